@@ -291,6 +291,12 @@ private:
     QCoro::Task<> recargar_(QList<Lista> listas);
     QCoro::Task<> quitarNodo_(Quitar q);
     QCoro::Task<> guardarNodo_(GuardarNodo g);
+    // Alta (sin `existente`) o cambio de un grupo o de una etiqueta desde su formulario.
+    QCoro::Task<> guardarGrupo_(std::optional<GrupoEtiqueta> existente, std::optional<qint64> idCategoria,
+                                std::optional<qint64> idDepartamento, std::optional<qint64> idSubCategoria,
+                                QString nombre, QString orden, bool varias);
+    QCoro::Task<> guardarEtiqueta_(std::optional<Etiqueta> existente, qint64 idGrupoEtiqueta,
+                                   std::optional<qint64> idSubGrupo, QString nombre);
     QCoro::Task<> abrirDialogoDepartamento_(std::optional<Departamento> existente);
     QCoro::Task<> abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
                                          std::optional<qint64> idDepartamentoInicial);

@@ -30,14 +30,39 @@ using namespace jerarquia;
 using namespace Qt::StringLiterals;
 
 struct EtiquetasArticulosController::Quitar {
-    bool valido = false;
-    QString titulo;
+    // La clase del nodo: su nombre con su artículo (para el título y la falla) y las listas que
+    // se recargan al quitarlo.
+    struct Clase {
+        QString tipo;
+        QString articulo;
+        QList<Lista> recargas;
+        // El id cuenta solo si está puesto (si no, basta con que venga).
+        bool pideIdPuesto = false;
+    };
+    static Clase etiqueta() { return {u"etiqueta"_s, u"la"_s, {Lista::grupos}}; }
+    static Clase departamento() {
+        return {u"departamento"_s, u"el"_s, {Lista::departamentos, Lista::categorias, Lista::grupos}, true};
+    }
+    static Clase categoria() { return {u"categoria"_s, u"la"_s, {Lista::categorias, Lista::grupos}}; }
+    static Clase subCategoria() {
+        return {u"subcategoria"_s, u"la"_s, {Lista::subCategorias, Lista::grupos}};
+    }
+    static Clase grupo() { return {u"grupo"_s, u"el"_s, {Lista::grupos}}; }
+    static Clase subGrupo() { return {u"subgrupo"_s, u"el"_s, {Lista::subGrupos, Lista::grupos}}; }
+
+    // "Ocultar" o "Eliminar": el botón de confirmar y el principio del título.
+    QString accion;
+    Clase clase;
+    std::optional<qint64> id;
     QString mensaje;
-    QString confirmar;
     std::function<QCoro::Task<>()> peticion;
     QString exito;
-    QList<Lista> recargas;
-    QString falla;
+
+    bool valido() const { return clase.pideIdPuesto ? idPuesto(id) : id.has_value(); }
+    QString titulo() const { return accion + u' ' + clase.tipo; }
+    QString falla() const {
+        return u"No se pudo "_s + accion.toLower() + u' ' + clase.articulo + u' ' + clase.tipo;
+    }
 };
 
 struct EtiquetasArticulosController::GuardarNodo {
@@ -48,6 +73,29 @@ struct EtiquetasArticulosController::GuardarNodo {
     QString exito;
     QList<Lista> recargas;
     QString falla;
+
+    // La petición de guardar `nodo`: el cambio del que tiene `id`; sin id, el alta con la clave
+    // de `tipoClave` que sale de `nombre` tal como se escribió.
+    template <class Servicio, class T, class Cambio, class Alta>
+    static std::function<QCoro::Task<>()> cambioOAlta(EtiquetasArticulosController* c, Servicio& api,
+                                                      std::optional<qint64> id, T nodo, Cambio cambio,
+                                                      QString tipoClave, QString nombre, Alta alta) {
+        return [c, &api, id, nodo, cambio, tipoClave, nombre, alta]() -> QCoro::Task<> {
+            if (id) {
+                auto tarea = (api.*cambio)(*id, nodo);
+                co_await std::move(tarea);
+            } else {
+                const QString clave = c->clavesAlta_.clave(tipoClave, nombre);
+                auto tarea = c->clavesAlta_.esperar(clave, (api.*alta)(nodo, clave));
+                co_await std::move(tarea);
+            }
+        };
+    }
+
+    // Guardar un grupo o una etiqueta: al quedar se recargan los grupos.
+    static GuardarNodo enGrupos(std::function<QCoro::Task<>()> peticion, QString exito, QString falla) {
+        return {false, {}, std::move(peticion), std::move(exito), {Lista::grupos}, std::move(falla)};
+    }
 };
 
 namespace {
@@ -118,6 +166,19 @@ struct ValoresEtiqueta {
     std::optional<qint64> idSubGrupo;
 };
 
+// El nombre recortado; vacío, nada (y el aviso de que `campo` es obligatorio).
+std::optional<QString> nombreObligatorio(const QString& nombre, const QString& campo) {
+    const QString n = nombre.trimmed();
+    if (!n.isEmpty()) return n;
+    AppSnackbar::banner(kValidacion, campo + u" es obligatorio"_s);
+    return std::nullopt;
+}
+
+// El botón de guardar de los diálogos: edita lo que ya existe o da de alta.
+QString textoGuardar(bool editar) {
+    return editar ? u"Actualizar"_s : u"Guardar"_s;
+}
+
 // Lo que se escribió en un diálogo de nodo: el nombre, el orden y los padres elegidos.
 struct ValoresNodo {
     QString nombre;
@@ -145,13 +206,13 @@ struct DialogoUnPadre {
     QList<OpcionComboJerarquia> padres;
     std::optional<qint64> padre;
     qint64 orden = 0;
-    QString confirmar;
+    bool editar = false;
     QString sinPadre;
-    QString sinNombre;
 };
 
-// Lo escrito, ya comprobado en orden (el padre, luego el nombre) y con el nombre recortado;
-// nada si se cerró sin guardar o una comprobación falló (y se avisó).
+// Lo escrito, ya comprobado en orden (el padre, luego el nombre, que pide el campo
+// `nombreObjeto`) y con el nombre recortado; nada si se cerró sin guardar o una comprobación
+// falló (y se avisó).
 QCoro::Task<std::optional<ValoresNodo>> pedirNodoUnPadre(QWidget* ventana, DialogoUnPadre c) {
     auto* d = new DialogoNodoJerarquia(ventana, c.titulo);
     auto* nombre = d->agregarCampoTexto(c.nombreObjeto, c.etiquetaNombre, c.pista, c.nombre, true);
@@ -159,7 +220,7 @@ QCoro::Task<std::optional<ValoresNodo>> pedirNodoUnPadre(QWidget* ventana, Dialo
     DialogoNodoJerarquia::llenarCombo(padre, c.padres, c.padre);
     auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(), QString::number(c.orden));
     orden->setInputMethodHints(Qt::ImhDigitsOnly);
-    d->agregarBotones(c.confirmar, [=] {
+    d->agregarBotones(textoGuardar(c.editar), [=] {
         return std::any(
             ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(padre), {}});
     });
@@ -169,11 +230,9 @@ QCoro::Task<std::optional<ValoresNodo>> pedirNodoUnPadre(QWidget* ventana, Dialo
         AppSnackbar::banner(kValidacion, c.sinPadre);
         co_return std::nullopt;
     }
-    v->nombre = v->nombre.trimmed();
-    if (v->nombre.isEmpty()) {
-        AppSnackbar::banner(kValidacion, c.sinNombre);
-        co_return std::nullopt;
-    }
+    const std::optional<QString> n = nombreObligatorio(v->nombre, c.nombreObjeto);
+    if (!n) co_return std::nullopt;
+    v->nombre = *n;
     co_return v;
 }
 
@@ -295,7 +354,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(
     });
     connect(comboSub, &QComboBox::currentIndexChanged, d,
             [=] { estado->subCategoria = DialogoNodoJerarquia::idElegido(comboSub); });
-    d->agregarBotones(grupoExistente ? QStringLiteral("Actualizar") : QStringLiteral("Guardar"), [=] {
+    d->agregarBotones(textoGuardar(grupoExistente.has_value()), [=] {
         return std::any(ValoresGrupo{nombre->text(), orden->text(), varias->isChecked(), estado->departamento,
                                      estado->categoria, estado->subCategoria});
     });
@@ -318,59 +377,44 @@ QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optio
                                                                       std::optional<qint64> idSubCategoria,
                                                                       QString nombre, QString orden,
                                                                       bool varias) {
-    const QString n = nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
-        co_return;
-    }
-    if (avisarSiHayEscritura_()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
-    Escritura escritura(this);
-    GrupoEtiqueta g;
-    g.nombreGrupo = n;
-    g.idDepartamento = soloPuesto(idDepartamento);
-    g.idCategoriaArticulo = soloPuesto(idCategoria);
-    g.idSubCategoriaArticulo = soloPuesto(idSubCategoria);
-    g.orden = parsearEnteroCapturado(orden).value_or(0);
-    g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
-    g.eliminado = QStringLiteral("N");
-    const QString clave = clavesAlta_.clave(QStringLiteral("grupo-etiqueta"), n);
-    auto alta = intentar(clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(g, clave)),
-                         QStringLiteral("No se pudo crear el grupo"));
-    const bool ok = co_await alta;
-    if (!ok || !yo || yo->cerrado()) co_return;
-    AppSnackbar::banner(kListo, QStringLiteral("Grupo creado"));
-    co_await yo->cargarGrupos();
+    return guardarGrupo_(std::nullopt, idCategoria, idDepartamento, idSubCategoria, std::move(nombre),
+                         std::move(orden), varias);
 }
 
 QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
     GrupoEtiqueta grupo, std::optional<qint64> idCategoria, std::optional<qint64> idDepartamento,
     std::optional<qint64> idSubCategoria, QString nombre, QString orden, bool varias) {
-    if (!grupo.idGrupoEtiqueta) co_return;
-    const QString n = nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
-        co_return;
-    }
-    if (avisarSiHayEscritura_()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
-    Escritura escritura(this);
-    GrupoEtiqueta g = grupo;
-    g.nombreGrupo = n;
+    return guardarGrupo_(std::move(grupo), idCategoria, idDepartamento, idSubCategoria, std::move(nombre),
+                         std::move(orden), varias);
+}
+
+QCoro::Task<> EtiquetasArticulosController::guardarGrupo_(std::optional<GrupoEtiqueta> existente,
+                                                          std::optional<qint64> idCategoria,
+                                                          std::optional<qint64> idDepartamento,
+                                                          std::optional<qint64> idSubCategoria,
+                                                          QString nombre, QString orden, bool varias) {
+    if (existente && !existente->idGrupoEtiqueta) co_return;
+    const std::optional<QString> n = nombreObligatorio(nombre, u"nombreGrupo"_s);
+    if (!n || avisarSiHayEscritura_()) co_return;
+    // El que se edita conserva lo suyo; los nombres de sus padres los pone el servidor.
+    GrupoEtiqueta g = existente.value_or(GrupoEtiqueta{});
+    g.nombreGrupo = *n;
     g.idDepartamento = soloPuesto(idDepartamento);
     g.idCategoriaArticulo = soloPuesto(idCategoria);
     g.idSubCategoriaArticulo = soloPuesto(idSubCategoria);
     g.nombreDepartamento.reset();
     g.nombreCategoriaArticulo.reset();
     g.nombreSubCategoriaArticulo.reset();
-    g.orden = parsearEnteroCapturado(orden).value_or(grupo.orden);
+    g.orden = parsearEnteroCapturado(orden).value_or(existente ? existente->orden : 0);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
-    auto tarea = intentar(apiGrupos_.actualizarGrupoEtiqueta(*grupo.idGrupoEtiqueta, g),
-                          QStringLiteral("No se pudo actualizar el grupo"));
-    const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
-    AppSnackbar::banner(kListo, QStringLiteral("Grupo actualizado"));
-    co_await yo->cargarGrupos();
+    if (!existente) g.eliminado = QStringLiteral("N");
+    auto peticion = GuardarNodo::cambioOAlta(
+        this, apiGrupos_, g.idGrupoEtiqueta, g, &ApiGrupoEtiquetaService::actualizarGrupoEtiqueta,
+        u"grupo-etiqueta"_s, *n, &ApiGrupoEtiquetaService::crearGrupoEtiqueta);
+    auto tarea = guardarNodo_(GuardarNodo::enGrupos(
+        std::move(peticion), existente ? u"Grupo actualizado"_s : u"Grupo creado"_s,
+        existente ? u"No se pudo actualizar el grupo"_s : u"No se pudo crear el grupo"_s));
+    co_await std::move(tarea);
 }
 
 // ---- Etiqueta ----
@@ -419,7 +463,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
     }
     connect(comboSub, &QComboBox::currentIndexChanged, d,
             [=] { estado->subGrupo = DialogoNodoJerarquia::idElegido(comboSub); });
-    d->agregarBotones(etiquetaExistente ? QStringLiteral("Actualizar") : QStringLiteral("Guardar"), [=] {
+    d->agregarBotones(textoGuardar(etiquetaExistente.has_value()), [=] {
         return std::any(ValoresEtiqueta{nombre->text(), estado->grupo, estado->subGrupo});
     });
 
@@ -438,51 +482,34 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
 QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGrupoEtiqueta,
                                                                     std::optional<qint64> idSubGrupo,
                                                                     QString nombre) {
-    const QString n = nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, QStringLiteral("nombreEtiqueta es obligatorio"));
-        co_return;
-    }
-    if (avisarSiHayEscritura_()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
-    Escritura escritura(this);
-    Etiqueta e;
-    e.nombreEtiqueta = n;
-    e.idGrupoEtiqueta = idGrupoEtiqueta;
-    e.idSubGrupo = soloPuesto(idSubGrupo);
-    e.eliminado = QStringLiteral("N");
-    const QString clave = clavesAlta_.clave(QStringLiteral("etiqueta"), n);
-    auto alta = intentar(clavesAlta_.esperar(clave, apiGrupos_.crearEtiqueta(e, clave)),
-                         QStringLiteral("No se pudo crear la etiqueta"));
-    const bool ok = co_await alta;
-    if (!ok || !yo || yo->cerrado()) co_return;
-    AppSnackbar::banner(kListo, QStringLiteral("Etiqueta creada"));
-    co_await yo->cargarGrupos();
+    return guardarEtiqueta_(std::nullopt, idGrupoEtiqueta, idSubGrupo, std::move(nombre));
 }
 
 QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(
     Etiqueta etiqueta, qint64 idGrupoEtiqueta, std::optional<qint64> idSubGrupo, QString nombre) {
-    if (!etiqueta.idEtiqueta) co_return;
-    const QString n = nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, QStringLiteral("nombreEtiqueta es obligatorio"));
-        co_return;
-    }
-    if (avisarSiHayEscritura_()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
-    Escritura escritura(this);
+    return guardarEtiqueta_(std::move(etiqueta), idGrupoEtiqueta, idSubGrupo, std::move(nombre));
+}
+
+QCoro::Task<> EtiquetasArticulosController::guardarEtiqueta_(std::optional<Etiqueta> existente,
+                                                             qint64 idGrupoEtiqueta,
+                                                             std::optional<qint64> idSubGrupo,
+                                                             QString nombre) {
+    if (existente && !existente->idEtiqueta) co_return;
+    const std::optional<QString> n = nombreObligatorio(nombre, u"nombreEtiqueta"_s);
+    if (!n || avisarSiHayEscritura_()) co_return;
     Etiqueta e;
-    e.idEtiqueta = etiqueta.idEtiqueta;
-    e.nombreEtiqueta = n;
+    if (existente) e.idEtiqueta = existente->idEtiqueta;
+    e.nombreEtiqueta = *n;
     e.idGrupoEtiqueta = idGrupoEtiqueta;
     e.idSubGrupo = soloPuesto(idSubGrupo);
-    e.eliminado = etiqueta.eliminado;
-    auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
-                          QStringLiteral("No se pudo actualizar la etiqueta"));
-    const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
-    AppSnackbar::banner(kListo, QStringLiteral("Etiqueta actualizada"));
-    co_await yo->cargarGrupos();
+    e.eliminado = existente ? existente->eliminado : QStringLiteral("N");
+    auto peticion = GuardarNodo::cambioOAlta(this, apiGrupos_, e.idEtiqueta, e,
+                                             &ApiGrupoEtiquetaService::actualizarEtiqueta, u"etiqueta"_s, *n,
+                                             &ApiGrupoEtiquetaService::crearEtiqueta);
+    auto tarea = guardarNodo_(GuardarNodo::enGrupos(
+        std::move(peticion), existente ? u"Etiqueta actualizada"_s : u"Etiqueta creada"_s,
+        existente ? u"No se pudo actualizar la etiqueta"_s : u"No se pudo crear la etiqueta"_s));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiqueta(GrupoEtiqueta grupo) {
@@ -511,16 +538,16 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesD
 // ---- Ocultar y borrar ----
 
 QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
-    if (!q.valido) co_return;
+    if (!q.valido()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
-    auto tarea = confirmarAccion(q.confirmar, q.mensaje, q.titulo);
+    auto tarea = confirmarAccion(q.accion, q.mensaje, q.titulo());
     const bool si = co_await std::move(tarea);
     if (!si || !yo || yo->cerrado()) co_return;
-    auto tarea2 = intentar(q.peticion(), q.falla);
+    auto tarea2 = intentar(q.peticion(), q.falla());
     const bool ok = co_await std::move(tarea2);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, q.exito);
-    auto tarea3 = yo->recargar_(q.recargas);
+    auto tarea3 = yo->recargar_(q.clase.recargas);
     co_await std::move(tarea3);
 }
 
@@ -536,134 +563,82 @@ const QString kNoDeshacer = QStringLiteral(u" Esta acción no se puede deshacer.
 
 QCoro::Task<> EtiquetasArticulosController::ocultarEtiqueta(Etiqueta etiqueta) {
     const std::optional<qint64> id = etiqueta.idEtiqueta;
-    Quitar q{id.has_value(),
-             QStringLiteral("Ocultar etiqueta"),
-             mensajeOcultar(etiqueta.nombreEtiqueta, QStringLiteral(u" Dejará de aparecer en filtros.")),
-             QStringLiteral("Ocultar"),
-             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarEtiqueta(*id); },
-             QStringLiteral("Etiqueta ocultada"),
-             {Lista::grupos},
-             QStringLiteral("No se pudo ocultar la etiqueta")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Ocultar"_s, Quitar::etiqueta(), id,
+         mensajeOcultar(etiqueta.nombreEtiqueta, QStringLiteral(u" Dejará de aparecer en filtros.")),
+         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarEtiqueta(*id); },
+         QStringLiteral("Etiqueta ocultada")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarEtiquetaPermanente(Etiqueta etiqueta) {
     const std::optional<qint64> id = etiqueta.idEtiqueta;
-    Quitar q{id.has_value(),
-             QStringLiteral("Eliminar etiqueta"),
-             mensajeEliminar(etiqueta.nombreEtiqueta,
-                             QStringLiteral(u" Se quitará de todos los artículos que la tengan asignada.")),
-             QStringLiteral("Eliminar"),
-             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarEtiquetaPermanente(*id); },
-             QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados"),
-             {Lista::grupos},
-             QStringLiteral("No se pudo eliminar la etiqueta")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Eliminar"_s, Quitar::etiqueta(), id,
+         mensajeEliminar(etiqueta.nombreEtiqueta,
+                         QStringLiteral(u" Se quitará de todos los artículos que la tengan asignada.")),
+         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarEtiquetaPermanente(*id); },
+         QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarDepartamento(Departamento departamento) {
     const std::optional<qint64> id = departamento.idDepartamento;
-    Quitar q{idPuesto(id),
-             QStringLiteral("Ocultar departamento"),
-             mensajeOcultar(departamento.nombreDepartamento),
-             QStringLiteral("Ocultar"),
-             [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.ocultarDepartamento(*id); },
-             QStringLiteral("Departamento ocultado"),
-             {Lista::departamentos, Lista::categorias, Lista::grupos},
-             QStringLiteral("No se pudo ocultar el departamento")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Ocultar"_s, Quitar::departamento(), id, mensajeOcultar(departamento.nombreDepartamento),
+         [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.ocultarDepartamento(*id); },
+         QStringLiteral("Departamento ocultado")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Departamento departamento) {
     const std::optional<qint64> id = departamento.idDepartamento;
-    Quitar q{
-        idPuesto(id),
-        QStringLiteral("Eliminar departamento"),
-        mensajeEliminar(departamento.nombreDepartamento, kNoDeshacer),
-        QStringLiteral("Eliminar"),
-        [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.eliminarDepartamentoPermanente(*id); },
-        QStringLiteral("Departamento eliminado"),
-        {Lista::departamentos, Lista::categorias, Lista::grupos},
-        QStringLiteral("No se pudo eliminar el departamento")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Eliminar"_s, Quitar::departamento(), id,
+         mensajeEliminar(departamento.nombreDepartamento, kNoDeshacer),
+         [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.eliminarDepartamentoPermanente(*id); },
+         QStringLiteral("Departamento eliminado")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarCategoria(CategoriaArticulo categoria) {
     const std::optional<qint64> id = categoria.idCategoriaArticulo;
-    Quitar q{id.has_value(),
-             QStringLiteral("Ocultar categoria"),
-             mensajeOcultar(categoria.nombreCategoria),
-             QStringLiteral("Ocultar"),
-             [this, id]() -> QCoro::Task<> { co_await apiCategorias_.ocultarCategoria(*id); },
-             QStringLiteral("Categoria ocultada"),
-             {Lista::categorias, Lista::grupos},
-             QStringLiteral("No se pudo ocultar la categoria")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_({u"Ocultar"_s, Quitar::categoria(), id, mensajeOcultar(categoria.nombreCategoria),
+                        [this, id]() -> QCoro::Task<> { co_await apiCategorias_.ocultarCategoria(*id); },
+                        QStringLiteral("Categoria ocultada")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarCategoriaPermanente(CategoriaArticulo categoria) {
     const std::optional<qint64> id = categoria.idCategoriaArticulo;
-    Quitar q{id.has_value(),
-             QStringLiteral("Eliminar categoria"),
-             mensajeEliminar(categoria.nombreCategoria, kNoDeshacer),
-             QStringLiteral("Eliminar"),
-             [this, id]() -> QCoro::Task<> { co_await apiCategorias_.eliminarCategoriaPermanente(*id); },
-             QStringLiteral("Categoria eliminada"),
-             {Lista::categorias, Lista::grupos},
-             QStringLiteral("No se pudo eliminar la categoria")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Eliminar"_s, Quitar::categoria(), id, mensajeEliminar(categoria.nombreCategoria, kNoDeshacer),
+         [this, id]() -> QCoro::Task<> { co_await apiCategorias_.eliminarCategoriaPermanente(*id); },
+         QStringLiteral("Categoria eliminada")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarSubCategoria(SubCategoriaArticulo subCategoria) {
     const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
-    Quitar q{id.has_value(),
-             QStringLiteral("Ocultar subcategoria"),
-             mensajeOcultar(subCategoria.nombreSubCategoria,
-                            QStringLiteral(u" Sus grupos subirán a la categoria padre.")),
-             QStringLiteral("Ocultar"),
-             [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.ocultarSubCategoria(*id); },
-             QStringLiteral("Subcategoria ocultada y grupos reasignados"),
-             {Lista::subCategorias, Lista::grupos},
-             QStringLiteral("No se pudo ocultar la subcategoria")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Ocultar"_s, Quitar::subCategoria(), id,
+         mensajeOcultar(subCategoria.nombreSubCategoria,
+                        QStringLiteral(u" Sus grupos subirán a la categoria padre.")),
+         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.ocultarSubCategoria(*id); },
+         QStringLiteral("Subcategoria ocultada y grupos reasignados")});
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::eliminarSubCategoriaPermanente(SubCategoriaArticulo subCategoria) {
     const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
-    Quitar q{
-        id.has_value(),
-        QStringLiteral("Eliminar subcategoria"),
-        mensajeEliminar(subCategoria.nombreSubCategoria,
-                        QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
-        QStringLiteral("Eliminar"),
-        [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.eliminarSubCategoriaPermanente(*id); },
-        QStringLiteral("Subcategoria eliminada y grupos reasignados"),
-        {Lista::subCategorias, Lista::grupos},
-        QStringLiteral("No se pudo eliminar la subcategoria")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Eliminar"_s, Quitar::subCategoria(), id,
+         mensajeEliminar(subCategoria.nombreSubCategoria,
+                         QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
+         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.eliminarSubCategoriaPermanente(*id); },
+         QStringLiteral("Subcategoria eliminada y grupos reasignados")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarGrupo(GrupoEtiqueta grupo) {
     const std::optional<qint64> id = grupo.idGrupoEtiqueta;
-    Quitar q{id.has_value(),
-             QStringLiteral("Ocultar grupo"),
-             mensajeOcultar(grupo.nombreGrupo, QStringLiteral(u" Dejará de aparecer en filtros.")),
-             QStringLiteral("Ocultar"),
-             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarGrupoEtiqueta(*id); },
-             QStringLiteral("Grupo ocultado"),
-             {Lista::grupos},
-             QStringLiteral("No se pudo ocultar el grupo")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_({u"Ocultar"_s, Quitar::grupo(), id,
+                        mensajeOcultar(grupo.nombreGrupo, QStringLiteral(u" Dejará de aparecer en filtros.")),
+                        [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarGrupoEtiqueta(*id); },
+                        QStringLiteral("Grupo ocultado")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiqueta grupo) {
@@ -683,46 +658,29 @@ QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiquet
                       .arg(n) +
                   kNoDeshacer
             : mensajeEliminar(grupo.nombreGrupo, kNoDeshacer);
-    Quitar q{id.has_value(),
-             QStringLiteral("Eliminar grupo"),
-             mensaje,
-             QStringLiteral("Eliminar"),
-             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarGrupoEtiquetaPermanente(*id); },
-             QStringLiteral("Grupo eliminado"),
-             {Lista::grupos},
-             QStringLiteral("No se pudo eliminar el grupo")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Eliminar"_s, Quitar::grupo(), id, mensaje,
+         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarGrupoEtiquetaPermanente(*id); },
+         QStringLiteral("Grupo eliminado")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarSubGrupo(SubGrupo subGrupo) {
     const std::optional<qint64> id = subGrupo.idSubGrupo;
-    Quitar q{
-        id.has_value(),
-        QStringLiteral("Ocultar subgrupo"),
-        mensajeOcultar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas subirán al grupo padre.")),
-        QStringLiteral("Ocultar"),
-        [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.ocultarSubGrupo(*id); },
-        QStringLiteral("Subgrupo ocultado y etiquetas reasignadas"),
-        {Lista::subGrupos, Lista::grupos},
-        QStringLiteral("No se pudo ocultar el subgrupo")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Ocultar"_s, Quitar::subGrupo(), id,
+         mensajeOcultar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas subirán al grupo padre.")),
+         [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.ocultarSubGrupo(*id); },
+         QStringLiteral("Subgrupo ocultado y etiquetas reasignadas")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo subGrupo) {
     const std::optional<qint64> id = subGrupo.idSubGrupo;
-    Quitar q{id.has_value(),
-             QStringLiteral("Eliminar subgrupo"),
-             mensajeEliminar(subGrupo.nombreSubGrupo,
-                             QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
-             QStringLiteral("Eliminar"),
-             [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.eliminarSubGrupoPermanente(*id); },
-             QStringLiteral("Subgrupo eliminado y etiquetas reasignadas"),
-             {Lista::subGrupos, Lista::grupos},
-             QStringLiteral("No se pudo eliminar el subgrupo")};
-    auto tarea = quitarNodo_(std::move(q));
-    co_await std::move(tarea);
+    return quitarNodo_(
+        {u"Eliminar"_s, Quitar::subGrupo(), id,
+         mensajeEliminar(subGrupo.nombreSubGrupo,
+                         QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
+         [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.eliminarSubGrupoPermanente(*id); },
+         QStringLiteral("Subgrupo eliminado y etiquetas reasignadas")});
 }
 
 // ---- Departamento, categoría, subcategoría y subgrupo ----
@@ -845,38 +803,27 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
     auto* nombre = d->agregarCampoTexto(u"nombreDepartamento"_s, u"Nombre del departamento"_s,
                                         u"Ej. FERRETERIA, SEGURIDAD"_s,
                                         existente ? existente->nombreDepartamento : QString(), true);
-    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
+    d->agregarBotones(textoGuardar(existente.has_value()), [=] {
         return std::any(ValoresNodo{nombre->text(), {}, {}, {}});
     });
     const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
     if (!v || !yo || yo->cerrado()) co_return;
-    const QString n = v->nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, u"nombreDepartamento es obligatorio"_s);
-        co_return;
-    }
+    const std::optional<QString> n = nombreObligatorio(v->nombre, u"nombreDepartamento"_s);
+    if (!n) co_return;
     Departamento dep;
-    dep.nombreDepartamento = n.toUpper();
+    dep.nombreDepartamento = n->toUpper();
     dep.idDepartamento = existente ? existente->idDepartamento : std::nullopt;
     dep.eliminado = existente ? existente->eliminado : u"N"_s;
-    GuardarNodo g;
-    g.sinId = existente && !existente->idDepartamento;
-    g.avisoSinId = u"Departamento sin identificador"_s;
     // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
-    g.peticion = [c = yo, dep, n]() -> QCoro::Task<> {
-        if (dep.idDepartamento) {
-            auto tarea = c->apiDepartamentos_.actualizarDepartamento(*dep.idDepartamento, dep);
-            co_await std::move(tarea);
-        } else {
-            const QString clave = c->clavesAlta_.clave(u"departamento"_s, n);
-            auto alta = c->clavesAlta_.esperar(clave, c->apiDepartamentos_.crearDepartamento(dep, clave));
-            co_await std::move(alta);
-        }
-    };
-    g.exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s;
-    g.recargas = QList<Lista>{Lista::departamentos, Lista::categorias, Lista::grupos};
-    g.falla = u"No se pudo guardar el departamento"_s;
-    auto tarea = yo->guardarNodo_(std::move(g));
+    auto tarea = yo->guardarNodo_(
+        {existente && !existente->idDepartamento,
+         u"Departamento sin identificador"_s,
+         GuardarNodo::cambioOAlta(yo.data(), yo->apiDepartamentos_, dep.idDepartamento, dep,
+                                  &ApiDepartamentoService::actualizarDepartamento, u"departamento"_s, *n,
+                                  &ApiDepartamentoService::crearDepartamento),
+         existente ? u"Departamento actualizado"_s : u"Departamento creado"_s,
+         {Lista::departamentos, Lista::categorias, Lista::grupos},
+         u"No se pudo guardar el departamento"_s});
     co_await std::move(tarea);
 }
 
@@ -886,47 +833,30 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
-    DialogoUnPadre dialogo;
-    dialogo.titulo = existente ? u"Editar categoria"_s : u"Nueva categoria"_s;
-    dialogo.nombreObjeto = u"nombreCategoria"_s;
-    dialogo.etiquetaNombre = u"Nombre de la categoria"_s;
-    dialogo.pista = u"Ej. Cámaras, Grabadores"_s;
-    dialogo.nombre = existente ? existente->nombreCategoria : QString();
-    dialogo.nombreCombo = u"comboDepartamento"_s;
-    dialogo.etiquetaPadre = u"Departamento"_s;
-    dialogo.padres = opcionesDepartamentos(departamentos.value());
-    dialogo.padre = existente ? comoId(existente->idDepartamento) : idDepartamentoInicial;
-    dialogo.orden = existente ? existente->orden : 0;
-    dialogo.confirmar = existente ? u"Actualizar"_s : u"Guardar"_s;
-    dialogo.sinPadre = u"Selecciona un departamento"_s;
-    dialogo.sinNombre = u"nombreCategoria es obligatorio"_s;
-    auto tarea = pedirNodoUnPadre(ventana, std::move(dialogo));
+    auto tarea = pedirNodoUnPadre(
+        ventana, {existente ? u"Editar categoria"_s : u"Nueva categoria"_s, u"nombreCategoria"_s,
+                  u"Nombre de la categoria"_s, u"Ej. Cámaras, Grabadores"_s,
+                  existente ? existente->nombreCategoria : QString(), u"comboDepartamento"_s,
+                  u"Departamento"_s, opcionesDepartamentos(departamentos.value()),
+                  existente ? comoId(existente->idDepartamento) : idDepartamentoInicial,
+                  existente ? existente->orden : 0, existente.has_value(), u"Selecciona un departamento"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
     if (!v || !yo || yo->cerrado()) co_return;
-    const QString n = v->nombre;
     CategoriaArticulo c;
     c.idDepartamento = *v->padre;
-    c.nombreCategoria = n;
+    c.nombreCategoria = v->nombre;
     c.orden = parsearEnteroCapturado(v->orden).value_or(0);
     c.idCategoriaArticulo = existente ? existente->idCategoriaArticulo : std::nullopt;
     c.eliminado = existente ? existente->eliminado : u"N"_s;
-    GuardarNodo g;
-    g.sinId = existente && !existente->idCategoriaArticulo;
-    g.avisoSinId = u"Categoria sin identificador"_s;
-    g.peticion = [yo, c, n]() -> QCoro::Task<> {
-        if (c.idCategoriaArticulo) {
-            auto tarea = yo->apiCategorias_.actualizarCategoria(*c.idCategoriaArticulo, c);
-            co_await std::move(tarea);
-        } else {
-            const QString clave = yo->clavesAlta_.clave(u"categoria-articulo"_s, n);
-            auto alta = yo->clavesAlta_.esperar(clave, yo->apiCategorias_.crearCategoria(c, clave));
-            co_await std::move(alta);
-        }
-    };
-    g.exito = existente ? u"Categoria actualizada"_s : u"Categoria creada"_s;
-    g.recargas = QList<Lista>{Lista::categorias, Lista::grupos};
-    g.falla = u"No se pudo guardar la categoria"_s;
-    auto tarea2 = yo->guardarNodo_(std::move(g));
+    auto tarea2 = yo->guardarNodo_(
+        {existente && !existente->idCategoriaArticulo,
+         u"Categoria sin identificador"_s,
+         GuardarNodo::cambioOAlta(yo.data(), yo->apiCategorias_, c.idCategoriaArticulo, c,
+                                  &ApiCategoriaArticuloService::actualizarCategoria, u"categoria-articulo"_s,
+                                  v->nombre, &ApiCategoriaArticuloService::crearCategoria),
+         existente ? u"Categoria actualizada"_s : u"Categoria creada"_s,
+         {Lista::categorias, Lista::grupos},
+         u"No se pudo guardar la categoria"_s});
     co_await std::move(tarea2);
 }
 
@@ -981,7 +911,7 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     });
     connect(cat, &QComboBox::currentIndexChanged, d,
             [=] { estado->categoria = DialogoNodoJerarquia::idElegido(cat); });
-    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
+    d->agregarBotones(textoGuardar(existente.has_value()), [=] {
         return std::any(ValoresNodo{nombre->text(), orden->text(), estado->departamento, estado->categoria});
     });
     const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
@@ -994,34 +924,24 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
         AppSnackbar::banner(kValidacion, u"Selecciona una categoría"_s);
         co_return;
     }
-    const QString n = v->nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, u"nombreSubCategoria es obligatorio"_s);
-        co_return;
-    }
+    const std::optional<QString> n = nombreObligatorio(v->nombre, u"nombreSubCategoria"_s);
+    if (!n) co_return;
     SubCategoriaArticulo s;
     s.idDepartamento = *v->padre;
     s.idCategoriaArticulo = *v->segundoPadre;
-    s.nombreSubCategoria = n;
+    s.nombreSubCategoria = *n;
     s.orden = parsearEnteroCapturado(v->orden).value_or(0);
     s.idSubCategoriaArticulo = existente ? existente->idSubCategoriaArticulo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
-    GuardarNodo g;
-    g.sinId = existente && !existente->idSubCategoriaArticulo;
-    g.peticion = [yo, s, n]() -> QCoro::Task<> {
-        if (s.idSubCategoriaArticulo) {
-            auto tarea = yo->apiSubCategorias_.actualizarSubCategoria(*s.idSubCategoriaArticulo, s);
-            co_await std::move(tarea);
-        } else {
-            const QString clave = yo->clavesAlta_.clave(u"subcategoria"_s, n);
-            auto alta = yo->clavesAlta_.esperar(clave, yo->apiSubCategorias_.crearSubCategoria(s, clave));
-            co_await std::move(alta);
-        }
-    };
-    g.exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s;
-    g.recargas = QList<Lista>{Lista::subCategorias, Lista::grupos};
-    g.falla = u"No se pudo guardar la subcategoria"_s;
-    auto tarea = yo->guardarNodo_(std::move(g));
+    auto tarea = yo->guardarNodo_(
+        {existente && !existente->idSubCategoriaArticulo,
+         {},
+         GuardarNodo::cambioOAlta(yo.data(), yo->apiSubCategorias_, s.idSubCategoriaArticulo, s,
+                                  &ApiSubCategoriaArticuloService::actualizarSubCategoria, u"subcategoria"_s,
+                                  *n, &ApiSubCategoriaArticuloService::crearSubCategoria),
+         existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s,
+         {Lista::subCategorias, Lista::grupos},
+         u"No se pudo guardar la subcategoria"_s});
     co_await std::move(tarea);
 }
 
@@ -1030,45 +950,29 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
-    DialogoUnPadre dialogo;
-    dialogo.titulo = existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s;
-    dialogo.nombreObjeto = u"nombreSubGrupo"_s;
-    dialogo.etiquetaNombre = u"Nombre del subgrupo"_s;
-    dialogo.nombre = existente ? existente->nombreSubGrupo : QString();
-    dialogo.nombreCombo = u"comboGrupo"_s;
-    dialogo.etiquetaPadre = u"Grupo"_s;
-    dialogo.padres = opcionesGrupos(grupos.value());
-    dialogo.padre = existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial;
-    dialogo.orden = existente ? existente->orden : 0;
-    dialogo.confirmar = existente ? u"Actualizar"_s : u"Guardar"_s;
-    dialogo.sinPadre = u"Selecciona un grupo"_s;
-    dialogo.sinNombre = u"nombreSubGrupo es obligatorio"_s;
-    auto tarea = pedirNodoUnPadre(ventana, std::move(dialogo));
+    auto tarea = pedirNodoUnPadre(
+        ventana, {existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s, u"nombreSubGrupo"_s,
+                  u"Nombre del subgrupo"_s, QString(), existente ? existente->nombreSubGrupo : QString(),
+                  u"comboGrupo"_s, u"Grupo"_s, opcionesGrupos(grupos.value()),
+                  existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial,
+                  existente ? existente->orden : 0, existente.has_value(), u"Selecciona un grupo"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
     if (!v || !yo || yo->cerrado()) co_return;
-    const QString n = v->nombre;
     SubGrupo s;
     s.idGrupoEtiqueta = *v->padre;
-    s.nombreSubGrupo = n;
+    s.nombreSubGrupo = v->nombre;
     s.orden = parsearEnteroCapturado(v->orden).value_or(0);
     s.idSubGrupo = existente ? existente->idSubGrupo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
-    GuardarNodo g;
-    g.sinId = existente && !existente->idSubGrupo;
-    g.peticion = [yo, s, n]() -> QCoro::Task<> {
-        if (s.idSubGrupo) {
-            auto tarea = yo->apiSubGrupos_.actualizarSubGrupo(*s.idSubGrupo, s);
-            co_await std::move(tarea);
-        } else {
-            const QString clave = yo->clavesAlta_.clave(u"subgrupo"_s, n);
-            auto alta = yo->clavesAlta_.esperar(clave, yo->apiSubGrupos_.crearSubGrupo(s, clave));
-            co_await std::move(alta);
-        }
-    };
-    g.exito = existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s;
-    g.recargas = QList<Lista>{Lista::subGrupos, Lista::grupos};
-    g.falla = u"No se pudo guardar el subgrupo"_s;
-    auto tarea2 = yo->guardarNodo_(std::move(g));
+    auto tarea2 =
+        yo->guardarNodo_({existente && !existente->idSubGrupo,
+                          {},
+                          GuardarNodo::cambioOAlta(yo.data(), yo->apiSubGrupos_, s.idSubGrupo, s,
+                                                   &ApiSubGrupoService::actualizarSubGrupo, u"subgrupo"_s,
+                                                   v->nombre, &ApiSubGrupoService::crearSubGrupo),
+                          existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s,
+                          {Lista::subGrupos, Lista::grupos},
+                          u"No se pudo guardar el subgrupo"_s});
     co_await std::move(tarea2);
 }
 

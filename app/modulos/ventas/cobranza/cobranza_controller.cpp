@@ -62,6 +62,68 @@ QCoro::Task<bool> autorizarConPinCobranza(QStringList lineas, QString titulo) {
     co_return co_await std::move(t);
 }
 
+// Los movimientos con monto piden uno mayor a 0; si no, se avisa.
+bool montoMayorACeroCobranza(const std::optional<double>& monto, const QString& movimiento) {
+    if (monto && *monto > 0) return true;
+    AppSnackbar::banner(QStringLiteral(u"Validación"),
+                        QStringLiteral("El monto del ") + movimiento + QStringLiteral(" debe ser mayor a 0"));
+    return false;
+}
+
+// Los ajustes y descuentos llevan su motivo; si falta, se avisa.
+bool motivoIndicadoCobranza(const QString& motivo, const QString& movimiento) {
+    if (!motivo.isEmpty()) return true;
+    AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Indica el motivo del ") + movimiento);
+    return false;
+}
+
+// Las claves de los movimientos: sus partes separadas por guiones.
+QString claveMovimientoCobranza(const QStringList& partes) {
+    return partes.join(QLatin1Char('-'));
+}
+
+// Lo que distingue un renglón de la cinta de un subgrupo: cliente, cuenta y monto.
+QString semillaGrupoCobranza(qint64 idCliente, qint64 idCuenta, double monto) {
+    return claveMovimientoCobranza(
+        {QString::number(idCliente), QString::number(idCuenta), json::numeroComoTexto(monto)});
+}
+
+// Un renglón nuevo de la cinta CxC: lo capturado es el monto con dos decimales y el concepto.
+MovimientoCintaNuevo renglonCintaCobranza(qint64 idCliente, QString idempotencyKey,
+                                          const QString& nombreGrupo, double monto, const QString& concepto) {
+    MovimientoCintaNuevo m;
+    m.idCliente = idCliente;
+    m.idempotencyKey = std::move(idempotencyKey);
+    m.nombreGrupo = nombreGrupo;
+    m.textoCaptura = dosDecimalesCobranza(monto) + QLatin1Char(' ') + concepto;
+    m.concepto = concepto;
+    m.monto = monto;
+    return m;
+}
+
+// Una carga que, si falla, no detiene a quien la espera.
+QCoro::Task<> sinFallasCobranza(QCoro::Task<> t) {
+    try {
+        co_await std::move(t);
+    } catch (...) {
+    }
+}
+
+// Un paso de liquidar todo: sube lo que arma `enviar` y contesta lo que lo detuvo, o nada si quedó.
+template <class Enviar>
+QCoro::Task<QString> detenidoPorCobranza(Enviar enviar, QString queSeDetuvo, QString fallaGeneral) {
+    QString detenido;
+    try {
+        auto envio = enviar();
+        co_await envio;
+    } catch (const ErrorHttp& e) {
+        detenido = queSeDetuvo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
+    } catch (...) {
+        detenido = std::move(fallaGeneral);
+    }
+    co_return detenido;
+}
+
 ClienteCxcResumen provisionalDeCliente(const Cliente& c) {
     ClienteCxcResumen r;
     r.idCliente = c.idCliente.value_or(0);
@@ -252,14 +314,8 @@ QCoro::Task<> CobranzaController::seleccionarCliente(ClienteCxcResumen cliente) 
     notas.setValue({});
     gruposCxc.setValue({});
     gruposCxcAFavor.setValue({});
-    auto tragar = [](QCoro::Task<> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-        }
-    };
-    auto tNotas = tragar(cargarNotasPendientes(cliente.idCliente));
-    auto tGrupos = tragar(cargarGruposCxc(cliente.idCliente));
+    auto tNotas = sinFallasCobranza(cargarNotasPendientes(cliente.idCliente));
+    auto tGrupos = sinFallasCobranza(cargarGruposCxc(cliente.idCliente));
     co_await std::move(tNotas);
     co_await std::move(tGrupos);
     if (!yo) co_return;
@@ -282,10 +338,7 @@ QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
     QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
-        FiltrosHistorialVentas f;
-        f.idCliente = idCliente;
-        f.soloConSaldo = true;
-        auto t = apiVentas_.obtenerHistorial(f);
+        auto t = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
         auto filas = co_await std::move(t);
         if (!yo) co_return;
         if (sigueElegido_(idCliente)) notas = filas;
@@ -481,10 +534,7 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
     }
     cargando = true;
     try {
-        FiltrosHistorialVentas f;
-        f.folio = folio;
-        f.soloConSaldo = true;
-        auto t = apiVentas_.obtenerHistorial(f);
+        auto t = apiVentas_.obtenerHistorial({.folio = folio, .soloConSaldo = true});
         auto filas = co_await std::move(t);
         if (!yo) co_return;
         if (filas.isEmpty()) {
@@ -648,18 +698,18 @@ void CobranzaController::alternarModoUnirNotas() {
 // --- Movimientos ---
 
 QString CobranzaController::claveAbonoNota(qint64 idVenta, double monto, qint64 ms) {
-    return QStringLiteral("cobranza-abono-") + QString::number(idVenta) + QLatin1Char('-') +
-           json::numeroComoTexto(monto) + QLatin1Char('-') + QString::number(ms);
+    return claveMovimientoCobranza({QStringLiteral("cobranza-abono"), QString::number(idVenta),
+                                    json::numeroComoTexto(monto), QString::number(ms)});
 }
 
 QString CobranzaController::claveLiquidacionNota(qint64 idVenta, double monto, qint64 ms) {
-    return QStringLiteral("cobranza-liq-") + QString::number(idVenta) + QLatin1Char('-') +
-           json::numeroComoTexto(monto) + QLatin1Char('-') + QString::number(ms);
+    return claveMovimientoCobranza({QStringLiteral("cobranza-liq"), QString::number(idVenta),
+                                    json::numeroComoTexto(monto), QString::number(ms)});
 }
 
 QString CobranzaController::claveAjusteNota(qint64 idVenta, const QString& sentido, double monto, qint64 ms) {
-    return QStringLiteral("cobranza-aj-") + QString::number(idVenta) + QLatin1Char('-') + sentido +
-           QLatin1Char('-') + json::numeroComoTexto(monto) + QLatin1Char('-') + QString::number(ms);
+    return claveMovimientoCobranza({QStringLiteral("cobranza-aj"), QString::number(idVenta), sentido,
+                                    json::numeroComoTexto(monto), QString::number(ms)});
 }
 
 QCoro::Task<> CobranzaController::registrarMovimiento() {
@@ -668,26 +718,17 @@ QCoro::Task<> CobranzaController::registrarMovimiento() {
     if (const auto g = grupoCxcSeleccionado.value()) {
         if (modo == ModoCobroCobranza::ajuste) {
             AppSnackbar::banner(kTituloCobranza, QStringLiteral("En subgrupos usa Abono o Liquidar"));
-        } else if (modo == ModoCobroCobranza::liquidacion) {
-            auto t = liquidarGrupoCxc_(*g);
-            co_await std::move(t);
-        } else {
-            auto t = registrarAbonoGrupoCxc_(*g);
-            co_await std::move(t);
+            co_return;
         }
+        auto t = modo == ModoCobroCobranza::liquidacion ? liquidarGrupoCxc_(*g) : registrarAbonoGrupoCxc_(*g);
+        co_await std::move(t);
         co_return;
     }
     if (const auto n = notaSeleccionada.value()) {
-        if (modo == ModoCobroCobranza::abono) {
-            auto t = registrarAbono_(*n);
-            co_await std::move(t);
-        } else if (modo == ModoCobroCobranza::liquidacion) {
-            auto t = liquidarNota_(*n);
-            co_await std::move(t);
-        } else {
-            auto t = ajustarNota_(*n);
-            co_await std::move(t);
-        }
+        auto t = modo == ModoCobroCobranza::abono         ? registrarAbono_(*n)
+                 : modo == ModoCobroCobranza::liquidacion ? liquidarNota_(*n)
+                                                          : ajustarNota_(*n);
+        co_await std::move(t);
         co_return;
     }
     if (modo == ModoCobroCobranza::ajuste && sentidoAjuste.value() == QStringLiteral("DECREMENTO")) {
@@ -700,10 +741,7 @@ QCoro::Task<> CobranzaController::registrarMovimiento() {
 
 QCoro::Task<> CobranzaController::registrarAbono_(VentaDocumentoResumen nota) {
     const auto monto = montoDeCampoCobranza(montoAbonoCtrl);
-    if (!monto || !(*monto > 0)) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del abono debe ser mayor a 0"));
-        co_return;
-    }
+    if (!montoMayorACeroCobranza(monto, QStringLiteral("abono"))) co_return;
     if (*monto > nota.saldoPendiente) {
         AppSnackbar::banner(QStringLiteral(u"Validación"),
                             QStringLiteral("El abono no puede exceder el saldo pendiente"));
@@ -714,47 +752,69 @@ QCoro::Task<> CobranzaController::registrarAbono_(VentaDocumentoResumen nota) {
         co_await std::move(t);
         co_return;
     }
+    auto envio = enviarMovimientoNota_(
+        nota,
+        [&] {
+            DatosAbonoVenta d;
+            const QString firma = QStringLiteral("abono|%1|").arg(nota.idVenta) +
+                                  json::numeroComoTexto(*monto) + u'|' + metodoPago.value();
+            d.idempotencyKey = clavesCobro_.clave(
+                firma, [&] { return claveAbonoNota(nota.idVenta, *monto, Reloj::actual().ahoraMs()); });
+            d.metodoPago = metodoPago.value();
+            d.nota = notaAbonoCtrl.texto().trimmed();
+            d.montoAbono = *monto;
+            d.permitirOffline = true;
+            d.idClienteSaldo = nota.idCliente;
+            d.folio = nota.folio;
+            return clavesCobro_.esperar(d.idempotencyKey, apiVentas_.registrarAbonoVenta(nota.idVenta, d));
+        },
+        {QStringLiteral("Abono registrado"), QStringLiteral("ABONO"), QStringLiteral("Abono pendiente"),
+         true});
+    co_await std::move(envio);
+}
+
+QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen nota,
+                                                        std::function<QCoro::Task<VentaDocumento>()> enviar,
+                                                        MovimientoNota movimiento) {
     QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
-        DatosAbonoVenta d;
-        const QString firma = QStringLiteral("abono|%1|").arg(nota.idVenta) + json::numeroComoTexto(*monto) +
-                              u'|' + metodoPago.value();
-        d.idempotencyKey = clavesCobro_.clave(
-            firma, [&] { return claveAbonoNota(nota.idVenta, *monto, Reloj::actual().ahoraMs()); });
-        d.metodoPago = metodoPago.value();
-        d.nota = notaAbonoCtrl.texto().trimmed();
-        d.montoAbono = *monto;
-        d.permitirOffline = true;
-        d.idClienteSaldo = nota.idCliente;
-        d.folio = nota.folio;
-        auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.registrarAbonoVenta(nota.idVenta, d));
+        auto envio = enviar();
         co_await envio;
         if (!yo) co_return;
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
-        auto r = refrescarTrasMovimiento_(nota.idVenta);
-        co_await std::move(r);
-        if (!yo) co_return;
-        cargando = false;
-        auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("ABONO"), nota);
-        co_await std::move(oferta);
+        auto aviso = avisarYRefrescarNota_(nota, movimiento.mensaje, movimiento.tipoComprobante);
+        co_await std::move(aviso);
     } catch (const OperacionGuardadaOffline& o) {
-        if (!yo) co_return;
-        montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
-        AppSnackbar::banner(QStringLiteral("Abono pendiente"), o.mensaje());
+        if (yo) {
+            if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+            AppSnackbar::banner(movimiento.tituloPendiente, o.mensaje());
+        }
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
-        if (const auto o = guardadaEnColaCobranza(e)) {
-            montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
-            AppSnackbar::banner(QStringLiteral("Abono pendiente"), o->mensaje());
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+        if (yo) {
+            if (const auto o = guardadaEnColaCobranza(e)) {
+                if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+                AppSnackbar::banner(movimiento.tituloPendiente, o->mensaje());
+            } else {
+                AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+            }
         }
     } catch (...) {
         if (yo) cargando = false;
         throw;
     }
     if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::avisarYRefrescarNota_(VentaDocumentoResumen nota, QString mensaje,
+                                                        QString tipoComprobante) {
+    QPointer<CobranzaController> yo(this);
+    AppSnackbar::banner(QStringLiteral("OK"), mensaje);
+    auto r = refrescarTrasMovimiento_(nota.idVenta);
+    co_await std::move(r);
+    if (!yo) co_return;
+    cargando = false;
+    auto oferta = ofrecerComprobantePdf_(nota.idVenta, tipoComprobante, nota);
+    co_await std::move(oferta);
 }
 
 QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResumen nota, double monto) {
@@ -774,14 +834,10 @@ QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResum
             if (!yo) co_return;
             montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
             notaAbonoCtrl.ponerTexto(QString());
-            AppSnackbar::banner(QStringLiteral("OK"),
-                                QStringLiteral("Abono con terminal registrado (") + cobro->folio() + QLatin1Char(')'));
-            auto r = refrescarTrasMovimiento_(nota.idVenta);
-            co_await std::move(r);
-            if (!yo) co_return;
-            cargando = false;
-            auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("ABONO"), nota);
-            co_await std::move(oferta);
+            auto aviso = avisarYRefrescarNota_(
+                nota, QStringLiteral("Abono con terminal registrado (") + cobro->folio() + QLatin1Char(')'),
+                QStringLiteral("ABONO"));
+            co_await std::move(aviso);
             co_return;
         } catch (const ErrorHttp& e) {
             falla = mensajeDesdeDio(e);
@@ -802,120 +858,86 @@ QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResum
     }
 }
 
-QCoro::Task<> CobranzaController::liquidarNota_(VentaDocumentoResumen nota) {
+std::optional<CobranzaController::MontosLiquidacion>
+CobranzaController::montosLiquidacion_(double saldo) const {
     const auto efectivo = montoDeCampoCobranza(efectivoCtrl);
     const auto descuento = montoDeCampoCobranza(descuentoCtrl);
     if (!efectivo || *efectivo < 0) {
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto efectivo inválido"));
-        co_return;
+        return std::nullopt;
     }
     if (!descuento || *descuento < 0) {
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto descuento inválido"));
-        co_return;
+        return std::nullopt;
     }
-    if (std::fabs(*efectivo + *descuento - nota.saldoPendiente) > 0.01) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Efectivo + descuento debe igualar el saldo (") +
-                                                              formatoMoneda(nota.saldoPendiente) + QLatin1Char(')'));
-        co_return;
+    if (std::fabs(*efectivo + *descuento - saldo) > 0.01) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral("Efectivo + descuento debe igualar el saldo (") +
+                                formatoMoneda(saldo) + QLatin1Char(')'));
+        return std::nullopt;
     }
-    QPointer<CobranzaController> yo(this);
-    cargando = true;
-    try {
-        DatosLiquidarVenta d;
-        const QString firma = QStringLiteral("liquidacion|%1|").arg(nota.idVenta) +
-                              json::numeroComoTexto(*efectivo) + u'|' + json::numeroComoTexto(*descuento) +
-                              u'|' + metodoPago.value();
-        d.idempotencyKey = clavesCobro_.clave(firma, [&] {
-            return claveLiquidacionNota(nota.idVenta, *efectivo + *descuento, Reloj::actual().ahoraMs());
-        });
-        d.metodoPago = metodoPago.value();
-        d.nota = notaAbonoCtrl.texto().trimmed();
-        d.montoDescuento = *descuento;
-        d.montoEfectivo = *efectivo;
-        d.permitirOffline = true;
-        d.idClienteSaldo = nota.idCliente;
-        d.folio = nota.folio;
-        auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(nota.idVenta, d));
-        co_await envio;
-        if (!yo) co_return;
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Nota liquidada"));
-        auto r = refrescarTrasMovimiento_(nota.idVenta);
-        co_await std::move(r);
-        if (!yo) co_return;
-        cargando = false;
-        auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("LIQUIDACION"), nota);
-        co_await std::move(oferta);
-    } catch (const OperacionGuardadaOffline& o) {
-        if (yo) AppSnackbar::banner(QStringLiteral(u"Liquidación pendiente"), o.mensaje());
-    } catch (const ErrorHttp& e) {
-        if (yo) {
-            if (const auto o = guardadaEnColaCobranza(e))
-                AppSnackbar::banner(QStringLiteral(u"Liquidación pendiente"), o->mensaje());
-            else
-                AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
-        }
-    } catch (...) {
-        if (yo) cargando = false;
-        throw;
-    }
-    if (yo) cargando = false;
+    return MontosLiquidacion{*efectivo, *descuento};
+}
+
+QCoro::Task<> CobranzaController::liquidarNota_(VentaDocumentoResumen nota) {
+    const auto montos = montosLiquidacion_(nota.saldoPendiente);
+    if (!montos) co_return;
+    const double efectivo = montos->efectivo;
+    const double descuento = montos->descuento;
+    auto envio = enviarMovimientoNota_(
+        nota,
+        [&] {
+            DatosLiquidarVenta d;
+            const QString firma = QStringLiteral("liquidacion|%1|").arg(nota.idVenta) +
+                                  json::numeroComoTexto(efectivo) + u'|' + json::numeroComoTexto(descuento) +
+                                  u'|' + metodoPago.value();
+            d.idempotencyKey = clavesCobro_.clave(firma, [&] {
+                return claveLiquidacionNota(nota.idVenta, efectivo + descuento, Reloj::actual().ahoraMs());
+            });
+            d.metodoPago = metodoPago.value();
+            d.nota = notaAbonoCtrl.texto().trimmed();
+            d.montoDescuento = descuento;
+            d.montoEfectivo = efectivo;
+            d.permitirOffline = true;
+            d.idClienteSaldo = nota.idCliente;
+            d.folio = nota.folio;
+            return clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(nota.idVenta, d));
+        },
+        {QStringLiteral("Nota liquidada"), QStringLiteral("LIQUIDACION"),
+         QStringLiteral(u"Liquidación pendiente")});
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CobranzaController::ajustarNota_(VentaDocumentoResumen nota) {
     const auto monto = montoDeCampoCobranza(montoAjusteCtrl);
     const QString motivo = motivoAjusteCtrl.texto().trimmed();
     const QString sentido = sentidoAjuste.value();
-    if (!monto || !(*monto > 0)) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del ajuste debe ser mayor a 0"));
-        co_return;
-    }
-    if (motivo.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Indica el motivo del ajuste"));
-        co_return;
-    }
+    if (!montoMayorACeroCobranza(monto, QStringLiteral("ajuste"))) co_return;
+    if (!motivoIndicadoCobranza(motivo, QStringLiteral("ajuste"))) co_return;
     if (sentido == QStringLiteral("DECREMENTO") && *monto > nota.saldoPendiente) {
         AppSnackbar::banner(QStringLiteral(u"Validación"),
                             QStringLiteral("El ajuste no puede exceder el saldo pendiente"));
         co_return;
     }
-    QPointer<CobranzaController> yo(this);
-    cargando = true;
-    try {
-        DatosAjusteSaldo d;
-        d.folio = nota.folio;
-        d.idClienteSaldo = nota.idCliente;
-        d.idVenta = nota.idVenta;
-        const QString firma =
-            QStringLiteral("ajuste|%1|").arg(nota.idVenta) + sentido + u'|' + json::numeroComoTexto(*monto);
-        d.idempotencyKey = clavesCobro_.clave(
-            firma, [&] { return claveAjusteNota(nota.idVenta, sentido, *monto, Reloj::actual().ahoraMs()); });
-        d.montoAjuste = *monto;
-        d.motivoAjuste = motivo;
-        d.sentido = sentido;
-        auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.ajustarSaldoVenta(d));
-        co_await envio;
-        if (!yo) co_return;
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Ajuste aplicado"));
-        auto r = refrescarTrasMovimiento_(nota.idVenta);
-        co_await std::move(r);
-        if (!yo) co_return;
-        cargando = false;
-        auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("AJUSTE"), nota);
-        co_await std::move(oferta);
-    } catch (const OperacionGuardadaOffline& o) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o.mensaje());
-    } catch (const ErrorHttp& e) {
-        if (yo) {
-            if (const auto o = guardadaEnColaCobranza(e))
-                AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
-            else
-                AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
-        }
-    } catch (...) {
-        if (yo) cargando = false;
-        throw;
-    }
-    if (yo) cargando = false;
+    auto envio = enviarMovimientoNota_(
+        nota,
+        [&] {
+            DatosAjusteSaldo d;
+            d.folio = nota.folio;
+            d.idClienteSaldo = nota.idCliente;
+            d.idVenta = nota.idVenta;
+            const QString firma = QStringLiteral("ajuste|%1|").arg(nota.idVenta) + sentido + u'|' +
+                                  json::numeroComoTexto(*monto);
+            d.idempotencyKey = clavesCobro_.clave(firma, [&] {
+                return claveAjusteNota(nota.idVenta, sentido, *monto, Reloj::actual().ahoraMs());
+            });
+            d.montoAjuste = *monto;
+            d.motivoAjuste = motivo;
+            d.sentido = sentido;
+            return clavesCobro_.esperar(d.idempotencyKey, apiVentas_.ajustarSaldoVenta(d));
+        },
+        {QStringLiteral("Ajuste aplicado"), QStringLiteral("AJUSTE"), QStringLiteral("Ajuste pendiente")});
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, std::optional<double> montoForzado) {
@@ -930,10 +952,7 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
         co_return;
     }
     const auto monto = montoForzado ? montoForzado : montoDeCampoCobranza(montoAbonoCtrl);
-    if (!monto || !(*monto > 0)) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del abono debe ser mayor a 0"));
-        co_return;
-    }
+    if (!montoMayorACeroCobranza(monto, QStringLiteral("abono"))) co_return;
     if (*monto > grupo.total + 0.009) {
         AppSnackbar::banner(QStringLiteral(u"Validación"),
                             QStringLiteral("El abono no puede exceder el saldo del subgrupo"));
@@ -949,19 +968,12 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
     QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
-        MovimientoCintaNuevo m;
-        m.idCliente = cliente->idCliente;
-        const QString semilla = QString::number(cliente->idCliente) + QLatin1Char('-') +
-                                QString::number(grupo.idCuenta) + QLatin1Char('-') +
-                                json::numeroComoTexto(*monto);
-        m.idempotencyKey =
+        const QString semilla = semillaGrupoCobranza(cliente->idCliente, grupo.idCuenta, *monto);
+        auto envio = enviarRenglonCinta_(renglonCintaCobranza(
+            cliente->idCliente,
             clavesCobro_.clave(QStringLiteral("cobranza-cxc-abono"), semilla,
-                               QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto);
-        m.nombreGrupo = grupo.nombreGrupo;
-        m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + concepto;
-        m.concepto = concepto;
-        m.monto = renglon;
-        auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+                               QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto),
+            grupo.nombreGrupo, renglon, concepto));
         co_await envio;
         if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
@@ -994,22 +1006,9 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
 }
 
 QCoro::Task<> CobranzaController::liquidarGrupoCxc_(CintaCxcGrupo grupo) {
-    const auto efectivo = montoDeCampoCobranza(efectivoCtrl);
-    const auto descuento = montoDeCampoCobranza(descuentoCtrl);
-    if (!efectivo || *efectivo < 0) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto efectivo inválido"));
-        co_return;
-    }
-    if (!descuento || *descuento < 0) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto descuento inválido"));
-        co_return;
-    }
-    if (std::fabs(*efectivo + *descuento - grupo.total) > 0.01) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Efectivo + descuento debe igualar el saldo (") +
-                                                              formatoMoneda(grupo.total) + QLatin1Char(')'));
-        co_return;
-    }
-    auto t = registrarAbonoGrupoCxc_(grupo, *efectivo + *descuento);
+    const auto montos = montosLiquidacion_(grupo.total);
+    if (!montos) co_return;
+    auto t = registrarAbonoGrupoCxc_(grupo, montos->efectivo + montos->descuento);
     co_await std::move(t);
 }
 
@@ -1021,14 +1020,8 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
     }
     const auto monto = montoDeCampoCobranza(montoAjusteCtrl);
     const QString motivo = motivoAjusteCtrl.texto().trimmed();
-    if (!monto || !(*monto > 0)) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del descuento debe ser mayor a 0"));
-        co_return;
-    }
-    if (motivo.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Indica el motivo del descuento"));
-        co_return;
-    }
+    if (!montoMayorACeroCobranza(monto, QStringLiteral("descuento"))) co_return;
+    if (!motivoIndicadoCobranza(motivo, QStringLiteral("descuento"))) co_return;
     const double deuda = deudaTotalCliente();
     if (*monto > deuda + 0.009) {
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El descuento no puede exceder la deuda (") +
@@ -1043,16 +1036,12 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
     };
     cargando = true;
     try {
-        MovimientoCintaNuevo m;
-        m.idCliente = cliente->idCliente;
-        m.idempotencyKey = clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
-                                              QString::number(cliente->idCliente) + QLatin1Char('-') +
-                                                  json::numeroComoTexto(*monto) + QLatin1Char('-') + motivo);
-        m.nombreGrupo = QStringLiteral("Descuentos");
-        m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + motivo;
-        m.concepto = motivo;
-        m.monto = renglon;
-        auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+        auto envio = enviarRenglonCinta_(renglonCintaCobranza(
+            cliente->idCliente,
+            clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
+                               claveMovimientoCobranza({QString::number(cliente->idCliente),
+                                                        json::numeroComoTexto(*monto), motivo})),
+            QStringLiteral("Descuentos"), renglon, motivo));
         co_await envio;
         if (!yo) co_return;
         reiniciar();
@@ -1155,96 +1144,39 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
     int hechos = 0;
     QString detenido;
     const qint64 idCliente = cliente->idCliente;
-    for (const auto& n : conSaldo) {
-        try {
-            DatosLiquidarVenta d;
-            const QString saldo = json::numeroComoTexto(n.saldoPendiente);
-            d.idempotencyKey = clavesCobro_.clave(
-                QStringLiteral("liq-todo|%1|").arg(n.idVenta) + saldo + u'|' + metodo, [&] {
-                    return QStringLiteral("cobranza-liq-todo-") + QString::number(n.idVenta) +
-                           QLatin1Char('-') + saldo + QLatin1Char('-') +
-                           QString::number(Reloj::actual().ahoraMs());
-                });
-            d.metodoPago = metodo;
-            d.nota = QStringLiteral(u"Liquidación total cliente");
-            d.montoEfectivo = n.saldoPendiente;
-            d.montoDescuento = 0;
-            auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(n.idVenta, d));
-            co_await envio;
-            ++hechos;
-        } catch (const ErrorHttp& e) {
-            detenido = QStringLiteral("Nota ") + n.folio + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
-        } catch (...) {
-            detenido = QStringLiteral("No se pudo liquidar la nota ") + n.folio;
-        }
+    // Los pasos, en orden: las notas, los subgrupos con deuda y después los saldos a favor.
+    QList<std::function<QCoro::Task<QString>()>> pasos;
+    for (const auto& n : conSaldo)
+        pasos.append([this, n, metodo] { return liquidarNotaDeTodo_(n, metodo); });
+    for (const auto& g : deudas)
+        pasos.append([this, idCliente, g, metodo] {
+            return saldarGrupoDeTodo_(idCliente, g, QStringLiteral("cobranza-cxc-liq-todo"), g.total,
+                                      g.montoRenglonParaPago(g.total),
+                                      QStringLiteral(u"Liquidación ") + metodo,
+                                      QStringLiteral("Subgrupo ") + g.nombreGrupo,
+                                      QStringLiteral("No se pudo liquidar el subgrupo ") + g.nombreGrupo);
+        });
+    for (const auto& g : aFavor) {
+        if (!(g.total < -0.009)) continue;
+        pasos.append([this, idCliente, g] {
+            const double monto = centavosCobranza(-g.total);
+            return saldarGrupoDeTodo_(idCliente, g, QStringLiteral("cobranza-cxc-liq-desc"), monto, monto,
+                                      QStringLiteral(u"Aplicación descuento al liquidar"),
+                                      QStringLiteral("Descuento ") + g.nombreGrupo,
+                                      QStringLiteral("No se pudo aplicar el descuento global"));
+        });
+    }
+    for (const auto& paso : pasos) {
+        auto t = paso();
+        detenido = co_await std::move(t);
         if (!yo) co_return;
         if (!detenido.isEmpty()) break;
-    }
-    if (detenido.isEmpty()) {
-        for (const auto& g : deudas) {
-            try {
-                const double renglon = g.montoRenglonParaPago(g.total);
-                const QString concepto = QStringLiteral(u"Liquidación ") + metodo;
-                MovimientoCintaNuevo m;
-                m.idCliente = idCliente;
-                m.idempotencyKey = clavesCobro_.clave(QStringLiteral("cobranza-cxc-liq-todo"),
-                                                      QString::number(idCliente) + QLatin1Char('-') +
-                                                          QString::number(g.idCuenta) + QLatin1Char('-') +
-                                                          json::numeroComoTexto(g.total));
-                m.nombreGrupo = g.nombreGrupo;
-                m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + concepto;
-                m.concepto = concepto;
-                m.monto = renglon;
-                auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
-                co_await envio;
-                ++hechos;
-            } catch (const ErrorHttp& e) {
-                detenido = QStringLiteral("Subgrupo ") + g.nombreGrupo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
-            } catch (...) {
-                detenido = QStringLiteral("No se pudo liquidar el subgrupo ") + g.nombreGrupo;
-            }
-            if (!yo) co_return;
-            if (!detenido.isEmpty()) break;
-        }
-    }
-    if (detenido.isEmpty()) {
-        for (const auto& g : aFavor) {
-            if (!(g.total < -0.009)) continue;
-            try {
-                const double monto = centavosCobranza(-g.total);
-                const QString concepto = QStringLiteral(u"Aplicación descuento al liquidar");
-                MovimientoCintaNuevo m;
-                m.idCliente = idCliente;
-                m.idempotencyKey = clavesCobro_.clave(QStringLiteral("cobranza-cxc-liq-desc"),
-                                                      QString::number(idCliente) + QLatin1Char('-') +
-                                                          QString::number(g.idCuenta) + QLatin1Char('-') +
-                                                          json::numeroComoTexto(monto));
-                m.nombreGrupo = g.nombreGrupo;
-                m.textoCaptura = dosDecimalesCobranza(monto) + QLatin1Char(' ') + concepto;
-                m.concepto = concepto;
-                m.monto = monto;
-                auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
-                co_await envio;
-                ++hechos;
-            } catch (const ErrorHttp& e) {
-                detenido = QStringLiteral("Descuento ") + g.nombreGrupo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
-            } catch (...) {
-                detenido = QStringLiteral("No se pudo aplicar el descuento global");
-            }
-            if (!yo) co_return;
-            if (!detenido.isEmpty()) break;
-        }
+        ++hechos;
     }
     auto r = cargarResumenCxc(false);
     co_await std::move(r);
     if (!yo) co_return;
-    auto tragarCobranza = [](QCoro::Task<> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-        }
-    };
-    auto n = tragarCobranza(cargarNotasPendientes(idCliente));
+    auto n = sinFallasCobranza(cargarNotasPendientes(idCliente));
     co_await std::move(n);
     if (!yo) co_return;
     auto g = cargarGruposCxc(idCliente);
@@ -1265,6 +1197,44 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
         AppSnackbar::banner(QStringLiteral("Parcial"), QStringLiteral("Se liquidaron ") + QString::number(hechos) +
                                                            QStringLiteral(". Detenido: ") + detenido);
     cargando = false;
+}
+
+QCoro::Task<CintaCxcCliente> CobranzaController::enviarRenglonCinta_(MovimientoCintaNuevo m) {
+    return clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+}
+
+QCoro::Task<QString> CobranzaController::liquidarNotaDeTodo_(VentaDocumentoResumen n, QString metodo) {
+    return detenidoPorCobranza(
+        [this, n, metodo] {
+            DatosLiquidarVenta d;
+            const QString saldo = json::numeroComoTexto(n.saldoPendiente);
+            d.idempotencyKey = clavesCobro_.clave(
+                QStringLiteral("liq-todo|%1|").arg(n.idVenta) + saldo + u'|' + metodo, [&] {
+                    return claveMovimientoCobranza({QStringLiteral("cobranza-liq-todo"),
+                                                    QString::number(n.idVenta), saldo,
+                                                    QString::number(Reloj::actual().ahoraMs())});
+                });
+            d.metodoPago = metodo;
+            d.nota = QStringLiteral(u"Liquidación total cliente");
+            d.montoEfectivo = n.saldoPendiente;
+            d.montoDescuento = 0;
+            return clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(n.idVenta, d));
+        },
+        QStringLiteral("Nota ") + n.folio, QStringLiteral("No se pudo liquidar la nota ") + n.folio);
+}
+
+QCoro::Task<QString> CobranzaController::saldarGrupoDeTodo_(qint64 idCliente, CintaCxcGrupo grupo,
+                                                            QString tipoClave, double monto, double renglon,
+                                                            QString concepto, QString queSeDetuvo,
+                                                            QString fallaGeneral) {
+    return detenidoPorCobranza(
+        [this, idCliente, grupo, tipoClave, monto, renglon, concepto] {
+            return enviarRenglonCinta_(renglonCintaCobranza(
+                idCliente,
+                clavesCobro_.clave(tipoClave, semillaGrupoCobranza(idCliente, grupo.idCuenta, monto)),
+                grupo.nombreGrupo, renglon, concepto));
+        },
+        std::move(queSeDetuvo), std::move(fallaGeneral));
 }
 
 void CobranzaController::seleccionarAbono(const VentaAbono& abono) { abonoSeleccionado = abono; }

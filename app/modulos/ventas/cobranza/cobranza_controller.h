@@ -26,6 +26,7 @@ namespace nuvra {
 class ApiClienteService;
 class ApiVentasService;
 class ErrorHttp;
+struct MovimientoCintaNuevo;
 class HistorialVentasController;
 class PdfTicketService;
 class VentaClienteBusquedaService;
@@ -208,6 +209,36 @@ private:
     QCoro::Task<> liquidarGrupoCxc_(CintaCxcGrupo grupo);
     QCoro::Task<> aplicarDescuentoGlobal_();
     QCoro::Task<> refrescarTrasMovimiento_(qint64 idVenta);
+
+    // Lo que cambia entre los movimientos de una nota que se suben con su clave.
+    struct MovimientoNota {
+        // El aviso al quedar registrado y el comprobante que se ofrece después.
+        QString mensaje;
+        QString tipoComprobante;
+        // El aviso cuando la cola sin conexión lo guardó.
+        QString tituloPendiente;
+        // Si al guardarse en la cola el monto del abono vuelve a 0.
+        bool limpiarMontoAbono = false;
+    };
+    // Sube el movimiento que arma `enviar` y avisa cómo quedó.
+    QCoro::Task<> enviarMovimientoNota_(VentaDocumentoResumen nota,
+                                        std::function<QCoro::Task<VentaDocumento>()> enviar,
+                                        MovimientoNota movimiento);
+    // Tras un movimiento registrado: el aviso, la nota al día y la oferta del comprobante.
+    QCoro::Task<> avisarYRefrescarNota_(VentaDocumentoResumen nota, QString mensaje, QString tipoComprobante);
+    // El efectivo y el descuento capturados para liquidar `saldo`; nada (y el aviso) si no cuadran.
+    struct MontosLiquidacion {
+        double efectivo = 0;
+        double descuento = 0;
+    };
+    std::optional<MontosLiquidacion> montosLiquidacion_(double saldo) const;
+    // Sube un renglón a la cinta CxC con su clave.
+    QCoro::Task<CintaCxcCliente> enviarRenglonCinta_(MovimientoCintaNuevo m);
+    // Los pasos de liquidar todo; cada uno contesta lo que lo detuvo, o nada si quedó.
+    QCoro::Task<QString> liquidarNotaDeTodo_(VentaDocumentoResumen nota, QString metodo);
+    QCoro::Task<QString> saldarGrupoDeTodo_(qint64 idCliente, CintaCxcGrupo grupo, QString tipoClave,
+                                            double monto, double renglon, QString concepto,
+                                            QString queSeDetuvo, QString fallaGeneral);
     QCoro::Task<> ofrecerComprobantePdf_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota);
     QCoro::Task<> ofrecerTimbrarComplementoSiAplica_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota,
                                                      std::optional<VentaAbono> abono = {});

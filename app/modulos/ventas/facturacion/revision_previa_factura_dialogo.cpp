@@ -3,10 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
-#include "core/ui/fila_ajustable.h"
-#include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 
 #include <QAbstractItemView>
@@ -17,10 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <any>
 
 namespace nuvra {
 
@@ -38,23 +33,8 @@ QColor rojoChipRevision() {
 const QColor kVerdeSelloRevision(0x43A047);
 const QColor kTealEmpresaRevision(0x00897B);
 
-QLabel* iconoRevision(const QString& nombre, const QColor& color, int px, QWidget* parent = nullptr) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(iconoMaterial(nombre, color, px).pixmap(px, px));
-    l->setFixedSize(px, px);
-    return l;
-}
-
-QLabel* textoRevision(const QString& texto, const char* estilo = nullptr, QWidget* parent = nullptr) {
-    auto* l = new QLabel(texto, parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (estilo) l->setProperty("estiloTexto", QString::fromLatin1(estilo));
-    return l;
-}
-
 QLabel* negritaRevision(const QString& texto, QWidget* parent = nullptr) {
-    auto* l = textoRevision(texto, nullptr, parent);
+    auto* l = textoRevisionFactura(texto, nullptr, parent);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -64,7 +44,7 @@ QLabel* negritaRevision(const QString& texto, QWidget* parent = nullptr) {
 // Un campo de elección con su etiqueta encima. Cada etiqueta cabe en un renglón.
 QComboBox* campoEleccionRevision(QVBoxLayout* col, const QString& objeto, const QString& etiqueta,
                                  QWidget* parent) {
-    auto* titulo = textoRevision(etiqueta, "etiquetaMediana", parent);
+    auto* titulo = textoRevisionFactura(etiqueta, "etiquetaMediana", parent);
     titulo->setObjectName(objeto + QStringLiteral("Etiqueta"));
     col->addWidget(titulo);
     auto* combo = new QComboBox(parent);
@@ -93,19 +73,12 @@ QWidget* filaInfoRevision(const QString& objeto, const QString& texto, QWidget* 
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    h->addWidget(iconoRevision(QStringLiteral("info"), AppTheme::actual().colores.primary, 18, fila), 0,
-                 Qt::AlignTop);
-    auto* l = textoRevision(texto, "cuerpoPequeno", fila);
+    h->addWidget(iconoRevisionFactura(QStringLiteral("info"), AppTheme::actual().colores.primary, 18, fila),
+                 0, Qt::AlignTop);
+    auto* l = textoRevisionFactura(texto, "cuerpoPequeno", fila);
     l->setObjectName(objeto + QStringLiteral("Texto"));
     h->addWidget(l, 1);
     return fila;
-}
-
-QFrame* divisorRevision(QWidget* parent) {
-    auto* d = new QFrame(parent);
-    d->setProperty("divisor", true);
-    d->setFixedHeight(1);
-    return d;
 }
 
 QFrame* tarjetaRevision(const QString& objeto, QWidget* parent) {
@@ -125,25 +98,25 @@ QWidget* seccionRevision(const QString& objeto, const QString& icono, const QCol
     v->setSpacing(8);
     auto* cab = new QHBoxLayout;
     cab->setSpacing(8);
-    cab->addWidget(iconoRevision(icono, colorIcono, 20, t));
+    cab->addWidget(iconoRevisionFactura(icono, colorIcono, 20, t));
     cab->addWidget(negritaRevision(titulo, t), 1);
-    cab->addWidget(iconoRevision(QStringLiteral("verified"), kVerdeSelloRevision, 20, t));
+    cab->addWidget(iconoRevisionFactura(QStringLiteral("verified"), kVerdeSelloRevision, 20, t));
     v->addLayout(cab);
-    v->addWidget(divisorRevision(t));
+    v->addWidget(divisorRevisionFactura(t));
     for (const QString& linea : lineas) {
         const qsizetype corte = linea.indexOf(QStringLiteral(": "), 1);
         if (corte < 1) {
-            auto* l = textoRevision(linea, nullptr, t);
+            auto* l = textoRevisionFactura(linea, nullptr, t);
             l->setObjectName(QStringLiteral("lineaSeccion"));
             v->addWidget(l);
             continue;
         }
         auto* fila = new QHBoxLayout;
         fila->setSpacing(8);
-        auto* etiqueta = textoRevision(linea.left(corte), "cuerpoPequeno", t);
+        auto* etiqueta = textoRevisionFactura(linea.left(corte), "cuerpoPequeno", t);
         etiqueta->setObjectName(QStringLiteral("etiquetaLineaSeccion"));
         etiqueta->setFixedWidth(118);
-        auto* valor = textoRevision(linea.mid(corte + 2), nullptr, t);
+        auto* valor = textoRevisionFactura(linea.mid(corte + 2), nullptr, t);
         valor->setObjectName(QStringLiteral("valorLineaSeccion"));
         QFont f = valor->font();
         f.setWeight(QFont::DemiBold);
@@ -153,21 +126,6 @@ QWidget* seccionRevision(const QString& objeto, const QString& icono, const QCol
         v->addLayout(fila);
     }
     return t;
-}
-
-QPushButton* botonRevision(const QString& objeto, const QString& texto, const QString& icono,
-                           const char* tipo, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(objeto);
-    b->setProperty("tipo", QString::fromLatin1(tipo));
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    if (!icono.isEmpty()) {
-        const QColor color = qstrcmp(tipo, "lleno") == 0 ? AppTheme::actual().colores.onPrimary
-                                                         : AppTheme::actual().colores.primary;
-        b->setIcon(iconoMaterial(icono, color, 18));
-    }
-    return b;
 }
 
 } // namespace
@@ -265,12 +223,13 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
 
     auto* cab = new QHBoxLayout;
     cab->setSpacing(8);
-    cab->addWidget(iconoRevision(QStringLiteral("payments"), AppTheme::actual().colores.primary, 20, bloque));
+    cab->addWidget(
+        iconoRevisionFactura(QStringLiteral("payments"), AppTheme::actual().colores.primary, 20, bloque));
     cab->addWidget(negritaRevision(QStringLiteral("Pago y uso CFDI"), bloque), 1);
     v->addLayout(cab);
 
     if (d.esPublicoGeneral) {
-        auto* nota = textoRevision(
+        auto* nota = textoRevisionFactura(
             QStringLiteral(
                 u"Público en general: RFC XAXX010101000, régimen 616, uso S01 y PUE fijos (sin 99). "
                 u"Elige la forma real en que pagó. Para cambiarlos asigna un cliente con RFC propio."),
@@ -297,7 +256,8 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
         forma99->addItem(QStringLiteral(u"99 — Por definir"), QStringLiteral("99"));
         forma99->setCurrentIndex(0);
         forma99->setEnabled(false);
-        auto* nota = textoRevision(QStringLiteral("Con PPD la forma es siempre 99"), "cuerpoPequeno", bloque);
+        auto* nota =
+            textoRevisionFactura(QStringLiteral("Con PPD la forma es siempre 99"), "cuerpoPequeno", bloque);
         nota->setObjectName(QStringLiteral("notaForma99"));
         v->addWidget(nota);
     } else {
@@ -381,10 +341,10 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
 
     auto* cab = new QHBoxLayout;
     cab->setSpacing(8);
-    cab->addWidget(iconoRevision(QStringLiteral("inventory_2"), colores.primary, 20, t));
+    cab->addWidget(iconoRevisionFactura(QStringLiteral("inventory_2"), colores.primary, 20, t));
     cab->addWidget(negritaRevision(QStringLiteral("Artículos (conceptos)"), t), 1);
-    cab->addWidget(listos == n ? iconoRevision(QStringLiteral("verified"), kVerdeSelloRevision, 20, t)
-                               : iconoRevision(QStringLiteral("error"), colores.error, 20, t));
+    cab->addWidget(listos == n ? iconoRevisionFactura(QStringLiteral("verified"), kVerdeSelloRevision, 20, t)
+                               : iconoRevisionFactura(QStringLiteral("error"), colores.error, 20, t));
     v->addLayout(cab);
 
     const bool todos = listos == n;
@@ -394,18 +354,18 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
     auto* hc = new QHBoxLayout(chip);
     hc->setContentsMargins(0, 0, 0, 0);
     hc->setSpacing(6);
-    hc->addWidget(iconoRevision(todos ? QStringLiteral("check_circle") : QStringLiteral("warning"), colorChip,
-                                16, chip));
+    hc->addWidget(iconoRevisionFactura(todos ? QStringLiteral("check_circle") : QStringLiteral("warning"),
+                                       colorChip, 16, chip));
     auto* textoChip =
-        textoRevision(todos ? QString::number(n) + QStringLiteral(" concepto(s) listos para CFDI")
-                            : QString::number(listos) + QStringLiteral(" de ") + QString::number(n) +
-                                  QStringLiteral(u" concepto(s) listos — revisa los marcados"),
-                      "etiquetaMediana", chip);
+        textoRevisionFactura(todos ? QString::number(n) + QStringLiteral(" concepto(s) listos para CFDI")
+                                   : QString::number(listos) + QStringLiteral(" de ") + QString::number(n) +
+                                         QStringLiteral(u" concepto(s) listos — revisa los marcados"),
+                             "etiquetaMediana", chip);
     textoChip->setObjectName(QStringLiteral("textoChipConceptos"));
     textoChip->setStyleSheet(QStringLiteral("color: %1;").arg(colorChip.name()));
     hc->addWidget(textoChip, 1);
     v->addWidget(chip);
-    v->addWidget(divisorRevision(t));
+    v->addWidget(divisorRevisionFactura(t));
 
     auto* lista = new QWidget;
     lista->setObjectName(QStringLiteral("listaConceptos"));
@@ -419,12 +379,12 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
         auto* h = new QHBoxLayout(tile);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        h->addWidget(iconoRevision(c.listo ? QStringLiteral("check_circle") : QStringLiteral("cancel"), color,
-                                   20, tile),
+        h->addWidget(iconoRevisionFactura(c.listo ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
+                                          color, 20, tile),
                      0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        auto* etiqueta = textoRevision(c.etiqueta, nullptr, tile);
+        auto* etiqueta = textoRevisionFactura(c.etiqueta, nullptr, tile);
         etiqueta->setObjectName(QStringLiteral("etiquetaConcepto"));
         QFont f = etiqueta->font();
         f.setWeight(QFont::DemiBold);
@@ -433,13 +393,14 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
         etiqueta->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 2);
         col->addWidget(etiqueta);
         if (c.listo) {
-            if (!c.resumenSat.isEmpty()) col->addWidget(textoRevision(c.resumenSat, "cuerpoPequeno", tile));
-            auto* listo = textoRevision(QStringLiteral("Listo para CFDI"), "cuerpoPequeno", tile);
+            if (!c.resumenSat.isEmpty())
+                col->addWidget(textoRevisionFactura(c.resumenSat, "cuerpoPequeno", tile));
+            auto* listo = textoRevisionFactura(QStringLiteral("Listo para CFDI"), "cuerpoPequeno", tile);
             listo->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
             col->addWidget(listo);
         } else {
             for (const QString& p : c.problemas) {
-                auto* l = textoRevision(QStringLiteral(u"• ") + p, "cuerpoPequeno", tile);
+                auto* l = textoRevisionFactura(QStringLiteral(u"• ") + p, "cuerpoPequeno", tile);
                 l->setObjectName(QStringLiteral("problemaConcepto"));
                 l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
                 col->addWidget(l);
@@ -452,9 +413,9 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
                     ofrece = !c.listo && c.soloFaltaSat && c.linea.idVentaDetalle.value_or(0) > 0;
             }
             if (ofrece) {
-                auto* b =
-                    botonRevision(QStringLiteral("capturarClavesSat"), QStringLiteral("Capturar claves SAT"),
-                                  QStringLiteral("edit_note"), "contorno", tile);
+                auto* b = botonRevisionFactura(QStringLiteral("capturarClavesSat"),
+                                               QStringLiteral("Capturar claves SAT"),
+                                               QStringLiteral("edit_note"), "contorno", tile);
                 b->setEnabled(!capturando);
                 const ConceptoRevisionFactura concepto = c;
                 QObject::connect(b, &QPushButton::clicked, b,
@@ -481,12 +442,7 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
 
 QCoro::Task<std::optional<SeleccionTimbradoCfdi>>
 RevisionPreviaFacturaDialogo::mostrar(EntradaRevisionPreviaFactura entrada, QWidget* context) {
-    QWidget* ventana = ventanaParaOverlay(context);
-    if (!ventana) co_return std::nullopt;
-    auto* dialogo = new RevisionPreviaFacturaVentana(ventana, std::move(entrada));
-    const std::any r = co_await DialogoKit::abrirYEsperar(dialogo);
-    if (const auto* s = std::any_cast<SeleccionTimbradoCfdi>(&r)) co_return *s;
-    co_return std::nullopt;
+    return VentanaRevisionFactura::mostrarYEsperar<RevisionPreviaFacturaVentana>(std::move(entrada), context);
 }
 
 // --- La ventana ---
@@ -553,65 +509,41 @@ void RevisionPreviaFacturaVentana::timbrar_() {
 }
 
 QWidget* RevisionPreviaFacturaVentana::encabezado_() {
-    const auto& colores = AppTheme::actual().colores;
-    auto* cab = new QWidget;
-    cab->setObjectName(QStringLiteral("encabezadoRevision"));
-    auto* h = new QHBoxLayout(cab);
-    h->setContentsMargins(20, 16, pantallaCompacta() ? 8 : 20, 8);
-    h->setSpacing(12);
-    auto* tile = new QFrame(cab);
-    tile->setFixedSize(44, 44);
-    tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(colores.primaryContainer.name()));
-    auto* ht = new QHBoxLayout(tile);
-    ht->setContentsMargins(0, 0, 0, 0);
-    ht->addWidget(iconoRevision(QStringLiteral("receipt_long"), colores.onPrimaryContainer, 24, tile), 0,
-                  Qt::AlignCenter);
-    h->addWidget(tile, 0, Qt::AlignTop);
+    return encabezadoRevision_(
+        QStringLiteral("encabezadoRevision"), QStringLiteral("receipt_long"), 2,
+        [this](QWidget* cab, QVBoxLayout* col) {
+            auto* titulo = negritaRevision(QStringLiteral(u"Revisión previa"), cab);
+            titulo->setObjectName(QStringLiteral("tituloRevision"));
+            titulo->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
+            titulo->setStyleSheet(
+                QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::tituloSegunTema().name()));
+            col->addWidget(titulo);
+            auto* doc = textoRevisionFactura(entrada_.etiquetaDocumento + QLatin1Char(' ') + entrada_.folio,
+                                             nullptr, cab);
+            doc->setObjectName(QStringLiteral("documentoRevision"));
+            col->addWidget(doc);
+            col->addWidget(textoRevisionFactura(
+                QStringLiteral(u"El folio fiscal (serie) se asignará al timbrar"), "cuerpoPequeno", cab));
 
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    auto* titulo = negritaRevision(QStringLiteral(u"Revisión previa"), cab);
-    titulo->setObjectName(QStringLiteral("tituloRevision"));
-    titulo->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
-    titulo->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::tituloSegunTema().name()));
-    col->addWidget(titulo);
-    auto* doc = textoRevision(entrada_.etiquetaDocumento + QLatin1Char(' ') + entrada_.folio, nullptr, cab);
-    doc->setObjectName(QStringLiteral("documentoRevision"));
-    col->addWidget(doc);
-    col->addWidget(textoRevision(QStringLiteral(u"El folio fiscal (serie) se asignará al timbrar"),
-                                 "cuerpoPequeno", cab));
-
-    const bool completa = validacion_.faltantes.isEmpty();
-    const QColor colorChip = completa ? verdeRevision() : naranjaRevision();
-    auto* chip = new QWidget(cab);
-    chip->setObjectName(QStringLiteral("chipValidacion"));
-    auto* hc = new QHBoxLayout(chip);
-    hc->setContentsMargins(0, 4, 0, 0);
-    hc->setSpacing(6);
-    hc->addWidget(iconoRevision(completa ? QStringLiteral("check_circle") : QStringLiteral("edit_note"),
-                                colorChip, 16, chip));
-    auto* textoChip = textoRevision(completa ? QStringLiteral(u"Validación completa")
-                                             : QStringLiteral("Faltan claves SAT por capturar"),
-                                    "etiquetaMediana", chip);
-    textoChip->setObjectName(QStringLiteral("textoChipValidacion"));
-    textoChip->setStyleSheet(QStringLiteral("color: %1;").arg(colorChip.name()));
-    hc->addWidget(textoChip, 1);
-    col->addWidget(chip);
-    h->addLayout(col, 1);
-
-    if (pantallaCompacta()) {
-        auto* cerrar = new QToolButton(cab);
-        cerrar->setObjectName(QStringLiteral("cerrar"));
-        cerrar->setToolTip(QStringLiteral("Cerrar"));
-        cerrar->setAccessibleName(QStringLiteral("Cerrar"));
-        cerrar->setIcon(iconoMaterial(QStringLiteral("close"), colores.onSurface, 22));
-        cerrar->setAutoRaise(true);
-        connect(cerrar, &QToolButton::clicked, this, [this] { cerrarCon({}); });
-        h->addWidget(cerrar, 0, Qt::AlignTop);
-    }
-    return cab;
+            const bool completa = validacion_.faltantes.isEmpty();
+            const QColor colorChip = completa ? verdeRevision() : naranjaRevision();
+            auto* chip = new QWidget(cab);
+            chip->setObjectName(QStringLiteral("chipValidacion"));
+            auto* hc = new QHBoxLayout(chip);
+            hc->setContentsMargins(0, 4, 0, 0);
+            hc->setSpacing(6);
+            hc->addWidget(
+                iconoRevisionFactura(completa ? QStringLiteral("check_circle") : QStringLiteral("edit_note"),
+                                     colorChip, 16, chip));
+            auto* textoChip =
+                textoRevisionFactura(completa ? QStringLiteral(u"Validación completa")
+                                              : QStringLiteral("Faltan claves SAT por capturar"),
+                                     "etiquetaMediana", chip);
+            textoChip->setObjectName(QStringLiteral("textoChipValidacion"));
+            textoChip->setStyleSheet(QStringLiteral("color: %1;").arg(colorChip.name()));
+            hc->addWidget(textoChip, 1);
+            col->addWidget(chip);
+        });
 }
 
 QWidget* RevisionPreviaFacturaVentana::cuerpo_() {
@@ -684,22 +616,22 @@ QWidget* RevisionPreviaFacturaVentana::cuerpo_() {
         rv->setContentsMargins(0, 0, 0, 0);
         rv->setSpacing(6);
         rv->addWidget(negritaRevision(QStringLiteral(u"¿A quién se factura?"), receptor));
-        rv->addWidget(
-            textoRevision(QStringLiteral(u"Cambia el receptor de esta venta sin salir de aquí; la venta "
-                                         u"sigue de contado y pagada."),
-                          "cuerpoPequeno", receptor));
+        rv->addWidget(textoRevisionFactura(
+            QStringLiteral(u"Cambia el receptor de esta venta sin salir de aquí; la venta "
+                           u"sigue de contado y pagada."),
+            "cuerpoPequeno", receptor));
         if (!entrada_.esPublicoGeneral) {
-            auto* publico = botonRevision(QStringLiteral("receptorPublico"),
-                                          QStringLiteral(u"Público en general (XAXX010101000)"),
-                                          QStringLiteral("storefront"), "contorno", receptor);
+            auto* publico = botonRevisionFactura(QStringLiteral("receptorPublico"),
+                                                 QStringLiteral(u"Público en general (XAXX010101000)"),
+                                                 QStringLiteral("storefront"), "contorno", receptor);
             connect(publico, &QPushButton::clicked, this, [this] {
                 cerrarCon(SeleccionTimbradoCfdi{QStringLiteral("publico"), {}, {}, {}, {}});
             });
             rv->addWidget(publico, 0, Qt::AlignLeft);
         }
-        auto* catalogo = botonRevision(QStringLiteral("receptorCatalogo"),
-                                       QStringLiteral("Elegir cliente con datos fiscales"),
-                                       QStringLiteral("person_search"), "contorno", receptor);
+        auto* catalogo = botonRevisionFactura(QStringLiteral("receptorCatalogo"),
+                                              QStringLiteral("Elegir cliente con datos fiscales"),
+                                              QStringLiteral("person_search"), "contorno", receptor);
         // Tonal: el contenedor secundario del tema.
         catalogo->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
                                     .arg(AppTheme::actual().colores.secondaryContainer.name(),
@@ -715,37 +647,24 @@ QWidget* RevisionPreviaFacturaVentana::cuerpo_() {
 }
 
 QWidget* RevisionPreviaFacturaVentana::pie_() {
-    auto* pie = new QWidget;
-    pie->setObjectName(QStringLiteral("pieRevision"));
-    auto* v = new QVBoxLayout(pie);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(divisorRevision(pie));
-    auto* cancelar = botonRevision(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, "texto", pie);
-    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
-    auto* previa = botonRevision(QStringLiteral("previa"), QStringLiteral("Previa"),
-                                 QStringLiteral("picture_as_pdf"), "contorno", pie);
-    connect(previa, &QPushButton::clicked, this, [this] {
+    const auto [pie, v] = pieRevision_(QStringLiteral("pieRevision"), QMargins(0, 0, 0, 0), 0);
+    auto* cancelar = botonCancelar_(pie);
+    auto* previa = botonPrevia_(pie, [this] {
         if (!revisarBase_() || !entrada_.onPrevia) return;
         lanzar(entrada_.onPrevia(seleccionActual()), QStringLiteral("Revisión previa"));
     });
-    auto* json = botonRevision(QStringLiteral("verJsonStamp"), QStringLiteral("Ver JSON stamp"),
-                               QStringLiteral("data_object"), "contorno", pie);
+    auto* json = botonRevisionFactura(QStringLiteral("verJsonStamp"), QStringLiteral("Ver JSON stamp"),
+                                      QStringLiteral("data_object"), "contorno", pie);
     connect(json, &QPushButton::clicked, this, [this] {
         if (!revisarBase_() || !entrada_.onVerJsonStamp) return;
         lanzar(entrada_.onVerJsonStamp(seleccionActual()), QStringLiteral("Revisión previa"));
     });
-    auto* timbrar = botonRevision(QStringLiteral("timbrarCfdi"), QStringLiteral("Timbrar CFDI"),
-                                  QStringLiteral("verified_user"), "lleno", pie);
+    auto* timbrar = botonRevisionFactura(QStringLiteral("timbrarCfdi"), QStringLiteral("Timbrar CFDI"),
+                                         QStringLiteral("verified_user"), "lleno", pie);
     timbrar->setEnabled(validacion_.faltantes.isEmpty() && !capturando_);
     connect(timbrar, &QPushButton::clicked, this, [this] { timbrar_(); });
-    auto* botones = new QWidget(pie);
-    botones->setObjectName(QStringLiteral("botonesRevision"));
-    auto* fila = new FilaAjustable(botones, 8, Qt::AlignRight);
-    fila->setContentsMargins(20, 10, 20, 14);
-    for (QWidget* b : {static_cast<QWidget*>(cancelar), static_cast<QWidget*>(previa),
-                       static_cast<QWidget*>(json), static_cast<QWidget*>(timbrar)})
-        fila->addWidget(b);
+    auto* botones = filaBotones_(QStringLiteral("botonesRevision"), QMargins(20, 10, 20, 14),
+                                 {cancelar, previa, json, timbrar}, pie);
     v->addWidget(botones);
     return pie;
 }

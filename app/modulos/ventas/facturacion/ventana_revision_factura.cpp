@@ -1,19 +1,61 @@
 #include "modulos/ventas/facturacion/ventana_revision_factura.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
+#include "core/ui/fila_ajustable.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
 namespace nuvra {
+
+QLabel* iconoRevisionFactura(const QString& nombre, const QColor& color, int px, QWidget* padre) {
+    auto* l = new QLabel(padre);
+    l->setPixmap(iconoMaterial(nombre, color, px).pixmap(px, px));
+    l->setFixedSize(px, px);
+    return l;
+}
+
+QLabel* textoRevisionFactura(const QString& texto, const char* estilo, QWidget* padre) {
+    auto* l = new QLabel(texto, padre);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    if (estilo) l->setProperty("estiloTexto", QString::fromLatin1(estilo));
+    return l;
+}
+
+QFrame* divisorRevisionFactura(QWidget* padre) {
+    auto* d = new QFrame(padre);
+    d->setProperty("divisor", true);
+    d->setFixedHeight(1);
+    return d;
+}
+
+QPushButton* botonRevisionFactura(const QString& objeto, const QString& texto, const QString& icono,
+                                  const char* tipo, QWidget* padre) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(objeto);
+    b->setProperty("tipo", QString::fromLatin1(tipo));
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!icono.isEmpty()) {
+        const auto& c = AppTheme::actual().colores;
+        b->setIcon(iconoMaterial(icono, qstrcmp(tipo, "lleno") == 0 ? c.onPrimary : c.primary, 18));
+    }
+    return b;
+}
 
 VentanaRevisionFactura::VentanaRevisionFactura(QWidget* ventana, Nombres nombres, int altoMaximo,
                                                ResultadoValidacionFactura validacion)
@@ -98,6 +140,78 @@ void VentanaRevisionFactura::redibujar_() {
     columna_->addWidget(contenido_);
     acomodar_();
     restaurarDesplazamientos(contenido_, desplazado);
+}
+
+QWidget* VentanaRevisionFactura::encabezadoRevision_(
+    const QString& objeto, const QString& icono, int espaciado,
+    const std::function<void(QWidget* encabezado, QVBoxLayout* columna)>& llenar) {
+    const auto& colores = AppTheme::actual().colores;
+    auto* cab = new QWidget;
+    cab->setObjectName(objeto);
+    auto* h = new QHBoxLayout(cab);
+    h->setContentsMargins(20, 16, pantallaCompacta() ? 8 : 20, 8);
+    h->setSpacing(12);
+    auto* cuadro = new QFrame(cab);
+    cuadro->setFixedSize(44, 44);
+    cuadro->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px;").arg(colores.primaryContainer.name()));
+    auto* hc = new QHBoxLayout(cuadro);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->addWidget(iconoRevisionFactura(icono, colores.onPrimaryContainer, 24, cuadro), 0, Qt::AlignCenter);
+    h->addWidget(cuadro, 0, Qt::AlignTop);
+
+    auto* col = new QVBoxLayout;
+    col->setSpacing(espaciado);
+    llenar(cab, col);
+    h->addLayout(col, 1);
+
+    if (pantallaCompacta()) {
+        auto* cerrar = new QToolButton(cab);
+        cerrar->setObjectName(QStringLiteral("cerrar"));
+        cerrar->setToolTip(QStringLiteral("Cerrar"));
+        cerrar->setAccessibleName(QStringLiteral("Cerrar"));
+        cerrar->setIcon(iconoMaterial(QStringLiteral("close"), colores.onSurface, 22));
+        cerrar->setAutoRaise(true);
+        connect(cerrar, &QToolButton::clicked, this, [this] { cerrarCon({}); });
+        h->addWidget(cerrar, 0, Qt::AlignTop);
+    }
+    return cab;
+}
+
+VentanaRevisionFactura::PieRevision
+VentanaRevisionFactura::pieRevision_(const QString& objeto, const QMargins& margenes, int espaciado) {
+    auto* pie = new QWidget;
+    pie->setObjectName(objeto);
+    auto* v = new QVBoxLayout(pie);
+    v->setContentsMargins(margenes);
+    v->setSpacing(espaciado);
+    v->addWidget(divisorRevisionFactura(pie));
+    return {pie, v};
+}
+
+QPushButton* VentanaRevisionFactura::botonCancelar_(QWidget* pie) {
+    auto* cancelar =
+        botonRevisionFactura(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, "texto", pie);
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
+    return cancelar;
+}
+
+QPushButton* VentanaRevisionFactura::botonPrevia_(QWidget* pie, std::function<void()> alPulsar) {
+    auto* previa = botonRevisionFactura(QStringLiteral("previa"), QStringLiteral("Previa"),
+                                        QStringLiteral("picture_as_pdf"), "contorno", pie);
+    connect(previa, &QPushButton::clicked, this, std::move(alPulsar));
+    return previa;
+}
+
+QWidget* VentanaRevisionFactura::filaBotones_(const QString& objeto, const QMargins& margenes,
+                                              std::initializer_list<QWidget*> botones, QWidget* pie) {
+    auto* fila = new QWidget(pie);
+    fila->setObjectName(objeto);
+    auto* l = new FilaAjustable(fila, 8, Qt::AlignRight);
+    l->setContentsMargins(margenes);
+    for (QWidget* b : botones)
+        l->addWidget(b);
+    return fila;
 }
 
 QCoro::Task<> VentanaRevisionFactura::capturar_(QPointer<VentanaRevisionFactura> yo, CapturarConceptoRevision accion,

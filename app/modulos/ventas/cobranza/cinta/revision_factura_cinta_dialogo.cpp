@@ -2,9 +2,6 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/icono_material.h"
-#include "core/ui/fila_ajustable.h"
-#include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 
@@ -13,45 +10,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <any>
 
 namespace nuvra {
 
 namespace {
 
 const QString kOrigenRevisionCinta = QStringLiteral(u"Revisión de cinta");
-
-QLabel* iconoRevisionCinta(const QString& nombre, const QColor& color, int px, QWidget* padre) {
-    auto* l = new QLabel(padre);
-    l->setPixmap(iconoMaterial(nombre, color, px).pixmap(px, px));
-    l->setFixedSize(px, px);
-    return l;
-}
-
-QLabel* textoRevisionCinta(const QString& texto, const char* estilo, QWidget* padre) {
-    auto* l = new QLabel(texto, padre);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (estilo) l->setProperty("estiloTexto", QString::fromLatin1(estilo));
-    return l;
-}
-
-QPushButton* botonRevisionCinta(const QString& objeto, const QString& texto, const QString& icono,
-                                const char* tipo, QWidget* padre) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(objeto);
-    b->setProperty("tipo", QString::fromLatin1(tipo));
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    if (!icono.isEmpty()) {
-        const auto& c = AppTheme::actual().colores;
-        b->setIcon(iconoMaterial(icono, qstrcmp(tipo, "lleno") == 0 ? c.onPrimary : c.primary, 18));
-    }
-    return b;
-}
 
 // El color del estado, opaco, según el tema.
 QColor colorEstadoRevisionCinta(RevisionFacturaCintaVentana::Estado estado) {
@@ -73,12 +39,7 @@ QString rgbaRevisionCinta(QColor c, double opacidad) {
 
 QCoro::Task<std::optional<SeleccionTimbradoCfdi>>
 RevisionFacturaCintaDialogo::mostrar(EntradaRevisionFacturaCinta entrada, QWidget* contexto) {
-    QWidget* ventana = ventanaParaOverlay(contexto);
-    if (!ventana) co_return std::nullopt;
-    auto* dialogo = new RevisionFacturaCintaVentana(ventana, std::move(entrada));
-    const std::any r = co_await DialogoKit::abrirYEsperar(dialogo);
-    if (const auto* s = std::any_cast<SeleccionTimbradoCfdi>(&r)) co_return *s;
-    co_return std::nullopt;
+    return VentanaRevisionFactura::mostrarYEsperar<RevisionFacturaCintaVentana>(std::move(entrada), contexto);
 }
 
 RevisionFacturaCintaVentana::RevisionFacturaCintaVentana(QWidget* ventana, EntradaRevisionFacturaCinta entrada)
@@ -102,51 +63,24 @@ RevisionFacturaCintaVentana::Estado RevisionFacturaCintaVentana::estado() const 
 }
 
 QWidget* RevisionFacturaCintaVentana::encabezado_() {
-    const auto& colores = AppTheme::actual().colores;
     const bool bloquea = estado() == Estado::bloqueado;
-    auto* cab = new QWidget;
-    cab->setObjectName(QStringLiteral("encabezadoRevisionCinta"));
-    auto* h = new QHBoxLayout(cab);
-    h->setContentsMargins(20, 16, pantallaCompacta() ? 8 : 20, 8);
-    h->setSpacing(12);
-    auto* cuadro = new QFrame(cab);
-    cuadro->setFixedSize(44, 44);
-    cuadro->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(colores.primaryContainer.name()));
-    auto* hc = new QHBoxLayout(cuadro);
-    hc->setContentsMargins(0, 0, 0, 0);
-    hc->addWidget(iconoRevisionCinta(QStringLiteral("fact_check"), colores.onPrimaryContainer, 24, cuadro), 0,
-                  Qt::AlignCenter);
-    h->addWidget(cuadro, 0, Qt::AlignTop);
-
-    auto* col = new QVBoxLayout;
-    col->setSpacing(4);
-    auto* titulo = textoRevisionCinta(bloquea ? QStringLiteral("Falta corregir para facturar")
-                                              : QStringLiteral(u"Revisión antes de facturar"),
-                                      "tituloMediano", cab);
-    titulo->setObjectName(QStringLiteral("tituloRevisionCinta"));
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    col->addWidget(titulo);
-    auto* sub = textoRevisionCinta(entrada_.titulo + QStringLiteral(u" · ") + formatoMoneda(entrada_.total),
-                                   nullptr, cab);
-    sub->setObjectName(QStringLiteral("documentoRevisionCinta"));
-    col->addWidget(sub);
-    col->addWidget(chipEstado_(cab), 0, Qt::AlignLeft);
-    h->addLayout(col, 1);
-
-    if (pantallaCompacta()) {
-        auto* cerrar = new QToolButton(cab);
-        cerrar->setObjectName(QStringLiteral("cerrar"));
-        cerrar->setToolTip(QStringLiteral("Cerrar"));
-        cerrar->setAccessibleName(QStringLiteral("Cerrar"));
-        cerrar->setIcon(iconoMaterial(QStringLiteral("close"), colores.onSurface, 22));
-        cerrar->setAutoRaise(true);
-        connect(cerrar, &QToolButton::clicked, this, [this] { cerrarCon({}); });
-        h->addWidget(cerrar, 0, Qt::AlignTop);
-    }
-    return cab;
+    return encabezadoRevision_(
+        QStringLiteral("encabezadoRevisionCinta"), QStringLiteral("fact_check"), 4,
+        [this, bloquea](QWidget* cab, QVBoxLayout* col) {
+            auto* titulo = textoRevisionFactura(bloquea ? QStringLiteral("Falta corregir para facturar")
+                                                        : QStringLiteral(u"Revisión antes de facturar"),
+                                                "tituloMediano", cab);
+            titulo->setObjectName(QStringLiteral("tituloRevisionCinta"));
+            QFont f = titulo->font();
+            f.setBold(true);
+            titulo->setFont(f);
+            col->addWidget(titulo);
+            auto* sub = textoRevisionFactura(
+                entrada_.titulo + QStringLiteral(u" · ") + formatoMoneda(entrada_.total), nullptr, cab);
+            sub->setObjectName(QStringLiteral("documentoRevisionCinta"));
+            col->addWidget(sub);
+            col->addWidget(chipEstado_(cab), 0, Qt::AlignLeft);
+        });
 }
 
 QWidget* RevisionFacturaCintaVentana::chipEstado_(QWidget* padre) {
@@ -170,8 +104,8 @@ QWidget* RevisionFacturaCintaVentana::chipEstado_(QWidget* padre) {
     auto* h = new QHBoxLayout(chip);
     h->setContentsMargins(10, 4, 12, 4);
     h->setSpacing(6);
-    h->addWidget(iconoRevisionCinta(icono, color, 16, chip));
-    auto* l = textoRevisionCinta(texto, "etiquetaMediana", chip);
+    h->addWidget(iconoRevisionFactura(icono, color, 16, chip));
+    auto* l = textoRevisionFactura(texto, "etiquetaMediana", chip);
     l->setWordWrap(false);
     l->setObjectName(QStringLiteral("textoChipEstadoRevisionCinta"));
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
@@ -197,13 +131,14 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
     auto* ha = new QHBoxLayout(aviso);
     ha->setContentsMargins(0, 0, 0, 0);
     ha->setSpacing(8);
-    ha->addWidget(iconoRevisionCinta(QStringLiteral("info"), colores.primary, 18, aviso), 0, Qt::AlignTop);
-    ha->addWidget(textoRevisionCinta(
-                      QStringLiteral(u"Esta pantalla es solo para ver y corregir los datos de cliente, empresa y "
-                                     u"artículos. En el siguiente paso podrás elegir el tipo, el uso CFDI y la "
-                                     u"forma de pago de la factura."),
-                      "cuerpoPequeno", aviso),
-                  1);
+    ha->addWidget(iconoRevisionFactura(QStringLiteral("info"), colores.primary, 18, aviso), 0, Qt::AlignTop);
+    ha->addWidget(
+        textoRevisionFactura(
+            QStringLiteral(u"Esta pantalla es solo para ver y corregir los datos de cliente, empresa y "
+                           u"artículos. En el siguiente paso podrás elegir el tipo, el uso CFDI y la "
+                           u"forma de pago de la factura."),
+            "cuerpoPequeno", aviso),
+        1);
     v->addWidget(aviso);
 
     if (!mostrados.isEmpty()) {
@@ -216,7 +151,8 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
         auto* tv = new QVBoxLayout(t);
         tv->setContentsMargins(14, 12, 14, 12);
         tv->setSpacing(6);
-        auto* titulo = textoRevisionCinta(QStringLiteral("Corrige estos datos antes de continuar:"), nullptr, t);
+        auto* titulo =
+            textoRevisionFactura(QStringLiteral("Corrige estos datos antes de continuar:"), nullptr, t);
         QFont f = titulo->font();
         f.setBold(true);
         titulo->setFont(f);
@@ -226,8 +162,9 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
         for (const QString& p : mostrados) {
             auto* fila = new QHBoxLayout;
             fila->setSpacing(8);
-            fila->addWidget(iconoRevisionCinta(QStringLiteral("error"), colores.error, 16, t), 0, Qt::AlignTop);
-            auto* l = textoRevisionCinta(p, "cuerpoPequeno", t);
+            fila->addWidget(iconoRevisionFactura(QStringLiteral("error"), colores.error, 16, t), 0,
+                            Qt::AlignTop);
+            auto* l = textoRevisionFactura(p, "cuerpoPequeno", t);
             l->setObjectName(QStringLiteral("faltanteCinta"));
             l->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
             fila->addWidget(l, 1);
@@ -269,8 +206,9 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
         entrada_.esPublicoGeneral, eleccion_.usoCfdi, usosCfdi_));
 
     if (bloqueos.isEmpty() && !validacion_.faltantes.isEmpty()) {
-        auto* nota = textoRevisionCinta(
-            QStringLiteral(u"Las claves SAT faltantes también se pueden capturar en el formulario de timbrado."),
+        auto* nota = textoRevisionFactura(
+            QStringLiteral(
+                u"Las claves SAT faltantes también se pueden capturar en el formulario de timbrado."),
             "cuerpoPequeno", cuerpo);
         nota->setObjectName(QStringLiteral("notaClavesSatCinta"));
         v->addWidget(nota);
@@ -280,40 +218,24 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
 }
 
 QWidget* RevisionFacturaCintaVentana::pie_() {
-    auto* pie = new QWidget;
-    pie->setObjectName(QStringLiteral("pieRevisionCinta"));
-    auto* v = new QVBoxLayout(pie);
-    v->setContentsMargins(20, 8, 20, 14);
-    v->setSpacing(8);
-    auto* divisor = new QFrame(pie);
-    divisor->setProperty("divisor", true);
-    divisor->setFixedHeight(1);
-    v->addWidget(divisor);
-    auto* nota = textoRevisionCinta(
+    const auto [pie, v] = pieRevision_(QStringLiteral("pieRevisionCinta"), QMargins(20, 8, 20, 14), 8);
+    auto* nota = textoRevisionFactura(
         QStringLiteral(u"Si cancelas se detiene todo el proceso: no se factura, no se cobra ni se liquida."),
         "cuerpoPequeno", pie);
     nota->setObjectName(QStringLiteral("notaCancelarCinta"));
     v->addWidget(nota);
 
-    auto* cancelar = botonRevisionCinta(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, "texto", pie);
-    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
-    auto* previa = botonRevisionCinta(QStringLiteral("previa"), QStringLiteral("Previa"),
-                                      QStringLiteral("picture_as_pdf"), "contorno", pie);
-    connect(previa, &QPushButton::clicked, this, [this] {
+    auto* cancelar = botonCancelar_(pie);
+    auto* previa = botonPrevia_(pie, [this] {
         if (entrada_.onPrevia) lanzar(entrada_.onPrevia(seleccionActual()), kOrigenRevisionCinta);
     });
-    auto* continuar = botonRevisionCinta(QStringLiteral("continuar"), QStringLiteral("Continuar"),
-                                         QStringLiteral("arrow_forward"), "lleno", pie);
+    auto* continuar = botonRevisionFactura(QStringLiteral("continuar"), QStringLiteral("Continuar"),
+                                           QStringLiteral("arrow_forward"), "lleno", pie);
     continuar->setLayoutDirection(Qt::RightToLeft);
     continuar->setEnabled(faltantesBloqueanFacturaCinta(validacion_).isEmpty() && !capturando_);
     connect(continuar, &QPushButton::clicked, this, [this] { cerrarCon(seleccionActual()); });
-    auto* botones = new QWidget(pie);
-    botones->setObjectName(QStringLiteral("botonesRevisionCinta"));
-    auto* fila = new FilaAjustable(botones, 8, Qt::AlignRight);
-    fila->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* b : {static_cast<QWidget*>(cancelar), static_cast<QWidget*>(previa),
-                       static_cast<QWidget*>(continuar)})
-        fila->addWidget(b);
+    auto* botones = filaBotones_(QStringLiteral("botonesRevisionCinta"), QMargins(0, 0, 0, 0),
+                                 {cancelar, previa, continuar}, pie);
     v->addWidget(botones);
     return pie;
 }
