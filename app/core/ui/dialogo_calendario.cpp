@@ -2,7 +2,9 @@
 
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/capa_dialogo.h"
+#include "marco/navegacion/navegador.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +57,14 @@ QCoro::Task<std::optional<QDate>> pedirDiaCalendario(QWidget* contexto, QDate mi
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* dia = std::any_cast<QDate>(&r)) co_return *dia;
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QDate>> pedirDiaCalendarioEnVentanaActiva(QDate minimo, QDate maximo, QDate inicial,
+                                                                    QString nombre, QString ayuda) {
+    QWidget* ventana = QApplication::activeWindow();
+    if (!ventana && Navegador::actual()) ventana = Navegador::actual()->pantallaActual();
+    auto pedido = pedirDiaCalendario(ventana, minimo, maximo, inicial, std::move(nombre), std::move(ayuda));
+    co_return co_await std::move(pedido);
 }
 
 } // namespace nuvra

@@ -15,4 +15,9 @@ namespace nuvra {
 QCoro::Task<std::optional<QDate>> pedirDiaCalendario(QWidget* contexto, QDate minimo, QDate maximo,
                                                      QDate inicial, QString nombre, QString ayuda = {});
 
+// El mismo calendario sobre la ventana activa o, si no hay, sobre la pantalla de arriba del
+// navegador: para quien lo pide sin tener a mano una pantalla, como un controlador.
+QCoro::Task<std::optional<QDate>> pedirDiaCalendarioEnVentanaActiva(QDate minimo, QDate maximo, QDate inicial,
+                                                                    QString nombre, QString ayuda = {});
+
 } // namespace nuvra

@@ -1,7 +1,6 @@
 #include "modulos/garantias_composturas/formulario_garantia_compostura/formulario_garantia_compostura_controller.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_calendario.h"
 #include "marco/http/error_http.h"
@@ -9,13 +8,13 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "modulos/formularios/guardado_registro.h"
 #include "modulos/garantias_composturas/listar_garantias_composturas/listar_garantias_composturas_controller.h"
 #include "services/api_cliente_service.h"
 #include "services/api_garantia_compostura_service.h"
 #include "services/api_proveedor_service.h"
 #include "services/capacidades_service.h"
 
-#include <QApplication>
 #include <QPointer>
 
 namespace nuvra {
@@ -27,11 +26,8 @@ const QString kSinTextoFallaFormularioGarantia = QStringLiteral("Error de red");
 const QString kOrigenFormularioGarantia = QStringLiteral(u"Formulario garantía/compostura");
 
 QCoro::Task<std::optional<QDate>> pedirFechaEnVentana(QDate inicial, QString ayuda) {
-    QWidget* ventana = QApplication::activeWindow();
-    if (!ventana && Navegador::actual()) ventana = Navegador::actual()->pantallaActual();
-    auto pedido = pedirDiaCalendario(ventana, QDate(2020, 1, 1), QDate(2100, 1, 1), inicial,
-                                     QStringLiteral("calendarioGarantia"), std::move(ayuda));
-    co_return co_await std::move(pedido);
+    return pedirDiaCalendarioEnVentanaActiva(QDate(2020, 1, 1), QDate(2100, 1, 1), inicial,
+                                             QStringLiteral("calendarioGarantia"), std::move(ayuda));
 }
 
 void cerrarConNavegador(QVariant resultado) {
@@ -205,40 +201,26 @@ QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
     QPointer<FormularioGarantiaComposturaController> yo(this);
     cargando = true;
     const bool creando = !id;
-    std::optional<QString> falla;
-    std::optional<QString> guardadaOffline;
-    try {
-        if (creando) {
+    TextosFallaGuardado textosFalla;
+    textosFalla.deErrorHttp = [](const ErrorHttp& e) {
+        return textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
+    };
+    auto espera = esperarGuardado(
+        [&] {
+            if (!creando) return api_.actualizar(*id, registro);
             const QString clave = clavesAlta_.clave(
                 QStringLiteral("gc|%1|%2").arg(registro.tipo).arg(registro.idProveedor.value_or(0)),
                 [&] { return crearIdempotencyKey_(registro); });
-            auto peticion = clavesAlta_.esperar(clave, api_.crear(registro, clave));
-            co_await peticion;
-        } else {
-            auto peticion = api_.actualizar(*id, registro);
-            co_await std::move(peticion);
-        }
-    } catch (const ErrorHttp& e) {
-        if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
-            guardadaOffline = guardada->mensaje();
-        else
-            falla = textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
-    } catch (const std::exception& e) {
-        falla = QString::fromStdString(e.what());
-    }
+            return clavesAlta_.esperar(clave, api_.crear(registro, clave));
+        },
+        std::move(textosFalla));
+    const DesenlaceGuardado desenlace = co_await std::move(espera);
     if (!yo || yo->cerrado()) co_return;
     cargando = false;
-    if (falla) {
-        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+    // Guardado para subirse después, el formulario cierra igual que tras guardar.
+    if (!avisarDesenlaceGuardado(desenlace, creando ? QStringLiteral("Registro creado")
+                                                    : QStringLiteral("Registro actualizado")))
         co_return;
-    }
-    // Guardado para subirse después: se avisa como tal y el formulario cierra como tras
-    // guardar, para que otra pulsación no encole un segundo envío.
-    if (guardadaOffline)
-        AppSnackbar::banner(QStringLiteral("Offline"), *guardadaOffline);
-    else
-        AppSnackbar::banner(QStringLiteral("OK"), creando ? QStringLiteral("Registro creado")
-                                                          : QStringLiteral("Registro actualizado"));
     cerrar(QVariant(true));
 }
 

@@ -6,7 +6,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_fila.h"
 #include "core/ui/enlace_texto_editable.h"
-#include "core/ui/indicador_circular.h"
+#include "core/ui/partes_formulario.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -30,13 +29,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenPantallaFormularioGarantia = QStringLiteral(u"Formulario garantía/compostura");
-
-QLabel* etiquetaCampoGarantia(const QString& texto) {
-    auto* l = new QLabel(texto);
-    l->setProperty("estiloTexto", nombreRolTexto(RolTexto::etiquetaGrande));
-    l->setWordWrap(true);
-    return l;
-}
 
 QPlainTextEdit* areaGarantia(const QString& nombre, int renglones, TextoEditable& texto) {
     auto* area = new QPlainTextEdit;
@@ -70,15 +62,9 @@ FormularioGarantiaComposturaPantalla::FormularioGarantiaComposturaPantalla(QWidg
     raiz->addWidget(new AppTituloAppbar(c_.editando() ? QStringLiteral(u"Editar garantía/compostura")
                                                       : QStringLiteral(u"Nueva garantía/compostura"),
                                         this));
-    pila_ = new QStackedWidget;
-    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoGarantia")));
-    auto* desliza = new QScrollArea;
-    desliza->setObjectName(QStringLiteral("desplazaFormularioGarantia"));
-    desliza->setWidgetResizable(true);
-    desliza->setFrameShape(QFrame::NoFrame);
-    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desliza->setWidget(construirFormulario_());
-    pila_->addWidget(desliza);
+    pila_ = pilaCargandoYFormulario(QStringLiteral("cargandoGarantia"),
+                                    QStringLiteral("desplazaFormularioGarantia"),
+                                    [this] { return construirFormulario_(); });
     raiz->addWidget(pila_, 1);
 
     parteReactiva(this, [this] { redibujar_(); });
@@ -96,16 +82,7 @@ QPushButton* FormularioGarantiaComposturaPantalla::filaFecha_(const QString& nom
     auto* distribucion = new QHBoxLayout(fila);
     distribucion->setContentsMargins(12, 8, 12, 8);
     distribucion->setSpacing(12);
-    auto* textos = new QVBoxLayout;
-    textos->setSpacing(2);
-    auto* primera = new QLabel(titulo);
-    primera->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoPequeno));
-    auto* valor = new QLabel;
-    valor->setObjectName(QStringLiteral("valor"));
-    valor->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoGrande));
-    textos->addWidget(primera);
-    textos->addWidget(valor);
-    distribucion->addLayout(textos, 1);
+    const TituloYValor textos = agregarTituloYValor(distribucion, titulo);
     auto* imagen = new QLabel;
     imagen->setFixedSize(20, 20);
     const auto pintarIcono = [imagen, icono] {
@@ -114,7 +91,7 @@ QPushButton* FormularioGarantiaComposturaPantalla::filaFecha_(const QString& nom
     pintarIcono();
     alCambiarTema(imagen, pintarIcono);
     distribucion->addWidget(imagen);
-    for (QLabel* l : {primera, valor})
+    for (QLabel* l : {textos.titulo, textos.valor})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     imagen->setAttribute(Qt::WA_TransparentForMouseEvents);
     return fila;
@@ -128,7 +105,7 @@ QWidget* FormularioGarantiaComposturaPantalla::construirFormulario_() {
     columna->setContentsMargins(16, 12, 16, 24);
     columna->setSpacing(6);
     const auto renglon = [columna](const QString& titulo, QWidget* campo) {
-        columna->addWidget(etiquetaCampoGarantia(titulo));
+        columna->addWidget(etiquetaCampoFormulario(titulo));
         columna->addWidget(campo);
         columna->addSpacing(6);
     };
@@ -192,7 +169,7 @@ QWidget* FormularioGarantiaComposturaPantalla::construirFormulario_() {
     filaSwitch->setContentsMargins(0, 4, 0, 4);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    textos->addWidget(etiquetaCampoGarantia(QStringLiteral(u"¿Tendrá corto?")));
+    textos->addWidget(etiquetaCampoFormulario(QStringLiteral(u"¿Tendrá corto?")));
     auto* segunda = new QLabel(QStringLiteral(u"Equipo de préstamo mientras está en taller"));
     segunda->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoPequeno));
     segunda->setWordWrap(true);
@@ -208,7 +185,7 @@ QWidget* FormularioGarantiaComposturaPantalla::construirFormulario_() {
     auto* columnaCorto = new QVBoxLayout(filaCorto_);
     columnaCorto->setContentsMargins(0, 0, 0, 0);
     columnaCorto->setSpacing(6);
-    columnaCorto->addWidget(etiquetaCampoGarantia(QStringLiteral(u"Descripción del corto")));
+    columnaCorto->addWidget(etiquetaCampoFormulario(QStringLiteral(u"Descripción del corto")));
     descripcionCorto_ = new QLineEdit;
     descripcionCorto_->setObjectName(QStringLiteral("descripcionCorto"));
     enlazarLinea(descripcionCorto_, c_.descripcionCortoCtrl);

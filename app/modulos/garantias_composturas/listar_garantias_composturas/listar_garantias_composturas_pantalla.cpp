@@ -8,6 +8,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/marcas_acomodo.h"
+#include "core/ui/pila_lista_tarjetas.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
@@ -34,7 +35,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenPantallaGarantias = QStringLiteral(u"Garantías Composturas");
-constexpr int kMargenTarjetaGarantia = 12;
 constexpr int kAvatarGarantia = 40;
 constexpr int kBotonOcultarGarantia = 36;
 constexpr int kLadoFlotanteGarantia = 56;
@@ -71,13 +71,6 @@ QComboBox* desplegableFiltroGarantia(const QString& nombre, const QList<OpcionFi
     return combo;
 }
 
-QFont fuenteTarjetaGarantia(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    return f;
-}
-
 } // namespace
 
 QString tituloTarjetaGarantia(const GarantiaCompostura& g) {
@@ -100,12 +93,8 @@ QVariant ModeloGarantiasComposturas::dato(const GarantiaCompostura& g, int rol) 
 }
 
 DelegadoGarantiaCompostura::DelegadoGarantiaCompostura(Acciones acciones, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : DelegadoTarjetaLista(parent)
     , acciones_(std::move(acciones)) {}
-
-QRect DelegadoGarantiaCompostura::rectTarjeta(const QRect& fila) {
-    return fila.adjusted(kMargenTarjetaGarantia, 4, -kMargenTarjetaGarantia, -4);
-}
 
 QRect DelegadoGarantiaCompostura::rectOcultar(const QRect& fila) {
     const QRect t = rectTarjeta(fila);
@@ -115,22 +104,14 @@ QRect DelegadoGarantiaCompostura::rectOcultar(const QRect& fila) {
 
 QSize DelegadoGarantiaCompostura::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const {
     // El alto crece con la fuente del sistema: dos renglones de texto y el margen.
-    const int renglones = QFontMetrics(fuenteTarjetaGarantia(opcion.font, 15)).height() +
-                          QFontMetrics(fuenteTarjetaGarantia(opcion.font, 13)).height();
+    const int renglones = QFontMetrics(fuenteTarjeta(opcion.font, 15)).height() +
+                          QFontMetrics(fuenteTarjeta(opcion.font, 13)).height();
     return QSize(320, std::max(kAlto, renglones + 36));
 }
 
-void DelegadoGarantiaCompostura::paint(QPainter* p, const QStyleOptionViewItem& opcion,
-                                       const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloGarantiasComposturas*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const GarantiaCompostura& g = m->en(indice.row());
+void DelegadoGarantiaCompostura::pintarContenido(QPainter* p, const QStyleOptionViewItem& opcion,
+                                                 const QRect& t, const GarantiaCompostura& g) const {
     const auto& c = AppTheme::actual().colores;
-    const QRect t = rectTarjeta(opcion.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
-
     const QRect avatar(t.left() + 12, t.center().y() - kAvatarGarantia / 2, kAvatarGarantia, kAvatarGarantia);
     p->setPen(Qt::NoPen);
     p->setBrush(c.primaryContainer);
@@ -148,8 +129,8 @@ void DelegadoGarantiaCompostura::paint(QPainter* p, const QStyleOptionViewItem& 
     }
     const int x = avatar.right() + 14;
     const int ancho = std::max(0, derecha - x);
-    const QFont ft = fuenteTarjetaGarantia(opcion.font, 15, QFont::DemiBold);
-    const QFont fs = fuenteTarjetaGarantia(opcion.font, 13);
+    const QFont ft = fuenteTarjeta(opcion.font, 15, QFont::DemiBold);
+    const QFont fs = fuenteTarjeta(opcion.font, 13);
     const int altoT = QFontMetrics(ft).height();
     const int altoS = QFontMetrics(fs).height();
     const int y = t.center().y() - (altoT + altoS + 2) / 2;
@@ -161,29 +142,16 @@ void DelegadoGarantiaCompostura::paint(QPainter* p, const QStyleOptionViewItem& 
     p->setPen(c.onSurfaceVariant);
     p->drawText(QRect(x, y + altoT + 2, ancho, altoS), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(fs).elidedText(subtituloTarjetaGarantia(g), Qt::ElideRight, ancho));
-    p->restore();
 }
 
-bool DelegadoGarantiaCompostura::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
-                                             const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    const auto tipo = evento->type();
-    if (tipo != QEvent::MouseButtonRelease && tipo != QEvent::MouseButtonPress &&
-        tipo != QEvent::MouseButtonDblClick)
-        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
-    const auto* raton = static_cast<QMouseEvent*>(evento);
-    if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloGarantiasComposturas*>(modelo);
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
-    if (tipo != QEvent::MouseButtonRelease) return true;
-    // Una copia: la acción puede recargar el modelo.
-    const GarantiaCompostura g = m->en(indice.row());
+void DelegadoGarantiaCompostura::alSoltarClic(const GarantiaCompostura& g, const QStyleOptionViewItem& opcion,
+                                              const QMouseEvent& raton) {
     const bool conOcultar = acciones_.puedeMutar && acciones_.puedeMutar();
-    if (conOcultar && rectOcultar(opcion.rect).contains(raton->position().toPoint())) {
+    if (conOcultar && rectOcultar(opcion.rect).contains(raton.position().toPoint())) {
         if (acciones_.alOcultar) acciones_.alOcultar(g);
     } else if (acciones_.alTocar) {
         acciones_.alTocar(g);
     }
-    return true;
 }
 
 bool DelegadoGarantiaCompostura::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
@@ -239,17 +207,11 @@ ListarGarantiasComposturasPantalla::ListarGarantiasComposturasPantalla(QWidget* 
     lista_->setObjectName(QStringLiteral("listaGarantias"));
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoGarantiaCompostura(std::move(acciones), lista_));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    prepararVistaDeTarjetas(lista_);
     lista_->setMouseTracking(true);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaGarantias); });
     pila_->addWidget(lista_);
-    auto* vacio = new QLabel(QStringLiteral("No hay registros"));
-    vacio->setObjectName(QStringLiteral("vacioGarantias"));
-    vacio->setAlignment(Qt::AlignCenter);
-    pila_->addWidget(vacio);
+    pila_->addWidget(avisoListaVacia(QStringLiteral("No hay registros"), QStringLiteral("vacioGarantias")));
     columna->addWidget(pila_, 1);
 
     raiz->addWidget(
@@ -330,18 +292,7 @@ void ListarGarantiasComposturasPantalla::redibujarFiltros_() {
 }
 
 void ListarGarantiasComposturasPantalla::redibujarLista_() {
-    const bool cargando = c_.cargando.value();
-    const QList<GarantiaCompostura> registros = c_.registros.value();
-    if (cargando && registros.isEmpty()) {
-        pila_->setCurrentIndex(0);
-    } else if (registros.isEmpty()) {
-        modelo_->reemplazar({});
-        pila_->setCurrentIndex(2);
-    } else {
-        // Durante una recarga siguen a la vista los renglones de antes.
-        modelo_->reemplazar(registros);
-        pila_->setCurrentIndex(1);
-    }
+    mostrarRegistrosEnPila(pila_, modelo_, c_.cargando.value(), c_.registros.value());
 }
 
 void ListarGarantiasComposturasPantalla::resizeEvent(QResizeEvent* evento) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/ui/delegado_tarjeta_lista.h"
 #include "core/ui/modelo_lista.h"
 #include "models/garantia_compostura.h"
 
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
 
@@ -32,7 +32,7 @@ protected:
 };
 
 // La tarjeta de un envío: avatar, título, subtítulo y, con permiso, el botón "Ocultar".
-class DelegadoGarantiaCompostura : public QStyledItemDelegate {
+class DelegadoGarantiaCompostura : public DelegadoTarjetaLista<ModeloGarantiasComposturas> {
     Q_OBJECT
 public:
     static constexpr int kAlto = 76;
@@ -45,15 +45,17 @@ public:
 
     explicit DelegadoGarantiaCompostura(Acciones acciones, QObject* parent = nullptr);
 
-    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
-    bool editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
-                     const QModelIndex& indice) override;
     bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
                    const QModelIndex& indice) override;
 
-    static QRect rectTarjeta(const QRect& fila);
     static QRect rectOcultar(const QRect& fila);
+
+protected:
+    void pintarContenido(QPainter* p, const QStyleOptionViewItem& opcion, const QRect& tarjeta,
+                         const GarantiaCompostura& g) const override;
+    void alSoltarClic(const GarantiaCompostura& g, const QStyleOptionViewItem& opcion,
+                      const QMouseEvent& raton) override;
 
 private:
     Acciones acciones_;

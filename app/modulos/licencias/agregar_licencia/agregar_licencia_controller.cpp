@@ -2,7 +2,6 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_calendario.h"
 #include "marco/http/error_http.h"
@@ -11,10 +10,10 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "modulos/formularios/guardado_registro.h"
 #include "services/api_licencia_service.h"
 #include "services/capacidades_service.h"
 
-#include <QApplication>
 #include <QPointer>
 
 namespace nuvra {
@@ -26,11 +25,8 @@ const QString kRutaListaLicencias = QStringLiteral("/listar-licencias");
 const QString kRutaMenuLicencias = QStringLiteral("/menu-principal-licencias");
 
 QCoro::Task<std::optional<QDate>> pedirFechaLicencia(QDate inicial, QString ayuda) {
-    QWidget* ventana = QApplication::activeWindow();
-    if (!ventana && Navegador::actual()) ventana = Navegador::actual()->pantallaActual();
-    auto pedido = pedirDiaCalendario(ventana, QDate(2000, 1, 1), QDate(2100, 1, 1), inicial,
-                                     QStringLiteral("calendarioLicencia"), std::move(ayuda));
-    co_return co_await std::move(pedido);
+    return pedirDiaCalendarioEnVentanaActiva(QDate(2000, 1, 1), QDate(2100, 1, 1), inicial,
+                                             QStringLiteral("calendarioLicencia"), std::move(ayuda));
 }
 
 // La lista nueva queda sobre el menú de licencias (o el inicio, o la primera ruta): lo que
@@ -295,38 +291,22 @@ QCoro::Task<> AgregarLicenciaController::guardar() {
 
     QPointer<AgregarLicenciaController> yo(this);
     guardando = true;
-    std::optional<QString> falla;
-    std::optional<QString> guardadaOffline;
-    try {
-        if (creando) {
-            auto peticion =
-                api_.crear(l, QStringLiteral("lic-") + QString::number(ahora().toMSecsSinceEpoch()));
-            co_await std::move(peticion);
-        } else {
-            auto peticion = api_.actualizar(*idLicencia, l);
-            co_await std::move(peticion);
-        }
-    } catch (const ErrorHttp& e) {
-        if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
-            guardadaOffline = guardada->mensaje();
-        else
-            falla = falloDeGuardado(e);
-    } catch (...) {
-        falla = QStringLiteral("No se pudo guardar");
-    }
+    TextosFallaGuardado textosFalla;
+    textosFalla.deErrorHttp = falloDeGuardado;
+    textosFalla.deOtraFalla = QStringLiteral("No se pudo guardar");
+    auto espera = esperarGuardado(
+        [&] {
+            if (!creando) return api_.actualizar(*idLicencia, l);
+            return api_.crear(l, QStringLiteral("lic-") + QString::number(ahora().toMSecsSinceEpoch()));
+        },
+        std::move(textosFalla));
+    const DesenlaceGuardado desenlace = co_await std::move(espera);
     if (!yo || yo->cerrado()) co_return;
     guardando = false;
-    if (falla) {
-        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+    // Guardada para subirse después, se sigue igual que tras guardar.
+    if (!avisarDesenlaceGuardado(desenlace, creando ? QStringLiteral("Licencia creada")
+                                                    : QStringLiteral("Licencia actualizada")))
         co_return;
-    }
-    // Guardada para subirse después: se avisa como tal y se sigue como tras guardar, para que
-    // otra pulsación no encole un segundo envío.
-    if (guardadaOffline)
-        AppSnackbar::banner(QStringLiteral("Offline"), *guardadaOffline);
-    else
-        AppSnackbar::banner(QStringLiteral("OK"), creando ? QStringLiteral("Licencia creada")
-                                                          : QStringLiteral("Licencia actualizada"));
     // Lo último: abrir la lista quita esta ruta y con ella este controlador.
     const auto abrir = abrirListaTrasGuardar;
     if (abrir) abrir();

@@ -7,7 +7,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/enlace_texto_editable.h"
-#include "core/ui/indicador_circular.h"
+#include "core/ui/partes_formulario.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -31,13 +30,6 @@ namespace {
 
 const QString kOrigenPantallaLicencia = QStringLiteral("Formulario de licencia");
 
-QLabel* etiquetaCampoLicencia(const QString& texto) {
-    auto* l = new QLabel(texto);
-    l->setProperty("estiloTexto", nombreRolTexto(RolTexto::etiquetaGrande));
-    l->setWordWrap(true);
-    return l;
-}
-
 // La etiqueta arriba y el campo enlazado debajo.
 QWidget* campoLicencia(const QString& nombre, const QString& etiqueta, TextoEditable& texto,
                        QLineEdit** campo = nullptr) {
@@ -45,7 +37,7 @@ QWidget* campoLicencia(const QString& nombre, const QString& etiqueta, TextoEdit
     auto* columna = new QVBoxLayout(caja);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(4);
-    auto* l = etiquetaCampoLicencia(etiqueta);
+    auto* l = etiquetaCampoFormulario(etiqueta);
     auto* linea = new QLineEdit;
     linea->setObjectName(nombre);
     l->setBuddy(linea);
@@ -75,15 +67,9 @@ AgregarLicenciaPantalla::AgregarLicenciaPantalla(QWidget* parent)
     raiz->setSpacing(0);
     raiz->addWidget(new AppTituloAppbar(
         c_.editando() ? QStringLiteral("Editar licencia") : QStringLiteral("Agregar licencia"), this));
-    pila_ = new QStackedWidget;
-    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoLicencia")));
-    auto* desliza = new QScrollArea;
-    desliza->setObjectName(QStringLiteral("desplazaFormularioLicencia"));
-    desliza->setWidgetResizable(true);
-    desliza->setFrameShape(QFrame::NoFrame);
-    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desliza->setWidget(construirFormulario_());
-    pila_->addWidget(desliza);
+    pila_ = pilaCargandoYFormulario(QStringLiteral("cargandoLicencia"),
+                                    QStringLiteral("desplazaFormularioLicencia"),
+                                    [this] { return construirFormulario_(); });
     raiz->addWidget(pila_, 1);
 
     auto* abajo = new QWidget;
@@ -136,7 +122,7 @@ QWidget* AgregarLicenciaPantalla::construirFormulario_() {
     auto* colTipo = new QVBoxLayout(cajaTipo);
     colTipo->setContentsMargins(0, 0, 0, 0);
     colTipo->setSpacing(4);
-    auto* etiquetaTipo = etiquetaCampoLicencia(QStringLiteral("Tipo *"));
+    auto* etiquetaTipo = etiquetaCampoFormulario(QStringLiteral("Tipo *"));
     tipo_ = new QComboBox;
     tipo_->setObjectName(QStringLiteral("tipo"));
     for (const auto& [texto, valor] :
@@ -222,7 +208,7 @@ QWidget* AgregarLicenciaPantalla::construirFormulario_() {
     columna->addWidget(filaFecha_(static_cast<int>(F::vencimiento), QStringLiteral("fechaVencimiento"),
                                   QStringLiteral("Fecha de vencimiento")));
 
-    auto* etiquetaNotas = etiquetaCampoLicencia(QStringLiteral("Notas"));
+    auto* etiquetaNotas = etiquetaCampoFormulario(QStringLiteral("Notas"));
     auto* notas = new AppTextFieldExpandible(QStringLiteral("notas"), 2);
     etiquetaNotas->setBuddy(notas);
     enlazarArea(notas, c_.notasLicenciaCtrl);
@@ -264,16 +250,7 @@ QWidget* AgregarLicenciaPantalla::filaFecha_(int campo, const QString& nombre, c
     auto* distribucion = new QHBoxLayout(fila);
     distribucion->setContentsMargins(0, 0, 0, 0);
     distribucion->setSpacing(8);
-    auto* textos = new QVBoxLayout;
-    textos->setSpacing(2);
-    auto* primera = new QLabel(titulo);
-    primera->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoPequeno));
-    auto* valor = new QLabel;
-    valor->setObjectName(QStringLiteral("valor"));
-    valor->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoGrande));
-    textos->addWidget(primera);
-    textos->addWidget(valor);
-    distribucion->addLayout(textos, 1);
+    QLabel* valor = agregarTituloYValor(distribucion, titulo).valor;
     auto* elegir =
         new BotonIcono(QStringLiteral("calendar_month"), QStringLiteral("Elegir"), QStringLiteral("elegir"));
     auto* quitar =

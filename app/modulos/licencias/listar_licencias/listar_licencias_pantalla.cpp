@@ -10,6 +10,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/pila_lista_tarjetas.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -37,7 +38,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenPantallaLicencias = QStringLiteral("Licencias");
-constexpr int kMargenTarjetaLicencia = 12;
 constexpr int kMarcaUso = 26;
 constexpr int kBotonMenuLicencia = 36;
 constexpr int kAnchoMaximoBadgeUso = 280;
@@ -46,13 +46,6 @@ const QColor kNaranja800(0xEF, 0x6C, 0x00);
 const QColor kVerde600(0x43, 0xA0, 0x47);
 const QColor kVerde700(0x38, 0x8E, 0x3C);
 const QColor kVerdeAzulado(0x00, 0x96, 0x88);
-
-QFont fuenteLicencia(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    return f;
-}
 
 // La letra de ancho fijo que trae el programa, la misma en cualquier equipo; se arma una vez
 // porque la lista la pide para cada tarjeta al medirlas.
@@ -214,12 +207,8 @@ QVariant ModeloLicencias::dato(const Licencia& l, int rol) const {
 }
 
 DelegadoLicencia::DelegadoLicencia(Acciones acciones, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : DelegadoTarjetaLista(parent)
     , acciones_(std::move(acciones)) {}
-
-QRect DelegadoLicencia::rectTarjeta(const QRect& fila) {
-    return fila.adjusted(kMargenTarjetaLicencia, 4, -kMargenTarjetaLicencia, -4);
-}
 
 QRect DelegadoLicencia::rectMenu(const QRect& fila) {
     const QRect t = rectTarjeta(fila);
@@ -229,7 +218,7 @@ QRect DelegadoLicencia::rectMenu(const QRect& fila) {
 QRect DelegadoLicencia::rectClave(const QRect& fila, const QFont& base) {
     const QRect t = rectTarjeta(fila);
     const int x = t.left() + 12 + kMarcaUso + 12;
-    const int y = t.top() + 12 + QFontMetrics(fuenteLicencia(base, 15, QFont::DemiBold)).height() + 4;
+    const int y = t.top() + 12 + QFontMetrics(fuenteTarjeta(base, 15, QFont::DemiBold)).height() + 4;
     return QRect(x, y, rectMenu(fila).left() - 4 - x, QFontMetrics(fuenteClave(base)).height());
 }
 
@@ -244,9 +233,9 @@ QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QMode
     if (!medidas_ || medidas_->base != opcion.font) {
         Medidas md;
         md.base = opcion.font;
-        md.pequena = fuenteLicencia(opcion.font, 12);
+        md.pequena = fuenteTarjeta(opcion.font, 12);
         md.altoPequena = QFontMetrics(md.pequena).height();
-        md.altoFijo = 12 + QFontMetrics(fuenteLicencia(opcion.font, 15, QFont::DemiBold)).height() + 4 +
+        md.altoFijo = 12 + QFontMetrics(fuenteTarjeta(opcion.font, 15, QFont::DemiBold)).height() + 4 +
                       QFontMetrics(fuenteClave(opcion.font)).height() + 4 + md.altoPequena + 12;
         medidas_ = md;
     }
@@ -262,8 +251,8 @@ QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QMode
             int anchoFila = opcion.rect.width();
             if (const auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget))
                 anchoFila = vista->viewport()->width();
-            const int ancho = std::max(120, anchoFila - 2 * kMargenTarjetaLicencia - kMarcaUso - 36 -
-                                                kBotonMenuLicencia);
+            const int ancho =
+                std::max(120, anchoFila - 2 * kMargenTarjeta - kMarcaUso - 36 - kBotonMenuLicencia);
             const auto renglones =
                 renglonesEtiquetasUso(etiquetasUsoLicencia(l), fs, ancho, &medidas_->anchosEtiqueta);
             alto += renglones.size() * (kAltoBadgeUso + 4) + (renglones.isEmpty() ? 0 : 4);
@@ -272,16 +261,9 @@ QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QMode
     return QSize(320, std::max(alto, 56) + 8);
 }
 
-void DelegadoLicencia::paint(QPainter* p, const QStyleOptionViewItem& opcion,
-                             const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloLicencias*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const Licencia& l = m->en(indice.row());
+void DelegadoLicencia::pintarContenido(QPainter* p, const QStyleOptionViewItem& opcion, const QRect& t,
+                                       const Licencia& l) const {
     const auto& c = AppTheme::actual().colores;
-    const QRect t = rectTarjeta(opcion.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
 
     // La palomita: lleno y con la marca cuando la licencia está en uso.
     const QRect marca(t.left() + 12, t.top() + 12, kMarcaUso, kMarcaUso);
@@ -297,9 +279,9 @@ void DelegadoLicencia::paint(QPainter* p, const QStyleOptionViewItem& opcion,
     const int x = marca.right() + 12;
     const int derecha = menu.left() - 4;
     const int ancho = std::max(0, derecha - x);
-    const QFont ft = fuenteLicencia(opcion.font, 15, QFont::DemiBold);
-    const QFont fe = fuenteLicencia(opcion.font, 12, QFont::DemiBold);
-    const QFont fs = fuenteLicencia(opcion.font, 12);
+    const QFont ft = fuenteTarjeta(opcion.font, 15, QFont::DemiBold);
+    const QFont fe = fuenteTarjeta(opcion.font, 12, QFont::DemiBold);
+    const QFont fs = fuenteTarjeta(opcion.font, 12);
     const QFont fk = fuenteClave(opcion.font);
     int y = t.top() + 12;
 
@@ -360,31 +342,18 @@ void DelegadoLicencia::paint(QPainter* p, const QStyleOptionViewItem& opcion,
             y += kAltoBadgeUso + 4;
         }
     }
-    p->restore();
 }
 
-bool DelegadoLicencia::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
-                                   const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    const auto tipo = evento->type();
-    if (tipo != QEvent::MouseButtonRelease && tipo != QEvent::MouseButtonPress &&
-        tipo != QEvent::MouseButtonDblClick)
-        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
-    const auto* raton = static_cast<QMouseEvent*>(evento);
-    if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloLicencias*>(modelo);
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
-    if (tipo != QEvent::MouseButtonRelease) return true;
-    // Una copia: la acción puede recargar el modelo.
-    const Licencia l = m->en(indice.row());
-    const QPoint punto = raton->position().toPoint();
+void DelegadoLicencia::alSoltarClic(const Licencia& l, const QStyleOptionViewItem& opcion,
+                                    const QMouseEvent& raton) {
+    const QPoint punto = raton.position().toPoint();
     if (rectMenu(opcion.rect).contains(punto)) {
-        if (acciones_.alMenu) acciones_.alMenu(l, raton->globalPosition().toPoint());
+        if (acciones_.alMenu) acciones_.alMenu(l, raton.globalPosition().toPoint());
     } else if (rectClave(opcion.rect, opcion.font).contains(punto) && !l.claveProducto.isEmpty()) {
         if (acciones_.alCopiarClave) acciones_.alCopiarClave(l);
     } else if (acciones_.puedeEditar && acciones_.alTocar) {
         acciones_.alTocar(l);
     }
-    return true;
 }
 
 BadgeRapidoLicencia::BadgeRapidoLicencia(const QString& etiqueta, std::function<QColor()> color,
@@ -520,10 +489,7 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     lista_->setObjectName(QStringLiteral("listaLicencias"));
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoLicencia(std::move(acciones), lista_));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    prepararVistaDeTarjetas(lista_);
     lista_->setResizeMode(QListView::Adjust);
     // El alto de una tarjeta depende del ancho (las etiquetas de uso bajan de renglón). En modo
     // lista la vista solo vuelve a medir las filas al cambiar de alto; con el ajuste de texto
@@ -533,10 +499,7 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     lista_->setSpacing(0);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaLicencias); });
     pila_->addWidget(lista_);
-    auto* vacio = new QLabel(QStringLiteral("No hay licencias"));
-    vacio->setObjectName(QStringLiteral("vacioLicencias"));
-    vacio->setAlignment(Qt::AlignCenter);
-    pila_->addWidget(vacio);
+    pila_->addWidget(avisoListaVacia(QStringLiteral("No hay licencias"), QStringLiteral("vacioLicencias")));
     columna->addWidget(pila_, 1);
 
     raiz->addWidget(
@@ -708,16 +671,7 @@ void ListarLicenciasPantalla::redibujarLista_() {
     const QList<Licencia> licencias = c_.licencias.value();
     // Las etiquetas de uso dependen también del filtro de uso: al cambiarlo se vuelve a medir.
     (void)c_.filtroUsada.value();
-    if (cargando && licencias.isEmpty()) {
-        pila_->setCurrentIndex(0);
-    } else if (licencias.isEmpty()) {
-        modelo_->reemplazar({});
-        pila_->setCurrentIndex(2);
-    } else {
-        // Durante una recarga siguen a la vista los renglones de antes.
-        modelo_->reemplazar(licencias);
-        pila_->setCurrentIndex(1);
-    }
+    mostrarRegistrosEnPila(pila_, modelo_, cargando, licencias);
 }
 
 } // namespace nuvra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/delegado_tarjeta_lista.h"
 #include "core/ui/modelo_lista.h"
 #include "models/licencia.h"
 
@@ -7,7 +8,6 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -62,7 +62,7 @@ protected:
 
 // La tarjeta de una licencia: la palomita de uso, el título con su estado, la clave, la línea
 // de datos, la cuenta, las etiquetas de uso y el botón de acciones.
-class DelegadoLicencia : public QStyledItemDelegate {
+class DelegadoLicencia : public DelegadoTarjetaLista<ModeloLicencias> {
     Q_OBJECT
 public:
     struct Acciones {
@@ -76,15 +76,17 @@ public:
 
     explicit DelegadoLicencia(Acciones acciones, QObject* parent = nullptr);
 
-    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
-    bool editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
-                     const QModelIndex& indice) override;
 
-    static QRect rectTarjeta(const QRect& fila);
     static QRect rectMenu(const QRect& fila);
     // El renglón de la clave dentro de la fila.
     static QRect rectClave(const QRect& fila, const QFont& base);
+
+protected:
+    void pintarContenido(QPainter* p, const QStyleOptionViewItem& opcion, const QRect& tarjeta,
+                         const Licencia& l) const override;
+    void alSoltarClic(const Licencia& l, const QStyleOptionViewItem& opcion,
+                      const QMouseEvent& raton) override;
 
 private:
     bool conEtiquetasUso_(const Licencia& l) const;
