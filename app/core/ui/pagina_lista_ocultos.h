@@ -1,14 +1,23 @@
 #pragma once
 
+#include "core/ui/app_bar_accion_principal.h"
+#include "core/ui/app_boton_mostrar_ocultos.h"
+#include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/indicador_circular.h"
+#include "marco/reactivo.h"
+
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QProperty>
+#include <QStackedLayout>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <optional>
-
-class QBoxLayout;
-class QVBoxLayout;
 
 namespace nuvra {
 
@@ -32,13 +41,29 @@ struct Barra {
 
 // La raíz de `pantalla` (sin márgenes ni espacio) con la barra arriba; el botón de los
 // ocultos sigue a `mostrarOcultos` y pide el cambio a `alCambiarOcultos`.
-QVBoxLayout* armarPagina(QWidget* pantalla, QProperty<bool>& mostrarOcultos,
-                         std::function<void(bool)> alCambiarOcultos, Barra barra);
+inline QVBoxLayout* armarPagina(QWidget* pantalla, QProperty<bool>& mostrarOcultos,
+                                std::function<void(bool)> alCambiarOcultos, Barra barra) {
+    auto* raiz = new QVBoxLayout(pantalla);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    AppTituloAppbar::Opciones opciones;
+    auto* ocultos = new AppBotonMostrarOcultos(mostrarOcultos, std::move(alCambiarOcultos), true,
+                                               barra.ocultosEnFemenino);
+    ocultos->setObjectName(barra.nombreOcultos);
+    auto* recargar =
+        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Recargar"), barra.nombreRecargar);
+    QObject::connect(recargar, &QToolButton::clicked, pantalla, std::move(barra.alRecargar));
+    auto* nuevo = new AppBarAccionPrincipal(QStringLiteral("add"), barra.etiquetaNuevo,
+                                            std::move(barra.alNuevo), barra.nombreNuevo, 520);
+    opciones.acciones = {ocultos, recargar, nuevo};
+    raiz->addWidget(new AppTituloAppbar(barra.titulo, opciones, pantalla));
+    return raiz;
+}
 
 // Lo mismo para la lista de `lista` (con `mostrarOcultos`, `cambiarFiltroOcultos(bool)` y
 // `contextoDialogos`): si nadie dijo dónde, sus diálogos se abren sobre `pantalla`.
-template <class Lista>
-QVBoxLayout* armarPagina(QWidget* pantalla, Lista& lista, Barra barra) {
+template <class Lista> QVBoxLayout* armarPagina(QWidget* pantalla, Lista& lista, Barra barra) {
     QPointer<QWidget> yo(pantalla);
     if (!lista.contextoDialogos) lista.contextoDialogos = [yo]() -> QWidget* { return yo.data(); };
     QPointer<Lista> pl(&lista);
@@ -67,7 +92,31 @@ struct Cuerpo {
 };
 
 // Agrega a `raiz` el cuerpo de la página con la pila de `lista`; ocupa el alto que sobra.
-void agregarCuerpo(QBoxLayout* raiz, QWidget* lista, Cuerpo cuerpo);
+inline void agregarCuerpo(QBoxLayout* raiz, QWidget* lista, Cuerpo cuerpo) {
+    auto* contenido = new QWidget;
+    auto* pila = new QStackedLayout(contenido);
+    auto* cargando = new QWidget;
+    (new QVBoxLayout(cargando))->addWidget(new IndicadorCircular(40, 4), 0, Qt::AlignCenter);
+    auto* vacio = new QLabel(cuerpo.textoVacio);
+    vacio->setObjectName(cuerpo.nombreVacio);
+    vacio->setAlignment(Qt::AlignCenter);
+    pila->addWidget(cargando);
+    pila->addWidget(vacio);
+    pila->addWidget(lista);
+
+    parteReactiva(contenido, [estado = std::move(cuerpo.estado), pila, cargando, vacio, lista] {
+        const std::optional<EstadoLista> e = estado();
+        if (!e) return;
+        if (e->cargando && e->sinFilas)
+            pila->setCurrentWidget(cargando);
+        else if (e->sinFilas)
+            pila->setCurrentWidget(vacio);
+        else
+            pila->setCurrentWidget(lista);
+    });
+
+    raiz->addWidget(new AppResponsivePageBody(cuerpo.titulo, cuerpo.subtitulo, contenido, 920, true), 1);
+}
 
 } // namespace pagina_lista_ocultos
 

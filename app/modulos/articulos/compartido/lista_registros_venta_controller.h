@@ -1,7 +1,13 @@
 #pragma once
 
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
 #include "marco/controlador.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/articulos/kits/piezas_formulario_kit.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QList>
@@ -10,6 +16,7 @@
 #include <QScopeGuard>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -84,8 +91,7 @@ protected:
 
 // La lista de un tipo de registro `Fila` que lee y oculta el servicio `Api` (`listar(bool)`,
 // `ocultar(qint64)`); `id` y `nombre` son los campos del registro con su id y su nombre.
-template <typename Fila, typename Api>
-class ListaRegistrosVentaController : public ListaRegistrosVentaBase {
+template <typename Fila, typename Api> class ListaRegistrosVentaController : public ListaRegistrosVentaBase {
 public:
     ListaRegistrosVentaController(DatosListaRegistrosVenta datos, std::optional<qint64> Fila::*id,
                                   QString Fila::*nombre)
@@ -110,8 +116,7 @@ private:
     Api& api_;
 };
 
-template <typename Fila, typename Api>
-QCoro::Task<> ListaRegistrosVentaController<Fila, Api>::cargar() {
+template <typename Fila, typename Api> QCoro::Task<> ListaRegistrosVentaController<Fila, Api>::cargar() {
     QPointer<ListaRegistrosVentaController> yo(this);
     const quint64 esta = ++cargaVigente_;
     cargando = true;
@@ -161,6 +166,97 @@ QCoro::Task<> ListaRegistrosVentaController<Fila, Api>::quitar(Fila fila) {
     auto peticion = yo->api_.ocultar(*id);
     auto fin = yo->terminarQuitar_(std::move(peticion));
     co_await std::move(fin);
+}
+
+inline ListaRegistrosVentaBase::ListaRegistrosVentaBase(DatosListaRegistrosVenta datos)
+    : datos_(std::move(datos)) {}
+
+inline void ListaRegistrosVentaBase::onInit() {
+    Controlador::onInit();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<ListaRegistrosVentaBase> yo(this);
+        empresa->ponerPaso(datos_.paso, [yo](qint64) -> QCoro::Task<> {
+            if (yo && !yo->cerrado()) co_await yo->cargar();
+        });
+    }
+    lanzar(cargar(), datos_.origen);
+}
+
+inline void ListaRegistrosVentaBase::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(datos_.paso);
+    Controlador::onClose();
+}
+
+inline void ListaRegistrosVentaBase::avisarFalloCarga_(std::exception_ptr fallo) const {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(QStringLiteral("Error"), datos_.falloCarga);
+    }
+}
+
+inline void ListaRegistrosVentaBase::cambiarFiltroOcultos(bool valor) {
+    mostrarOcultos = valor;
+    lanzar(cargar(), datos_.origen);
+}
+
+inline QCoro::Task<> ListaRegistrosVentaBase::abrirFormulario_(QVariant argumentos) {
+    auto* nav = Navegador::actual();
+    if (!nav) co_return;
+    QPointer<ListaRegistrosVentaBase> yo(this);
+    auto espera = nav->irAYEsperar(datos_.rutaFormulario, std::move(argumentos));
+    const QVariant resultado = co_await std::move(espera);
+    if (!yo || yo->cerrado()) co_return;
+    auto aviso = yo->trasGuardar(resultado);
+    co_await std::move(aviso);
+}
+
+inline QCoro::Task<> ListaRegistrosVentaBase::abrirNuevo() {
+    auto formulario = abrirFormulario_(QVariant());
+    co_await std::move(formulario);
+}
+
+inline QCoro::Task<> ListaRegistrosVentaBase::abrirFormularioCon_(QString clave, qint64 id) {
+    QVariantMap argumentos;
+    argumentos.insert(clave, QVariant::fromValue(id));
+    auto formulario = abrirFormulario_(argumentos);
+    co_await std::move(formulario);
+}
+
+inline QCoro::Task<> ListaRegistrosVentaBase::trasGuardar(QVariant resultado) {
+    const QString r = resultado.typeId() == QMetaType::QString ? resultado.toString() : QString();
+    if (r == datos_.resultadoCreado)
+        AppSnackbar::banner(datos_.titulo, datos_.avisoCreado, piezas_kit::avisoAbajo());
+    else if (r == datos_.resultadoActualizado)
+        AppSnackbar::banner(datos_.titulo, datos_.avisoActualizado, piezas_kit::avisoAbajo());
+    else
+        co_return;
+    co_await cargar();
+}
+
+inline QCoro::Task<bool> ListaRegistrosVentaBase::confirmarQuitarRegistro_(QString nombre) {
+    auto pregunta = piezas_kit::confirmarQuitar(datos_.tituloQuitar, std::move(nombre),
+                                                contextoDialogos ? contextoDialogos() : nullptr);
+    co_return co_await std::move(pregunta);
+}
+
+inline QCoro::Task<> ListaRegistrosVentaBase::terminarQuitar_(QCoro::Task<> peticion) {
+    QPointer<ListaRegistrosVentaBase> yo(this);
+    // Los textos se copian antes de esperar: la lista puede cerrarse mientras tanto.
+    const QString titulo = datos_.titulo;
+    const QString avisoQuitado = datos_.avisoQuitado;
+    const bool falloAbajo = datos_.falloQuitarAbajo;
+    try {
+        co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e),
+                            falloAbajo ? piezas_kit::avisoAbajo() : AppSnackbar::OpcionesBanner{});
+        co_return;
+    }
+    AppSnackbar::banner(titulo, avisoQuitado, piezas_kit::avisoAbajo());
+    if (yo && !yo->cerrado()) co_await yo->cargar();
 }
 
 } // namespace nuvra
