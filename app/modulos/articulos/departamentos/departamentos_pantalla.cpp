@@ -2,26 +2,19 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
-#include "core/ui/app_bar_accion_principal.h"
-#include "core/ui/app_boton_mostrar_ocultos.h"
-#include "core/ui/app_responsive_page_body.h"
-#include "core/ui/app_titulo_appbar.h"
-#include "core/ui/boton_icono.h"
-#include "core/ui/indicador_circular.h"
+#include "core/ui/menu_acciones_fila.h"
 #include "core/ui/modelo_lista.h"
+#include "core/ui/pagina_lista_ocultos.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/articulos/departamentos/departamentos_controller.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListView>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <functional>
@@ -127,38 +120,24 @@ DepartamentosPantalla::DepartamentosPantalla(QWidget* parent)
     , c_(buscar<DepartamentosController>()) {
     setObjectName(QStringLiteral("departamentosPantalla"));
     QPointer<DepartamentosController> pc(&c_);
-    QPointer<DepartamentosPantalla> yo(this);
-    if (!c_.contextoDialogos) c_.contextoDialogos = [yo]() -> QWidget* { return yo.data(); };
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
+    auto* raiz = pagina_lista_ocultos::armarPagina(
+        this, c_,
+        {
+            .titulo = QStringLiteral("Departamentos"),
+            .nombreOcultos = QStringLiteral("mostrarOcultosDepartamentos"),
+            .nombreRecargar = QStringLiteral("recargarDepartamentos"),
+            .etiquetaNuevo = QStringLiteral("Nuevo departamento"),
+            .nombreNuevo = QStringLiteral("nuevoDepartamento"),
+            .alRecargar =
+                [pc] {
+                    if (pc) lanzar(pc->cargarDepartamentos(), kOrigenDepartamentosPantalla);
+                },
+            .alNuevo =
+                [pc] {
+                    if (pc) lanzar(pc->abrirDialogoCrear(), kOrigenDepartamentosPantalla);
+                },
+        });
 
-    AppTituloAppbar::Opciones barra;
-    auto* ocultos = new AppBotonMostrarOcultos(c_.mostrarOcultos, [pc](bool valor) {
-        if (pc) pc->cambiarFiltroOcultos(valor);
-    });
-    ocultos->setObjectName(QStringLiteral("mostrarOcultosDepartamentos"));
-    auto* recargar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Recargar"),
-                                    QStringLiteral("recargarDepartamentos"));
-    connect(recargar, &QToolButton::clicked, this, [pc] {
-        if (pc) lanzar(pc->cargarDepartamentos(), kOrigenDepartamentosPantalla);
-    });
-    auto* nuevo = new AppBarAccionPrincipal(
-        QStringLiteral("add"), QStringLiteral("Nuevo departamento"),
-        [pc] {
-            if (pc) lanzar(pc->abrirDialogoCrear(), kOrigenDepartamentosPantalla);
-        },
-        QStringLiteral("nuevoDepartamento"), 520);
-    barra.acciones = {ocultos, recargar, nuevo};
-    raiz->addWidget(new AppTituloAppbar(QStringLiteral("Departamentos"), barra, this));
-
-    auto* contenido = new QWidget;
-    auto* pila = new QStackedLayout(contenido);
-    auto* cargando = new QWidget;
-    (new QVBoxLayout(cargando))->addWidget(new IndicadorCircular(40, 4), 0, Qt::AlignCenter);
-    auto* vacio = new QLabel(QStringLiteral("No hay departamentos"));
-    vacio->setObjectName(QStringLiteral("sinDepartamentos"));
-    vacio->setAlignment(Qt::AlignCenter);
     lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("listaDepartamentos"));
     auto* modelo = new ModeloDepartamentos(lista_);
@@ -171,28 +150,21 @@ DepartamentosPantalla::DepartamentosPantalla(QWidget* parent)
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pila->addWidget(cargando);
-    pila->addWidget(vacio);
-    pila->addWidget(lista_);
-
     observar(lista_, c_.departamentos, [modelo](const QList<Departamento>& d) { modelo->reemplazar(d); });
-    parteReactiva(contenido, [pc, pila, cargando, vacio, this] {
-        if (!pc) return;
-        const bool sinFilas = pc->departamentos.value().isEmpty();
-        if (pc->cargando.value() && sinFilas)
-            pila->setCurrentWidget(cargando);
-        else if (sinFilas)
-            pila->setCurrentWidget(vacio);
-        else
-            pila->setCurrentWidget(lista_);
-    });
 
-    raiz->addWidget(
-        new AppResponsivePageBody(
-            QStringLiteral("CRUD de departamentos"),
-            QStringLiteral("Crea, edita, oculta o elimina departamentos para clasificar artículos."),
-            contenido, 920, true),
-        1);
+    pagina_lista_ocultos::agregarCuerpo(
+        raiz, lista_,
+        {
+            .titulo = QStringLiteral("CRUD de departamentos"),
+            .subtitulo = QStringLiteral("Crea, edita, oculta o elimina departamentos para clasificar artículos."),
+            .textoVacio = QStringLiteral("No hay departamentos"),
+            .nombreVacio = QStringLiteral("sinDepartamentos"),
+            .estado = [pc]() -> std::optional<pagina_lista_ocultos::EstadoLista> {
+                if (!pc) return std::nullopt;
+                const bool sinFilas = pc->departamentos.value().isEmpty();
+                return pagina_lista_ocultos::EstadoLista{pc->cargando.value(), sinFilas};
+            },
+        });
 }
 
 void DepartamentosPantalla::abrirMenuDe(int fila, const QPoint& dondeEnLista) {
@@ -200,28 +172,20 @@ void DepartamentosPantalla::abrirMenuDe(int fila, const QPoint& dondeEnLista) {
     if (fila < 0 || fila >= modelo->rowCount()) return;
     const Departamento d = modelo->en(fila);
     QPointer<DepartamentosController> pc(&c_);
-    auto* menu = new QMenu(lista_);
-    menu->setObjectName(QStringLiteral("menuDepartamento"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::pair<const char*, const char*> entradas[] = {
-        {"Editar", "editar"}, {"Ocultar", "ocultar"}, {"Eliminar permanente", "eliminar"}};
-    for (const auto& [texto, valor] : entradas) {
-        QAction* a = menu->addAction(QString::fromUtf8(texto));
-        a->setObjectName(QString::fromLatin1(valor));
-        a->setData(QString::fromLatin1(valor));
-    }
-    connect(menu, &QMenu::triggered, this, [pc, d](QAction* a) {
-        // Un renglón sin id no hace nada con su menú.
-        if (!pc || !d.idDepartamento) return;
-        const QString v = a->data().toString();
-        if (v == u"editar")
-            lanzar(pc->abrirDialogoEditar(d), kOrigenDepartamentosPantalla);
-        else if (v == u"ocultar")
-            lanzar(pc->ocultarDepartamento(*d.idDepartamento), kOrigenDepartamentosPantalla);
-        else if (v == u"eliminar")
-            lanzar(pc->eliminarDepartamentoPermanente(*d.idDepartamento), kOrigenDepartamentosPantalla);
-    });
-    menu->popup(lista_->viewport()->mapToGlobal(dondeEnLista));
+    abrirMenuAccionesFila(
+        lista_, QStringLiteral("menuDepartamento"),
+        {{"Editar", "editar"}, {"Ocultar", "ocultar"}, {"Eliminar permanente", "eliminar"}}, this,
+        [pc, d](const QString& v) {
+            // Un renglón sin id no hace nada con su menú.
+            if (!pc || !d.idDepartamento) return;
+            if (v == u"editar")
+                lanzar(pc->abrirDialogoEditar(d), kOrigenDepartamentosPantalla);
+            else if (v == u"ocultar")
+                lanzar(pc->ocultarDepartamento(*d.idDepartamento), kOrigenDepartamentosPantalla);
+            else if (v == u"eliminar")
+                lanzar(pc->eliminarDepartamentoPermanente(*d.idDepartamento), kOrigenDepartamentosPantalla);
+        },
+        lista_->viewport()->mapToGlobal(dondeEnLista));
 }
 
 } // namespace nuvra

@@ -12,81 +12,44 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
-#include "marco/lanzar.h"
-#include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
-#include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/kits/kit_pedido_proveedor_service.h"
 #include "modulos/articulos/kits/piezas_formulario_kit.h"
 #include "modulos/ventas/services/kit_aplicar.h"
 #include "modulos/ventas/services/precarga_aplicar.h"
-#include "services/api_articulo_service.h"
 #include "services/api_kit_service.h"
-#include "services/api_precarga_service.h"
 
 #include <QPointer>
 #include <QScopeGuard>
 #include <QUuid>
-#include <QVariantMap>
 
 namespace nuvra {
 
 namespace {
 
-const QString kOrigenKitFormulario = QStringLiteral("KitFormularioController");
 const QString kTituloKits = QStringLiteral("Kits");
 
 } // namespace
 
 KitFormularioController::KitFormularioController()
-    : apiKits_(buscar<ApiKitService>())
-    , apiArticulos_(buscar<ApiArticuloService>())
-    , apiPrecargas_(buscar<ApiPrecargaService>()) {}
+    : FormularioLineasVentaController({
+          .origen = QStringLiteral("KitFormularioController"),
+          .claveId = QStringLiteral("idKit"),
+          .tituloArticuloAgregado = QStringLiteral("Componente"),
+          .sinPrecargasOrigen = QStringLiteral("No hay precargas disponibles."),
+          .encabezadoPrecargasOrigen = QStringLiteral("Usar precarga"),
+          .ayudaPrecargasOrigen =
+              QStringLiteral("Se agregan sus artículos al kit (si ya están, suma cantidades)."),
+      })
+    , apiKits_(buscar<ApiKitService>()) {}
 
-void KitFormularioController::onInit() {
-    Controlador::onInit();
-    QVariant args;
-    if (argumentos)
-        args = *argumentos;
-    else if (auto* nav = Navegador::actual())
-        args = nav->argumentos();
-    if (args.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap m = args.toMap();
-        if (auto id = piezas_kit::idDeArgumento(m, QStringLiteral("idKit"))) idKit = id;
-        if (auto id = piezas_kit::idDeArgumento(m, QStringLiteral("clonarDe"))) clonarDe = id;
+QCoro::Task<> KitFormularioController::cargarRegistro_() {
+    if (idKit) {
+        co_await cargarDetalle(*idKit);
+    } else if (clonarDe) {
+        co_await cargarDetalle(*clonarDe, true);
     }
-    lanzar(iniciar(), kOrigenKitFormulario);
-}
-
-void KitFormularioController::onClose() {
-    Controlador::onClose();
-}
-
-QWidget* KitFormularioController::contexto_() const {
-    return contextoDialogos ? contextoDialogos() : nullptr;
-}
-
-QCoro::Task<> KitFormularioController::iniciar() {
-    QPointer<KitFormularioController> yo(this);
-    cargando = true;
-    try {
-        auto lectura = apiArticulos_.obtenerArticulos();
-        QList<ArticuloListaItem> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
-        catalogo = std::move(lista);
-        if (idKit) {
-            co_await cargarDetalle(*idKit);
-        } else if (clonarDe) {
-            co_await cargarDetalle(*clonarDe, true);
-        }
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        if (yo)
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
-    }
-    if (yo) yo->cargando = false;
 }
 
 QCoro::Task<> KitFormularioController::cargarDetalle(qint64 id, bool esCopia) {
@@ -114,11 +77,6 @@ QCoro::Task<> KitFormularioController::cargarDetalle(qint64 id, bool esCopia) {
     }
     lineas = copia;
     if (!esCopia) idKit = kit.idKit;
-}
-
-void KitFormularioController::buscarArticulos(const QString& texto) {
-    consulta = texto.trimmed().toLower();
-    resultadosBusqueda = piezas_kit::buscarEnCatalogo(catalogo.value(), consulta.value());
 }
 
 void KitFormularioController::agregarArticulo(const ArticuloListaItem& articulo) {
@@ -149,68 +107,15 @@ void KitFormularioController::agregarArticulo(const ArticuloListaItem& articulo)
 }
 
 QCoro::Task<> KitFormularioController::crearArticuloDesdeBusqueda() {
-    const QString texto = busquedaCtrl.texto().trimmed();
-    if (texto.isEmpty()) co_return;
-    QPointer<KitFormularioController> yo(this);
-    std::optional<ArticuloListaItem> nuevo;
-    if (crearArticulo) {
-        auto alta = crearArticulo(texto);
-        nuevo = co_await std::move(alta);
-    } else {
-        auto alta = AgregarArticuloDialog::mostrar(std::nullopt, texto);
-        nuevo = co_await std::move(alta);
-    }
-    if (!nuevo || !yo || yo->cerrado()) co_return;
-    co_await yo->refrescarCatalogo();
-    if (!yo || yo->cerrado()) co_return;
-    yo->agregarArticulo(*nuevo);
-    AppSnackbar::banner(QStringLiteral("Componente"), nuevo->nombre + QStringLiteral(" agregado al kit"),
-                        piezas_kit::avisoAbajo(2000));
-}
-
-QCoro::Task<> KitFormularioController::refrescarCatalogo() {
-    QPointer<KitFormularioController> yo(this);
-    auto lectura = apiArticulos_.obtenerArticulos();
-    QList<ArticuloListaItem> lista = co_await std::move(lectura);
-    if (yo && !yo->cerrado()) yo->catalogo = std::move(lista);
-}
-
-void KitFormularioController::reemplazarLinea_(int indice, const KitItem& linea) {
-    QList<KitItem> l = lineas.value();
-    l[indice] = linea;
-    lineas = l;
-}
-
-void KitFormularioController::actualizarCantidad(int indice, double cantidad) {
-    if (indice < 0 || indice >= lineas.value().size()) return;
-    if (cantidad <= 0) return eliminarLinea(indice);
-    KitItem c = lineas.value().at(indice);
-    c.cantidad = cantidad;
-    reemplazarLinea_(indice, c);
+    auto alta = crearYAgregarArticulo_();
+    co_await std::move(alta);
 }
 
 void KitFormularioController::actualizarCosto(int indice, double costo) {
-    if (indice < 0 || indice >= lineas.value().size()) return;
+    if (!indiceValido_(indice)) return;
     KitItem c = lineas.value().at(indice);
     c.costoUnitario = costo;
     reemplazarLinea_(indice, c);
-}
-
-void KitFormularioController::incrementarCantidad(int indice) {
-    if (indice < 0 || indice >= lineas.value().size()) return;
-    actualizarCantidad(indice, lineas.value().at(indice).cantidad + 1);
-}
-
-void KitFormularioController::decrementarCantidad(int indice) {
-    if (indice < 0 || indice >= lineas.value().size()) return;
-    actualizarCantidad(indice, lineas.value().at(indice).cantidad - 1);
-}
-
-void KitFormularioController::eliminarLinea(int indice) {
-    if (indice < 0 || indice >= lineas.value().size()) return;
-    QList<KitItem> l = lineas.value();
-    l.removeAt(indice);
-    lineas = l;
 }
 
 void KitFormularioController::reordenarLinea(int desde, int soltarEn) {
@@ -228,7 +133,7 @@ std::optional<ArticuloListaItem> KitFormularioController::articuloDeLinea(qint64
 }
 
 void KitFormularioController::sincronizarLineaConCatalogo(int indice, const ArticuloListaItem& articulo) {
-    if (indice < 0 || indice >= lineas.value().size()) return;
+    if (!indiceValido_(indice)) return;
     KitItem c = lineas.value().at(indice);
     if (c.idArticulo != articulo.idArticulo) return;
     c.costoUnitario = articulo.precioCompra;
@@ -236,17 +141,6 @@ void KitFormularioController::sincronizarLineaConCatalogo(int indice, const Arti
     c.skuArticulo = articulo.sku;
     c.skuProveedorArticulo = articulo.skuProveedor;
     reemplazarLinea_(indice, c);
-}
-
-QCoro::Task<std::optional<ArticuloListaItem>>
-KitFormularioController::abrirEdicionArticuloEnCatalogo(ArticuloListaItem articulo) {
-    QPointer<KitFormularioController> yo(this);
-    std::function<QCoro::Task<>()> refrescar = [yo]() -> QCoro::Task<> {
-        if (yo && !yo->cerrado()) co_await yo->refrescarCatalogo();
-    };
-    auto edicion = piezas_kit::editarArticuloEnCatalogo(std::move(articulo), contexto_(), editarEnCatalogo,
-                                                        std::move(refrescar));
-    co_return co_await std::move(edicion);
 }
 
 void KitFormularioController::restaurarLineaFacturaPredeterminada() {
@@ -402,79 +296,22 @@ QCoro::Task<> KitFormularioController::guardar() {
     }
 }
 
-QCoro::Task<> KitFormularioController::abrirSelectorPrecargaOrigen() {
-    if (importandoPrecarga.value()) co_return;
-    QPointer<KitFormularioController> yo(this);
-    const QString titulo = QStringLiteral("Precargas");
-    std::optional<qint64> elegida;
-    try {
-        auto lectura = apiPrecargas_.listar(false);
-        const QList<PrecargaVenta> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
-        if (lista.isEmpty()) {
-            AppSnackbar::banner(titulo, QStringLiteral("No hay precargas disponibles."),
-                                piezas_kit::avisoAbajo());
-            co_return;
-        }
-        if (yo->elegirPrecargaOrigen) {
-            auto hoja = yo->elegirPrecargaOrigen(lista);
-            elegida = co_await std::move(hoja);
-        } else {
-            auto hoja = piezas_kit::elegirPrecarga(
-                lista, QStringLiteral("Usar precarga"),
-                QStringLiteral("Se agregan sus artículos al kit (si ya están, suma cantidades)."),
-                yo->contexto_());
-            elegida = co_await std::move(hoja);
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
-        co_return;
-    } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"),
-                            piezas_kit::avisoAbajo());
-        co_return;
-    }
-    if (!elegida || !yo || yo->cerrado()) co_return;
-    co_await yo->importarDesdePrecarga(*elegida);
-}
-
-QCoro::Task<> KitFormularioController::importarDesdePrecarga(qint64 idPrecarga) {
-    QPointer<KitFormularioController> yo(this);
-    importandoPrecarga = true;
-    const auto apagar = qScopeGuard([yo] {
-        if (yo) yo->importandoPrecarga = false;
-    });
+void KitFormularioController::aplicarPrecarga_(const PrecargaVenta& p) {
     const QString titulo = QStringLiteral("Precarga");
-    try {
-        auto lectura = apiPrecargas_.obtenerPorId(idPrecarga);
-        const PrecargaVenta p = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
-        const PrecargaAKitResultado conv = precargaItemsAKitItems(catalogo.value(), p.items);
-        if (conv.items.isEmpty()) {
-            AppSnackbar::banner(titulo,
-                                QStringLiteral("La precarga no tiene artículos válidos en el catálogo"),
-                                piezas_kit::avisoAbajo());
-            co_return;
-        }
-        const qsizetype antes = lineas.value().size();
-        lineas = fusionarItemsKit(lineas.value(), conv.items);
-        const qsizetype agregados = lineas.value().size() - antes;
-        const QString n = QString::number(conv.items.size());
-        QString texto = agregados > 0
-                            ? p.nombrePrecarga + QStringLiteral(": ") + QString::number(agregados) +
-                                  QStringLiteral(" nuevo(s), ") + n + QStringLiteral(" línea(s) aplicadas")
-                            : p.nombrePrecarga + QStringLiteral(": cantidades actualizadas (") + n +
-                                  QStringLiteral(" línea(s))");
-        if (conv.omitidos > 0)
-            texto += QStringLiteral(" · ") + QString::number(conv.omitidos) + QStringLiteral(" omitido(s)");
-        AppSnackbar::banner(titulo, texto, piezas_kit::avisoAbajo(3000));
-        if (nombreKitCtrl.texto().trimmed().isEmpty()) nombreKitCtrl.ponerTexto(p.nombrePrecarga);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
-    } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"),
+    const PrecargaAKitResultado conv = precargaItemsAKitItems(catalogo.value(), p.items);
+    if (conv.items.isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral("La precarga no tiene artículos válidos en el catálogo"),
                             piezas_kit::avisoAbajo());
+        return;
     }
+    const qsizetype antes = lineas.value().size();
+    lineas = fusionarItemsKit(lineas.value(), conv.items);
+    const qsizetype agregados = lineas.value().size() - antes;
+    QString texto = textoPrecargaAplicada(p.nombrePrecarga, agregados, conv.items.size());
+    if (conv.omitidos > 0)
+        texto += QStringLiteral(" · ") + QString::number(conv.omitidos) + QStringLiteral(" omitido(s)");
+    AppSnackbar::banner(titulo, texto, piezas_kit::avisoAbajo(3000));
+    if (nombreKitCtrl.texto().trimmed().isEmpty()) nombreKitCtrl.ponerTexto(p.nombrePrecarga);
 }
 
 QCoro::Task<> KitFormularioController::generarTxtProveedor() {

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/ui/app_bar_accion_principal.h"
+#include "core/ui/app_boton_mostrar_ocultos.h"
+#include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/indicador_circular.h"
+#include "marco/reactivo.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProperty>
+#include <QStackedLayout>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace nuvra {
+
+// El armazón de una página de lista cuyos registros se pueden ocultar: arriba la barra con
+// el botón de los ocultos, recargar y la acción principal; abajo, en el cuerpo de la página,
+// la pila que muestra el indicador de carga, el aviso de vacío o la lista.
+namespace pagina_lista_ocultos {
+
+struct Barra {
+    QString titulo;
+    QString nombreOcultos;
+    // Los tooltips del botón de ocultos en femenino («Mostrar ocultas»).
+    bool ocultosEnFemenino = false;
+    QString nombreRecargar;
+    // La acción principal, con el icono "add".
+    QString etiquetaNuevo;
+    QString nombreNuevo;
+    std::function<void()> alRecargar;
+    std::function<void()> alNuevo;
+};
+
+// La raíz de `pantalla` (sin márgenes ni espacio) con la barra arriba; el botón de los
+// ocultos sigue a `mostrarOcultos` y pide el cambio a `alCambiarOcultos`.
+inline QVBoxLayout* armarPagina(QWidget* pantalla, QProperty<bool>& mostrarOcultos,
+                                std::function<void(bool)> alCambiarOcultos, Barra barra) {
+    auto* raiz = new QVBoxLayout(pantalla);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    AppTituloAppbar::Opciones opciones;
+    auto* ocultos = new AppBotonMostrarOcultos(mostrarOcultos, std::move(alCambiarOcultos), true,
+                                               barra.ocultosEnFemenino);
+    ocultos->setObjectName(barra.nombreOcultos);
+    auto* recargar =
+        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Recargar"), barra.nombreRecargar);
+    QObject::connect(recargar, &QToolButton::clicked, pantalla, std::move(barra.alRecargar));
+    auto* nuevo = new AppBarAccionPrincipal(QStringLiteral("add"), barra.etiquetaNuevo,
+                                            std::move(barra.alNuevo), barra.nombreNuevo, 520);
+    opciones.acciones = {ocultos, recargar, nuevo};
+    raiz->addWidget(new AppTituloAppbar(barra.titulo, opciones, pantalla));
+    return raiz;
+}
+
+// Lo mismo para la lista de `lista` (con `mostrarOcultos`, `cambiarFiltroOcultos(bool)` y
+// `contextoDialogos`): si nadie dijo dónde, sus diálogos se abren sobre `pantalla`.
+template <class Lista> QVBoxLayout* armarPagina(QWidget* pantalla, Lista& lista, Barra barra) {
+    QPointer<QWidget> yo(pantalla);
+    if (!lista.contextoDialogos) lista.contextoDialogos = [yo]() -> QWidget* { return yo.data(); };
+    QPointer<Lista> pl(&lista);
+    return armarPagina(
+        pantalla, lista.mostrarOcultos,
+        [pl](bool valor) {
+            if (pl) pl->cambiarFiltroOcultos(valor);
+        },
+        std::move(barra));
+}
+
+struct EstadoLista {
+    bool cargando = false;
+    bool sinFilas = true;
+};
+
+struct Cuerpo {
+    QString titulo;
+    QString subtitulo;
+    QString textoVacio;
+    QString nombreVacio;
+    // Se lee en una parte reactiva: lo que lea la vuelve a correr. El indicador sale mientras
+    // carga sin filas; sin filas, el aviso; si no, la lista. Sin valor (ya no hay de dónde
+    // leer) la pila se queda como está.
+    std::function<std::optional<EstadoLista>()> estado;
+};
+
+// Agrega a `raiz` el cuerpo de la página con la pila de `lista`; ocupa el alto que sobra.
+inline void agregarCuerpo(QBoxLayout* raiz, QWidget* lista, Cuerpo cuerpo) {
+    auto* contenido = new QWidget;
+    auto* pila = new QStackedLayout(contenido);
+    auto* cargando = new QWidget;
+    (new QVBoxLayout(cargando))->addWidget(new IndicadorCircular(40, 4), 0, Qt::AlignCenter);
+    auto* vacio = new QLabel(cuerpo.textoVacio);
+    vacio->setObjectName(cuerpo.nombreVacio);
+    vacio->setAlignment(Qt::AlignCenter);
+    pila->addWidget(cargando);
+    pila->addWidget(vacio);
+    pila->addWidget(lista);
+
+    parteReactiva(contenido, [estado = std::move(cuerpo.estado), pila, cargando, vacio, lista] {
+        const std::optional<EstadoLista> e = estado();
+        if (!e) return;
+        if (e->cargando && e->sinFilas)
+            pila->setCurrentWidget(cargando);
+        else if (e->sinFilas)
+            pila->setCurrentWidget(vacio);
+        else
+            pila->setCurrentWidget(lista);
+    });
+
+    raiz->addWidget(new AppResponsivePageBody(cuerpo.titulo, cuerpo.subtitulo, contenido, 920, true), 1);
+}
+
+} // namespace pagina_lista_ocultos
+
+} // namespace nuvra
