@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/app_capacidades.h"
+#include "core/services/enlace_servicio.h"
 
 #include <QString>
 #include <functional>
@@ -21,9 +22,12 @@ public:
     virtual void vigilarCambios(const QString& nombreVigia, std::function<void()> alCambiar) = 0;
 
     // ¿Hay servicio de capacidades registrado?
-    static bool hayServicio();
+    static bool hayServicio() { return EnlaceServicio<FuenteCapacidades>::actual() != nullptr; }
     // Las del servicio registrado; sin él, las del rol dado (o "INSTALADOR").
-    static AppCapacidades deSesion(const std::optional<QString>& rolFallback = std::nullopt);
+    static AppCapacidades deSesion(const std::optional<QString>& rolFallback = std::nullopt) {
+        if (auto* f = EnlaceServicio<FuenteCapacidades>::actual()) return f->capacidadesActuales();
+        return AppCapacidades::desdeRol(rolFallback);
+    }
 };
 
 } // namespace nuvra

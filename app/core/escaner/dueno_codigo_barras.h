@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -12,7 +13,13 @@ struct DuenoCodigoBarras {
     QString sku;
 
     // "SKU - nombre" sin las partes vacías; "otro artículo" si no hay ninguna.
-    QString descripcion() const;
+    QString descripcion() const {
+        QStringList partes;
+        for (const QString& p : {sku.trimmed(), nombreArticulo.trimmed()}) {
+            if (!p.isEmpty()) partes.push_back(p);
+        }
+        return partes.isEmpty() ? QStringLiteral("otro artículo") : partes.join(QStringLiteral(" - "));
+    }
 };
 
 // A quién pertenece ya un código de barras, lo que pregunta el campo de código del kit sin

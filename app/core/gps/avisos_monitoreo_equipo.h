@@ -15,7 +15,10 @@ struct AvisosMonitoreoEquipo {
     Aviso enLinea;
     Aviso sinSenal;
 
-    static AvisosMonitoreoEquipo& actuales();
+    static AvisosMonitoreoEquipo& actuales() {
+        static AvisosMonitoreoEquipo avisos;
+        return avisos;
+    }
 };
 
 } // namespace nuvra

@@ -15,6 +15,7 @@
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 
