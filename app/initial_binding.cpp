@@ -46,6 +46,7 @@
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/crm/services/pdf_hoja_trabajo_service.h"
 #include "modulos/flota/pdf_flota_hoja_service.h"
+#include "modulos/monitoreo/monitoreo_en_linea_notificacion.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -171,7 +172,8 @@ void InitialBinding::dependencies() {
     //  9 CapacidadesService: su onInit llena los ganchos de capacidades de la sesión.
     r.crear<CapacidadesService>();
     //  - instalarGeoviaNuvra(): la configuración de la biblioteca de GPS, que observa las
-    //    capacidades de la fila 9.
+    //    capacidades de la fila 9 y muestra los avisos del monitoreo del equipo.
+    MonitoreoEnLineaNotificacion::instalarAvisosEquipo();
     instalarGeoviaNuvra();
     // 10 ApiMonitoreoService
     r.crear<ApiMonitoreoService>();

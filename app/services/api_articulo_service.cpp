@@ -3,6 +3,7 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/network/idempotency_key.h"
+#include "core/services/enlace_servicio.h"
 #include "models/lectores_modelo.h"
 #include "services/api_catalogo_comun.h"
 #include "services/api_operaciones_comun.h"
@@ -121,16 +122,10 @@ const QString kRutaIa = QStringLiteral("/articulos/aprendizaje-busqueda/generar-
 
 } // namespace
 
-QString DuenoCodigoBarras::descripcion() const {
-    QStringList partes;
-    for (const QString& p : {sku.trimmed(), nombreArticulo.trimmed()}) {
-        if (!p.isEmpty()) partes.push_back(p);
-    }
-    return partes.isEmpty() ? QStringLiteral("otro artículo") : partes.join(QStringLiteral(" - "));
-}
-
 ApiArticuloService::ApiArticuloService()
-    : ApiClienteBase(15s, 15s) {}
+    : ApiClienteBase(15s, 15s) {
+    EnlaceServicio<ConsultaDuenoCodigoBarras>::ponerDelRegistro<ApiArticuloService>();
+}
 
 ArticuloListaItem ApiArticuloService::mapearArticuloJson(const Json& objeto) {
     return ArticuloListaItem::fromJson(objeto);

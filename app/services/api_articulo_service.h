@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/escaner/dueno_codigo_barras.h"
 #include "models/articulo_lista_item.h"
 #include "models/articulo_relacion_agrupada.h"
 #include "models/articulos_listado_paginado.h"
@@ -21,15 +22,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
-
-// El artículo que ya tiene un código de barras.
-struct DuenoCodigoBarras {
-    QString nombreArticulo;
-    QString sku;
-
-    // "SKU - nombre" sin las partes vacías; "otro artículo" si no hay ninguna.
-    QString descripcion() const;
-};
 
 // Las claves SAT de un artículo tal como quedaron guardadas.
 struct SatArticuloGuardado {
@@ -55,8 +47,9 @@ using SinonimosBusqueda = QMap<QString, QSet<QString>>;
 
 // Cliente de los artículos: catálogo, lectura y guardado, escaneo, validaciones, fotos,
 // relaciones, sugerencias y el aprendizaje de la búsqueda. No guarda estado: sin red
-// decide la capa sin conexión del cliente HTTP.
-class ApiArticuloService : public ApiClienteBase {
+// decide la capa sin conexión del cliente HTTP. Al crearse se da a conocer al núcleo como
+// su ConsultaDuenoCodigoBarras.
+class ApiArticuloService : public ApiClienteBase, public ConsultaDuenoCodigoBarras {
     Q_OBJECT
 public:
     ApiArticuloService();
@@ -82,7 +75,7 @@ public:
     QCoro::Task<bool> existeSkuProveedor(QString skuProveedor,
                                          std::optional<qint64> excluirId = std::nullopt);
     QCoro::Task<std::optional<DuenoCodigoBarras>>
-    buscarDuenoCodigoBarras(QString codigoBarras, std::optional<qint64> excluirId = std::nullopt);
+    buscarDuenoCodigoBarras(QString codigoBarras, std::optional<qint64> excluirId = std::nullopt) override;
     QCoro::Task<SinonimosBusqueda> obtenerAprendizajeBusquedaArticulos();
     QCoro::Task<qint64> limpiarAprendizajeInvalidoBusquedaArticulos();
     // El lector de renglones, para quien decodifica artículos por su cuenta.

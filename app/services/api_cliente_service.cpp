@@ -1,5 +1,6 @@
 #include "services/api_cliente_service.h"
 
+#include "core/services/enlace_servicio.h"
 #include "services/api_respuestas.h"
 
 using namespace std::chrono_literals;
@@ -17,7 +18,9 @@ using api::listaDe;
 } // namespace
 
 ApiClienteService::ApiClienteService()
-    : ApiClienteBase(15s, 15s) {}
+    : ApiClienteBase(15s, 15s) {
+    EnlaceServicio<CatalogoClientesServidor>::ponerDelRegistro<ApiClienteService>();
+}
 
 QCoro::Task<QList<Cliente>> ApiClienteService::obtenerClientes(bool incluirOcultos, OpcionesEnvio envio) {
     Json consulta = Json::object();

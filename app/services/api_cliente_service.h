@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/catalogo_clientes_servidor.h"
 #include "models/cinta_cxc.h"
 #include "models/cliente.h"
 #include "models/resultado_chequeo_rfc_cliente.h"
@@ -124,13 +125,16 @@ struct CargoAutoCambio {
 
 // Cliente del servidor para todo lo que cuelga de un cliente: el registro, sus
 // sucursales, los chequeos fiscales y la cinta de cuentas por cobrar
-// (api_cliente_service_cinta.cpp).
-class ApiClienteService : public ApiClienteBase {
+// (api_cliente_service_cinta.cpp). Al crearse se da a conocer al núcleo como su
+// CatalogoClientesServidor.
+class ApiClienteService : public ApiClienteBase, public CatalogoClientesServidor {
     Q_OBJECT
 public:
     ApiClienteService();
 
     QCoro::Task<QList<Cliente>> obtenerClientes(bool incluirOcultos = false, OpcionesEnvio envio = {});
+    // CatalogoClientesServidor: obtenerClientes(false).
+    QCoro::Task<QList<Cliente>> clientesVisibles() override { return obtenerClientes(false); }
     QCoro::Task<ClientesListadoPaginado> obtenerClientesPaginado(ConsultaClientesPaginado consulta);
     QCoro::Task<Cliente> obtenerClientePorId(qint64 idCliente);
     QCoro::Task<Cliente> crearCliente(Cliente cliente, std::optional<QString> idempotencyKey = {},

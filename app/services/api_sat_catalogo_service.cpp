@@ -1,4 +1,5 @@
 #include "services/api_sat_catalogo_service.h"
+#include "core/services/enlace_servicio.h"
 #include "marco/entero_acotado.h"
 
 #include "marco/reloj.h"
@@ -74,7 +75,9 @@ SatCatalogoEstado SatCatalogoEstado::fromJson(const Json& j) {
 }
 
 ApiSatCatalogoService::ApiSatCatalogoService()
-    : ApiClienteBase(10s, 10s) {}
+    : ApiClienteBase(10s, 10s) {
+    EnlaceServicio<CatalogoClavesSat>::ponerDelRegistro<ApiSatCatalogoService>();
+}
 
 QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscarClaveProdServ(QString texto) {
     auto tarea = buscar_(kRutaProdServ, std::move(texto), &cacheProdServ_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sat/catalogo_claves_sat.h"
 #include "models/clave_sat_item.h"
 #include "services/api_cliente_base.h"
 
@@ -26,17 +27,18 @@ struct SatCatalogoEstado {
 
 // Cliente de los catálogos SAT grandes (productos y servicios, unidades). Toda clave que
 // aprende queda en memoria mientras vive el proceso, así las insignias y selectores que
-// vuelven a mostrarla no preguntan otra vez.
-class ApiSatCatalogoService : public ApiClienteBase {
+// vuelven a mostrarla no preguntan otra vez. Al crearse se da a conocer al núcleo como su
+// CatalogoClavesSat.
+class ApiSatCatalogoService : public ApiClienteBase, public CatalogoClavesSat {
     Q_OBJECT
 public:
     ApiSatCatalogoService();
 
-    QCoro::Task<QList<ClaveSatItem>> buscarClaveProdServ(QString texto);
-    QCoro::Task<QList<ClaveSatItem>> buscarClaveUnidad(QString texto);
+    QCoro::Task<QList<ClaveSatItem>> buscarClaveProdServ(QString texto) override;
+    QCoro::Task<QList<ClaveSatItem>> buscarClaveUnidad(QString texto) override;
     // Nada cuando la clave está en blanco o el catálogo no la tiene (404).
-    QCoro::Task<std::optional<ClaveSatItem>> resolverClaveProdServ(QString clave);
-    QCoro::Task<std::optional<ClaveSatItem>> resolverClaveUnidad(QString clave);
+    QCoro::Task<std::optional<ClaveSatItem>> resolverClaveProdServ(QString clave) override;
+    QCoro::Task<std::optional<ClaveSatItem>> resolverClaveUnidad(QString clave) override;
     QCoro::Task<SatCatalogoEstado> obtenerEstadoCatalogo();
     // Hace que el servidor descargue el catálogo otra vez; tarda.
     QCoro::Task<SatCatalogoEstado> actualizarCatalogo();

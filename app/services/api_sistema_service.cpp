@@ -1,6 +1,7 @@
 #include "services/api_sistema_service.h"
 
 #include "core/offline/zona_sin_cola_http.h"
+#include "core/services/enlace_servicio.h"
 #include "services/api_operaciones_comun.h"
 
 using namespace std::chrono_literals;
@@ -27,7 +28,9 @@ PeticionHttp conLlave(PeticionHttp p) {
 } // namespace
 
 ApiSistemaService::ApiSistemaService()
-    : ApiClienteBase(30s, 900s) {}
+    : ApiClienteBase(30s, 900s) {
+    EnlaceServicio<RecorridoGpsServidor>::ponerDelRegistro<ApiSistemaService>();
+}
 
 QCoro::Task<ConfigIa> ApiSistemaService::obtenerConfigIa() {
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::get(QStringLiteral("/sistema/ia/config")));
@@ -113,6 +116,19 @@ QCoro::Task<Json> ApiSistemaService::importarRespaldoSql(QByteArray datos, QStri
     p.limiteRecepcion = 900s;
     auto tarea = dio().enviar(std::move(p));
     co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
+}
+
+QCoro::Task<QString> ApiSistemaService::descargarMiRecorridoTxt(QString dia) {
+    // El mismo servidor y las mismas cabeceras de sesión que los demás clientes.
+    Json consulta = Json::object();
+    consulta["fecha"] = dia;
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/monitoreo/mi-recorrido.txt"), std::move(consulta));
+    p.cabeceras.poner(QStringLiteral("Accept"), QStringLiteral("text/plain"));
+    p.tipoRespuesta = TipoRespuestaHttp::texto;
+    auto envio = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(envio);
+    if (r.vacio()) co_return QString();
+    co_return r.texto();
 }
 
 } // namespace nuvra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gps/recorrido_gps_servidor.h"
 #include "models/config_ia.h"
 #include "services/api_cliente_base.h"
 
@@ -11,8 +12,9 @@ namespace nuvra {
 
 // Cliente de administración y diagnóstico: proveedores de IA, estado de las
 // notificaciones y respaldo SQL. Las llaves de los proveedores nunca esperan en la cola
-// sin conexión ni quedan en la caché.
-class ApiSistemaService : public ApiClienteBase {
+// sin conexión ni quedan en la caché. Da además el recorrido GPS guardado del usuario: al
+// crearse se da a conocer al núcleo como su RecorridoGpsServidor.
+class ApiSistemaService : public ApiClienteBase, public RecorridoGpsServidor {
     Q_OBJECT
 public:
     ApiSistemaService();
@@ -29,6 +31,7 @@ public:
     QCoro::Task<QString> descargarRespaldoEstructuraSql();
     QCoro::Task<QString> descargarRespaldoDatosSql();
     QCoro::Task<Json> importarRespaldoSql(QByteArray datos, QString nombreArchivo);
+    QCoro::Task<QString> descargarMiRecorridoTxt(QString dia) override;
 
 private:
     QCoro::Task<QString> descargarSql_(QString ruta);

@@ -2,7 +2,9 @@
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/offline/offline_cache_repository.h"
+#include "core/services/enlace_servicio.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/reactivo.h"
 
 #include <QSet>
 
@@ -45,7 +47,9 @@ QString rutaUsuario(qint64 idUsuario, const char* resto) {
 } // namespace
 
 CapacidadesService::CapacidadesService()
-    : ApiClienteBase(15s, 20s) {}
+    : ApiClienteBase(15s, 20s) {
+    EnlaceServicio<FuenteCapacidades>::ponerDelRegistro<CapacidadesService>();
+}
 
 void CapacidadesService::onInit() {
     ApiClienteBase::onInit();
@@ -54,9 +58,11 @@ void CapacidadesService::onInit() {
     g.limpiarCapacidadesTrasCierreSesion = &limpiarParaSesion;
 }
 
-AppCapacidades CapacidadesService::deSesion(const std::optional<QString>& rolFallback) {
-    if (auto* s = buscarSiExiste<CapacidadesService>()) return s->capacidades.value();
-    return AppCapacidades::desdeRol(rolFallback);
+void CapacidadesService::vigilarCambios(const QString& nombreVigia, std::function<void()> alCambiarCapacidades) {
+    if (findChild<QObject*>(nombreVigia, Qt::FindDirectChildrenOnly)) return;
+    auto* vigia = new QObject(this);
+    vigia->setObjectName(nombreVigia);
+    alCambiar(vigia, capacidades, [f = std::move(alCambiarCapacidades)](const AppCapacidades&) { f(); });
 }
 
 QCoro::Task<AppCapacidades> CapacidadesService::cargarMisCapacidades(std::optional<QString> rolFallback) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/app_capacidades.h"
+#include "core/auth/fuente_capacidades.h"
 #include "services/api_cliente_base.h"
 
 #include <QList>
@@ -14,8 +15,9 @@ namespace nuvra {
 // Las capacidades del usuario en la empresa activa durante todo el proceso. Se cargan de
 // "/capacidades/me"; el rol y los códigos de la última carga buena quedan en las
 // preferencias para que, sin servidor, la interfaz siga mostrando lo último conocido. Esa
-// copia solo sirve a la interfaz: el servidor vuelve a decidir cada operación.
-class CapacidadesService : public ApiClienteBase {
+// copia solo sirve a la interfaz: el servidor vuelve a decidir cada operación. Al crearse
+// se da a conocer al núcleo como su FuenteCapacidades.
+class CapacidadesService : public ApiClienteBase, public FuenteCapacidades {
     Q_OBJECT
 public:
     static inline const QString clavePermisos = QStringLiteral("capacidades_permisos");
@@ -24,6 +26,10 @@ public:
     CapacidadesService();
 
     void onInit() override;
+
+    // FuenteCapacidades
+    AppCapacidades capacidadesActuales() const override { return capacidades.value(); }
+    void vigilarCambios(const QString& nombreVigia, std::function<void()> alCambiar) override;
 
     // Hasta la primera carga, los valores por omisión de "INSTALADOR".
     QProperty<AppCapacidades> capacidades{AppCapacidades::desdeRol(std::nullopt)};
@@ -34,8 +40,7 @@ public:
     // una empresa anterior no queden puestos tras el cambio.
     QCoro::Task<AppCapacidades> cargarMisCapacidades(std::optional<QString> rolFallback = std::nullopt);
 
-    // Las del servicio registrado; sin él, las del rol dado (o "INSTALADOR").
-    static AppCapacidades deSesion(const std::optional<QString>& rolFallback = std::nullopt);
+    // deSesion(), la de FuenteCapacidades: las del servicio registrado o las del rol.
 
     // Cierra todos los derechos y olvida la copia guardada. Una carga en curso ya no
     // publica nada.

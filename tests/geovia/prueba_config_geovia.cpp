@@ -61,6 +61,7 @@ private Q_SLOTS:
         notificador_ = std::make_shared<NotificadorMonitoreoFalso>();
         NotificadorLocal::reemplazar(notificador_);
         MonitoreoEnLineaNotificacion::reiniciar();
+        MonitoreoEnLineaNotificacion::instalarAvisosEquipo();
     }
     void cleanup() {
         Registro::instancia().limpiar();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modulos/configuracion/general/herramientas_mapa_gps.h"
+#include "core/gps/herramientas_mapa_gps.h"
 
 namespace nuvra {
 

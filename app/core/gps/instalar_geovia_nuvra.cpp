@@ -1,10 +1,12 @@
 #include "core/gps/instalar_geovia_nuvra.h"
 
 #include "config/api_config.h"
+#include "core/auth/fuente_capacidades.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/background_scheduler_service.h"
 #include "core/background/background_sync_runner.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/gps/avisos_monitoreo_equipo.h"
 #include "core/gps/gps_daemon_bridge.h"
 #include "core/gps/gps_desactivado_admin.h"
 #include "core/gps/herramientas_mapa_gps_geovia.h"
@@ -12,6 +14,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/fuente_red.h"
 #include "core/permissions/app_permission_service.h"
+#include "core/services/enlace_servicio.h"
 #include "core/ui/app_snackbar.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_token_provider.h"
@@ -21,10 +24,7 @@
 #include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
-#include "marco/reactivo.h"
 #include "marco/registro.h"
-#include "modulos/monitoreo/monitoreo_en_linea_notificacion.h"
-#include "services/capacidades_service.h"
 
 #include <chrono>
 
@@ -130,32 +130,29 @@ void instalarGeoviaNuvra() {
     c.ensureWakeUpFn = [] { return BackgroundSchedulerService::registrarDespertadorGps(); };
     c.armBackgroundWakeUpFn = [] { return BackgroundSchedulerService::registrarDespertadorGps(); };
     c.watchTeamFn = [] {
-        auto* caps = buscarSiExiste<CapacidadesService>();
-        return caps && caps->capacidades.value().tiene(QStringLiteral("mod.monitoreo"));
+        auto* caps = EnlaceServicio<FuenteCapacidades>::actual();
+        return caps && caps->capacidadesActuales().tiene(QStringLiteral("mod.monitoreo"));
     };
     c.configMonitoreoFn = [] {
-        auto* caps = buscarSiExiste<CapacidadesService>();
-        return caps && caps->capacidades.value().puedeConfigurarMonitoreo();
+        auto* caps = EnlaceServicio<FuenteCapacidades>::actual();
+        return caps && caps->capacidadesActuales().puedeConfigurarMonitoreo();
     };
     // Los avisos se lanzan sin esperar: el monitoreo ya mostró su propio aviso.
     c.notifyOnlineFn = [](QString cuerpo, qint64 idUsuario, QString, QString titulo) {
-        lanzar(MonitoreoEnLineaNotificacion::mostrar(cuerpo, idUsuario, titulo), QStringLiteral("Monitoreo"));
+        const auto& aviso = AvisosMonitoreoEquipo::actuales().enLinea;
+        if (aviso) lanzar(aviso(cuerpo, idUsuario, titulo), QStringLiteral("Monitoreo"));
     };
     c.notifyNoSignalFn = [](QString cuerpo, qint64 idUsuario, QString, QString titulo) {
-        lanzar(MonitoreoEnLineaNotificacion::mostrarSinSenal(cuerpo, idUsuario, titulo),
-               QStringLiteral("Monitoreo"));
+        const auto& aviso = AvisosMonitoreoEquipo::actuales().sinSenal;
+        if (aviso) lanzar(aviso(cuerpo, idUsuario, titulo), QStringLiteral("Monitoreo"));
     };
     c.readThermalFn = [] { return lecturaTermicaGps(); };
     Geovia::install(std::make_unique<GeoviaConfig>(std::move(c)));
 
     // Una sola vigilancia por servicio de capacidades aunque se reinstale: cada cambio sube el
     // contador una vez.
-    auto* caps = buscarSiExiste<CapacidadesService>();
-    const QString nombreVigia = QStringLiteral("vigiaCapacidadesGeovia");
-    if (caps && !caps->findChild<QObject*>(nombreVigia, Qt::FindDirectChildrenOnly)) {
-        auto* vigia = new QObject(caps);
-        vigia->setObjectName(nombreVigia);
-        alCambiar(vigia, caps->capacidades, [](const AppCapacidades&) {
+    if (auto* caps = EnlaceServicio<FuenteCapacidades>::actual()) {
+        caps->vigilarCambios(QStringLiteral("vigiaCapacidadesGeovia"), [] {
             if (GeoviaConfig::isRegistered()) GeoviaConfig::I().notifyCapabilitiesChanged();
         });
     }

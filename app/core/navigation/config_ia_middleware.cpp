@@ -1,11 +1,11 @@
 #include "core/navigation/config_ia_middleware.h"
 
-#include "services/capacidades_service.h"
+#include "core/auth/fuente_capacidades.h"
 
 namespace nuvra {
 
 std::optional<RedireccionRuta> ConfigIaMiddleware::redirect(const QString&) const {
-    if (CapacidadesService::deSesion().puedeConfigurarIa()) return std::nullopt;
+    if (FuenteCapacidades::deSesion().puedeConfigurarIa()) return std::nullopt;
     return RedireccionRuta{QStringLiteral("/"), {}};
 }
 

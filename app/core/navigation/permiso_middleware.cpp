@@ -1,6 +1,6 @@
 #include "core/navigation/permiso_middleware.h"
 
-#include "services/capacidades_service.h"
+#include "core/auth/fuente_capacidades.h"
 
 namespace nuvra {
 
@@ -10,7 +10,7 @@ PermisoMiddleware::PermisoMiddleware(QStringList permisos, bool soloAdmin)
 
 std::optional<RedireccionRuta> PermisoMiddleware::redirect(const QString&) const {
     // Sin servicio de capacidades valen las de "INSTALADOR": nunca se decide sin datos.
-    const AppCapacidades caps = CapacidadesService::deSesion();
+    const AppCapacidades caps = FuenteCapacidades::deSesion();
     if (caps.rol() == QStringLiteral("ADMINISTRADOR")) return std::nullopt;
     const RedireccionRuta fuera{QStringLiteral("/"), {}};
     if (soloAdmin_) return fuera;

@@ -24,7 +24,7 @@ std::optional<QString> textoONulo(const Json& datos, std::string_view clave) {
     return json::textoDe(*v);
 }
 
-std::optional<bool> bandera(const Json& datos, std::string_view clave) {
+std::optional<bool> banderaSiHay(const Json& datos, std::string_view clave) {
     const Json* v = json::campo(datos, clave);
     if (!v || !v->is_boolean()) return std::nullopt;
     return v->get<bool>();
@@ -56,15 +56,15 @@ DatosArticulo datosArticulo(const Json& datos, const Json& propios) {
     const Json* stock = json::campo(datos, "stock");
     d.stock = stock ? leerCantidadStock(*stock) : 0.0;
     if (const Json* minimo = json::campo(datos, "stockMinimo")) d.stockMinimo = leerCantidadStock(*minimo);
-    d.separarGananciaInventario = bandera(datos, "separarGananciaInventario").value_or(false);
-    d.esServicio = bandera(datos, "esServicio").value_or(false);
-    d.excluirMasVendidos = bandera(datos, "excluirMasVendidos").value_or(false);
+    d.separarGananciaInventario = banderaSiHay(datos, "separarGananciaInventario").value_or(false);
+    d.esServicio = banderaSiHay(datos, "esServicio").value_or(false);
+    d.excluirMasVendidos = banderaSiHay(datos, "excluirMasVendidos").value_or(false);
     d.idProveedorPreferido = json::leerEnteroOpcional(datos, "idProveedorPreferido");
     // Los del almacén solo viajan si la fila los trae: sin ellos el servidor guarda los suyos.
     d.unidadMedida = textoONulo(datos, "unidadMedida");
-    d.permiteDecimales = bandera(datos, "permiteDecimales");
+    d.permiteDecimales = banderaSiHay(datos, "permiteDecimales");
     d.ubicacion = textoONulo(datos, "ubicacion");
-    d.controlaSerie = bandera(datos, "controlaSerie");
+    d.controlaSerie = banderaSiHay(datos, "controlaSerie");
     d.idDepartamento = json::leerEnteroOpcional(datos, "idDepartamento");
     d.idCategoriaArticulo = json::leerEnteroOpcional(datos, "idCategoriaArticulo");
     if (const Json* e = json::campo(datos, "idEtiquetas"); e && e->is_array()) {

@@ -1,10 +1,10 @@
 #include "core/push/push_router.h"
 
 #include "core/auth/app_capacidades.h"
+#include "core/auth/fuente_capacidades.h"
+#include "core/push/payload_aviso_agenda.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
-#include "services/capacidades_service.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -53,9 +53,9 @@ void navegarOPendiente(const QString& ruta) {
 } // namespace
 
 bool PushRouter::puedeRuta(const QString& rutaPedida) {
-    if (!registrado<CapacidadesService>()) return true;
+    if (!FuenteCapacidades::hayServicio()) return true;
     const QString ruta = sinConsulta(rutaPedida);
-    const AppCapacidades c = CapacidadesService::deSesion();
+    const AppCapacidades c = FuenteCapacidades::deSesion();
     auto tiene = [&c](const char* codigo) { return c.tiene(QString::fromLatin1(codigo)); };
     if (ruta == u"/almacen/reportes") return c.puedeReportesAlmacen();
     if (ruta == u"/deudas" || ruta == u"/deudas/cinta") return c.puedeVerDeudas();
@@ -80,7 +80,7 @@ QCoro::Task<> PushRouter::abrirDesdePayloadLocal(std::optional<QString> payload)
     const QString p = payload.value_or(QString()).trimmed();
     if (p.isEmpty()) co_return;
 
-    if (p.startsWith(CrmAgendaAvisoPlanificador::prefijoPayload)) {
+    if (p.startsWith(PayloadAvisoAgenda::prefijo)) {
         const auto abridor = pendientes().abridorAgenda;
         if (abridor) {
             auto tarea = abridor(p);
@@ -88,7 +88,7 @@ QCoro::Task<> PushRouter::abrirDesdePayloadLocal(std::optional<QString> payload)
             co_return;
         }
         // Sin una cita legible no hay nada que abrir después.
-        const auto id = CrmAgendaAvisoPlanificador::idAgendaDesdePayload(p);
+        const auto id = PayloadAvisoAgenda::idAgendaDe(p);
         if (!id) co_return;
         pendientes().ruta = QStringLiteral("/crm-agenda");
         pendientes().idAgenda = QString::number(*id);
@@ -112,7 +112,7 @@ QCoro::Task<> PushRouter::consumirDestinoPendiente() {
         const qint64 n = id->toLongLong(&ok);
         const auto abridor = pendientes().abridorAgenda;
         if (ok && abridor) {
-            auto tarea = abridor(CrmAgendaAvisoPlanificador::payloadDeId(n));
+            auto tarea = abridor(PayloadAvisoAgenda::deId(n));
             co_await std::move(tarea);
             co_return;
         }

@@ -1,5 +1,6 @@
 #include "core/tareas_pendientes/shell_nav_segura.h"
 
+#include "core/auth/fuente_capacidades.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/navigation/rutas_shell.h"
 #include "core/tareas_pendientes/tareas_pendientes_rutas.h"
@@ -9,7 +10,6 @@
 #include "marco/errores_globales.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "services/capacidades_service.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -125,7 +125,7 @@ VentasShellTab ShellNavSegura::tabDesdeIndiceSeguro(int indice) {
 
 VentasShellTab ShellNavSegura::tabPermitido(VentasShellTab tab) {
     if (tab == VentasShellTab::inicio) return tab;
-    const AppCapacidades c = CapacidadesService::deSesion();
+    const AppCapacidades c = FuenteCapacidades::deSesion();
     switch (tab) {
     case VentasShellTab::venta:
         return c.puedeTabVenta() ? tab : VentasShellTab::inicio;

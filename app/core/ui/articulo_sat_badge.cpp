@@ -1,10 +1,11 @@
 #include "core/ui/articulo_sat_badge.h"
 
 #include "core/sat/articulo_sat_datos.h"
+#include "core/sat/catalogo_claves_sat.h"
+#include "core/services/enlace_servicio.h"
 #include "core/theme/icono_material.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "services/api_sat_catalogo_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -59,13 +60,13 @@ std::optional<QString> ArticuloSatBadge::texto() const {
 }
 
 void ArticuloSatBadge::resolver_() {
-    if (!buscarSiExiste<ApiSatCatalogoService>()) return;
+    if (!EnlaceServicio<CatalogoClavesSat>::actual()) return;
     lanzar(resolverTarea_(this, prodServ_, unidad_), QStringLiteral("Clave SAT"));
 }
 
 QCoro::Task<> ArticuloSatBadge::resolverTarea_(QPointer<ArticuloSatBadge> self, QString prodServ,
                                                QString unidad) {
-    auto* api = buscarSiExiste<ApiSatCatalogoService>();
+    auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
     if (!api) co_return;
     try {
         auto tarea = api->resolverClaveProdServ(prodServ);

@@ -1,12 +1,13 @@
 #include "core/ui/articulo_sat_etiquetas_detalle.h"
 
 #include "core/sat/articulo_sat_datos.h"
+#include "core/sat/catalogo_claves_sat.h"
+#include "core/services/enlace_servicio.h"
 #include "core/ui/chip_dato_copiable.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "services/api_sat_catalogo_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +73,7 @@ void ArticuloSatEtiquetasDetalle::resolver_() {
     cargando_ = true;
     const quint64 vuelta = ++vuelta_;
     dibujar_();
-    if (!buscarSiExiste<ApiSatCatalogoService>()) {
+    if (!EnlaceServicio<CatalogoClavesSat>::actual()) {
         cargando_ = false;
         dibujar_();
         return;
@@ -82,7 +83,7 @@ void ArticuloSatEtiquetasDetalle::resolver_() {
 
 QCoro::Task<> ArticuloSatEtiquetasDetalle::resolverTarea_(QPointer<ArticuloSatEtiquetasDetalle> self,
                                                           QString ps, QString un, quint64 vuelta) {
-    auto* api = buscarSiExiste<ApiSatCatalogoService>();
+    auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
     bool fallo = false;
     std::optional<ClaveSatItem> itemPs;
     std::optional<ClaveSatItem> itemUn;

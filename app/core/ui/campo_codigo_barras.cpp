@@ -1,14 +1,15 @@
 #include "core/ui/campo_codigo_barras.h"
 
+#include "core/escaner/codigo_escaneado.h"
+#include "core/escaner/dueno_codigo_barras.h"
 #include "core/escaner/lector_codigo_service.h"
+#include "core/services/enlace_servicio.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
-#include "services/api_articulo_service.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ QCoro::Task<> CampoCodigoBarras::validar_(QPointer<CampoCodigoBarras> self) {
     if (!self) co_return;
     const QString codigo = normalizar(self->campo_->texto());
     self->ultimoRevisado_ = codigo;
-    auto* api = buscarSiExiste<ApiArticuloService>();
+    auto* api = EnlaceServicio<ConsultaDuenoCodigoBarras>::actual();
     if (codigo.isEmpty() || !api) {
         self->publicar_(std::nullopt);
         co_return;

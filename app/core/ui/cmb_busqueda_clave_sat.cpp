@@ -1,12 +1,13 @@
 #include "core/ui/cmb_busqueda_clave_sat.h"
 
+#include "core/sat/catalogo_claves_sat.h"
+#include "core/services/enlace_servicio.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "services/api_sat_catalogo_service.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -206,13 +207,13 @@ void CmbBusquedaClaveSat::aplicarClaveInicial_(const QString& claveCruda) {
     const QString clave = claveCruda.trimmed();
     const quint64 vuelta = ++vueltaResolucion_;
     txtBusqueda_->setText(clave);
-    if (clave.isEmpty() || !buscarSiExiste<ApiSatCatalogoService>()) return;
+    if (clave.isEmpty() || !EnlaceServicio<CatalogoClavesSat>::actual()) return;
     lanzar(resolver_(this, clave, vuelta), QStringLiteral("Clave SAT"));
 }
 
 QCoro::Task<> CmbBusquedaClaveSat::resolver_(QPointer<CmbBusquedaClaveSat> self, QString clave,
                                              quint64 vuelta) {
-    auto* api = buscarSiExiste<ApiSatCatalogoService>();
+    auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
     if (!api) co_return;
     std::optional<ClaveSatItem> item;
     try {
@@ -238,7 +239,7 @@ void CmbBusquedaClaveSat::onTextoCambiado_(const QString& texto) {
 }
 
 QCoro::Task<> CmbBusquedaClaveSat::buscar_(QPointer<CmbBusquedaClaveSat> self, QString texto) {
-    auto* api = buscarSiExiste<ApiSatCatalogoService>();
+    auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
     if (!self || !api) co_return;
     self->ponerOcupado_(true);
     self->listaVisible_ = true;

@@ -3,19 +3,21 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/services/enlace_servicio.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/catalogo_clientes_servidor.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "services/api_cliente_service.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -253,8 +255,8 @@ QCoro::Task<QList<Cliente>> SelectorCliente::cargarCatalogo(Cargador cargarClien
             lista << Cliente::fromJson(f);
         co_return lista;
     }
-    if (auto* api = buscarSiExiste<ApiClienteService>()) {
-        auto pedido = api->obtenerClientes(false);
+    if (auto* api = EnlaceServicio<CatalogoClientesServidor>::actual()) {
+        auto pedido = api->clientesVisibles();
         co_return co_await std::move(pedido);
     }
     co_return QList<Cliente>{};

@@ -1,5 +1,6 @@
 #include "modulos/etiquetas/etiquetas_controller.h"
 
+#include "core/escaner/codigo_escaneado.h"
 #include "core/escaner/lector_codigo_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -10,7 +11,6 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 #include "services/api_articulo_service.h"
 

@@ -1,5 +1,6 @@
 #include "modulos/monitoreo/monitoreo_en_linea_notificacion.h"
 
+#include "core/gps/avisos_monitoreo_equipo.h"
 #include "core/platform/notificador_local.h"
 #include "marco/errores_globales.h"
 
@@ -24,6 +25,16 @@ qint64 MonitoreoEnLineaNotificacion::idEnLinea(qint64 idUsuario) {
 
 qint64 MonitoreoEnLineaNotificacion::idSinSenal(qint64 idUsuario) {
     return 820000 + std::llabs(idUsuario) % 10000;
+}
+
+void MonitoreoEnLineaNotificacion::instalarAvisosEquipo() {
+    auto& avisos = AvisosMonitoreoEquipo::actuales();
+    avisos.enLinea = [](QString cuerpo, qint64 idUsuario, QString titulo) {
+        return mostrar(std::move(cuerpo), idUsuario, std::move(titulo));
+    };
+    avisos.sinSenal = [](QString cuerpo, qint64 idUsuario, QString titulo) {
+        return mostrarSinSenal(std::move(cuerpo), idUsuario, std::move(titulo));
+    };
 }
 
 void MonitoreoEnLineaNotificacion::reiniciar() {

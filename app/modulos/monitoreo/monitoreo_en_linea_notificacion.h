@@ -23,6 +23,10 @@ public:
     static QCoro::Task<> mostrar(QString cuerpo, qint64 idUsuario, QString titulo);
     static QCoro::Task<> mostrarSinSenal(QString cuerpo, qint64 idUsuario, QString titulo);
 
+    // Pone mostrar() y mostrarSinSenal() como los avisos del monitoreo del equipo que pide
+    // la biblioteca de GPS (AvisosMonitoreoEquipo). Lo hace el arranque.
+    static void instalarAvisosEquipo();
+
     // Pruebas: olvida la preparación.
     static void reiniciar();
 

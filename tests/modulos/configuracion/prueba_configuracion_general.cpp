@@ -29,7 +29,7 @@
 #include "modulos/configuracion/general/configuracion_binding.h"
 #include "modulos/configuracion/general/configuracion_controller.h"
 #include "modulos/configuracion/general/configuracion_pantalla.h"
-#include "modulos/configuracion/general/herramientas_mapa_gps.h"
+#include "core/gps/herramientas_mapa_gps.h"
 #include "modulos/home/home_controller.h"
 #include "modulos/home/home_pantalla.h"
 #include "nuvra/version.h"

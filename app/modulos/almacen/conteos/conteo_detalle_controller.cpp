@@ -1,6 +1,7 @@
 #include "modulos/almacen/conteos/conteo_detalle_controller.h"
 #include "modulos/almacen/conteos/modelo_lineas_conteo.h"
 
+#include "core/escaner/codigo_escaneado.h"
 #include "core/escaner/lector_codigo_service.h"
 #include "core/formato/formato_cantidad.h"
 #include "core/navigation/app_nav.h"
@@ -22,7 +23,6 @@
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
 #include "services/api_almacen_service.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/escaner/prellenado_alta_escaneo.h"
 #include "models/articulo_lista_item.h"
-#include "modulos/articulos/services/prellenado_alta_escaneo.h"
 
 #include <QList>
 #include <QString>

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "core/escaner/prellenado_alta_escaneo.h"
 #include "marco/controlador.h"
 #include "models/articulo_lista_item.h"
 #include "models/categoria_articulo.h"
 #include "models/grupo_etiqueta.h"
 #include "models/resultado_busqueda_imagen.h"
+#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
 #include "modulos/articulos/listar_articulos/models/arbol_etiquetas_filtro.h"
 #include "modulos/articulos/listar_articulos/models/etiquetas_filtro_seleccion_util.h"
-#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_models.h"
-#include "modulos/articulos/services/prellenado_alta_escaneo.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 
+#include "core/escaner/codigo_escaneado.h"
 #include "core/offline/offline_cache_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
 #include "services/api_articulo_service.h"
 
 #include <QDebug>

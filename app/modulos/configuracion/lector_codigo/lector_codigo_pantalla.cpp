@@ -1,5 +1,6 @@
 #include "modulos/configuracion/lector_codigo/lector_codigo_pantalla.h"
 
+#include "core/escaner/codigo_escaneado.h"
 #include "core/escaner/lector_codigo_service.h"
 #include "core/escaner/selector_lector_codigo.h"
 #include "core/theme/app_theme.h"
@@ -9,7 +10,6 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "modulos/configuracion/piezas_configuracion.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
 #include "routes/app_pages.h"
 
 #include <QFrame>

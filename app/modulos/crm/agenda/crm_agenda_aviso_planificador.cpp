@@ -181,16 +181,6 @@ QList<CrmAgendaAviso> CrmAgendaAvisoPlanificador::avisosAMostrarAhora(const QDat
     return avisos;
 }
 
-std::optional<qint64> CrmAgendaAvisoPlanificador::idAgendaDesdePayload(const std::optional<QString>& payload) {
-    const QString p = payload.value_or(QString()).trimmed();
-    if (!p.startsWith(prefijoPayload)) return std::nullopt;
-    const QString id = p.mid(prefijoPayload.size()).section(QLatin1Char(':'), 0, 0);
-    bool ok = false;
-    const qint64 n = id.toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
-    return n;
-}
-
 qint64 CrmAgendaAvisoPlanificador::idNotificacionNativoDe(const CrmAgendaAviso& aviso) {
     return aviso.idAgenda * 10 + static_cast<int>(aviso.tipo);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/push/payload_aviso_agenda.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -30,7 +32,7 @@ struct CrmAgendaAviso {
 // avisos, el programador de fondo y el enrutador de toques usan las mismas.
 class CrmAgendaAvisoPlanificador {
 public:
-    static inline const QString prefijoPayload = QStringLiteral("crm-agenda:");
+    static inline const QString& prefijoPayload = PayloadAvisoAgenda::prefijo;
     // El servidor manda su propio aviso a la hora de la cita.
     static constexpr bool pushHoraDisponible = true;
 
@@ -51,9 +53,11 @@ public:
     static QString entradaMostrado(const CrmAgendaAviso& aviso);
     static QString entradaMostrado(const QString& clave, const QDateTime& cuando);
 
-    static QString payloadDeId(qint64 idAgenda) { return prefijoPayload + QString::number(idAgenda); }
+    static QString payloadDeId(qint64 idAgenda) { return PayloadAvisoAgenda::deId(idAgenda); }
     static QString payloadDeAviso(const CrmAgendaAviso& aviso) { return payloadDeId(aviso.idAgenda); }
-    static std::optional<qint64> idAgendaDesdePayload(const std::optional<QString>& payload);
+    static std::optional<qint64> idAgendaDesdePayload(const std::optional<QString>& payload) {
+        return PayloadAvisoAgenda::idAgendaDe(payload);
+    }
     static qint64 idNotificacionNativoDe(const CrmAgendaAviso& aviso);
     static QString cuerpoDe(const CrmAgendaItem& cita);
 };

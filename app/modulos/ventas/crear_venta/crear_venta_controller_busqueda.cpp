@@ -1,6 +1,7 @@
 // La búsqueda de artículos del editor de ventas: el catálogo propio, los resultados bajo el
 // buscador, Enter, Esc, el escaneo, el alta desde una búsqueda sin resultados y la tira de
 // compatibles tras agregar.
+#include "core/escaner/codigo_escaneado.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -12,7 +13,6 @@
 #include "marco/registro.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 #include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"

@@ -1,5 +1,5 @@
 #include "apoyo/prueba.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
+#include "core/escaner/codigo_escaneado.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/escaner/codigo_escaneado.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
-#include "modulos/articulos/services/codigo_escaneado.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 #include "services/api_articulo_service.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modulos/articulos/services/prellenado_alta_escaneo.h"
+#include "core/escaner/prellenado_alta_escaneo.h"
 
 #include <QString>
 #include <optional>

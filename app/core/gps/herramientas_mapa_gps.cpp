@@ -1,10 +1,9 @@
-#include "modulos/configuracion/general/herramientas_mapa_gps.h"
+#include "core/gps/herramientas_mapa_gps.h"
 
-#include "marco/http/cliente_http.h"
-#include "marco/json/json.h"
+#include "core/gps/recorrido_gps_servidor.h"
+#include "core/services/enlace_servicio.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
-#include "services/api_sistema_service.h"
 
 #include <QNetworkInformation>
 #include <stdexcept>
@@ -72,16 +71,10 @@ QList<TipoConexion> HerramientasMapaGpsEscritorio::tiposConexion() {
 }
 
 QCoro::Task<QString> HerramientasMapaGpsEscritorio::descargarMiRecorridoTxt(QString dia) {
-    // El mismo servidor y las mismas cabeceras de sesión que los demás clientes.
-    Json consulta = Json::object();
-    consulta["fecha"] = dia;
-    PeticionHttp p = PeticionHttp::get(QStringLiteral("/monitoreo/mi-recorrido.txt"), std::move(consulta));
-    p.cabeceras.poner(QStringLiteral("Accept"), QStringLiteral("text/plain"));
-    p.tipoRespuesta = TipoRespuestaHttp::texto;
-    auto envio = buscar<ApiSistemaService>().dio().enviar(std::move(p));
-    const RespuestaHttp r = co_await std::move(envio);
-    if (r.vacio()) co_return QString();
-    co_return r.texto();
+    auto* servidor = EnlaceServicio<RecorridoGpsServidor>::actual();
+    if (!servidor) throw ErrorNoRegistrado("No registrado: RecorridoGpsServidor");
+    auto descarga = servidor->descargarMiRecorridoTxt(std::move(dia));
+    co_return co_await std::move(descarga);
 }
 
 bool HerramientasMapaGpsEscritorio::gpsDesactivadoAdminGuardado() {

@@ -1,4 +1,4 @@
-#include "modulos/articulos/services/codigo_escaneado.h"
+#include "core/escaner/codigo_escaneado.h"
 
 #include <QRegularExpression>
 #include <QStringList>
