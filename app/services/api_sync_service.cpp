@@ -47,6 +47,19 @@ ResultadoOperacionSync ResultadoOperacionSync::fromJson(const Json& j) {
 ApiSyncService::ApiSyncService()
     : ApiClienteBase(20s, 120s) {}
 
+void ApiSyncService::onInit() {
+    ApiClienteBase::onInit();
+    auto& s = ServidorSync::actual();
+    s.registrado = [] { return nuvra::registrado<ApiSyncService>(); };
+    s.push = [](std::optional<qint64> idEmpresa, QList<Json> operaciones, qint64 pendientes) {
+        return buscar<ApiSyncService>().push(idEmpresa, std::move(operaciones), pendientes);
+    };
+    s.pull = [](QString entidad, QString desde, qint64 desdeId, std::optional<qint64> idEmpresa,
+                ZonaSinColaHttp zona) {
+        return buscar<ApiSyncService>().pull(std::move(entidad), std::move(desde), desdeId, idEmpresa, zona);
+    };
+}
+
 QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qint64> idEmpresa,
                                                                 QList<Json> operaciones, qint64 pendientes) {
     const QString idDispositivo = co_await IdentidadDispositivo::id();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/servidor_sync.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "services/api_cliente_base.h"
 
@@ -10,24 +11,6 @@
 
 namespace nuvra {
 
-// El resultado del servidor para una operación subida.
-struct ResultadoOperacionSync {
-    QString opUuid;
-    // "ok", "reintentar"; cualquier otro valor es un rechazo.
-    QString estado;
-    std::optional<qint64> status;
-    // Id en el servidor del registro que la operación creó o tocó.
-    std::optional<qint64> idEntidad;
-    // La respuesta del servidor para la operación (en ventas trae "folio").
-    std::optional<Json> respuesta;
-    QList<Json> conflictos;
-    bool requiereRevision = false;
-    std::optional<QString> motivoRevision;
-    std::optional<QString> error;
-
-    static ResultadoOperacionSync fromJson(const Json& j);
-};
-
 // Cliente de los servicios de sincronización: la subida de operaciones tipadas, la
 // descarga incremental del catálogo y el panel de equipos. Solo arma peticiones y lee
 // respuestas; las fallas llegan tal cual a quien llama, que lee su estado y su tipo.
@@ -35,6 +18,9 @@ class ApiSyncService : public ApiClienteBase {
     Q_OBJECT
 public:
     ApiSyncService();
+
+    // Además pone en el motor y en la descarga del catálogo sus llamadas de subida y descarga.
+    void onInit() override;
 
     // Sin empresa, la petición lleva la activa (si hay).
     QCoro::Task<QList<ResultadoOperacionSync>> push(std::optional<qint64> idEmpresa, QList<Json> operaciones,

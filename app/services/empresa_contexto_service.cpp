@@ -1,6 +1,7 @@
 #include "services/empresa_contexto_service.h"
 
 #include "core/auth/ganchos_sesion.h"
+#include "core/empresa/empresa_activa.h"
 #include "core/network/interceptor_sesion.h"
 #include "core/offline/contexto_offline.h"
 #include "core/settings/app_settings_service.h"
@@ -23,6 +24,20 @@ qint64 idActivo() {
 
 QCoro::Task<> cargarEmpresasParaSesion(bool forzar) {
     if (auto* s = buscarSiExiste<EmpresaContextoService>()) co_await s->cargarEmpresas(forzar);
+}
+
+// El lugar en el orden de los pasos de los almacenes del núcleo.
+PasoEmpresa pasoDe(PasoEmpresaNucleo paso) {
+    return paso == PasoEmpresaNucleo::tareasPendientes ? PasoEmpresa::tareasPendientes
+                                                       : PasoEmpresa::offlineCachePull;
+}
+
+void ponerPasoNucleo(PasoEmpresaNucleo paso, EmpresaContextoService::Paso funcion) {
+    if (auto* s = buscarSiExiste<EmpresaContextoService>()) s->ponerPaso(pasoDe(paso), std::move(funcion));
+}
+
+void quitarPasoNucleo(PasoEmpresaNucleo paso) {
+    if (auto* s = buscarSiExiste<EmpresaContextoService>()) s->quitarPaso(pasoDe(paso));
 }
 
 } // namespace
@@ -61,6 +76,10 @@ EmpresaContextoService::EmpresaContextoService()
 void EmpresaContextoService::onInit() {
     ponerProveedorEmpresaActiva(&idActivo);
     ContextoOffline::ponerConsultaEmpresa(&idActivo);
+    auto& nucleo = EmpresaActiva::ganchos();
+    nucleo.idActiva = &idActivo;
+    nucleo.ponerPaso = &ponerPasoNucleo;
+    nucleo.quitarPaso = &quitarPasoNucleo;
     GanchosSesion::actuales().cargarEmpresas = &cargarEmpresasParaSesion;
     lanzar(cargarIdPersistido_(), QStringLiteral("Empresa"));
 }

@@ -1,9 +1,9 @@
 #include "core/background/background_auth_headers.h"
 
+#include "core/empresa/empresa_activa.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/almacen_seguro.h"
-#include "services/empresa_contexto_service.h"
 
 namespace nuvra {
 
@@ -11,8 +11,7 @@ QCoro::Task<std::optional<BackgroundAuthCredentials>> BackgroundAuthHeaders::lee
     auto tarea = AlmacenSeguro::actual().leer(AuthSessionStore::claveTokenSeguro);
     const std::optional<QString> token = co_await std::move(tarea);
     if (!token || token->trimmed().isEmpty()) co_return std::nullopt;
-    const qint64 empresa =
-        AlmacenPreferencias::actual().entero(EmpresaContextoService::claveIdActiva).value_or(0);
+    const qint64 empresa = AlmacenPreferencias::actual().entero(claveIdEmpresaActivaGuardada).value_or(0);
     co_return BackgroundAuthCredentials{*token, empresa};
 }
 

@@ -16,10 +16,6 @@
 #include "core/offline/sync_engine.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
-#include "services/api_articulo_service.h"
-#include "services/api_cliente_service.h"
-#include "services/api_sync_service.h"
-#include "services/api_ventas_service.h"
 
 namespace nuvra {
 
@@ -28,6 +24,11 @@ namespace {
 BackgroundSyncRunner::SubidaGps& subidaGps() {
     static BackgroundSyncRunner::SubidaGps s;
     return s;
+}
+
+BackgroundOutboxUploader::RegistroClientesServidor& registroClientesServidor() {
+    static BackgroundOutboxUploader::RegistroClientesServidor r;
+    return r;
 }
 
 template <class T> void asegurar() {
@@ -47,10 +48,7 @@ void asegurarServicios(const QString& token) {
     asegurar<OfflineVentaRepository>();
     asegurar<OfflineArticuloRepository>();
     asegurar<OfflineCachePullService>();
-    asegurar<ApiArticuloService>();
-    asegurar<ApiClienteService>();
-    asegurar<ApiVentasService>();
-    asegurar<ApiSyncService>();
+    if (const auto& clientes = registroClientesServidor()) clientes();
     asegurar<SyncEngine>();
 }
 
@@ -74,6 +72,10 @@ QCoro::Task<> BackgroundOutboxUploader::subirPendientes(BackgroundAuthCredential
         auto tarea2 = buscar<SyncEngine>().subirPendientesAhora(false);
         co_await std::move(tarea2);
     }
+}
+
+void BackgroundOutboxUploader::ponerRegistroClientesServidor(RegistroClientesServidor registro) {
+    registroClientesServidor() = std::move(registro);
 }
 
 QCoro::Task<bool> BackgroundSyncRunner::ejecutar() {

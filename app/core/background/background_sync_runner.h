@@ -14,6 +14,12 @@ namespace nuvra {
 class BackgroundOutboxUploader {
 public:
     static QCoro::Task<> subirPendientes(BackgroundAuthCredentials credenciales);
+
+    // Registra, si faltan, los clientes del servidor con que sube el motor; corre tras los
+    // repositorios sin conexión y antes del motor. La ponen los clientes del servidor al
+    // enlazarse con el motor; sin ella la subida usa los que ya estén registrados.
+    using RegistroClientesServidor = std::function<void()>;
+    static void ponerRegistroClientesServidor(RegistroClientesServidor registro);
 };
 
 // Los trabajos cortos que el sistema puede despertar en un proceso aparte: la subida con

@@ -1,6 +1,7 @@
 #include "core/offline/enlace_clientes_sync.h"
 
 #include "core/auth/ganchos_sesion.h"
+#include "core/background/background_sync_runner.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/offline_ready_service.h"
 #include "core/offline/outbox_repository.h"
@@ -9,6 +10,7 @@
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
+#include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
 
 #include <QPointer>
@@ -284,6 +286,20 @@ void enlazarDescargaCatalogo() {
     });
 }
 
+template <class T> void asegurar() {
+    if (!registrado<T>()) Registro::instancia().crear<T>();
+}
+
+// En el proceso de fondo los clientes se crean en el mismo orden que el arranque.
+void enlazarSubidaFondo() {
+    BackgroundOutboxUploader::ponerRegistroClientesServidor([] {
+        asegurar<ApiArticuloService>();
+        asegurar<ApiClienteService>();
+        asegurar<ApiVentasService>();
+        asegurar<ApiSyncService>();
+    });
+}
+
 void enlazarSesion() {
     auto& g = GanchosSesion::actuales();
     g.esperarCapaOfflineLista = []() -> QCoro::Task<> {
@@ -305,6 +321,7 @@ void enlazarClientesSync() {
     enlazarReplays();
     enlazarReplaysCrm();
     enlazarDescargaCatalogo();
+    enlazarSubidaFondo();
     enlazarSesion();
 }
 

@@ -3,17 +3,17 @@
 #include <QPointer>
 
 #include "core/diagnostics/app_console_service.h"
+#include "core/empresa/empresa_activa.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/servidor_sync.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
-#include "services/api_sync_service.h"
-#include "services/empresa_contexto_service.h"
 
 #include <QDebug>
 #include <stdexcept>
@@ -45,8 +45,7 @@ QList<Json> objetosDe(const Json& respuesta, std::string_view clave) {
 }
 
 qint64 empresaActiva() {
-    auto* e = buscarSiExiste<EmpresaContextoService>();
-    return e ? e->idEmpresaActiva.value() : 0;
+    return EmpresaActiva::id();
 }
 
 std::optional<qint64> empresaDeFilas(const ContextoDescargaCatalogo& c) {
@@ -60,13 +59,12 @@ QString OfflineCachePullService::claveCursor(const QString& entidad, qint64 idEm
 }
 
 void OfflineCachePullService::onInit() {
-    if (auto* e = buscarSiExiste<EmpresaContextoService>()) {
-        e->ponerPaso(PasoEmpresa::offlineCachePull, [this](qint64 id) { return alCambiarEmpresa(id); });
-    }
+    EmpresaActiva::poner(PasoEmpresaNucleo::offlineCachePull,
+                         [this](qint64 id) { return alCambiarEmpresa(id); });
 }
 
 void OfflineCachePullService::onClose() {
-    if (auto* e = buscarSiExiste<EmpresaContextoService>()) e->quitarPaso(PasoEmpresa::offlineCachePull);
+    EmpresaActiva::quitar(PasoEmpresaNucleo::offlineCachePull);
 }
 
 namespace {
@@ -203,9 +201,9 @@ OfflineCachePullService::pullRecurso_(QString etiqueta, std::function<QCoro::Tas
 
 QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pagina alRecibir,
                                                            ContextoDescargaCatalogo contexto) {
-    const QPointer<ApiSyncService> api = buscarSiExiste<ApiSyncService>();
+    const ServidorSync& servidor = ServidorSync::actual();
     const QPointer<OfflineCacheRepository> repo = buscarSiExiste<OfflineCacheRepository>();
-    if (!api || !repo) co_return false;
+    if (!servidor.disponible() || !repo) co_return false;
     const QString clave = claveCursor(entidad, contexto.idEmpresa);
     QString desde;
     qint64 desdeId = 0;
@@ -217,7 +215,8 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
     for (int pagina = 0;; ++pagina) {
         Json respuesta;
         try {
-            auto tarea = vigente(api).pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+            if (!servidor.disponible()) throw DescargaInterrumpida{};
+            auto tarea = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
             respuesta = co_await std::move(tarea);
         } catch (const ErrorHttp& e) {
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;

@@ -15,11 +15,11 @@
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/servidor_sync.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
-#include "services/api_sync_service.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -167,7 +167,7 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
     }
     // Sin el cliente que la sube, la fila espera intacta: contarla como fallo la llevaría
     // a conflicto sin que el servidor la viera nunca.
-    if (fila.esSyncOp()) return registrado<ApiSyncService>();
+    if (fila.esSyncOp()) return ServidorSync::actual().disponible();
     if (fila.entityType == u"http") return true;
     const auto& c = clientesReplay();
     const QString& t = fila.entityType;

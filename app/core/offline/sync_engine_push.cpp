@@ -8,8 +8,8 @@
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/servidor_sync.h"
 #include "marco/registro.h"
-#include "services/api_sync_service.h"
 
 #include <QHash>
 #include <algorithm>
@@ -262,8 +262,8 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
 }
 
 QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxItem> filas) {
-    auto* api = buscarSiExiste<ApiSyncService>();
-    if (!api) co_return ResultadoPasoSync{};
+    const ServidorSync& servidor = ServidorSync::actual();
+    if (!servidor.disponible()) co_return ResultadoPasoSync{};
     auto& outbox = buscar<OutboxRepository>();
     const QList<OutboxItem> ordenadas = ordenarOperacionesSync(std::move(filas));
 
@@ -316,7 +316,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
             try {
-                auto tarea = api->push(empresa, std::move(cuerpos), pendientes);
+                auto tarea = servidor.push(empresa, std::move(cuerpos), pendientes);
                 resultados = co_await std::move(tarea);
             } catch (const ErrorHttp& e) {
                 falloHttp.emplace(e);

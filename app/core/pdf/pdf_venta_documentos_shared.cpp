@@ -1,11 +1,11 @@
 #include "core/pdf/pdf_venta_documentos_shared.h"
 
 #include "config/api_config.h"
+#include "core/empresa/empresa_activa.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
-#include "services/empresa_contexto_service.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -107,8 +107,7 @@ QCoro::Task<std::optional<QByteArray>> cargarLogoEmpresaBytes() {
     try {
         const QString guardada = ajusteEmpresaPdf(&AppSettingsService::empresaLogoUrl);
         if (guardada.isEmpty()) co_return std::nullopt;
-        auto* contexto = buscarSiExiste<EmpresaContextoService>();
-        const qint64 idEmpresa = contexto ? contexto->idEmpresaActiva.value() : 0;
+        const qint64 idEmpresa = EmpresaActiva::id();
         const QStringList candidatas =
             urlsCandidatasLogoEmpresa(guardada, ApiConfig::baseUrl(), int(std::clamp<qint64>(idEmpresa, 0, INT_MAX)));
         // De una en una y en orden: la primera que da una imagen gana.

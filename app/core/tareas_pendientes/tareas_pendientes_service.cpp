@@ -1,6 +1,7 @@
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 
 #include "core/auth/ganchos_sesion.h"
+#include "core/empresa/empresa_activa.h"
 #include "core/tareas_pendientes/tareas_pendientes_rutas.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/json/json.h"
@@ -8,7 +9,6 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
-#include "services/empresa_contexto_service.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -28,16 +28,13 @@ void TareasPendientesService::onInit() {
     };
     g.quitasDeSesion.insert(QStringLiteral("TareasPendientesService"),
                             [] { Registro::instancia().quitar<TareasPendientesService>(); });
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
-        empresa->ponerPaso(PasoEmpresa::tareasPendientes, [](qint64 id) -> QCoro::Task<> {
-            if (auto* s = buscarSiExiste<TareasPendientesService>()) co_await s->alCambiarEmpresa(id);
-        });
-    }
+    EmpresaActiva::poner(PasoEmpresaNucleo::tareasPendientes, [](qint64 id) -> QCoro::Task<> {
+        if (auto* s = buscarSiExiste<TareasPendientesService>()) co_await s->alCambiarEmpresa(id);
+    });
 }
 
 void TareasPendientesService::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
-        empresa->quitarPaso(PasoEmpresa::tareasPendientes);
+    EmpresaActiva::quitar(PasoEmpresaNucleo::tareasPendientes);
 }
 
 TareasPendientesService& TareasPendientesService::init() {
@@ -51,9 +48,7 @@ void TareasPendientesService::asegurarClave_() {
     if (const auto* sesion = buscarSiExiste<AuthSessionStore>()) {
         if (const auto datos = sesion->datosUsuarioRecord()) idUsuario = datos->idUsuario;
     }
-    qint64 idEmpresa = 0;
-    if (const auto* empresa = buscarSiExiste<EmpresaContextoService>())
-        idEmpresa = empresa->idEmpresaActiva.value();
+    const qint64 idEmpresa = EmpresaActiva::id();
     idEmpresaClave_ = idEmpresa;
     clave_ = prefijoClave + QString::number(idUsuario) + u'.' + QString::number(idEmpresa);
 }
