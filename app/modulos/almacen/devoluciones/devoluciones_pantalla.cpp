@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
