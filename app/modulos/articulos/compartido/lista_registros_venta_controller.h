@@ -26,10 +26,9 @@ class QWidget;
 
 namespace nuvra {
 
-// Lo propio de cada lista de registros de venta (kits, precargas): su paso al cambiar de
-// empresa, la ruta de su formulario y los textos de sus avisos.
+// Lo propio de cada lista de registros de venta (kits, precargas): la ruta de su formulario y
+// los textos de sus avisos.
 struct DatosListaRegistrosVenta {
-    PasoEmpresa paso;
     // El origen de las corrutinas que la lista lanza sin esperar.
     QString origen;
     QString rutaFormulario;
@@ -74,6 +73,10 @@ public:
     QCoro::Task<> trasGuardar(QVariant resultado);
 
 protected:
+    // Al iniciar: cada lista se pone como su paso del cambio de empresa con `ponerPaso`.
+    virtual void registrarPasoEmpresa_() = 0;
+    // La recarga de la lista como el paso `paso` del cambio de empresa, hasta cerrar.
+    void ponerPaso(PasoEmpresa paso);
     QCoro::Task<> abrirFormulario_(QVariant argumentos);
     // El formulario con {clave: id}: la edición o la copia de un registro.
     QCoro::Task<> abrirFormularioCon_(QString clave, qint64 id);
@@ -84,6 +87,7 @@ protected:
     QCoro::Task<> terminarQuitar_(QCoro::Task<> peticion);
 
     const DatosListaRegistrosVenta datos_;
+    std::optional<PasoEmpresa> paso_;
     // Las cargas se enciman (una recarga tras otra, un cambio de empresa): solo la última
     // aplica su respuesta y apaga `cargando`.
     quint64 cargaVigente_ = 0;
@@ -173,17 +177,23 @@ inline ListaRegistrosVentaBase::ListaRegistrosVentaBase(DatosListaRegistrosVenta
 
 inline void ListaRegistrosVentaBase::onInit() {
     Controlador::onInit();
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
-        QPointer<ListaRegistrosVentaBase> yo(this);
-        empresa->ponerPaso(datos_.paso, [yo](qint64) -> QCoro::Task<> {
-            if (yo && !yo->cerrado()) co_await yo->cargar();
-        });
-    }
+    registrarPasoEmpresa_();
     lanzar(cargar(), datos_.origen);
 }
 
+inline void ListaRegistrosVentaBase::ponerPaso(PasoEmpresa paso) {
+    paso_ = paso;
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<ListaRegistrosVentaBase> yo(this);
+        empresa->ponerPaso(paso, [yo](qint64) -> QCoro::Task<> {
+            if (yo && !yo->cerrado()) co_await yo->cargar();
+        });
+    }
+}
+
 inline void ListaRegistrosVentaBase::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(datos_.paso);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        if (paso_) empresa->quitarPaso(*paso_);
     Controlador::onClose();
 }
 

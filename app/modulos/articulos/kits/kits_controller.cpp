@@ -8,7 +8,6 @@ namespace nuvra {
 KitsController::KitsController()
     : ListaRegistrosVentaController(
           {
-              .paso = PasoEmpresa::kits,
               .origen = QStringLiteral("KitsController"),
               .rutaFormulario = QStringLiteral("/kit-formulario"),
               .claveId = QStringLiteral("idKit"),
@@ -23,6 +22,10 @@ KitsController::KitsController()
               .falloQuitarAbajo = false,
           },
           &KitVenta::idKit, &KitVenta::nombreKit) {}
+
+void KitsController::registrarPasoEmpresa_() {
+    ponerPaso(PasoEmpresa::kits);
+}
 
 QString KitsController::subtitulo(const KitVenta& k) {
     const QString componentes = QString::number(k.totalItems) + QStringLiteral(" componente(s)");

@@ -22,6 +22,9 @@ public:
     static bool estaOculto(const KitVenta& kit) { return kit.eliminado.toUpper() == u"S"; }
     // "SKU X · 3 componente(s) · $1,250" o "Oculto · SKU X · 3 componente(s)".
     static QString subtitulo(const KitVenta& kit);
+
+protected:
+    void registrarPasoEmpresa_() override;
 };
 
 } // namespace nuvra

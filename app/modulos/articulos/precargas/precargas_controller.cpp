@@ -7,7 +7,6 @@ namespace nuvra {
 PrecargasController::PrecargasController()
     : ListaRegistrosVentaController(
           {
-              .paso = PasoEmpresa::precargas,
               .origen = QStringLiteral("PrecargasController"),
               .rutaFormulario = QStringLiteral("/precarga-formulario"),
               .claveId = QStringLiteral("idPrecarga"),
@@ -22,6 +21,10 @@ PrecargasController::PrecargasController()
               .falloQuitarAbajo = true,
           },
           &PrecargaVenta::idPrecarga, &PrecargaVenta::nombrePrecarga) {}
+
+void PrecargasController::registrarPasoEmpresa_() {
+    ponerPaso(PasoEmpresa::precargas);
+}
 
 QString PrecargasController::subtitulo(const PrecargaVenta& p) {
     const QString items = QString::number(p.totalItems) + QStringLiteral(" ítem(s)");

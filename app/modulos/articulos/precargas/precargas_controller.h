@@ -22,6 +22,9 @@ public:
 
     // "3 ítem(s)" u "Oculta · 3 ítem(s)".
     static QString subtitulo(const PrecargaVenta& precarga);
+
+protected:
+    void registrarPasoEmpresa_() override;
 };
 
 } // namespace nuvra
