@@ -47,7 +47,7 @@ struct RasgosCintaSaldo {
     QString ejemploCaptura;
     // La línea de depuración de un PDF fallido, antes del error.
     QString fallaPdf;
-    // El paso que vuelve a cargar la cinta al cambiar de empresa.
+    // El paso que vuelve a cargar la cinta al cambiar de empresa (lo pone cada cinta).
     PasoEmpresa paso{};
 };
 
@@ -150,6 +150,8 @@ protected:
 
     // Lee de los argumentos de la ruta a quién pertenece la cinta; verdadero si hay a quién.
     virtual bool leerRuta_(const QVariantMap& argumentos) = 0;
+    // Pone en `empresa` el paso de la cinta con `recargaPorEmpresa_()`.
+    virtual void ponerPasoEmpresa_(EmpresaContextoService& empresa) = 0;
     virtual QCoro::Task<Cinta> pedirCinta_() = 0;
     // Los cambios de cada servicio; se arman al pedirse, con los valores de ese momento.
     virtual Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) = 0;
@@ -162,6 +164,16 @@ protected:
     virtual std::optional<QString> fuenteEdicion_(const Renglon&) const { return std::nullopt; }
     // El aviso que trae la respuesta de un cambio; sin él se muestra el texto de éxito.
     virtual std::optional<QString> avisoCambio_(const Cinta&) const { return std::nullopt; }
+
+    // Al cambiar de empresa vuelve a cargar la cinta del controlador registrado en ese momento.
+    static EmpresaContextoService::Paso recargaPorEmpresa_() {
+        return [](qint64) -> QCoro::Task<> {
+            auto* c = buscarSiExiste<Propio>();
+            if (!c) co_return;
+            auto espera = c->cargar();
+            co_await std::move(espera);
+        };
+    }
 
     QCoro::Task<bool> ejecutar_(Cambio cambio, std::optional<QString> ok = {});
     // Pregunta y quita el renglón de la cinta.
@@ -176,14 +188,7 @@ private:
 template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::onInit() {
     Controlador::onInit();
     const bool conTitular = leerRuta_(argumentosRuta_());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
-        empresa->ponerPaso(rasgos_.paso, [](qint64) -> QCoro::Task<> {
-            auto* c = buscarSiExiste<Propio>();
-            if (!c) co_return;
-            auto espera = c->cargar();
-            co_await std::move(espera);
-        });
-    }
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) ponerPasoEmpresa_(*empresa);
     if (opciones_.cargarAlIniciar && conTitular) lanzar(cargar(), rasgos_.titulo);
 }
 

@@ -84,6 +84,9 @@ public:
 
 protected:
     bool leerRuta_(const QVariantMap& argumentos) override;
+    void ponerPasoEmpresa_(EmpresaContextoService& empresa) override {
+        empresa.ponerPaso(PasoEmpresa::ahorrosCinta, recargaPorEmpresa_());
+    }
     QCoro::Task<CintaAhorro> pedirCinta_() override;
     Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) override;
     Cambio cambioCrearGrupo_(const QString& nombre) override;

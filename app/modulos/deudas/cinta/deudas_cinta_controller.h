@@ -68,6 +68,9 @@ public:
 
 protected:
     bool leerRuta_(const QVariantMap& argumentos) override;
+    void ponerPasoEmpresa_(EmpresaContextoService& empresa) override {
+        empresa.ponerPaso(PasoEmpresa::deudasCinta, recargaPorEmpresa_());
+    }
     QCoro::Task<CintaCxp> pedirCinta_() override;
     Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) override;
     Cambio cambioCrearGrupo_(const QString& nombre) override;
