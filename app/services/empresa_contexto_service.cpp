@@ -33,7 +33,12 @@ PasoEmpresa pasoDe(PasoEmpresaNucleo paso) {
 }
 
 void ponerPasoNucleo(PasoEmpresaNucleo paso, EmpresaContextoService::Paso funcion) {
-    if (auto* s = buscarSiExiste<EmpresaContextoService>()) s->ponerPaso(pasoDe(paso), std::move(funcion));
+    auto* s = buscarSiExiste<EmpresaContextoService>();
+    if (!s) return;
+    if (paso == PasoEmpresaNucleo::tareasPendientes)
+        s->ponerPaso(PasoEmpresa::tareasPendientes, std::move(funcion));
+    else
+        s->ponerPaso(PasoEmpresa::offlineCachePull, std::move(funcion));
 }
 
 void quitarPasoNucleo(PasoEmpresaNucleo paso) {
