@@ -70,11 +70,7 @@ private:
         }
         asignados = capturas(conGanchos, QStringLiteral(R"([.>]\s*(\w+)\s*=(?!=)\s*(?!nullptr|\{\s*\}))"));
         conEntradas = capturas(conGanchos, QStringLiteral(R"(\b(\w+)\s*\.\s*insert\s*\()"));
-        // Un paso se pone directo, como el `.paso` de una lista o cinta compartida (su base lo
-        // pone y lo quita), o desde el núcleo con el paso suyo del mismo nombre.
         pasosPuestos = capturas(todo, QStringLiteral(R"(ponerPaso\s*\(\s*PasoEmpresa::(\w+))"));
-        pasosPuestos += capturas(todo, QStringLiteral(R"(\.paso\s*=\s*PasoEmpresa::(\w+))"));
-        pasosPuestos += capturas(todo, QStringLiteral(R"(EmpresaActiva::poner\s*\(\s*PasoEmpresaNucleo::(\w+))"));
         quitasPuestas = capturas(
             todo, QStringLiteral(R"re(quitasDeSesion\s*\.\s*insert\s*\(\s*QStringLiteral\(\s*"(\w+)"\s*\))re"));
     }
@@ -268,10 +264,7 @@ private Q_SLOTS:
             << "g.registrarTokenPush =" << false << "GanchosSesion::registrarTokenPush";
         QTest::newRow("tabla de recargas sin entradas")
             << "recargasAlEntrarRuta.insert(QStringLiteral(\"/hojas-trabajo\")" << false << "";
-        QTest::newRow("paso de empresa comentado")
-            << "ponerPaso(PasoEmpresa::conteos" << false << "PasoEmpresa::conteos";
-        QTest::newRow("paso de una lista compartida comentado")
-            << ".paso = PasoEmpresa::kits" << false << "PasoEmpresa::kits";
+        QTest::newRow("paso de empresa comentado") << "ponerPaso(PasoEmpresa::kits" << false << "PasoEmpresa::kits";
         QTest::newRow("renglón del arranque sin su código")
             << "r.crear<ApiSistemaService>();" << true << "60 ApiSistemaService";
         QTest::newRow("renglón del arranque comentado")
