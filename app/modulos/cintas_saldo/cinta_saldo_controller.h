@@ -47,8 +47,6 @@ struct RasgosCintaSaldo {
     QString ejemploCaptura;
     // La línea de depuración de un PDF fallido, antes del error.
     QString fallaPdf;
-    // El paso que vuelve a cargar la cinta al cambiar de empresa (lo pone cada cinta).
-    PasoEmpresa paso{};
 };
 
 struct OpcionesCintaSaldo {
@@ -150,8 +148,13 @@ protected:
 
     // Lee de los argumentos de la ruta a quién pertenece la cinta; verdadero si hay a quién.
     virtual bool leerRuta_(const QVariantMap& argumentos) = 0;
-    // Pone en `empresa` el paso de la cinta con `recargaPorEmpresa_()`.
-    virtual void ponerPasoEmpresa_(EmpresaContextoService& empresa) = 0;
+    // Al iniciar: cada cinta se pone como su paso del cambio de empresa con `ponerPaso`.
+    virtual void ponerPasoEmpresa_() = 0;
+    // La recarga de la cinta como el paso `paso` del cambio de empresa, hasta cerrar.
+    void ponerPaso(PasoEmpresa paso) {
+        paso_ = paso;
+        if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->ponerPaso(paso, recargaPorEmpresa_());
+    }
     virtual QCoro::Task<Cinta> pedirCinta_() = 0;
     // Los cambios de cada servicio; se arman al pedirse, con los valores de ese momento.
     virtual Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) = 0;
@@ -183,18 +186,20 @@ protected:
 
 private:
     void aplicar_(const Cinta& nueva);
+
+    std::optional<PasoEmpresa> paso_;
 };
 
 template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::onInit() {
     Controlador::onInit();
     const bool conTitular = leerRuta_(argumentosRuta_());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) ponerPasoEmpresa_(*empresa);
+    ponerPasoEmpresa_();
     if (opciones_.cargarAlIniciar && conTitular) lanzar(cargar(), rasgos_.titulo);
 }
 
 template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::onClose() {
     campoCaptura.ponerTexto(QString());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(rasgos_.paso);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>(); empresa && paso_) empresa->quitarPaso(*paso_);
 }
 
 template <class Propio, class Cinta>

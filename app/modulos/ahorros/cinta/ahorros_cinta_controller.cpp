@@ -34,7 +34,6 @@ RasgosCintaSaldo rasgosCintaAhorro() {
     r.ejemploCaptura =
         QStringLiteral("Escribe un monto al inicio, por ejemplo: 500 quincena  o  -200 gasolina");
     r.fallaPdf = QStringLiteral(u"ahorros: pdf estado falló: ");
-    r.paso = PasoEmpresa::ahorrosCinta;
     return r;
 }
 

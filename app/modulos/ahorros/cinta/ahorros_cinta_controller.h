@@ -84,9 +84,7 @@ public:
 
 protected:
     bool leerRuta_(const QVariantMap& argumentos) override;
-    void ponerPasoEmpresa_(EmpresaContextoService& empresa) override {
-        empresa.ponerPaso(PasoEmpresa::ahorrosCinta, recargaPorEmpresa_());
-    }
+    void ponerPasoEmpresa_() override { ponerPaso(PasoEmpresa::ahorrosCinta); }
     QCoro::Task<CintaAhorro> pedirCinta_() override;
     Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) override;
     Cambio cambioCrearGrupo_(const QString& nombre) override;

@@ -38,7 +38,6 @@ RasgosCintaSaldo rasgosCintaDeuda() {
     r.ejemploCaptura =
         QStringLiteral(u"Escribe un monto al inicio, por ejemplo: 500 préstamo  o  3*120 cajas");
     r.fallaPdf = QStringLiteral(u"deudas: pdf estado de cuenta falló: ");
-    r.paso = PasoEmpresa::deudasCinta;
     return r;
 }
 

@@ -68,9 +68,7 @@ public:
 
 protected:
     bool leerRuta_(const QVariantMap& argumentos) override;
-    void ponerPasoEmpresa_(EmpresaContextoService& empresa) override {
-        empresa.ponerPaso(PasoEmpresa::deudasCinta, recargaPorEmpresa_());
-    }
+    void ponerPasoEmpresa_() override { ponerPaso(PasoEmpresa::deudasCinta); }
     QCoro::Task<CintaCxp> pedirCinta_() override;
     Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) override;
     Cambio cambioCrearGrupo_(const QString& nombre) override;
