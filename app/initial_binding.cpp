@@ -9,7 +9,6 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
-#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_articulo_repository.h"
@@ -99,6 +98,7 @@
 #include "services/api_whatsapp_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
+#include "services/enlace_clientes_sync.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 // Rendimiento de la revisión de avisos de la agenda, que corre cada 30 s en el hilo de la
 // ventana: avisosAMostrarAhora sobre 2 000 citas pendientes y 6 000 avisos ya mostrados. La
 // meta es que no pase de 5 ms.
+#include "core/agenda/crm_agenda_aviso_planificador.h"
 #include "models/crm_models.h"
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/network/api_respuestas.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
 #include "services/api_cliente_base.h"
-#include "services/api_respuestas.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

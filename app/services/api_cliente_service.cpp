@@ -1,7 +1,7 @@
 #include "services/api_cliente_service.h"
 
+#include "core/network/api_respuestas.h"
 #include "core/services/enlace_servicio.h"
-#include "services/api_respuestas.h"
 
 using namespace std::chrono_literals;
 

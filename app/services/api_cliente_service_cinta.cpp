@@ -1,5 +1,5 @@
 #include "services/api_cliente_service.h"
-#include "services/api_respuestas.h"
+#include "core/network/api_respuestas.h"
 
 namespace nuvra {
 

@@ -1,7 +1,7 @@
 #include "services/api_crm_service.h"
 
+#include "core/network/api_respuestas.h"
 #include "services/api_operaciones_comun.h"
-#include "services/api_respuestas.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #include "services/api_cuentas_cxp_service.h"
 
+#include "core/network/api_respuestas.h"
 #include "core/network/idempotency_key.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_operaciones_comun.h"
-#include "services/api_respuestas.h"
 
 using namespace std::chrono_literals;
 

@@ -1,8 +1,8 @@
 #include "services/api_garantia_compostura_service.h"
 
+#include "core/network/api_respuestas.h"
 #include "core/network/idempotency_key.h"
 #include "services/api_operaciones_comun.h"
-#include "services/api_respuestas.h"
 
 using namespace std::chrono_literals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/network/api_respuestas.h"
 #include "core/network/claves_en_duda.h"
 #include "models/grupo_compatibilidad.h"
 #include "services/api_catalogo_comun.h"
 #include "services/api_cliente_base.h"
-#include "services/api_respuestas.h"
 
 #include <QList>
 #include <qcoro/qcorotask.h>

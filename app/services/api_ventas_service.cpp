@@ -1,9 +1,9 @@
 #include "services/api_ventas_service.h"
 
 #include "core/ids/uuid.h"
+#include "core/network/api_respuestas.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_operaciones_repository.h"
-#include "services/api_respuestas.h"
 #include "services/api_ventas_service_comun.h"
 
 using namespace std::chrono_literals;

@@ -1,5 +1,5 @@
 #include "core/offline/zona_sin_cola_http.h"
-#include "services/api_respuestas.h"
+#include "core/network/api_respuestas.h"
 #include "services/api_ventas_service.h"
 #include "services/api_ventas_service_comun.h"
 

@@ -1,6 +1,6 @@
 #include "core/ids/uuid.h"
 #include "core/offline/offline_operaciones_repository.h"
-#include "services/api_respuestas.h"
+#include "core/network/api_respuestas.h"
 #include "services/api_ventas_service.h"
 #include "services/api_ventas_service_comun.h"
 

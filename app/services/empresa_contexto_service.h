@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/empresa/empresa_activa.h"
 #include "marco/registro.h"
 #include "models/empresa.h"
 
@@ -84,7 +85,8 @@ enum class PasoEmpresa {
 class EmpresaContextoService : public Servicio {
     Q_OBJECT
 public:
-    static inline const QString claveIdActiva = QStringLiteral("app.empresa.id_activa");
+    // La misma clave que lee la subida de fondo sin el contexto registrado.
+    static inline const QString& claveIdActiva = claveIdEmpresaActivaGuardada;
 
     using Paso = std::function<QCoro::Task<>(qint64 idEmpresa)>;
 

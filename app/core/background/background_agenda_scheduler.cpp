@@ -1,14 +1,14 @@
 #include "core/background/background_agenda_scheduler.h"
 
+#include "core/agenda/crm_agenda_aviso_planificador.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/api_dio_background_overrides.h"
+#include "core/network/api_respuestas.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/platform/notificador_local.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/reloj.h"
 #include "models/crm_models.h"
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
-#include "services/api_respuestas.h"
 
 #include <QTimeZone>
 #include <algorithm>

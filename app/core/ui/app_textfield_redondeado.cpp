@@ -92,7 +92,20 @@ AppTextfieldRedondeado::AppTextfieldRedondeado(const Opciones& opciones, QWidget
     else
         construirLinea();
     editor()->setObjectName(nombre);
-    columna->addWidget(editor());
+    if (area_ && op_.controlFinal) {
+        // En varios renglones el control va a la derecha del área, arriba: dentro de ella
+        // taparía el texto y la barra de desplazamiento.
+        auto* fila = new QHBoxLayout;
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(6);
+        fila->addWidget(area_, 1);
+        fila->addWidget(op_.controlFinal, 0, Qt::AlignTop);
+        columna->addLayout(fila);
+    } else {
+        columna->addWidget(editor());
+    }
+    // Un área no lleva filtro de captura; aun así el filtro es del campo.
+    if (area_ && op_.filtro) op_.filtro->setParent(this);
     etiqueta_->setBuddy(editor());
 
     ayuda_ = new QLabel(this);

@@ -664,13 +664,14 @@ void PermisosUsuarioEditor::mostrarAyudaPermiso(const Json& entrada) {
 
 QList<QWidget*> PermisosUsuarioEditor::accionesBarra() {
     if (!restablecer_) {
-        restablecer_ = new QPushButton(QStringLiteral("Restablecer rol"));
+        // Hijos del editor hasta que la barra los acomoda: si nunca se ponen, se van con él.
+        restablecer_ = new QPushButton(QStringLiteral("Restablecer rol"), this);
         restablecer_->setObjectName(QStringLiteral("restablecerRol"));
         restablecer_->setProperty("tipo", QStringLiteral("texto"));
         restablecer_->setAutoDefault(false);
         connect(restablecer_, &QPushButton::clicked, this,
                 [this] { lanzar(restablecerRol(), kOrigenPermisos); });
-        guardarBtn_ = new QPushButton(QStringLiteral("Guardar"));
+        guardarBtn_ = new QPushButton(QStringLiteral("Guardar"), this);
         guardarBtn_->setObjectName(QStringLiteral("guardarPermisos"));
         guardarBtn_->setProperty("tipo", QStringLiteral("lleno"));
         guardarBtn_->setAutoDefault(false);

@@ -6,7 +6,7 @@
 #include "core/push/push_router.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
+#include "core/agenda/crm_agenda_aviso_planificador.h"
 #include "services/capacidades_service.h"
 
 #include <QLabel>

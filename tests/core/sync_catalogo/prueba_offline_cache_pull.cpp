@@ -5,7 +5,6 @@
 #include "apoyo_catalogo.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
-#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/settings/app_settings_service.h"
@@ -16,6 +15,7 @@
 #include "services/api_empresa_service.h"
 #include "services/api_sync_service.h"
 #include "services/empresa_contexto_service.h"
+#include "services/enlace_clientes_sync.h"
 
 #include <QTest>
 

@@ -12,7 +12,6 @@
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
-#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_repository.h"
@@ -27,6 +26,7 @@
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_sync_service.h"
+#include "services/enlace_clientes_sync.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -278,10 +278,16 @@ private Q_SLOTS:
         AppTextfieldRedondeado::Opciones multi;
         multi.nombre = QStringLiteral("notas");
         multi.lineasMaximas = 3;
+        auto* escanear = new QToolButton;
+        multi.controlFinal = escanear;
         AppTextfieldRedondeado notas(multi);
         notas.show();
         auto* area = notas.findChild<QPlainTextEdit*>(QStringLiteral("notas"));
         QVERIFY(area);
+        // En varios renglones el control también se ve, a la derecha del área, y es del campo.
+        QCOMPARE(escanear->parentWidget(), &notas);
+        QVERIFY(escanear->isVisible());
+        QVERIFY(escanear->geometry().left() >= area->geometry().right());
         QTest::keyClicks(area, QStringLiteral("uno"));
         QTest::keyClick(area, Qt::Key_Return);
         QTest::keyClicks(area, QStringLiteral("dos"));

@@ -4,12 +4,12 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
-#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_crm_outbox.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
 #include "services/api_crm_service.h"
+#include "services/enlace_clientes_sync.h"
 #include "services/operaciones/apoyo_operaciones.h"
 
 #include <QTest>

@@ -2,14 +2,13 @@
 
 #include "models/kit_venta.h"
 #include "modulos/articulos/compartido/lista_registros_venta_controller.h"
+#include "services/api_kit_service.h"
 
 #include <QList>
 #include <QProperty>
 #include <QString>
 
 namespace nuvra {
-
-class ApiKitService;
 
 // La lista de kits de venta ("/kits-ventas"): desde aquí se crean, editan, copian y quitan.
 class KitsController : public ListaRegistrosVentaController<KitVenta, ApiKitService> {

@@ -2,14 +2,13 @@
 
 #include "models/precarga_venta.h"
 #include "modulos/articulos/compartido/lista_registros_venta_controller.h"
+#include "services/api_precarga_service.h"
 
 #include <QList>
 #include <QProperty>
 #include <QString>
 
 namespace nuvra {
-
-class ApiPrecargaService;
 
 // La lista de precargas de venta ("/precargas-ventas"): desde aquí se crean, editan, copian
 // y quitan.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/agenda/crm_agenda_aviso_planificador.h"
 #include "marco/controlador.h"
 #include "models/crm_models.h"
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
 
 #include <QHash>
 #include <QList>

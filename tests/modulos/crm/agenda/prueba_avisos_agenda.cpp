@@ -16,7 +16,7 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
 #include "models/crm_models.h"
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
+#include "core/agenda/crm_agenda_aviso_planificador.h"
 #include "modulos/crm/formularios_crm.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
@@ -73,13 +73,23 @@ public:
     QList<Aviso> mostradas;
     QList<qint64> canceladas;
 
+private:
+    std::unique_ptr<QObject> colgado_ = std::make_unique<QObject>();
+
+public:
+
+    ~NotificadorFalso() override { soltar(); }
+
     QCoro::Task<bool> preparar() override {
-        if (colgar) {
-            QTimer nunca;
-            co_await qCoro(&nunca, &QTimer::timeout);
+        if (colgar && colgado_) {
+            auto espera = qCoro(colgado_.get(), &QObject::destroyed);
+            co_await std::move(espera);
         }
         co_return listo;
     }
+    // Al terminar la prueba, la preparación colgada termina: el servicio ya no está y su
+    // arranque se va sin dejar nada esperando.
+    void soltar() { colgado_.reset(); }
     QCoro::Task<> programar(qint64 id, QDateTime cuando, QString titulo, QString, QString payload) override {
         programadas.removeIf([id](const Aviso& a) { return a.id == id; });
         Aviso a;
@@ -309,6 +319,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         desmontarBackend();
+        n_->soltar();
         NotificadorLocal::reemplazar(nullptr);
         EntradasAgendaCrm::actuales() = {};
         PushRouter::limpiar();

@@ -22,6 +22,9 @@ class PuertaPrevia : public QObject {
 public:
     bool fallar = false;
     int llamadas = 0;
+    // Una puerta que se va sin abrirse deja pasar lo que espera: la vista ya cerrada lo
+    // descarta y ninguna carga queda esperando para siempre.
+    ~PuertaPrevia() override { abrir(); }
     void abrir() { Q_EMIT abierta(); }
 Q_SIGNALS:
     void abierta();

@@ -1,4 +1,4 @@
-#include "services/api_respuestas.h"
+#include "core/network/api_respuestas.h"
 
 namespace nuvra::api {
 

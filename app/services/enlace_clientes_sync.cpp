@@ -1,4 +1,4 @@
-#include "core/offline/enlace_clientes_sync.h"
+#include "services/enlace_clientes_sync.h"
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/background_sync_runner.h"

@@ -1,4 +1,4 @@
-#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
+#include "core/agenda/crm_agenda_aviso_planificador.h"
 
 #include "core/formato/formato_hora.h"
 #include "models/crm_models.h"
