@@ -4,6 +4,7 @@
 #include "lanzador.h"
 #include "core/theme/fuentes.h"
 #include "marco/aplicacion.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 
     const int estado = nuvra::lanzador::correr(*ventana, nuvra::main, argumentos);
+    // Lo que aún espera al servidor termina mientras la ventana y los servicios siguen en pie.
+    nuvra::terminarPeticionesAlSalir();
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.
     ventana.reset();
     nuvra::cerrarRegistroAlSalir();

@@ -334,9 +334,10 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     mensaje = mensajeDesdeDio(*falloHttp);
                 }
                 // Un servidor caído tras su pasarela (502, 503, 504) es como no tener red: contarlo
-                // llevaría a conflicto las ventas de una caída de unos minutos.
+                // llevaría a conflicto las ventas de una caída de unos minutos. Una subida cortada
+                // (el programa se cierra) tampoco es una respuesta del servidor.
                 const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo()) ||
-                                       servidorAusente(estado);
+                                       falloHttp->tipo() == TipoErrorHttp::cancelado || servidorAusente(estado);
                 for (const auto& fila : enviadas) {
                     auto tarea =
                         outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);

@@ -2,6 +2,7 @@
 #include "marco/http/peticiones_en_curso.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -17,8 +18,13 @@ namespace {
 
 // Un solo gestor para todos los clientes del hilo de la interfaz: cada gestor abre su
 // propio hilo de red y su reserva de conexiones, y los clientes son decenas.
-QNetworkAccessManager& gestorRed() {
+QPointer<QNetworkAccessManager>& gestorCreado() {
     static QPointer<QNetworkAccessManager> gestor;
+    return gestor;
+}
+
+QNetworkAccessManager& gestorRed() {
+    auto& gestor = gestorCreado();
     if (!gestor) gestor = new QNetworkAccessManager(QCoreApplication::instance());
     return *gestor;
 }
@@ -453,6 +459,20 @@ QCoro::Task<RespuestaHttp> ejecutar(OpcionesClienteHttp op,
 
 int peticionesHttpEnCurso() {
     return enCurso();
+}
+
+void terminarPeticionesAlSalir(std::chrono::milliseconds limite) {
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        // Lo que se reanuda puede pedir algo más: cada vuelta corta también eso.
+        if (QNetworkAccessManager* gestor = gestorCreado()) {
+            for (QNetworkReply* r : gestor->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+                if (r->isRunning()) r->abort();
+        }
+        if (enCurso() == 0 || reloj.hasExpired(limite.count())) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }
 
 ClienteHttp::ClienteHttp(OpcionesClienteHttp opciones)

@@ -140,8 +140,10 @@ namespace {
 
 class DelegadoPermiso : public QStyledItemDelegate {
 public:
+    // Es de la vista: setItemDelegate no se queda con él.
     DelegadoPermiso(ModeloPermisosUsuario* modelo, QListView* vista)
-        : modelo_(modelo)
+        : QStyledItemDelegate(vista)
+        , modelo_(modelo)
         , vista_(vista) {}
 
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {

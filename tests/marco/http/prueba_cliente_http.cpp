@@ -4,6 +4,7 @@
 #include "apoyo/prueba.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/http/cliente_http.h"
+#include "marco/http/peticiones_en_curso.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -551,6 +552,38 @@ private Q_SLOTS:
         QVERIFY(e);
         QCOMPARE(e->tipo(), TipoErrorHttp::cancelado);
         QCOMPARE(backend.cuantas(), 1);
+    }
+
+    // Al cerrar el programa, lo que sigue en la red se corta y quien lo espera termina ya,
+    // con «cancelado» (no es un fallo de red: nada cae a la cola sin conexión).
+    void alSalirLasPeticionesEnCursoTerminan() {
+        BackendFalso backend;
+        backend.retrasar(QStringLiteral("GET"), QStringLiteral("/x"), 5000);
+        ClienteHttp cliente(opciones(backend.url()));
+        std::optional<TipoErrorHttp> tipo;
+        bool termino = false;
+        auto espera = [](QCoro::Task<RespuestaHttp> t, std::optional<TipoErrorHttp>& tipo,
+                         bool& termino) -> QCoro::Task<> {
+            try {
+                co_await std::move(t);
+            } catch (const ErrorHttp& e) {
+                tipo = e.tipo();
+            }
+            termino = true;
+        };
+        auto tarea = cliente.get(QStringLiteral("/x"));
+        auto esperando = espera(std::move(tarea), tipo, termino);
+        QTRY_COMPARE(backend.cuantas(), 1);
+        QCOMPARE(peticionesHttpEnCurso(), 1);
+
+        QElapsedTimer reloj;
+        reloj.start();
+        terminarPeticionesAlSalir();
+        QVERIFY(termino);
+        QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(nombreTipoErrorHttp(tipo.value_or(TipoErrorHttp::desconocido)),
+                 nombreTipoErrorHttp(TipoErrorHttp::cancelado));
+        QCOMPARE(peticionesHttpEnCurso(), 0);
     }
 
     void certificadoInvalido() {

@@ -2,6 +2,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "apoyo/puerta_prueba.h"
 #include "core/impresion/canal_impresion.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/theme/app_theme.h"
@@ -28,9 +29,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <qcoro/qcorotimer.h>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -47,14 +46,19 @@ Json catalogoPantallaJson(int n = 3) {
     return lista;
 }
 
-// Un canal que no termina de abrir: el trabajo se queda imprimiéndose.
+// Se abre al final de cada prueba. Vive hasta la salida.
+PuertaPrueba& finDePrueba() {
+    static auto* fin = new PuertaPrueba;
+    return *fin;
+}
+
+// Un canal que no termina de abrir mientras dura la prueba: el trabajo se queda
+// imprimiéndose.
 class CanalDetenido : public CanalImpresion {
 public:
     QCoro::Task<> abrir() override {
-        QTimer t;
-        t.setSingleShot(true);
-        t.start(std::chrono::seconds(30));
-        co_await t;
+        auto paso = finDePrueba().paso();
+        co_await paso;
     }
     QCoro::Task<> enviar(QByteArray) override { co_return; }
     QCoro::Task<> cerrar() override { co_return; }
@@ -96,9 +100,12 @@ private Q_SLOTS:
         nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
     }
     void cleanup() {
+        finDePrueba().abrir();
         nav_.reset();
         ventana_.reset();
         desmontarBackend();
+        // El trabajo detenido termina ahora, con su cola ya cerrada.
+        QTest::qWait(0);
     }
 
     // La tarjeta "Etiquetas" del inicio abre la pantalla sin copias puestas.

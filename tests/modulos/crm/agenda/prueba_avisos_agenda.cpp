@@ -3,6 +3,7 @@
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "apoyo/puerta_prueba.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/background_agenda_scheduler.h"
@@ -60,7 +61,7 @@ QStringList clavesDe(const QList<CrmAgendaAviso>& avisos) {
 class NotificadorFalso : public NotificadorLocal {
 public:
     bool listo = true;
-    // Sin respuesta del sistema: la preparación no termina nunca.
+    // Sin respuesta del sistema: la preparación no termina hasta soltarla.
     bool colgar = false;
     bool exito = true;
     struct Aviso {
@@ -73,23 +74,18 @@ public:
     QList<Aviso> mostradas;
     QList<qint64> canceladas;
 
-private:
-    std::unique_ptr<QObject> colgado_ = std::make_unique<QObject>();
-
-public:
-
-    ~NotificadorFalso() override { soltar(); }
-
     QCoro::Task<bool> preparar() override {
-        if (colgar && colgado_) {
-            auto espera = qCoro(colgado_.get(), &QObject::destroyed);
-            co_await std::move(espera);
+        // Leído antes de esperar: al soltarla, este notificador puede ya no estar.
+        const bool resultado = listo;
+        if (colgar) {
+            auto paso = colgado_.paso();
+            co_await paso;
         }
-        co_return listo;
+        co_return resultado;
     }
-    // Al terminar la prueba, la preparación colgada termina: el servicio ya no está y su
-    // arranque se va sin dejar nada esperando.
-    void soltar() { colgado_.reset(); }
+    // Al terminar la prueba, la preparación colgada termina en la siguiente vuelta del ciclo:
+    // el servicio ya no está y su arranque se va sin dejar nada esperando.
+    void soltar() { colgado_.abrir(); }
     QCoro::Task<> programar(qint64 id, QDateTime cuando, QString titulo, QString, QString payload) override {
         programadas.removeIf([id](const Aviso& a) { return a.id == id; });
         Aviso a;
@@ -133,6 +129,9 @@ public:
             ids << a.id;
         return ids;
     }
+
+private:
+    PuertaPrueba colgado_;
 };
 
 Json citaJson(qint64 id, const QDateTime& inicio, qint64 minutos, const char* estado = "PENDIENTE") {

@@ -1,5 +1,6 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "apoyo/puerta_prueba.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/historial_ventas/vista_previa_documento_dialogo.h"
@@ -10,24 +11,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
-#include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
 // Deja pasar la respuesta del cargador cuando la prueba lo dice.
-class PuertaPrevia : public QObject {
-    Q_OBJECT
-public:
+struct PuertaPrevia : PuertaPrueba {
     bool fallar = false;
     int llamadas = 0;
-    // Una puerta que se va sin abrirse deja pasar lo que espera: la vista ya cerrada lo
-    // descarta y ninguna carga queda esperando para siempre.
-    ~PuertaPrevia() override { abrir(); }
-    void abrir() { Q_EMIT abierta(); }
-Q_SIGNALS:
-    void abierta();
 };
 
 namespace {
@@ -72,8 +64,8 @@ CargadorTicketPrevia cargadorCon(PuertaPrevia& puerta, VentaTicket ticket) {
     return [&puerta, ticket]() -> QCoro::Task<VentaTicket> {
         ++puerta.llamadas;
         const bool fallar = puerta.fallar;
-        QPointer<PuertaPrevia> p(&puerta);
-        co_await qCoro(p.data(), &PuertaPrevia::abierta);
+        auto paso = puerta.paso();
+        co_await paso;
         if (fallar) throw std::runtime_error("sin red");
         co_return ticket;
     };
