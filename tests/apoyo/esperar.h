@@ -14,7 +14,13 @@ namespace nuvra::pruebas {
 
 // Cuántas veces más lento corre todo en la compilación con sanitizadores (`make sanitizar`):
 // los plazos de esperar() y hastaQue() crecen igual. En las demás compilaciones, 1.
-#if defined(__SANITIZE_ADDRESS__)
+// (g++ define __SANITIZE_ADDRESS__; clang lo dice con __has_feature.)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUVRA_PRUEBAS_CON_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_PRUEBAS_CON_ASAN)
 inline constexpr int kLentitudPruebas = 4;
 #else
 inline constexpr int kLentitudPruebas = 1;
