@@ -471,7 +471,8 @@ void terminarPeticionesAlSalir(std::chrono::milliseconds limite) {
                 if (r->isRunning()) r->abort();
         }
         if (enCurso() == 0 || reloj.hasExpired(limite.count())) break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Sin tocar lo que el usuario haga en la ventana que se cierra.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
 }
 
