@@ -46,6 +46,11 @@ QString rutaUsuario(qint64 idUsuario, const char* resto) {
 
 } // namespace
 
+bool CapacidadesService::permite(const QString& codigo) {
+    auto* s = buscarSiExiste<CapacidadesService>();
+    return !s || s->capacidades.value().tiene(codigo);
+}
+
 CapacidadesService::CapacidadesService()
     : ApiClienteBase(15s, 20s) {
     EnlaceServicio<FuenteCapacidades>::ponerDelRegistro<CapacidadesService>();

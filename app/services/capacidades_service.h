@@ -31,6 +31,9 @@ public:
     AppCapacidades capacidadesActuales() const override { return capacidades.value(); }
     void vigilarCambios(const QString& nombreVigia, std::function<void()> alCambiar) override;
 
+    // ¿Permite la sesión `codigo`? Sin el servicio registrado no se restringe nada.
+    static bool permite(const QString& codigo);
+
     // Hasta la primera carga, los valores por omisión de "INSTALADOR".
     QProperty<AppCapacidades> capacidades{AppCapacidades::desdeRol(std::nullopt)};
 

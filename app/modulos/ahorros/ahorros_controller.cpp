@@ -92,8 +92,7 @@ double AhorrosController::totalFiltrado() const {
 }
 
 bool AhorrosController::puedeMutar() {
-    auto* s = buscarSiExiste<CapacidadesService>();
-    return !s || s->capacidades.value().tiene(QStringLiteral("acc.ahorros.mutar"));
+    return CapacidadesService::permite(QStringLiteral("acc.ahorros.mutar"));
 }
 
 QCoro::Task<> AhorrosController::cargar() {

@@ -69,10 +69,7 @@ public:
 
     PreguntasCinta preguntas;
 
-    bool puedeMutar() const {
-        auto* s = buscarSiExiste<CapacidadesService>();
-        return !s || s->capacidades.value().tiene(rasgos_.capacidadMutar);
-    }
+    bool puedeMutar() const { return CapacidadesService::permite(rasgos_.capacidadMutar); }
     void abrirComprobante(const ComprobanteCxp& comprobante) {
         abrirComprobanteCinta(comprobante, rasgos_.modulo);
     }
@@ -178,6 +175,10 @@ protected:
         };
     }
 
+    // El único camino de los cambios de la cinta: con otro en curso no manda nada y da falso;
+    // si no, marca `ocupado`, manda, aplica la cinta que contesta el servidor y muestra el
+    // aviso de la respuesta o, sin él, `ok`. Una petición fallida muestra su frase y deja la
+    // cinta como estaba. Cualquier otra falla sigue su camino después de soltar `ocupado`.
     QCoro::Task<bool> ejecutar_(Cambio cambio, std::optional<QString> ok = {});
     // Pregunta y quita el renglón de la cinta.
     QCoro::Task<> quitarRenglonConfirmado_(Renglon renglon);
@@ -250,13 +251,29 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
 
 template <class Propio, class Cinta>
 QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, std::optional<QString> ok) {
-    CambioCinta<Cinta> c;
-    c.dueno = this;
-    c.ocupado = &ocupado;
-    c.titulo = rasgos_.titulo;
-    c.aplicar = [this](const Cinta& nueva) { aplicar_(nueva); };
-    c.aviso = [this](const Cinta& nueva) { return avisoCambio_(nueva); };
-    return ejecutarCambioCinta<Cinta>(std::move(c), std::move(cambio), std::move(ok));
+    if (ocupado.value()) co_return false;
+    QPointer<CintaSaldoControllerBase> yo(this);
+    const auto vivo = [&yo, this] { return yo && !cerrado(); };
+    ocupado = true;
+    try {
+        auto espera = cambio();
+        const Cinta nueva = co_await std::move(espera);
+        if (!vivo()) co_return false;
+        aplicar_(nueva);
+        std::optional<QString> texto = avisoCambio_(nueva);
+        if (!texto || texto->trimmed().isEmpty()) texto = ok;
+        if (texto) AppSnackbar::banner(rasgos_.titulo, *texto);
+        ocupado = false;
+        co_return true;
+    } catch (const ErrorHttp& e) {
+        if (!vivo()) co_return false;
+        ocupado = false;
+        AppSnackbar::banner(rasgos_.titulo, mensajeUsuarioDesdeDio(e));
+        co_return false;
+    } catch (...) {
+        if (vivo()) ocupado = false;
+        throw;
+    }
 }
 
 template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, Cinta>::agregarRenglon() {

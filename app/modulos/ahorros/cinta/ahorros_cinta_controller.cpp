@@ -19,11 +19,6 @@ namespace {
 
 const QString kTituloAhorros = QStringLiteral("Ahorros");
 
-bool tieneCapacidad(const QString& codigo) {
-    auto* s = buscarSiExiste<CapacidadesService>();
-    return !s || s->capacidades.value().tiene(codigo);
-}
-
 RasgosCintaSaldo rasgosCintaAhorro() {
     RasgosCintaSaldo r;
     r.titulo = kTituloAhorros;
@@ -117,7 +112,7 @@ std::optional<QString> AhorrosCintaController::grupoSeleccionadoCaptura() const 
 }
 
 bool AhorrosCintaController::puedePagarDeudas() const {
-    return tieneCapacidad(QStringLiteral("acc.deudas.mutar"));
+    return CapacidadesService::permite(QStringLiteral("acc.deudas.mutar"));
 }
 
 // --- Carga y cambios ---

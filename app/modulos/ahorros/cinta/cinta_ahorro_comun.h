@@ -85,45 +85,6 @@ struct PreguntasCinta {
     static PreguntasCinta reales();
 };
 
-// El único camino de los cambios de una cinta: con otro en curso no manda nada y da falso;
-// si no, marca `ocupado`, manda, aplica la cinta que contesta el servidor y muestra el aviso
-// de la respuesta o, sin él, `ok`. Una petición fallida muestra su frase y deja la cinta
-// como estaba. Cualquier otra falla sigue su camino después de soltar `ocupado`.
-template <class Cinta> struct CambioCinta {
-    QPointer<Controlador> dueno;
-    QProperty<bool>* ocupado = nullptr;
-    QString titulo;
-    std::function<void(const Cinta&)> aplicar;
-    std::function<std::optional<QString>(const Cinta&)> aviso;
-};
-
-template <class Cinta>
-QCoro::Task<bool> ejecutarCambioCinta(CambioCinta<Cinta> c, std::function<QCoro::Task<Cinta>()> cambio,
-                                      std::optional<QString> ok) {
-    if (!c.dueno || c.ocupado->value()) co_return false;
-    *c.ocupado = true;
-    auto vivo = [&c] { return c.dueno && !c.dueno->cerrado(); };
-    try {
-        auto espera1 = cambio();
-        const Cinta nueva = co_await std::move(espera1);
-        if (!vivo()) co_return false;
-        c.aplicar(nueva);
-        std::optional<QString> texto = c.aviso ? c.aviso(nueva) : std::nullopt;
-        if (!texto || texto->trimmed().isEmpty()) texto = ok;
-        if (texto) AppSnackbar::banner(c.titulo, *texto);
-        *c.ocupado = false;
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        if (!vivo()) co_return false;
-        *c.ocupado = false;
-        AppSnackbar::banner(c.titulo, mensajeUsuarioDesdeDio(e));
-        co_return false;
-    } catch (...) {
-        if (vivo()) *c.ocupado = false;
-        throw;
-    }
-}
-
 } // namespace nuvra
 
 Q_DECLARE_METATYPE(nuvra::RespuestaTextoCinta)
