@@ -94,7 +94,10 @@ struct EtiquetasArticulosController::GuardarNodo {
 
     // Guardar un grupo o una etiqueta: al quedar se recargan los grupos.
     static GuardarNodo enGrupos(std::function<QCoro::Task<>()> peticion, QString exito, QString falla) {
-        return {false, {}, std::move(peticion), std::move(exito), {Lista::grupos}, std::move(falla)};
+        return {.peticion = std::move(peticion),
+                .exito = std::move(exito),
+                .recargas = {Lista::grupos},
+                .falla = std::move(falla)};
     }
 };
 
@@ -816,14 +819,14 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
     dep.eliminado = existente ? existente->eliminado : u"N"_s;
     // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
     auto tarea = yo->guardarNodo_(
-        {existente && !existente->idDepartamento,
-         u"Departamento sin identificador"_s,
-         GuardarNodo::cambioOAlta(yo.data(), yo->apiDepartamentos_, dep.idDepartamento, dep,
-                                  &ApiDepartamentoService::actualizarDepartamento, u"departamento"_s, *n,
-                                  &ApiDepartamentoService::crearDepartamento),
-         existente ? u"Departamento actualizado"_s : u"Departamento creado"_s,
-         {Lista::departamentos, Lista::categorias, Lista::grupos},
-         u"No se pudo guardar el departamento"_s});
+        {.sinId = existente && !existente->idDepartamento,
+         .avisoSinId = u"Departamento sin identificador"_s,
+         .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiDepartamentos_, dep.idDepartamento, dep,
+                                              &ApiDepartamentoService::actualizarDepartamento, u"departamento"_s,
+                                              *n, &ApiDepartamentoService::crearDepartamento),
+         .exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s,
+         .recargas = {Lista::departamentos, Lista::categorias, Lista::grupos},
+         .falla = u"No se pudo guardar el departamento"_s});
     co_await std::move(tarea);
 }
 
@@ -834,12 +837,18 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
     auto tarea = pedirNodoUnPadre(
-        ventana, {existente ? u"Editar categoria"_s : u"Nueva categoria"_s, u"nombreCategoria"_s,
-                  u"Nombre de la categoria"_s, u"Ej. Cámaras, Grabadores"_s,
-                  existente ? existente->nombreCategoria : QString(), u"comboDepartamento"_s,
-                  u"Departamento"_s, opcionesDepartamentos(departamentos.value()),
-                  existente ? comoId(existente->idDepartamento) : idDepartamentoInicial,
-                  existente ? existente->orden : 0, existente.has_value(), u"Selecciona un departamento"_s});
+        ventana, {.titulo = existente ? u"Editar categoria"_s : u"Nueva categoria"_s,
+                  .nombreObjeto = u"nombreCategoria"_s,
+                  .etiquetaNombre = u"Nombre de la categoria"_s,
+                  .pista = u"Ej. Cámaras, Grabadores"_s,
+                  .nombre = existente ? existente->nombreCategoria : QString(),
+                  .nombreCombo = u"comboDepartamento"_s,
+                  .etiquetaPadre = u"Departamento"_s,
+                  .padres = opcionesDepartamentos(departamentos.value()),
+                  .padre = existente ? comoId(existente->idDepartamento) : idDepartamentoInicial,
+                  .orden = existente ? existente->orden : 0,
+                  .editar = existente.has_value(),
+                  .sinPadre = u"Selecciona un departamento"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
     if (!v || !yo || yo->cerrado()) co_return;
     CategoriaArticulo c;
@@ -849,14 +858,15 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     c.idCategoriaArticulo = existente ? existente->idCategoriaArticulo : std::nullopt;
     c.eliminado = existente ? existente->eliminado : u"N"_s;
     auto tarea2 = yo->guardarNodo_(
-        {existente && !existente->idCategoriaArticulo,
-         u"Categoria sin identificador"_s,
-         GuardarNodo::cambioOAlta(yo.data(), yo->apiCategorias_, c.idCategoriaArticulo, c,
-                                  &ApiCategoriaArticuloService::actualizarCategoria, u"categoria-articulo"_s,
-                                  v->nombre, &ApiCategoriaArticuloService::crearCategoria),
-         existente ? u"Categoria actualizada"_s : u"Categoria creada"_s,
-         {Lista::categorias, Lista::grupos},
-         u"No se pudo guardar la categoria"_s});
+        {.sinId = existente && !existente->idCategoriaArticulo,
+         .avisoSinId = u"Categoria sin identificador"_s,
+         .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiCategorias_, c.idCategoriaArticulo, c,
+                                              &ApiCategoriaArticuloService::actualizarCategoria,
+                                              u"categoria-articulo"_s, v->nombre,
+                                              &ApiCategoriaArticuloService::crearCategoria),
+         .exito = existente ? u"Categoria actualizada"_s : u"Categoria creada"_s,
+         .recargas = {Lista::categorias, Lista::grupos},
+         .falla = u"No se pudo guardar la categoria"_s});
     co_await std::move(tarea2);
 }
 
@@ -934,14 +944,14 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     s.idSubCategoriaArticulo = existente ? existente->idSubCategoriaArticulo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
     auto tarea = yo->guardarNodo_(
-        {existente && !existente->idSubCategoriaArticulo,
-         {},
-         GuardarNodo::cambioOAlta(yo.data(), yo->apiSubCategorias_, s.idSubCategoriaArticulo, s,
-                                  &ApiSubCategoriaArticuloService::actualizarSubCategoria, u"subcategoria"_s,
-                                  *n, &ApiSubCategoriaArticuloService::crearSubCategoria),
-         existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s,
-         {Lista::subCategorias, Lista::grupos},
-         u"No se pudo guardar la subcategoria"_s});
+        {.sinId = existente && !existente->idSubCategoriaArticulo,
+         .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiSubCategorias_, s.idSubCategoriaArticulo, s,
+                                              &ApiSubCategoriaArticuloService::actualizarSubCategoria,
+                                              u"subcategoria"_s, *n,
+                                              &ApiSubCategoriaArticuloService::crearSubCategoria),
+         .exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s,
+         .recargas = {Lista::subCategorias, Lista::grupos},
+         .falla = u"No se pudo guardar la subcategoria"_s});
     co_await std::move(tarea);
 }
 
@@ -951,11 +961,17 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
     auto tarea = pedirNodoUnPadre(
-        ventana, {existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s, u"nombreSubGrupo"_s,
-                  u"Nombre del subgrupo"_s, QString(), existente ? existente->nombreSubGrupo : QString(),
-                  u"comboGrupo"_s, u"Grupo"_s, opcionesGrupos(grupos.value()),
-                  existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial,
-                  existente ? existente->orden : 0, existente.has_value(), u"Selecciona un grupo"_s});
+        ventana, {.titulo = existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s,
+                  .nombreObjeto = u"nombreSubGrupo"_s,
+                  .etiquetaNombre = u"Nombre del subgrupo"_s,
+                  .nombre = existente ? existente->nombreSubGrupo : QString(),
+                  .nombreCombo = u"comboGrupo"_s,
+                  .etiquetaPadre = u"Grupo"_s,
+                  .padres = opcionesGrupos(grupos.value()),
+                  .padre = existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial,
+                  .orden = existente ? existente->orden : 0,
+                  .editar = existente.has_value(),
+                  .sinPadre = u"Selecciona un grupo"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
     if (!v || !yo || yo->cerrado()) co_return;
     SubGrupo s;
@@ -965,14 +981,14 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     s.idSubGrupo = existente ? existente->idSubGrupo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
     auto tarea2 =
-        yo->guardarNodo_({existente && !existente->idSubGrupo,
-                          {},
-                          GuardarNodo::cambioOAlta(yo.data(), yo->apiSubGrupos_, s.idSubGrupo, s,
-                                                   &ApiSubGrupoService::actualizarSubGrupo, u"subgrupo"_s,
-                                                   v->nombre, &ApiSubGrupoService::crearSubGrupo),
-                          existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s,
-                          {Lista::subGrupos, Lista::grupos},
-                          u"No se pudo guardar el subgrupo"_s});
+        yo->guardarNodo_({.sinId = existente && !existente->idSubGrupo,
+                          .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiSubGrupos_, s.idSubGrupo, s,
+                                                               &ApiSubGrupoService::actualizarSubGrupo,
+                                                               u"subgrupo"_s, v->nombre,
+                                                               &ApiSubGrupoService::crearSubGrupo),
+                          .exito = existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s,
+                          .recargas = {Lista::subGrupos, Lista::grupos},
+                          .falla = u"No se pudo guardar el subgrupo"_s});
     co_await std::move(tarea2);
 }
 
