@@ -6,13 +6,14 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/pila_lista_tarjetas.h"
 #include "marco/reactivo.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QList>
 #include <QProperty>
-#include <QStackedLayout>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -75,47 +76,27 @@ template <class Lista> QVBoxLayout* armarPagina(QWidget* pantalla, Lista& lista,
         std::move(barra));
 }
 
-struct EstadoLista {
-    bool cargando = false;
-    bool sinFilas = true;
-};
-
 struct Cuerpo {
     QString titulo;
     QString subtitulo;
     QString textoVacio;
     QString nombreVacio;
-    // Se lee en una parte reactiva: lo que lea la vuelve a correr. El indicador sale mientras
-    // carga sin filas; sin filas, el aviso; si no, la lista. Sin valor (ya no hay de dónde
-    // leer) la pila se queda como está.
-    std::function<std::optional<EstadoLista>()> estado;
 };
 
 // Agrega a `raiz` el cuerpo de la página con la pila de `lista`; ocupa el alto que sobra.
-inline void agregarCuerpo(QBoxLayout* raiz, QWidget* lista, Cuerpo cuerpo) {
-    auto* contenido = new QWidget;
-    auto* pila = new QStackedLayout(contenido);
+// `cargando` de `controlador` y sus `filas` eligen la página; cerrado el controlador, la pila
+// se queda como está.
+template <class Controlador, class T>
+void agregarCuerpo(QBoxLayout* raiz, QWidget* lista, Controlador& controlador, const QProperty<QList<T>>& filas,
+                   Cuerpo cuerpo) {
     auto* cargando = new QWidget;
     (new QVBoxLayout(cargando))->addWidget(new IndicadorCircular(40, 4), 0, Qt::AlignCenter);
-    auto* vacio = new QLabel(cuerpo.textoVacio);
-    vacio->setObjectName(cuerpo.nombreVacio);
-    vacio->setAlignment(Qt::AlignCenter);
-    pila->addWidget(cargando);
-    pila->addWidget(vacio);
-    pila->addWidget(lista);
-
-    parteReactiva(contenido, [estado = std::move(cuerpo.estado), pila, cargando, vacio, lista] {
-        const std::optional<EstadoLista> e = estado();
-        if (!e) return;
-        if (e->cargando && e->sinFilas)
-            pila->setCurrentWidget(cargando);
-        else if (e->sinFilas)
-            pila->setCurrentWidget(vacio);
-        else
-            pila->setCurrentWidget(lista);
+    auto* pila = pilaDeLista(cargando, lista, avisoListaVacia(cuerpo.textoVacio, cuerpo.nombreVacio));
+    QPointer<Controlador> pc(&controlador);
+    parteReactiva(pila, [pc, filas = &filas, pila] {
+        if (pc) pila->setCurrentIndex(paginaDeLista(pc->cargando.value(), filas->value().isEmpty()));
     });
-
-    raiz->addWidget(new AppResponsivePageBody(cuerpo.titulo, cuerpo.subtitulo, contenido, 920, true), 1);
+    raiz->addWidget(new AppResponsivePageBody(cuerpo.titulo, cuerpo.subtitulo, pila, 920, true), 1);
 }
 
 } // namespace pagina_lista_ocultos

@@ -12,6 +12,14 @@ void prepararVistaDeTarjetas(QListView* lista) {
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+QStackedWidget* pilaDeLista(QWidget* cargando, QWidget* lista, QWidget* vacio) {
+    auto* pila = new QStackedWidget;
+    pila->addWidget(cargando);
+    pila->addWidget(lista);
+    pila->addWidget(vacio);
+    return pila;
+}
+
 QLabel* avisoListaVacia(const QString& texto, const QString& nombre) {
     auto* vacio = new QLabel(texto);
     vacio->setObjectName(nombre);

@@ -153,17 +153,12 @@ DepartamentosPantalla::DepartamentosPantalla(QWidget* parent)
     observar(lista_, c_.departamentos, [modelo](const QList<Departamento>& d) { modelo->reemplazar(d); });
 
     pagina_lista_ocultos::agregarCuerpo(
-        raiz, lista_,
+        raiz, lista_, c_, c_.departamentos,
         {
             .titulo = QStringLiteral("CRUD de departamentos"),
             .subtitulo = QStringLiteral("Crea, edita, oculta o elimina departamentos para clasificar artículos."),
             .textoVacio = QStringLiteral("No hay departamentos"),
             .nombreVacio = QStringLiteral("sinDepartamentos"),
-            .estado = [pc]() -> std::optional<pagina_lista_ocultos::EstadoLista> {
-                if (!pc) return std::nullopt;
-                const bool sinFilas = pc->departamentos.value().isEmpty();
-                return pagina_lista_ocultos::EstadoLista{pc->cargando.value(), sinFilas};
-            },
         });
 }
 

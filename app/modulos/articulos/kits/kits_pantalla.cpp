@@ -63,17 +63,12 @@ KitsPantalla::KitsPantalla(QWidget* parent)
     });
 
     pagina_lista_ocultos::agregarCuerpo(
-        raiz, lista_,
+        raiz, lista_, c_, c_.kits,
         {
             .titulo = QStringLiteral("Kits de venta"),
             .subtitulo = QStringLiteral("Paquetes con SKU y SAT propios; una sola línea en cotización y venta."),
             .textoVacio = QStringLiteral("No hay kits"),
             .nombreVacio = QStringLiteral("sinKits"),
-            .estado = [pc]() -> std::optional<pagina_lista_ocultos::EstadoLista> {
-                if (!pc) return std::nullopt;
-                const bool sinFilas = pc->kits.value().isEmpty();
-                return pagina_lista_ocultos::EstadoLista{pc->cargando.value(), sinFilas};
-            },
         });
 }
 

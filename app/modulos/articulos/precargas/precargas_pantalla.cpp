@@ -64,18 +64,13 @@ PrecargasPantalla::PrecargasPantalla(QWidget* parent)
     });
 
     pagina_lista_ocultos::agregarCuerpo(
-        raiz, lista_,
+        raiz, lista_, c_, c_.precargas,
         {
             .titulo = QStringLiteral("Precargas de venta"),
             .subtitulo =
                 QStringLiteral("Kits con artículos, cantidades, precios y nombres para cargar en Crear venta."),
             .textoVacio = QStringLiteral("No hay precargas"),
             .nombreVacio = QStringLiteral("sinPrecargas"),
-            .estado = [pc]() -> std::optional<pagina_lista_ocultos::EstadoLista> {
-                if (!pc) return std::nullopt;
-                const bool sinFilas = pc->precargas.value().isEmpty();
-                return pagina_lista_ocultos::EstadoLista{pc->cargando.value(), sinFilas};
-            },
         });
 }
 

@@ -192,8 +192,6 @@ ListarGarantiasComposturasPantalla::ListarGarantiasComposturasPantalla(QWidget* 
     columna->setSpacing(0);
     columna->addWidget(construirFiltros_());
 
-    pila_ = new QStackedWidget;
-    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoGarantias")));
     modelo_ = new ModeloGarantiasComposturas(this);
     DelegadoGarantiaCompostura::Acciones acciones;
     acciones.puedeMutar = [this] { return c_.puedeMutar(); };
@@ -210,8 +208,8 @@ ListarGarantiasComposturasPantalla::ListarGarantiasComposturasPantalla(QWidget* 
     prepararVistaDeTarjetas(lista_);
     lista_->setMouseTracking(true);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaGarantias); });
-    pila_->addWidget(lista_);
-    pila_->addWidget(avisoListaVacia(QStringLiteral("No hay registros"), QStringLiteral("vacioGarantias")));
+    pila_ = pilaDeLista(paginaCargandoCentrada(QStringLiteral("cargandoGarantias")), lista_,
+                        avisoListaVacia(QStringLiteral("No hay registros"), QStringLiteral("vacioGarantias")));
     columna->addWidget(pila_, 1);
 
     raiz->addWidget(

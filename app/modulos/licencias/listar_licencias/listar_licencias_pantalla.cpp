@@ -471,8 +471,6 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     columna->addWidget(construirFiltros_());
 
     puedeEditar_ = ListarLicenciasController::puedeEditar();
-    pila_ = new QStackedWidget;
-    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoLicencias")));
     modelo_ = new ModeloLicencias(this);
     DelegadoLicencia::Acciones acciones;
     acciones.puedeEditar = puedeEditar_;
@@ -498,8 +496,8 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     lista_->setUniformItemSizes(false);
     lista_->setSpacing(0);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaLicencias); });
-    pila_->addWidget(lista_);
-    pila_->addWidget(avisoListaVacia(QStringLiteral("No hay licencias"), QStringLiteral("vacioLicencias")));
+    pila_ = pilaDeLista(paginaCargandoCentrada(QStringLiteral("cargandoLicencias")), lista_,
+                        avisoListaVacia(QStringLiteral("No hay licencias"), QStringLiteral("vacioLicencias")));
     columna->addWidget(pila_, 1);
 
     raiz->addWidget(
