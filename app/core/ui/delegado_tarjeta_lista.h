@@ -22,19 +22,10 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // El margen de la tarjeta a los lados de la fila; arriba y abajo es de 4.
-    static constexpr int kMargenTarjeta = 12;
-
-    static QRect rectTarjeta(const QRect& fila) {
-        return fila.adjusted(kMargenTarjeta, 4, -kMargenTarjeta, -4);
-    }
-
-    // La letra base de la vista con otro tamaño en píxeles y otro peso.
+    static constexpr int kMargenTarjeta = kMargenTarjetaDeLista;
+    static QRect rectTarjeta(const QRect& fila) { return rectTarjetaDeLista(fila); }
     static QFont fuenteTarjeta(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
-        QFont f = base;
-        f.setPixelSize(px);
-        f.setWeight(peso);
-        return f;
+        return fuenteTarjetaDeLista(base, px, peso);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QList>
+#include <QRect>
 
 class QAbstractItemView;
 class QAbstractScrollArea;
 class QEvent;
 class QPainter;
-class QRect;
 
 namespace nuvra {
 
@@ -53,5 +54,21 @@ bool esVisorDe(const QObject* objeto, const QAbstractScrollArea* vista);
 // El fondo y el borde de una tarjeta pintada por un delegado, con los colores del tema; la
 // fila actual de una vista con el foco lleva el borde primario, para seguirla con las flechas.
 void pintarTarjetaDeLista(QPainter* p, const QRect& tarjeta, bool enfocada);
+
+// El margen de la tarjeta a los lados de su fila; arriba y abajo es de 4.
+inline constexpr int kMargenTarjetaDeLista = 12;
+
+// La tarjeta de una fila: la fila menos sus márgenes.
+inline QRect rectTarjetaDeLista(const QRect& fila) {
+    return fila.adjusted(kMargenTarjetaDeLista, 4, -kMargenTarjetaDeLista, -4);
+}
+
+// La letra base de la vista con otro tamaño en píxeles y otro peso.
+inline QFont fuenteTarjetaDeLista(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(peso);
+    return f;
+}
 
 } // namespace nuvra

@@ -9,6 +9,8 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
+#include "core/ui/pila_lista_tarjetas.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
@@ -88,11 +90,11 @@ const CuentaAhorro* cuentaDeIndice(const QModelIndex& indice) {
 } // namespace
 
 DelegadoFilaAhorro::DelegadoFilaAhorro(Acciones acciones, QObject* parent)
-    : DelegadoTarjetaSaldos(parent)
+    : QStyledItemDelegate(parent)
     , acciones_(std::move(acciones)) {}
 
 QRect DelegadoFilaAhorro::rectBotonCinta(const QRect& fila) {
-    const QRect t = rectTarjeta(fila);
+    const QRect t = rectTarjetaDeLista(fila);
     return QRect(t.right() - 6 - kBotonFilaAhorro, t.top() + (kAltoLineaAhorro - kBotonFilaAhorro) / 2,
                  kBotonFilaAhorro, kBotonFilaAhorro);
 }
@@ -104,7 +106,7 @@ QRect DelegadoFilaAhorro::rectBotonDepositar(const QRect& fila) {
 QSize DelegadoFilaAhorro::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     int alto = kAltoLineaAhorro + 8;
     const CuentaAhorro* c = cuentaDeIndice(indice);
-    if (c && tieneMetaAhorro(*c)) alto += BarraMetaAhorro::alto(fuenteSaldos(opcion.font, 12)) + 10;
+    if (c && tieneMetaAhorro(*c)) alto += BarraMetaAhorro::alto(fuenteTarjetaDeLista(opcion.font, 12)) + 10;
     return QSize(320, alto);
 }
 
@@ -112,7 +114,7 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
     const CuentaAhorro* cuenta = cuentaDeIndice(indice);
     if (!cuenta) return;
     const auto& c = AppTheme::actual().colores;
-    const QRect t = rectTarjeta(opcion.rect);
+    const QRect t = rectTarjetaDeLista(opcion.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
@@ -131,7 +133,7 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
         botones = rectBotonDepositar(opcion.rect);
         iconoMaterial(QStringLiteral("add_card"), c.primary, 22).paint(p, botones.adjusted(7, 7, -7, -7));
     }
-    const QFont fSaldo = fuenteSaldos(opcion.font, 15, QFont::Bold);
+    const QFont fSaldo = fuenteTarjetaDeLista(opcion.font, 15, QFont::Bold);
     const QString saldo = formatoMoneda(cuenta->saldo);
     const int anchoSaldo = QFontMetrics(fSaldo).horizontalAdvance(saldo);
     const QRect rSaldo(botones.left() - 8 - anchoSaldo, t.top(), anchoSaldo + 1, kAltoLineaAhorro);
@@ -141,8 +143,8 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
 
     const int x = circulo.right() + 12;
     const int ancho = std::max(0, rSaldo.left() - 12 - x);
-    const QFont fNombre = fuenteSaldos(opcion.font, 15, QFont::DemiBold);
-    const QFont fSub = fuenteSaldos(opcion.font, 12);
+    const QFont fNombre = fuenteTarjetaDeLista(opcion.font, 15, QFont::DemiBold);
+    const QFont fSub = fuenteTarjetaDeLista(opcion.font, 12);
     const QString sub = sublineaFilaAhorro(*cuenta);
     const int altoN = QFontMetrics(fNombre).height();
     const int altoS = QFontMetrics(fSub).height();
@@ -159,7 +161,7 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
                     QFontMetrics(fSub).elidedText(sub, Qt::ElideRight, ancho));
     }
     if (tieneMetaAhorro(*cuenta)) {
-        const QFont fBarra = fuenteSaldos(opcion.font, 12);
+        const QFont fBarra = fuenteTarjetaDeLista(opcion.font, 12);
         const QRect barra(t.left() + 12, t.top() + kAltoLineaAhorro, t.width() - 24, BarraMetaAhorro::alto(fBarra));
         BarraMetaAhorro::pintar(*p, barra, lecturaMetaAhorro(*cuenta), fBarra);
     }
@@ -175,7 +177,7 @@ bool DelegadoFilaAhorro::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
     const CuentaAhorro* cuenta = cuentaDeIndice(indice);
     if (!cuenta) return false;
     const QPoint punto = raton->position().toPoint();
-    if (!rectTarjeta(opcion.rect).contains(punto)) return false;
+    if (!rectTarjetaDeLista(opcion.rect).contains(punto)) return false;
     // Una copia: la acción puede recargar la lista y cambiar el modelo.
     const CuentaAhorro elegida = *cuenta;
     if (acciones_.puedeMutar && rectBotonDepositar(opcion.rect).contains(punto)) {
@@ -245,7 +247,8 @@ QWidget* AhorrosPantalla::construirSaldos_() {
     };
     acciones.alDepositar = [this](const CuentaAhorro& cuenta) { lanzar(c_.depositar(cuenta), kOrigenPantallaAhorros); };
     lista_ = new QListView;
-    prepararListaSaldos(lista_, QStringLiteral("listaAhorros"));
+    lista_->setObjectName(QStringLiteral("listaAhorros"));
+    prepararVistaDeTarjetas(lista_);
     lista_->setModel(filtro_);
     lista_->setItemDelegate(new DelegadoFilaAhorro(std::move(acciones), lista_));
     lista_->setUniformItemSizes(false);

@@ -49,7 +49,7 @@ private:
 
 // Un renglón de cuenta: icono, nombre y su línea, saldo, "Depositar" (con permiso), "Cinta" y,
 // con meta, su barra debajo.
-class DelegadoFilaAhorro : public DelegadoTarjetaSaldos {
+class DelegadoFilaAhorro : public QStyledItemDelegate {
     Q_OBJECT
 public:
     struct Acciones {

@@ -97,25 +97,6 @@ QScrollArea* areaVaciaSaldos(const QString& nombre, std::function<void()> recarg
     return area;
 }
 
-void prepararListaSaldos(QListView* lista, const QString& nombre) {
-    lista->setObjectName(nombre);
-    lista->setFrameShape(QFrame::NoFrame);
-    lista->setSelectionMode(QAbstractItemView::NoSelection);
-    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-QRect DelegadoTarjetaSaldos::rectTarjeta(const QRect& fila) {
-    return fila.adjusted(12, 4, -12, -4);
-}
-
-QFont fuenteSaldos(const QFont& base, int px, QFont::Weight peso) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    return f;
-}
-
 QCoro::Task<> abrirCintaYRecargar(QString ruta, QVariantMap argumentos, std::function<QCoro::Task<>()> recargar) {
     auto* nav = Navegador::actual();
     if (!nav) co_return;

@@ -47,21 +47,6 @@ QWidget* franjaBusquedaSaldos(const QString& nombre, const QString& pista, Texto
                               QLineEdit** campo = nullptr);
 // Un texto centrado en un área que, con la rueda arriba del todo, corre `recargar`.
 QScrollArea* areaVaciaSaldos(const QString& nombre, std::function<void()> recargar, QLabel** etiqueta);
-// La lista de tarjetas: sin marco, sin selección y con desplazamiento por píxel.
-void prepararListaSaldos(QListView* lista, const QString& nombre);
-// El delegado de una lista de tarjetas: cada tarjeta ocupa su fila menos los márgenes (12 a
-// los lados, 4 arriba y abajo).
-class DelegadoTarjetaSaldos : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    static QRect rectTarjeta(const QRect& fila);
-};
-
-// La letra base a ese tamaño y peso.
-QFont fuenteSaldos(const QFont& base, int px, QFont::Weight peso = QFont::Normal);
-
 // Abre la cinta de esa ruta, espera a que se cierre y corre `recargar` (los saldos cambiados
 // en la cinta se ven al volver).
 QCoro::Task<> abrirCintaYRecargar(QString ruta, QVariantMap argumentos, std::function<QCoro::Task<>()> recargar);

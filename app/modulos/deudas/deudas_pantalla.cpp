@@ -10,6 +10,8 @@
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
+#include "core/ui/pila_lista_tarjetas.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
@@ -77,11 +79,11 @@ QVariant ModeloTitularesCxp::dato(const TitularCxp& t, int rol) const {
 }
 
 DelegadoFilaTitular::DelegadoFilaTitular(Acciones acciones, QObject* parent)
-    : DelegadoTarjetaSaldos(parent)
+    : QStyledItemDelegate(parent)
     , acciones_(std::move(acciones)) {}
 
 QRect DelegadoFilaTitular::rectBotonCinta(const QRect& fila) {
-    const QRect t = rectTarjeta(fila);
+    const QRect t = rectTarjetaDeLista(fila);
     return QRect(t.right() - 6 - kBotonFilaTitular, t.top() + (t.height() - kBotonFilaTitular) / 2, kBotonFilaTitular,
                  kBotonFilaTitular);
 }
@@ -104,7 +106,7 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
     const TitularCxp& titular = m->en(indice.row());
     const auto& c = AppTheme::actual().colores;
     const int corrido = acciones_.corrimiento ? acciones_.corrimiento(titular) : 0;
-    const QRect base = rectTarjeta(opcion.rect);
+    const QRect base = rectTarjetaDeLista(opcion.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (corrido < 0) {
@@ -112,7 +114,7 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
         p->setPen(Qt::NoPen);
         p->setBrush(c.error);
         p->drawRoundedRect(base, 12, 12);
-        const QFont f = fuenteSaldos(opcion.font, 14, QFont::DemiBold);
+        const QFont f = fuenteTarjetaDeLista(opcion.font, 14, QFont::DemiBold);
         const QString texto = QStringLiteral("Eliminar");
         const int ancho = QFontMetrics(f).horizontalAdvance(texto);
         const QRect rTexto(base.right() - 16 - ancho, base.top(), ancho + 1, base.height());
@@ -123,7 +125,7 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
             .paint(p, QRect(rTexto.left() - 28, base.center().y() - 11, 22, 22));
     }
     const QRect fila = opcion.rect.translated(corrido, 0);
-    const QRect t = rectTarjeta(fila);
+    const QRect t = rectTarjetaDeLista(fila);
     pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
 
     const QRect avatar(t.left() + 12, t.top() + (t.height() - kAvatarTitular) / 2, kAvatarTitular, kAvatarTitular);
@@ -143,7 +145,7 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
         if (acciones_.abonando && acciones_.abonando()) color.setAlphaF(0.38);
         iconoMaterial(QStringLiteral("payments"), color, 22).paint(p, botones.adjusted(7, 7, -7, -7));
     }
-    const QFont fSaldo = fuenteSaldos(opcion.font, 15, QFont::Bold);
+    const QFont fSaldo = fuenteTarjetaDeLista(opcion.font, 15, QFont::Bold);
     const QString saldo = formatoMoneda(titular.saldo);
     const int anchoSaldo = QFontMetrics(fSaldo).horizontalAdvance(saldo);
     const QRect rSaldo(botones.left() - 8 - anchoSaldo, t.top(), anchoSaldo + 1, t.height());
@@ -153,8 +155,8 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
 
     const int x = avatar.right() + 12;
     const int ancho = std::max(0, rSaldo.left() - 12 - x);
-    const QFont fNombre = fuenteSaldos(opcion.font, 15, QFont::DemiBold);
-    const QFont fSub = fuenteSaldos(opcion.font, 12);
+    const QFont fNombre = fuenteTarjetaDeLista(opcion.font, 15, QFont::DemiBold);
+    const QFont fSub = fuenteTarjetaDeLista(opcion.font, 12);
     const int altoN = QFontMetrics(fNombre).height();
     const int altoS = QFontMetrics(fSub).height();
     int y = t.top() + (t.height() - altoN - 2 - altoS) / 2;
@@ -188,7 +190,7 @@ bool DelegadoFilaTitular::editorEvent(QEvent* evento, QAbstractItemModel* modelo
     const auto* m = qobject_cast<const ModeloTitularesCxp*>(indice.model());
     if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
     const QPoint punto = raton->position().toPoint();
-    if (!rectTarjeta(opcion.rect).contains(punto)) return false;
+    if (!rectTarjetaDeLista(opcion.rect).contains(punto)) return false;
     const TitularCxp titular = m->en(indice.row());
     if (conAbonar(titular, acciones_.puedeMutar) && rectBotonAbonar(opcion.rect).contains(punto)) {
         // Apagado mientras corre otro abono.
@@ -285,7 +287,8 @@ QWidget* DeudasPantalla::construirSaldos_() {
     };
     acciones.alAbonar = [this](const TitularCxp& t) { lanzar(c_.abonar(t), kOrigenPantallaDeudas); };
     lista_ = new QListView;
-    prepararListaSaldos(lista_, QStringLiteral("listaDeudas"));
+    lista_->setObjectName(QStringLiteral("listaDeudas"));
+    prepararVistaDeTarjetas(lista_);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoFilaTitular(std::move(acciones), lista_));
     lista_->setUniformItemSizes(true);

@@ -35,7 +35,7 @@ protected:
 
 // La tarjeta de un titular: avatar, nombre, tipo y vencimiento, saldo, "Abonar" (con permiso y
 // saldo) y "Cinta". Mientras se desliza, el fondo rojo con "Eliminar".
-class DelegadoFilaTitular : public DelegadoTarjetaSaldos {
+class DelegadoFilaTitular : public QStyledItemDelegate {
     Q_OBJECT
 public:
     struct Acciones {

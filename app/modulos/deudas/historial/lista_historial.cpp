@@ -6,6 +6,8 @@
 #include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
+#include "core/ui/pila_lista_tarjetas.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "marco/reloj.h"
 #include "modulos/ahorros/pantalla_saldos_comun.h"
@@ -65,8 +67,8 @@ struct MedidasLineaHistorial {
 };
 
 MedidasLineaHistorial medidasHistorial(const QFont& base) {
-    return {fuenteSaldos(base, 14, QFont::DemiBold), fuenteSaldos(base, 13), fuenteSaldos(base, 12),
-            fuenteSaldos(base, 14, QFont::Bold)};
+    return {fuenteTarjetaDeLista(base, 14, QFont::DemiBold), fuenteTarjetaDeLista(base, 13), fuenteTarjetaDeLista(base, 12),
+            fuenteTarjetaDeLista(base, 14, QFont::Bold)};
 }
 
 // El ancho de la columna de textos de una línea en una fila de ese ancho.
@@ -219,7 +221,7 @@ void DelegadoHistorial::paint(QPainter* p, const QStyleOptionViewItem& opcion, c
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (e.tipo == ElementoHistorial::Tipo::encabezado) {
-        QFont f = fuenteSaldos(opcion.font, int(AppTheme::actual().textos.tituloPequeno.tamano),
+        QFont f = fuenteTarjetaDeLista(opcion.font, int(AppTheme::actual().textos.tituloPequeno.tamano),
                                   QFont::Bold);
         p->setFont(f);
         p->setPen(c.primary);
@@ -358,7 +360,8 @@ ListaHistorial::ListaHistorial(DelegadoHistorial::Acciones acciones, std::functi
     modelo_ = new ModeloHistorial(this);
     acciones.alVerCargador = [this] { pedirMas_(); };
     lista_ = new QListView;
-    prepararListaSaldos(lista_, QStringLiteral("listaHistorial"));
+    lista_->setObjectName(QStringLiteral("listaHistorial"));
+    prepararVistaDeTarjetas(lista_);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoHistorial(std::move(acciones), lista_));
     lista_->setResizeMode(QListView::Adjust);
