@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
@@ -21,8 +20,9 @@ struct DesenlaceGuardado {
 
 // Los textos de las fallas de un guardado que no son del servidor ni de la red.
 struct TextosFallaGuardado {
-    // El de un error HTTP que no es una escritura guardada para después.
-    std::function<QString(const ErrorHttp&)> deErrorHttp;
+    // El de un error HTTP que no es una escritura guardada para después. Una función sin
+    // estado: corre tras la espera, cuando el formulario puede ya no estar.
+    QString (*deErrorHttp)(const ErrorHttp&) = nullptr;
     // El de cualquier otra falla. Sin valor, una excepción estándar da su propio texto y las
     // demás siguen su camino.
     std::optional<QString> deOtraFalla;
