@@ -5,6 +5,7 @@
 #include "core/ui/dialogo_calendario.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/layout_centrado.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -17,7 +18,6 @@
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_unidades_tab.h"
 #include "services/capacidades_service.h"
-#include "core/ui/layout_centrado.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 #include "core/auth/app_capacidades.h"
 #include "core/ui/app_modulo_responsive_scaffold.h"
 #include "core/ui/boton_modulo_menu.h"
+#include "core/ui/layout_centrado.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/articulos/carrito_local_fab_overlay.h"
 #include "modulos/articulos/menu_principal/menu_principal_articulos_controller.h"
 #include "services/capacidades_service.h"
-#include "core/ui/layout_centrado.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -7,12 +7,12 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/layout_centrado.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/crm/agenda/crm_agenda_calendario.h"
 #include "modulos/crm/agenda/crm_agenda_controller.h"
-#include "core/ui/layout_centrado.h"
 
 #include <QComboBox>
 #include <QFrame>
