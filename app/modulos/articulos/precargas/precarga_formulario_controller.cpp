@@ -28,28 +28,23 @@ PrecargaFormularioController::PrecargaFormularioController()
       }) {}
 
 QCoro::Task<> PrecargaFormularioController::cargarRegistro_() {
+    // La que se edita o, sin ella, la que se copia: con otro nombre y sus líneas numeradas.
+    const bool esCopia = !idPrecarga;
+    const std::optional<qint64> id = esCopia ? clonarDe : idPrecarga;
+    if (!id) co_return;
     QPointer<PrecargaFormularioController> yo(this);
-    if (idPrecarga) {
-        auto detalle = apiPrecargas_.obtenerPorId(*idPrecarga);
-        const PrecargaVenta p = co_await std::move(detalle);
-        if (!yo || yo->cerrado()) co_return;
-        nombreCtrl.ponerTexto(p.nombrePrecarga);
-        notasCtrl.ponerTexto(p.notas);
-        lineas = p.items;
-    } else if (clonarDe) {
-        auto detalle = apiPrecargas_.obtenerPorId(*clonarDe);
-        const PrecargaVenta p = co_await std::move(detalle);
-        if (!yo || yo->cerrado()) co_return;
-        nombreCtrl.ponerTexto(QStringLiteral("Copia de ") + p.nombrePrecarga);
-        notasCtrl.ponerTexto(p.notas);
-        QList<PrecargaItem> copia;
+    auto detalle = apiPrecargas_.obtenerPorId(*id);
+    const PrecargaVenta p = co_await std::move(detalle);
+    if (!yo || yo->cerrado()) co_return;
+    nombreCtrl.ponerTexto(esCopia ? QStringLiteral("Copia de ") + p.nombrePrecarga : p.nombrePrecarga);
+    notasCtrl.ponerTexto(p.notas);
+    QList<PrecargaItem> items = p.items;
+    if (esCopia) {
         qint64 orden = 1;
-        for (PrecargaItem i : p.items) {
+        for (PrecargaItem& i : items)
             i.orden = orden++;
-            copia << i;
-        }
-        lineas = copia;
     }
+    lineas = items;
 }
 
 void PrecargaFormularioController::agregarArticulo(const ArticuloListaItem& articulo) {
