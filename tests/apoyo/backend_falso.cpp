@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -219,6 +220,21 @@ RespuestaFalsa RespuestaFalsa::silencio() {
     return r;
 }
 
+RespuestaFalsa RespuestaFalsa::redireccion(int estado, const QString& destino) {
+    RespuestaFalsa r;
+    r.estado = estado;
+    r.cabeceras << qMakePair(QByteArray("Location"), destino.toUtf8());
+    return r;
+}
+
+RespuestaFalsa RespuestaFalsa::enorme(qint64 bytes, const QByteArray& tipo, bool conLargo) {
+    RespuestaFalsa r;
+    r.relleno = bytes;
+    r.sinLargo = !conLargo;
+    r.cabeceras << qMakePair(QByteArray("Content-Type"), tipo);
+    return r;
+}
+
 RespuestaFalsa& RespuestaFalsa::conCabecera(const QByteArray& nombre, const QByteArray& valor) {
     cabeceras << qMakePair(nombre, valor);
     return *this;
@@ -412,6 +428,13 @@ void BackendFalso::escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool es
     QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + frase(r.estado) + "\r\n";
     for (const auto& [k, v] : r.cabeceras)
         salida += k + ": " + v + "\r\n";
+    if (r.relleno > 0) {
+        salida += r.sinLargo ? QByteArray("Connection: close\r\n\r\n")
+                             : "Content-Length: " + QByteArray::number(r.relleno) + "\r\n\r\n";
+        socket->write(salida);
+        if (!esHead) escribirRelleno(socket, r.relleno, r.sinLargo);
+        return;
+    }
     salida += "Content-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\n\r\n";
     if (esHead || r.trozos <= 1 || r.cuerpo.size() < r.trozos) {
         if (!esHead) salida += r.cuerpo;
@@ -426,6 +449,25 @@ void BackendFalso::escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool es
             if (s) s->write(trozo);
         });
     }
+}
+
+void BackendFalso::escribirRelleno(QTcpSocket* socket, qint64 bytes, bool cerrarAlFinal) {
+    // Se escribe solo lo que el cliente va leyendo: así lo enviado mide lo que el cliente
+    // aceptó, y el relleno no ocupa la memoria de la prueba.
+    static const QByteArray bloque(64 * 1024, ' ');
+    auto faltan = std::make_shared<qint64>(bytes);
+    auto seguir = [this, s = QPointer<QTcpSocket>(socket), faltan, cerrarAlFinal] {
+        if (!s || s->state() != QAbstractSocket::ConnectedState) return;
+        while (*faltan > 0 && s->bytesToWrite() < 4 * bloque.size()) {
+            const qint64 n = std::min<qint64>(*faltan, bloque.size());
+            s->write(bloque.constData(), n);
+            *faltan -= n;
+            rellenoEnviado_ += n;
+        }
+        if (*faltan == 0 && cerrarAlFinal && s->bytesToWrite() == 0) s->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, seguir);
+    seguir();
 }
 
 } // namespace nuvra::pruebas

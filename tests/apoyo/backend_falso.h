@@ -64,6 +64,10 @@ struct RespuestaFalsa {
     // respuesta lenta pero viva, o una descarga con avance).
     int trozos = 1;
     int pausaTrozosMs = 0;
+    // Un cuerpo de relleno de este tamaño, escrito a medida que el cliente lo lee (no se
+    // guarda entero en ningún lado); con `sinLargo`, sin Content-Length: termina al cerrar.
+    qint64 relleno = 0;
+    bool sinLargo = false;
 
     static RespuestaFalsa json(int estado, const Json& cuerpo);
     static RespuestaFalsa texto(int estado, const QString& cuerpo,
@@ -71,6 +75,11 @@ struct RespuestaFalsa {
     static RespuestaFalsa vacia(int estado = 200);
     static RespuestaFalsa corte();
     static RespuestaFalsa silencio();
+    // Una redirección con su destino en "Location".
+    static RespuestaFalsa redireccion(int estado, const QString& destino);
+    // Un cuerpo enorme de relleno con este tipo (ver `relleno`).
+    static RespuestaFalsa enorme(qint64 bytes, const QByteArray& tipo = QByteArrayLiteral("application/json"),
+                                 bool conLargo = true);
     // Una imagen PNG (image/png) con estos bytes.
     static RespuestaFalsa png(const QByteArray& bytes);
     // Los bytes de un PNG de un solo color.
@@ -137,6 +146,8 @@ public:
     // La última petición recibida (vacía si no hubo).
     PeticionRecibida ultima() const;
     void olvidarPeticiones() { recibidas_.clear(); }
+    // Los bytes de cuerpo de relleno que el servidor llegó a escribir.
+    qint64 rellenoEnviado() const { return rellenoEnviado_; }
     // Gira el ciclo de eventos hasta haber recibido n peticiones en total.
     bool esperarPeticiones(int n, int limiteMs = 5000) const;
 
@@ -160,10 +171,12 @@ private:
     static bool coincide(const Entrada& e, const PeticionRecibida& p);
     RespuestaFalsa resolver(const PeticionRecibida& p);
     void escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool esHead);
+    void escribirRelleno(QTcpSocket* socket, qint64 bytes, bool cerrarAlFinal);
 
     quint16 puerto_ = 0;
     std::vector<Entrada> entradas_;
     QList<PeticionRecibida> recibidas_;
+    qint64 rellenoEnviado_ = 0;
 };
 
 } // namespace nuvra::pruebas

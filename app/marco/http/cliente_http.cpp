@@ -2,6 +2,7 @@
 #include "marco/http/peticiones_en_curso.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -129,9 +130,8 @@ QNetworkRequest armarPeticionRed(const PeticionHttp& p, const QUrl& url) {
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, p.seguirRedirecciones
-                                                                   ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                                   : QNetworkRequest::ManualRedirectPolicy);
+    // Las redirecciones las sigue transportar(), que decide a dónde puede ir la petición.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [nombre, valor] : p.cabeceras.lista()) {
         if (p.cuerpo.esMultiparte() && nombre.compare(u"Content-Type", Qt::CaseInsensitive) == 0) continue;
         req.setRawHeader(nombre.toLatin1(), valor.toLatin1());
@@ -153,6 +153,8 @@ enum class Fase { conectando, enviando, recibiendo };
 struct Vigilancia {
     Fase fase = Fase::conectando;
     std::optional<TipoErrorHttp> agotado;
+    bool plazoTotal = false;
+    bool demasiadoGrande = false;
     bool canceladoPorLlamador = false;
 };
 
@@ -194,20 +196,76 @@ struct RespuestaRed {
     }
 };
 
-QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
-    if (p.cancelacion && p.cancelacion->cancelada()) {
-        throw ErrorHttp(TipoErrorHttp::cancelado, p, QStringLiteral("Solicitud cancelada"));
-    }
-    const QString metodo = p.metodoMayusculas();
-    if (!esToken(metodo))
-        throw ErrorHttp(TipoErrorHttp::desconocido, p, QStringLiteral("Método HTTP no válido"));
-    const QUrl url = p.url();
-    const QString esquema = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (esquema != u"http" && esquema != u"https")) {
-        throw ErrorHttp(TipoErrorHttp::desconocido, p,
-                        QStringLiteral("Dirección no válida: %1").arg(p.urlTexto()));
-    }
+using std::chrono::milliseconds;
 
+struct Limites {
+    milliseconds conexion{0};
+    milliseconds envio{0};
+    milliseconds recepcion{0};
+    milliseconds total{0};
+    // Sin plazo total cuando `total` es cero o menos.
+    QDeadlineTimer plazo = QDeadlineTimer::Forever;
+    qint64 bytes = 0;
+};
+
+bool esDeArchivos(const PeticionHttp& p) {
+    return p.cuerpo.esMultiparte() || p.cuerpo.esBytes() || p.tipoRespuesta == TipoRespuestaHttp::bytes;
+}
+
+milliseconds plazoPorOmision(const PeticionHttp& p, const Limites& l) {
+    const auto positivo = [](milliseconds m) { return std::max(m, milliseconds{0}); };
+    milliseconds base = positivo(l.conexion) + positivo(l.recepcion);
+    if (!p.cuerpo.vacio()) base += positivo(l.envio);
+    if (base.count() <= 0) return milliseconds{0};
+    if (esDeArchivos(p)) return std::max(base * 10, milliseconds(std::chrono::minutes(10)));
+    return base;
+}
+
+Limites limitesDe(const PeticionHttp& p) {
+    Limites l;
+    l.conexion = p.limiteConexion.value_or(milliseconds{0});
+    l.recepcion = p.limiteRecepcion.value_or(milliseconds{0});
+    l.envio = p.limiteEnvio.value_or(l.recepcion);
+    l.total = p.limiteTotal ? *p.limiteTotal : plazoPorOmision(p, l);
+    if (l.total.count() > 0) l.plazo = QDeadlineTimer(l.total);
+    l.bytes = p.limiteRespuesta.value_or(limiteRespuestaPorOmision(p.tipoRespuesta));
+    return l;
+}
+
+// Lo que llegó en un intercambio con el servidor, antes de decodificarlo.
+struct Intercambio {
+    int estado = 0;
+    QString mensajeEstado;
+    CabecerasHttp cabeceras;
+    QByteArray datos;
+};
+
+ErrorHttp errorTiempo(const PeticionHttp& p, TipoErrorHttp tipo, const Limites& l, bool plazoTotal) {
+    if (plazoTotal) {
+        return ErrorHttp(tipo, p,
+                         QStringLiteral("Se agotó el plazo de la solicitud (%1 ms)").arg(l.total.count()));
+    }
+    const QString texto = tipo == TipoErrorHttp::tiempoConexion ? textoLimite(QStringLiteral("conexión"), l.conexion)
+                          : tipo == TipoErrorHttp::tiempoEnvio
+                              ? textoLimite(QStringLiteral("envío"), l.envio)
+                              : textoLimite(QStringLiteral("recepción"), l.recepcion);
+    return ErrorHttp(tipo, p, texto);
+}
+
+// Un fallo armado por el cliente sobre una respuesta que sí llegó: lleva su estado y, como
+// cuerpo, el texto, que es lo que se muestra al usuario.
+ErrorHttp errorSobreRespuesta(const PeticionHttp& p, const Intercambio& x, const QString& texto,
+                              CabecerasHttp cabeceras) {
+    RespuestaHttp r = RespuestaHttp::conTexto(x.estado, texto);
+    r.mensajeEstado = x.mensajeEstado;
+    r.cabeceras = std::move(cabeceras);
+    return ErrorHttp(TipoErrorHttp::respuestaInvalida, p, texto, std::move(r));
+}
+
+// Un intercambio con el servidor en `url`: envía, vigila los límites y junta la respuesta.
+QCoro::Task<Intercambio> intercambiar(const PeticionHttp& p, QUrl url, const Limites& l) {
+    if (l.plazo.hasExpired()) throw errorTiempo(p, TipoErrorHttp::tiempoRecepcion, l, true);
+    const QString metodo = p.metodoMayusculas();
     const QNetworkRequest req = armarPeticionRed(p, url);
     QNetworkAccessManager& red = gestorRed();
     const QByteArray verbo = metodo.toLatin1();
@@ -249,15 +307,13 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
     }
     QNetworkReply* r = reply.r;
 
-    const auto limiteConexion = p.limiteConexion.value_or(std::chrono::milliseconds{0});
-    const auto limiteRecepcion = p.limiteRecepcion.value_or(std::chrono::milliseconds{0});
-    const auto limiteEnvio = p.limiteEnvio.value_or(limiteRecepcion);
-
     Vigilancia v;
     QTimer relojConexion;
     QTimer relojSilencio;
+    QTimer relojTotal;
     relojConexion.setSingleShot(true);
     relojSilencio.setSingleShot(true);
+    relojTotal.setSingleShot(true);
     // Abortar desde el ciclo de eventos y no dentro de la señal del temporizador: el
     // aborto reanuda esta corrutina, que al terminar destruye los temporizadores.
     auto abortar = [rp = QPointer<QNetworkReply>(r)] {
@@ -274,7 +330,14 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
         }
         abortar();
     });
-    auto vigilarSilencio = [&relojSilencio](std::chrono::milliseconds limite) {
+    QObject::connect(&relojTotal, &QTimer::timeout, [&v, abortar] {
+        if (!v.agotado) {
+            v.agotado = TipoErrorHttp::tiempoRecepcion;
+            v.plazoTotal = true;
+        }
+        abortar();
+    });
+    auto vigilarSilencio = [&relojSilencio](milliseconds limite) {
         if (limite.count() > 0) {
             relojSilencio.start(limite);
         } else {
@@ -284,7 +347,16 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
     auto pasarA = [&](Fase fase) {
         if (fase > v.fase) v.fase = fase;
         relojConexion.stop();
-        vigilarSilencio(v.fase == Fase::enviando ? limiteEnvio : limiteRecepcion);
+        vigilarSilencio(v.fase == Fase::enviando ? l.envio : l.recepcion);
+    };
+
+    // Lo recibido se saca de Qt según llega, para contarlo y no dejar que su búfer crezca.
+    QByteArray recibido;
+    auto demasiadoGrande = [&] {
+        if (v.demasiadoGrande) return;
+        v.demasiadoGrande = true;
+        recibido = QByteArray();
+        abortar();
     };
 
     // Qt avisa "enviada" en cuanto salen las cabeceras; el cuerpo termina de subir cuando
@@ -298,7 +370,20 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
     });
     QObject::connect(r, &QNetworkReply::requestSent, &guardia,
                      [&] { pasarA(subidaCompleta ? Fase::recibiendo : Fase::enviando); });
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &guardia, [&] { pasarA(Fase::recibiendo); });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &guardia, [&] {
+        pasarA(Fase::recibiendo);
+        const QVariant largo = r->header(QNetworkRequest::ContentLengthHeader);
+        if (largo.isValid() && largo.toLongLong() > l.bytes) demasiadoGrande();
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, &guardia, [&] {
+        const QByteArray trozo = r->readAll();
+        if (v.demasiadoGrande) return;
+        if (recibido.size() + trozo.size() > l.bytes) {
+            demasiadoGrande();
+            return;
+        }
+        recibido += trozo;
+    });
     QObject::connect(r, &QNetworkReply::downloadProgress, &guardia, [&](qint64 recibidos, qint64 total) {
         pasarA(Fase::recibiendo);
         if (p.alProgresoDescarga) p.alProgresoDescarga(recibidos, total);
@@ -309,23 +394,23 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
             abortar();
         });
     }
-    if (limiteConexion.count() > 0) relojConexion.start(limiteConexion);
+    if (l.conexion.count() > 0) relojConexion.start(l.conexion);
+    if (!l.plazo.isForever()) relojTotal.start(std::max<qint64>(0, l.plazo.remainingTime()));
 
     co_await r;
 
     relojConexion.stop();
     relojSilencio.stop();
+    relojTotal.stop();
     const auto error = r->error();
+    if (v.demasiadoGrande) {
+        Intercambio x;
+        x.estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        x.mensajeEstado = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        throw errorSobreRespuesta(p, x, textoRespuestaDemasiadoGrande(), {});
+    }
     if (error == QNetworkReply::OperationCanceledError) {
-        if (v.agotado) {
-            const auto tipo = *v.agotado;
-            const QString texto = tipo == TipoErrorHttp::tiempoConexion
-                                      ? textoLimite(QStringLiteral("conexión"), limiteConexion)
-                                  : tipo == TipoErrorHttp::tiempoEnvio
-                                      ? textoLimite(QStringLiteral("envío"), limiteEnvio)
-                                      : textoLimite(QStringLiteral("recepción"), limiteRecepcion);
-            throw ErrorHttp(tipo, p, texto);
-        }
+        if (v.agotado) throw errorTiempo(p, *v.agotado, l, v.plazoTotal);
         throw ErrorHttp(TipoErrorHttp::cancelado, p, QStringLiteral("Solicitud cancelada"));
     }
 
@@ -338,20 +423,119 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
         throw ErrorHttp(clasificar(error, v.fase), p, r->errorString());
     }
 
-    RespuestaHttp respuesta;
-    respuesta.estado = estado;
-    respuesta.mensajeEstado = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    for (const auto& [nombre, valor] : r->rawHeaderPairs()) {
-        respuesta.cabeceras.agregar(QString::fromLatin1(nombre), QString::fromLatin1(valor));
+    const QByteArray resto = r->readAll();
+    if (recibido.size() + resto.size() > l.bytes) {
+        Intercambio x;
+        x.estado = estado;
+        throw errorSobreRespuesta(p, x, textoRespuestaDemasiadoGrande(), {});
     }
-    respuesta.cuerpo =
-        decodificar(r->readAll(), respuesta.cabeceras.valor(QStringLiteral("Content-Type")), p.tipoRespuesta);
+    recibido += resto;
 
-    if (!p.estadoAceptado(estado)) {
-        const QString texto = QStringLiteral("El servidor respondió HTTP %1").arg(estado);
-        throw ErrorHttp(TipoErrorHttp::respuestaInvalida, p, texto, std::move(respuesta));
+    Intercambio x;
+    x.estado = estado;
+    x.mensajeEstado = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    for (const auto& [nombre, valor] : r->rawHeaderPairs()) {
+        x.cabeceras.agregar(QString::fromLatin1(nombre), QString::fromLatin1(valor));
     }
-    co_return respuesta;
+    x.datos = std::move(recibido);
+    co_return x;
+}
+
+bool esRedireccion(int estado) {
+    return estado == 301 || estado == 302 || estado == 303 || estado == 307 || estado == 308;
+}
+
+int puertoDe(const QUrl& u) {
+    return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+bool mismoOrigen(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && puertoDe(a) == puertoDe(b);
+}
+
+bool llevaCredencial(const PeticionHttp& p, const QUrl& url) {
+    return p.cabeceras.contiene(QStringLiteral("Authorization")) ||
+           p.cabeceras.contiene(QStringLiteral("Proxy-Authorization")) ||
+           p.cabeceras.contiene(QStringLiteral("Cookie")) || !url.userInfo().isEmpty();
+}
+
+// Si la redirección de `actual` a `destino` se sigue. `origen` es la dirección de la petición.
+bool sePuedeSeguir(const PeticionHttp& p, const QUrl& origen, const QUrl& actual, const QUrl& destino) {
+    const QString metodo = p.metodoMayusculas();
+    if ((metodo != u"GET" && metodo != u"HEAD") || !p.cuerpo.vacio()) return false;
+    const QString esquema = destino.scheme().toLower();
+    if (!destino.isValid() || destino.host().isEmpty() || (esquema != u"http" && esquema != u"https"))
+        return false;
+    if (mismoOrigen(origen, destino)) return true;
+    if (!p.redireccionesAOtroServidor || llevaCredencial(p, actual) || !destino.userInfo().isEmpty())
+        return false;
+    // Como el navegador: de https nunca se baja a http.
+    return !(actual.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && esquema != u"https");
+}
+
+// Las cabeceras de una redirección no seguida, con el destino reducido a su servidor y su
+// ruta: una dirección firmada lleva la credencial en la consulta.
+CabecerasHttp cabecerasSinDestinoCompleto(const CabecerasHttp& cabeceras, const QUrl& destino) {
+    CabecerasHttp r;
+    for (const auto& [nombre, valor] : cabeceras.lista()) {
+        if (nombre.compare(u"Set-Cookie", Qt::CaseInsensitive) == 0) continue;
+        if (nombre.compare(u"Location", Qt::CaseInsensitive) == 0) {
+            r.agregar(nombre, destino.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                  .toString(QUrl::FullyEncoded));
+            continue;
+        }
+        r.agregar(nombre, valor);
+    }
+    return r;
+}
+
+constexpr int kMaximoSaltos = 10;
+
+QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
+    if (p.cancelacion && p.cancelacion->cancelada()) {
+        throw ErrorHttp(TipoErrorHttp::cancelado, p, QStringLiteral("Solicitud cancelada"));
+    }
+    const QString metodo = p.metodoMayusculas();
+    if (!esToken(metodo))
+        throw ErrorHttp(TipoErrorHttp::desconocido, p, QStringLiteral("Método HTTP no válido"));
+    const QUrl origen = p.url();
+    const QString esquema = origen.scheme().toLower();
+    if (!origen.isValid() || origen.host().isEmpty() || (esquema != u"http" && esquema != u"https")) {
+        throw ErrorHttp(TipoErrorHttp::desconocido, p,
+                        QStringLiteral("Dirección no válida: %1").arg(p.urlTexto()));
+    }
+    const Limites limites = limitesDe(p);
+
+    QUrl actual = origen;
+    for (int salto = 0;; ++salto) {
+        auto envio = intercambiar(p, actual, limites);
+        Intercambio x = co_await std::move(envio);
+        const QString destinoDado = x.cabeceras.valor(QStringLiteral("Location")).trimmed();
+        if (p.seguirRedirecciones && esRedireccion(x.estado) && !destinoDado.isEmpty()) {
+            const QUrl destino = actual.resolved(QUrl(destinoDado));
+            if (salto < kMaximoSaltos && sePuedeSeguir(p, origen, actual, destino)) {
+                actual = destino;
+                continue;
+            }
+            throw errorSobreRespuesta(p, x, textoRedireccionNoSeguida(),
+                                      cabecerasSinDestinoCompleto(x.cabeceras, destino));
+        }
+
+        RespuestaHttp respuesta;
+        respuesta.estado = x.estado;
+        respuesta.mensajeEstado = std::move(x.mensajeEstado);
+        respuesta.cabeceras = std::move(x.cabeceras);
+        respuesta.cuerpo = decodificar(x.datos, respuesta.cabeceras.valor(QStringLiteral("Content-Type")),
+                                       p.tipoRespuesta);
+        x.datos = QByteArray();
+
+        if (!p.estadoAceptado(respuesta.estado)) {
+            const QString texto = QStringLiteral("El servidor respondió HTTP %1").arg(respuesta.estado);
+            throw ErrorHttp(TipoErrorHttp::respuestaInvalida, p, texto, std::move(respuesta));
+        }
+        co_return respuesta;
+    }
 }
 
 void completar(PeticionHttp& p, const OpcionesClienteHttp& op) {
@@ -359,6 +543,8 @@ void completar(PeticionHttp& p, const OpcionesClienteHttp& op) {
     if (!p.limiteConexion) p.limiteConexion = op.limiteConexion;
     if (!p.limiteRecepcion) p.limiteRecepcion = op.limiteRecepcion;
     if (!p.limiteEnvio && op.limiteEnvio.count() > 0) p.limiteEnvio = op.limiteEnvio;
+    if (!p.limiteTotal && op.limiteTotal.count() > 0) p.limiteTotal = op.limiteTotal;
+    if (!p.cancelacion) p.cancelacion = detalle::cancelacionHttpDelAmbito();
     if (p.consulta.is_null()) p.consulta = Json::object();
 }
 
@@ -456,6 +642,14 @@ QCoro::Task<RespuestaHttp> ejecutar(OpcionesClienteHttp op,
 }
 
 } // namespace
+
+QString textoRedireccionNoSeguida() {
+    return QStringLiteral("El servidor respondió con una redirección a otra dirección; no se siguió.");
+}
+
+QString textoRespuestaDemasiadoGrande() {
+    return QStringLiteral("La respuesta del servidor es demasiado grande.");
+}
 
 int peticionesHttpEnCurso() {
     return enCurso();

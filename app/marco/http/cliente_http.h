@@ -20,7 +20,14 @@ struct OpcionesClienteHttp {
     std::chrono::milliseconds limiteRecepcion{0};
     // Silencio máximo mientras sube el cuerpo; cero, el mismo que el de recepción.
     std::chrono::milliseconds limiteEnvio{0};
+    // Plazo de cada petición entera; cero, el que se deduce de los límites (ver abajo).
+    std::chrono::milliseconds limiteTotal{0};
 };
+
+// Los textos de los fallos que el cliente arma sin que el servidor haya dicho nada útil. Van
+// también como cuerpo de texto de la respuesta del fallo, que es lo que el usuario ve.
+QString textoRedireccionNoSeguida();
+QString textoRespuestaDemasiadoGrande();
 
 // Cliente HTTP de la aplicación: dirección base, límites de tiempo y una cadena ordenada
 // de interceptores sobre el QNetworkAccessManager del hilo de la interfaz.
@@ -35,6 +42,14 @@ struct OpcionesClienteHttp {
 //   respuesta termina de llegar; cada trozo recibido vuelve a contar desde cero.
 // Son temporizadores propios y no el límite de transferencia de Qt, que corre desde el
 // arranque mezclando conexión y recepción y no dice cuál de los dos se agotó.
+// - total: desde que sale la petición hasta que termina su respuesta, redirecciones
+//   incluidas. Sin uno dado, la suma de conexión, recepción y (con cuerpo) envío; para
+//   archivos (formulario, cuerpo o respuesta en bytes) diez veces eso y al menos diez
+//   minutos. Sin ningún límite, sin plazo. Agotarlo es un fallo `tiempoRecepcion`.
+//
+// Una respuesta con más bytes que el límite de la petición (por su Content-Length o al
+// contarlos mientras llegan) se corta y falla `respuestaInvalida` con
+// textoRespuestaDemasiadoGrande(); lo leído se suelta en el acto.
 //
 // Todo estado fuera de lo aceptado por la petición (por omisión, fuera de 2xx) es un
 // ErrorHttp `respuestaInvalida` con la respuesta decodificada. Las cookies no se guardan

@@ -40,6 +40,18 @@ CuerpoHttp CuerpoHttp::bytes(QByteArray datos, QString tipoContenido) {
     return c;
 }
 
+namespace detalle {
+std::shared_ptr<CancelacionHttp>& cancelacionHttpDelAmbito() {
+    static std::shared_ptr<CancelacionHttp> actual;
+    return actual;
+}
+} // namespace detalle
+
+qint64 limiteRespuestaPorOmision(TipoRespuestaHttp tipo) {
+    constexpr qint64 mb = 1024 * 1024;
+    return tipo == TipoRespuestaHttp::bytes ? 512 * mb : 32 * mb;
+}
+
 void CancelacionHttp::cancelar() {
     if (cancelada_) return;
     cancelada_ = true;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace nuvra {
@@ -96,6 +97,27 @@ private:
     bool cancelada_ = false;
 };
 
+namespace detalle {
+std::shared_ptr<CancelacionHttp>& cancelacionHttpDelAmbito();
+} // namespace detalle
+
+// Llama a `crear` de modo que las peticiones que salgan durante la llamada sin cancelación
+// propia lleven `cancelacion`. Sirve donde quien espera (una pantalla, un diálogo) no arma la
+// PeticionHttp: la tarea del cliente arranca en el acto, así que quedan cubiertas las
+// peticiones que `crear` lanza antes de su primera espera; las de después, no.
+template <class F> decltype(auto) conCancelacionHttp(std::shared_ptr<CancelacionHttp> cancelacion, F&& crear) {
+    struct Restaurar {
+        std::shared_ptr<CancelacionHttp> previa;
+        ~Restaurar() { detalle::cancelacionHttpDelAmbito() = std::move(previa); }
+    } restaurar{std::exchange(detalle::cancelacionHttpDelAmbito(), std::move(cancelacion))};
+    return std::forward<F>(crear)();
+}
+
+// Los bytes de respuesta que se aceptan cuando la petición no dice otra cosa: unas decenas de
+// megabytes para JSON y texto, que se guardan enteros y se decodifican; más para bytes
+// (imágenes, instaladores).
+qint64 limiteRespuestaPorOmision(TipoRespuestaHttp tipo);
+
 // Una petición tal como la dio quien llama. El cliente completa lo que falte (dirección
 // base y límites de tiempo) antes de pasarla por los interceptores, que pueden cambiarla.
 struct PeticionHttp {
@@ -111,11 +133,27 @@ struct PeticionHttp {
     TipoRespuestaHttp tipoRespuesta = TipoRespuestaHttp::json;
     // Qué estados cuentan como éxito; sin función, los 2xx.
     std::function<bool(int)> validarEstado;
+    // Con true se sigue una redirección solo hacia el mismo origen (esquema, servidor y
+    // puerto) y solo en un GET o HEAD sin cuerpo: ahí la petición no lleva nada que el
+    // servidor de origen no tenga ya. Cualquier otra redirección es un fallo
+    // `respuestaInvalida` con textoRedireccionNoSeguida(). Con false la 3xx vuelve tal cual a
+    // quien llama, que decide (lo hacen quienes siguen los saltos a mano).
     bool seguirRedirecciones = true;
+    // Permite además seguir hacia otro servidor (el almacén de archivos de una foto
+    // pública, por ejemplo), pero solo si la petición no lleva credencial (Authorization,
+    // Cookie, usuario en la dirección) ni cuerpo, y nunca de https a http.
+    bool redireccionesAOtroServidor = false;
     // Sin valor, los del cliente; cero o menos, sin límite.
     std::optional<std::chrono::milliseconds> limiteConexion;
     std::optional<std::chrono::milliseconds> limiteEnvio;
     std::optional<std::chrono::milliseconds> limiteRecepcion;
+    // Plazo de toda la petición, saltos incluidos: los límites de arriba son de silencio y un
+    // servidor que suelta un byte de vez en cuando los renueva sin fin. Sin valor, el del
+    // cliente o, sin ese, el que se deduce de los otros límites (ver ClienteHttp).
+    std::optional<std::chrono::milliseconds> limiteTotal;
+    // Cuántos bytes de respuesta se aceptan como mucho; sin valor, el de su tipo de
+    // respuesta (limiteRespuestaPorOmision). Una respuesta mayor se corta sin guardarla.
+    std::optional<qint64> limiteRespuesta;
     std::shared_ptr<CancelacionHttp> cancelacion;
     // Avance de la descarga: recibidos y total (-1 cuando no se sabe).
     std::function<void(qint64, qint64)> alProgresoDescarga;

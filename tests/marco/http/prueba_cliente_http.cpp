@@ -2,6 +2,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/http/cliente_http.h"
 #include "marco/http/peticiones_en_curso.h"
@@ -139,6 +140,17 @@ std::shared_ptr<InterceptorFunciones> anotador(const QString& nombre, QStringLis
     };
     return i;
 }
+
+// Memoria residente del proceso, en megabytes.
+qint64 residenteMb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    if (campos.size() < 2) return 0;
+    return campos[1].toLongLong() * 4096 / (1024 * 1024);
+}
+
+constexpr qint64 kMb = 1024 * 1024;
 
 } // namespace
 
@@ -593,6 +605,233 @@ private Q_SLOTS:
         const auto e = fallo(cliente.get(QStringLiteral("/x")));
         QVERIFY(e);
         QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::certificadoInvalido));
+    }
+
+    // Una redirección se sigue solo al mismo origen y en un GET o HEAD sin cuerpo (o, con
+    // permiso, a otro servidor si la petición no lleva credencial). El otro servidor no
+    // recibe nada de lo demás: ni la sesión, ni la clave del login, ni el cuerpo.
+    void redirecciones_data() {
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<int>("estado");
+        // "mismo", "otroPuerto" u "otroServidor".
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<bool>("conToken");
+        QTest::addColumn<bool>("aOtroServidor");
+        QTest::addColumn<bool>("seSigue");
+        QTest::newRow("GET al mismo origen") << "GET" << "/kits" << 302 << "mismo" << true << false << true;
+        QTest::newRow("HEAD al mismo origen") << "HEAD" << "/kits" << 308 << "mismo" << true << false << true;
+        QTest::newRow("GET a otro puerto") << "GET" << "/kits" << 302 << "otroPuerto" << true << false << false;
+        QTest::newRow("GET a otro servidor")
+            << "GET" << "/licencias/alertas" << 307 << "otroServidor" << true << false << false;
+        QTest::newRow("login al mismo origen")
+            << "POST" << "/auth/login" << 307 << "mismo" << false << false << false;
+        QTest::newRow("login a otro puerto")
+            << "POST" << "/auth/login" << 307 << "otroPuerto" << false << false << false;
+        QTest::newRow("POST con cuerpo a otro puerto")
+            << "POST" << "/ventas" << 308 << "otroPuerto" << true << false << false;
+        QTest::newRow("con permiso pero con sesión")
+            << "GET" << "/foto" << 302 << "otroPuerto" << true << true << false;
+        QTest::newRow("con permiso y sin credencial")
+            << "GET" << "/foto" << 302 << "otroPuerto" << false << true << true;
+    }
+    void redirecciones() {
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        QFETCH(int, estado);
+        QFETCH(QString, destino);
+        QFETCH(bool, conToken);
+        QFETCH(bool, aOtroServidor);
+        QFETCH(bool, seSigue);
+        BackendFalso origen;
+        BackendFalso otro;
+        const QString base = destino == u"mismo"         ? origen.url()
+                             : destino == u"otroPuerto" ? otro.url()
+                                                        : QStringLiteral("http://localhost:%1").arg(otro.puerto());
+        origen.responder(QStringLiteral("*"), ruta,
+                         RespuestaFalsa::redireccion(estado, base + QStringLiteral("/destino?firma=SECRETO")));
+        for (BackendFalso* b : {&origen, &otro})
+            b->responder(QStringLiteral("*"), QStringLiteral("/destino"), 200, Json{{"de", "destino"}});
+
+        ClienteHttp cliente(opciones(origen.url()));
+        PeticionHttp p;
+        p.metodo = metodo;
+        p.ruta = ruta;
+        if (ruta == u"/auth/login") {
+            p.cuerpo = Json{{"usuario", "ana"}, {"clave", "clave-secreta"}};
+        } else if (metodo == u"POST") {
+            p.cuerpo = Json{{"total", 1}};
+        }
+        if (conToken) p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer tok-secreto"));
+        p.redireccionesAOtroServidor = aOtroServidor;
+
+        std::optional<RespuestaHttp> r;
+        std::optional<ErrorHttp> e;
+        try {
+            r = esperar(cliente.enviar(p));
+        } catch (const ErrorHttp& err) {
+            e = err;
+        }
+        QCOMPARE(origen.cuantas(metodo, ruta), 1);
+        if (seSigue) {
+            QVERIFY2(r, e ? e->what() : "");
+            QCOMPARE(r->estado, 200);
+            if (metodo == u"GET") QCOMPARE(json::leerTexto(r->json(), "de"), QStringLiteral("destino"));
+            BackendFalso& llego = destino == u"mismo" ? origen : otro;
+            QCOMPARE(llego.cuantas(metodo, QStringLiteral("/destino")), 1);
+            QCOMPARE(llego.ultima().parametro(QStringLiteral("firma")), QStringLiteral("SECRETO"));
+            if (&llego == &otro) QVERIFY(!otro.ultima().tieneCabecera(QStringLiteral("Authorization")));
+            return;
+        }
+        QVERIFY(e);
+        QCOMPARE(otro.cuantas(), 0);
+        QCOMPARE(origen.cuantas(), 1);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::respuestaInvalida));
+        QCOMPARE(e->mensaje(),
+                 QStringLiteral("El servidor respondió con una redirección a otra dirección; no se siguió."));
+        QCOMPARE(e->estadoHttp(), estado);
+        QCOMPARE(mensajeUsuarioDesdeDio(*e), e->mensaje());
+        // Lo que queda del fallo para la consola no lleva la firma del destino.
+        QVERIFY(!QString::fromUtf8(e->what()).contains(QLatin1String("SECRETO")));
+        QVERIFY(!mensajeDesdeDio(*e).contains(QLatin1String("SECRETO")));
+        const QString dondeIba = e->respuesta()->cabeceras.valor(QStringLiteral("Location"));
+        QVERIFY2(dondeIba.endsWith(QLatin1String("/destino")), qPrintable(dondeIba));
+    }
+
+    // Quien sigue los saltos a mano recibe la 3xx tal cual.
+    void sinSeguirLaRedireccionVuelveTalCual() {
+        BackendFalso backend;
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/m"),
+                          RespuestaFalsa::redireccion(302, QStringLiteral("http://otro.invalid/m")));
+        ClienteHttp cliente(opciones(backend.url()));
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/m"));
+        p.seguirRedirecciones = false;
+        p.validarEstado = [](int e) { return e < 400; };
+        const RespuestaHttp r = esperar(cliente.enviar(p));
+        QCOMPARE(r.estado, 302);
+        QCOMPARE(r.cabeceras.valor(QStringLiteral("Location")), QStringLiteral("http://otro.invalid/m"));
+    }
+
+    // El plazo total corta a un servidor que gotea: cada byte renueva el límite de silencio,
+    // el plazo no. Para archivos el plazo deducido es holgado.
+    void plazoTotal_data() {
+        QTest::addColumn<int>("plazoPeticion");
+        QTest::addColumn<int>("plazoCliente");
+        QTest::addColumn<bool>("comoBytes");
+        QTest::addColumn<bool>("debeFallar");
+        QTest::addColumn<int>("plazoEsperado");
+        QTest::newRow("plazo de la petición") << 400 << 0 << false << true << 400;
+        QTest::newRow("plazo del cliente") << 0 << 400 << false << true << 400;
+        QTest::newRow("deducido de conexión y recepción") << 0 << 0 << false << true << 450;
+        QTest::newRow("archivo con el plazo deducido") << 0 << 0 << true << false << 0;
+    }
+    void plazoTotal() {
+        QFETCH(int, plazoPeticion);
+        QFETCH(int, plazoCliente);
+        QFETCH(bool, comoBytes);
+        QFETCH(bool, debeFallar);
+        QFETCH(int, plazoEsperado);
+        BackendFalso backend;
+        // Un byte cada 60 ms: 1,8 s en total, nunca más de 60 ms callado.
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/goteo"),
+                          RespuestaFalsa::texto(200, QString(30, QLatin1Char('x'))).enTrozos(30, 60));
+        OpcionesClienteHttp o = opciones(backend.url(), 200ms, 250ms);
+        o.limiteTotal = std::chrono::milliseconds(plazoCliente);
+        ClienteHttp cliente(o);
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/goteo"));
+        if (plazoPeticion > 0) p.limiteTotal = std::chrono::milliseconds(plazoPeticion);
+        if (comoBytes) p.tipoRespuesta = TipoRespuestaHttp::bytes;
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto e = fallo(cliente.enviar(p));
+        if (!debeFallar) {
+            QVERIFY2(!e, e ? e->what() : "");
+            return;
+        }
+        QVERIFY(e);
+        QVERIFY2(reloj.elapsed() < plazoEsperado + 600, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::tiempoRecepcion));
+        QCOMPARE(e->mensaje(), QStringLiteral("Se agotó el plazo de la solicitud (%1 ms)").arg(plazoEsperado));
+        QCOMPARE(mensajeUsuarioDesdeDio(*e), QStringLiteral("La operación tardó demasiado. Intente de nuevo."));
+    }
+
+    // Una respuesta mayor que su límite se corta sin guardarla: por su Content-Length antes
+    // de leer nada, o contando lo que llega. El servidor deja de poder escribir cerca del
+    // límite y el proceso no se queda con la memoria.
+    void respuestaDemasiadoGrande_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<qint64>("limite");
+        QTest::addColumn<qint64>("tamano");
+        QTest::addColumn<bool>("conLargo");
+        QTest::addColumn<bool>("debeFallar");
+        const int json = int(TipoRespuestaHttp::json);
+        const int bytes = int(TipoRespuestaHttp::bytes);
+        QTest::newRow("JSON con su largo") << json << qint64(-1) << 500 * kMb << true << true;
+        QTest::newRow("JSON sin largo") << json << qint64(-1) << 500 * kMb << false << true;
+        QTest::newRow("texto sin largo") << int(TipoRespuestaHttp::texto) << qint64(-1) << 100 * kMb << false
+                                         << true;
+        QTest::newRow("bytes sobre el límite de la petición") << bytes << 1 * kMb << 50 * kMb << false << true;
+        QTest::newRow("bytes dentro del límite") << bytes << 2 * kMb << 1 * kMb << true << false;
+    }
+    void respuestaDemasiadoGrande() {
+        QFETCH(int, tipo);
+        QFETCH(qint64, limite);
+        QFETCH(qint64, tamano);
+        QFETCH(bool, conLargo);
+        QFETCH(bool, debeFallar);
+        BackendFalso backend;
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/todo"),
+                          RespuestaFalsa::enorme(tamano, QByteArrayLiteral("application/json"), conLargo));
+        ClienteHttp cliente(opciones(backend.url(), 3000ms, 5000ms));
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/todo"));
+        p.tipoRespuesta = TipoRespuestaHttp(tipo);
+        if (limite > 0) p.limiteRespuesta = limite;
+        const qint64 limiteEfectivo = limite > 0 ? limite : limiteRespuestaPorOmision(p.tipoRespuesta);
+        QCOMPARE(limiteEfectivo, tipo == int(TipoRespuestaHttp::bytes) ? limite : 32 * kMb);
+
+        const qint64 antes = residenteMb();
+        std::optional<ErrorHttp> e;
+        std::optional<RespuestaHttp> r;
+        try {
+            r = esperar(cliente.enviar(p));
+        } catch (const ErrorHttp& err) {
+            e = err;
+        }
+        if (!debeFallar) {
+            QVERIFY2(r, e ? e->what() : "");
+            QCOMPARE(r->bytes().size(), tamano);
+            return;
+        }
+        QVERIFY(e);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::respuestaInvalida));
+        QCOMPARE(e->mensaje(), QStringLiteral("La respuesta del servidor es demasiado grande."));
+        QCOMPARE(mensajeUsuarioDesdeDio(*e), e->mensaje());
+        // Lo escrito por el servidor se queda cerca del límite (más lo que cabe en los búferes
+        // del sistema), nunca el cuerpo entero.
+        const qint64 margen = 16 * kMb;
+        QVERIFY2(backend.rellenoEnviado() < (conLargo ? margen : limiteEfectivo + margen),
+                 qPrintable(QString::number(backend.rellenoEnviado())));
+        const qint64 crecimiento = residenteMb() - antes;
+        QVERIFY2(crecimiento < 48, qPrintable(QString::number(crecimiento)));
+    }
+
+    // Las peticiones que salen dentro de conCancelacionHttp llevan esa cancelación; las de
+    // fuera, no.
+    void cancelacionDelAmbito() {
+        BackendFalso backend;
+        backend.retrasar(QStringLiteral("GET"), QStringLiteral("/lenta"), 2000);
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/rapida"), 200, Json{{"ok", 1}});
+        ClienteHttp cliente(opciones(backend.url()));
+        auto cancelacion = std::make_shared<CancelacionHttp>();
+        auto lenta = conCancelacionHttp(cancelacion, [&] { return cliente.get(QStringLiteral("/lenta")); });
+        QVERIFY(!detalle::cancelacionHttpDelAmbito());
+        auto rapida = cliente.get(QStringLiteral("/rapida"));
+        QTRY_COMPARE(backend.cuantas(), 2);
+        cancelacion->cancelar();
+        const auto e = fallo(std::move(lenta));
+        QVERIFY(e);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::cancelado));
+        QCOMPARE(esperar(std::move(rapida)).estado, 200);
     }
 
     void elClientePuedeIrseConPeticionesEnCurso() {
