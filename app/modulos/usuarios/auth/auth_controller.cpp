@@ -7,6 +7,7 @@
 #include "data/auth/auth_repository.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
+#include "marco/http/peticion_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -29,7 +30,12 @@ AuthController::AuthController() {
     buscar<AuthRepository>();
 }
 
+void AuthController::cancelar() {
+    if (cancelacion_) cancelacion_->cancelar();
+}
+
 void AuthController::onClose() {
+    cancelar();
     usuarioController = QString();
     claveController = QString();
 }
@@ -52,8 +58,11 @@ QCoro::Task<> AuthController::login() {
     try {
         co_await esperarGancho(GanchosSesion::actuales().pedirPermisoNotificaciones);
         if (yo) cargando = true;
-        auto tarea = buscar<AuthRepository>().login(usuario, clave);
+        auto cancelacion = std::make_shared<CancelacionHttp>();
+        if (yo) yo->cancelacion_ = cancelacion;
+        auto tarea = conCancelacionHttp(cancelacion, [&] { return buscar<AuthRepository>().login(usuario, clave); });
         co_await std::move(tarea);
+        if (yo) yo->cancelacion_.reset();
         // Recordar el usuario no va más allá de la marca de la casilla.
         if (auto* recordadas = buscarSiExiste<AuthCredencialesRecordadasStore>())
             recordadas->recordar = yo && yo->recordarUsuario.value();
@@ -64,7 +73,8 @@ QCoro::Task<> AuthController::login() {
         if (g.consumirDestinoPushPendiente) lanzar(g.consumirDestinoPushPendiente(), kOrigenAuth);
         if (g.consumirDestinoAgendaPendiente) lanzar(g.consumirDestinoAgendaPendiente(), kOrigenAuth);
     } catch (const ErrorHttp& e) {
-        fallo = true;
+        // Lo cortó el usuario: no hay nada que avisarle.
+        fallo = e.tipo() != TipoErrorHttp::cancelado;
         error = mensajeUsuarioDesdeDio(e);
     } catch (...) {
         fallo = true;
@@ -77,6 +87,7 @@ QCoro::Task<> AuthController::login() {
         }
     }
     if (yo) {
+        yo->cancelacion_.reset();
         yo->enCurso_ = false;
         yo->cargando = false;
     }

@@ -4,9 +4,12 @@
 
 #include <QProperty>
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
+
+class CancelacionHttp;
 
 // El inicio de sesión: valida los dos campos, abre la sesión, pide los permisos del sistema
 // y lleva a "/". Avisa al usuario solo con avisos del kit.
@@ -24,10 +27,15 @@ public:
     QProperty<bool> recordarUsuario{false};
 
     QCoro::Task<> login();
+    // Corta el inicio de sesión que espera al servidor: termina sin aviso y los campos se
+    // quedan como estaban. Sin uno en curso no hace nada.
+    void cancelar();
 
     void onClose() override;
 
 private:
+    // La del inicio de sesión en curso; null sin ninguno.
+    std::shared_ptr<CancelacionHttp> cancelacion_;
     // Cubre también la espera del permiso de notificaciones, antes de `cargando`: un
     // segundo clic en ese momento no debe abrir otra sesión.
     bool enCurso_ = false;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -158,13 +159,31 @@ QWidget* AuthPantalla::construirFormulario() {
         },
         QStringLiteral("iniciarSesion"), false, f);
 
+    // Mientras espera al servidor, el inicio se puede cortar con el botón o con Esc.
+    cancelar_ = new AppButtonSecondary(
+        QStringLiteral("Cancelar"),
+        [ctrl] {
+            if (ctrl) ctrl->cancelar();
+        },
+        QStringLiteral("cancelarInicioSesion"), false, f);
+    cancelar_->setVisible(false);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName(QStringLiteral("atajoCancelarInicioSesion"));
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [ctrl] {
+        if (ctrl && ctrl->cargando.value()) ctrl->cancelar();
+    });
+
     if (controlador_) {
         usuario_->setTexto(controlador_->usuarioController.value());
         clave_->setTexto(controlador_->claveController.value());
         observar(this, controlador_->recordarUsuario, [this](bool v) {
             if (recordar_->isChecked() != v) recordar_->setChecked(v);
         });
-        observar(this, controlador_->cargando, [this](bool v) { boton_->setOcupado(v); });
+        observar(this, controlador_->cargando, [this](bool v) {
+            boton_->setOcupado(v);
+            cancelar_->setVisible(v);
+        });
     }
 
     c->addWidget(usuario_);
@@ -172,6 +191,7 @@ QWidget* AuthPantalla::construirFormulario() {
     c->addWidget(recordar_);
     c->addSpacing(4);
     c->addWidget(boton_);
+    c->addWidget(cancelar_);
     return f;
 }
 

@@ -12,6 +12,7 @@ namespace nuvra {
 
 class AuthController;
 class AppButtonPrimary;
+class AppButtonSecondary;
 class AppTextfieldRedondeado;
 
 // La pantalla "Acceso de Usuarios". Desde 980 px de ancho: el panel con el nombre del
@@ -41,6 +42,7 @@ private:
     AppTextfieldRedondeado* clave_ = nullptr;
     QCheckBox* recordar_ = nullptr;
     AppButtonPrimary* boton_ = nullptr;
+    AppButtonSecondary* cancelar_ = nullptr;
     bool escritorio_ = false;
     bool acomodado_ = false;
 };

@@ -123,6 +123,45 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/auth/login"), 1);
     }
 
+    // Un servidor que no termina de contestar no deja al usuario esperando: Esc o "Cancelar"
+    // cortan el inicio en la red, sin aviso de error, y se puede volver a intentar.
+    void unInicioQueNoTerminaSeCancela_data() {
+        QTest::addColumn<bool>("conTecla");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("botón Cancelar") << false;
+    }
+    void unInicioQueNoTerminaSeCancela() {
+        QFETCH(bool, conTecla);
+        backend_->callar("POST", "/auth/login");
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        escribir(pantalla, QStringLiteral("ana"), QStringLiteral("clave"));
+        auto* cancelar = pantalla->findChild<AppButtonSecondary*>(QStringLiteral("cancelarInicioSesion"));
+        QVERIFY(cancelar);
+        QVERIFY(!cancelar->isVisibleTo(pantalla));
+        boton(pantalla)->click();
+        QTRY_COMPARE(backend_->cuantas("POST", "/auth/login"), 1);
+        QVERIFY(boton(pantalla)->ocupado());
+        QVERIFY(cancelar->isVisibleTo(pantalla));
+        if (conTecla) {
+            QTest::keyClick(pantalla->findChild<QLineEdit*>(QStringLiteral("clave")), Qt::Key_Escape);
+        } else {
+            cancelar->click();
+        }
+        QTRY_VERIFY(!boton(pantalla)->ocupado());
+        QVERIFY(!cancelar->isVisibleTo(pantalla));
+        QTest::qWait(50);
+        QCOMPARE(avisoActual().first, QString());
+        QCOMPARE(p.nav().nombreActual(), QStringLiteral("/auth-usuarios"));
+        QCOMPARE(pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"))->text(), QStringLiteral("ana"));
+
+        // Otro intento sale de nuevo y su fallo sí se avisa.
+        backend_->responder("POST", "/auth/login", 401, Json{{"mensaje", "Usuario inactivo"}});
+        boton(pantalla)->click();
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Usuario inactivo"));
+        QCOMPARE(backend_->cuantas("POST", "/auth/login"), 2);
+    }
+
     void acomodoPorAncho_data() {
         QTest::addColumn<int>("ancho");
         QTest::addColumn<bool>("escritorio");
