@@ -143,11 +143,15 @@ QString ControlDialogoProgreso::texto_() const {
 QCoro::Task<> ControlDialogoProgreso::mostrar(QString texto, OpcionesMostrar opciones) {
     cerrarAhora_();
     cancelado_ = false;
+    if (cancelacionHttp_->cancelada()) cancelacionHttp_ = std::make_shared<CancelacionHttp>();
     mensaje = texto;
     progreso = opciones.progresoInicial;
     QWidget* ventana = ventanaParaOverlay(opciones.context);
     if (!ventana) co_return;
-    auto* d = new DialogoProgreso(ventana, opciones.mostrarCancelar, [this] { cancelado_ = true; });
+    auto* d = new DialogoProgreso(ventana, opciones.mostrarCancelar, [this, c = cancelacionHttp_] {
+        cancelado_ = true;
+        c->cancelar();
+    });
     d->ponerTexto(texto_());
     if (opciones.progresoInicial) d->ponerValor(valor_(*opciones.progresoInicial));
     dialogo_ = d;

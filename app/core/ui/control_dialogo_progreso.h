@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/dialogo_kit.h"
+#include "marco/http/peticion_http.h"
 
 #include <QPointer>
 #include <QProperty>
@@ -74,8 +75,10 @@ private:
     std::function<void()> alCancelar_;
 };
 
-// Maneja un diálogo de progreso: mensaje, fracción y cancelación. Cancelar solo pone una
-// marca y cierra el diálogo; la tarea se detiene en su siguiente verificarNoCancelado().
+// Maneja un diálogo de progreso: mensaje, fracción y cancelación. Cancelar pone una marca,
+// cierra el diálogo y corta las peticiones lanzadas con cancelable() (terminan con el
+// ErrorHttp `cancelado`); la tarea se detiene en su siguiente verificarNoCancelado(), que
+// después de un corte así lanza OperacionCanceladaPorUsuario y deja la salida en silencio.
 class ControlDialogoProgreso {
 public:
     ControlDialogoProgreso() = default;
@@ -103,6 +106,11 @@ public:
     bool estaAbierto() const;
     bool cancelado() const { return cancelado_; }
     void verificarNoCancelado() const;
+    // Llama a `crear` (que lanza peticiones HTTP y devuelve su tarea) de modo que cancelar el
+    // diálogo corte en la red las que salen antes de su primera espera.
+    template <class F> decltype(auto) cancelable(F&& crear) {
+        return conCancelacionHttp(cancelacionHttp_, std::forward<F>(crear));
+    }
 
     DialogoProgreso* dialogo() const { return dialogo_.data(); }
 
@@ -113,6 +121,7 @@ private:
 
     QPointer<DialogoProgreso> dialogo_;
     bool cancelado_ = false;
+    std::shared_ptr<CancelacionHttp> cancelacionHttp_ = std::make_shared<CancelacionHttp>();
 };
 
 namespace detalle {

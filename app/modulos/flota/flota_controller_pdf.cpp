@@ -111,7 +111,7 @@ QCoro::Task<> FlotaController::generarPdfHojaUnidad() {
         if (entradasPolyline(recorrido) < 2 && idUnidad.value_or(0) > 0 && dia.size() >= 10) {
             progreso(0.03, QStringLiteral(u"Cargando trayecto del día…"));
             try {
-                auto pedido = yo->api.recorridoDiaUnidad(*idUnidad, dia.left(10));
+                auto pedido = control->cancelable([&] { return yo->api.recorridoDiaUnidad(*idUnidad, dia.left(10)); });
                 const Json r = co_await std::move(pedido);
                 const Json* p = json::campo(r, "polyline");
                 if (p && p->is_array() && p->size() > 1) {
@@ -153,7 +153,7 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
         std::optional<Json> hoja;
         std::optional<Json> asignacion;
         try {
-            auto pedido = yo->api.obtenerHojaDia(dia, id);
+            auto pedido = control->cancelable([&] { return yo->api.obtenerHojaDia(dia, id); });
             const std::optional<Json> r = co_await std::move(pedido);
             const Json* fecha = json::campo(*r, "fecha");
             // Solo una respuesta de ese mismo día trae su hoja.
@@ -173,7 +173,7 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
         progreso(0.03, QStringLiteral(u"Cargando trayecto del día…"));
         std::optional<Json> recorrido;
         try {
-            auto pedido = yo->api.recorridoDiaUnidad(id, dia);
+            auto pedido = control->cancelable([&] { return yo->api.recorridoDiaUnidad(id, dia); });
             recorrido = co_await std::move(pedido);
         } catch (...) {
             qDebug().noquote() << QStringLiteral("Flota: trayecto del ") + dia +
