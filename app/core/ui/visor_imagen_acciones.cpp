@@ -80,6 +80,8 @@ QCoro::Task<std::optional<ImagenDescargada>> VisorImagenAcciones::descargar(QStr
         PeticionHttp p = PeticionHttp::get(u);
         p.tipoRespuesta = TipoRespuestaHttp::bytes;
         p.seguirRedirecciones = true;
+        // La imagen puede estar en cualquier servidor; la petición no lleva credencial.
+        p.redireccionesAOtroServidor = true;
         p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
         auto tarea = cliente.enviar(std::move(p));
         const RespuestaHttp r = co_await std::move(tarea);

@@ -133,6 +133,8 @@ QCoro::Task<std::optional<QByteArray>> FlotaController::descargarBytesUrl_(QStri
         PeticionHttp p = PeticionHttp::get(u);
         p.tipoRespuesta = TipoRespuestaHttp::bytes;
         p.seguirRedirecciones = true;
+        // El enlace puede llevar al almacén de archivos, en otro servidor: sin credencial, se sigue.
+        p.redireccionesAOtroServidor = true;
         auto envio = cliente.enviar(std::move(p));
         const RespuestaHttp r = co_await std::move(envio);
         const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();

@@ -262,6 +262,8 @@ QCoro::Task<RespuestaTile> OsmTileCache::pedirTile(ClienteHttp& cliente, QString
     p.tipoRespuesta = TipoRespuestaHttp::bytes;
     p.validarEstado = [](int) { return true; };
     p.seguirRedirecciones = true;
+    // Los servidores de mosaicos mandan a su red de distribución; la petición no lleva sesión.
+    p.redireccionesAOtroServidor = true;
     auto envio = cliente.enviar(std::move(p));
     RespuestaHttp r;
     if (limite > 0ms) {

@@ -96,6 +96,8 @@ AccionesImagenArticulo::descargar(QString url, std::optional<QString> urlDescarg
         PeticionHttp p = PeticionHttp::get(destino);
         p.tipoRespuesta = TipoRespuestaHttp::bytes;
         p.seguirRedirecciones = true;
+        // La foto puede estar en el almacén de archivos, en otro servidor: sin credencial, se sigue.
+        p.redireccionesAOtroServidor = true;
         p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
         auto envio = cliente.enviar(std::move(p));
         const RespuestaHttp r = co_await std::move(envio);

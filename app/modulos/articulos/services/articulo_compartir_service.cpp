@@ -191,6 +191,8 @@ QCoro::Task<std::optional<ImagenCompartir>> ArticuloCompartirService::descargarI
         PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloCompartir(url));
         peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
         peticion.seguirRedirecciones = true;
+        // La foto puede estar en el almacén de archivos, en otro servidor: sin credencial, se sigue.
+        peticion.redireccionesAOtroServidor = true;
         auto envio = cliente.enviar(std::move(peticion));
         const RespuestaHttp r = co_await std::move(envio);
         const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
