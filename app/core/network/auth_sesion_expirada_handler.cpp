@@ -32,6 +32,9 @@ QCoro::Task<bool> AuthSesionExpiradaHandler::sesionSigueVigenteEnApi() {
     // El cliente vive todo el proceso; la dirección se toma en cada verificación para que
     // valga la configuración vigente.
     p.urlBase = ApiConfig::baseUrl();
+    // La comprobación de la sesión no sigue ninguna redirección: una 3xx no es un 401 y la
+    // sesión sigue.
+    p.seguirRedirecciones = false;
     try {
         auto tarea = obtenerDioVerificacion_().enviar(std::move(p));
         co_await std::move(tarea);

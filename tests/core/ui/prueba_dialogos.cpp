@@ -1,4 +1,5 @@
 #include "apoyo/archivos_falsos.h"
+#include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
@@ -11,9 +12,11 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/selector_hora_am_pm.h"
 #include "core/ui/texto_lineas.h"
+#include "marco/http/cliente_http.h"
 #include "ventana_prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <qcoro/qcorotimer.h>
 
@@ -246,6 +250,45 @@ private Q_SLOTS:
         pruebas::esperar(control.mostrar(QStringLiteral("Otra vez")));
         control.verificarNoCancelado();
         QVERIFY(control.estaAbierto());
+        pruebas::esperar(control.cerrar());
+    }
+
+    // Cancelar no espera a que conteste un servidor callado: la petición lanzada con
+    // cancelable() se corta en la red y la tarea termina en silencio.
+    void cancelarCortaLaPeticionQueSeEspera() {
+        auto ventana = abrirVentanaPrueba();
+        pruebas::BackendFalso backend;
+        backend.callar(QStringLiteral("GET"), QStringLiteral("/hoja"));
+        ClienteHttp cliente(OpcionesClienteHttp{backend.url(), 5s, 30s, {}});
+        ControlDialogoProgreso control;
+        pruebas::esperar(control.mostrar(QStringLiteral("Cargando hoja del día…")));
+        QPointer<DialogoProgreso> d = control.dialogo();
+        std::optional<TipoErrorHttp> tipo;
+        auto tarea = [&]() -> QCoro::Task<> {
+            auto pedido = control.cancelable([&] { return cliente.get(QStringLiteral("/hoja")); });
+            try {
+                co_await std::move(pedido);
+            } catch (const ErrorHttp& e) {
+                tipo = e.tipo();
+            }
+            control.verificarNoCancelado();
+        };
+        QTimer::singleShot(0, d, [&] {
+            QTRY_COMPARE(backend.cuantas(), 1);
+            QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
+        });
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY_THROWS_EXCEPTION(OperacionCanceladaPorUsuario, pruebas::esperar(tarea()));
+        QVERIFY2(reloj.elapsed() < 3000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(nombreTipoErrorHttp(tipo.value_or(TipoErrorHttp::desconocido)),
+                 nombreTipoErrorHttp(TipoErrorHttp::cancelado));
+
+        // Mostrar de nuevo arma otra cancelación: lo que sale después ya no está cortado.
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/hoja"), 200, Json{{"ok", 1}});
+        pruebas::esperar(control.mostrar(QStringLiteral("Otra vez")));
+        auto otra = control.cancelable([&] { return cliente.get(QStringLiteral("/hoja")); });
+        QCOMPARE(pruebas::esperar(std::move(otra)).estado, 200);
         pruebas::esperar(control.cerrar());
     }
 
