@@ -370,10 +370,12 @@ QCoro::Task<Intercambio> intercambiar(const PeticionHttp& p, QUrl url, const Lim
     });
     QObject::connect(r, &QNetworkReply::requestSent, &guardia,
                      [&] { pasarA(subidaCompleta ? Fase::recibiendo : Fase::enviando); });
+    // La respuesta a un HEAD dice el largo de lo que no manda.
+    const bool esperaCuerpo = metodo != u"HEAD";
     QObject::connect(r, &QNetworkReply::metaDataChanged, &guardia, [&] {
         pasarA(Fase::recibiendo);
         const QVariant largo = r->header(QNetworkRequest::ContentLengthHeader);
-        if (largo.isValid() && largo.toLongLong() > l.bytes) demasiadoGrande();
+        if (esperaCuerpo && largo.isValid() && largo.toLongLong() > l.bytes) demasiadoGrande();
     });
     QObject::connect(r, &QNetworkReply::readyRead, &guardia, [&] {
         const QByteArray trozo = r->readAll();

@@ -815,6 +815,17 @@ private Q_SLOTS:
         QVERIFY2(crecimiento < 48, qPrintable(QString::number(crecimiento)));
     }
 
+    // Un HEAD trae el largo de un cuerpo que no manda: no cuenta contra el límite.
+    void unHeadNoSeMidePorElLargoQueAnuncia() {
+        BackendFalso backend;
+        backend.responder(QStringLiteral("HEAD"), QStringLiteral("/instalador"),
+                          RespuestaFalsa::enorme(900 * kMb, QByteArrayLiteral("application/octet-stream")));
+        ClienteHttp cliente(opciones(backend.url()));
+        const RespuestaHttp r = esperar(cliente.head(QStringLiteral("/instalador")));
+        QCOMPARE(r.estado, 200);
+        QCOMPARE(r.cabeceras.valor(QStringLiteral("Content-Length")), QString::number(900 * kMb));
+    }
+
     // Las peticiones que salen dentro de conCancelacionHttp llevan esa cancelación; las de
     // fuera, no.
     void cancelacionDelAmbito() {
