@@ -91,7 +91,8 @@ BitacoraConsolaArchivo::BitacoraConsolaArchivo(const QString& ruta)
 
 // Lo pendiente se escribe antes de soltar la bitácora.
 BitacoraConsolaArchivo::~BitacoraConsolaArchivo() {
-    esperar();
+    // Un fallo del último guardado ya no tiene a quién decírsele: el archivo anterior queda.
+    d_->hilo.waitForDone();
 }
 
 QString BitacoraConsolaArchivo::ruta() const {
