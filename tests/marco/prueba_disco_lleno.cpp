@@ -60,8 +60,7 @@ private Q_SLOTS:
     }
 
     void carpetaQueNoSePuedeCrear() {
-        const QString archivo = pruebas::carpetaArchivos() + QStringLiteral("/soy_archivo");
-        QVERIFY(!reemplazarArchivoEntero(archivo, "x"));
+        const QString archivo = pruebas::carpetaSinEscritura();
         const auto fallo = reemplazarArchivoEntero(archivo + QStringLiteral("/datos.json"), "y");
         QVERIFY(fallo);
         QVERIFY(!fallo->discoLleno);

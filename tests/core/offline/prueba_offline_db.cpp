@@ -306,12 +306,7 @@ private Q_SLOTS:
                                 QStringLiteral("ALTER TABLE outbox DROP COLUMN requiereRevision"),
                                 QStringLiteral("ALTER TABLE articulo_cache DROP COLUMN imagenLocalPath")});
         } else if (caso == u"carpeta") {
-            // Un archivo donde debía ir la carpeta: nada puede crearse ahí, tampoco como root.
-            const QString archivo = carpetaArchivos() + QStringLiteral("/datos");
-            QFile f(archivo);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.close();
-            ruta = archivo + QStringLiteral("/nuvra_offline.db");
+            ruta = carpetaSinEscritura() + QStringLiteral("/nuvra_offline.db");
         } else if (caso == u"lleno") {
             disco.emplace(0);
         }

@@ -175,10 +175,7 @@ private Q_SLOTS:
 
     // Sin red y con la base local cerrada la franja no promete el modo sin conexión.
     void sinRedConLaBaseCerradaLoDice() {
-        const QString archivo = carpetaArchivos() + QStringLiteral("/datos");
-        QFile f(archivo);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        const QString archivo = carpetaSinEscritura();
         auto& db = Registro::instancia().poner(std::make_unique<OfflineDb>(archivo + QStringLiteral("/base.db")));
         esperar(db.init());
         QVERIFY(!db.abierta());

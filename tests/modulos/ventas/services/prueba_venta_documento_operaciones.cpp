@@ -303,10 +303,7 @@ private Q_SLOTS:
         QFETCH(bool, enDuda);
         if (caso == u"cerrada") {
             // Una carpeta de datos donde nada puede escribirse: la base queda cerrada.
-            const QString archivo = carpetaArchivos() + QStringLiteral("/datos");
-            QFile f(archivo);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.close();
+            const QString archivo = carpetaSinEscritura();
             Registro::instancia().quitar<OfflineDb>({}, true);
             QVERIFY(!abrirBaseOffline(archivo + QStringLiteral("/nuvra_offline.db")).abierta());
         } else {
