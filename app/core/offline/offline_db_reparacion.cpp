@@ -229,4 +229,11 @@ QString textoGuardadoOfflineFallido(const QString& causa) {
     return QStringLiteral(u"No se pudo guardar sin conexión: %1.").arg(causa);
 }
 
+ErrorHttp errorGuardadoOfflineFallido(const ErrorHttp& red, std::exception_ptr local) {
+    const QString texto = textoGuardadoOfflineFallido(causaFalloOffline(local));
+    return ErrorHttp(red.tipo(), red.peticion(), texto,
+                     red.respuesta() ? std::optional<RespuestaHttp>(*red.respuesta()) : std::nullopt,
+                     std::make_exception_ptr(ErrorGuardadoOffline(texto)));
+}
+
 } // namespace nuvra

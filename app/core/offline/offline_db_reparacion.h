@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marco/http/error_http.h"
+
 #include <QString>
 #include <exception>
 #include <optional>
@@ -32,5 +34,9 @@ QString causaFalloOffline(std::exception_ptr error);
 QString causaLegibleOffline(std::exception_ptr error);
 // "No se pudo guardar sin conexión: <causa>."
 QString textoGuardadoOfflineFallido(const QString& causa);
+// La falla `red` (sin red, o la de una escritura que ni salió) con ese texto y por causa un
+// ErrorGuardadoOffline, así se lee por qué no quedó en el equipo y no el aviso de red.
+// Conserva el tipo: tras una falla de conexión la escritura pudo llegar al servidor.
+ErrorHttp errorGuardadoOfflineFallido(const ErrorHttp& red, std::exception_ptr local);
 
 } // namespace nuvra

@@ -43,16 +43,12 @@ bool operacionesOfflineDisponibles() {
 // llevó al equipo, el error sigue siendo de red (la clave de la escritura queda en duda, el
 // servidor pudo haberla recibido), con el porqué del equipo como texto en lugar del aviso de red.
 [[noreturn]] void lanzarSinGuardarOffline(std::exception_ptr red, std::exception_ptr local) {
-    const QString texto = textoGuardadoOfflineFallido(causaFalloOffline(local));
-    const auto causa = std::make_exception_ptr(ErrorGuardadoOffline(texto));
     try {
         if (red) std::rethrow_exception(red);
     } catch (const ErrorHttp& e) {
-        throw ErrorHttp(e.tipo(), e.peticion(), texto,
-                        e.respuesta() ? std::optional<RespuestaHttp>(*e.respuesta()) : std::nullopt, causa);
+        throw errorGuardadoOfflineFallido(e, local);
     }
-    throw ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp::post(kRutaVentasOffline), texto, std::nullopt,
-                    causa);
+    throw errorGuardadoOfflineFallido(errorOperacionVenta(QString()), local);
 }
 
 // Tras una falla de red: ¿se cuenta que la capa sin conexión existe pero no puede guardar?
