@@ -88,6 +88,13 @@ QString carpetaArchivos() {
     return raizProceso() + QStringLiteral("/archivos");
 }
 
+QString carpetaSinEscritura() {
+    const QString ruta = carpetaArchivos() + QStringLiteral("/no_es_carpeta");
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) qFatal("no se pudo crear %s", qPrintable(ruta));
+    return ruta;
+}
+
 std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio) {
     auto r = std::make_shared<RelojFalso>(std::move(inicio));
     Reloj::reemplazar(r);

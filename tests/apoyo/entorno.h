@@ -26,6 +26,10 @@ std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro();
 // Una carpeta vacía y privada de la prueba en curso (se vacía en cada reinicio).
 QString carpetaArchivos();
 
+// Una ruta de carpeta donde nada puede crearse ni escribirse, tampoco siendo root: es un
+// archivo común dentro de carpetaArchivos().
+QString carpetaSinEscritura();
+
 // Para correr el programa mismo en otro proceso: sin pantalla, con sus carpetas de datos,
 // configuración, caché y ejecución bajo `casa` (así no ve otro Nuvra abierto en la máquina),
 // y el servidor y el manifiesto de actualización en un puerto cerrado de la propia máquina.

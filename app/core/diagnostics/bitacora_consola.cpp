@@ -3,11 +3,11 @@
 #include "core/diagnostics/app_console_service.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <mutex>
 #include <stdexcept>
@@ -21,19 +21,20 @@ std::shared_ptr<BitacoraConsola>& bitacoraProceso() {
     return b;
 }
 
-void escribirArchivo(const QString& ruta, const QString& texto) {
+// nullopt si quedó escrito (o borrado, para un texto vacío).
+std::optional<FalloEscrituraArchivo> escribirArchivo(const QString& ruta, const QString& texto) {
     if (texto.isEmpty()) {
-        QFile::remove(ruta);
-        return;
+        QFile archivo(ruta);
+        if (!archivo.exists() || archivo.remove()) return std::nullopt;
+        return FalloEscrituraArchivo{archivo.errorString()};
     }
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) return;
-    const QByteArray bytes = texto.toUtf8();
-    if (archivo.write(bytes) != bytes.size()) {
-        archivo.cancelWriting();
-        return;
-    }
-    archivo.commit();
+    return reemplazarArchivoEntero(ruta, texto.toUtf8());
+}
+
+[[noreturn]] void lanzarFallo(const FalloEscrituraArchivo& fallo) {
+    const QString causa = fallo.discoLleno ? QStringLiteral(u"el disco está lleno") : fallo.causa;
+    throw std::runtime_error(
+        QStringLiteral("No se pudo guardar el registro de la consola: %1").arg(causa).toStdString());
 }
 
 } // namespace
@@ -58,6 +59,8 @@ struct BitacoraConsolaArchivo::Impl {
     // Lo que falta escribir; el hilo toma siempre lo más nuevo y se salta lo intermedio.
     std::optional<QString> porEscribir;
     bool escribiendo = false;
+    // El último guardado que no llegó al disco; se le dice al siguiente que guarde o espere.
+    std::optional<FalloEscrituraArchivo> fallo;
     QThreadPool hilo;
 
     explicit Impl(const QString& r)
@@ -76,7 +79,9 @@ struct BitacoraConsolaArchivo::Impl {
                 }
                 texto = *std::exchange(porEscribir, std::nullopt);
             }
-            escribirArchivo(ruta, texto);
+            auto error = escribirArchivo(ruta, texto);
+            std::lock_guard l(candado);
+            fallo = std::move(error);
         }
     }
 };
@@ -86,7 +91,8 @@ BitacoraConsolaArchivo::BitacoraConsolaArchivo(const QString& ruta)
 
 // Lo pendiente se escribe antes de soltar la bitácora.
 BitacoraConsolaArchivo::~BitacoraConsolaArchivo() {
-    esperar();
+    // Un fallo del último guardado ya no tiene a quién decírsele: el archivo anterior queda.
+    d_->hilo.waitForDone();
 }
 
 QString BitacoraConsolaArchivo::ruta() const {
@@ -111,7 +117,12 @@ std::optional<QString> BitacoraConsolaArchivo::leer() {
         // La mudanza se escribe ya: las preferencias la sueltan enseguida.
         texto = *antiguo;
         QDir().mkpath(QFileInfo(d_->ruta).absolutePath());
-        escribirArchivo(d_->ruta, texto);
+        // Si no cabe, el registro sigue en las preferencias y se vuelve a mudar al arrancar.
+        if (escribirArchivo(d_->ruta, texto)) {
+            std::lock_guard l(d_->candado);
+            if (!d_->conocido) d_->conocido = texto;
+            return d_->conocido->isEmpty() ? std::nullopt : d_->conocido;
+        }
     }
     try {
         if (preferencias.contiene(AppConsoleService::clavePersistencia))
@@ -125,16 +136,29 @@ std::optional<QString> BitacoraConsolaArchivo::leer() {
 }
 
 void BitacoraConsolaArchivo::guardar(const QString& texto) {
-    std::lock_guard l(d_->candado);
-    d_->conocido = texto;
-    d_->porEscribir = texto;
-    if (d_->escribiendo) return;
-    d_->escribiendo = true;
-    d_->hilo.start([d = d_.get()] { d->vaciarCola(); });
+    std::optional<FalloEscrituraArchivo> anterior;
+    {
+        std::lock_guard l(d_->candado);
+        d_->conocido = texto;
+        d_->porEscribir = texto;
+        anterior = std::exchange(d_->fallo, std::nullopt);
+        if (!d_->escribiendo) {
+            d_->escribiendo = true;
+            d_->hilo.start([d = d_.get()] { d->vaciarCola(); });
+        }
+    }
+    // El texto nuevo igual se intenta; quien guarda se entera de que el disco está fallando.
+    if (anterior) lanzarFallo(*anterior);
 }
 
 void BitacoraConsolaArchivo::esperar() {
     d_->hilo.waitForDone();
+    std::optional<FalloEscrituraArchivo> fallo;
+    {
+        std::lock_guard l(d_->candado);
+        fallo = std::exchange(d_->fallo, std::nullopt);
+    }
+    if (fallo) lanzarFallo(*fallo);
 }
 
 // --- Memoria -------------------------------------------------------------------------

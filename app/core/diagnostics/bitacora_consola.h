@@ -15,9 +15,10 @@ public:
 
     // El registro guardado; nullopt si no hay. Ve siempre lo último que se guardó.
     virtual std::optional<QString> leer() = 0;
-    // Guarda el registro sin esperar al disco; un texto vacío lo borra.
+    // Guarda el registro sin esperar al disco; un texto vacío lo borra. Lanza si el guardado
+    // anterior no llegó al disco (el texto nuevo igual se intenta).
     virtual void guardar(const QString& texto) = 0;
-    // Espera a que lo guardado quede en el disco.
+    // Espera a que lo guardado quede en el disco; lanza si no llegó.
     virtual void esperar() {}
 
     // El del proceso. Por omisión, un archivo en la carpeta de datos.
@@ -25,7 +26,8 @@ public:
     static void reemplazar(std::shared_ptr<BitacoraConsola> bitacora);
 };
 
-// El registro en un archivo propio, reescrito de un golpe (QSaveFile) en un hilo aparte. Uno
+// El registro en un archivo propio, reescrito entero o nada (reemplazarArchivoEntero) en un
+// hilo aparte: con el disco lleno queda el registro anterior. Uno
 // que una versión anterior dejó en las preferencias (AppConsoleService::clavePersistencia) se
 // muda aquí la primera vez que se lee y se quita de ellas.
 class BitacoraConsolaArchivo : public BitacoraConsola {

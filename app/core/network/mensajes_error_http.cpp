@@ -1,5 +1,6 @@
 #include "core/network/mensajes_error_http.h"
 
+#include "core/offline/errores_offline.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
@@ -13,6 +14,8 @@ namespace {
 
 std::optional<QString> mensajeOffline(const ErrorHttp& error) {
     if (auto o = error.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    // Sin red y sin poder guardar en el equipo: lo que falló es lo segundo.
+    if (auto o = error.causaComo<ErrorGuardadoOffline>()) return o->mensaje();
     return std::nullopt;
 }
 

@@ -31,6 +31,21 @@ public:
         : std::runtime_error(mensaje.toStdString()) {}
 };
 
+// Una escritura sin red que debía quedar en el equipo y no pudo (la base local está cerrada o
+// falló al escribir). Viaja como causa del error de la petición, así se lee esto y no el
+// aviso de red; el texto es el de textoGuardadoOfflineFallido().
+class ErrorGuardadoOffline : public std::runtime_error {
+public:
+    explicit ErrorGuardadoOffline(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString())
+        , mensaje_(mensaje) {}
+
+    const QString& mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
 // Una fila guardada sin red que ya no puede subir tal como está (lo que cambia ya no existe
 // en el servidor): queda en conflicto para que la vea el usuario, sin gastar más intentos.
 class ErrorConflictoOffline : public std::runtime_error {

@@ -7,6 +7,7 @@
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/outbox_repository.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "marco/registro.h"
@@ -440,6 +441,13 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alFallar(ErrorHttp& error)
     else if (esConexion(error.tipo()) || error.tipo() == TipoErrorHttp::tiempoEnvio ||
              error.tipo() == TipoErrorHttp::tiempoRecepcion)
         anotarServidor(false);
+    // La capa existe pero su base está cerrada: la escritura que habría quedado en el equipo no
+    // quedó, y eso es lo que se dice en lugar del aviso de red.
+    if (const auto* db = buscarSiExiste<OfflineDb>(); db && !db->abierta() && !omitir(p) &&
+        esConexion(error.tipo()) && p.metodoMayusculas() != QStringLiteral("GET") &&
+        escrituraEncolable(p.metodoMayusculas(), rutaRelativaApi(p), p.cuerpo)) {
+        co_return DecisionHttp::rechazar(errorGuardadoOfflineFallido(error, nullptr));
+    }
     if (!OfflineDb::abiertaEnRegistro() || omitir(p) || error.causaComo<OperacionGuardadaOffline>()) {
         co_return DecisionHttp::seguir();
     }

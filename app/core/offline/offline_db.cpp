@@ -2,6 +2,7 @@
 
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_comun.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/tipo_operacion_sync.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
@@ -75,11 +76,13 @@ void OfflineDb::onClose() {
 
 void OfflineDb::abrir_() {
     if (abierta_) return;
+    problema_.clear();
     try {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
             throw ErrorSqlOffline(QStringLiteral("el controlador QSQLITE no está disponible"));
         }
         rutaEfectiva_ = ruta_.isEmpty() ? rutaPorOmision() : ruta_;
+        const std::optional<QString> apartada = revisarArchivoBaseOffline(rutaEfectiva_);
         nombreConexion_ = nuevoNombreConexion();
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
@@ -97,13 +100,20 @@ void OfflineDb::abrir_() {
         // lean mapeados, sin una llamada al sistema por página.
         ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
         valor(QStringLiteral("PRAGMA mmap_size=268435456"));
+        // Una versión más nueva se abre tal cual: lo que le falte puede ser a propósito.
+        const bool repararEsquema = valor(QStringLiteral("PRAGMA user_version")).toInt() <= versionEsquema;
         migrar_();
+        if (repararEsquema) completarEsquemaOffline(*this);
         ejecutar(QStringLiteral(
                      "UPDATE outbox SET estado = 'pendiente', updatedAt = ? WHERE estado = 'procesando'"),
                  {offline::ahoraIso()});
+        if (apartada) avisarBaseOffline(QStringLiteral("Aviso"), *apartada);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("OfflineDb init falló: ") + QString::fromUtf8(e.what());
         cerrar_();
+        problema_ = causaLegibleOffline(std::current_exception());
+        if (rutaEfectiva_ != QLatin1String(":memory:"))
+            avisarBaseOffline(QStringLiteral("Error"), textoBaseOfflineApagada(problema_));
     }
 }
 

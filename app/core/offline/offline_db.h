@@ -44,6 +44,8 @@ public:
     QCoro::Task<OfflineDb*> init();
     bool abierta() const { return abierta_; }
     QString ruta() const { return rutaEfectiva_; }
+    // Por qué la última apertura dejó la base cerrada ("el disco está lleno"…); vacío si abrió.
+    QString problema() const { return problema_; }
 
     // La conexión abierta; sin ella lanza ErrorEstadoOffline con el texto de siempre.
     QSqlDatabase db() const;
@@ -66,6 +68,8 @@ public:
 
 private:
     friend class TransaccionOffline;
+    // Arma en memoria la base de referencia con los mismos pasos (offline_db_reparacion.cpp).
+    friend void completarEsquemaOffline(OfflineDb& db);
 
     QSqlQuery& correr_(const QString& sql, const QVariantList& valores);
     void abrir_();
@@ -80,6 +84,7 @@ private:
     QString ruta_;
     QString rutaEfectiva_;
     QString nombreConexion_;
+    QString problema_;
     bool abierta_ = false;
     int profundidadTransaccion_ = 0;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;

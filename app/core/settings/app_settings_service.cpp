@@ -5,6 +5,7 @@
 #include "core/escaner/lector_codigo.h"
 #include "core/impresion/cabeza_impresora.h"
 #include "core/impresion/impresora_destino.h"
+#include "core/ui/app_snackbar.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/plataforma/almacen_preferencias.h"
@@ -355,9 +356,14 @@ AppSettingsService::AppSettingsService(QObject* parent)
     temporizadorSubida_.setSingleShot(true);
     temporizadorSubida_.setInterval(retrasoSubidaMs);
     connect(&temporizadorSubida_, &QTimer::timeout, this, &AppSettingsService::subirPreferenciasAhora_);
+    // Un ajuste que no llega al disco se perdería al cerrar sin que nadie lo sepa: el almacén
+    // avisa una vez por racha de fallos y el aviso sale por el kit.
+    ponerAvisoPreferenciasSinGuardar([](const QString& texto) { AppSnackbar::error(texto); });
 }
 
-AppSettingsService::~AppSettingsService() = default;
+AppSettingsService::~AppSettingsService() {
+    ponerAvisoPreferenciasSinGuardar({});
+}
 
 QString AppSettingsService::nombreEmpresaPorOmision() {
     return QStringLiteral("Mi empresa");

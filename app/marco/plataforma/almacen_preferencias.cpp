@@ -2,14 +2,16 @@
 
 #include "marco/hilo_adelantado.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/plataforma/preferencias_pendientes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -131,19 +133,37 @@ std::optional<QStringList> AlmacenPreferencias::listaTextos(const QString& clave
 
 namespace {
 
+// Cuántas claves trae un texto INI escrito por QSettings: cada clave es una línea "clave=valor"
+// (los saltos de línea de un valor van escapados) y las demás son encabezados "[grupo]" o
+// blancas. nullopt si el texto no termina en un fin de línea, es decir, quedó cortado.
+std::optional<qsizetype> clavesEnTextoIni(const QByteArray& texto) {
+    if (texto.isEmpty()) return 0;
+    if (!texto.endsWith('\n')) return std::nullopt;
+    qsizetype claves = 0;
+    for (const QByteArray& fila : texto.split('\n')) {
+        const QByteArray linea = fila.trimmed();
+        if (!linea.isEmpty() && !linea.startsWith('[')) ++claves;
+    }
+    return claves;
+}
+
 // El texto INI de unos valores, tal como lo escribe QSettings: se arma en un archivo aparte
-// (de nombre único, en la misma carpeta) y se lee de vuelta. nullopt si no se pudo.
+// (de nombre único, en la misma carpeta) y se lee de vuelta. nullopt si no se pudo. Con el
+// disco lleno QSettings puede dejar ese archivo corto o vacío sin avisar: el texto solo vale
+// si trae una línea entera por cada clave.
 std::optional<QByteArray> textoIni(const QString& ruta, const QMap<QString, QVariant>& valores) {
     static std::atomic<quint64> siguiente{0};
     const QString nombre =
         ruta +
         QStringLiteral(".armando-%1-%2").arg(QCoreApplication::applicationPid()).arg(siguiente.fetch_add(1));
     bool ok = false;
+    qsizetype claves = 0;
     {
         QSettings ajustes(nombre, QSettings::IniFormat);
         ajustes.clear();
         for (auto it = valores.cbegin(); it != valores.cend(); ++it)
             ajustes.setValue(it.key(), it.value());
+        claves = ajustes.allKeys().size();
         ajustes.sync();
         ok = ajustes.status() == QSettings::NoError;
     }
@@ -152,19 +172,44 @@ std::optional<QByteArray> textoIni(const QString& ruta, const QMap<QString, QVar
     if (ok && archivo.open(QIODevice::ReadOnly)) texto = archivo.readAll();
     archivo.close();
     QFile::remove(nombre);
-    return valores.isEmpty() && ok ? std::optional<QByteArray>(QByteArray()) : texto;
+    if (valores.isEmpty() && ok) return QByteArray();
+    if (texto && clavesEnTextoIni(*texto) != claves) return std::nullopt;
+    return texto;
 }
 
-bool escribirIni(const QString& ruta, const QMap<QString, QVariant>& valores) {
+std::optional<FalloEscrituraArchivo> escribirIni(const QString& ruta, const QMap<QString, QVariant>& valores) {
     const std::optional<QByteArray> texto = textoIni(ruta, valores);
-    if (!texto) return false;
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    if (archivo.write(*texto) != texto->size()) {
-        archivo.cancelWriting();
-        return false;
+    if (!texto) {
+        // No hay causa del sistema: QSettings no la da. Lo que más a menudo deja el texto
+        // corto es el disco lleno, y eso solo se afirma si de verdad no queda espacio.
+        const QStorageInfo disco(QFileInfo(ruta).absolutePath());
+        const bool lleno = disco.isValid() && disco.bytesAvailable() < 65536;
+        return FalloEscrituraArchivo{QStringLiteral("no se pudo armar el archivo de ajustes"), lleno};
     }
-    return archivo.commit();
+    return reemplazarArchivoEntero(ruta, *texto);
+}
+
+std::mutex candadoAviso;
+AvisoPreferenciasSinGuardar& avisoSinGuardar() {
+    static AvisoPreferenciasSinGuardar a;
+    return a;
+}
+
+// Desde el hilo que guarda: el aviso corre en el de la interfaz.
+void avisarSinGuardar(const FalloEscrituraArchivo& fallo) {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [texto = textoPreferenciasSinGuardar(fallo)] {
+            AvisoPreferenciasSinGuardar aviso;
+            {
+                std::lock_guard l(candadoAviso);
+                aviso = avisoSinGuardar();
+            }
+            if (aviso) aviso(texto);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -183,6 +228,8 @@ struct ArchivoPreferencias {
     quint64 cambios = 0, enDisco = 0;
     Reloj::time_point primerPendiente;
     bool urgente = false, terminar = false, fallo = false;
+    // Ya se avisó de la racha de fallos en curso.
+    bool avisado = false;
     std::thread hilo;
 
     explicit ArchivoPreferencias(const QString& r)
@@ -228,10 +275,12 @@ struct ArchivoPreferencias {
             const QMap<QString, QVariant> foto = valores; // compartida, sin copiar
             const quint64 hasta = cambios;
             l.unlock();
-            const bool ok = escribirIni(ruta, foto);
+            const std::optional<FalloEscrituraArchivo> error = escribirIni(ruta, foto);
             l.lock();
             enDisco = hasta;
-            fallo = !ok;
+            fallo = error.has_value();
+            if (error && !std::exchange(avisado, true)) avisarSinGuardar(*error);
+            if (!error) avisado = false;
             if (cambios == enDisco) urgente = false;
             guardado.notify_all();
         }
@@ -262,6 +311,16 @@ QHash<QString, std::weak_ptr<ArchivoPreferencias>>& abiertos() {
 }
 
 } // namespace
+
+AvisoPreferenciasSinGuardar ponerAvisoPreferenciasSinGuardar(AvisoPreferenciasSinGuardar aviso) {
+    std::lock_guard l(candadoAviso);
+    return std::exchange(avisoSinGuardar(), std::move(aviso));
+}
+
+QString textoPreferenciasSinGuardar(const FalloEscrituraArchivo& fallo) {
+    if (fallo.discoLleno) return QStringLiteral(u"No se pudieron guardar los ajustes: el disco está lleno.");
+    return QStringLiteral("No se pudieron guardar los ajustes: %1.").arg(fallo.causa);
+}
 
 bool guardarPreferenciasPendientes() {
     std::vector<std::shared_ptr<ArchivoPreferencias>> vivos;

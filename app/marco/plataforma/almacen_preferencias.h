@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,16 @@ class ErrorPreferencias : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+struct FalloEscrituraArchivo;
+
+// Quién cuenta al usuario que los ajustes dejaron de guardarse: se llama en el hilo de la
+// interfaz una vez por racha de guardados fallidos (el siguiente que sale bien la cierra).
+// Lo pone el servicio de ajustes con el aviso del kit. Devuelve el anterior.
+using AvisoPreferenciasSinGuardar = std::function<void(const QString& texto)>;
+AvisoPreferenciasSinGuardar ponerAvisoPreferenciasSinGuardar(AvisoPreferenciasSinGuardar aviso);
+// "No se pudieron guardar los ajustes: el disco está lleno.", o con la causa que dio el sistema.
+QString textoPreferenciasSinGuardar(const FalloEscrituraArchivo& fallo);
 
 // Almacén clave-valor de las preferencias. Una lectura ve lo último escrito; al disco llega
 // según el almacén. Una escritura fallida lanza ErrorPreferencias. Los lectores tipados

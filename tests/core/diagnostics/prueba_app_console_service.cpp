@@ -6,6 +6,7 @@
 #include "core/diagnostics/fallo_imagen_remota.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 
 #include <QFile>
@@ -257,6 +258,49 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(ruta));
         QVERIFY(!BitacoraConsolaArchivo(ruta).leer());
+    }
+
+    // Con el disco casi lleno el registro anterior queda entero (antes quedaba en 0 bytes) y
+    // quien guarda o espera se entera.
+    void bitacoraConDiscoLlenoConservaLoAnterior_data() {
+        QTest::addColumn<qint64>("libres");
+        QTest::newRow("nada libre") << qint64(0);
+        QTest::newRow("un byte") << qint64(1);
+        QTest::newRow("una página") << qint64(4096);
+        QTest::newRow("casi todo") << qint64(29999);
+    }
+    void bitacoraConDiscoLlenoConservaLoAnterior() {
+        QFETCH(qint64, libres);
+        const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/consola.json");
+        const QString anterior = json::aTexto(Json::array({entradaGuardada(1, QStringLiteral("anterior"))}));
+        BitacoraConsolaArchivo b(ruta);
+        b.guardar(anterior);
+        b.esperar();
+        const QString largo = json::aTexto(Json::array({entradaGuardada(2, QString(30000, QLatin1Char('z')))}));
+        {
+            EspacioDiscoDePrueba disco(libres);
+            b.guardar(largo);
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, b.esperar());
+            QCOMPARE(BitacoraConsolaArchivo(ruta).leer(), anterior);
+            // Lo último sigue en memoria; sin esperar, un guardado posterior avisa del que falló.
+            QCOMPARE(b.leer(), largo);
+            QVERIFY(pruebas::hastaQue([&] {
+                try {
+                    b.guardar(largo);
+                    return false;
+                } catch (const std::runtime_error&) {
+                    return true;
+                }
+            }));
+            QCOMPARE(BitacoraConsolaArchivo(ruta).leer(), anterior);
+            try {
+                b.esperar();
+            } catch (const std::runtime_error&) {
+            }
+        }
+        b.guardar(largo);
+        b.esperar();
+        QCOMPARE(BitacoraConsolaArchivo(ruta).leer(), largo);
     }
 
     // La consola con su archivo: lo anotado queda en él, no en las preferencias.

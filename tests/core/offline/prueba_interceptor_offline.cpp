@@ -1,6 +1,7 @@
 #include "apoyo/prueba.h"
 #include "apoyo_http_offline.h"
 #include "apoyo_offline.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/zona_sin_cola_http.h"
@@ -299,6 +300,28 @@ private Q_SLOTS:
         }
         QCOMPARE(filasOutbox(), 0);
         QVERIFY(!archivosBase().contains("secreta"));
+    }
+
+    // Con la base local cerrada, una escritura que habría quedado en la cola dice por qué no
+    // quedó; la que nunca se guarda en el equipo sigue con el aviso de red.
+    void escrituraConLaBaseCerradaDicePorQue() {
+        Registro::instancia().quitar<OfflineDb>({}, true);
+        QVERIFY(!abrirBaseOffline(carpetaSinEscritura() + QStringLiteral("/nuvra_offline.db")).abierta());
+        backend_->cortar("*", "^/");
+        const auto guardable = fallaCon<ErrorHttp>(cliente_->enviar(PeticionHttp::patch("/clientes/15/ocultar", Json::object())));
+        QVERIFY(guardable);
+        QCOMPARE(guardable->tipo(), TipoErrorHttp::errorConexion);
+        const QString mensaje = mensajeDesdeDio(*guardable);
+        QVERIFY2(mensaje.startsWith(QStringLiteral(u"No se pudo guardar sin conexión: no se puede escribir en la "
+                                                   u"carpeta de datos ")),
+                 qPrintable(mensaje));
+        QCOMPARE(mensajeUsuarioDesdeDio(*guardable), mensaje);
+        for (auto p : {PeticionHttp::post("/auth/login", Json{{"usuario", "ana"}, {"password", "x"}}),
+                       PeticionHttp::get("/ventas")}) {
+            const auto red = fallaCon<ErrorHttp>(cliente_->enviar(p));
+            QVERIFY(red);
+            QVERIFY(mensajeDesdeDio(*red).startsWith(QStringLiteral("No se pudo conectar con el servidor.")));
+        }
     }
 
     void replayYZonaSeDejanEnPaz() {

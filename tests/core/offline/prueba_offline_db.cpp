@@ -1,9 +1,12 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
 #include "core/offline/errores_offline.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 
 #include <QDir>
+#include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
@@ -50,6 +53,21 @@ const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral
 
 const QStringList kIndices = {QStringLiteral("idx_cliente_cache_empresa"),
                               QStringLiteral("idx_http_cache_fecha"), QStringLiteral("idx_outbox_estado")};
+
+QByteArray bytesDe(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Una base en uso de verdad: varias páginas de filas, cerrada (su diario ya volcado).
+void baseConFilas(const QString& ruta) {
+    OfflineDb db(ruta);
+    pruebas::esperar(db.init());
+    QVERIFY(db.abierta());
+    for (int i = 0; i < 200; ++i)
+        db.ejecutar(QStringLiteral("INSERT INTO sync_estado VALUES (?, ?)"),
+                    {QStringLiteral("clave%1").arg(i), QString(1000, QLatin1Char('v'))});
+}
 
 } // namespace
 
@@ -229,6 +247,104 @@ private Q_SLOTS:
         QVERIFY(esperar(ventas.listarPendientesComoResumen()).isEmpty());
         QVERIFY(!esperar(ventas.ticketLocalDesdeLocalId("x")));
         QVERIFY_THROWS_EXCEPTION(ErrorEstadoOffline, esperar(ventas.guardarCotizacionOVentaOffline({})));
+    }
+
+    // Bases dañadas o inservibles, como las deja un equipo real: cada una termina con el modo
+    // sin conexión funcionando o con un aviso que dice por qué no, y un archivo dañado queda
+    // aparte (nunca se borra).
+    void baseDanadaTerminaUsableODicha_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("abre");
+        QTest::addColumn<bool>("apartada");
+        QTest::addColumn<QString>("aviso");
+        const QString danada = QStringLiteral(u"La base de datos sin conexión estaba dañada");
+        QTest::newRow("basura") << "basura" << true << true << danada;
+        QTest::newRow("cortada") << "cortada" << true << true << danada;
+        QTest::newRow("cabecera sola") << "cabecera" << true << true << danada;
+        QTest::newRow("tabla borrada") << "tabla" << true << false << QString();
+        QTest::newRow("columna borrada") << "columna" << true << false << QString();
+        QTest::newRow("carpeta que no se puede escribir")
+            << "carpeta" << false << false
+            << QStringLiteral(u"El modo sin conexión queda apagado: no se puede escribir en la carpeta de datos");
+        QTest::newRow("disco lleno") << "lleno" << false << false
+                                     << QStringLiteral(u"El modo sin conexión queda apagado: el disco está lleno.");
+    }
+    void baseDanadaTerminaUsableODicha() {
+        QFETCH(QString, caso);
+        QFETCH(bool, abre);
+        QFETCH(bool, apartada);
+        QFETCH(QString, aviso);
+        instalarRelojFalso();
+        QMainWindow ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+
+        QString ruta = rutaBaseOffline();
+        std::optional<EspacioDiscoDePrueba> disco;
+        if (caso == u"basura") {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray basura;
+            for (int i = 0; i < 8192; ++i)
+                basura.append(char((i * 7919 + 13) % 251));
+            f.write(basura);
+        } else if (caso == u"cortada") {
+            baseConFilas(ruta);
+            QFile f(ruta);
+            QVERIFY(f.size() > 100000);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (caso == u"cabecera") {
+            baseConFilas(ruta);
+            QVERIFY(QFile(ruta).resize(60));
+        } else if (caso == u"tabla") {
+            baseConFilas(ruta);
+            sobreArchivo(ruta, {QStringLiteral("DROP TABLE venta_local"), QStringLiteral("DROP TABLE http_cache")});
+        } else if (caso == u"columna") {
+            baseConFilas(ruta);
+            sobreArchivo(ruta, {QStringLiteral("ALTER TABLE outbox DROP COLUMN respuestaJson"),
+                                QStringLiteral("ALTER TABLE outbox DROP COLUMN requiereRevision"),
+                                QStringLiteral("ALTER TABLE articulo_cache DROP COLUMN imagenLocalPath")});
+        } else if (caso == u"carpeta") {
+            ruta = carpetaSinEscritura() + QStringLiteral("/nuvra_offline.db");
+        } else if (caso == u"lleno") {
+            disco.emplace(0);
+        }
+        const QByteArray original = bytesDe(ruta);
+
+        auto& db = abrirBaseOffline(ruta);
+        disco.reset();
+        QCOMPARE(db.abierta(), abre);
+        const QString apartado = QFileInfo(ruta).absolutePath() + QStringLiteral("/nuvra_offline-danada-20261215-100000.db");
+        QCOMPARE(QFile::exists(apartado), apartada);
+        if (apartada) QCOMPARE(bytesDe(apartado), original);
+        if (aviso.isEmpty()) {
+            QCOMPARE(mensajeDelAviso(), QString());
+        } else {
+            QTRY_VERIFY2(mensajeDelAviso().startsWith(aviso), qPrintable(mensajeDelAviso()));
+        }
+        if (apartada) QVERIFY(mensajeDelAviso().contains(apartado));
+        if (!abre) {
+            QVERIFY(!db.problema().isEmpty());
+            QVERIFY(aviso.contains(db.problema().left(20)));
+            return;
+        }
+        QVERIFY(db.problema().isEmpty());
+        // El esquema entero, y el modo sin conexión guarda.
+        QCOMPARE(nombres(QStringLiteral("table")), kTablas);
+        QCOMPARE(nombres(QStringLiteral("index")), kIndices);
+        for (const char* c : {"respuestaJson", "requiereRevision"})
+            QVERIFY(db.columnas(QStringLiteral("outbox")).contains(QLatin1String(c)));
+        QVERIFY(db.columnas(QStringLiteral("articulo_cache")).contains(QStringLiteral("imagenLocalPath")));
+        registrarRepositoriosOffline();
+        ContextoOffline::ponerConsultaEmpresa([] { return 3; });
+        QVERIFY(esperar(buscar<OutboxRepository>().encolar("http", "x", "POST", Json::object())) > 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM outbox")).toInt(), 0);
+        db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                                   "payloadJson, createdAt, updatedAt) VALUES ('v', 'OFF-1', 'VENTA', 'p', '{}', "
+                                   "'c', 'u')"));
+        if (caso == u"tabla" || caso == u"columna")
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM sync_estado")).toInt(), 200);
     }
 
     void transaccionAnidadaDeshaceSoloLoSuyo() {

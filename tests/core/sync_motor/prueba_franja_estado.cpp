@@ -1,7 +1,9 @@
 #include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/franja_estado/offline_status_banner.h"
+#include "core/offline/offline_db.h"
 #include "core/offline/sync_engine.h"
 #include "core/update/app_update_service.h"
 #include "marco/registro.h"
@@ -169,6 +171,24 @@ private Q_SLOTS:
         boton->click();
         QVERIFY(!buscar<SyncEngine>().enCurso());
         QCOMPARE(c().estado.value(), OfflineSyncEstado::idle);
+    }
+
+    // Sin red y con la base local cerrada la franja no promete el modo sin conexión.
+    void sinRedConLaBaseCerradaLoDice() {
+        const QString archivo = carpetaSinEscritura();
+        auto& db = Registro::instancia().poner(std::make_unique<OfflineDb>(archivo + QStringLiteral("/base.db")));
+        esperar(db.init());
+        QVERIFY(!db.abierta());
+        c().online = false;
+        const FilaFranjaOffline fila = filaFranjaOffline();
+        QVERIFY(fila.visible);
+        QVERIFY2(fila.texto.startsWith(QStringLiteral(u"Sin internet — sin modo offline: no se puede escribir en la "
+                                                      u"carpeta de datos ") + archivo),
+                 qPrintable(fila.texto));
+        QCOMPARE(fila.color, OfflineStatusColors::error);
+        QCOMPARE(fila.boton, QStringLiteral("Sin red"));
+        c().online = true;
+        QVERIFY(!filaFranjaOffline().visible);
     }
 
     void sinConectividadNoHayFranja() {

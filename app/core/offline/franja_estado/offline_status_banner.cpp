@@ -1,6 +1,7 @@
 #include "core/offline/franja_estado/offline_status_banner.h"
 
 #include "core/offline/connectivity_service.h"
+#include "core/offline/offline_db.h"
 #include "core/offline/sync_engine.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
@@ -124,11 +125,18 @@ FilaFranjaOffline filaFranjaOffline() {
         return f;
     f.visible = true;
     if (!online) {
+        f.boton = conMotor ? QStringLiteral("Sin red") : QString();
+        // Sin red y con la base local cerrada nada se guarda en el equipo: decirlo, no "modo offline".
+        if (const auto* db = buscarSiExiste<OfflineDb>(); db && !db->abierta() && !db->problema().isEmpty()) {
+            f.color = OfflineStatusColors::error;
+            f.icono = QStringLiteral("cloud_off");
+            f.texto = QStringLiteral(u"Sin internet — sin modo offline: ") + db->problema();
+            return f;
+        }
         f.color = OfflineStatusColors::sinConexion;
         f.icono = QStringLiteral("cloud_off");
         f.texto = n < 1 ? QStringLiteral("Sin internet — modo offline")
                         : QStringLiteral("Sin internet — modo offline (%1 pendientes)").arg(n);
-        f.boton = conMotor ? QStringLiteral("Sin red") : QString();
         return f;
     }
     if (estado == OfflineSyncEstado::sincronizando) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <QProperty>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>

@@ -6,6 +6,7 @@
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "marco/http/error_http.h"
@@ -36,6 +37,38 @@ ErrorHttp errorOperacionVenta(const QString& mensaje, const QString& ruta = kRut
 bool operacionesOfflineDisponibles() {
     auto* repo = buscarSiExiste<OfflineOperacionesRepository>();
     return repo && repo->disponible();
+}
+
+// Ni el servidor ni el equipo: el documento no quedó en ningún lado. Con la falla de red que
+// llevó al equipo, el error sigue siendo de red (la clave de la escritura queda en duda, el
+// servidor pudo haberla recibido), con el porqué del equipo como texto en lugar del aviso de red.
+[[noreturn]] void lanzarSinGuardarOffline(std::exception_ptr red, std::exception_ptr local) {
+    try {
+        if (red) std::rethrow_exception(red);
+    } catch (const ErrorHttp& e) {
+        throw errorGuardadoOfflineFallido(e, local);
+    }
+    throw errorGuardadoOfflineFallido(errorOperacionVenta(QString()), local);
+}
+
+// Tras una falla de red: ¿se cuenta que la capa sin conexión existe pero no puede guardar?
+// Sin base local registrada (sin capa offline) queda el error de red tal cual.
+bool baseOfflineInservible() {
+    return registrado<OfflineDb>() && !operacionesOfflineDisponibles();
+}
+
+// Espera lo que se guarda en el equipo; si falla, dice por qué (ver lanzarSinGuardarOffline).
+// Un ErrorHttp (una regla del documento) pasa tal cual.
+QCoro::Task<VentaDocumento> guardadoOfflineConCausa(QCoro::Task<VentaDocumento> guardado, std::exception_ptr red) {
+    std::exception_ptr local;
+    try {
+        co_return co_await std::move(guardado);
+    } catch (const ErrorHttp&) {
+        throw;
+    } catch (...) {
+        local = std::current_exception();
+    }
+    lanzarSinGuardarOffline(red, local);
 }
 
 OfflineVentaRepository& ventasOffline() {
@@ -160,7 +193,8 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
             throw errorOperacionVenta(QStringLiteral(u"No se puede editar una cotización del servidor sin "
                                                      u"internet. Crea una nueva cotización offline."));
         }
-        co_return co_await guardarOffline();
+        auto tarea = guardadoOfflineConCausa(guardarOffline(), nullptr);
+        co_return co_await std::move(tarea);
     }
 
     std::exception_ptr fallo;
@@ -209,8 +243,11 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!esErrorDeRedOffline(fallo) || !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
-    co_return co_await guardarOffline();
+    if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
+    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
+    if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    auto tarea = guardadoOfflineConCausa(guardarOffline(), fallo);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<VentaDocumento>
@@ -223,7 +260,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     if (usarOffline_()) {
         if (!puedeEncolar)
             throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
-        auto tarea = encolarConfirmacionOffline(*d.documento, cobro);
+        auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro), nullptr);
         co_return co_await std::move(tarea);
     }
 
@@ -243,8 +280,10 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!puedeEncolar || !esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
-    auto tarea = encolarConfirmacionOffline(*d.documento, cobro);
+    if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
+    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
+    if (!puedeEncolar) std::rethrow_exception(fallo);
+    auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro), fallo);
     co_return co_await std::move(tarea);
 }
 
@@ -264,7 +303,10 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         co_return co_await std::move(tarea);
     };
 
-    if (usarOffline_()) co_return co_await guardarVentaOffline();
+    if (usarOffline_()) {
+        auto tarea = guardadoOfflineConCausa(guardarVentaOffline(), nullptr);
+        co_return co_await std::move(tarea);
+    }
 
     DatosCotizacion c;
     c.descripcion = d.descripcion;
@@ -299,15 +341,20 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!esErrorDeRedOffline(fallo) || !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
-    if (!cotizacion) co_return co_await guardarVentaOffline();
+    if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
+    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
+    if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    if (!cotizacion) {
+        auto tarea = guardadoOfflineConCausa(guardarVentaOffline(), fallo);
+        co_return co_await std::move(tarea);
+    }
     // La cotización ya está en el servidor: solo falta confirmarla. Guardar la venta entera
     // dejaría dos documentos de la misma venta.
     VentaDocumento creada = std::move(*cotizacion);
     // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
     // contestó sin ellos, valen los que se mandaron.
     if (creada.items.isEmpty()) creada.items = d.items;
-    auto tarea = encolarConfirmacionOffline(std::move(creada), cobro);
+    auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(std::move(creada), cobro), fallo);
     co_return co_await std::move(tarea);
 }
 

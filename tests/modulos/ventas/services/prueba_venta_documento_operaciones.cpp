@@ -2,9 +2,12 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/ids/uuid.h"
+#include "core/network/claves_en_duda.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/errores_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/operacion_guardada_offline.h"
@@ -278,6 +281,73 @@ private Q_SLOTS:
         QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
         QCOMPARE(consultar("SELECT localId FROM venta_local").toString(),
                  json::leerTexto(backend_->peticiones("POST", "/ventas/cotizar").first().json(), "uuid"));
+    }
+
+    // Sin red y sin poder guardar en el equipo: el aviso dice lo segundo, nunca el de red, y
+    // tras una falla de red la clave del alta sigue en duda (el servidor pudo recibirla).
+    void ventaQueNoQuedaEnElEquipoDicePorQue_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("ventaDeUnaVez");
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<bool>("enDuda");
+        const QString carpeta = QStringLiteral("no se puede escribir en la carpeta de datos");
+        QTest::newRow("base sin abrir, venta") << "cerrada" << true << carpeta << true;
+        QTest::newRow("base sin abrir, cotización") << "cerrada" << false << carpeta << true;
+        QTest::newRow("disco lleno tras la falla de red") << "lleno" << true << QStringLiteral(u"el disco está lleno") << true;
+        QTest::newRow("disco lleno sin red") << "sinRedLleno" << true << QStringLiteral(u"el disco está lleno") << false;
+    }
+    void ventaQueNoQuedaEnElEquipoDicePorQue() {
+        QFETCH(QString, caso);
+        QFETCH(bool, ventaDeUnaVez);
+        QFETCH(QString, causa);
+        QFETCH(bool, enDuda);
+        if (caso == u"cerrada") {
+            // Una carpeta de datos donde nada puede escribirse: la base queda cerrada.
+            const QString archivo = carpetaSinEscritura();
+            Registro::instancia().quitar<OfflineDb>({}, true);
+            QVERIFY(!abrirBaseOffline(archivo + QStringLiteral("/nuvra_offline.db")).abierta());
+        } else {
+            // SQLite sin páginas libres: cualquier fila nueva falla como con el disco lleno.
+            auto& db = buscar<OfflineDb>();
+            db.valor(QStringLiteral("PRAGMA max_page_count = %1")
+                         .arg(db.valor(QStringLiteral("PRAGMA page_count")).toInt()));
+            // Las tablas que escribe la venta, llenas hasta el último hueco de sus páginas.
+            int n = 0;
+            for (int largo : {2000, 200, 1}) {
+                try {
+                    for (int i = 0; i < 2000; ++i, ++n) {
+                        const QString relleno(largo, QLatin1Char('r'));
+                        db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, "
+                                                   "estadoSync, payloadJson, createdAt, updatedAt) VALUES "
+                                                   "(?, 'R', 'VENTA', 'x', ?, 'c', 'u')"),
+                                    {QStringLiteral("r%1").arg(n), relleno});
+                    }
+                    QFAIL("la base debía llenarse");
+                } catch (const ErrorSqlOffline&) {
+                }
+            }
+        }
+        if (caso == u"sinRedLleno") sinRed();
+        backend_->cortar("POST", "/ventas/cotizar");
+        std::exception_ptr fallo;
+        try {
+            if (ventaDeUnaVez)
+                esperar(ops_->crearVentaConfirmada(venta()));
+            else
+                esperar(ops_->crearOActualizarCotizacion(cotizacion()));
+            QFAIL("debía fallar");
+        } catch (const ErrorHttp&) {
+            fallo = std::current_exception();
+        }
+        const QString mensaje = mensajeDesdeDio(fallo);
+        QVERIFY2(mensaje.startsWith(QStringLiteral(u"No se pudo guardar sin conexión: ") + causa), qPrintable(mensaje));
+        QVERIFY(mensaje.endsWith(u'.'));
+        QVERIFY(!mensaje.contains(QStringLiteral("No se pudo conectar con el servidor")));
+        QCOMPARE(desenlaceIncierto(fallo), enDuda);
+        if (buscar<OfflineDb>().abierta()) {
+            QCOMPARE(filas("venta_local WHERE folio <> 'R'"), 0);
+            QCOMPARE(filas("outbox"), 0);
+        }
     }
 
     void fallaConEstadoPasaSinEncolar_data() {

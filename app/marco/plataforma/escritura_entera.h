@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace nuvra {
+
+// Por qué un archivo no se pudo reemplazar: el texto del sistema y si fue falta de espacio.
+struct FalloEscrituraArchivo {
+    QString causa;
+    bool discoLleno = false;
+};
+
+// Reemplaza el archivo de `ruta` por `bytes`, entero o nada: escribe en un archivo aparte de
+// la misma carpeta, comprueba que quedó todo y solo entonces lo pone en lugar del viejo. Con
+// el disco lleno o sin permiso el archivo anterior queda tal cual. nullopt si quedó escrito.
+std::optional<FalloEscrituraArchivo> reemplazarArchivoEntero(const QString& ruta, const QByteArray& bytes);
+
+// Si en la carpeta cabe un archivo pequeño: la crea si falta, escribe uno de prueba sin
+// forzarlo al disco y lo borra. nullopt si se pudo.
+std::optional<FalloEscrituraArchivo> probarEscrituraEnCarpeta(const QString& carpeta);
+
+// Para las pruebas: mientras vive, cada reemplazo (y cada prueba de carpeta) tiene solo `libres` bytes de disco y lo que
+// pase de ahí falla como en un disco lleno (una escritura corta y luego un error).
+class EspacioDiscoDePrueba {
+public:
+    explicit EspacioDiscoDePrueba(qint64 libres);
+    ~EspacioDiscoDePrueba();
+    EspacioDiscoDePrueba(const EspacioDiscoDePrueba&) = delete;
+    EspacioDiscoDePrueba& operator=(const EspacioDiscoDePrueba&) = delete;
+
+private:
+    qint64 anterior_;
+};
+
+} // namespace nuvra
