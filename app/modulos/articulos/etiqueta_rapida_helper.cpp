@@ -29,7 +29,7 @@ bool idRapidoValido(const std::optional<qint64>& id) {
 
 // Las claves de las altas rápidas cuyo envío quedó sin respuesta, para todo el programa: el
 // mismo nombre en el mismo lugar, pedido otra vez, lleva la misma clave.
-ClavesEnDuda& clavesRapidas() {
+ClavesEnDuda& clavesEtiquetaRapida() {
     static ClavesEnDuda claves;
     return claves;
 }
@@ -41,17 +41,17 @@ QString lugar(const std::optional<qint64>& id) {
 } // namespace
 
 QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre, const QString& donde) {
-    return clavesRapidas().clave(QStringLiteral("grupo-etiqueta"), nombre,
+    return clavesEtiquetaRapida().clave(QStringLiteral("grupo-etiqueta"), nombre,
                                  QStringLiteral("grupo|") + donde + u'|' + nombre);
 }
 
 QString idempotencyKeySubGrupoRapido(const QString& nombre, const QString& donde) {
-    return clavesRapidas().clave(QStringLiteral("subgrupo"), nombre,
+    return clavesEtiquetaRapida().clave(QStringLiteral("subgrupo"), nombre,
                                  QStringLiteral("subgrupo|") + donde + u'|' + nombre);
 }
 
 QString idempotencyKeyEtiquetaRapida(const QString& nombre, const QString& donde) {
-    return clavesRapidas().clave(QStringLiteral("etiqueta"), nombre,
+    return clavesEtiquetaRapida().clave(QStringLiteral("etiqueta"), nombre,
                                  QStringLiteral("etiqueta|") + donde + u'|' + nombre);
 }
 
@@ -89,7 +89,7 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
     try {
         const QString clave = idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' +
                                                                         lugar(nueva.idSubGrupo));
-        auto alta = clavesRapidas().esperar(clave, cliente->crearEtiqueta(nueva, clave));
+        auto alta = clavesEtiquetaRapida().esperar(clave, cliente->crearEtiqueta(nueva, clave));
         creada = co_await std::move(alta);
     } catch (...) {
         error = std::current_exception();
@@ -124,7 +124,7 @@ solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<q
             const QString clave = idempotencyKeyGrupoEtiquetaRapida(
                 r->nombre, lugar(idDepartamento) + u'-' + lugar(idCategoriaArticulo) + u'-' +
                                lugar(idSubCategoriaArticulo));
-            return clavesRapidas().esperar(clave, cliente->crearGrupoEtiqueta(g, clave));
+            return clavesEtiquetaRapida().esperar(clave, cliente->crearGrupoEtiqueta(g, clave));
         },
         QStringLiteral(u"Grupo «") + r->nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el grupo de etiquetas"));
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<SubGrupo>> solicitarYCrearSubGrupoRapido(ApiSubGrupoSe
     auto tarea2 = detalle::crearYAvisar<SubGrupo>(
         [&] {
             const QString clave = idempotencyKeySubGrupoRapido(*nombre, lugar(grupo.idGrupoEtiqueta));
-            return clavesRapidas().esperar(clave, cliente->crearSubGrupo(s, clave));
+            return clavesEtiquetaRapida().esperar(clave, cliente->crearSubGrupo(s, clave));
         },
         QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el subgrupo"));

@@ -335,10 +335,12 @@ private Q_SLOTS:
         QTest::newRow("409 en proceso") << 409 << "Operación en proceso" << "error" << qint64(1) << true;
         QTest::newRow("409 duplicada") << 409 << "Folio duplicado" << "conflicto" << qint64(1) << true;
         QTest::newRow("422") << 422 << "Datos inválidos" << "conflicto" << qint64(1) << true;
-        QTest::newRow("503") << 503 << "Mantenimiento" << "error" << qint64(1) << true;
-        QTest::newRow("429") << 429 << "Espera" << "error" << qint64(1) << true;
+        // La pasarela sin servidor y el "espera" no dicen nada de la petición: no gastan intentos.
+        QTest::newRow("503") << 503 << "Mantenimiento" << "error" << qint64(0) << true;
+        QTest::newRow("429") << 429 << "Espera" << "error" << qint64(0) << true;
+        QTest::newRow("500") << 500 << "Falló" << "error" << qint64(1) << true;
         QTest::newRow("401 detiene sin contar") << 401 << "No autorizado" << "error" << qint64(0) << false;
-        QTest::newRow("sin red detiene") << 0 << "" << "error" << qint64(1) << false;
+        QTest::newRow("sin red detiene sin contar") << 0 << "" << "error" << qint64(0) << false;
     }
     void peticionGuardadaSegunRespuesta() {
         QFETCH(int, status);
@@ -421,7 +423,7 @@ private Q_SLOTS:
         QCOMPARE(estado(ajena), QStringLiteral("hecho"));
     }
 
-    void sinPermisoSeDescartaYElOrdenEsPorPrioridad() {
+    void sinPermisoQuedaEnConflictoYElOrdenEsPorPrioridad() {
         QStringList llamadas;
         auto& c = SyncEngine::clientesReplay();
         c.crearAgenda = [&](Json, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
@@ -444,10 +446,19 @@ private Q_SLOTS:
                                                         QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
         sincronizar();
         QCOMPARE(llamadas, (QStringList{"cliente", "agenda"}));
-        QCOMPARE(estado(cliente), QStringLiteral("hecho"));
+        // El alta sin permiso no se pierde: queda a la vista, con su texto, y la corrida sigue
+        // sin contarla como error.
+        QCOMPARE(estado(cliente), QStringLiteral("conflicto"));
+        QCOMPARE(error(cliente), QStringLiteral("No tiene permiso para esta operación"));
         QCOMPARE(estado(agenda), QStringLiteral("hecho"));
         QCOMPARE(esperar(outbox().resolverServerId(QStringLiteral("crm_agenda"), agendaLocal)), std::optional<qint64>(31));
         QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+        const auto conflictos = esperar(outbox().listarConflictos());
+        QCOMPARE(conflictos.size(), 1);
+        QCOMPARE(conflictos.first().id, cliente);
+        QVERIFY(esperar(outbox().descartar(cliente)));
+        QCOMPARE(estado(cliente), QStringLiteral("hecho"));
+        QVERIFY(esperar(outbox().listarConflictos()).isEmpty());
     }
 
     void clienteSinIdFallaHastaElConflicto() {
@@ -702,13 +713,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("estadoFila");
         QTest::addColumn<bool>("subeAlVolver");
-        QTest::newRow("borrado en el servidor: conflicto") << 404 << "conflicto" << false;
-        QTest::newRow("sin red: espera") << 0 << "error" << true;
+        QTest::addColumn<qint64>("intentosFila");
+        QTest::newRow("borrado en el servidor: conflicto") << 404 << "conflicto" << false << qint64(1);
+        // Sin respuesta no se sabe nada de la fila: espera sin gastar un intento.
+        QTest::newRow("sin red: espera") << 0 << "error" << true << qint64(0);
     }
     void lecturaFallidaDelArticuloAntesDelCambio() {
         QFETCH(int, status);
         QFETCH(QString, estadoFila);
         QFETCH(bool, subeAlVolver);
+        QFETCH(qint64, intentosFila);
         if (status == 0)
             backend_->cortar("GET", "/articulos/501");
         else
@@ -716,7 +730,7 @@ private Q_SLOTS:
         const qint64 id = cambioDePrecioSinRed();
         sincronizar();
         QCOMPARE(estado(id), estadoFila);
-        QCOMPARE(intentos(id), qint64(1));
+        QCOMPARE(intentos(id), intentosFila);
         QCOMPARE(backend_->cuantas("PUT", "/articulos/501"), 0);
 
         backend_->responder("GET", "/articulos/501", 200, articuloEnServidor(3));
