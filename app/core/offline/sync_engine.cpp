@@ -93,6 +93,11 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
                 if (c->online.value()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
             })));
     }
+    reaccionSesion_.reset();
+    if (auto* tokens = buscarSiExiste<AuthTokenProvider>()) {
+        reaccionSesion_ = std::make_shared<QPropertyChangeHandler<std::function<void()>>>(
+            tokens->token.onValueChanged(std::function<void()>([this] { alEmpezarSesion_(); })));
+    }
     if (auto* c = buscarSiExiste<ConnectivityService>()) {
         disconnect(vuelta_);
         vuelta_ = connect(c, &ConnectivityService::servidorDeVuelta, this, [this] { alVolverServidor_(); });
@@ -140,6 +145,26 @@ void SyncEngine::alVolverServidor_() {
     if (motorEnLinea()) lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
 }
 
+void SyncEngine::alEmpezarSesion_() {
+    // Lo que quedó por subir de antes (de otro arranque, o de la sesión anterior de este
+    // usuario) sube en cuanto hay sesión, sin esperar al periodo largo: antes de la sesión
+    // ninguna corrida pudo subirlo. Sin conexión, lo lanza el cambio de `online`.
+    auto* tokens = buscarSiExiste<AuthTokenProvider>();
+    if (!tokens || !tokens->tieneToken() || enCurso_ || !motorEnLinea()) return;
+    const QDateTime t = ahora();
+    if (ultimaVuelta_ && ultimaVuelta_->msecsTo(t) < msEntreVueltas) return;
+    auto* outbox = buscarSiExiste<OutboxRepository>();
+    if (!outbox || !outbox->hayPorSubir()) return;
+    ultimaVuelta_ = t;
+    outbox->adelantarReintentos();
+    lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
+}
+
+QCoro::Task<> SyncEngine::sincronizarAPedido(bool descargarCatalogo) {
+    if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->adelantarReintentos();
+    co_await ejecutarSync_(descargarCatalogo, true);
+}
+
 QCoro::Task<> SyncEngine::sincronizarAhora() {
     co_await ejecutarSync_(true, true);
 }
@@ -160,6 +185,7 @@ void SyncEngine::onClose() {
     temporizador_.reset();
     reintento_.reset();
     reaccionOnline_.reset();
+    reaccionSesion_.reset();
 }
 
 bool SyncEngine::subible_(const OutboxItem& fila) const {

@@ -29,6 +29,7 @@
 #include "services/enlace_clientes_sync.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <QTest>
 
 using namespace nuvra;
@@ -635,6 +636,87 @@ private Q_SLOTS:
         }
         QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho"); }));
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), 7);
+    }
+
+    // Una espera que vence más allá de la más larga (una hora) se anotó con el reloj adelantado:
+    // cuenta como vencida. "Sincronizar" del usuario sube además lo que espera de verdad; la
+    // corrida automática lo deja esperar.
+    void esperaAnotadaConElRelojAdelantado_data() {
+        QTest::addColumn<qint64>("segundosEspera");
+        QTest::addColumn<bool>("porPedido");
+        QTest::addColumn<bool>("sube");
+        QTest::newRow("un día, Sincronizar") << qint64(86400) << true << true;
+        QTest::newRow("un día, corrida automática") << qint64(86400) << false << true;
+        QTest::newRow("20 minutos, Sincronizar") << qint64(1200) << true << true;
+        QTest::newRow("20 minutos, corrida automática") << qint64(1200) << false << false;
+    }
+    void esperaAnotadaConElRelojAdelantado() {
+        QFETCH(qint64, segundosEspera);
+        QFETCH(bool, porPedido);
+        QFETCH(bool, sube);
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        buscar<OfflineDb>().ejecutar(
+            QStringLiteral("UPDATE outbox SET estado = 'error', intentos = 1, siguienteIntentoEn = ? WHERE id = ?"),
+            {offline::textoIso(reloj_->ahora().addSecs(segundosEspera)), venta});
+        if (porPedido) esperar(motor().sincronizarAPedido());
+        else sincronizar();
+        QCOMPARE(estado(venta), sube ? QStringLiteral("hecho") : QStringLiteral("error"));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), sube ? 1 : 0);
+    }
+
+    // Una venta falla con el reloj un día adelantado y luego el reloj se corrige: el reintento
+    // programado (a menos de un minuto) la sube solo, sin esperar el día.
+    void ventaFallidaConElRelojAdelantadoSubeSola() {
+        reloj_->avanzarMs(qint64(86400) * 1000);
+        backend_->responder("POST", "/sync/push", 500, Json{{"ok", false}});
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        esperar(motor().init());
+        QVERIFY(hastaQue([&] { return intentos(venta) == 1 && !motor().enCurso(); }));
+        QTimer* t = nullptr;
+        QVERIFY(hastaQue([&] { return (t = motor().temporizadorReintento()) != nullptr; }));
+        QVERIFY2(t->interval() <= 61000, qPrintable(QString::number(t->interval())));
+
+        reloj_->avanzarMs(-qint64(86400) * 1000 + t->interval());
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        t->start(0);
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho"); }));
+        // Tras subir no queda un reintento programado para dentro de un día.
+        QVERIFY(hastaQue([&] { return !motor().temporizadorReintento() && !motor().enCurso(); }));
+    }
+
+    // Tras un reinicio con ventas por subir, la primera corrida no espera al periodo de 15
+    // minutos: en cuanto la sesión empieza (o se restaura) y el servidor contesta, sube.
+    void reinicioConVentasPorSubirSubeAlEmpezarLaSesion_data() {
+        QTest::addColumn<bool>("enBackoff");
+        QTest::newRow("pendientes") << false;
+        QTest::newRow("una esperando su reintento") << true;
+    }
+    void reinicioConVentasPorSubirSubeAlEmpezarLaSesion() {
+        QFETCH(bool, enBackoff);
+        auto& tokens = Registro::instancia().crear<AuthTokenProvider>();
+        ContextoOffline::ponerConsultaUsuario([&tokens]() -> qint64 { return tokens.tieneToken() ? 4 : 0; });
+        QList<qint64> ventas;
+        for (int i = 0; i < 3; ++i)
+            ventas << operacion(QStringLiteral("venta.crear"), 1, Json::object(), 4);
+        if (enBackoff) {
+            buscar<OfflineDb>().ejecutar(
+                QStringLiteral("UPDATE outbox SET estado = 'error', intentos = 2, siguienteIntentoEn = ? WHERE id = ?"),
+                {offline::textoIso(reloj_->ahora().addSecs(50)), ventas.first()});
+        }
+        esperar(motor().init());
+        // Sin sesión nada sube.
+        QTest::qWait(20);
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 0);
+
+        tokens.establecerTokenEnMemoria(QStringLiteral("tok-4"));
+        QVERIFY(hastaQue([&] {
+            return std::all_of(ventas.cbegin(), ventas.cend(),
+                               [&](qint64 id) { return estado(id) == QStringLiteral("hecho"); });
+        }));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+        // El reloj no se movió: fue al empezar la sesión, no por un reintento ni por el periodo.
+        QCOMPARE(backend_->ultima().cabecera("Authorization"), QStringLiteral("Bearer tok-4"));
     }
 
     // Tras la caída, la primera respuesta del servidor, a la sonda o a cualquier petición,

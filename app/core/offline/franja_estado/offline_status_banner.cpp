@@ -329,7 +329,7 @@ void OfflineStatusBanner::pulsar_() {
         }
         return;
     }
-    if (auto* motor = buscarSiExiste<SyncEngine>()) lanzar(motor->sincronizarAhora(), QStringLiteral("Sync"));
+    if (auto* motor = buscarSiExiste<SyncEngine>()) lanzar(motor->sincronizarAPedido(), QStringLiteral("Sync"));
 }
 
 } // namespace nuvra
