@@ -212,6 +212,10 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
     cuerpo["opUuid"] = opUuid;
     cuerpo["tipo"] = fila.op;
     if (const Json* e = json::campo(guardado, "entidadUuid"); e && !e->is_null()) cuerpo["entidadUuid"] = *e;
+    // La clave de la petición en línea que quedó sin respuesta: con ella el servidor reconoce
+    // lo que ya hizo (una cotización que sí se creó) y no lo hace dos veces.
+    if (const QString clave = json::leerTexto(guardado, "idempotencyKey").trimmed(); !clave.isEmpty())
+        cuerpo["idempotencyKey"] = clave;
     if (fila.fechaCliente) {
         cuerpo["fechaCliente"] = *fila.fechaCliente;
     } else if (const auto creada = fila.createdAt()) {

@@ -84,12 +84,14 @@ struct CobroOfflineVenta {
     QString tipoCobro;
 };
 
-QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro) {
+// `clave` es la de la confirmación en línea que quedó sin respuesta, si la hubo.
+QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro,
+                                                       std::optional<QString> clave) {
     auto& repo = ventasOffline();
     const Json cuerpo = documentoParaConfirmarOffline(documento);
     auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, cobro.folioPago, cobro.formaPago,
                                                              cobro.formaPagoSat, cobro.terminacionTarjeta,
-                                                             cobro.tipoCobro);
+                                                             cobro.tipoCobro, std::move(clave));
     const Json guardado = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(guardado);
 }
@@ -108,6 +110,9 @@ DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool 
     o.nombreCliente = d.nombreCliente;
     o.notas = d.notas;
     o.uuid = uuid;
+    // Si el alta en línea salió con su clave y no contestó, la copia del equipo sube con
+    // esa misma: el servidor que sí la creó reconoce la venta y no hace otra.
+    if (d.idempotencyKeyCrear && !d.idempotencyKeyCrear->trimmed().isEmpty()) o.idempotencyKey = d.idempotencyKeyCrear;
     return o;
 }
 
@@ -223,7 +228,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     if (usarOffline_()) {
         if (!puedeEncolar)
             throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
-        auto tarea = encolarConfirmacionOffline(*d.documento, cobro);
+        auto tarea = encolarConfirmacionOffline(*d.documento, cobro, std::nullopt);
         co_return co_await std::move(tarea);
     }
 
@@ -244,7 +249,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
         fallo = std::current_exception();
     }
     if (!puedeEncolar || !esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
-    auto tarea = encolarConfirmacionOffline(*d.documento, cobro);
+    auto tarea = encolarConfirmacionOffline(*d.documento, cobro, d.idempotencyKey);
     co_return co_await std::move(tarea);
 }
 
@@ -280,6 +285,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     c.idCotizacionOrigen = d.idCotizacionOrigen;
 
     std::optional<VentaDocumento> cotizacion;
+    QString claveConfirmacion;
     std::exception_ptr fallo;
     try {
         auto tarea = ventas_.crearCotizacion(std::move(c));
@@ -291,6 +297,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         confirmar.folioPago = d.folioPago;
         confirmar.tipoCobro = d.tipoCobro;
         confirmar.idempotencyKey = d.claveConfirmar ? d.claveConfirmar(cotizacion->idVenta) : QString();
+        claveConfirmacion = confirmar.idempotencyKey;
         confirmar.idCliente = d.idCliente;
         confirmar.nombreCliente = d.nombreCliente;
         const qint64 idCotizacion = cotizacion->idVenta;
@@ -307,7 +314,9 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
     // contestó sin ellos, valen los que se mandaron.
     if (creada.items.isEmpty()) creada.items = d.items;
-    auto tarea = encolarConfirmacionOffline(std::move(creada), cobro);
+    auto tarea = encolarConfirmacionOffline(std::move(creada), cobro,
+                                            claveConfirmacion.isEmpty() ? std::nullopt
+                                                                        : std::optional<QString>(claveConfirmacion));
     co_return co_await std::move(tarea);
 }
 
