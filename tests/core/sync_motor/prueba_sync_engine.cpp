@@ -462,6 +462,86 @@ private Q_SLOTS:
         QVERIFY(esperar(outbox().listarConflictos()).isEmpty());
     }
 
+    // Dos ventas distintas hechas sin red a las que el servidor contesta con el mismo id y
+    // folio: la segunda no se junta con la primera en silencio. Queda hecha, marcada para
+    // revisión con el motivo, y sin ligarse a ese id; la primera sí queda con su id y folio.
+    void mismoIdDelServidorParaDosRegistros_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("dos ventas en un lote") << "lote";
+        QTest::newRow("venta ya ligada en otra corrida") << "antes";
+        QTest::newRow("dos clientes por su fila de entidad") << "clientes";
+    }
+    void mismoIdDelServidorParaDosRegistros() {
+        QFETCH(QString, caso);
+        QString entidad = QStringLiteral("venta");
+        QStringList locales;
+        QList<qint64> filasOutbox;
+        if (caso == u"clientes") {
+            entidad = QStringLiteral("cliente");
+            ContextoOffline::ponerConsultaEmpresa([] { return 3; });
+            SyncEngine::clientesReplay().crearCliente =
+                [](Json, QString, std::optional<QString>, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
+                co_return 7777;
+            };
+            for (int i = 0; i < 2; ++i) {
+                const QString local = esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(
+                    Json{{"nombreCliente", QStringLiteral("Cliente %1").arg(i).toStdString()}}));
+                locales << local;
+                filasOutbox << consultar(QStringLiteral("SELECT MAX(id) FROM outbox")).toLongLong();
+            }
+        } else {
+            backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
+                Json resultados = Json::array();
+                const Json cuerpo = p.json();
+                for (const Json& op : cuerpo["operaciones"]) {
+                    resultados.push_back(Json{{"opUuid", op["opUuid"]},
+                                              {"estado", "ok"},
+                                              {"idEntidad", 7777},
+                                              {"respuesta", {{"folio", "V-07777"}}}});
+                }
+                return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+            });
+            for (int i = 0; i < 2; ++i) {
+                DatosVentaOffline d;
+                d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+                d.formaPago = QStringLiteral("CONTADO");
+                d.esVentaConfirmada = true;
+                d.items = {Json{{"idArticulo", 10}, {"precioUnitario", 10 + i}, {"cantidad", 1}}};
+                const Json doc = esperar(buscar<OfflineVentaRepository>().guardarCotizacionOVentaOffline(d));
+                locales << esperar(buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(json::leerEntero(doc, "idVenta")))
+                               .value_or(QString());
+                filasOutbox << consultar(QStringLiteral("SELECT MAX(id) FROM outbox")).toLongLong();
+                if (caso == u"antes" && i == 0) sincronizar();
+            }
+        }
+        sincronizar();
+
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = ? AND serverId = 7777"),
+                           {entidad})
+                     .toInt(),
+                 1);
+        QCOMPARE(esperar(outbox().resolverServerId(entidad, locales[0])), std::optional<qint64>(7777));
+        QCOMPARE(esperar(outbox().resolverServerId(entidad, locales[1])), std::optional<qint64>());
+        for (const qint64 id : filasOutbox)
+            QCOMPARE(estado(id), QStringLiteral("hecho"));
+        const auto revisar = esperar(outbox().listarParaRevision());
+        QCOMPARE(revisar.size(), 1);
+        QCOMPARE(revisar.first().id, filasOutbox[1]);
+        QVERIFY2(revisar.first().error.value_or(QString()).contains(QStringLiteral("7777")),
+                 qPrintable(revisar.first().error.value_or(QString())));
+        if (entidad == u"venta") {
+            QCOMPARE(consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[0]}).toString(),
+                     QStringLiteral("V-07777"));
+            QVERIFY(consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[1]})
+                        .toString()
+                        .startsWith(QStringLiteral("OFF-")));
+            QVERIFY(consultar(QStringLiteral("SELECT serverId FROM venta_local WHERE localId = ?"), {locales[1]}).isNull());
+            QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM venta_local WHERE localId = ?"), {locales[1]})
+                         .toInt(),
+                     1);
+        }
+    }
+
     void clienteSinIdFallaHastaElConflicto() {
         SyncEngine::clientesReplay().crearCliente =
             [](Json, QString, std::optional<QString>, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
