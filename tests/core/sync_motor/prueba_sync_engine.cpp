@@ -327,6 +327,58 @@ private Q_SLOTS:
         QCOMPARE(estado(buena), QStringLiteral("hecho"));
     }
 
+    // Qué fallos gastan un intento, igual en las tres clases de fila: solo una respuesta del
+    // servidor sobre la fila. Sin respuesta, la pasarela sin servidor, 408, 429 y la sesión
+    // rechazada esperan y reintentan sin contar; una fila en su séptimo intento no llega por
+    // ellos a conflicto.
+    void fallosQueCuentanPorClaseDeFila_data() {
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("cuenta");
+        const QList<std::pair<int, bool>> fallos{{0, false},   {502, false}, {503, false},
+                                                 {504, false}, {408, false}, {429, false},
+                                                 {401, false}, {500, true},  {422, true}};
+        for (const char* fila : {"entidad", "operación tipada", "petición guardada"}) {
+            for (const auto& [status, cuenta] : fallos) {
+                const QString nombre = status == 0 ? QStringLiteral("sin red") : QString::number(status);
+                QTest::addRow("%s, %s", fila, qPrintable(nombre)) << QString::fromUtf8(fila) << status << cuenta;
+            }
+        }
+    }
+    void fallosQueCuentanPorClaseDeFila() {
+        QFETCH(QString, fila);
+        QFETCH(int, status);
+        QFETCH(bool, cuenta);
+        QString ruta;
+        qint64 id = 0;
+        if (fila == u"entidad") {
+            ruta = QStringLiteral("/clientes");
+            SyncEngine::clientesReplay().crearCliente = [this](Json, QString, std::optional<QString>, ZonaSinColaHttp z)
+                -> QCoro::Task<std::optional<qint64>> {
+                auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
+                auto tarea = cliente_->enviar(std::move(p));
+                co_await std::move(tarea);
+                co_return 1;
+            };
+            id = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(), QStringLiteral("crear"),
+                                          Json{{"nombreCliente", "Ana"}}));
+        } else if (fila == u"operación tipada") {
+            ruta = QStringLiteral("/sync/push");
+            id = operacion(QStringLiteral("venta.crear"), 1);
+        } else {
+            ruta = QStringLiteral("/uno");
+            id = peticionGuardada(ruta, QStringLiteral("clave-1"));
+        }
+        if (status == 0) backend_->cortar("POST", ruta);
+        else backend_->responder("POST", ruta, status, Json{{"mensaje", "Falló"}});
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET intentos = 7 WHERE id = ?"), {id});
+        sincronizar();
+        // La conexión cortada la repite una vez la propia red de Qt; la fila se intenta una vez.
+        QVERIFY(backend_->cuantas("POST", ruta) >= 1);
+        QCOMPARE(intentos(id), cuenta ? qint64(8) : qint64(7));
+        QCOMPARE(estado(id), cuenta ? QStringLiteral("conflicto") : QStringLiteral("error"));
+    }
+
     void peticionGuardadaSegunRespuesta_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("mensaje");
