@@ -25,6 +25,8 @@ FallaSync clasificarFallaSync(std::exception_ptr fallo) {
     return {};
 }
 
-QString mensajeSinPermisoSync() { return QStringLiteral(u"No tiene permiso para esta operación"); }
+QString mensajeSinPermisoSync() {
+    return QStringLiteral(u"No tiene permiso para esta operación");
+}
 
 } // namespace nuvra

@@ -10,13 +10,15 @@ GuardiaPaginas::GuardiaPaginas(QString etiqueta, QString cursorInicial)
 
 void GuardiaPaginas::siguiente(const QString& cursor) {
     if (cursor == cursor_) {
-        throw ErrorDescargaSinAvance(QStringLiteral(u"La descarga de %1 no avanza: el servidor repite la misma "
-                                                    u"página. Se detuvo.")
-                                         .arg(etiqueta_));
+        throw ErrorDescargaSinAvance(
+            QStringLiteral(u"La descarga de %1 no avanza: el servidor repite la misma "
+                           u"página. Se detuvo.")
+                .arg(etiqueta_));
     }
     if (paginas_ >= maximoPaginas) {
-        throw ErrorDescargaSinAvance(
-            QStringLiteral(u"La descarga de %1 pasó de %2 páginas. Se detuvo.").arg(etiqueta_).arg(maximoPaginas));
+        throw ErrorDescargaSinAvance(QStringLiteral(u"La descarga de %1 pasó de %2 páginas. Se detuvo.")
+                                         .arg(etiqueta_)
+                                         .arg(maximoPaginas));
     }
     cursor_ = cursor;
     ++paginas_;

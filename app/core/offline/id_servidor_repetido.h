@@ -27,7 +27,8 @@ private:
 // si el id es del mismo registro, como en una subida repetida).
 std::optional<QString> otroLocalConServerId(OfflineDb& db, const QString& entityType, const QString& localId,
                                             qint64 serverId);
-std::optional<QString> otroLocalConServerId(const QString& entityType, const QString& localId, qint64 serverId);
+std::optional<QString> otroLocalConServerId(const QString& entityType, const QString& localId,
+                                            qint64 serverId);
 
 // El motivo de revisión que queda en la fila; con el folio cuando el servidor lo dio.
 QString motivoIdServidorRepetido(const QString& entityType, qint64 serverId, const QString& folio = {});

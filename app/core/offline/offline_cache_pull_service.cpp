@@ -1,7 +1,5 @@
 #include "core/offline/offline_cache_pull_service.h"
 
-#include <QPointer>
-
 #include "core/diagnostics/app_console_service.h"
 #include "core/empresa/empresa_activa.h"
 #include "core/network/mensajes_error_http.h"
@@ -17,6 +15,7 @@
 #include "marco/reloj.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <stdexcept>
 
 namespace nuvra {

@@ -225,7 +225,8 @@ QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 int
 bool OutboxRepository::hayPorSubir() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) return false;
-    return !db->valor(QStringLiteral("SELECT 1 FROM outbox WHERE estado IN ('pendiente', 'error') LIMIT 1")).isNull();
+    return !db->valor(QStringLiteral("SELECT 1 FROM outbox WHERE estado IN ('pendiente', 'error') LIMIT 1"))
+                .isNull();
 }
 
 int OutboxRepository::adelantarReintentos() {
@@ -310,7 +311,8 @@ QCoro::Task<std::optional<QDateTime>> OutboxRepository::proximoReintento() {
     const QString cuando =
         db->valor(QStringLiteral(
                       "SELECT MIN(siguienteIntentoEn) FROM outbox WHERE estado IN ('pendiente', 'error') "
-                      "AND siguienteIntentoEn IS NOT NULL AND siguienteIntentoEn > ? AND siguienteIntentoEn <= ?"),
+                      "AND siguienteIntentoEn IS NOT NULL AND siguienteIntentoEn > ? AND siguienteIntentoEn "
+                      "<= ?"),
                   {offline::textoIso(momento), offline::textoIso(momento.addSecs(esperaMaximaSegundos))})
             .toString();
     co_return offline::leerIso(cuando);

@@ -321,8 +321,8 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             auto tarea = outbox.marcarConflicto(fila.id, mensajeSinPermisoSync(), fila.intentos);
             co_await std::move(tarea);
             if (auto* consola = buscarSiExiste<AppConsoleService>()) {
-                consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') + fila.op +
-                                              QStringLiteral(" sin permiso: queda en conflicto"),
+                consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') +
+                                              fila.op + QStringLiteral(" sin permiso: queda en conflicto"),
                                           QStringLiteral("SyncOutbox"));
             }
             continue;

@@ -1,7 +1,5 @@
 // Subida de las operaciones tipadas: orden por tipo, grupos por empresa, lotes y
 // resultados aplicados a las tablas locales.
-#include "core/offline/sync_engine.h"
-
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/falla_sync.h"
 #include "core/offline/id_servidor_repetido.h"
@@ -11,6 +9,7 @@
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "core/offline/servidor_sync.h"
+#include "core/offline/sync_engine.h"
 #include "marco/registro.h"
 
 #include <QHash>

@@ -20,7 +20,8 @@ namespace {
 [[noreturn]] void fallar(const QString& mensaje) { throw std::runtime_error(mensaje.toStdString()); }
 
 // El alta volvió con un id que ya es de otro registro local del mismo tipo: no se liga.
-void exigirIdPropio(const QString& entidad, const QString& localId, qint64 serverId, const QString& folio = {}) {
+void exigirIdPropio(const QString& entidad, const QString& localId, qint64 serverId,
+                    const QString& folio = {}) {
     if (otroLocalConServerId(entidad, localId, serverId))
         throw ErrorIdServidorRepetido(motivoIdServidorRepetido(entidad, serverId, folio));
 }

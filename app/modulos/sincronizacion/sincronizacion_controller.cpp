@@ -229,7 +229,9 @@ QCoro::Task<> SincronizacionController::sincronizarTodo() {
 }
 
 QCoro::Task<> SincronizacionController::subir() {
-    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.sincronizarAPedido(false); };
+    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) {
+        return m.sincronizarAPedido(false);
+    };
     auto tarea = correrPasoMotor_(std::move(paso));
     if (!co_await std::move(tarea)) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();

@@ -222,10 +222,12 @@ private Q_SLOTS:
         if (caso == u"paginas") {
             backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
                 if (p.parametro("entidad") == u"articulos") return RespuestaFalsa::json(404, Json::object());
-                return RespuestaFalsa::json(200, pagina(Json::array({Json{{"idCliente", 10}}}), std::nullopt, false));
+                return RespuestaFalsa::json(
+                    200, pagina(Json::array({Json{{"idCliente", 10}}}), std::nullopt, false));
             });
             FuentesCatalogoServidor f;
-            f.paginaArticulos = [&](ConsultaListaArticulos c, ContextoDescargaCatalogo) -> QCoro::Task<PaginaListaArticulos> {
+            f.paginaArticulos = [&](ConsultaListaArticulos c,
+                                    ContextoDescargaCatalogo) -> QCoro::Task<PaginaListaArticulos> {
                 ++paginasLista;
                 PaginaListaArticulos p;
                 p.articulos = {articulo(c.pagina)};
@@ -237,7 +239,8 @@ private Q_SLOTS:
             const bool conCursor = caso == u"cursor";
             backend_->responderCon("GET", "/sync/pull", [conCursor](const PeticionRecibida& p) {
                 if (p.parametro("entidad") == u"clientes")
-                    return RespuestaFalsa::json(200, pagina(Json::array({Json{{"idCliente", 10}}}), std::nullopt, false));
+                    return RespuestaFalsa::json(
+                        200, pagina(Json::array({Json{{"idCliente", 10}}}), std::nullopt, false));
                 std::optional<std::pair<QString, qint64>> cursor;
                 if (conCursor) cursor = std::pair{QStringLiteral("2026-12-01T10:00:00"), qint64(2)};
                 return RespuestaFalsa::json(200, pagina(Json::array({articulo(1)}), cursor, true));
@@ -258,8 +261,8 @@ private Q_SLOTS:
         auto& consola = buscar<AppConsoleService>();
         QVERIFY(hastaQue([&] {
             for (const auto& e : consola.entradas.value())
-                if (e.msg == QStringLiteral(u"Fallo al sincronizar artículos: ") + error && e.src == u"OfflinePull" &&
-                    e.level == AppConsoleLevel::error)
+                if (e.msg == QStringLiteral(u"Fallo al sincronizar artículos: ") + error &&
+                    e.src == u"OfflinePull" && e.level == AppConsoleLevel::error)
                     return true;
             return false;
         }));

@@ -29,8 +29,8 @@
 #include "services/enlace_clientes_sync.h"
 
 #include <QSignalSpy>
-#include <algorithm>
 #include <QTest>
+#include <algorithm>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -341,7 +341,8 @@ private Q_SLOTS:
         for (const char* fila : {"entidad", "operación tipada", "petición guardada"}) {
             for (const auto& [status, cuenta] : fallos) {
                 const QString nombre = status == 0 ? QStringLiteral("sin red") : QString::number(status);
-                QTest::addRow("%s, %s", fila, qPrintable(nombre)) << QString::fromUtf8(fila) << status << cuenta;
+                QTest::addRow("%s, %s", fila, qPrintable(nombre))
+                    << QString::fromUtf8(fila) << status << cuenta;
             }
         }
     }
@@ -353,15 +354,16 @@ private Q_SLOTS:
         qint64 id = 0;
         if (fila == u"entidad") {
             ruta = QStringLiteral("/clientes");
-            SyncEngine::clientesReplay().crearCliente = [this](Json, QString, std::optional<QString>, ZonaSinColaHttp z)
-                -> QCoro::Task<std::optional<qint64>> {
+            SyncEngine::clientesReplay().crearCliente =
+                [this](Json, QString, std::optional<QString>,
+                       ZonaSinColaHttp z) -> QCoro::Task<std::optional<qint64>> {
                 auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
                 auto tarea = cliente_->enviar(std::move(p));
                 co_await std::move(tarea);
                 co_return 1;
             };
-            id = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(), QStringLiteral("crear"),
-                                          Json{{"nombreCliente", "Ana"}}));
+            id = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(),
+                                          QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
         } else if (fila == u"operación tipada") {
             ruta = QStringLiteral("/sync/push");
             id = operacion(QStringLiteral("venta.crear"), 1);
@@ -369,8 +371,10 @@ private Q_SLOTS:
             ruta = QStringLiteral("/uno");
             id = peticionGuardada(ruta, QStringLiteral("clave-1"));
         }
-        if (status == 0) backend_->cortar("POST", ruta);
-        else backend_->responder("POST", ruta, status, Json{{"mensaje", "Falló"}});
+        if (status == 0)
+            backend_->cortar("POST", ruta);
+        else
+            backend_->responder("POST", ruta, status, Json{{"mensaje", "Falló"}});
         buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET intentos = 7 WHERE id = ?"), {id});
         sincronizar();
         // La conexión cortada la repite una vez la propia red de Qt; la fila se intenta una vez.
@@ -389,11 +393,15 @@ private Q_SLOTS:
         QTest::newRow("409 duplicada") << 409 << "Folio duplicado" << "conflicto" << qint64(1) << true;
         QTest::newRow("422") << 422 << "Datos inválidos" << "conflicto" << qint64(1) << true;
         // La pasarela sin servidor y el "espera" no dicen nada de la petición: no gastan intentos.
-        QTest::newRow("503") << 503 << "Mantenimiento" << "error" << qint64(0) << true;
-        QTest::newRow("429") << 429 << "Espera" << "error" << qint64(0) << true;
-        QTest::newRow("500") << 500 << "Falló" << "error" << qint64(1) << true;
+        QTest::newRow("503") << 503 << "Mantenimiento"
+                             << "error" << qint64(0) << true;
+        QTest::newRow("429") << 429 << "Espera"
+                             << "error" << qint64(0) << true;
+        QTest::newRow("500") << 500 << "Falló"
+                             << "error" << qint64(1) << true;
         QTest::newRow("401 detiene sin contar") << 401 << "No autorizado" << "error" << qint64(0) << false;
-        QTest::newRow("sin red detiene sin contar") << 0 << "" << "error" << qint64(0) << false;
+        QTest::newRow("sin red detiene sin contar") << 0 << ""
+                                                    << "error" << qint64(0) << false;
     }
     void peticionGuardadaSegunRespuesta() {
         QFETCH(int, status);
@@ -532,9 +540,8 @@ private Q_SLOTS:
             entidad = QStringLiteral("cliente");
             ContextoOffline::ponerConsultaEmpresa([] { return 3; });
             SyncEngine::clientesReplay().crearCliente =
-                [](Json, QString, std::optional<QString>, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
-                co_return 7777;
-            };
+                [](Json, QString, std::optional<QString>,
+                   ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> { co_return 7777; };
             for (int i = 0; i < 2; ++i) {
                 const QString local = esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(
                     Json{{"nombreCliente", QStringLiteral("Cliente %1").arg(i).toStdString()}}));
@@ -560,7 +567,8 @@ private Q_SLOTS:
                 d.esVentaConfirmada = true;
                 d.items = {Json{{"idArticulo", 10}, {"precioUnitario", 10 + i}, {"cantidad", 1}}};
                 const Json doc = esperar(buscar<OfflineVentaRepository>().guardarCotizacionOVentaOffline(d));
-                locales << esperar(buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(json::leerEntero(doc, "idVenta")))
+                locales << esperar(buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(
+                                       json::leerEntero(doc, "idVenta")))
                                .value_or(QString());
                 filasOutbox << consultar(QStringLiteral("SELECT MAX(id) FROM outbox")).toLongLong();
                 if (caso == u"antes" && i == 0) sincronizar();
@@ -568,10 +576,11 @@ private Q_SLOTS:
         }
         sincronizar();
 
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = ? AND serverId = 7777"),
-                           {entidad})
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = ? AND serverId = 7777"),
+                      {entidad})
+                .toInt(),
+            1);
         QCOMPARE(esperar(outbox().resolverServerId(entidad, locales[0])), std::optional<qint64>(7777));
         QCOMPARE(esperar(outbox().resolverServerId(entidad, locales[1])), std::optional<qint64>());
         for (const qint64 id : filasOutbox)
@@ -582,13 +591,18 @@ private Q_SLOTS:
         QVERIFY2(revisar.first().error.value_or(QString()).contains(QStringLiteral("7777")),
                  qPrintable(revisar.first().error.value_or(QString())));
         if (entidad == u"venta") {
-            QCOMPARE(consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[0]}).toString(),
-                     QStringLiteral("V-07777"));
+            QCOMPARE(
+                consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[0]})
+                    .toString(),
+                QStringLiteral("V-07777"));
             QVERIFY(consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[1]})
                         .toString()
                         .startsWith(QStringLiteral("OFF-")));
-            QVERIFY(consultar(QStringLiteral("SELECT serverId FROM venta_local WHERE localId = ?"), {locales[1]}).isNull());
-            QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM venta_local WHERE localId = ?"), {locales[1]})
+            QVERIFY(
+                consultar(QStringLiteral("SELECT serverId FROM venta_local WHERE localId = ?"), {locales[1]})
+                    .isNull());
+            QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM venta_local WHERE localId = ?"),
+                               {locales[1]})
                          .toInt(),
                      1);
         }
@@ -788,10 +802,13 @@ private Q_SLOTS:
         QFETCH(bool, sube);
         const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
         buscar<OfflineDb>().ejecutar(
-            QStringLiteral("UPDATE outbox SET estado = 'error', intentos = 1, siguienteIntentoEn = ? WHERE id = ?"),
+            QStringLiteral(
+                "UPDATE outbox SET estado = 'error', intentos = 1, siguienteIntentoEn = ? WHERE id = ?"),
             {offline::textoIso(reloj_->ahora().addSecs(segundosEspera)), venta});
-        if (porPedido) esperar(motor().sincronizarAPedido());
-        else sincronizar();
+        if (porPedido)
+            esperar(motor().sincronizarAPedido());
+        else
+            sincronizar();
         QCOMPARE(estado(venta), sube ? QStringLiteral("hecho") : QStringLiteral("error"));
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), sube ? 1 : 0);
     }
@@ -833,7 +850,8 @@ private Q_SLOTS:
             ventas << operacion(QStringLiteral("venta.crear"), 1, Json::object(), 4);
         if (enBackoff) {
             buscar<OfflineDb>().ejecutar(
-                QStringLiteral("UPDATE outbox SET estado = 'error', intentos = 2, siguienteIntentoEn = ? WHERE id = ?"),
+                QStringLiteral(
+                    "UPDATE outbox SET estado = 'error', intentos = 2, siguienteIntentoEn = ? WHERE id = ?"),
                 {offline::textoIso(reloj_->ahora().addSecs(50)), ventas.first()});
         }
         esperar(motor().init());

@@ -246,8 +246,9 @@ private Q_SLOTS:
     // corrida no termina en error, y el usuario lo descarta desde ahí.
     void sinPermisoQuedaALaVistaYSeDescarta() {
         backend_->responder("POST", "/clientes", 403, Json{{"mensaje", "Sin permiso"}});
-        SyncEngine::clientesReplay().crearCliente = [](Json, QString, std::optional<QString>, ZonaSinColaHttp z)
-            -> QCoro::Task<std::optional<qint64>> {
+        SyncEngine::clientesReplay().crearCliente =
+            [](Json, QString, std::optional<QString>,
+               ZonaSinColaHttp z) -> QCoro::Task<std::optional<qint64>> {
             auto cliente = crearClienteDioApi(std::chrono::seconds(5), std::chrono::seconds(5));
             auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
             auto tarea = cliente.enviar(std::move(p));

@@ -329,7 +329,8 @@ void OfflineStatusBanner::pulsar_() {
         }
         return;
     }
-    if (auto* motor = buscarSiExiste<SyncEngine>()) lanzar(motor->sincronizarAPedido(), QStringLiteral("Sync"));
+    if (auto* motor = buscarSiExiste<SyncEngine>())
+        lanzar(motor->sincronizarAPedido(), QStringLiteral("Sync"));
 }
 
 } // namespace nuvra

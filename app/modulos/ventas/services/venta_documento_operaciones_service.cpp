@@ -112,7 +112,8 @@ DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool 
     o.uuid = uuid;
     // Si el alta en línea salió con su clave y no contestó, la copia del equipo sube con
     // esa misma: el servidor que sí la creó reconoce la venta y no hace otra.
-    if (d.idempotencyKeyCrear && !d.idempotencyKeyCrear->trimmed().isEmpty()) o.idempotencyKey = d.idempotencyKeyCrear;
+    if (d.idempotencyKeyCrear && !d.idempotencyKeyCrear->trimmed().isEmpty())
+        o.idempotencyKey = d.idempotencyKeyCrear;
     return o;
 }
 
@@ -314,9 +315,9 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
     // contestó sin ellos, valen los que se mandaron.
     if (creada.items.isEmpty()) creada.items = d.items;
-    auto tarea = encolarConfirmacionOffline(std::move(creada), cobro,
-                                            claveConfirmacion.isEmpty() ? std::nullopt
-                                                                        : std::optional<QString>(claveConfirmacion));
+    auto tarea = encolarConfirmacionOffline(
+        std::move(creada), cobro,
+        claveConfirmacion.isEmpty() ? std::nullopt : std::optional<QString>(claveConfirmacion));
     co_return co_await std::move(tarea);
 }
 

@@ -8,8 +8,8 @@
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/operacion_guardada_offline.h"
-#include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "core/offline/sync_engine.h"
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
 
@@ -87,12 +87,13 @@ struct ServidorVentasIdempotente {
             return RespuestaFalsa::json(200, respuesta(alta(p.cabecera(QStringLiteral("Idempotency-Key")))))
                 .conRetraso(retrasoCotizarMs);
         });
-        backend.responderCon("POST", "^/ventas/\\d+/confirmar$", [this, retrasoConfirmarMs](const PeticionRecibida& p) {
-            Documento* d = porId(p.ruta.section(QLatin1Char('/'), 2, 2).toLongLong());
-            if (!d) return RespuestaFalsa::json(404, Json::object());
-            d->tipo = QStringLiteral("VENTA");
-            return RespuestaFalsa::json(200, respuesta(*d)).conRetraso(retrasoConfirmarMs);
-        });
+        backend.responderCon(
+            "POST", "^/ventas/\\d+/confirmar$", [this, retrasoConfirmarMs](const PeticionRecibida& p) {
+                Documento* d = porId(p.ruta.section(QLatin1Char('/'), 2, 2).toLongLong());
+                if (!d) return RespuestaFalsa::json(404, Json::object());
+                d->tipo = QStringLiteral("VENTA");
+                return RespuestaFalsa::json(200, respuesta(*d)).conRetraso(retrasoConfirmarMs);
+            });
         backend.responderCon("POST", "/sync/push", [this](const PeticionRecibida& p) {
             Json resultados = Json::array();
             const Json cuerpo = p.json();
@@ -101,7 +102,8 @@ struct ServidorVentasIdempotente {
                 Documento* d = nullptr;
                 if (op["tipo"] == "venta.crear") {
                     d = &alta(json::leerTexto(op, "idempotencyKey"));
-                    if (datos.contains("confirmar") && datos["confirmar"].is_object()) d->tipo = QStringLiteral("VENTA");
+                    if (datos.contains("confirmar") && datos["confirmar"].is_object())
+                        d->tipo = QStringLiteral("VENTA");
                 } else if (op["tipo"] == "venta.confirmar") {
                     d = porId(json::leerEntero(datos, "idVenta"));
                     if (d) d->tipo = QStringLiteral("VENTA");
@@ -251,9 +253,12 @@ private Q_SLOTS:
     void altaSinRespuestaNoDuplicaAlSubir_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("tipoFinal");
-        QTest::newRow("cotización") << "cotizacion" << "COTIZACION";
-        QTest::newRow("venta de una vez") << "venta" << "VENTA";
-        QTest::newRow("confirmación de la venta recién cotizada") << "confirmacion" << "VENTA";
+        QTest::newRow("cotización") << "cotizacion"
+                                    << "COTIZACION";
+        QTest::newRow("venta de una vez") << "venta"
+                                          << "VENTA";
+        QTest::newRow("confirmación de la venta recién cotizada") << "confirmacion"
+                                                                  << "VENTA";
     }
     void altaSinRespuestaNoDuplicaAlSubir() {
         QFETCH(QString, caso);
@@ -263,10 +268,13 @@ private Q_SLOTS:
         servicio<ApiSyncService>();
         auto& motor = Registro::instancia().crear<SyncEngine>();
 
-        const VentaDocumento d = caso == u"cotizacion" ? esperar(ops_->crearOActualizarCotizacion(cotizacion()))
-                                                       : esperar(ops_->crearVentaConfirmada(venta()));
-        if (caso == u"confirmacion") QCOMPARE(d.idVenta, 500);
-        else QVERIFY(d.idVenta < 0);
+        const VentaDocumento d = caso == u"cotizacion"
+                                     ? esperar(ops_->crearOActualizarCotizacion(cotizacion()))
+                                     : esperar(ops_->crearVentaConfirmada(venta()));
+        if (caso == u"confirmacion")
+            QCOMPARE(d.idVenta, 500);
+        else
+            QVERIFY(d.idVenta < 0);
         // El servidor ya hizo lo que se le pidió, aunque el cliente no lo supo.
         QCOMPARE(servidor.documentos.size(), 1);
         QCOMPARE(filas("outbox"), 1);
