@@ -1,10 +1,9 @@
 #include "core/offline/offline_cache_pull_service.h"
 
-#include <QPointer>
-
 #include "core/diagnostics/app_console_service.h"
 #include "core/empresa/empresa_activa.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/guardia_paginas.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
@@ -16,6 +15,7 @@
 #include "marco/reloj.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <stdexcept>
 
 namespace nuvra {
@@ -212,7 +212,10 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
         desde = guardado->left(guardado->indexOf(QLatin1Char('|')));
         desdeId = guardado->mid(guardado->lastIndexOf(QLatin1Char('|')) + 1).toLongLong();
     }
+    const QString etiqueta = entidad == u"articulos" ? QStringLiteral("artículos") : entidad;
+    GuardiaPaginas guardia(etiqueta, desde + QLatin1Char('|') + QString::number(desdeId));
     for (int pagina = 0;; ++pagina) {
+        if (pagina > 0) guardia.siguiente(desde + QLatin1Char('|') + QString::number(desdeId));
         Json respuesta;
         try {
             if (!servidor.disponible()) throw DescargaInterrumpida{};
@@ -271,7 +274,9 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     if (!paginaArticulos) throw std::runtime_error("No hay lista de artículos del servidor para descargar");
     QList<Json> todos;
     int total = 1;
+    GuardiaPaginas guardia(QStringLiteral("artículos"), QStringLiteral("1"));
     for (int pagina = 1; pagina <= total; ++pagina) {
+        if (pagina > 1) guardia.siguiente(QString::number(pagina));
         ConsultaListaArticulos consulta;
         consulta.pagina = pagina;
         auto tarea = paginaArticulos(consulta, contexto);

@@ -100,6 +100,8 @@ QString OfflineOperacionesRepository::escribirOperacion(OfflineDb& db, const QSt
     sobre["opUuid"] = uuid;
     sobre["tipo"] = tipo;
     if (opciones.entidadUuid) sobre["entidadUuid"] = *opciones.entidadUuid;
+    if (opciones.idempotencyKey && !opciones.idempotencyKey->trimmed().isEmpty())
+        sobre["idempotencyKey"] = opciones.idempotencyKey->trimmed();
     sobre["descripcion"] = descripcion;
     sobre["payload"] = payload;
     OpcionesEncolar enc;

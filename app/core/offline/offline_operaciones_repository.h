@@ -24,6 +24,9 @@ struct OpcionesOperacionOffline {
     std::optional<QString> opUuid;
     // El UUID del registro que la operación crea, para ligarle después el id del servidor.
     std::optional<QString> entidadUuid;
+    // La "Idempotency-Key" de la petición en línea que quedó sin respuesta: la subida la
+    // lleva, y el servidor que sí la completó reconoce la operación en lugar de repetirla.
+    std::optional<QString> idempotencyKey;
     QList<DeltaStockLocal> deltasStock;
     QList<DeltaSaldoLocal> deltasSaldo;
 };

@@ -182,6 +182,7 @@ QCoro::Task<Json> OfflineVentaRepository::guardarCotizacionOVentaOffline(DatosVe
     OpcionesOperacionOffline opciones;
     opciones.opUuid = localId;
     opciones.entidadUuid = localId;
+    opciones.idempotencyKey = d.idempotencyKey;
     if (d.esVentaConfirmada) opciones.deltasStock = salidasDeStock(d.items);
     if (d.esVentaConfirmada && credito && d.idCliente && *d.idCliente != 0) {
         opciones.deltasSaldo.append({QStringLiteral("cliente"), *d.idCliente, total});
@@ -213,7 +214,7 @@ QCoro::Task<Json> OfflineVentaRepository::guardarCotizacionOVentaOffline(DatosVe
 
 QCoro::Task<Json> OfflineVentaRepository::guardarPendienteConfirmarDesdeServidor(
     Json documento, QString folioPago, QString formaPago, QString formaPagoSat, QString terminacionTarjeta,
-    QString tipoCobro) {
+    QString tipoCobro, std::optional<QString> idempotencyKey) {
     if (!OfflineDb::abiertaEnRegistro()) throw ErrorEstadoOffline(ErrorEstadoOffline::sinModoOffline());
     const QString localId = offline::nuevoUuid();
     const QString forma = formaPago.trimmed().isEmpty()
@@ -259,6 +260,7 @@ QCoro::Task<Json> OfflineVentaRepository::guardarPendienteConfirmarDesdeServidor
     payload["body"] = std::move(cuerpo);
     OpcionesOperacionOffline opciones;
     opciones.opUuid = localId;
+    opciones.idempotencyKey = std::move(idempotencyKey);
     opciones.deltasStock = salidasDeStock(items);
 
     auto* db = OfflineDb::abiertaEnRegistro();

@@ -29,6 +29,8 @@ struct DatosVentaOffline {
     std::optional<QString> terminacionTarjeta;
     std::optional<QString> folioPago;
     std::optional<QString> tipoCobro;
+    // La clave con que se intentó el alta en línea, si se intentó.
+    std::optional<QString> idempotencyKey;
 };
 
 // Las cotizaciones y ventas hechas sin servidor: se guardan en el equipo con un folio
@@ -46,7 +48,8 @@ public:
     QCoro::Task<Json> guardarCotizacionOVentaOffline(DatosVentaOffline datos);
     QCoro::Task<Json> guardarPendienteConfirmarDesdeServidor(Json documento, QString folioPago,
                                                              QString formaPago, QString formaPagoSat,
-                                                             QString terminacionTarjeta, QString tipoCobro);
+                                                             QString terminacionTarjeta, QString tipoCobro,
+                                                             std::optional<QString> idempotencyKey = {});
     // Los documentos aún no subidos, como renglones del historial, los más nuevos primero.
     QCoro::Task<QList<Json>> listarPendientesComoResumen();
     QCoro::Task<std::optional<Json>> ticketLocalDesdeLocalId(QString localId);

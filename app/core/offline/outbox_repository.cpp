@@ -148,17 +148,20 @@ QCoro::Task<QList<OutboxItem>> OutboxRepository::listarPendientes(bool ignorarBa
     // Un estado por consulta: el índice (estado, id) ya las da en orden de id y se juntan
     // aquí. Con los dos estados en una sola consulta SQLite ordena todas las filas de
     // nuevo, y con miles por subir eso cuesta más que leerlas.
+    // Una espera que vence más allá de la más larga posible se anotó con el reloj adelantado
+    // (y luego corregido): no es una espera real, y sin esto la fila no subiría en días.
     QString donde = QStringLiteral("WHERE estado = ? ");
-    QVariantList valores;
     if (!ignorarBackoff) {
-        donde += QStringLiteral(
-            "AND (siguienteIntentoEn IS NULL OR siguienteIntentoEn = '' OR siguienteIntentoEn <= ?) ");
+        donde += QStringLiteral("AND (siguienteIntentoEn IS NULL OR siguienteIntentoEn = '' OR "
+                                "siguienteIntentoEn <= ? OR siguienteIntentoEn > ?) ");
     }
     donde += QStringLiteral("ORDER BY id");
-    const QString ahora = offline::ahoraIso();
+    const QDateTime momento = nuvra::ahora();
+    const QString ahora = offline::textoIso(momento);
+    const QString limite = offline::textoIso(momento.addSecs(esperaMaximaSegundos));
     auto deEstado = [&](const QString& estado) {
         QVariantList v{estado};
-        if (!ignorarBackoff) v << ahora;
+        if (!ignorarBackoff) v << ahora << limite;
         return listar_(*db, donde, v);
     };
     QList<OutboxItem> pendientes = deEstado(QStringLiteral("pendiente"));
@@ -183,7 +186,7 @@ QCoro::Task<> OutboxRepository::marcarProcesando(qint64 id) {
 
 std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {
     const qint64 n = std::clamp<qint64>(intentos, 1, fallosHastaConflicto);
-    return std::chrono::seconds(std::min<qint64>(30LL << (n - 1), 3600));
+    return std::chrono::seconds(std::min<qint64>(30LL << (n - 1), esperaMaximaSegundos));
 }
 
 bool OutboxRepository::esVentaOPago(const QString& entityType, const QString& op) {
@@ -217,6 +220,13 @@ QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 int
                                 "siguienteIntentoEn = ? WHERE id = ?"),
                  {error, intentos, offline::textoIso(ahora), offline::textoIso(siguiente), id});
     programarRecuento_();
+}
+
+bool OutboxRepository::hayPorSubir() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) return false;
+    return !db->valor(QStringLiteral("SELECT 1 FROM outbox WHERE estado IN ('pendiente', 'error') LIMIT 1"))
+                .isNull();
 }
 
 int OutboxRepository::adelantarReintentos() {
@@ -296,11 +306,14 @@ QCoro::Task<std::optional<QDateTime>> OutboxRepository::proximoReintento() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return std::nullopt;
     // Se compara como texto, igual que al listar: lo escribe siempre textoIso.
+    // Las que vencen más allá de la espera más larga ya cuentan como vencidas al listar.
+    const QDateTime momento = nuvra::ahora();
     const QString cuando =
         db->valor(QStringLiteral(
                       "SELECT MIN(siguienteIntentoEn) FROM outbox WHERE estado IN ('pendiente', 'error') "
-                      "AND siguienteIntentoEn IS NOT NULL AND siguienteIntentoEn > ?"),
-                  {offline::ahoraIso()})
+                      "AND siguienteIntentoEn IS NOT NULL AND siguienteIntentoEn > ? AND siguienteIntentoEn "
+                      "<= ?"),
+                  {offline::textoIso(momento), offline::textoIso(momento.addSecs(esperaMaximaSegundos))})
             .toString();
     co_return offline::leerIso(cuando);
 }

@@ -59,7 +59,8 @@ public:
     // Devuelve el id de la fila nueva, o -1 sin base local.
     QCoro::Task<qint64> encolar(QString entityType, QString localId, QString op, Json payload,
                                 OpcionesEncolar opciones = {});
-    // Filas pendientes o en error cuya espera ya pasó, por id ascendente.
+    // Filas pendientes o en error cuya espera ya pasó (o vence más allá de la espera más
+    // larga), por id ascendente.
     QCoro::Task<QList<OutboxItem>> listarPendientes(bool ignorarBackoff = false);
     // Cuándo vence la espera más corta de las filas pendientes o en error que aún esperan;
     // nada si ninguna espera.
@@ -69,6 +70,9 @@ public:
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
     QCoro::Task<> marcarConflicto(qint64 id, QString error, qint64 intentos);
     QCoro::Task<> marcarHecho(qint64 id, OpcionesHecho opciones = {});
+    // La espera más larga entre dos intentos. Una fila cuya espera vence más allá de eso
+    // (anotada con el reloj adelantado) se lista como vencida.
+    static constexpr qint64 esperaMaximaSegundos = 3600;
     // 30 s tras el primer fallo, el doble con cada otro, hasta una hora.
     static std::chrono::seconds esperaReintento(qint64 intentos);
     // Una venta o un cobro no espera más de un minuto entre intentos: tras una caída que nadie
@@ -78,6 +82,8 @@ public:
     static bool esVentaOPago(const QString& entityType, const QString& op);
     static std::chrono::seconds esperaReintento(const QString& entityType, const QString& op,
                                                 qint64 intentos);
+    // ¿Hay alguna fila pendiente o en error (vencida o no)? Sin base, no.
+    bool hayPorSubir();
     // El servidor volvió: las filas en error que aún esperan su turno quedan vencidas ya.
     // Devuelve cuántas.
     int adelantarReintentos();

@@ -10,6 +10,8 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/errores_offline.h"
+#include "core/offline/falla_sync.h"
+#include "core/offline/id_servidor_repetido.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -42,7 +44,7 @@ GeneradorPdfCorreoVenta& generadorPdf() {
     return g;
 }
 
-bool enLinea() {
+bool motorEnLinea() {
     auto* c = buscarSiExiste<ConnectivityService>();
     return !c || c->online.value();
 }
@@ -91,11 +93,16 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
                 if (c->online.value()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
             })));
     }
+    reaccionSesion_.reset();
+    if (auto* tokens = buscarSiExiste<AuthTokenProvider>()) {
+        reaccionSesion_ = std::make_shared<QPropertyChangeHandler<std::function<void()>>>(
+            tokens->token.onValueChanged(std::function<void()>([this] { alEmpezarSesion_(); })));
+    }
     if (auto* c = buscarSiExiste<ConnectivityService>()) {
         disconnect(vuelta_);
         vuelta_ = connect(c, &ConnectivityService::servidorDeVuelta, this, [this] { alVolverServidor_(); });
     }
-    if (enLinea()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
+    if (motorEnLinea()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
     temporizador_ = std::make_unique<QTimer>();
     temporizador_->setInterval(std::chrono::seconds(segundosPeriodo));
     connect(temporizador_.get(), &QTimer::timeout, this,
@@ -135,7 +142,27 @@ void SyncEngine::alVolverServidor_() {
     if (!outbox || outbox->adelantarReintentos() == 0) return;
     ultimaVuelta_ = t;
     // Sin conexión todavía: la corrida la lanza el cambio de `online`, que llega enseguida.
-    if (enLinea()) lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
+    if (motorEnLinea()) lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
+}
+
+void SyncEngine::alEmpezarSesion_() {
+    // Lo que quedó por subir de antes (de otro arranque, o de la sesión anterior de este
+    // usuario) sube en cuanto hay sesión, sin esperar al periodo largo: antes de la sesión
+    // ninguna corrida pudo subirlo. Sin conexión, lo lanza el cambio de `online`.
+    auto* tokens = buscarSiExiste<AuthTokenProvider>();
+    if (!tokens || !tokens->tieneToken() || enCurso_ || !motorEnLinea()) return;
+    const QDateTime t = ahora();
+    if (ultimaVuelta_ && ultimaVuelta_->msecsTo(t) < msEntreVueltas) return;
+    auto* outbox = buscarSiExiste<OutboxRepository>();
+    if (!outbox || !outbox->hayPorSubir()) return;
+    ultimaVuelta_ = t;
+    outbox->adelantarReintentos();
+    lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
+}
+
+QCoro::Task<> SyncEngine::sincronizarAPedido(bool descargarCatalogo) {
+    if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->adelantarReintentos();
+    co_await ejecutarSync_(descargarCatalogo, true);
 }
 
 QCoro::Task<> SyncEngine::sincronizarAhora() {
@@ -158,6 +185,7 @@ void SyncEngine::onClose() {
     temporizador_.reset();
     reintento_.reset();
     reaccionOnline_.reset();
+    reaccionSesion_.reset();
 }
 
 bool SyncEngine::subible_(const OutboxItem& fila) const {
@@ -261,23 +289,40 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             co_await std::move(hecho);
             continue;
         }
+        std::optional<QString> idRepetido;
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorIdServidorRepetido& e) {
+            idRepetido = e.mensaje();
+        } catch (...) {
+        }
+        if (idRepetido) {
+            // El servidor sí hizo el alta, pero con el id de otro registro del equipo: queda
+            // hecha y a la vista para revisarla, sin ligarla a ese id.
+            OpcionesHecho revisar;
+            revisar.requiereRevision = true;
+            revisar.motivoRevision = idRepetido;
+            auto hecho = outbox.marcarHecho(fila.id, revisar);
+            co_await std::move(hecho);
+            continue;
+        }
         const QString mensaje = mensajeDesdeDio(fallo);
-        bool sinPermiso = false;
+        const FallaSync falla = clasificarFallaSync(fallo);
         bool conflicto = false;
         try {
             std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            sinPermiso = e.estadoHttp() == 403;
         } catch (const ErrorConflictoOffline&) {
             conflicto = true;
         } catch (...) {
         }
-        if (sinPermiso) {
-            auto hecho = outbox.marcarHecho(fila.id);
-            co_await std::move(hecho);
+        if (falla.clase == ClaseFallaSync::sinPermiso) {
+            // Lo que el usuario hizo sin red no se pierde en silencio: queda en conflicto en la
+            // pantalla de sincronización, donde él decide descartarlo. No es un error de la corrida.
+            auto tarea = outbox.marcarConflicto(fila.id, mensajeSinPermisoSync(), fila.intentos);
+            co_await std::move(tarea);
             if (auto* consola = buscarSiExiste<AppConsoleService>()) {
-                consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') + fila.op +
-                                              QStringLiteral(" descartado (sin permiso)"),
+                consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') +
+                                              fila.op + QStringLiteral(" sin permiso: queda en conflicto"),
                                           QStringLiteral("SyncOutbox"));
             }
             continue;
@@ -286,7 +331,7 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
             co_await std::move(tarea);
         } else {
-            auto tarea2 = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            auto tarea2 = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
             co_await std::move(tarea2);
         }
         if (fila.entityType == u"venta") {
@@ -415,7 +460,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     if (escapado) std::rethrow_exception(escapado);
     if (falloCierre) std::rethrow_exception(falloCierre);
 
-    if (!huboError && !falloCatalogo && enLinea()) {
+    if (!huboError && !falloCatalogo && motorEnLinea()) {
         const QList<OutboxItem> quedan = co_await listarSubibles_();
         if (!quedan.isEmpty()) {
             lanzar(ejecutarSync_(descargarCatalogo, adquirirLock), QStringLiteral("Sync"));
@@ -569,33 +614,23 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         }
         const QString mensaje = mensajeDesdeDio(fallo);
         ultimo = mensaje;
-        int estado = -1;
-        bool esHttp = false;
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            esHttp = true;
-            estado = e.tieneRespuesta() ? e.estadoHttp() : 0;
-        } catch (...) {
-        }
-        if (!esHttp) {
-            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
-            co_await std::move(tarea);
-        } else if (estado == 401) {
-            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos);
-            co_await std::move(tarea);
-            co_return ResultadoPasoSync{true, mensaje};
-        } else if (estado == 0) {
-            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
-            co_await std::move(tarea);
-            co_return ResultadoPasoSync{true, mensaje};
-        } else if (estado >= 500 || estado == 408 || estado == 429 ||
-                   (estado == 409 && mensaje.contains(QStringLiteral("en proceso")))) {
-            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
-            co_await std::move(tarea);
-        } else {
+        const FallaSync falla = clasificarFallaSync(fallo);
+        // Un rechazo del servidor va a conflicto enseguida, salvo el 5xx de un servidor que sí
+        // contestó y el 409 de una petición igual que aún se está procesando.
+        const bool rechazo = falla.clase == ClaseFallaSync::sinPermiso ||
+                             (falla.clase == ClaseFallaSync::respuesta && falla.estado < 500 &&
+                              !(falla.estado == 409 && mensaje.contains(QStringLiteral("en proceso"))));
+        if (rechazo) {
             auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
             co_await std::move(tarea);
+            continue;
+        }
+        auto tarea2 = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
+        co_await std::move(tarea2);
+        // Sin red, o con la sesión o la versión rechazadas, las filas que siguen fallarían igual.
+        if (falla.clase == ClaseFallaSync::sinRespuesta || falla.clase == ClaseFallaSync::sesion ||
+            falla.clase == ClaseFallaSync::version) {
+            co_return ResultadoPasoSync{true, mensaje};
         }
     }
     co_return ResultadoPasoSync{false, ultimo};

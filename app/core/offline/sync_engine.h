@@ -100,6 +100,9 @@ public:
     QCoro::Task<> sincronizarAhora();
     // Solo sube. Quien ya tiene el turno (la subida en segundo plano) pasa false.
     QCoro::Task<> subirPendientesAhora(bool adquirirLock = true);
+    // Lo que pide el usuario ("Sincronizar", "Subir pendientes"): además de lo vencido sube ya
+    // lo que espera su reintento. Sin catálogo, solo sube.
+    QCoro::Task<> sincronizarAPedido(bool descargarCatalogo = true);
     void onClose() override;
 
     bool enCurso() const { return enCurso_; }
@@ -145,6 +148,7 @@ private:
     QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock);
     QCoro::Task<> programarReintento_();
     void alVolverServidor_();
+    void alEmpezarSesion_();
     // Las filas debidas que esta corrida puede subir.
     QCoro::Task<QList<OutboxItem>> listarSubibles_();
     bool subible_(const OutboxItem& fila) const;
@@ -178,6 +182,7 @@ private:
     QMetaObject::Connection vuelta_;
     std::optional<QDateTime> ultimaVuelta_;
     std::shared_ptr<void> reaccionOnline_;
+    std::shared_ptr<void> reaccionSesion_;
     std::unique_ptr<ClienteHttp> clienteReplay_;
 };
 

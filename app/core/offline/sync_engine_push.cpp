@@ -1,14 +1,15 @@
 // Subida de las operaciones tipadas: orden por tipo, grupos por empresa, lotes y
 // resultados aplicados a las tablas locales.
-#include "core/offline/sync_engine.h"
-
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/falla_sync.h"
+#include "core/offline/id_servidor_repetido.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "core/offline/servidor_sync.h"
+#include "core/offline/sync_engine.h"
 #include "marco/registro.h"
 
 #include <QHash>
@@ -29,9 +30,30 @@ QString claveFila(const OutboxItem& fila) {
     return fila.opUuid && !fila.opUuid->isEmpty() ? *fila.opUuid : fila.localId;
 }
 
-bool esFalloDeRed(TipoErrorHttp t) {
-    return t == TipoErrorHttp::errorConexion || t == TipoErrorHttp::tiempoConexion ||
-           t == TipoErrorHttp::tiempoEnvio || t == TipoErrorHttp::tiempoRecepcion;
+// El motivo de revisión cuando el alta volvió con un id que ya es de otro registro local.
+std::optional<QString> idRepetidoDelAlta(const OutboxItem& fila, const ResultadoOperacionSync& r) {
+    if (!r.idEntidad || *r.idEntidad < 1) return std::nullopt;
+    QString entidad;
+    QString localId;
+    if (fila.op == u"venta.crear") {
+        entidad = QStringLiteral("venta");
+        localId = fila.localId;
+    } else if (fila.op == u"articulo.crear" || fila.op == u"cliente.crear") {
+        entidad = fila.op == u"articulo.crear" ? QStringLiteral("articulo") : QStringLiteral("cliente");
+        try {
+            localId = json::leerTexto(fila.payload(), "entidadUuid");
+        } catch (...) {
+        }
+        if (localId.isEmpty()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!otroLocalConServerId(entidad, localId, *r.idEntidad)) return std::nullopt;
+    QString folio;
+    if (r.respuesta) {
+        if (const Json* f = json::campo(*r.respuesta, "folio"); f && !f->is_null()) folio = json::textoDe(*f);
+    }
+    return motivoIdServidorRepetido(entidad, *r.idEntidad, folio);
 }
 
 } // namespace
@@ -189,6 +211,10 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
     cuerpo["opUuid"] = opUuid;
     cuerpo["tipo"] = fila.op;
     if (const Json* e = json::campo(guardado, "entidadUuid"); e && !e->is_null()) cuerpo["entidadUuid"] = *e;
+    // La clave de la petición en línea que quedó sin respuesta: con ella el servidor reconoce
+    // lo que ya hizo (una cotización que sí se creó) y no lo hace dos veces.
+    if (const QString clave = json::leerTexto(guardado, "idempotencyKey").trimmed(); !clave.isEmpty())
+        cuerpo["idempotencyKey"] = clave;
     if (fila.fechaCliente) {
         cuerpo["fechaCliente"] = *fila.fechaCliente;
     } else if (const auto creada = fila.createdAt()) {
@@ -203,6 +229,14 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
 
 QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado) {
     const QString clave = claveFila(fila);
+    // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
+    // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
+    if (const auto repetido = idRepetidoDelAlta(fila, resultado)) {
+        resultado.requiereRevision = true;
+        resultado.motivoRevision = *repetido;
+        resultado.idEntidad.reset();
+        if (resultado.respuesta && resultado.respuesta->is_object()) resultado.respuesta->erase("folio");
+    }
     OpcionesHecho hecho;
     hecho.requiereRevision = resultado.requiereRevision;
     if (!resultado.conflictos.isEmpty()) {
@@ -333,14 +367,12 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 } else {
                     mensaje = mensajeDesdeDio(*falloHttp);
                 }
-                // Un servidor caído tras su pasarela (502, 503, 504) es como no tener red: contarlo
-                // llevaría a conflicto las ventas de una caída de unos minutos. Una subida cortada
-                // (el programa se cierra) tampoco es una respuesta del servidor.
-                const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo()) ||
-                                       falloHttp->tipo() == TipoErrorHttp::cancelado || servidorAusente(estado);
+                // Lo que no es una respuesta sobre el lote (sin red, pasarela sin servidor, sesión,
+                // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
+                // de una caída de unos minutos.
+                const FallaSync falla = clasificarFallaSync(*falloHttp);
                 for (const auto& fila : enviadas) {
-                    auto tarea =
-                        outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);
+                    auto tarea = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
                     co_await std::move(tarea);
                 }
                 co_return ResultadoPasoSync{true, mensaje};

@@ -2,6 +2,7 @@
 // hechos sin red, con el id del servidor devuelto a las tablas y cachés locales.
 #include "core/formato/formato_cantidad.h"
 #include "core/offline/errores_offline.h"
+#include "core/offline/id_servidor_repetido.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_venta_repository.h"
@@ -17,6 +18,13 @@ namespace nuvra {
 namespace {
 
 [[noreturn]] void fallar(const QString& mensaje) { throw std::runtime_error(mensaje.toStdString()); }
+
+// El alta volvió con un id que ya es de otro registro local del mismo tipo: no se liga.
+void exigirIdPropio(const QString& entidad, const QString& localId, qint64 serverId,
+                    const QString& folio = {}) {
+    if (otroLocalConServerId(entidad, localId, serverId))
+        throw ErrorIdServidorRepetido(motivoIdServidorRepetido(entidad, serverId, folio));
+}
 
 std::optional<QString> textoONulo(const Json& datos, std::string_view clave) {
     const Json* v = json::campo(datos, clave);
@@ -173,6 +181,7 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
         auto tarea = clientes.crearArticulo(std::move(d), QStringLiteral("offline-art-") + fila.localId,
                                             uuidDe(fila.localId), zona);
         const qint64 id = co_await std::move(tarea);
+        exigirIdPropio(QStringLiteral("articulo"), fila.localId, id);
         auto tarea2 = cache.marcarArticuloServerId(fila.localId, id);
         co_await std::move(tarea2);
         auto tarea3 = encolarUpdateImagenSiHaceFalta_(fila.localId, id);
@@ -284,6 +293,7 @@ QCoro::Task<> SyncEngine::syncCliente_(OutboxItem fila, ZonaSinColaHttp zona) {
     auto tarea = clientesReplay().crearCliente(std::move(c), clave, uuidDe(fila.localId), zona);
     const auto id = co_await std::move(tarea);
     if (!id || *id <= 0) fallar(QStringLiteral("Cliente creado sin id"));
+    exigirIdPropio(QStringLiteral("cliente"), fila.localId, *id);
     auto tarea2 = buscar<OfflineCacheRepository>().marcarClienteServerId(fila.localId, *id);
     co_await std::move(tarea2);
 }
@@ -338,7 +348,15 @@ QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
     args["uuid"] = uuid ? Json(*uuid) : Json(nullptr);
     auto tarea2 = clientesReplay().crearCotizacion(std::move(args), zona);
     const Json doc = co_await std::move(tarea2);
-    auto tarea3 = ventas.marcarServerId(fila.localId, json::leerEntero(doc, "idVenta"));
+    const qint64 idVenta = json::leerEntero(doc, "idVenta");
+    if (otroLocalConServerId(QStringLiteral("venta"), fila.localId, idVenta)) {
+        const QString motivo =
+            motivoIdServidorRepetido(QStringLiteral("venta"), idVenta, json::leerTexto(doc, "folio"));
+        auto revisar = ventas.aplicarResultadoSync(fila.localId, QString(), 0, motivo, true);
+        co_await std::move(revisar);
+        throw ErrorIdServidorRepetido(motivo);
+    }
+    auto tarea3 = ventas.marcarServerId(fila.localId, idVenta);
     co_await std::move(tarea3);
     const QString estado = json::leerBool(datos, "esVentaConfirmada") ? QStringLiteral("pendiente_confirmar")
                                                                       : QStringLiteral("sincronizado");
@@ -373,6 +391,7 @@ QCoro::Task<> SyncEngine::syncAgenda_(OutboxItem fila, ZonaSinColaHttp zona) {
         auto tarea = clientes.crearAgenda(item, zona);
         const auto id = co_await std::move(tarea);
         if (id && *id > 0) {
+            exigirIdPropio(QStringLiteral("crm_agenda"), fila.localId, *id);
             auto tarea2 =
                 buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_agenda"), fila.localId, *id);
             co_await std::move(tarea2);
@@ -407,6 +426,7 @@ QCoro::Task<> SyncEngine::syncTarea_(OutboxItem fila, ZonaSinColaHttp zona) {
         auto tarea = clientes.crearTarea(payload, zona);
         const auto id = co_await std::move(tarea);
         if (id && *id > 0) {
+            exigirIdPropio(QStringLiteral("crm_tarea"), fila.localId, *id);
             auto tarea2 =
                 buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_tarea"), fila.localId, *id);
             co_await std::move(tarea2);

@@ -42,17 +42,17 @@ QString lugar(const std::optional<qint64>& id) {
 
 QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre, const QString& donde) {
     return clavesEtiquetaRapida().clave(QStringLiteral("grupo-etiqueta"), nombre,
-                                 QStringLiteral("grupo|") + donde + u'|' + nombre);
+                                        QStringLiteral("grupo|") + donde + u'|' + nombre);
 }
 
 QString idempotencyKeySubGrupoRapido(const QString& nombre, const QString& donde) {
     return clavesEtiquetaRapida().clave(QStringLiteral("subgrupo"), nombre,
-                                 QStringLiteral("subgrupo|") + donde + u'|' + nombre);
+                                        QStringLiteral("subgrupo|") + donde + u'|' + nombre);
 }
 
 QString idempotencyKeyEtiquetaRapida(const QString& nombre, const QString& donde) {
     return clavesEtiquetaRapida().clave(QStringLiteral("etiqueta"), nombre,
-                                 QStringLiteral("etiqueta|") + donde + u'|' + nombre);
+                                        QStringLiteral("etiqueta|") + donde + u'|' + nombre);
 }
 
 QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiquetaService& api,

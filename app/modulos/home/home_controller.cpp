@@ -358,7 +358,7 @@ void HomeController::buscarActualizacion_() {
 }
 
 void HomeController::sincronizar_() {
-    if (auto* s = buscarSiExiste<SyncEngine>()) lanzar(s->sincronizarAhora(), QStringLiteral("SyncEngine"));
+    if (auto* s = buscarSiExiste<SyncEngine>()) lanzar(s->sincronizarAPedido(), QStringLiteral("SyncEngine"));
 }
 
 void HomeController::seleccionarUsuarioCaja(std::optional<qint64> idUsuario) {

@@ -214,7 +214,7 @@ QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro
 }
 
 QCoro::Task<> SincronizacionController::sincronizarTodo() {
-    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.sincronizarAhora(); };
+    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.sincronizarAPedido(); };
     auto tarea = correrPasoMotor_(std::move(paso));
     if (!co_await std::move(tarea)) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();
@@ -229,7 +229,9 @@ QCoro::Task<> SincronizacionController::sincronizarTodo() {
 }
 
 QCoro::Task<> SincronizacionController::subir() {
-    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.subirPendientesAhora(); };
+    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) {
+        return m.sincronizarAPedido(false);
+    };
     auto tarea = correrPasoMotor_(std::move(paso));
     if (!co_await std::move(tarea)) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();

@@ -5,6 +5,7 @@
 #include "apoyo_catalogo.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/guardia_paginas.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/settings/app_settings_service.h"
@@ -204,6 +205,67 @@ private Q_SLOTS:
             esperar(buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(201)).value_or(QString())));
         QVERIFY(fila);
         QCOMPARE(json::leerTexto(*fila, "nombre"), QStringLiteral("Broca"));
+    }
+
+    // Un servidor que dice "hay más" sin mover el cursor (o que promete páginas sin fin) no
+    // deja la descarga preguntando para siempre: se corta, queda en la consola y la entidad
+    // falla en esta descarga; la otra se descarga igual.
+    void descargaQueNoAvanzaSeCorta_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("el mismo cursor") << "cursor";
+        QTest::newRow("sin cursor y con artículos") << "sinCursor";
+        QTest::newRow("lista completa de páginas sin fin") << "paginas";
+    }
+    void descargaQueNoAvanzaSeCorta() {
+        QFETCH(QString, caso);
+        int paginasLista = 0;
+        if (caso == u"paginas") {
+            backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+                if (p.parametro("entidad") == u"articulos") return RespuestaFalsa::json(404, Json::object());
+                return RespuestaFalsa::json(
+                    200, pagina(Json::array({Json{{"idCliente", 10}}}), std::nullopt, false));
+            });
+            FuentesCatalogoServidor f;
+            f.paginaArticulos = [&](ConsultaListaArticulos c,
+                                    ContextoDescargaCatalogo) -> QCoro::Task<PaginaListaArticulos> {
+                ++paginasLista;
+                PaginaListaArticulos p;
+                p.articulos = {articulo(c.pagina)};
+                p.totalPaginas = 2'000'000'000;
+                co_return p;
+            };
+            pull_->ponerFuentes(f);
+        } else {
+            const bool conCursor = caso == u"cursor";
+            backend_->responderCon("GET", "/sync/pull", [conCursor](const PeticionRecibida& p) {
+                if (p.parametro("entidad") == u"clientes")
+                    return RespuestaFalsa::json(
+                        200, pagina(Json::array({Json{{"idCliente", 10}}}), std::nullopt, false));
+                std::optional<std::pair<QString, qint64>> cursor;
+                if (conCursor) cursor = std::pair{QStringLiteral("2026-12-01T10:00:00"), qint64(2)};
+                return RespuestaFalsa::json(200, pagina(Json::array({articulo(1)}), cursor, true));
+            });
+        }
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        const QString error = pull_->ultimoError.value().value_or(QString());
+        QVERIFY2(error.startsWith(QStringLiteral(u"La descarga de artículos ")), qPrintable(error));
+        QVERIFY(!pull_->descargando.value());
+        if (caso == u"paginas") {
+            QCOMPARE(paginasLista, GuardiaPaginas::maximoPaginas);
+        } else {
+            // Las páginas de artículos hasta la que no movió el cursor, y ni una más (la otra
+            // petición es la de clientes).
+            QCOMPARE(backend_->cuantas("GET", "/sync/pull") - 1, caso == u"cursor" ? 2 : 1);
+        }
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT COUNT(*) FROM cliente_cache")).toInt(), 1);
+        auto& consola = buscar<AppConsoleService>();
+        QVERIFY(hastaQue([&] {
+            for (const auto& e : consola.entradas.value())
+                if (e.msg == QStringLiteral(u"Fallo al sincronizar artículos: ") + error &&
+                    e.src == u"OfflinePull" && e.level == AppConsoleLevel::error)
+                    return true;
+            return false;
+        }));
     }
 
     void sinPermisoEnClientesNoBloquea() {

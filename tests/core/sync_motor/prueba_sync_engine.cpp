@@ -30,6 +30,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -326,6 +327,62 @@ private Q_SLOTS:
         QCOMPARE(estado(buena), QStringLiteral("hecho"));
     }
 
+    // Qué fallos gastan un intento, igual en las tres clases de fila: solo una respuesta del
+    // servidor sobre la fila. Sin respuesta, la pasarela sin servidor, 408, 429 y la sesión
+    // rechazada esperan y reintentan sin contar; una fila en su séptimo intento no llega por
+    // ellos a conflicto.
+    void fallosQueCuentanPorClaseDeFila_data() {
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("cuenta");
+        const QList<std::pair<int, bool>> fallos{{0, false},   {502, false}, {503, false},
+                                                 {504, false}, {408, false}, {429, false},
+                                                 {401, false}, {500, true},  {422, true}};
+        for (const char* fila : {"entidad", "operación tipada", "petición guardada"}) {
+            for (const auto& [status, cuenta] : fallos) {
+                const QString nombre = status == 0 ? QStringLiteral("sin red") : QString::number(status);
+                QTest::addRow("%s, %s", fila, qPrintable(nombre))
+                    << QString::fromUtf8(fila) << status << cuenta;
+            }
+        }
+    }
+    void fallosQueCuentanPorClaseDeFila() {
+        QFETCH(QString, fila);
+        QFETCH(int, status);
+        QFETCH(bool, cuenta);
+        QString ruta;
+        qint64 id = 0;
+        if (fila == u"entidad") {
+            ruta = QStringLiteral("/clientes");
+            SyncEngine::clientesReplay().crearCliente =
+                [this](Json, QString, std::optional<QString>,
+                       ZonaSinColaHttp z) -> QCoro::Task<std::optional<qint64>> {
+                auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
+                auto tarea = cliente_->enviar(std::move(p));
+                co_await std::move(tarea);
+                co_return 1;
+            };
+            id = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(),
+                                          QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
+        } else if (fila == u"operación tipada") {
+            ruta = QStringLiteral("/sync/push");
+            id = operacion(QStringLiteral("venta.crear"), 1);
+        } else {
+            ruta = QStringLiteral("/uno");
+            id = peticionGuardada(ruta, QStringLiteral("clave-1"));
+        }
+        if (status == 0)
+            backend_->cortar("POST", ruta);
+        else
+            backend_->responder("POST", ruta, status, Json{{"mensaje", "Falló"}});
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET intentos = 7 WHERE id = ?"), {id});
+        sincronizar();
+        // La conexión cortada la repite una vez la propia red de Qt; la fila se intenta una vez.
+        QVERIFY(backend_->cuantas("POST", ruta) >= 1);
+        QCOMPARE(intentos(id), cuenta ? qint64(8) : qint64(7));
+        QCOMPARE(estado(id), cuenta ? QStringLiteral("conflicto") : QStringLiteral("error"));
+    }
+
     void peticionGuardadaSegunRespuesta_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("mensaje");
@@ -335,10 +392,16 @@ private Q_SLOTS:
         QTest::newRow("409 en proceso") << 409 << "Operación en proceso" << "error" << qint64(1) << true;
         QTest::newRow("409 duplicada") << 409 << "Folio duplicado" << "conflicto" << qint64(1) << true;
         QTest::newRow("422") << 422 << "Datos inválidos" << "conflicto" << qint64(1) << true;
-        QTest::newRow("503") << 503 << "Mantenimiento" << "error" << qint64(1) << true;
-        QTest::newRow("429") << 429 << "Espera" << "error" << qint64(1) << true;
+        // La pasarela sin servidor y el "espera" no dicen nada de la petición: no gastan intentos.
+        QTest::newRow("503") << 503 << "Mantenimiento"
+                             << "error" << qint64(0) << true;
+        QTest::newRow("429") << 429 << "Espera"
+                             << "error" << qint64(0) << true;
+        QTest::newRow("500") << 500 << "Falló"
+                             << "error" << qint64(1) << true;
         QTest::newRow("401 detiene sin contar") << 401 << "No autorizado" << "error" << qint64(0) << false;
-        QTest::newRow("sin red detiene") << 0 << "" << "error" << qint64(1) << false;
+        QTest::newRow("sin red detiene sin contar") << 0 << ""
+                                                    << "error" << qint64(0) << false;
     }
     void peticionGuardadaSegunRespuesta() {
         QFETCH(int, status);
@@ -421,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(estado(ajena), QStringLiteral("hecho"));
     }
 
-    void sinPermisoSeDescartaYElOrdenEsPorPrioridad() {
+    void sinPermisoQuedaEnConflictoYElOrdenEsPorPrioridad() {
         QStringList llamadas;
         auto& c = SyncEngine::clientesReplay();
         c.crearAgenda = [&](Json, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
@@ -444,10 +507,105 @@ private Q_SLOTS:
                                                         QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
         sincronizar();
         QCOMPARE(llamadas, (QStringList{"cliente", "agenda"}));
-        QCOMPARE(estado(cliente), QStringLiteral("hecho"));
+        // El alta sin permiso no se pierde: queda a la vista, con su texto, y la corrida sigue
+        // sin contarla como error.
+        QCOMPARE(estado(cliente), QStringLiteral("conflicto"));
+        QCOMPARE(error(cliente), QStringLiteral("No tiene permiso para esta operación"));
         QCOMPARE(estado(agenda), QStringLiteral("hecho"));
         QCOMPARE(esperar(outbox().resolverServerId(QStringLiteral("crm_agenda"), agendaLocal)), std::optional<qint64>(31));
         QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+        const auto conflictos = esperar(outbox().listarConflictos());
+        QCOMPARE(conflictos.size(), 1);
+        QCOMPARE(conflictos.first().id, cliente);
+        QVERIFY(esperar(outbox().descartar(cliente)));
+        QCOMPARE(estado(cliente), QStringLiteral("hecho"));
+        QVERIFY(esperar(outbox().listarConflictos()).isEmpty());
+    }
+
+    // Dos ventas distintas hechas sin red a las que el servidor contesta con el mismo id y
+    // folio: la segunda no se junta con la primera en silencio. Queda hecha, marcada para
+    // revisión con el motivo, y sin ligarse a ese id; la primera sí queda con su id y folio.
+    void mismoIdDelServidorParaDosRegistros_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("dos ventas en un lote") << "lote";
+        QTest::newRow("venta ya ligada en otra corrida") << "antes";
+        QTest::newRow("dos clientes por su fila de entidad") << "clientes";
+    }
+    void mismoIdDelServidorParaDosRegistros() {
+        QFETCH(QString, caso);
+        QString entidad = QStringLiteral("venta");
+        QStringList locales;
+        QList<qint64> filasOutbox;
+        if (caso == u"clientes") {
+            entidad = QStringLiteral("cliente");
+            ContextoOffline::ponerConsultaEmpresa([] { return 3; });
+            SyncEngine::clientesReplay().crearCliente =
+                [](Json, QString, std::optional<QString>,
+                   ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> { co_return 7777; };
+            for (int i = 0; i < 2; ++i) {
+                const QString local = esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(
+                    Json{{"nombreCliente", QStringLiteral("Cliente %1").arg(i).toStdString()}}));
+                locales << local;
+                filasOutbox << consultar(QStringLiteral("SELECT MAX(id) FROM outbox")).toLongLong();
+            }
+        } else {
+            backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
+                Json resultados = Json::array();
+                const Json cuerpo = p.json();
+                for (const Json& op : cuerpo["operaciones"]) {
+                    resultados.push_back(Json{{"opUuid", op["opUuid"]},
+                                              {"estado", "ok"},
+                                              {"idEntidad", 7777},
+                                              {"respuesta", {{"folio", "V-07777"}}}});
+                }
+                return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+            });
+            for (int i = 0; i < 2; ++i) {
+                DatosVentaOffline d;
+                d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+                d.formaPago = QStringLiteral("CONTADO");
+                d.esVentaConfirmada = true;
+                d.items = {Json{{"idArticulo", 10}, {"precioUnitario", 10 + i}, {"cantidad", 1}}};
+                const Json doc = esperar(buscar<OfflineVentaRepository>().guardarCotizacionOVentaOffline(d));
+                locales << esperar(buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(
+                                       json::leerEntero(doc, "idVenta")))
+                               .value_or(QString());
+                filasOutbox << consultar(QStringLiteral("SELECT MAX(id) FROM outbox")).toLongLong();
+                if (caso == u"antes" && i == 0) sincronizar();
+            }
+        }
+        sincronizar();
+
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = ? AND serverId = 7777"),
+                      {entidad})
+                .toInt(),
+            1);
+        QCOMPARE(esperar(outbox().resolverServerId(entidad, locales[0])), std::optional<qint64>(7777));
+        QCOMPARE(esperar(outbox().resolverServerId(entidad, locales[1])), std::optional<qint64>());
+        for (const qint64 id : filasOutbox)
+            QCOMPARE(estado(id), QStringLiteral("hecho"));
+        const auto revisar = esperar(outbox().listarParaRevision());
+        QCOMPARE(revisar.size(), 1);
+        QCOMPARE(revisar.first().id, filasOutbox[1]);
+        QVERIFY2(revisar.first().error.value_or(QString()).contains(QStringLiteral("7777")),
+                 qPrintable(revisar.first().error.value_or(QString())));
+        if (entidad == u"venta") {
+            QCOMPARE(
+                consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[0]})
+                    .toString(),
+                QStringLiteral("V-07777"));
+            QVERIFY(consultar(QStringLiteral("SELECT folio FROM venta_local WHERE localId = ?"), {locales[1]})
+                        .toString()
+                        .startsWith(QStringLiteral("OFF-")));
+            QVERIFY(
+                consultar(QStringLiteral("SELECT serverId FROM venta_local WHERE localId = ?"), {locales[1]})
+                    .isNull());
+            QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM venta_local WHERE localId = ?"),
+                               {locales[1]})
+                         .toInt(),
+                     1);
+        }
     }
 
     void clienteSinIdFallaHastaElConflicto() {
@@ -626,6 +784,91 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), 7);
     }
 
+    // Una espera que vence más allá de la más larga (una hora) se anotó con el reloj adelantado:
+    // cuenta como vencida. "Sincronizar" del usuario sube además lo que espera de verdad; la
+    // corrida automática lo deja esperar.
+    void esperaAnotadaConElRelojAdelantado_data() {
+        QTest::addColumn<qint64>("segundosEspera");
+        QTest::addColumn<bool>("porPedido");
+        QTest::addColumn<bool>("sube");
+        QTest::newRow("un día, Sincronizar") << qint64(86400) << true << true;
+        QTest::newRow("un día, corrida automática") << qint64(86400) << false << true;
+        QTest::newRow("20 minutos, Sincronizar") << qint64(1200) << true << true;
+        QTest::newRow("20 minutos, corrida automática") << qint64(1200) << false << false;
+    }
+    void esperaAnotadaConElRelojAdelantado() {
+        QFETCH(qint64, segundosEspera);
+        QFETCH(bool, porPedido);
+        QFETCH(bool, sube);
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        buscar<OfflineDb>().ejecutar(
+            QStringLiteral(
+                "UPDATE outbox SET estado = 'error', intentos = 1, siguienteIntentoEn = ? WHERE id = ?"),
+            {offline::textoIso(reloj_->ahora().addSecs(segundosEspera)), venta});
+        if (porPedido)
+            esperar(motor().sincronizarAPedido());
+        else
+            sincronizar();
+        QCOMPARE(estado(venta), sube ? QStringLiteral("hecho") : QStringLiteral("error"));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), sube ? 1 : 0);
+    }
+
+    // Una venta falla con el reloj un día adelantado y luego el reloj se corrige: el reintento
+    // programado (a menos de un minuto) la sube solo, sin esperar el día.
+    void ventaFallidaConElRelojAdelantadoSubeSola() {
+        reloj_->avanzarMs(qint64(86400) * 1000);
+        backend_->responder("POST", "/sync/push", 500, Json{{"ok", false}});
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        esperar(motor().init());
+        QVERIFY(hastaQue([&] { return intentos(venta) == 1 && !motor().enCurso(); }));
+        QTimer* t = nullptr;
+        QVERIFY(hastaQue([&] { return (t = motor().temporizadorReintento()) != nullptr; }));
+        QVERIFY2(t->interval() <= 61000, qPrintable(QString::number(t->interval())));
+
+        reloj_->avanzarMs(-qint64(86400) * 1000 + t->interval());
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        t->start(0);
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho"); }));
+        // Tras subir no queda un reintento programado para dentro de un día.
+        QVERIFY(hastaQue([&] { return !motor().temporizadorReintento() && !motor().enCurso(); }));
+    }
+
+    // Tras un reinicio con ventas por subir, la primera corrida no espera al periodo de 15
+    // minutos: en cuanto la sesión empieza (o se restaura) y el servidor contesta, sube.
+    void reinicioConVentasPorSubirSubeAlEmpezarLaSesion_data() {
+        QTest::addColumn<bool>("enBackoff");
+        QTest::newRow("pendientes") << false;
+        QTest::newRow("una esperando su reintento") << true;
+    }
+    void reinicioConVentasPorSubirSubeAlEmpezarLaSesion() {
+        QFETCH(bool, enBackoff);
+        auto& tokens = Registro::instancia().crear<AuthTokenProvider>();
+        ContextoOffline::ponerConsultaUsuario([&tokens]() -> qint64 { return tokens.tieneToken() ? 4 : 0; });
+        QList<qint64> ventas;
+        for (int i = 0; i < 3; ++i)
+            ventas << operacion(QStringLiteral("venta.crear"), 1, Json::object(), 4);
+        if (enBackoff) {
+            buscar<OfflineDb>().ejecutar(
+                QStringLiteral(
+                    "UPDATE outbox SET estado = 'error', intentos = 2, siguienteIntentoEn = ? WHERE id = ?"),
+                {offline::textoIso(reloj_->ahora().addSecs(50)), ventas.first()});
+        }
+        esperar(motor().init());
+        // Sin sesión nada sube.
+        QTest::qWait(20);
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 0);
+
+        tokens.establecerTokenEnMemoria(QStringLiteral("tok-4"));
+        QVERIFY(hastaQue([&] {
+            return std::all_of(ventas.cbegin(), ventas.cend(),
+                               [&](qint64 id) { return estado(id) == QStringLiteral("hecho"); });
+        }));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+        // El reloj no se movió: fue al empezar la sesión, no por un reintento ni por el periodo.
+        QCOMPARE(backend_->ultima().cabecera("Authorization"), QStringLiteral("Bearer tok-4"));
+    }
+
     // Tras la caída, la primera respuesta del servidor, a la sonda o a cualquier petición,
     // sube ya todo lo que esperaba su turno, venta o no, sin mover el reloj.
     void alVolverElServidorSubeLoQueEsperaba_data() {
@@ -702,13 +945,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("estadoFila");
         QTest::addColumn<bool>("subeAlVolver");
-        QTest::newRow("borrado en el servidor: conflicto") << 404 << "conflicto" << false;
-        QTest::newRow("sin red: espera") << 0 << "error" << true;
+        QTest::addColumn<qint64>("intentosFila");
+        QTest::newRow("borrado en el servidor: conflicto") << 404 << "conflicto" << false << qint64(1);
+        // Sin respuesta no se sabe nada de la fila: espera sin gastar un intento.
+        QTest::newRow("sin red: espera") << 0 << "error" << true << qint64(0);
     }
     void lecturaFallidaDelArticuloAntesDelCambio() {
         QFETCH(int, status);
         QFETCH(QString, estadoFila);
         QFETCH(bool, subeAlVolver);
+        QFETCH(qint64, intentosFila);
         if (status == 0)
             backend_->cortar("GET", "/articulos/501");
         else
@@ -716,7 +962,7 @@ private Q_SLOTS:
         const qint64 id = cambioDePrecioSinRed();
         sincronizar();
         QCOMPARE(estado(id), estadoFila);
-        QCOMPARE(intentos(id), qint64(1));
+        QCOMPARE(intentos(id), intentosFila);
         QCOMPARE(backend_->cuantas("PUT", "/articulos/501"), 0);
 
         backend_->responder("GET", "/articulos/501", 200, articuloEnServidor(3));

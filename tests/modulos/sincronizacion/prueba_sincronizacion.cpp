@@ -4,6 +4,7 @@
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/navigation/apoyo_navegacion.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -237,6 +238,45 @@ private Q_SLOTS:
         AppBanner::cerrarActual();
         subir->click();
         QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"), kEsperaLarga);
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+    }
+
+    // Un cliente creado sin red que el servidor rechaza con 403 no se pierde: tras "Sincronizar
+    // todo" queda en la lista de rechazadas con "No tiene permiso para esta operación", la
+    // corrida no termina en error, y el usuario lo descarta desde ahí.
+    void sinPermisoQuedaALaVistaYSeDescarta() {
+        backend_->responder("POST", "/clientes", 403, Json{{"mensaje", "Sin permiso"}});
+        SyncEngine::clientesReplay().crearCliente =
+            [](Json, QString, std::optional<QString>,
+               ZonaSinColaHttp z) -> QCoro::Task<std::optional<qint64>> {
+            auto cliente = crearClienteDioApi(std::chrono::seconds(5), std::chrono::seconds(5));
+            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
+            auto tarea = cliente.enviar(std::move(p));
+            co_await std::move(tarea);
+            co_return 1;
+        };
+        const qint64 id = esperar(outbox().encolar(QStringLiteral("cliente"), QStringLiteral("c-1"),
+                                                   QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
+        auto* p = abrirPantalla();
+        QPushButton* todo = nullptr;
+        QVERIFY(hastaQue([&] {
+            todo = p->findChild<QPushButton*>(QStringLiteral("botonSincronizarTodo"));
+            return todo && todo->isEnabled() && !ctl().trabajando.value();
+        }));
+        todo->click();
+        QVERIFY(hastaQue([&] { return filaDe(p, "listaConflictos").isValid(); }, kEsperaLarga));
+        QVERIFY(filaDe(p, "listaConflictos")
+                    .data(detalle_sincronizacion::RolSubtitulo)
+                    .toString()
+                    .startsWith(QStringLiteral(u"No tiene permiso para esta operación")));
+        QTRY_VERIFY(!ctl().trabajando.value());
+        QVERIFY(buscar<ConnectivityService>().estado.value() != OfflineSyncEstado::error);
+
+        pulsarBotonConflicto(p, 1);
+        PaginaModal* modal = nullptr;
+        QTRY_VERIFY((modal = modalVisible()));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
         QCOMPARE(estado(id), QStringLiteral("hecho"));
     }
 

@@ -337,7 +337,8 @@ void OfflineStatusBanner::pulsar_() {
         }
         return;
     }
-    if (auto* motor = buscarSiExiste<SyncEngine>()) lanzar(motor->sincronizarAhora(), QStringLiteral("Sync"));
+    if (auto* motor = buscarSiExiste<SyncEngine>())
+        lanzar(motor->sincronizarAPedido(), QStringLiteral("Sync"));
 }
 
 } // namespace nuvra

@@ -117,12 +117,14 @@ struct CobroOfflineVenta {
     QString tipoCobro;
 };
 
-QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro) {
+// `clave` es la de la confirmación en línea que quedó sin respuesta, si la hubo.
+QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro,
+                                                       std::optional<QString> clave) {
     auto& repo = ventasOffline();
     const Json cuerpo = documentoParaConfirmarOffline(documento);
     auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, cobro.folioPago, cobro.formaPago,
                                                              cobro.formaPagoSat, cobro.terminacionTarjeta,
-                                                             cobro.tipoCobro);
+                                                             cobro.tipoCobro, std::move(clave));
     const Json guardado = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(guardado);
 }
@@ -141,6 +143,10 @@ DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool 
     o.nombreCliente = d.nombreCliente;
     o.notas = d.notas;
     o.uuid = uuid;
+    // Si el alta en línea salió con su clave y no contestó, la copia del equipo sube con
+    // esa misma: el servidor que sí la creó reconoce la venta y no hace otra.
+    if (d.idempotencyKeyCrear && !d.idempotencyKeyCrear->trimmed().isEmpty())
+        o.idempotencyKey = d.idempotencyKeyCrear;
     return o;
 }
 
@@ -260,7 +266,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     if (usarOffline_()) {
         if (!puedeEncolar)
             throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
-        auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro), nullptr);
+        auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, std::nullopt), nullptr);
         co_return co_await std::move(tarea);
     }
 
@@ -283,7 +289,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
     if (!puedeEncolar) std::rethrow_exception(fallo);
-    auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro), fallo);
+    auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, d.idempotencyKey), fallo);
     co_return co_await std::move(tarea);
 }
 
@@ -322,6 +328,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     c.idCotizacionOrigen = d.idCotizacionOrigen;
 
     std::optional<VentaDocumento> cotizacion;
+    QString claveConfirmacion;
     std::exception_ptr fallo;
     try {
         auto tarea = ventas_.crearCotizacion(std::move(c));
@@ -333,6 +340,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         confirmar.folioPago = d.folioPago;
         confirmar.tipoCobro = d.tipoCobro;
         confirmar.idempotencyKey = d.claveConfirmar ? d.claveConfirmar(cotizacion->idVenta) : QString();
+        claveConfirmacion = confirmar.idempotencyKey;
         confirmar.idCliente = d.idCliente;
         confirmar.nombreCliente = d.nombreCliente;
         const qint64 idCotizacion = cotizacion->idVenta;
@@ -354,7 +362,11 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
     // contestó sin ellos, valen los que se mandaron.
     if (creada.items.isEmpty()) creada.items = d.items;
-    auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(std::move(creada), cobro), fallo);
+    auto tarea = guardadoOfflineConCausa(
+        encolarConfirmacionOffline(std::move(creada), cobro,
+                                   claveConfirmacion.isEmpty() ? std::nullopt
+                                                               : std::optional<QString>(claveConfirmacion)),
+        fallo);
     co_return co_await std::move(tarea);
 }
 

@@ -11,9 +11,12 @@
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/offline/sync_engine.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QTest>
 #include <chrono>
@@ -47,6 +50,78 @@ QStringList tiposEnCola() {
                                  });
     return tipos;
 }
+
+// Un servidor que, como el real, reconoce por su "Idempotency-Key" lo que ya hizo: una
+// cotización que repite su clave no se crea otra vez, tampoco cuando la clave llega en una
+// operación subida por la cola. Cuenta los documentos que quedan en su historial.
+struct ServidorVentasIdempotente {
+    struct Documento {
+        qint64 id = 0;
+        QString tipo;
+    };
+    QList<Documento> documentos;
+    QHash<QString, qint64> porClave;
+
+    Documento& alta(const QString& clave) {
+        if (!clave.isEmpty() && porClave.contains(clave)) {
+            for (auto& d : documentos)
+                if (d.id == porClave.value(clave)) return d;
+        }
+        documentos.append({500 + documentos.size(), QStringLiteral("COTIZACION")});
+        if (!clave.isEmpty()) porClave.insert(clave, documentos.last().id);
+        return documentos.last();
+    }
+    Documento* porId(qint64 id) {
+        for (auto& d : documentos)
+            if (d.id == id) return &d;
+        return nullptr;
+    }
+    static Json respuesta(const Documento& d) {
+        return Json{{"idVenta", d.id},
+                    {"folio", QStringLiteral("V-%1").arg(d.id)},
+                    {"tipoDocumento", d.tipo},
+                    {"formaPago", "CONTADO"},
+                    {"estadoDocumento", d.tipo == u"VENTA" ? "CERRADA" : "ABIERTA"},
+                    {"items", Json::array({renglonPrueba(10, 50, 3).toJson()})}};
+    }
+
+    void montar(BackendFalso& backend, int retrasoCotizarMs, int retrasoConfirmarMs) {
+        backend.responderCon("POST", "/ventas/cotizar", [this, retrasoCotizarMs](const PeticionRecibida& p) {
+            return RespuestaFalsa::json(200, respuesta(alta(p.cabecera(QStringLiteral("Idempotency-Key")))))
+                .conRetraso(retrasoCotizarMs);
+        });
+        backend.responderCon(
+            "POST", "^/ventas/\\d+/confirmar$", [this, retrasoConfirmarMs](const PeticionRecibida& p) {
+                Documento* d = porId(p.ruta.section(QLatin1Char('/'), 2, 2).toLongLong());
+                if (!d) return RespuestaFalsa::json(404, Json::object());
+                d->tipo = QStringLiteral("VENTA");
+                return RespuestaFalsa::json(200, respuesta(*d)).conRetraso(retrasoConfirmarMs);
+            });
+        backend.responderCon("POST", "/sync/push", [this](const PeticionRecibida& p) {
+            Json resultados = Json::array();
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"]) {
+                const Json& datos = op["payload"];
+                Documento* d = nullptr;
+                if (op["tipo"] == "venta.crear") {
+                    d = &alta(json::leerTexto(op, "idempotencyKey"));
+                    if (datos.contains("confirmar") && datos["confirmar"].is_object())
+                        d->tipo = QStringLiteral("VENTA");
+                } else if (op["tipo"] == "venta.confirmar") {
+                    d = porId(json::leerEntero(datos, "idVenta"));
+                    if (d) d->tipo = QStringLiteral("VENTA");
+                }
+                Json r{{"opUuid", op["opUuid"]}, {"estado", d ? "ok" : "rechazado"}};
+                if (d) {
+                    r["idEntidad"] = d->id;
+                    r["respuesta"] = Json{{"folio", QStringLiteral("V-%1").arg(d->id)}};
+                }
+                resultados.push_back(r);
+            }
+            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+        });
+    }
+};
 
 } // namespace
 
@@ -172,6 +247,52 @@ private Q_SLOTS:
         QCOMPARE(consultar("SELECT localId FROM venta_local").toString(), uuid);
         QCOMPARE(d.idVenta, OfflineCacheRepository::idTemporalDesdeLocalId(uuid));
         QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
+    }
+
+    // El alta en línea sale, el servidor la hace pero contesta después del límite del
+    // cliente, y la venta queda en el equipo. Al subirla, la cola lleva la clave de esa
+    // primera petición: el servidor termina con un solo documento, no con una cotización
+    // abierta y además una venta. Igual cuando lo que quedó sin respuesta fue la confirmación.
+    void altaSinRespuestaNoDuplicaAlSubir_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("tipoFinal");
+        QTest::newRow("cotización") << "cotizacion"
+                                    << "COTIZACION";
+        QTest::newRow("venta de una vez") << "venta"
+                                          << "VENTA";
+        QTest::newRow("confirmación de la venta recién cotizada") << "confirmacion"
+                                                                  << "VENTA";
+    }
+    void altaSinRespuestaNoDuplicaAlSubir() {
+        QFETCH(QString, caso);
+        QFETCH(QString, tipoFinal);
+        ServidorVentasIdempotente servidor;
+        servidor.montar(*backend_, caso == u"confirmacion" ? 0 : 800, caso == u"confirmacion" ? 800 : 0);
+        servicio<ApiSyncService>();
+        auto& motor = Registro::instancia().crear<SyncEngine>();
+
+        const VentaDocumento d = caso == u"cotizacion"
+                                     ? esperar(ops_->crearOActualizarCotizacion(cotizacion()))
+                                     : esperar(ops_->crearVentaConfirmada(venta()));
+        if (caso == u"confirmacion")
+            QCOMPARE(d.idVenta, 500);
+        else
+            QVERIFY(d.idVenta < 0);
+        // El servidor ya hizo lo que se le pidió, aunque el cliente no lo supo.
+        QCOMPARE(servidor.documentos.size(), 1);
+        QCOMPARE(filas("outbox"), 1);
+
+        esperar(motor.sincronizarAhora());
+        QCOMPARE(consultar("SELECT estado FROM outbox").toString(), QStringLiteral("hecho"));
+        QCOMPARE(servidor.documentos.size(), 1);
+        QCOMPARE(servidor.documentos.first().tipo, tipoFinal);
+        QCOMPARE(consultar("SELECT serverId FROM venta_local").toLongLong(), 500);
+        const auto subida = backend_->peticiones("POST", "/sync/push").first().json()["operaciones"][0];
+        const QString clave = caso == u"cotizacion" ? QStringLiteral("venta-cotizar-1")
+                              : caso == u"venta"    ? QStringLiteral("venta-cotizar-2")
+                                                    : QStringLiteral("venta-confirmar-500");
+        QCOMPARE(json::leerTexto(subida, "idempotencyKey"), clave);
+        Registro::instancia().quitar<SyncEngine>();
     }
 
     void elAltaUsaElUuidDeQuienLlama() {

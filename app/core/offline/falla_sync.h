@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace nuvra {
+
+class ErrorHttp;
+
+// Qué dice un fallo de subida sobre la fila que se intentaba subir. Lo leen las tres pasadas
+// del motor (filas de entidad, operaciones tipadas y peticiones guardadas): solo una
+// respuesta del servidor sobre la fila misma gasta uno de sus intentos. Lo que no dice nada
+// de ella (no hubo respuesta, la pasarela no encontró al servidor, el servidor pide esperar,
+// la sesión o la versión del programa no valen) la deja esperar y reintentar sin acercarla
+// al conflicto: un servidor caído una hora no convierte en conflictos el trabajo sin red.
+enum class ClaseFallaSync {
+    // Sin respuesta HTTP: sin red, tiempo agotado, petición cancelada o cortada.
+    sinRespuesta,
+    // 502, 503 y 504 (la pasarela sin servidor detrás), 408 y 429.
+    esperar,
+    // 401: la sesión no vale.
+    sesion,
+    // 426: el programa necesita actualizarse.
+    version,
+    // 403: el usuario no tiene permiso para lo que la fila hace.
+    sinPermiso,
+    // Cualquier otro estado HTTP: el servidor contestó sobre la fila.
+    respuesta,
+    // Un fallo que no es del cliente HTTP (la fila no se pudo preparar, el servidor contestó
+    // sin el id esperado…).
+    otra,
+};
+
+struct FallaSync {
+    ClaseFallaSync clase = ClaseFallaSync::otra;
+    // El estado HTTP; 0 sin respuesta o cuando no es un fallo HTTP.
+    int estado = 0;
+
+    // ¿Gasta un intento de la fila?
+    bool cuentaIntento() const {
+        return clase == ClaseFallaSync::respuesta || clase == ClaseFallaSync::sinPermiso ||
+               clase == ClaseFallaSync::otra;
+    }
+    // Intentos que se anotan en la fila tras este fallo.
+    qint64 intentosTras(qint64 intentos) const { return cuentaIntento() ? intentos + 1 : intentos; }
+};
+
+FallaSync clasificarFallaSync(const ErrorHttp& error);
+FallaSync clasificarFallaSync(std::exception_ptr fallo);
+
+// Lo que queda anotado en una fila de entidad que el servidor rechazó con 403: se queda a la
+// vista en la pantalla de sincronización, donde el usuario la descarta.
+QString mensajeSinPermisoSync();
+
+} // namespace nuvra
