@@ -1,5 +1,6 @@
-// Cada página de la galería de capturas que se dibuja en escritorio, en la ventana de
-// 1280×720 y en los dos temas: la ventana no crece, nada se encima y todo texto cabe.
+// Cada página de la galería de capturas que se dibuja en escritorio, en las ventanas de
+// escritorio (1280×720, 1280×680 y 900×600) y en los dos temas: la ventana no crece, nada se
+// encima y todo texto cabe.
 
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
@@ -81,16 +82,30 @@ private Q_SLOTS:
         QFETCH(int, indice);
         QFETCH(int, modo);
         aplicador_.aplicar(static_cast<ModoTema>(modo));
-        const QSize tam(anchoEscritorio, altoVentanaEscritorio);
+        // La página se arma en la primera ventana y después la ventana se achica, como cuando
+        // quien la usa cambia el tamaño: en cada una nada crece, se encima ni se corta.
+        const QList<QSize> tamanos = ventanasEscritorio();
         QMainWindow ventana;
-        VigiaAlto vigia(&ventana, tam.height());
-        mostrarPaginaGaleria(ventana, paginasGaleria()[indice], tam, 120);
-        QVERIFY2(
-            ventana.size() == tam,
-            qPrintable(
-                QStringLiteral("La ventana creció a %1x%2: ").arg(ventana.width()).arg(ventana.height()) +
-                vigia.causa));
-        const QStringList defectos = defectosDeAcomodo(&ventana);
+        QStringList defectos;
+        for (qsizetype k = 0; k < tamanos.size(); ++k) {
+            const QSize tam = tamanos[k];
+            VigiaAlto vigia(&ventana, tam.height());
+            if (k == 0) {
+                mostrarPaginaGaleria(ventana, paginasGaleria()[indice], tam, 120);
+            } else {
+                ventana.resize(tam);
+                asentarPaginaGaleria(ventana, 120);
+            }
+            const QString donde = nombreDeVentana(tam) + QStringLiteral(": ");
+            if (ventana.size() != tam) {
+                defectos << donde +
+                                QStringLiteral("la ventana creció a %1x%2: ").arg(ventana.width()).arg(ventana.height()) +
+                                vigia.causa;
+                continue;
+            }
+            for (const QString& d : defectosDeAcomodo(&ventana))
+                defectos << donde + d;
+        }
         QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
     }
 

@@ -37,6 +37,14 @@ QList<int> anchosDePagina(const PaginaGaleria& p) {
     return p.anchos.isEmpty() ? QList<int>{420, anchoEscritorio} : p.anchos;
 }
 
+QList<QSize> ventanasEscritorio() {
+    return {QSize(anchoEscritorio, altoVentanaEscritorio), QSize(anchoEscritorio, 680), QSize(900, 600)};
+}
+
+QString nombreDeVentana(QSize tam) {
+    return QStringLiteral("%1x%2").arg(tam.width()).arg(tam.height());
+}
+
 void dejarCorrer(int ms) {
     QElapsedTimer t;
     t.start();
@@ -60,7 +68,11 @@ void mostrarPaginaGaleria(QMainWindow& ventana, const PaginaGaleria& p, QSize ta
     // Sin foco en ningún campo: la captura muestra el estado de reposo.
     if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
     if (p.alMostrar) p.alMostrar(ventana);
-    dejarCorrer(esperaMs - esperaMs / 8);
+    asentarPaginaGaleria(ventana, esperaMs - esperaMs / 8);
+}
+
+void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs) {
+    dejarCorrer(esperaMs);
     // Una animación de entrada (una sección que se abre, una hoja que sube) termina antes de
     // revisar o dibujar; las que se repiten sin fin (un indicador de carga) no se esperan.
     const auto animando = [&ventana] {
