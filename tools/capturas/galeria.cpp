@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace nuvra::capturas {
@@ -23,6 +24,30 @@ int altoNatural(QWidget* contenido, int ancho) {
     return qBound(320, alto, 3200);
 }
 } // namespace
+
+namespace {
+class DesplazableGaleria : public QScrollArea {
+public:
+    explicit DesplazableGaleria(QWidget* contenido) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(contenido);
+    }
+    bool hasHeightForWidth() const override { return widget()->hasHeightForWidth(); }
+    int heightForWidth(int ancho) const override {
+        const QWidget* w = widget();
+        if (w->hasHeightForWidth()) return w->heightForWidth(ancho);
+        if (w->layout() && w->layout()->hasHeightForWidth()) return w->layout()->totalHeightForWidth(ancho);
+        return w->sizeHint().height();
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+};
+} // namespace
+
+QWidget* desplazableGaleria(QWidget* contenido) {
+    return new DesplazableGaleria(contenido);
+}
 
 int registrarPagina(PaginaGaleria pagina) {
     paginas().push_back(std::move(pagina));

@@ -62,6 +62,10 @@ void mostrarPaginaGaleria(QMainWindow& ventana, const PaginaGaleria& p, QSize ta
 // animaciones de entrada y hace los borrados y acomodos pendientes.
 void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs);
 
+// Las muestras de piezas del kit en una página que se desplaza en una ventana baja, como toda
+// pantalla; a su alto natural (las capturas por ancho) pide el alto entero de su contenido.
+QWidget* desplazableGaleria(QWidget* contenido);
+
 // Los PDF de muestra: esperar el que se arma (vacío si falla), su primera página a un ancho
 // en pixeles y una página de galería con su título y esa página.
 QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar);
