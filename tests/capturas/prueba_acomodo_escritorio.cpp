@@ -1,6 +1,6 @@
 // Cada página de la galería de capturas que se dibuja en escritorio, en las ventanas de
 // escritorio (1280×720, 1280×680 y 900×600) y en los dos temas: la ventana no crece, nada se
-// encima y todo texto cabe.
+// encima y todo texto cabe; en el oscuro, además, textos e iconos se leen sobre su fondo.
 
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
@@ -8,6 +8,7 @@
 #include "core/theme/aplicador_tema.h"
 #include "galeria.h"
 #include "revision_acomodo.h"
+#include "revision_contraste.h"
 
 #include <QFont>
 #include <QLocale>
@@ -105,6 +106,10 @@ private Q_SLOTS:
             }
             for (const QString& d : defectosDeAcomodo(&ventana))
                 defectos << donde + d;
+            // En el oscuro, lo que la pantalla pinta se lee sobre lo que de verdad tiene detrás.
+            if (k == 0 && static_cast<ModoTema>(modo) == ModoTema::dark)
+                for (const QString& d : defectosDeContraste(&ventana, ventana.grab().toImage()))
+                    defectos << donde + d;
         }
         QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
     }

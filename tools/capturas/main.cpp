@@ -11,11 +11,13 @@
 #include "marco/aplicacion.h"
 #include "marco/registro.h"
 #include "revision_acomodo.h"
+#include "revision_contraste.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -109,10 +111,14 @@ int dibujarCapturas(int argc, char** argv) {
                            << ventana.height() << Qt::endl;
                 for (const QString& t : defectosDeAcomodo(&ventana))
                     salida << "En " << cual << ": " << t << Qt::endl;
+                const QImage imagen = ventana.grab().toImage();
+                if (modo == ModoTema::dark)
+                    for (const QString& t : defectosDeContraste(&ventana, imagen))
+                        salida << "En " << cual << ": " << t << Qt::endl;
                 for (const QString& n : nombresNoFijos(&ventana))
                     if (!nombresMalos.contains(n)) nombresMalos << p.nombre + QStringLiteral(": ") + n;
                 const QString archivo = QDir(carpeta).filePath(cual + QStringLiteral(".png"));
-                if (!ventana.grab().save(archivo)) {
+                if (!imagen.save(archivo)) {
                     salida << "No se pudo guardar " << archivo << Qt::endl;
                     return 1;
                 }

@@ -23,6 +23,7 @@
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_pantalla.h"
 #include "modulos/etiquetas/etiquetas_controller.h"
 #include "modulos/etiquetas/etiquetas_pantalla.h"
+#include "modulos/etiquetas/etiquetas_tabla.h"
 #include "modulos/home/caja_home_dialogos.h"
 #include "modulos/home/home_controller.h"
 #include "modulos/home/resumen_ventas_hoy.h"
@@ -36,10 +37,12 @@
 #include "services/capacidades_service.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -110,6 +113,15 @@ class PruebaTemaRecorrido : public QObject, protected MontajeCliente {
         QTest::mouseClick(probar, Qt::LeftButton);
         QVERIFY(hastaQue([] { return mensajeDelAviso().startsWith(QStringLiteral(u"Conexión correcta")); }));
         QVERIFY(hastaQue([probar] { return probar->isEnabled(); }));
+        // Y contra una impresora apagada: el aviso de que no responde.
+        const int rechazado = ImpresoraLoopback::puertoRechazado();
+        c.puertoEtiquetasCtrl = QString::number(rechazado);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[etiquetas red\\] ")));
+        QTest::mouseClick(probar, Qt::LeftButton);
+        QVERIFY(hastaQue([] { return mensajeDelAviso().startsWith(QStringLiteral("No responde")); }));
+        QVERIFY(hastaQue([probar] { return probar->isEnabled(); }));
+        c.puertoEtiquetasCtrl = QString::number(impresora_->puerto());
+        QVERIFY(c.guardarRedEtiquetas());
         asentar();
     }
 
@@ -121,6 +133,14 @@ class PruebaTemaRecorrido : public QObject, protected MontajeCliente {
         auto& c = buscar<EtiquetasController>();
         QVERIFY(hastaQue([&c] { return !c.catalogo.value().isEmpty(); }));
         QCoreApplication::processEvents();
+        // Como en el mostrador: las copias en la celda de la fila y "Imprimir actual".
+        ventana_->activateWindow();
+        p->tabla()->editarCopias(0);
+        const auto editor = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+        QVERIFY(hastaQue([&] { return editor() && editor()->objectName() == QLatin1String("editorCopias"); }));
+        QTest::keyClicks(editor(), QStringLiteral("1"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QVERIFY(hastaQue([&c] { return c.copiasDe(1) == 1; }));
         lanzar(c.imprimirFila(1));
         const bool llego = hastaQue([this] { return !impresora_->recibido().isEmpty(); }, 15000);
         QVERIFY2(llego, qPrintable(mensajeDelAviso()));
