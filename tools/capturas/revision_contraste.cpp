@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+#include <optional>
 
 namespace nuvra::capturas {
 
 namespace {
 
-constexpr double kMinimo = 4.5;
+// El texto, 4.5:1; un icono (un gráfico, no letra), 3:1.
+constexpr double kMinimoTexto = 4.5;
+constexpr double kMinimoIcono = 3.0;
 
 QString nombreVisto(const QWidget* w) {
     return QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
@@ -35,14 +38,22 @@ bool aLaVistaContraste(const QWidget* w, const QWidget* raiz) {
     return true;
 }
 
-// El color que más se repite en el rectángulo (el texto ocupa poco de su caja: lo que hay
-// detrás) o, con `soloBorde`, en el marco de 3 px alrededor (un icono llena su caja).
-QColor fondoDominante(const QImage& img, const QRect& r, bool soloBorde = false) {
+// El color que más se repite en el rectángulo: lo que hay detrás del texto (ocupa poco de su
+// caja) o del icono; con `sinParecidos`, sin contar lo que se parece a ese color (un icono
+// que llena su caja no es su propio fondo).
+QColor fondoDominante(const QImage& img, const QRect& r, std::optional<QColor> sinParecidos = std::nullopt) {
     QHash<QRgb, int> cuenta;
-    const QRect zona = (soloBorde ? r.adjusted(-3, -3, 3, 3) : r).intersected(img.rect());
+    const QRect zona = r.intersected(img.rect());
     for (int y = zona.top(); y <= zona.bottom(); ++y)
-        for (int x = zona.left(); x <= zona.right(); ++x)
-            if (!soloBorde || !r.contains(x, y)) ++cuenta[img.pixel(x, y) | 0xFF000000u];
+        for (int x = zona.left(); x <= zona.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (sinParecidos && qAbs(qRed(p) - sinParecidos->red()) + qAbs(qGreen(p) - sinParecidos->green()) +
+                                        qAbs(qBlue(p) - sinParecidos->blue()) <=
+                                    48)
+                continue;
+            ++cuenta[p | 0xFF000000u];
+        }
+    if (cuenta.isEmpty() && sinParecidos) return fondoDominante(img, r.adjusted(-3, -3, 3, 3), sinParecidos);
     QRgb mejor = 0xFF000000u;
     int veces = -1;
     for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it)
@@ -84,11 +95,11 @@ std::optional<QColor> colorUnico(const QImage& icono) {
 void revisarColor(const QWidget* w, const QString& texto, const QColor& color, const QImage& captura,
                   const QWidget* raiz, QStringList& r, bool icono = false) {
     const QRect rect(w->mapTo(raiz, QPoint(0, 0)), w->size());
-    const QColor fondo = fondoDominante(captura, rect, icono);
+    const QColor fondo = icono ? fondoDominante(captura, rect, color) : fondoDominante(captura, rect);
     const QColor visto = mezclaOpaca(fondo, color, color.alphaF());
     const double razon = razonContraste(visto, fondo);
     // Un icono se mide por sus píxeles (bordes suavizados): unas centésimas de margen.
-    if (razon < kMinimo - 0.05)
+    if (razon < (icono ? kMinimoIcono : kMinimoTexto) - 0.05)
         r << QStringLiteral("Poco contraste (%1:1): %2 \"%3\" %4 sobre %5")
                  .arg(razon, 0, 'f', 2)
                  .arg(nombreVisto(w), texto.left(40), visto.name(), fondo.name());
