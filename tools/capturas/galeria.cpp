@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace nuvra::capturas {
@@ -24,6 +25,30 @@ int altoNatural(QWidget* contenido, int ancho) {
 }
 } // namespace
 
+namespace {
+class DesplazableGaleria : public QScrollArea {
+public:
+    explicit DesplazableGaleria(QWidget* contenido) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(contenido);
+    }
+    bool hasHeightForWidth() const override { return widget()->hasHeightForWidth(); }
+    int heightForWidth(int ancho) const override {
+        const QWidget* w = widget();
+        if (w->hasHeightForWidth()) return w->heightForWidth(ancho);
+        if (w->layout() && w->layout()->hasHeightForWidth()) return w->layout()->totalHeightForWidth(ancho);
+        return w->sizeHint().height();
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+};
+} // namespace
+
+QWidget* desplazableGaleria(QWidget* contenido) {
+    return new DesplazableGaleria(contenido);
+}
+
 int registrarPagina(PaginaGaleria pagina) {
     paginas().push_back(std::move(pagina));
     return int(paginas().size());
@@ -35,6 +60,14 @@ const std::vector<PaginaGaleria>& paginasGaleria() {
 
 QList<int> anchosDePagina(const PaginaGaleria& p) {
     return p.anchos.isEmpty() ? QList<int>{420, anchoEscritorio} : p.anchos;
+}
+
+QList<QSize> ventanasEscritorio() {
+    return {QSize(anchoEscritorio, altoVentanaEscritorio), QSize(anchoEscritorio, 680), QSize(900, 600)};
+}
+
+QString nombreDeVentana(QSize tam) {
+    return QStringLiteral("%1x%2").arg(tam.width()).arg(tam.height());
 }
 
 void dejarCorrer(int ms) {
@@ -60,7 +93,11 @@ void mostrarPaginaGaleria(QMainWindow& ventana, const PaginaGaleria& p, QSize ta
     // Sin foco en ningún campo: la captura muestra el estado de reposo.
     if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
     if (p.alMostrar) p.alMostrar(ventana);
-    dejarCorrer(esperaMs - esperaMs / 8);
+    asentarPaginaGaleria(ventana, esperaMs - esperaMs / 8);
+}
+
+void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs) {
+    dejarCorrer(esperaMs);
     // Una animación de entrada (una sección que se abre, una hoja que sube) termina antes de
     // revisar o dibujar; las que se repiten sin fin (un indicador de carga) no se esperan.
     const auto animando = [&ventana] {

@@ -40,11 +40,16 @@ int registrarPagina(PaginaGaleria pagina);
 const std::vector<PaginaGaleria>& paginasGaleria();
 
 // El ancho de escritorio de las capturas. Cada página que se dibuja a ese ancho se dibuja
-// también en la ventana de siempre, de ese ancho por `altoVentanaEscritorio`, donde todo
-// debe caber entero (salvo lo que va a su tamaño).
+// también en las ventanas de `ventanasEscritorio()`, donde todo debe caber entero (salvo lo
+// que va a su tamaño).
 constexpr int anchoEscritorio = 1280;
 constexpr int altoVentanaEscritorio = 720;
 QList<int> anchosDePagina(const PaginaGaleria& p);
+
+// Las ventanas de escritorio donde cada pantalla debe verse entera: la de siempre, la de un
+// portátil de 1920×1080 al 150 % y el mínimo de la ventana del programa.
+QList<QSize> ventanasEscritorio();
+QString nombreDeVentana(QSize tam);
 
 // Deja correr el ciclo de eventos (animaciones de entrada, acomodos diferidos) `ms`.
 void dejarCorrer(int ms);
@@ -53,6 +58,13 @@ void dejarCorrer(int ms);
 // pida su contenido), sin foco en ningún campo, y deja correr lo que arranca en ella
 // durante `esperaMs`.
 void mostrarPaginaGaleria(QMainWindow& ventana, const PaginaGaleria& p, QSize tam, int esperaMs);
+// Tras cambiar el tamaño de la ventana ya mostrada: deja correr `esperaMs`, espera las
+// animaciones de entrada y hace los borrados y acomodos pendientes.
+void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs);
+
+// Las muestras de piezas del kit en una página que se desplaza en una ventana baja, como toda
+// pantalla; a su alto natural (las capturas por ancho) pide el alto entero de su contenido.
+QWidget* desplazableGaleria(QWidget* contenido);
 
 // Los PDF de muestra: esperar el que se arma (vacío si falla), su primera página a un ancho
 // en pixeles y una página de galería con su título y esa página.

@@ -90,7 +90,7 @@ QWidget* pagina(const QString& titulo, const QString& descripcion, const QList<Q
         rejilla->addWidget(s);
     c->addWidget(contenedor);
     c->addStretch(1);
-    return p;
+    return desplazableGaleria(p);
 }
 
 AppTextfieldRedondeado* campo(const QString& nombre, const QString& etiquetaTexto, const QString& pista,

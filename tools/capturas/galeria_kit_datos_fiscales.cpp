@@ -97,7 +97,7 @@ QWidget* galeriaClavesSat() {
     c->setContentsMargins(20, 20, 20, 24);
     c->addWidget(contenedor);
     c->addStretch(1);
-    return p;
+    return desplazableGaleria(p);
 }
 
 QWidget* galeriaLectorCodigo() {

@@ -1,6 +1,6 @@
 // Dibuja cada página registrada en claro y oscuro, a 420 px (teléfono) y 1280 px
-// (escritorio), en <carpeta>/<pagina>-<tema>-<ancho>.png, y las de escritorio además en la
-// ventana de 1280×720, en <pagina>-<tema>-1280x720.png. Anota lo que no cabe o se encima
+// (escritorio), en <carpeta>/<pagina>-<tema>-<ancho>.png, y las de escritorio además en las
+// ventanas de 1280×720, 1280×680 y 900×600, en <pagina>-<tema>-1280x720.png y así. Anota lo que no cabe o se encima
 // (revision_acomodo.h). Uso:
 //     capturas [carpeta] [parte-del-nombre]
 
@@ -11,11 +11,13 @@
 #include "marco/aplicacion.h"
 #include "marco/registro.h"
 #include "revision_acomodo.h"
+#include "revision_contraste.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -31,7 +33,8 @@ namespace nuvra::capturas {
 namespace {
 
 // Lo que la galería no tolera: una hoja de estilo que Qt no entiende (el widget pierde su
-// fondo sin otro aviso) se anota aquí y hace fallar la corrida.
+// fondo sin otro aviso) o un acomodo que Qt rechaza (el widget queda fuera de todo acomodo)
+// se anota aquí y hace fallar la corrida.
 QStringList& avisosDeEstilo() {
     static QStringList a;
     return a;
@@ -39,7 +42,10 @@ QStringList& avisosDeEstilo() {
 QtMessageHandler manejadorPrevio = nullptr;
 void vigilarMensajes(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
     if (texto.contains(QLatin1String("Could not parse stylesheet")) ||
-        texto.contains(QLatin1String("Could not parse application stylesheet")))
+        texto.contains(QLatin1String("Could not parse application stylesheet")) ||
+        texto.startsWith(QLatin1String("QLayout")) || texto.startsWith(QLatin1String("QWidget::setLayout")) ||
+        texto.startsWith(QLatin1String("QBoxLayout")) || texto.startsWith(QLatin1String("QGridLayout")) ||
+        texto.startsWith(QLatin1String("QFormLayout")))
         avisosDeEstilo() << texto;
     if (manejadorPrevio) manejadorPrevio(tipo, contexto, texto);
 }
@@ -79,34 +85,40 @@ int dibujarCapturas(int argc, char** argv) {
     for (const auto& [modo, tema] :
          {std::pair{ModoTema::light, "claro"}, std::pair{ModoTema::dark, "oscuro"}}) {
         aplicador.aplicar(modo);
-        // Los anchos de todas las páginas; a 1280 px, además, la ventana de 1280×720.
+        // Los anchos de todas las páginas; las de 1280 px, además, en las ventanas de escritorio.
         QList<QSize> tamanos;
         for (const auto& p : paginasGaleria())
             for (int a : anchosDePagina(p)) {
                 if (!tamanos.contains(QSize(a, 0))) tamanos.push_back(QSize(a, 0));
-                if (a == anchoEscritorio && !tamanos.contains(QSize(a, altoVentanaEscritorio)))
-                    tamanos.push_back(QSize(a, altoVentanaEscritorio));
+                if (a == anchoEscritorio)
+                    for (const QSize v : ventanasEscritorio())
+                        if (!tamanos.contains(v)) tamanos.push_back(v);
             }
         for (const QSize tam : tamanos) {
             for (const auto& p : paginasGaleria()) {
                 if (!filtro.isEmpty() && !p.nombre.contains(filtro)) continue;
-                if (!anchosDePagina(p).contains(tam.width()) || (tam.height() > 0 && p.aSuTamano)) continue;
+                const bool ventanaFija = tam.height() > 0;
+                if (ventanaFija ? (p.aSuTamano || !anchosDePagina(p).contains(anchoEscritorio))
+                                : !anchosDePagina(p).contains(tam.width()))
+                    continue;
                 QMainWindow ventana;
                 mostrarPaginaGaleria(ventana, p, tam, 480);
-                const QString medida = tam.height() > 0
-                                           ? QStringLiteral("%1x%2").arg(tam.width()).arg(tam.height())
-                                           : QString::number(tam.width());
+                const QString medida = ventanaFija ? nombreDeVentana(tam) : QString::number(tam.width());
                 const QString cual =
                     p.nombre + QLatin1Char('-') + QLatin1String(tema) + QLatin1Char('-') + medida;
-                if (tam.height() > 0 && ventana.size() != tam)
+                if (ventanaFija && ventana.size() != tam)
                     salida << "La ventana de " << cual << " creció a " << ventana.width() << "x"
                            << ventana.height() << Qt::endl;
                 for (const QString& t : defectosDeAcomodo(&ventana))
                     salida << "En " << cual << ": " << t << Qt::endl;
+                const QImage imagen = ventana.grab().toImage();
+                if (modo == ModoTema::dark)
+                    for (const QString& t : defectosDeContraste(&ventana, imagen))
+                        salida << "En " << cual << ": " << t << Qt::endl;
                 for (const QString& n : nombresNoFijos(&ventana))
                     if (!nombresMalos.contains(n)) nombresMalos << p.nombre + QStringLiteral(": ") + n;
                 const QString archivo = QDir(carpeta).filePath(cual + QStringLiteral(".png"));
-                if (!ventana.grab().save(archivo)) {
+                if (!imagen.save(archivo)) {
                     salida << "No se pudo guardar " << archivo << Qt::endl;
                     return 1;
                 }
@@ -117,7 +129,9 @@ int dibujarCapturas(int argc, char** argv) {
     salida << hechas << " capturas en " << QDir(carpeta).absolutePath() << Qt::endl;
     qInstallMessageHandler(manejadorPrevio);
     if (!avisosDeEstilo().isEmpty()) {
-        salida << avisosDeEstilo().size() << " avisos de hojas de estilo que Qt no pudo leer" << Qt::endl;
+        salida << avisosDeEstilo().size() << " avisos de hojas de estilo o acomodos que Qt no aceptó:" << Qt::endl;
+        for (const QString& a : avisosDeEstilo())
+            salida << "  " << a << Qt::endl;
         return 1;
     }
     if (!nombresMalos.isEmpty()) {

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
@@ -147,7 +149,91 @@ void hermanos(const QWidget* padre, QStringList& r) {
     }
 }
 
+// La cadena de widgets que piden un mínimo más ancho que `ancho`, cada uno con lo que pide.
+QString quienPideMasAncho(const QWidget* raiz, int ancho) {
+    const auto minimo = [](const QWidget* w) { return qMax(w->minimumWidth(), w->minimumSizeHint().width()); };
+    QStringList cadena;
+    const QWidget* w = raiz;
+    while (w) {
+        cadena << nombre(w) + QStringLiteral(" pide ") + QString::number(minimo(w));
+        const QWidget* mayor = nullptr;
+        for (const QObject* o : w->children()) {
+            const auto* hijo = qobject_cast<const QWidget*>(o);
+            if (!hijo || hijo->isWindow() || hijo->isHidden()) continue;
+            if (minimo(hijo) > ancho / 2 && (!mayor || minimo(hijo) > minimo(mayor))) mayor = hijo;
+        }
+        w = mayor;
+    }
+    return cadena.join(QStringLiteral(" > "));
+}
+
+// Una página de desplazamiento vertical que además se corre a lo ancho: su contenido no cabe
+// en el ancho y lo de la orilla (márgenes, bordes de tarjetas) queda cortado.
+void desplazableALoAncho(const QScrollArea* a, QStringList& r) {
+    const QWidget* contenido = a->widget();
+    if (!contenido || !contenido->isVisible()) return;
+    // Una tira que se desplaza a lo ancho a propósito (chips, leyendas) no tiene barra vertical.
+    if (a->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return;
+    if (a->horizontalScrollBar()->isVisible() ||
+        (a->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && contenido->width() > a->viewport()->width() + 1))
+        r << QStringLiteral("Contenido más ancho que su área (%1 de %2 px): ")
+                     .arg(contenido->width())
+                     .arg(a->viewport()->width()) +
+                 nombre(a) + QStringLiteral(" > ") + quienPideMasAncho(contenido, a->viewport()->width());
+}
+
+// Si el acomodo (o uno de sus acomodos anidados) coloca a `w`.
+bool enAcomodo(const QLayout* acomodo, const QWidget* w) {
+    if (!acomodo) return false;
+    for (int i = 0; i < acomodo->count(); ++i) {
+        QLayoutItem* item = acomodo->itemAt(i);
+        if (item->widget() == w) return true;
+        if (enAcomodo(item->layout(), w)) return true;
+    }
+    return false;
+}
+
+// Lo que va en una capa que la ventana principal pone sobre su contenido (un diálogo, una
+// hoja, un aviso): tapa lo de debajo a propósito.
+bool enCapaDeVentana(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        const auto* ventana = qobject_cast<const QMainWindow*>(w->parentWidget());
+        if (ventana) return w != ventana->centralWidget();
+    }
+    return false;
+}
+
+// Un botón que flota sobre una lista o un área desplazable no tapa su barra: la barra se
+// alcanza con el ratón en toda su altura.
+void barrasTapadas(const QWidget* raiz, QStringList& r) {
+    const QList<QScrollBar*> barras = raiz->findChildren<QScrollBar*>();
+    const QList<QAbstractButton*> botones = raiz->findChildren<QAbstractButton*>();
+    for (const QScrollBar* barra : barras) {
+        if (!barra->isVisible() || barra->width() <= 0 || barra->height() <= 0) continue;
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(barra->parentWidget()
+                                                                        ? barra->parentWidget()->parentWidget()
+                                                                        : nullptr);
+        if (!area) continue;
+        const QRect rb(barra->mapTo(raiz, QPoint(0, 0)), barra->size());
+        for (const QAbstractButton* b : botones) {
+            if (!b->isVisible() || area->isAncestorOf(b) || b->isWindow() || enCapaDeVentana(b)) continue;
+            // Solo lo que va encima del área: un hermano que el acomodo pone al lado no la tapa.
+            bool encima = false;
+            for (const QWidget* w = b; w && w != raiz && !encima; w = w->parentWidget())
+                encima = encimaDeHermanos(w) ||
+                         (w->parentWidget() && !qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) &&
+                          !w->parentWidget()->inherits("QStackedWidget") &&
+                          !enAcomodo(w->parentWidget()->layout(), w) && !esPiezaInterna(w));
+            if (!encima) continue;
+            const QRect rBoton(b->mapTo(raiz, QPoint(0, 0)), b->size());
+            if (rBoton.intersects(rb))
+                r << QStringLiteral("Tapa la barra de desplazamiento de %1: %2").arg(nombre(area), nombre(b));
+        }
+    }
+}
+
 void revisar(const QWidget* w, QStringList& r) {
+    if (auto* a = qobject_cast<const QScrollArea*>(w)) desplazableALoAncho(a, r);
     if (auto* l = qobject_cast<const QLabel*>(w))
         textoDeEtiqueta(l, r);
     else if (auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -167,7 +253,10 @@ void revisar(const QWidget* w, QStringList& r) {
 
 QStringList defectosDeAcomodo(const QWidget* raiz) {
     QStringList r;
-    if (raiz) revisar(raiz, r);
+    if (raiz) {
+        revisar(raiz, r);
+        barrasTapadas(raiz, r);
+    }
     r.removeDuplicates();
     return r;
 }

@@ -101,6 +101,8 @@ QToolButton:pressed { background-color: $capaPresion; }
 QToolButton:checked { background-color: $contenedorPrimario; color: $sobreContenedorPrimario; }
 QToolButton:focus { background-color: $capaHover; }
 QToolButton:disabled { color: $deshabilitado; }
+QCalendarWidget QToolButton#qt_calendar_monthbutton { padding-right: 20px; }
+QCalendarWidget QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center right; right: 4px; }
 QCheckBox, QRadioButton { spacing: 8px; }
 QCheckBox:disabled, QRadioButton:disabled { color: $deshabilitado; }
 QProgressBar {

@@ -113,6 +113,9 @@ AppTextfieldRedondeado::AppTextfieldRedondeado(const Opciones& opciones, QWidget
     ayuda_->setWordWrap(true);
     ayuda_->setTextFormat(Qt::PlainText);
     columna->addWidget(ayuda_);
+    // Con más alto del que pide (una columna sin otro elemento que crezca), lo que sobra
+    // queda debajo: la etiqueta no se separa de su campo.
+    columna->addStretch(1);
 
     editor()->installEventFilter(this);
     setFocusProxy(editor());

@@ -54,7 +54,7 @@ BotonModuloMenu::BotonModuloMenu(const Datos& e, std::function<void()> alTocar, 
     fila->addLayout(textos, 1);
     auto* chevron = new QLabel;
     chevron->setPixmap(
-        iconoMaterial(QStringLiteral("chevron_right"), e.resaltado ? c.onSecondaryContainer : c.outline, 22)
+        iconoMaterial(QStringLiteral("chevron_right"), e.resaltado ? c.onSecondaryContainer : c.onSurfaceVariant, 22)
             .pixmap(22));
     fila->addWidget(chevron, 0, Qt::AlignVCenter);
     for (auto* l : findChildren<QLabel*>())

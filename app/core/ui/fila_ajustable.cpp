@@ -29,9 +29,13 @@ int FilaAjustable::heightForWidth(int ancho) const {
 }
 
 QSize FilaAjustable::minimumSize() const {
+    // Cada elemento va a su alto natural (acomodar no lo achica): un renglón nunca mide menos
+    // que el más alto, o lo de abajo quedaría cortado cuando el padre aprieta.
     QSize s;
-    for (auto* item : items_)
-        s = s.expandedTo(item->minimumSize());
+    for (auto* item : items_) {
+        if (item->isEmpty()) continue;
+        s = s.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
+    }
     const QMargins m = contentsMargins();
     return s + QSize(m.left() + m.right(), m.top() + m.bottom());
 }

@@ -61,6 +61,10 @@ void TextoLineas::setAlineacion(Qt::Alignment alineacion) {
     update();
 }
 
+QColor TextoLineas::colorTexto() const {
+    return color_.value_or(palette().color(foregroundRole()));
+}
+
 void TextoLineas::setAltoLinea(qreal factor) {
     altoLinea_ = factor;
     invalidar();
@@ -173,7 +177,7 @@ void TextoLineas::paintEvent(QPaintEvent*) {
     if (t.renglones.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(color_.value_or(palette().color(foregroundRole())));
+    p.setPen(colorTexto());
     const qreal altoTotal = t.altoRenglon * t.renglones.size();
     qreal y = 0;
     if (alineacion_ & Qt::AlignVCenter)

@@ -31,6 +31,8 @@ public:
 
     // Sin color propio se usa el del texto de la paleta.
     void setColor(const std::optional<QColor>& color);
+    // El color con que se pinta el texto: el propio o el del texto de la paleta.
+    QColor colorTexto() const;
     void setAlineacion(Qt::Alignment alineacion);
     // Alto de línea como múltiplo del tamaño de letra (1 = el de la fuente).
     void setAltoLinea(qreal factor);

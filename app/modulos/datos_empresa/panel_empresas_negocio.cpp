@@ -103,7 +103,7 @@ public:
         h->addLayout(textos, 1);
         h->addWidget(piezas_mp::icono(elegida ? QStringLiteral("check_circle")
                                               : QStringLiteral("radio_button_unchecked"),
-                                      elegida ? c.primary : c.outline, 22));
+                                      elegida ? c.primary : c.onSurfaceVariant, 22));
     }
 
 protected:

@@ -5,11 +5,13 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_breakpoints.h"
 #include "core/ui/icono_whatsapp.h"
 #include "core/ui/marcas_acomodo.h"
 #include "core/ui/saludo_segun_hora.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/home/home_controller.h"
@@ -42,6 +44,13 @@ QLabel* textoHome(const QString& texto, const char* rol, const QString& nombre =
     l->setProperty("estiloTexto", QString::fromLatin1(rol));
     if (!nombre.isEmpty()) l->setObjectName(nombre);
     return l;
+}
+
+// El acento de un módulo sobre la tarjeta: en el tema oscuro, uno oscuro (gris azulado,
+// negro) se aclara lo justo para leerse sobre el fondo de la tarjeta.
+QColor acentoLegibleHome(const QColor& acento) {
+    const TemaApp& tema = AppTheme::actual();
+    return tema.oscuro ? colorLegibleSobre(acento, tema.tarjeta.fondo) : acento;
 }
 
 // Una etiqueta de una línea que se corta con "…" al final.
@@ -86,7 +95,7 @@ public:
             icono = new IconoWhatsapp(px, m.acento, marcoIcono);
         } else {
             auto* l = new QLabel(marcoIcono);
-            l->setPixmap(iconoMaterial(m.icono, m.acento, px).pixmap(px, px));
+            l->setPixmap(iconoMaterial(m.icono, acentoLegibleHome(m.acento), px).pixmap(px, px));
             icono = l;
         }
         icono->setGeometry(10, 4, px, px);
@@ -392,6 +401,11 @@ HomePantalla::HomePantalla(bool embebido, QWidget* parent)
     parteReactiva(ventas_, [this] { construirTarjetaVentas_(); });
     parteReactiva(avisoSat_, [this] { construirAvisoSat_(); });
     parteReactiva(rejilla_, [this] { construirRejilla_(); });
+    // El título y los iconos de las tarjetas llevan colores del tema: se rehacen con él.
+    alCambiarTema(this, [this] {
+        construirEncabezado_();
+        construirRejilla_();
+    });
 }
 
 void HomePantalla::resizeEvent(QResizeEvent* evento) {

@@ -246,8 +246,12 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
     boton_->setObjectName(QStringLiteral("botonFranja"));
     boton_->setFlat(true);
     boton_->setCursor(Qt::PointingHandCursor);
-    boton_->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 0 8px; "
-                                         "font-weight: 600; }"));
+    // Cabe en la línea de la franja: sin los mínimos ni el borde de los botones de la hoja
+    // del tema, con la letra del texto de la franja.
+    boton_->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 0px; "
+                                         "padding: 0px 8px; min-height: 0px; min-width: 0px; "
+                                         "background: transparent; font-size: 10pt; font-weight: 600; }"));
+    boton_->setFixedHeight(alto);
     connect(boton_, &QPushButton::clicked, this, [this] { pulsar_(); });
     capa->addWidget(icono_);
     capa->addWidget(giro_);

@@ -474,7 +474,7 @@ QWidget* leyendaColoresJerarquia() {
             flecha->setFixedSize(14, 26);
             const auto pintar = [flecha] {
                 flecha->setPixmap(
-                    iconoMaterial(QStringLiteral("chevron_right"), AppTheme::actual().colores.outline, 14)
+                    iconoMaterial(QStringLiteral("chevron_right"), AppTheme::actual().colores.onSurfaceVariant, 14)
                         .pixmap(14, 14));
             };
             pintar();

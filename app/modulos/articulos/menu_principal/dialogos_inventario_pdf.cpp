@@ -65,7 +65,7 @@ BotonFila* renglonOpcionInventario(const OpcionDialogoInventario& o, QWidget* pa
     }
     fila->addLayout(textos, 1);
     auto* chevron = new QLabel(b);
-    chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), c.outline, 20).pixmap(20, 20));
+    chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), c.onSurfaceVariant, 20).pixmap(20, 20));
     chevron->setFixedSize(20, 20);
     fila->addWidget(chevron);
     sinRaton << chevron;

@@ -36,6 +36,7 @@ namespace {
 const QString kOrigenAgendaPantalla = QStringLiteral("CrmAgenda");
 constexpr int kInsigniaCita = 40;
 constexpr int kBotonMenuCita = 36;
+constexpr int kAltoMinimoListaDia = 180;
 
 QString fechaCortaCita(const QDateTime& t) {
     const QDate d = t.date();
@@ -310,8 +311,15 @@ QListView* CrmAgendaPantalla::lista_(const QString& nombre, ModeloCitasAgenda* m
 }
 
 QWidget* CrmAgendaPantalla::construirCalendario_() {
+    // El mes entero (hasta seis semanas) no se aplasta en una ventana baja: la columna se
+    // desplaza, y la lista del día conserva un alto para unas cuantas citas.
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("vistaCalendario"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("vistaCalendario"));
+    w->setObjectName(QStringLiteral("columnaCalendario"));
     columnaCalendario_ = new QVBoxLayout(w);
     columnaCalendario_->setContentsMargins(0, 0, 0, 0);
     columnaCalendario_->setSpacing(4);
@@ -332,8 +340,10 @@ QWidget* CrmAgendaPantalla::construirCalendario_() {
     listaDia_ = lista_(QStringLiteral("listaDia"), modeloDia_);
     cuerpoDia_->addWidget(listaDia_);
     cuerpoDia_->addWidget(vacioAgenda(QStringLiteral(u"Sin citas este día"), QStringLiteral("sinCitasDia")));
+    cuerpoDia_->setMinimumHeight(kAltoMinimoListaDia);
     columnaCalendario_->addWidget(cuerpoDia_, 1);
-    return w;
+    area->setWidget(w);
+    return area;
 }
 
 void CrmAgendaPantalla::reconstruirCalendario_() {

@@ -22,6 +22,14 @@ namespace nuvra {
 namespace {
 
 constexpr int kLadoSelectorTitular = 420;
+// En una ventana baja la lista cede alto hasta aquí; el buscador y unas filas siguen a la vista.
+constexpr int kAltoMinimoSelectorTitular = 240;
+
+// Pide el cuadrado de siempre, pero cede alto en una ventana que no lo tiene.
+class CajaSelectorTitular : public QWidget {
+public:
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), kLadoSelectorTitular}; }
+};
 
 // Cada opción: el nombre como título y, debajo, el texto secundario en gris.
 class DelegadoOpcionTitular : public QStyledItemDelegate {
@@ -105,9 +113,10 @@ DialogoElegirTitular::DialogoElegirTitular(QWidget* ventana, const QString& titu
     etiqueta->setWordWrap(true);
     columna()->addWidget(etiqueta);
 
-    auto* contenido = new QWidget;
+    auto* contenido = new CajaSelectorTitular;
     contenido->setObjectName(QStringLiteral("contenidoSelector"));
-    contenido->setFixedHeight(kLadoSelectorTitular);
+    contenido->setMinimumHeight(kAltoMinimoSelectorTitular);
+    contenido->setMaximumHeight(kLadoSelectorTitular);
     auto* col = new QVBoxLayout(contenido);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);

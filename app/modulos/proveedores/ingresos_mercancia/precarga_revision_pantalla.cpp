@@ -696,7 +696,7 @@ void PrecargaRevisionPantalla::pie_() {
     const int rojas = c_->lineasRojas(), amarillas = c_->lineasAmarillas();
     if (rojas > 0) {
         estado_->setText(QString::number(rojas) + QStringLiteral(" en rojo por resolver"));
-        estado_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kRojoPrecarga.name()));
+        estado_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AppTheme::actual().colores.error.name()));
     } else {
         estado_->setText(amarillas > 0 ? QString::number(amarillas) + QStringLiteral(" por revisar")
                                        : QStringLiteral("Todo listo"));

@@ -117,7 +117,7 @@ public:
         textos->addWidget(s);
         fila->addLayout(textos, 1);
         auto* chevron = new QLabel;
-        chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), c.outline, 20).pixmap(20));
+        chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), c.onSurfaceVariant, 20).pixmap(20));
         fila->addWidget(chevron);
     }
 

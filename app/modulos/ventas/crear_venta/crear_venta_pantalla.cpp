@@ -1,6 +1,7 @@
 #include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
 
 #include "core/formato/formato_moneda.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_responsive_page_body.h"
@@ -287,7 +288,8 @@ QWidget* CrearVentaPantalla::construirCarrito_(CrearVentaController& c) {
     col->setContentsMargins(12, 8, 12, 12);
     auto* cabeza = new QHBoxLayout;
     vistaCarrito_ = etiquetaPantallaVenta(QStringLiteral("vistaCarrito"), QStringLiteral("etiquetaPequena"));
-    vistaCarrito_->setStyleSheet(QStringLiteral("color: gray;"));
+    vistaCarrito_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::actual().colores.onSurfaceVariant.name()));
     cabeza->addWidget(vistaCarrito_, 1);
     alternarVista_ = new BotonIcono(QStringLiteral("table_rows"), QStringLiteral("Cambiar a vista tabla"),
                                     QStringLiteral("alternarVistaCarrito"), tarjeta);

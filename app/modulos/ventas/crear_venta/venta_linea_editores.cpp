@@ -507,7 +507,7 @@ DialogoTarjeta* VentaLineaEditores::crearSelectorImagen(QWidget* ventana, const 
             f.setBold(sel);
             pie->setFont(f);
             QPalette p = pie->palette();
-            p.setColor(QPalette::WindowText, sel ? c.primary : QColor(0x75, 0x75, 0x75));
+            p.setColor(QPalette::WindowText, sel ? c.primary : c.onSurfaceVariant);
             pie->setPalette(p);
         }
     };

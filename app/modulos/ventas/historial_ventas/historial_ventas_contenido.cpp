@@ -11,6 +11,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -160,6 +161,8 @@ HistorialVentasContenido::HistorialVentasContenido(QMargins margen, bool modoAmp
     col->addWidget(barra_);
 
     parteReactiva(this, [this] { refrescarFiltros_(); });
+    // Los filtros llevan los colores del tema en su hoja: se vuelven a pintar con él.
+    alCambiarTema(this, [this] { refrescarFiltros_(); });
     parteReactiva(this, [this] { refrescarLista_(); });
 }
 

@@ -4,6 +4,7 @@
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
@@ -16,10 +17,16 @@ namespace nuvra {
 HistorialVentasPantalla::HistorialVentasPantalla(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("historialVentasPantalla"));
-    const TemaApp& tema = AppTheme::actual();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, tema.oscuro ? tema.colores.surface : QColor(Qt::white));
-    setPalette(pal);
+    // El fondo sigue al tema: uno puesto una sola vez se quedaba blanco en el oscuro, con el
+    // texto ya claro de la paleta encima.
+    const auto pintarFondo = [this] {
+        const TemaApp& tema = AppTheme::actual();
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, tema.oscuro ? tema.colores.surface : QColor(Qt::white));
+        setPalette(pal);
+    };
+    pintarFondo();
+    alCambiarTema(this, pintarFondo);
     setAutoFillBackground(true);
 
     auto* raiz = new QVBoxLayout(this);

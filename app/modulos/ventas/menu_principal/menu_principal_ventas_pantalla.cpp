@@ -105,7 +105,7 @@ AtajoModulo::AtajoModulo(const QString& clave, const QString& titulo, const QStr
     textos->addWidget(etiquetaMenuVentas(subtitulo, fuenteMenuVentasPt(12, false), colorSub));
     fila->addLayout(textos, 1);
     auto* chevron = new QLabel;
-    chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), resaltado ? c.onSecondaryContainer : c.outline, 20)
+    chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), resaltado ? c.onSecondaryContainer : c.onSurfaceVariant, 20)
                            .pixmap(20));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     fila->addWidget(chevron);

@@ -174,6 +174,20 @@ HojaChipCinta::HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& en
     armarPanel_(desliza);
 }
 
+namespace {
+// Pide el alto entero de su contenido (QScrollArea lo limita a unos renglones): la hoja crece
+// hasta su tope y solo pasado el tope se desplaza.
+class DesplazableHojaChip : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const QWidget* w = widget();
+        if (!w) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return w->sizeHint() + QSize(f, f);
+    }
+};
+} // namespace
+
 HojaChipCinta::HojaChipCinta(QWidget* ventana, QWidget* contenido, double fraccionAltoMaximo)
     : DialogoKit(ventana, true)
     , fraccionAltoMaximo_(fraccionAltoMaximo) {
@@ -204,7 +218,17 @@ void HojaChipCinta::armarPanel_(QWidget* contenido) {
     asa->setPalette(palAsa);
     col->addWidget(asa, 0, Qt::AlignHCenter);
     col->addSpacing(8);
-    col->addWidget(contenido);
+    // Lo que no cabe en el tope de la hoja (una ventana baja) se desplaza dentro del panel en
+    // lugar de salirse por abajo.
+    auto* desplazable = new DesplazableHojaChip;
+    desplazable->setObjectName(QStringLiteral("desplazableHojaChipCinta"));
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidgetResizable(true);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable->viewport()->setAutoFillBackground(false);
+    desplazable->setWidget(contenido);
+    contenido->setAutoFillBackground(false);
+    col->addWidget(desplazable);
     raiz->addWidget(panel_);
 }
 

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -239,7 +240,8 @@ FaltantesFacturaDialogo::FaltantesFacturaDialogo(QWidget* ventana, QString folio
         auto* cuerpo = cuerpo_();
         cuerpo->setFixedWidth(kAnchoCuerpo);
         auto* d = desplazableTimbrado(cuerpo, tarjeta_);
-        d->setMinimumWidth(kAnchoCuerpo + 8);
+        // Con la barra vertical a la vista, el cuerpo sigue entero a lo ancho.
+        d->setMinimumWidth(kAnchoCuerpo + d->verticalScrollBar()->sizeHint().width());
         d->setMinimumHeight(std::min(420, cuerpo->sizeHint().height()));
         v->addWidget(d, 1);
         v->addWidget(acciones_());
