@@ -39,11 +39,6 @@ OutboxItem leerItem(const QSqlQuery& q) {
     return it;
 }
 
-bool hayConexion() {
-    auto* c = buscarSiExiste<ConnectivityService>();
-    return !c || c->online.value();
-}
-
 // Nombres de campo que guardan secretos. Se comparan en minúsculas y sin "_" ni "-".
 bool esCampoSecreto(const std::string& clave) {
     QString k = QString::fromStdString(clave).toLower();
@@ -284,7 +279,7 @@ void OutboxRepository::refrescarAhora_() {
 }
 
 void OutboxRepository::avisarSiEnLinea_() {
-    if (alEncolar && hayConexion()) alEncolar();
+    if (alEncolar && offline::hayConexion()) alEncolar();
 }
 
 QCoro::Task<> OutboxRepository::refrescarPendientes() {
