@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace nuvra {
@@ -27,6 +29,18 @@ bool esNegativo(const Json* v) {
 
 QString claveFila(const OutboxItem& fila) {
     return fila.opUuid && !fila.opUuid->isEmpty() ? *fila.opUuid : fila.localId;
+}
+
+// Los cambios de estado de las filas de un lote van en una transacción de la conexión de la
+// ventana: cada fila confirmada aparte costaba más que subirla. Lo que corre dentro son
+// sentencias de los repositorios que no esperan nada (sus tareas terminan sin suspenderse),
+// así que nada más del ciclo de eventos se cuela a media transacción. Si el programa cae
+// antes de confirmar, las filas siguen en 'procesando', vuelven a 'pendiente' al abrir la
+// base y suben otra vez con la misma clave: el servidor contesta lo mismo sin repetirlas, y
+// nada que ya contestó queda a medias en el equipo.
+std::unique_ptr<TransaccionOffline> transaccionDeLote() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    return db ? std::make_unique<TransaccionOffline>(*db) : nullptr;
 }
 
 bool esFalloDeRed(TipoErrorHttp t) {
@@ -309,9 +323,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 }
                 cuerpos.append(std::move(*cuerpo));
                 enviadas.append(fila);
-                co_await outbox.marcarProcesando(fila.id);
             }
             if (cuerpos.isEmpty()) continue;
+            QList<qint64> ids;
+            ids.reserve(enviadas.size());
+            for (const auto& fila : enviadas)
+                ids.append(fila.id);
+            auto procesando = outbox.marcarProcesando(std::move(ids));
+            co_await std::move(procesando);
 
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
@@ -338,17 +357,20 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 // (el programa se cierra) tampoco es una respuesta del servidor.
                 const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo()) ||
                                        falloHttp->tipo() == TipoErrorHttp::cancelado || servidorAusente(estado);
+                auto lote = transaccionDeLote();
                 for (const auto& fila : enviadas) {
                     auto tarea =
                         outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);
                     co_await std::move(tarea);
                 }
+                if (lote) lote->confirmar();
                 co_return ResultadoPasoSync{true, mensaje};
             }
 
             QHash<QString, ResultadoOperacionSync> porClave;
             for (const auto& r : resultados)
                 porClave.insert(r.opUuid, r);
+            auto lote = transaccionDeLote();
             for (const auto& fila : enviadas) {
                 const QString clave = claveFila(fila);
                 const auto it = porClave.constFind(clave);
@@ -387,6 +409,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     co_await std::move(tarea);
                 }
             }
+            if (lote) lote->confirmar();
         }
     }
     co_return ResultadoPasoSync{false, ultimo};
