@@ -346,9 +346,11 @@ QList<Json> OfflineCacheRepository::listarArticulos_(OfflineDb& db, std::optiona
         sql += QStringLiteral(" AND json LIKE ? ESCAPE '\\'");
         valores << patronLike(q);
     }
+    // El orden de la tabla aunque SQLite elija un índice por la empresa.
+    sql += QStringLiteral(" ORDER BY rowid");
     // Sin texto buscado, la página la corta SQLite: no se decodifica lo que no se muestra.
     if (q.isEmpty() && (filtro.desde > 0 || filtro.limite > 0)) {
-        sql += QStringLiteral(" ORDER BY rowid LIMIT ? OFFSET ?");
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
         valores << (filtro.limite > 0 ? filtro.limite : -1) << std::max(0, filtro.desde);
     }
     const int desde = q.isEmpty() ? 0 : filtro.desde;
@@ -481,10 +483,11 @@ QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdArticuloPorSe
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return std::nullopt;
     if (idArticulo > 0) co_return IdMapOffline::localId(*db, kEntidadArticulo, idArticulo);
-    // El id temporal está entre los códigos de la fila: la primera, en el orden de la tabla.
+    // El id temporal está entre los códigos de la fila. Si dos lo comparten gana la de
+    // localId menor, la que daba el recorrido por la clave de la tabla.
     co_return offline::textoOpcional(db->valor(
         QStringLiteral("SELECT c.localId FROM articulo_codigo k JOIN articulo_cache c ON c.localId = k.localId "
-                       "WHERE k.campo = ? AND k.codigo = ? ORDER BY c.rowid LIMIT 1"),
+                       "WHERE k.campo = ? AND k.codigo = ? ORDER BY c.localId LIMIT 1"),
         {static_cast<int>(CampoCodigoArticulo::idTemporal), QString::number(idArticulo)}));
 }
 

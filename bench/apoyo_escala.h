@@ -1,0 +1,123 @@
+#pragma once
+
+// Piezas comunes de las pruebas de rendimiento que crecen con el catálogo: el tamaño leído
+// de la línea de órdenes, la detención más larga del hilo de la ventana y el ancla de
+// sqlite3 a secas con que se compara cada figura en la misma corrida.
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace nuvra::bench {
+
+// Los tamaños de `--articulos=N[,M...]` (o `--filas=`), quitados de argv antes de que
+// los lea Google Benchmark. Sin la opción, `porOmision`.
+inline QList<int> tamanosDeLinea(int& argc, char** argv, const char* opcion, QList<int> porOmision) {
+    const std::string prefijo = std::string("--") + opcion + "=";
+    QList<int> tamanos;
+    int escritos = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefijo.c_str(), prefijo.size()) == 0) {
+            for (const QString& t : QString::fromLatin1(argv[i] + prefijo.size()).split(QLatin1Char(','))) {
+                bool ok = false;
+                const int n = t.trimmed().toInt(&ok);
+                if (!ok || n < 1) throw std::invalid_argument("tamaño inválido en " + prefijo);
+                tamanos << n;
+            }
+            continue;
+        }
+        argv[escritos++] = argv[i];
+    }
+    argc = escritos;
+    return tamanos.isEmpty() ? porOmision : tamanos;
+}
+
+// Un temporizador de 1 ms en el hilo de la ventana: la detención más larga es el mayor
+// hueco entre dos de sus disparos mientras se mide.
+class MedidorDetencion {
+public:
+    MedidorDetencion() {
+        temporizador_.setInterval(1);
+        temporizador_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&temporizador_, &QTimer::timeout, [this] {
+            maximoNs_ = std::max(maximoNs_, reloj_.nsecsElapsed());
+            reloj_.restart();
+        });
+    }
+    void empezar() {
+        maximoNs_ = 0;
+        reloj_.start();
+        temporizador_.start();
+    }
+    // El hueco en curso también cuenta: una espera que no volvió al ciclo hasta el final.
+    double terminarMs() {
+        maximoNs_ = std::max(maximoNs_, reloj_.nsecsElapsed());
+        temporizador_.stop();
+        return static_cast<double>(maximoNs_) / 1e6;
+    }
+
+private:
+    QTimer temporizador_;
+    QElapsedTimer reloj_;
+    qint64 maximoNs_ = 0;
+};
+
+// sqlite3 a secas, sin Qt: el ancla de lo que cuestan las mismas sentencias.
+class SqliteCrudo {
+public:
+    explicit SqliteCrudo(const QString& ruta) {
+        if (sqlite3_open(ruta.toUtf8().constData(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite3_open");
+        ejecutar("PRAGMA journal_mode=WAL");
+        ejecutar("PRAGMA synchronous=NORMAL");
+    }
+    ~SqliteCrudo() {
+        for (auto* s : sentencias_)
+            sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    SqliteCrudo(const SqliteCrudo&) = delete;
+    SqliteCrudo& operator=(const SqliteCrudo&) = delete;
+
+    void ejecutar(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string texto = error ? error : "?";
+            sqlite3_free(error);
+            throw std::runtime_error(texto);
+        }
+    }
+    // Preparada una vez; se reinicia en cada uso.
+    sqlite3_stmt* preparar(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+        sentencias_.push_back(s);
+        return s;
+    }
+    static void texto(sqlite3_stmt* s, int i, const QByteArray& t) {
+        sqlite3_bind_text(s, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    // Corre la sentencia hasta el final; devuelve las filas que dio.
+    static int correr(sqlite3_stmt* s) {
+        int filas = 0;
+        int r = 0;
+        while ((r = sqlite3_step(s)) == SQLITE_ROW)
+            ++filas;
+        sqlite3_reset(s);
+        if (r != SQLITE_DONE) throw std::runtime_error("sqlite3_step");
+        return filas;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> sentencias_;
+};
+
+} // namespace nuvra::bench
