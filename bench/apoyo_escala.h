@@ -121,3 +121,89 @@ private:
 };
 
 } // namespace nuvra::bench
+
+namespace nuvra::bench {
+
+// La mediana de una lista de tiempos.
+inline double mediana(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Un artículo ya escrito como lo guarda la caché, con sus códigos.
+struct ArticuloCrudo {
+    qint64 id = 0;
+    QByteArray localId;
+    QByteArray json;
+    QByteArray barras;
+    QByteArray sku;
+    QByteArray skuCompacto;
+    QByteArray proveedor;
+    QByteArray proveedorCompacto;
+};
+
+// Las sentencias que escribe la descarga por página, con sqlite3 a secas sobre una base con
+// el mismo esquema: buscar el id en id_map, guardarlo si es nuevo, la fila y sus códigos, una
+// transacción por página.
+class UpsertCrudo {
+public:
+    explicit UpsertCrudo(SqliteCrudo& db)
+        : db_(db)
+        , buscar_(db.preparar("SELECT m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c ON c.localId = "
+                              "m.localId WHERE m.entityType = 'articulo' AND m.serverId = ? ORDER BY m.localId LIMIT 1"))
+        , mapa_(db.preparar("INSERT OR REPLACE INTO id_map (entityType, localId, serverId) VALUES ('articulo', ?, ?)"))
+        , sucia_(db.preparar("SELECT dirty FROM articulo_cache WHERE localId = ?"))
+        , fila_(db.preparar("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, pendingDelete, "
+                            "updatedAt, idEmpresa) VALUES (?, ?, ?, 0, 0, '2026-12-15T10:00:00.000', 1)"))
+        , borrar_(db.preparar("DELETE FROM articulo_codigo WHERE localId = ?"))
+        , codigo_(db.preparar("INSERT OR IGNORE INTO articulo_codigo (campo, codigo, localId) VALUES (?, ?, ?)")) {}
+
+    void pagina(const std::vector<ArticuloCrudo>& articulos) {
+        db_.ejecutar("BEGIN IMMEDIATE");
+        for (const auto& a : articulos) {
+            sqlite3_bind_int64(buscar_, 1, a.id);
+            const bool conocido = sqlite3_step(buscar_) == SQLITE_ROW;
+            sqlite3_reset(buscar_);
+            if (!conocido) {
+                SqliteCrudo::texto(mapa_, 1, a.localId);
+                sqlite3_bind_int64(mapa_, 2, a.id);
+                SqliteCrudo::correr(mapa_);
+                SqliteCrudo::texto(sucia_, 1, a.localId);
+                SqliteCrudo::correr(sucia_);
+            }
+            SqliteCrudo::texto(fila_, 1, a.localId);
+            sqlite3_bind_int64(fila_, 2, a.id);
+            SqliteCrudo::texto(fila_, 3, a.json);
+            SqliteCrudo::correr(fila_);
+            SqliteCrudo::texto(borrar_, 1, a.localId);
+            SqliteCrudo::correr(borrar_);
+            int campo = 0;
+            for (const QByteArray* c : {&a.barras, &a.sku, &a.skuCompacto, &a.proveedor, &a.proveedorCompacto}) {
+                ++campo;
+                if (c->isEmpty()) continue;
+                sqlite3_bind_int(codigo_, 1, campo);
+                SqliteCrudo::texto(codigo_, 2, *c);
+                SqliteCrudo::texto(codigo_, 3, a.localId);
+                SqliteCrudo::correr(codigo_);
+            }
+            sqlite3_bind_int(codigo_, 1, 6);
+            SqliteCrudo::texto(codigo_, 2, QByteArrayLiteral("-1"));
+            SqliteCrudo::texto(codigo_, 3, a.localId);
+            SqliteCrudo::correr(codigo_);
+        }
+        db_.ejecutar("COMMIT");
+    }
+
+private:
+    SqliteCrudo& db_;
+    sqlite3_stmt* buscar_;
+    sqlite3_stmt* mapa_;
+    sqlite3_stmt* sucia_;
+    sqlite3_stmt* fila_;
+    sqlite3_stmt* borrar_;
+    sqlite3_stmt* codigo_;
+};
+
+} // namespace nuvra::bench
