@@ -334,6 +334,24 @@ QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArti
     co_return co_await std::move(tarea);
 }
 
+QCoro::Task<QList<ArticuloListaItem>> OfflineCacheRepository::listarArticulosGuardados(FiltroArticulosCache filtro) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QList<ArticuloListaItem>{};
+    const bool reparar = !std::exchange(reparacionHecha_, true);
+    const auto empresa = ContextoOffline::empresaActiva();
+    auto leer = [reparar, empresa, filtro = std::move(filtro)](OfflineDb& w) {
+        if (reparar) repararEmpresaArticulosCache_(w);
+        QList<ArticuloListaItem> salida;
+        const QList<Json> filas = listarArticulos_(w, empresa, filtro);
+        salida.reserve(filas.size());
+        for (const Json& j : filas)
+            salida.append(ArticuloListaItem::fromJson(j));
+        return salida;
+    };
+    auto tarea = db->enTrabajador(std::move(leer));
+    co_return co_await std::move(tarea);
+}
+
 QList<Json> OfflineCacheRepository::listarArticulos_(OfflineDb& db, std::optional<qint64> empresa,
                                                     const FiltroArticulosCache& filtro) {
     const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);

@@ -2,6 +2,7 @@
 
 #include "marco/controlador.h"
 #include "marco/json/json_fwd.h"
+#include "models/articulo_lista_item.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,9 @@ public:
     // orden de la tabla. Sin filtro, todos. Se leen en el hilo de la base: quien muestra
     // una página pide solo esa (desde, limite).
     QCoro::Task<QList<Json>> listarArticulosCache(FiltroArticulosCache filtro = {});
+    // Lo mismo ya en la forma de la lista de artículos: la lectura, el JSON y el paso a
+    // ArticuloListaItem corren en el hilo de la base, no en el de la ventana.
+    QCoro::Task<QList<ArticuloListaItem>> listarArticulosGuardados(FiltroArticulosCache filtro = {});
     // Los mismos artículos que listarArticulosCache, solo los que tienen alguno de los
     // códigos dados (el texto tal como se escaneó; la forma guardada la pone el campo). Una
     // consulta por índice: no lee el resto del catálogo.

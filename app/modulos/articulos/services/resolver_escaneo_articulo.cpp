@@ -49,15 +49,10 @@ const BusquedaArticulosService& ResolverEscaneoArticulo::busquedaResuelta_() {
 }
 
 QCoro::Task<QList<ArticuloListaItem>> ResolverEscaneoArticulo::catalogoOffline_() {
-    QList<ArticuloListaItem> salida;
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
-    if (!cache) co_return salida;
-    auto lectura = cache->listarArticulosCache();
-    const QList<Json> guardados = co_await std::move(lectura);
-    salida.reserve(guardados.size());
-    for (const Json& j : guardados)
-        salida.append(ApiArticuloService::mapearArticuloJson(j));
-    co_return salida;
+    if (!cache) co_return QList<ArticuloListaItem>{};
+    auto lectura = cache->listarArticulosGuardados();
+    co_return co_await std::move(lectura);
 }
 
 QCoro::Task<QList<ArticuloListaItem>>
