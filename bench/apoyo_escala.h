@@ -3,6 +3,9 @@
 // Piezas comunes de las pruebas de rendimiento que crecen con el catálogo: el tamaño leído
 // de la línea de órdenes, la detención más larga del hilo de la ventana y el ancla de
 // sqlite3 a secas con que se compara cada figura en la misma corrida.
+#include "core/formato/codigo_articulo.h"
+#include "marco/json/json.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -144,6 +147,41 @@ struct ArticuloCrudo {
     QByteArray proveedorCompacto;
 };
 
+// Un artículo de ferretería como lo manda el servidor, el mismo en cada prueba.
+inline Json articuloDeFerreteria(int i) {
+    static const char* nombres[] = {"Tornillo", "Tuerca", "Rondana", "Clavo", "Taquete", "Broca", "Lija", "Pegamento"};
+    return Json{{"idArticulo", i},
+                {"nombre", std::string(nombres[i % 8]) + " " + std::to_string(i)},
+                {"descripcion", "Artículo de ferretería"},
+                {"sku", "SKU-" + std::to_string(i)},
+                {"skuProveedor", "PRV-" + std::to_string(i)},
+                {"codigoBarras", "750" + std::to_string(1000000 + i)},
+                {"precioCompra", 7.5},
+                {"precioVenta", 12.9},
+                {"stock", i % 40},
+                {"unidadMedida", "PIEZA"},
+                {"idDepartamento", 4},
+                {"nombreDepartamento", "Ferretería"},
+                {"imagenUrl", "https://img.nuvra.mx/a/" + std::to_string(i) + ".jpg"},
+                {"eliminado", "N"}};
+}
+
+// Lo que el ancla escribe de un artículo: su JSON y sus códigos ya en la forma guardada.
+inline ArticuloCrudo articuloCrudo(const Json& a) {
+    ArticuloCrudo c;
+    c.id = json::leerEntero(a, "idArticulo");
+    c.localId = "srv-art-" + QByteArray::number(c.id);
+    c.json = json::aBytes(a);
+    const QString sku = json::leerTexto(a, "sku");
+    const QString proveedor = json::leerTexto(a, "skuProveedor");
+    c.barras = json::leerTexto(a, "codigoBarras").toUpper().toUtf8();
+    c.sku = sku.toCaseFolded().toUtf8();
+    c.skuCompacto = codigoCompactoArticulo(sku).toUtf8();
+    c.proveedor = proveedor.toCaseFolded().toUtf8();
+    c.proveedorCompacto = codigoCompactoArticulo(proveedor).toUtf8();
+    return c;
+}
+
 // Las sentencias que escribe la descarga por página, con sqlite3 a secas sobre una base con
 // el mismo esquema: buscar el id en id_map, guardarlo si es nuevo, la fila y sus códigos, una
 // transacción por página.
@@ -205,5 +243,21 @@ private:
     sqlite3_stmt* borrar_;
     sqlite3_stmt* codigo_;
 };
+
+} // namespace nuvra::bench
+
+namespace nuvra::bench {
+
+// El ancla de la descarga: las páginas escritas con sqlite3 a secas en la base vacía `ruta`;
+// devuelve cuánto tardó, en milisegundos.
+inline double anclaUpsert(const QString& ruta, const std::vector<std::vector<ArticuloCrudo>>& paginas) {
+    SqliteCrudo crudo(ruta);
+    UpsertCrudo upsert(crudo);
+    QElapsedTimer reloj;
+    reloj.start();
+    for (const auto& p : paginas)
+        upsert.pagina(p);
+    return static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+}
 
 } // namespace nuvra::bench

@@ -32,23 +32,6 @@ namespace {
 QTemporaryDir* carpeta = nullptr;
 int numeroBase = 0;
 
-Json articulo(int i) {
-    static const char* nombres[] = {"Tornillo", "Tuerca", "Rondana", "Clavo", "Taquete", "Broca", "Lija", "Pegamento"};
-    return Json{{"idArticulo", i},
-                {"nombre", std::string(nombres[i % 8]) + " " + std::to_string(i)},
-                {"descripcion", "Artículo de ferretería"},
-                {"sku", "SKU-" + std::to_string(i)},
-                {"skuProveedor", "PRV-" + std::to_string(i)},
-                {"codigoBarras", "750" + std::to_string(1000000 + i)},
-                {"precioCompra", 7.5},
-                {"precioVenta", 12.9},
-                {"stock", i % 40},
-                {"unidadMedida", "PIEZA"},
-                {"idDepartamento", 4},
-                {"nombreDepartamento", "Ferretería"},
-                {"imagenUrl", "https://img.nuvra.mx/a/" + std::to_string(i) + ".jpg"}};
-}
-
 void BM_EscaneoSinRed(benchmark::State& estado) {
     const int total = static_cast<int>(estado.range(0));
     pruebas::BackendFalso backend;
@@ -66,7 +49,7 @@ void BM_EscaneoSinRed(benchmark::State& estado) {
     for (int inicio = 1; inicio <= total; inicio += 1000) {
         QList<Json> pagina;
         for (int i = inicio; i < std::min(total + 1, inicio + 1000); ++i)
-            pagina << articulo(i);
+            pagina << bench::articuloDeFerreteria(i);
         pruebas::esperar(cache.upsertArticulosServidor(std::move(pagina), 1), 600000);
     }
 

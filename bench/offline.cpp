@@ -4,7 +4,6 @@
 // mismas sentencias en sqlite3 a secas, y cada una dice la detención más larga del hilo de la
 // ventana.
 #include "apoyo_escala.h"
-#include "core/formato/codigo_articulo.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -130,19 +129,8 @@ void BM_GuardarCatalogo(benchmark::State& estado) {
     std::vector<std::vector<bench::ArticuloCrudo>> crudas;
     for (qsizetype inicio = 0; inicio < articulos.size(); inicio += 1000) {
         std::vector<bench::ArticuloCrudo> p;
-        for (qsizetype i = inicio; i < std::min(articulos.size(), inicio + 1000); ++i) {
-            const Json& a = articulos[i];
-            bench::ArticuloCrudo c;
-            c.id = json::leerEntero(a, "idArticulo");
-            c.localId = "srv-art-" + QByteArray::number(c.id);
-            c.json = json::aBytes(a);
-            c.barras = json::leerTexto(a, "codigoBarras").toUpper().toUtf8();
-            c.sku = json::leerTexto(a, "sku").toCaseFolded().toUtf8();
-            c.skuCompacto = codigoCompactoArticulo(json::leerTexto(a, "sku")).toUtf8();
-            c.proveedor = json::leerTexto(a, "skuProveedor").toCaseFolded().toUtf8();
-            c.proveedorCompacto = codigoCompactoArticulo(json::leerTexto(a, "skuProveedor")).toUtf8();
-            p.push_back(std::move(c));
-        }
+        for (qsizetype i = inicio; i < std::min(articulos.size(), inicio + 1000); ++i)
+            p.push_back(bench::articuloCrudo(articulos[i]));
         crudas.push_back(std::move(p));
     }
     std::vector<double> propios;
@@ -166,13 +154,7 @@ void BM_GuardarCatalogo(benchmark::State& estado) {
                 OfflineDb vacia(ruta);
                 QCoro::waitFor(vacia.init());
             }
-            bench::SqliteCrudo crudo(ruta);
-            bench::UpsertCrudo upsert(crudo);
-            QElapsedTimer r;
-            r.start();
-            for (const auto& p : crudas)
-                upsert.pagina(p);
-            anclas.push_back(static_cast<double>(r.nsecsElapsed()) / 1e6);
+            anclas.push_back(bench::anclaUpsert(ruta, crudas));
         }
         estado.ResumeTiming();
     }

@@ -7,7 +7,6 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
 #include "config/api_config.h"
-#include "core/formato/codigo_articulo.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/offline_cache_repository.h"
@@ -31,24 +30,6 @@ namespace {
 QTemporaryDir* carpeta = nullptr;
 int numeroBase = 0;
 
-Json articulo(int i) {
-    static const char* nombres[] = {"Tornillo", "Tuerca", "Rondana", "Clavo", "Taquete", "Broca", "Lija", "Pegamento"};
-    return Json{{"idArticulo", i},
-                {"nombre", std::string(nombres[i % 8]) + " " + std::to_string(i)},
-                {"descripcion", "Artículo de ferretería"},
-                {"sku", "SKU-" + std::to_string(i)},
-                {"skuProveedor", "PRV-" + std::to_string(i)},
-                {"codigoBarras", "750" + std::to_string(1000000 + i)},
-                {"precioCompra", 7.5},
-                {"precioVenta", 12.9},
-                {"stock", i % 40},
-                {"unidadMedida", "PIEZA"},
-                {"idDepartamento", 4},
-                {"nombreDepartamento", "Ferretería"},
-                {"imagenUrl", "https://img.nuvra.mx/a/" + std::to_string(i) + ".jpg"},
-                {"eliminado", "N"}};
-}
-
 // Las páginas ya escritas: el servidor falso solo las entrega según el cursor.
 QList<QByteArray> paginasArticulos(int total, int porPagina) {
     QList<QByteArray> paginas;
@@ -56,7 +37,7 @@ QList<QByteArray> paginasArticulos(int total, int porPagina) {
         Json items = Json::array();
         const int fin = std::min(total, inicio + porPagina - 1);
         for (int i = inicio; i <= fin; ++i)
-            items.push_back(articulo(i));
+            items.push_back(bench::articuloDeFerreteria(i));
         Json r = Json::object();
         r["items"] = std::move(items);
         r["cursor"] = Json{{"desde", "2026-12-15T10:00:00"}, {"desdeId", fin}};
@@ -71,21 +52,8 @@ std::vector<std::vector<bench::ArticuloCrudo>> paginasCrudas(int total, int porP
     for (int inicio = 1; inicio <= total; inicio += porPagina) {
         std::vector<bench::ArticuloCrudo> p;
         const int fin = std::min(total, inicio + porPagina - 1);
-        for (int i = inicio; i <= fin; ++i) {
-            const Json a = articulo(i);
-            bench::ArticuloCrudo c;
-            c.id = i;
-            c.localId = "srv-art-" + QByteArray::number(i);
-            c.json = json::aBytes(a);
-            const QString sku = json::leerTexto(a, "sku");
-            const QString proveedor = json::leerTexto(a, "skuProveedor");
-            c.barras = json::leerTexto(a, "codigoBarras").toUpper().toUtf8();
-            c.sku = sku.toCaseFolded().toUtf8();
-            c.skuCompacto = codigoCompactoArticulo(sku).toUtf8();
-            c.proveedor = proveedor.toCaseFolded().toUtf8();
-            c.proveedorCompacto = codigoCompactoArticulo(proveedor).toUtf8();
-            p.push_back(std::move(c));
-        }
+        for (int i = inicio; i <= fin; ++i)
+            p.push_back(bench::articuloCrudo(bench::articuloDeFerreteria(i)));
         paginas.push_back(std::move(p));
     }
     return paginas;
@@ -151,15 +119,7 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
         if (guardados != total) estado.SkipWithError("no quedaron todos los artículos");
         estado.counters["peticiones"] = backend.cuantas();
         // El ancla, alternada con cada corrida: las mismas páginas con sqlite3 a secas.
-        {
-            bench::SqliteCrudo crudo(baseNueva());
-            bench::UpsertCrudo upsert(crudo);
-            QElapsedTimer r;
-            r.start();
-            for (const auto& p : crudas)
-                upsert.pagina(p);
-            anclas.push_back(static_cast<double>(r.nsecsElapsed()) / 1e6);
-        }
+        anclas.push_back(bench::anclaUpsert(baseNueva(), crudas));
         estado.ResumeTiming();
     }
     const double propio = bench::mediana(propios);

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace nuvra {
@@ -320,35 +321,40 @@ void OfflineCacheRepository::repararEmpresaArticulosCache_(OfflineDb& db) {
     }
 }
 
-QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArticulosCache filtro) {
+template <class T, class Convertir>
+QCoro::Task<QList<T>> OfflineCacheRepository::leerArticulosEnTrabajador_(FiltroArticulosCache filtro,
+                                                                          Convertir convertir) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db) co_return QList<Json>{};
+    if (!db) co_return QList<T>{};
     const bool reparar = !std::exchange(reparacionHecha_, true);
     const auto empresa = ContextoOffline::empresaActiva();
-    // Recorre y decodifica tantas filas como tenga el catálogo: en el hilo de la base.
-    auto leer = [reparar, empresa, filtro = std::move(filtro)](OfflineDb& w) {
+    // Recorre y decodifica tantas filas como tenga el catálogo: en el hilo de la base, igual
+    // que la conversión de cada una.
+    auto leer = [reparar, empresa, filtro = std::move(filtro), convertir](OfflineDb& w) {
         if (reparar) repararEmpresaArticulosCache_(w);
-        return listarArticulos_(w, empresa, filtro);
+        QList<Json> filas = listarArticulos_(w, empresa, filtro);
+        if constexpr (std::is_same_v<T, Json>) {
+            (void)convertir;
+            return filas;
+        } else {
+            QList<T> salida;
+            salida.reserve(filas.size());
+            for (const Json& j : filas)
+                salida.append(convertir(j));
+            return salida;
+        }
     };
     auto tarea = db->enTrabajador(std::move(leer));
     co_return co_await std::move(tarea);
 }
 
+QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArticulosCache filtro) {
+    auto tarea = leerArticulosEnTrabajador_<Json>(std::move(filtro), [](const Json& j) { return j; });
+    co_return co_await std::move(tarea);
+}
+
 QCoro::Task<QList<ArticuloListaItem>> OfflineCacheRepository::listarArticulosGuardados(FiltroArticulosCache filtro) {
-    auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db) co_return QList<ArticuloListaItem>{};
-    const bool reparar = !std::exchange(reparacionHecha_, true);
-    const auto empresa = ContextoOffline::empresaActiva();
-    auto leer = [reparar, empresa, filtro = std::move(filtro)](OfflineDb& w) {
-        if (reparar) repararEmpresaArticulosCache_(w);
-        QList<ArticuloListaItem> salida;
-        const QList<Json> filas = listarArticulos_(w, empresa, filtro);
-        salida.reserve(filas.size());
-        for (const Json& j : filas)
-            salida.append(ArticuloListaItem::fromJson(j));
-        return salida;
-    };
-    auto tarea = db->enTrabajador(std::move(leer));
+    auto tarea = leerArticulosEnTrabajador_<ArticuloListaItem>(std::move(filtro), &ArticuloListaItem::fromJson);
     co_return co_await std::move(tarea);
 }
 

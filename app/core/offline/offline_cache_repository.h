@@ -85,6 +85,8 @@ public:
     QCoro::Task<> limpiarClientesSinEmpresa();
 
 private:
+    template <class T, class Convertir>
+    QCoro::Task<QList<T>> leerArticulosEnTrabajador_(FiltroArticulosCache filtro, Convertir convertir);
     static void repararEmpresaArticulosCache_(OfflineDb& db);
     static QList<Json> listarArticulos_(OfflineDb& db, std::optional<qint64> empresa,
                                         const FiltroArticulosCache& filtro);

@@ -103,7 +103,8 @@ QCoro::Task<ResultadoEscaneoArticulo> ResolverEscaneoArticulo::resolverEnCacheOf
     if (nombre.size() < 2) co_return ResultadoEscaneoArticulo{};
     // El nombre admite errores de dedo: no hay índice que lo acote, se filtra el catálogo
     // (leído en el hilo de la base).
-    const QList<ArticuloListaItem> catalogo = co_await catalogoOffline_();
+    auto lectura = catalogoOffline_();
+    const QList<ArticuloListaItem> catalogo = co_await std::move(lectura);
     QList<ArticuloListaItem> porNombre = busquedaResuelta_().filtrarCatalogoPorTexto(catalogo, nombre, false);
     if (porNombre.isEmpty()) co_return ResultadoEscaneoArticulo{};
     co_return ResultadoEscaneoArticulo{ViaEscaneo::nombre, std::move(porNombre)};
