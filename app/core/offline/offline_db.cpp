@@ -37,14 +37,14 @@ const QString kCrearArticuloImagenLocal = QStringLiteral(
 const QString kCrearClienteCache = QStringLiteral(
     "CREATE TABLE cliente_cache (localId TEXT PRIMARY KEY, serverId INTEGER, json TEXT NOT NULL, "
     "dirty INTEGER NOT NULL DEFAULT 0, updatedAt TEXT NOT NULL)");
-// Se deja al subir de versión una base con catálogo: sus códigos se llenan fuera del hilo
-// de la ventana, y si el programa cae a medias se llenan en la siguiente apertura.
-const QString kCodigosPendientes = QStringLiteral("pendiente.codigos.articulo");
-
 const QString kCrearVentaLocal = QStringLiteral(
     "CREATE TABLE venta_local (localId TEXT PRIMARY KEY, serverId INTEGER, folio TEXT NOT NULL, "
     "tipoDocumento TEXT NOT NULL, estadoSync TEXT NOT NULL, payloadJson TEXT NOT NULL, error TEXT, "
     "createdAt TEXT NOT NULL, updatedAt TEXT NOT NULL)");
+
+// Se deja al subir de versión una base con catálogo: sus códigos se llenan fuera del hilo
+// de la ventana, y si el programa cae a medias se llenan en la siguiente apertura.
+const QString kCodigosPendientes = QStringLiteral("pendiente.codigos.articulo");
 
 } // namespace
 
