@@ -190,7 +190,7 @@ public:
     explicit UpsertCrudo(SqliteCrudo& db)
         : db_(db)
         , buscar_(db.preparar("SELECT m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c ON c.localId = "
-                              "m.localId WHERE m.entityType = 'articulo' AND m.serverId = ? ORDER BY m.localId LIMIT 1"))
+                              "m.localId WHERE m.entityType = 'articulo' AND m.serverId = ?"))
         , mapa_(db.preparar("INSERT OR REPLACE INTO id_map (entityType, localId, serverId) VALUES ('articulo', ?, ?)"))
         , sucia_(db.preparar("SELECT dirty FROM articulo_cache WHERE localId = ?"))
         , fila_(db.preparar("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, pendingDelete, "

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -417,16 +418,20 @@ QList<Json> OfflineCacheRepository::articulosPorCodigo_(OfflineDb& db, std::opti
     if (partes.isEmpty()) return lista;
     // Una consulta por índice: los pocos artículos con ese código, en el orden de la tabla
     // (el de listarArticulosCache).
-    const QString sql = QStringLiteral("SELECT localId, serverId, json FROM articulo_cache WHERE pendingDelete = 0 "
+    // El orden se pone aquí y no con ORDER BY: con él SQLite podría recorrer la tabla entera
+    // en su orden en lugar de ir por el índice a las pocas filas.
+    const QString sql = QStringLiteral("SELECT localId, serverId, json, rowid FROM articulo_cache WHERE pendingDelete = 0 "
                                        "AND (? IS NULL OR idEmpresa = ?) AND localId IN (") +
-                        partes.join(QStringLiteral(" UNION ")) + QStringLiteral(") ORDER BY rowid");
-    QList<std::pair<qint64, Json>> halladas;
+                        partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+    QList<std::tuple<qint64, qint64, Json>> halladas;
     db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
-        halladas.append(std::make_pair(idEfectivo(fila, 0, 1), decodificar(fila.value(2).toString())));
+        halladas.append({fila.value(3).toLongLong(), idEfectivo(fila, 0, 1), decodificar(fila.value(2).toString())});
     });
     if (halladas.isEmpty()) return lista;
+    std::sort(halladas.begin(), halladas.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);
-    for (const auto& [id, g] : halladas)
+    for (const auto& [rowid, id, g] : halladas)
         lista << filaArticulo(g, id, deltas.value(id, 0.0));
     return lista;
 }
@@ -467,13 +472,17 @@ void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QLi
         if (id < 1) continue;
         // El artículo se busca por su id de servidor en el índice de id_map, con su fila de
         // la caché en la misma consulta: el costo por artículo no crece con el catálogo.
+        // Si dos filas del mapa tienen el id, gana la de localId menor (la que se tomaba al
+        // leer el mapa entero en su orden). Sin ORDER BY en SQL: con él SQLite prefiere recorrer
+        // la clave (entityType, localId) en orden, es decir todo el mapa.
         QString localId;
         QVariant dirty;
         db.recorrer(QStringLiteral("SELECT m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c "
-                                   "ON c.localId = m.localId WHERE m.entityType = ? AND m.serverId = ? "
-                                   "ORDER BY m.localId LIMIT 1"),
+                                   "ON c.localId = m.localId WHERE m.entityType = ? AND m.serverId = ?"),
                     {kEntidadArticulo, id}, [&](const QSqlQuery& q) {
-                        localId = q.value(0).toString();
+                        const QString l = q.value(0).toString();
+                        if (!localId.isEmpty() && localId <= l) return;
+                        localId = l;
                         dirty = q.value(1);
                     });
         if (localId.isEmpty()) {
@@ -509,10 +518,10 @@ QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdArticuloPorSe
     if (idArticulo > 0) co_return IdMapOffline::localId(*db, kEntidadArticulo, idArticulo);
     // El id temporal está entre los códigos de la fila. Si dos lo comparten gana la de
     // localId menor, la que daba el recorrido por la clave de la tabla.
-    co_return offline::textoOpcional(db->valor(
-        QStringLiteral("SELECT c.localId FROM articulo_codigo k JOIN articulo_cache c ON c.localId = k.localId "
-                       "WHERE k.campo = ? AND k.codigo = ? ORDER BY c.localId LIMIT 1"),
-        {static_cast<int>(CampoCodigoArticulo::idTemporal), QString::number(idArticulo)}));
+    co_return offline::textoOpcional(
+        db->valor(QStringLiteral("SELECT MIN(k.localId) FROM articulo_codigo k WHERE k.campo = ? AND k.codigo = ? "
+                                 "AND EXISTS (SELECT 1 FROM articulo_cache c WHERE c.localId = k.localId)"),
+                  {static_cast<int>(CampoCodigoArticulo::idTemporal), QString::number(idArticulo)}));
 }
 
 QCoro::Task<std::optional<Json>> OfflineCacheRepository::leerArticuloRaw(QString localId) {
