@@ -17,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace nuvra {
 
@@ -66,12 +67,25 @@ int SyncEngine::rangoOperacionSync(const QString& tipo) {
 }
 
 QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
-    std::sort(filas.begin(), filas.end(), [](const OutboxItem& a, const OutboxItem& b) {
-        const int ra = rangoOperacionSync(a.op);
-        const int rb = rangoOperacionSync(b.op);
-        return ra != rb ? ra < rb : a.id < b.id;
+    // El rango de cada fila se busca una vez y se ordenan llaves pequeñas: con decenas de
+    // miles de filas, buscarlo en cada comparación y mover filas enteras detenía la ventana.
+    struct Llave {
+        int rango;
+        qint64 id;
+        qsizetype posicion;
+    };
+    std::vector<Llave> llaves;
+    llaves.reserve(static_cast<size_t>(filas.size()));
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        llaves.push_back({rangoOperacionSync(filas[i].op), filas[i].id, i});
+    std::sort(llaves.begin(), llaves.end(), [](const Llave& a, const Llave& b) {
+        return a.rango != b.rango ? a.rango < b.rango : a.id < b.id;
     });
-    return filas;
+    QList<OutboxItem> ordenadas;
+    ordenadas.reserve(filas.size());
+    for (const Llave& l : llaves)
+        ordenadas.append(std::move(filas[l.posicion]));
+    return ordenadas;
 }
 
 QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
