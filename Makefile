@@ -39,7 +39,15 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_inventario_pdf \
          bench_imagen_compartir \
          bench_hoja_trabajo_pdf \
-         bench_hojas_lista
+         bench_hojas_lista \
+         bench_escaneo_offline
+# Las que toman el tamaño del catálogo de la línea de órdenes, para `make bench-escala`: cada
+# una con sus argumentos (la descarga también a 25 000, para comparar el costo por artículo).
+BENCHS_ESCALA = bench_escaneo_offline bench_sync_catalogo bench_sync_push bench_offline
+ARGS_ESCALA_bench_escaneo_offline = --articulos=200000
+ARGS_ESCALA_bench_sync_catalogo = --articulos=25000,200000
+ARGS_ESCALA_bench_sync_push = --filas=50000
+ARGS_ESCALA_bench_offline = --articulos=200000
 # Configura la carpeta $(1) con las opciones $(2) si no lo está o si su caché es de otro compilador.
 define configurar_carpeta
 	@if [ ! -f $(1)/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:.*$(COMPILADOR)$$' $(1)/CMakeCache.txt; then \
@@ -47,7 +55,7 @@ define configurar_carpeta
 endef
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
-.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check \
+.PHONY: run test bench bench-escala capturas dependencias configurar compilar configurar-programa clean medir windows-check \
         sanitizar configurar-sanitizado
 
 dependencias:
@@ -72,6 +80,12 @@ test: compilar
 bench: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS)
 	for b in $(BENCHS); do $(ENTORNO) $(PROGRAMA_DIR)/bench/$$b || exit 1; done
+
+# Las mismas pruebas de rendimiento al tamaño de un distribuidor (200 000 artículos, 50 000
+# filas por subir), con su ancla y la detención más larga de la ventana en la misma corrida.
+bench-escala: configurar-programa
+	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS_ESCALA)
+	$(foreach b,$(BENCHS_ESCALA),$(ENTORNO) $(PROGRAMA_DIR)/bench/$(b) $(ARGS_ESCALA_$(b)) &&) true
 
 # La galería del kit y las pantallas registradas, en claro y oscuro, en build/capturas/.
 capturas: configurar-programa

@@ -1,5 +1,9 @@
 // Rendimiento de la base local: encolar operaciones tipadas, contar y listar el outbox,
-// guardar el catálogo descargado y leer una página filtrada de él.
+// guardar el catálogo descargado y leer una página filtrada de él. El catálogo es de 50,000
+// artículos o los de --articulos=N[,M]; guardarlo se compara en la misma corrida con las
+// mismas sentencias en sqlite3 a secas, y cada una dice la detención más larga del hilo de la
+// ventana.
+#include "apoyo_escala.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -10,6 +14,7 @@
 #include "marco/registro.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -120,15 +125,45 @@ BENCHMARK(BM_ContarPendientes)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_GuardarCatalogo(benchmark::State& estado) {
     const auto articulos = catalogo(static_cast<int>(estado.range(0)));
+    // El ancla escribe las mismas filas en páginas de 1,000, como la descarga.
+    std::vector<std::vector<bench::ArticuloCrudo>> crudas;
+    for (qsizetype inicio = 0; inicio < articulos.size(); inicio += 1000) {
+        std::vector<bench::ArticuloCrudo> p;
+        for (qsizetype i = inicio; i < std::min(articulos.size(), inicio + 1000); ++i)
+            p.push_back(bench::articuloCrudo(articulos[i]));
+        crudas.push_back(std::move(p));
+    }
+    std::vector<double> propios;
+    std::vector<double> anclas;
+    double detencion = 0;
+    bench::MedidorDetencion medidor;
     for (auto _ : estado) {
         estado.PauseTiming();
         prepararCapaOffline();
+        medidor.empezar();
+        QElapsedTimer reloj;
+        reloj.start();
         estado.ResumeTiming();
         QCoro::waitFor(buscar<OfflineCacheRepository>().upsertArticulosServidor(articulos));
+        estado.PauseTiming();
+        propios.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        detencion = std::max(detencion, medidor.terminarMs());
+        {
+            const QString ruta = carpeta->filePath(QStringLiteral("ancla_%1.db").arg(++numeroBase));
+            {
+                OfflineDb vacia(ruta);
+                QCoro::waitFor(vacia.init());
+            }
+            anclas.push_back(bench::anclaUpsert(ruta, crudas));
+        }
+        estado.ResumeTiming();
     }
+    const double ancla = bench::mediana(anclas);
+    estado.counters["ancla_ms"] = ancla;
+    estado.counters["razon_ancla"] = ancla > 0 ? bench::mediana(propios) / ancla : 0;
+    estado.counters["detencion_ms"] = detencion;
     estado.SetItemsProcessed(estado.iterations() * articulos.size());
 }
-BENCHMARK(BM_GuardarCatalogo)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void catalogoGuardado(int n) {
     prepararCapaOffline();
@@ -143,22 +178,26 @@ void BM_LeerPaginaFiltrada(benchmark::State& estado) {
     // Una búsqueda que casi nada contiene recorre todo el catálogo; una común llena la
     // página enseguida. Se miden las dos.
     const QString q = estado.range(1) == 0 ? QStringLiteral("tornillo 4999") : QStringLiteral("tuerca");
+    bench::MedidorDetencion medidor;
+    medidor.empezar();
     for (auto _ : estado) {
         const auto pagina = QCoro::waitFor(cache.listarArticulosCache({q, 50, 50}));
         benchmark::DoNotOptimize(pagina.size());
     }
+    estado.counters["detencion_ms"] = medidor.terminarMs();
 }
-BENCHMARK(BM_LeerPaginaFiltrada)->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_ListarCatalogoCompleto(benchmark::State& estado) {
     catalogoGuardado(static_cast<int>(estado.range(0)));
     auto& cache = buscar<OfflineCacheRepository>();
+    bench::MedidorDetencion medidor;
+    medidor.empezar();
     for (auto _ : estado) {
         const auto todo = QCoro::waitFor(cache.listarArticulosCache());
         benchmark::DoNotOptimize(todo.size());
     }
+    estado.counters["detencion_ms"] = medidor.terminarMs();
 }
-BENCHMARK(BM_ListarCatalogoCompleto)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -167,6 +206,21 @@ int main(int argc, char** argv) {
     QTemporaryDir raiz;
     carpeta = &raiz;
     CarpetasApp::ponerRaiz(raiz.path());
+    for (const int n : bench::tamanosDeLinea(argc, argv, "articulos", {50000})) {
+        benchmark::RegisterBenchmark("BM_GuardarCatalogo", BM_GuardarCatalogo)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_LeerPaginaFiltrada", BM_LeerPaginaFiltrada)
+            ->Args({n, 0})
+            ->Args({n, 1})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ListarCatalogoCompleto", BM_ListarCatalogoCompleto)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

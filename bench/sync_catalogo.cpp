@@ -1,5 +1,9 @@
-// Rendimiento de la descarga del catálogo: 50,000 artículos en páginas de 1,000 desde el
-// servidor falso, con cursor por página, hasta quedar en la caché local.
+// Rendimiento de la descarga del catálogo: 50,000 artículos (o los de --articulos=N[,M]) en
+// páginas de 1,000 desde el servidor falso, con cursor por página, hasta quedar en la caché
+// local. En la misma corrida: el ancla (las mismas sentencias por página con sqlite3 a secas),
+// la razón entre las dos, el costo por artículo y la detención más larga del hilo de la
+// ventana.
+#include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
 #include "config/api_config.h"
@@ -14,8 +18,10 @@
 #include "services/api_sync_service.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using namespace nuvra;
 
@@ -24,24 +30,6 @@ namespace {
 QTemporaryDir* carpeta = nullptr;
 int numeroBase = 0;
 
-Json articulo(int i) {
-    static const char* nombres[] = {"Tornillo", "Tuerca", "Rondana", "Clavo", "Taquete", "Broca", "Lija", "Pegamento"};
-    return Json{{"idArticulo", i},
-                {"nombre", std::string(nombres[i % 8]) + " " + std::to_string(i)},
-                {"descripcion", "Artículo de ferretería"},
-                {"sku", "SKU-" + std::to_string(i)},
-                {"skuProveedor", "PRV-" + std::to_string(i)},
-                {"codigoBarras", "750" + std::to_string(1000000 + i)},
-                {"precioCompra", 7.5},
-                {"precioVenta", 12.9},
-                {"stock", i % 40},
-                {"unidadMedida", "PIEZA"},
-                {"idDepartamento", 4},
-                {"nombreDepartamento", "Ferretería"},
-                {"imagenUrl", "https://img.nuvra.mx/a/" + std::to_string(i) + ".jpg"},
-                {"eliminado", "N"}};
-}
-
 // Las páginas ya escritas: el servidor falso solo las entrega según el cursor.
 QList<QByteArray> paginasArticulos(int total, int porPagina) {
     QList<QByteArray> paginas;
@@ -49,7 +37,7 @@ QList<QByteArray> paginasArticulos(int total, int porPagina) {
         Json items = Json::array();
         const int fin = std::min(total, inicio + porPagina - 1);
         for (int i = inicio; i <= fin; ++i)
-            items.push_back(articulo(i));
+            items.push_back(bench::articuloDeFerreteria(i));
         Json r = Json::object();
         r["items"] = std::move(items);
         r["cursor"] = Json{{"desde", "2026-12-15T10:00:00"}, {"desdeId", fin}};
@@ -59,10 +47,31 @@ QList<QByteArray> paginasArticulos(int total, int porPagina) {
     return paginas;
 }
 
+std::vector<std::vector<bench::ArticuloCrudo>> paginasCrudas(int total, int porPagina) {
+    std::vector<std::vector<bench::ArticuloCrudo>> paginas;
+    for (int inicio = 1; inicio <= total; inicio += porPagina) {
+        std::vector<bench::ArticuloCrudo> p;
+        const int fin = std::min(total, inicio + porPagina - 1);
+        for (int i = inicio; i <= fin; ++i)
+            p.push_back(bench::articuloCrudo(bench::articuloDeFerreteria(i)));
+        paginas.push_back(std::move(p));
+    }
+    return paginas;
+}
+
+// Una base con el esquema al día y vacía, para el programa o para el ancla.
+QString baseNueva() {
+    const QString ruta = carpeta->filePath(QStringLiteral("catalogo_%1.db").arg(++numeroBase));
+    OfflineDb db(ruta);
+    pruebas::esperar(db.init());
+    return ruta;
+}
+
 void BM_DescargarCatalogo(benchmark::State& estado) {
     const int total = static_cast<int>(estado.range(0));
     const int porPagina = ApiSyncService::limitePull;
     const QList<QByteArray> paginas = paginasArticulos(total, porPagina);
+    const auto crudas = paginasCrudas(total, porPagina);
     pruebas::BackendFalso backend;
     ApiConfig::fijar(backend.url());
     backend.responderCon("GET", "/sync/pull", [&](const pruebas::PeticionRecibida& p) {
@@ -77,12 +86,15 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
         return r;
     });
     qint64 guardados = 0;
+    std::vector<double> propios;
+    std::vector<double> anclas;
+    double detencion = 0;
+    bench::MedidorDetencion medidor;
     for (auto _ : estado) {
         estado.PauseTiming();
         Registro::instancia().limpiar();
         ContextoOffline::ponerConsultaEmpresa([] { return 1; });
-        auto& db = Registro::instancia().poner(
-            std::make_unique<OfflineDb>(carpeta->filePath(QStringLiteral("catalogo_%1.db").arg(++numeroBase))));
+        auto& db = Registro::instancia().poner(std::make_unique<OfflineDb>(baseNueva()));
         pruebas::esperar(db.init());
         Registro::instancia().crear<OutboxRepository>();
         Registro::instancia().crear<OfflineOperacionesRepository>();
@@ -90,23 +102,35 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
         Registro::instancia().crear<ApiSyncService>();
         auto& pull = Registro::instancia().crear<OfflineCachePullService>();
         backend.olvidarPeticiones();
+        medidor.empezar();
+        QElapsedTimer reloj;
+        reloj.start();
         estado.ResumeTiming();
 
-        if (!pruebas::esperar(pull.pullSiOnline(), 120000)) {
+        if (!pruebas::esperar(pull.pullSiOnline(), 600000)) {
             estado.SkipWithError("la descarga falló");
             break;
         }
 
         estado.PauseTiming();
+        propios.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        detencion = std::max(detencion, medidor.terminarMs());
         guardados = pruebas::esperar(repo.contarArticulosCache());
         if (guardados != total) estado.SkipWithError("no quedaron todos los artículos");
         estado.counters["peticiones"] = backend.cuantas();
+        // El ancla, alternada con cada corrida: las mismas páginas con sqlite3 a secas.
+        anclas.push_back(bench::anclaUpsert(baseNueva(), crudas));
         estado.ResumeTiming();
     }
+    const double propio = bench::mediana(propios);
+    const double ancla = bench::mediana(anclas);
+    estado.counters["us_por_articulo"] = propio * 1000.0 / total;
+    estado.counters["ancla_ms"] = ancla;
+    estado.counters["razon_ancla"] = ancla > 0 ? propio / ancla : 0;
+    estado.counters["detencion_ms"] = detencion;
     estado.SetItemsProcessed(estado.iterations() * total);
     Registro::instancia().limpiar();
 }
-BENCHMARK(BM_DescargarCatalogo)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -115,6 +139,13 @@ int main(int argc, char** argv) {
     QTemporaryDir raiz;
     carpeta = &raiz;
     CarpetasApp::ponerRaiz(raiz.path());
+    for (const int n : bench::tamanosDeLinea(argc, argv, "articulos", {50000})) {
+        benchmark::RegisterBenchmark("BM_DescargarCatalogo", BM_DescargarCatalogo)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,9 @@
-// Rendimiento de la subida: 10 000 operaciones tipadas al servidor falso, en lotes de
-// 200, con sus resultados escritos de vuelta en el outbox.
+// Rendimiento de la subida: 10 000 operaciones tipadas (o las de --filas=N[,M]) al servidor
+// falso, en lotes de 200, con sus resultados escritos de vuelta en el outbox. En la misma
+// corrida: el ancla (leer las pendientes y las mismas sentencias por lote con sqlite3 a
+// secas, una transacción por lote), la razón entre las dos y la detención más larga del
+// hilo de la ventana.
+#include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
 #include "config/api_config.h"
 #include "core/offline/connectivity_service.h"
@@ -16,6 +20,8 @@
 #include "services/api_sync_service.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
@@ -63,6 +69,52 @@ void encolar(int n) {
     t.confirmar();
 }
 
+// Lo mismo que escribe la subida, con sqlite3 a secas sobre una copia de la base.
+double anclaSubida(const QString& ruta) {
+    bench::SqliteCrudo db(ruta);
+    sqlite3_stmt* leer = db.preparar(
+        "SELECT id, entityType, localId, op, payloadJson, intentos, error, opUuid, idEmpresa, fechaCliente, "
+        "conflictosJson, createdAt, idUsuario FROM outbox WHERE estado = 'pendiente' ORDER BY id");
+    sqlite3_stmt* procesando = db.preparar("UPDATE outbox SET estado = 'procesando', updatedAt = 'x' WHERE id = ?");
+    sqlite3_stmt* hecho = db.preparar(
+        "UPDATE outbox SET estado = 'hecho', updatedAt = 'x', siguienteIntentoEn = NULL, requiereRevision = 0, "
+        "respuestaJson = NULL, conflictosJson = NULL, error = NULL WHERE id = ?");
+    sqlite3_stmt* local = db.preparar(
+        "UPDATE ajuste_local SET estado = 'sincronizada', idServidor = COALESCE(1, idServidor), error = NULL, "
+        "updatedAt = 'x' WHERE uuid = ?");
+    sqlite3_stmt* stock = db.preparar("DELETE FROM stock_delta_local WHERE opUuid = ?");
+    sqlite3_stmt* saldo = db.preparar("DELETE FROM saldo_delta_local WHERE opUuid = ?");
+    QElapsedTimer reloj;
+    reloj.start();
+    std::vector<std::pair<qint64, QByteArray>> filas;
+    while (sqlite3_step(leer) == SQLITE_ROW) {
+        filas.emplace_back(sqlite3_column_int64(leer, 0),
+                           QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(leer, 7))));
+        benchmark::DoNotOptimize(sqlite3_column_text(leer, 4));
+    }
+    sqlite3_reset(leer);
+    for (size_t inicio = 0; inicio < filas.size(); inicio += SyncEngine::tamanoLote) {
+        const size_t fin = std::min(filas.size(), inicio + SyncEngine::tamanoLote);
+        db.ejecutar("BEGIN IMMEDIATE");
+        for (size_t i = inicio; i < fin; ++i) {
+            sqlite3_bind_int64(procesando, 1, filas[i].first);
+            bench::SqliteCrudo::correr(procesando);
+        }
+        db.ejecutar("COMMIT");
+        db.ejecutar("BEGIN IMMEDIATE");
+        for (size_t i = inicio; i < fin; ++i) {
+            sqlite3_bind_int64(hecho, 1, filas[i].first);
+            bench::SqliteCrudo::correr(hecho);
+            for (sqlite3_stmt* s : {local, stock, saldo}) {
+                bench::SqliteCrudo::texto(s, 1, filas[i].second);
+                bench::SqliteCrudo::correr(s);
+            }
+        }
+        db.ejecutar("COMMIT");
+    }
+    return static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+}
+
 void BM_SubirOperacionesTipadas(benchmark::State& estado) {
     BackendFalso backend;
     backend.responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
@@ -73,22 +125,42 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
         return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
     });
     const int n = static_cast<int>(estado.range(0));
+    std::vector<double> propios;
+    std::vector<double> anclas;
+    double detencion = 0;
+    bench::MedidorDetencion medidor;
     for (auto _ : estado) {
         estado.PauseTiming();
         prepararCapa(backend.url());
         encolar(n);
+        // La copia para el ancla, con las mismas filas por subir.
+        const QString ruta = buscar<OfflineDb>().ruta();
+        buscar<OfflineDb>().ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString copia = ruta + QStringLiteral(".ancla");
+        QFile::remove(copia);
+        QFile::copy(ruta, copia);
+        medidor.empezar();
+        QElapsedTimer reloj;
+        reloj.start();
         estado.ResumeTiming();
         QCoro::waitFor(buscar<SyncEngine>().subirPendientesAhora(false));
         estado.PauseTiming();
+        propios.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        detencion = std::max(detencion, medidor.terminarMs());
         const int quedan = buscar<OfflineDb>()
                                .valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'"))
                                .toInt();
         if (quedan != 0) estado.SkipWithError("quedaron operaciones sin subir");
+        anclas.push_back(anclaSubida(copia));
         estado.ResumeTiming();
     }
+    const double propio = bench::mediana(propios);
+    const double ancla = bench::mediana(anclas);
     estado.counters["lotes"] = backend.cuantas("POST", "/sync/push") / static_cast<double>(estado.iterations());
+    estado.counters["ancla_ms"] = ancla;
+    estado.counters["razon_ancla"] = ancla > 0 ? propio / ancla : 0;
+    estado.counters["detencion_ms"] = detencion;
 }
-BENCHMARK(BM_SubirOperacionesTipadas)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 
@@ -98,6 +170,13 @@ int main(int argc, char** argv) {
     carpeta = &raiz;
     CarpetasApp::ponerRaiz(raiz.path());
     AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
+    for (const int n : bench::tamanosDeLinea(argc, argv, "filas", {10000})) {
+        benchmark::RegisterBenchmark("BM_SubirOperacionesTipadas", BM_SubirOperacionesTipadas)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -141,11 +141,6 @@ bool soloDelServidor(const PeticionHttp& p) {
     return p.extra.value(InterceptorOfflineGenerico::banderaLecturaFresca()).toBool();
 }
 
-bool enLinea() {
-    auto* c = buscarSiExiste<ConnectivityService>();
-    return !c || c->online.value();
-}
-
 QString textoFalla(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -407,7 +402,7 @@ void purgarCacheHttpOffline() {
 }
 
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peticion) {
-    if (!OfflineDb::abiertaEnRegistro() || omitir(peticion) || enLinea()) co_return DecisionHttp::seguir();
+    if (!OfflineDb::abiertaEnRegistro() || omitir(peticion) || offline::hayConexion()) co_return DecisionHttp::seguir();
     const QString ruta = rutaRelativaApi(peticion);
     if (peticion.metodoMayusculas() != QStringLiteral("GET")) {
         auto tarea = encolar(peticion, ruta);

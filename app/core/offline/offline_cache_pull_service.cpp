@@ -253,17 +253,20 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     const auto paginaArticulos = fuentes_.paginaArticulos;
     Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> QCoro::Task<> {
         QList<Json> visibles;
+        QList<qint64> ocultos;
         for (const Json& e : items) {
             const Json a = fila ? fila(e) : e;
             const qint64 id = json::leerEntero(a, "idArticulo");
             if (id < 1) continue;
             if (estaOculto(noNulo(e, "eliminado")))
-                co_await vigente(repo).marcarArticuloOcultoServidor(id);
+                ocultos.push_back(id);
             else
                 visibles.push_back(a);
         }
-        if (!visibles.isEmpty()) {
-            auto tarea = vigente(repo).upsertArticulosServidor(std::move(visibles), empresa);
+        // Bajas y altas de la página en una sola transacción: cortada, la caché queda como
+        // antes de la página.
+        if (!visibles.isEmpty() || !ocultos.isEmpty()) {
+            auto tarea = vigente(repo).upsertArticulosServidor(std::move(visibles), empresa, std::move(ocultos));
             co_await std::move(tarea);
         }
     };

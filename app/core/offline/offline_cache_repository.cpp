@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_decimal.h"
+#include "core/offline/codigos_articulo_cache.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_comun.h"
@@ -12,6 +13,10 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace nuvra {
 
@@ -290,8 +295,6 @@ bool OfflineCacheRepository::tienePendientes_(OfflineDb& db, const QString& enti
 // --- Artículos ---
 
 void OfflineCacheRepository::repararEmpresaArticulosCache_(OfflineDb& db) {
-    if (reparacionHecha_) return;
-    reparacionHecha_ = true;
     try {
         // Filas de antes de que la caché guardara la empresa: la toman de su alta o
         // edición sin red más reciente.
@@ -319,12 +322,46 @@ void OfflineCacheRepository::repararEmpresaArticulosCache_(OfflineDb& db) {
     }
 }
 
-QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArticulosCache filtro) {
+template <class T, class Convertir>
+QCoro::Task<QList<T>> OfflineCacheRepository::leerArticulosEnTrabajador_(FiltroArticulosCache filtro,
+                                                                          Convertir convertir) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db) co_return QList<Json>{};
-    repararEmpresaArticulosCache_(*db);
+    if (!db) co_return QList<T>{};
+    const bool reparar = !std::exchange(reparacionHecha_, true);
     const auto empresa = ContextoOffline::empresaActiva();
-    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(*db, empresa);
+    // Recorre y decodifica tantas filas como tenga el catálogo: en el hilo de la base, igual
+    // que la conversión de cada una.
+    auto leer = [reparar, empresa, filtro = std::move(filtro), convertir](OfflineDb& w) {
+        if (reparar) repararEmpresaArticulosCache_(w);
+        QList<Json> filas = listarArticulos_(w, empresa, filtro);
+        if constexpr (std::is_same_v<T, Json>) {
+            (void)convertir;
+            return filas;
+        } else {
+            QList<T> salida;
+            salida.reserve(filas.size());
+            for (const Json& j : filas)
+                salida.append(convertir(j));
+            return salida;
+        }
+    };
+    auto tarea = db->enTrabajador(std::move(leer));
+    co_return co_await std::move(tarea);
+}
+
+QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArticulosCache filtro) {
+    auto tarea = leerArticulosEnTrabajador_<Json>(std::move(filtro), [](const Json& j) { return j; });
+    co_return co_await std::move(tarea);
+}
+
+QCoro::Task<QList<ArticuloListaItem>> OfflineCacheRepository::listarArticulosGuardados(FiltroArticulosCache filtro) {
+    auto tarea = leerArticulosEnTrabajador_<ArticuloListaItem>(std::move(filtro), &ArticuloListaItem::fromJson);
+    co_return co_await std::move(tarea);
+}
+
+QList<Json> OfflineCacheRepository::listarArticulos_(OfflineDb& db, std::optional<qint64> empresa,
+                                                    const FiltroArticulosCache& filtro) {
+    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);
     const QVariant e = offline::valorOpcional(empresa);
     const QString q = filtro.q.trimmed();
     QString sql = QStringLiteral("SELECT localId, serverId, json FROM articulo_cache WHERE pendingDelete = 0 "
@@ -334,12 +371,20 @@ QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArti
         sql += QStringLiteral(" AND json LIKE ? ESCAPE '\\'");
         valores << patronLike(q);
     }
+    // El orden de la tabla aunque SQLite elija un índice por la empresa.
+    sql += QStringLiteral(" ORDER BY rowid");
+    // Sin texto buscado, la página la corta SQLite: no se decodifica lo que no se muestra.
+    if (q.isEmpty() && (filtro.desde > 0 || filtro.limite > 0)) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        valores << (filtro.limite > 0 ? filtro.limite : -1) << std::max(0, filtro.desde);
+    }
+    const int desde = q.isEmpty() ? 0 : filtro.desde;
     QList<Json> lista;
     int saltados = 0;
-    db->recorrer(sql, valores, [&](const QSqlQuery& fila) {
+    db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
         const Json g = decodificar(fila.value(2).toString());
         if (!q.isEmpty() && !coincideArticulo(g, q)) return true;
-        if (saltados < filtro.desde) {
+        if (saltados < desde) {
             ++saltados;
             return true;
         }
@@ -347,7 +392,48 @@ QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArti
         lista << filaArticulo(g, id, deltas.value(id, 0.0));
         return filtro.limite <= 0 || lista.size() < filtro.limite;
     });
-    co_return lista;
+    return lista;
+}
+
+QCoro::Task<QList<Json>>
+OfflineCacheRepository::articulosCachePorCodigo(QList<std::pair<CampoCodigoArticulo, QString>> codigos) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QList<Json>{};
+    co_return articulosPorCodigo_(*db, ContextoOffline::empresaActiva(), codigos);
+}
+
+QList<Json> OfflineCacheRepository::articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
+                                                       const QList<std::pair<CampoCodigoArticulo, QString>>& codigos) {
+    QStringList partes;
+    QVariantList valores;
+    const QVariant e = offline::valorOpcional(empresa);
+    valores << e << e;
+    for (const auto& [campo, texto] : codigos) {
+        const QString clave = codigos_articulo::clave(campo, texto);
+        if (clave.isEmpty()) continue;
+        partes << QStringLiteral("SELECT localId FROM articulo_codigo WHERE campo = ? AND codigo = ?");
+        valores << static_cast<int>(campo) << clave;
+    }
+    QList<Json> lista;
+    if (partes.isEmpty()) return lista;
+    // Una consulta por índice: los pocos artículos con ese código, en el orden de la tabla
+    // (el de listarArticulosCache).
+    // El orden se pone aquí y no con ORDER BY: con él SQLite podría recorrer la tabla entera
+    // en su orden en lugar de ir por el índice a las pocas filas.
+    const QString sql = QStringLiteral("SELECT localId, serverId, json, rowid FROM articulo_cache WHERE pendingDelete = 0 "
+                                       "AND (? IS NULL OR idEmpresa = ?) AND localId IN (") +
+                        partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+    QList<std::tuple<qint64, qint64, Json>> halladas;
+    db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
+        halladas.append({fila.value(3).toLongLong(), idEfectivo(fila, 0, 1), decodificar(fila.value(2).toString())});
+    });
+    if (halladas.isEmpty()) return lista;
+    std::sort(halladas.begin(), halladas.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);
+    for (const auto& [rowid, id, g] : halladas)
+        lista << filaArticulo(g, id, deltas.value(id, 0.0));
+    return lista;
 }
 
 QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
@@ -361,59 +447,81 @@ QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
 }
 
 QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos,
-                                                             std::optional<qint64> idEmpresa) {
+                                                             std::optional<qint64> idEmpresa,
+                                                             QList<qint64> ocultos) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     const QString ahora = offline::ahoraIso();
     const QVariant empresa = offline::valorOpcional(idEmpresa ? idEmpresa : ContextoOffline::empresaActiva());
+    auto escribir = [articulos = std::move(articulos), ocultos = std::move(ocultos), ahora,
+                     empresa](OfflineDb& w) { escribirArticulosServidor_(w, articulos, ocultos, ahora, empresa); };
+    auto tarea = db->enTrabajador(std::move(escribir));
+    co_await std::move(tarea);
+}
+
+void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
+                                                        const QList<qint64>& ocultos, const QString& ahora,
+                                                        const QVariant& empresa) {
     // Todo el lote en una transacción: miles de artículos no esperan un fsync cada uno,
-    // y un fallo a media descarga no deja la caché a medias.
-    TransaccionOffline t(*db);
-    // El mapa de ids de artículos se lee una vez: buscar cada id de servidor en la tabla
-    // la recorrería entera por artículo.
-    QHash<qint64, QString> localPorServidor;
-    db->recorrer(QStringLiteral("SELECT localId, serverId FROM id_map WHERE entityType = ?"),
-                 {kEntidadArticulo}, [&](const QSqlQuery& q) {
-                     const qint64 id = q.value(1).toLongLong();
-                     if (!localPorServidor.contains(id)) localPorServidor.insert(id, q.value(0).toString());
-                 });
+    // y un fallo (o el programa cerrado a la fuerza) a media página no deja la caché a medias.
+    TransaccionOffline t(db);
+    for (const qint64 id : ocultos)
+        marcarOculto_(db, id, ahora);
     for (const Json& a : articulos) {
         const qint64 id = json::leerEntero(a, "idArticulo");
         if (id < 1) continue;
-        auto it = localPorServidor.constFind(id);
-        const QString localId = it != localPorServidor.cend() ? *it : localIdArticuloServidor(id);
-        IdMapOffline::guardar(*db, kEntidadArticulo, localId, id);
-        if (it == localPorServidor.cend()) localPorServidor.insert(id, localId);
-        const QVariant dirty =
-            db->valor(QStringLiteral("SELECT dirty FROM articulo_cache WHERE localId = ?"), {localId});
+        // El artículo se busca por su id de servidor en el índice de id_map, con su fila de
+        // la caché en la misma consulta: el costo por artículo no crece con el catálogo.
+        // Si dos filas del mapa tienen el id, gana la de localId menor (la que se tomaba al
+        // leer el mapa entero en su orden). Sin ORDER BY en SQL: con él SQLite prefiere recorrer
+        // la clave (entityType, localId) en orden, es decir todo el mapa.
+        QString localId;
+        QVariant dirty;
+        db.recorrer(QStringLiteral("SELECT m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c "
+                                   "ON c.localId = m.localId WHERE m.entityType = ? AND m.serverId = ?"),
+                    {kEntidadArticulo, id}, [&](const QSqlQuery& q) {
+                        const QString l = q.value(0).toString();
+                        if (!localId.isEmpty() && localId <= l) return;
+                        localId = l;
+                        dirty = q.value(1);
+                    });
+        if (localId.isEmpty()) {
+            localId = localIdArticuloServidor(id);
+            IdMapOffline::guardar(db, kEntidadArticulo, localId, id);
+            dirty = db.valor(QStringLiteral("SELECT dirty FROM articulo_cache WHERE localId = ?"), {localId});
+        }
         if (!dirty.isNull() && dirty.toInt() == 1) continue;
-        db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
-                                    "pendingDelete, updatedAt, idEmpresa) VALUES (?, ?, ?, 0, 0, ?, ?)"),
-                     {localId, id, json::aTexto(articuloParaGuardar(a, id)), ahora, empresa});
+        const Json g = articuloParaGuardar(a, id);
+        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
+                                   "pendingDelete, updatedAt, idEmpresa) VALUES (?, ?, ?, 0, 0, ?, ?)"),
+                    {localId, id, json::aTexto(g), ahora, empresa});
+        codigos_articulo::guardar(db, localId, g);
     }
     t.confirmar();
+}
+
+void OfflineCacheRepository::marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora) {
+    db.ejecutar(QStringLiteral("UPDATE articulo_cache SET pendingDelete = 1, updatedAt = ? "
+                               "WHERE serverId = ? AND dirty = 0"),
+                {ahora, idArticulo});
 }
 
 QCoro::Task<> OfflineCacheRepository::marcarArticuloOcultoServidor(qint64 idArticulo) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    db->ejecutar(QStringLiteral("UPDATE articulo_cache SET pendingDelete = 1, updatedAt = ? "
-                                "WHERE serverId = ? AND dirty = 0"),
-                 {offline::ahoraIso(), idArticulo});
+    marcarOculto_(*db, idArticulo, offline::ahoraIso());
 }
 
 QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdArticuloPorServerOTemp(qint64 idArticulo) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return std::nullopt;
     if (idArticulo > 0) co_return IdMapOffline::localId(*db, kEntidadArticulo, idArticulo);
-    std::optional<QString> hallado;
-    db->recorrer(QStringLiteral("SELECT localId FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
-        const QString localId = q.value(0).toString();
-        if (idTemporalDesdeLocalId(localId) != idArticulo) return true;
-        hallado = localId;
-        return false;
-    });
-    co_return hallado;
+    // El id temporal está entre los códigos de la fila. Si dos lo comparten gana la de
+    // localId menor, la que daba el recorrido por la clave de la tabla.
+    co_return offline::textoOpcional(
+        db->valor(QStringLiteral("SELECT MIN(k.localId) FROM articulo_codigo k WHERE k.campo = ? AND k.codigo = ? "
+                                 "AND EXISTS (SELECT 1 FROM articulo_cache c WHERE c.localId = k.localId)"),
+                  {static_cast<int>(CampoCodigoArticulo::idTemporal), QString::number(idArticulo)}));
 }
 
 QCoro::Task<std::optional<Json>> OfflineCacheRepository::leerArticuloRaw(QString localId) {
@@ -432,10 +540,14 @@ QCoro::Task<> OfflineCacheRepository::actualizarArticuloCache(Json articulo, QSt
     QVariant empresa =
         db->valor(QStringLiteral("SELECT idEmpresa FROM articulo_cache WHERE localId = ?"), {localId});
     if (empresa.isNull()) empresa = offline::valorOpcional(ContextoOffline::empresaActiva());
+    // La fila y sus códigos juntos: el escaneo sin red ve ya lo que el usuario editó.
+    TransaccionOffline t(*db);
     db->ejecutar(
         QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
                        "pendingDelete, updatedAt, idEmpresa) VALUES (?, ?, ?, 1, 0, ?, ?)"),
         {localId, offline::valorOpcional(serverId), json::aTexto(articulo), offline::ahoraIso(), empresa});
+    codigos_articulo::guardar(*db, localId, articulo);
+    t.confirmar();
 }
 
 QCoro::Task<> OfflineCacheRepository::marcarArticuloDirty(QString localId, bool dirty) {
@@ -458,23 +570,28 @@ QCoro::Task<> OfflineCacheRepository::marcarArticuloServerId(QString localId, qi
 QCoro::Task<> OfflineCacheRepository::anularPrecioCompraEnCache() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    QList<std::pair<QString, QString>> filas;
-    db->recorrer(QStringLiteral("SELECT localId, json FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
-        filas.append({q.value(0).toString(), q.value(1).toString()});
-    });
-    TransaccionOffline t(*db);
-    for (const auto& [localId, texto] : filas) {
-        try {
-            auto j = json::parsear(texto);
-            if (!j || !j->is_object()) continue;
-            (*j)["precioCompra"] = 0;
-            db->ejecutar(QStringLiteral("UPDATE articulo_cache SET json = ? WHERE localId = ?"),
-                         {json::aTexto(*j), localId});
-        } catch (const std::exception&) {
-            // Una fila que no se puede reescribir se deja; las demás siguen.
+    // Reescribe el JSON de todo el catálogo: en el hilo de la base.
+    auto anular = [](OfflineDb& w) {
+        QList<std::pair<QString, QString>> filas;
+        w.recorrer(QStringLiteral("SELECT localId, json FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
+            filas.append({q.value(0).toString(), q.value(1).toString()});
+        });
+        TransaccionOffline t(w);
+        for (const auto& [localId, texto] : filas) {
+            try {
+                auto j = json::parsear(texto);
+                if (!j || !j->is_object()) continue;
+                (*j)["precioCompra"] = 0;
+                w.ejecutar(QStringLiteral("UPDATE articulo_cache SET json = ? WHERE localId = ?"),
+                           {json::aTexto(*j), localId});
+            } catch (const std::exception&) {
+                // Una fila que no se puede reescribir se deja; las demás siguen.
+            }
         }
-    }
-    t.confirmar();
+        t.confirmar();
+    };
+    auto tarea = db->enTrabajador(std::move(anular));
+    co_await std::move(tarea);
 }
 
 // --- Clientes ---

@@ -2,15 +2,19 @@
 
 #include "marco/controlador.h"
 #include "marco/json/json_fwd.h"
+#include "models/articulo_lista_item.h"
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
 
 class OfflineDb;
+enum class CampoCodigoArticulo : int;
 
 // Una página de la caché de artículos. `q` busca, sin distinguir mayúsculas, en el
 // nombre, la clave propia, la del proveedor y el código de barras. `limite` 0 = todo.
@@ -43,12 +47,23 @@ public:
 
     // --- Artículos ---
     // Los de la empresa activa (de todas sin empresa activa) que no están ocultos, en el
-    // orden de la tabla. Sin filtro, todos.
+    // orden de la tabla. Sin filtro, todos. Se leen en el hilo de la base: quien muestra
+    // una página pide solo esa (desde, limite).
     QCoro::Task<QList<Json>> listarArticulosCache(FiltroArticulosCache filtro = {});
+    // Lo mismo ya en la forma de la lista de artículos: la lectura, el JSON y el paso a
+    // ArticuloListaItem corren en el hilo de la base, no en el de la ventana.
+    QCoro::Task<QList<ArticuloListaItem>> listarArticulosGuardados(FiltroArticulosCache filtro = {});
+    // Los mismos artículos que listarArticulosCache, solo los que tienen alguno de los
+    // códigos dados (el texto tal como se escaneó; la forma guardada la pone el campo). Una
+    // consulta por índice: no lee el resto del catálogo.
+    QCoro::Task<QList<Json>> articulosCachePorCodigo(QList<std::pair<CampoCodigoArticulo, QString>> codigos);
     QCoro::Task<int> contarArticulosCache();
     // Sin empresa dada, las filas quedan con la activa. La descarga del catálogo da la
-    // suya: un cambio de empresa a media descarga no pasa filas de una a otra.
-    QCoro::Task<> upsertArticulosServidor(QList<Json> articulos, std::optional<qint64> idEmpresa = std::nullopt);
+    // suya: un cambio de empresa a media descarga no pasa filas de una a otra. `ocultos`,
+    // los que la misma página dio de baja. La página se escribe en el hilo de la base, en
+    // una transacción.
+    QCoro::Task<> upsertArticulosServidor(QList<Json> articulos, std::optional<qint64> idEmpresa = std::nullopt,
+                                          QList<qint64> ocultos = {});
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
     QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
     QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
@@ -70,7 +85,17 @@ public:
     QCoro::Task<> limpiarClientesSinEmpresa();
 
 private:
-    void repararEmpresaArticulosCache_(OfflineDb& db);
+    template <class T, class Convertir>
+    QCoro::Task<QList<T>> leerArticulosEnTrabajador_(FiltroArticulosCache filtro, Convertir convertir);
+    static void repararEmpresaArticulosCache_(OfflineDb& db);
+    static QList<Json> listarArticulos_(OfflineDb& db, std::optional<qint64> empresa,
+                                        const FiltroArticulosCache& filtro);
+    static QList<Json> articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
+                                           const QList<std::pair<CampoCodigoArticulo, QString>>& codigos);
+    static void escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
+                                           const QList<qint64>& ocultos, const QString& ahora,
+                                           const QVariant& empresa);
+    static void marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora);
     static bool tienePendientes_(OfflineDb& db, const QString& entityType, const QString& localId);
 
     bool reparacionHecha_ = false;

@@ -1,6 +1,8 @@
 #include "core/offline/offline_comun.h"
 
 #include "core/ids/uuid.h"
+#include "core/offline/connectivity_service.h"
+#include "marco/registro.h"
 
 #include "marco/json/json.h"
 #include "marco/reloj.h"
@@ -43,6 +45,11 @@ std::optional<qint64> enteroOpcional(const QVariant& v) {
 std::optional<QString> textoOpcional(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return v.toString();
+}
+
+bool hayConexion() {
+    auto* c = buscarSiExiste<ConnectivityService>();
+    return !c || c->online.value();
 }
 
 } // namespace nuvra::offline

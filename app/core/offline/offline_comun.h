@@ -31,4 +31,7 @@ template <class T> QVariant valorOpcional(const std::optional<T>& v) {
 std::optional<qint64> enteroOpcional(const QVariant& v);
 std::optional<QString> textoOpcional(const QVariant& v);
 
+// Lo que dice el servicio de conectividad registrado; sin él se supone que hay red.
+bool hayConexion();
+
 } // namespace nuvra::offline

@@ -1,5 +1,6 @@
 #include "core/offline/offline_db.h"
 
+#include "core/offline/codigos_articulo_cache.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db_reparacion.h"
@@ -42,6 +43,10 @@ const QString kCrearVentaLocal = QStringLiteral(
     "tipoDocumento TEXT NOT NULL, estadoSync TEXT NOT NULL, payloadJson TEXT NOT NULL, error TEXT, "
     "createdAt TEXT NOT NULL, updatedAt TEXT NOT NULL)");
 
+// Se deja al subir de versión una base con catálogo: sus códigos se llenan fuera del hilo
+// de la ventana, y si el programa cae a medias se llenan en la siguiente apertura.
+const QString kCodigosPendientes = QStringLiteral("pendiente.codigos.articulo");
+
 } // namespace
 
 QString OfflineDb::rutaPorOmision() {
@@ -60,9 +65,46 @@ OfflineDb::~OfflineDb() {
     cerrar_();
 }
 
+std::unique_ptr<OfflineDb> OfflineDb::conexionDeTrabajo(QString ruta) {
+    auto db = std::make_unique<OfflineDb>(std::move(ruta));
+    db->deTrabajo_ = true;
+    db->abrir_();
+    return db;
+}
+
 QCoro::Task<OfflineDb*> OfflineDb::init() {
     abrir_();
+    if (abierta_) {
+        auto llenado = llenarCodigosPendientes_();
+        co_await std::move(llenado);
+    }
     co_return this;
+}
+
+TrabajadorBaseOffline& OfflineDb::trabajador_() {
+    if (!trabajadorBase_) trabajadorBase_ = std::make_unique<TrabajadorBaseOffline>(rutaEfectiva_);
+    return *trabajadorBase_;
+}
+
+QCoro::Task<> OfflineDb::llenarCodigosPendientes_() {
+    if (valor(QStringLiteral("SELECT valor FROM sync_estado WHERE clave = ?"), {kCodigosPendientes}).isNull()) {
+        co_return;
+    }
+    try {
+        auto llenar = [](OfflineDb& db) {
+            TransaccionOffline t(db);
+            codigos_articulo::llenarTodos(db);
+            db.ejecutar(QStringLiteral("DELETE FROM sync_estado WHERE clave = ?"), {kCodigosPendientes});
+            t.confirmar();
+        };
+        auto tarea = enTrabajador(std::move(llenar));
+        co_await std::move(tarea);
+    } catch (const std::exception& e) {
+        // La base sigue abierta: el escaneo sin red no hallará los códigos aún no guardados,
+        // y la siguiente apertura lo vuelve a intentar.
+        qDebug().noquote() << QStringLiteral("OfflineDb: no se llenaron los códigos de artículos: ") +
+                                  QString::fromUtf8(e.what());
+    }
 }
 
 QSqlDatabase OfflineDb::db() const {
@@ -92,6 +134,13 @@ void OfflineDb::abrir_() {
             if (!d.open()) throw ErrorSqlOffline(d.lastError().text());
         }
         abierta_ = true;
+        if (deTrabajo_) {
+            // La otra conexión ya dejó la base en WAL y con su esquema al día.
+            ejecutar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
+            valor(QStringLiteral("PRAGMA mmap_size=268435456"));
+            return;
+        }
         valor(QStringLiteral("PRAGMA journal_mode=WAL"));
         // Con WAL, NORMAL no pierde nada si el programa cae; solo un corte de luz puede
         // llevarse las últimas transacciones, y ahorra un fsync por escritura.
@@ -127,10 +176,16 @@ void OfflineDb::migrar_() {
             pasoVersion2_();
             pasoVersion3_();
             pasoVersion4_();
+            pasoVersion5_();
         } else if (version < versionEsquema) {
             if (version < 2) pasoVersion2_();
             if (version < 3) pasoVersion3_();
             if (version < 4) pasoVersion4_();
+            if (version < 5) {
+                pasoVersion5_();
+                ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, '1')"),
+                         {kCodigosPendientes});
+            }
         }
         // Una versión mayor (una instalación más nueva) se abre tal cual: no hay bajada.
         ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(versionEsquema));
@@ -198,6 +253,22 @@ void OfflineDb::pasoVersion4_() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cliente_cache_empresa ON cliente_cache (idEmpresa)"));
 }
 
+void OfflineDb::pasoVersion5_() {
+    // Las búsquedas de una fila por su clave van por índice: la descarga busca cada artículo
+    // por su id de servidor, y el escaneo sin red por sus códigos, sin leer el JSON de todo
+    // el catálogo.
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_id_map_servidor ON id_map (entityType, serverId)"));
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_articulo_cache_servidor ON articulo_cache (serverId)"));
+    // El recuento del catálogo de una empresa, sin leer filas con su JSON.
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_articulo_cache_empresa ON articulo_cache (idEmpresa)"));
+    // Lo pendiente de un registro (al recibir su id de servidor) se pregunta fila por fila
+    // en la subida: sin índice, cada pregunta recorre el outbox entero.
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_outbox_entidad ON outbox (entityType, localId)"));
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS articulo_codigo (campo INTEGER NOT NULL, codigo TEXT NOT NULL, "
+                            "localId TEXT NOT NULL, PRIMARY KEY (campo, codigo, localId)) WITHOUT ROWID"));
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_articulo_codigo_local ON articulo_codigo (localId)"));
+}
+
 void OfflineDb::agregarColumna_(const QString& tabla, const QString& definicion) {
     const QString nombre = definicion.section(QLatin1Char(' '), 0, 0);
     if (columnas(tabla).contains(nombre)) return;
@@ -255,6 +326,8 @@ QVariant OfflineDb::valor(const QString& sql, const QVariantList& valores) {
 }
 
 void OfflineDb::cerrar_() {
+    // El hilo de la base termina lo que tenía encargado y cierra su conexión antes que esta.
+    trabajadorBase_.reset();
     sentencias_.clear();
     profundidadTransaccion_ = 0;
     if (!nombreConexion_.isEmpty()) {

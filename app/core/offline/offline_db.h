@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/offline/errores_offline.h"
+#include "core/offline/trabajador_base_offline.h"
 #include "marco/controlador.h"
 
+#include <QFuture>
+#include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -9,6 +13,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <unordered_map>
@@ -21,12 +26,18 @@ namespace nuvra {
 // existe: cerrada, cada repositorio contesta "nada guardado" y el programa trabaja solo
 // en línea.
 //
-// Todo corre en el hilo de la interfaz sobre una única conexión con nombre propio. Las
-// sentencias se preparan una vez y se reutilizan, siempre con valores ligados.
+// La conexión del registro vive en el hilo de la ventana y hace lo corto: sentencias por
+// índice que no crecen con los datos. El trabajo de SQLite que sí crece (la descarga del
+// catálogo, los lotes de la subida, las lecturas de muchas filas) va por enTrabajador a la
+// conexión del hilo de la base (TrabajadorBaseOffline dice quién escribe qué), y el
+// trabajo de procesador que lo acompaña (decodificar JSON) corre en ese mismo hilo o en
+// enSegundoPlano: nada que crezca con los datos detiene la ventana más de un cuadro.
+// Las sentencias se preparan una vez por conexión y se reutilizan, siempre con valores
+// ligados.
 class OfflineDb : public Servicio {
     Q_OBJECT
 public:
-    static constexpr int versionEsquema = 4;
+    static constexpr int versionEsquema = 5;
     static QString nombreArchivo() { return QStringLiteral("nuvra_offline.db"); }
     // La carpeta de datos del usuario, nunca la de trabajo del proceso.
     static QString rutaPorOmision();
@@ -34,6 +45,10 @@ public:
     // Sin ruta se usa rutaPorOmision(); las pruebas dan la suya.
     explicit OfflineDb(QString ruta = {});
     ~OfflineDb() override;
+
+    // La conexión del hilo de la base: abre la base ya creada sin tocar su esquema ni sus
+    // filas. Solo la crea TrabajadorBaseOffline, en su hilo.
+    static std::unique_ptr<OfflineDb> conexionDeTrabajo(QString ruta);
 
     // La base registrada cuando está abierta; nullptr si no hay o está cerrada. Es la
     // primera pregunta de cada operación de los repositorios.
@@ -66,18 +81,27 @@ public:
     // Los nombres de columna de una tabla, en su orden (PRAGMA table_info).
     QStringList columnas(const QString& tabla);
 
+    // Corre trabajo(OfflineDb&) en el hilo de la base, con su conexión, y lo espera sin
+    // detener el ciclo de eventos; quien espera sigue en su hilo. Una excepción del trabajo
+    // se vuelve a lanzar en quien espera. El trabajo recibe copias: nada de widgets, del
+    // registro ni de la conexión de la ventana. Sin base abierta lanza ErrorEstadoOffline.
+    template <class F> auto enTrabajador(F trabajo) -> QCoro::Task<std::invoke_result_t<F&, OfflineDb&>>;
+
 private:
     friend class TransaccionOffline;
     // Arma en memoria la base de referencia con los mismos pasos (offline_db_reparacion.cpp).
     friend void completarEsquemaOffline(OfflineDb& db);
 
     QSqlQuery& correr_(const QString& sql, const QVariantList& valores);
+    TrabajadorBaseOffline& trabajador_();
+    QCoro::Task<> llenarCodigosPendientes_();
     void abrir_();
     void migrar_();
     void crearVersion1_();
     void pasoVersion2_();
     void pasoVersion3_();
     void pasoVersion4_();
+    void pasoVersion5_();
     void agregarColumna_(const QString& tabla, const QString& definicion);
     void cerrar_();
 
@@ -86,7 +110,9 @@ private:
     QString nombreConexion_;
     QString problema_;
     bool abierta_ = false;
+    bool deTrabajo_ = false;
     int profundidadTransaccion_ = 0;
+    std::unique_ptr<TrabajadorBaseOffline> trabajadorBase_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;
 };
 
@@ -121,6 +147,35 @@ template <class F> void OfflineDb::recorrer(const QString& sql, const QVariantLi
         } else {
             porFila(std::as_const(q));
         }
+    }
+}
+
+template <class F>
+auto OfflineDb::enTrabajador(F trabajo) -> QCoro::Task<std::invoke_result_t<F&, OfflineDb&>> {
+    using T = std::invoke_result_t<F&, OfflineDb&>;
+    if (!abierta_ || deTrabajo_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    auto promesa = std::make_shared<QPromise<T>>();
+    QFuture<T> futuro = promesa->future();
+    promesa->start();
+    // std::function pide copiar: el trabajo va en una caja compartida y se mueve solo una vez.
+    auto caja = std::make_shared<F>(std::move(trabajo));
+    trabajador_().encargar([promesa, caja](OfflineDb* db) {
+        try {
+            if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+            if constexpr (std::is_void_v<T>) {
+                (*caja)(*db);
+            } else {
+                promesa->addResult((*caja)(*db));
+            }
+        } catch (...) {
+            promesa->setException(std::current_exception());
+        }
+        promesa->finish();
+    });
+    if constexpr (std::is_void_v<T>) {
+        co_await futuro;
+    } else {
+        co_return co_await futuro;
     }
 }
 

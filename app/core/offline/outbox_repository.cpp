@@ -39,11 +39,6 @@ OutboxItem leerItem(const QSqlQuery& q) {
     return it;
 }
 
-bool hayConexion() {
-    auto* c = buscarSiExiste<ConnectivityService>();
-    return !c || c->online.value();
-}
-
 // Nombres de campo que guardan secretos. Se comparan en minúsculas y sin "_" ni "-".
 bool esCampoSecreto(const std::string& clave) {
     QString k = QString::fromStdString(clave).toLower();
@@ -145,6 +140,16 @@ QList<OutboxItem> OutboxRepository::listar_(OfflineDb& db, const QString& donde,
 QCoro::Task<QList<OutboxItem>> OutboxRepository::listarPendientes(bool ignorarBackoff) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return QList<OutboxItem>{};
+    // Pueden ser decenas de miles de filas con su payload: se leen en el hilo de la base.
+    auto leer = [ignorarBackoff, momento = nuvra::ahora()](OfflineDb& w) {
+        return listarPendientesEn_(w, ignorarBackoff, momento);
+    };
+    auto tarea = db->enTrabajador(std::move(leer));
+    co_return co_await std::move(tarea);
+}
+
+QList<OutboxItem> OutboxRepository::listarPendientesEn_(OfflineDb& db, bool ignorarBackoff,
+                                                        const QDateTime& momento) {
     // Un estado por consulta: el índice (estado, id) ya las da en orden de id y se juntan
     // aquí. Con los dos estados en una sola consulta SQLite ordena todas las filas de
     // nuevo, y con miles por subir eso cuesta más que leerlas.
@@ -156,32 +161,38 @@ QCoro::Task<QList<OutboxItem>> OutboxRepository::listarPendientes(bool ignorarBa
                                 "siguienteIntentoEn <= ? OR siguienteIntentoEn > ?) ");
     }
     donde += QStringLiteral("ORDER BY id");
-    const QDateTime momento = nuvra::ahora();
-    const QString ahora = offline::textoIso(momento);
-    const QString limite = offline::textoIso(momento.addSecs(esperaMaximaSegundos));
     auto deEstado = [&](const QString& estado) {
         QVariantList v{estado};
-        if (!ignorarBackoff) v << ahora << limite;
-        return listar_(*db, donde, v);
+        if (!ignorarBackoff) v << offline::textoIso(momento) << offline::textoIso(momento.addSecs(esperaMaximaSegundos));
+        return listar_(db, donde, v);
     };
     QList<OutboxItem> pendientes = deEstado(QStringLiteral("pendiente"));
     QList<OutboxItem> conError = deEstado(QStringLiteral("error"));
-    if (conError.isEmpty()) co_return pendientes;
-    if (pendientes.isEmpty()) co_return conError;
+    if (conError.isEmpty()) return pendientes;
+    if (pendientes.isEmpty()) return conError;
     QList<OutboxItem> todas;
     todas.reserve(pendientes.size() + conError.size());
     std::merge(std::make_move_iterator(pendientes.begin()), std::make_move_iterator(pendientes.end()),
                std::make_move_iterator(conError.begin()), std::make_move_iterator(conError.end()),
                std::back_inserter(todas),
                [](const OutboxItem& a, const OutboxItem& b) { return a.id < b.id; });
-    co_return todas;
+    return todas;
 }
 
 QCoro::Task<> OutboxRepository::marcarProcesando(qint64 id) {
+    auto tarea = marcarProcesando(QList<qint64>{id});
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> OutboxRepository::marcarProcesando(QList<qint64> ids) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db) co_return;
-    db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? WHERE id = ?"),
-                 {offline::ahoraIso(), id});
+    if (!db || ids.isEmpty()) co_return;
+    const QString ahora = offline::ahoraIso();
+    TransaccionOffline t(*db);
+    for (const qint64 id : ids)
+        db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? WHERE id = ?"),
+                     {ahora, id});
+    t.confirmar();
 }
 
 std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {
@@ -294,7 +305,7 @@ void OutboxRepository::refrescarAhora_() {
 }
 
 void OutboxRepository::avisarSiEnLinea_() {
-    if (alEncolar && hayConexion()) alEncolar();
+    if (alEncolar && offline::hayConexion()) alEncolar();
 }
 
 QCoro::Task<> OutboxRepository::refrescarPendientes() {

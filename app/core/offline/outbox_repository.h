@@ -66,6 +66,8 @@ public:
     // nada si ninguna espera.
     QCoro::Task<std::optional<QDateTime>> proximoReintento();
     QCoro::Task<> marcarProcesando(qint64 id);
+    // Las filas de un lote, en una transacción.
+    QCoro::Task<> marcarProcesando(QList<qint64> ids);
     // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
     QCoro::Task<> marcarConflicto(qint64 id, QString error, qint64 intentos);
@@ -127,7 +129,8 @@ private:
     void refrescarAhora_();
     void avisarSiEnLinea_();
     void marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error, qint64 intentos);
-    QList<OutboxItem> listar_(OfflineDb& db, const QString& donde, const QVariantList& valores);
+    static QList<OutboxItem> listar_(OfflineDb& db, const QString& donde, const QVariantList& valores);
+    static QList<OutboxItem> listarPendientesEn_(OfflineDb& db, bool ignorarBackoff, const QDateTime& momento);
 
     bool recuentoProgramado_ = false;
 };

@@ -5,6 +5,7 @@
 #include "core/offline/id_servidor_repetido.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
@@ -15,7 +16,9 @@
 #include <QHash>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace nuvra {
 
@@ -56,6 +59,18 @@ std::optional<QString> idRepetidoDelAlta(const OutboxItem& fila, const Resultado
     return motivoIdServidorRepetido(entidad, *r.idEntidad, folio);
 }
 
+// Los cambios de estado de las filas de un lote van en una transacción de la conexión de la
+// ventana: cada fila confirmada aparte costaba más que subirla. Lo que corre dentro son
+// sentencias de los repositorios que no esperan nada (sus tareas terminan sin suspenderse),
+// así que nada más del ciclo de eventos se cuela a media transacción. Si el programa cae
+// antes de confirmar, las filas siguen en 'procesando', vuelven a 'pendiente' al abrir la
+// base y suben otra vez con la misma clave: el servidor contesta lo mismo sin repetirlas, y
+// nada que ya contestó queda a medias en el equipo.
+std::unique_ptr<TransaccionOffline> transaccionDeLote() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    return db ? std::make_unique<TransaccionOffline>(*db) : nullptr;
+}
+
 } // namespace
 
 int SyncEngine::rangoOperacionSync(const QString& tipo) {
@@ -74,12 +89,25 @@ int SyncEngine::rangoOperacionSync(const QString& tipo) {
 }
 
 QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
-    std::sort(filas.begin(), filas.end(), [](const OutboxItem& a, const OutboxItem& b) {
-        const int ra = rangoOperacionSync(a.op);
-        const int rb = rangoOperacionSync(b.op);
-        return ra != rb ? ra < rb : a.id < b.id;
+    // El rango de cada fila se busca una vez y se ordenan llaves pequeñas: con decenas de
+    // miles de filas, buscarlo en cada comparación y mover filas enteras detenía la ventana.
+    struct Llave {
+        int rango;
+        qint64 id;
+        qsizetype posicion;
+    };
+    std::vector<Llave> llaves;
+    llaves.reserve(static_cast<size_t>(filas.size()));
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        llaves.push_back({rangoOperacionSync(filas[i].op), filas[i].id, i});
+    std::sort(llaves.begin(), llaves.end(), [](const Llave& a, const Llave& b) {
+        return a.rango != b.rango ? a.rango < b.rango : a.id < b.id;
     });
-    return filas;
+    QList<OutboxItem> ordenadas;
+    ordenadas.reserve(filas.size());
+    for (const Llave& l : llaves)
+        ordenadas.append(std::move(filas[l.posicion]));
+    return ordenadas;
 }
 
 QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
@@ -343,9 +371,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 }
                 cuerpos.append(std::move(*cuerpo));
                 enviadas.append(fila);
-                co_await outbox.marcarProcesando(fila.id);
             }
             if (cuerpos.isEmpty()) continue;
+            QList<qint64> ids;
+            ids.reserve(enviadas.size());
+            for (const auto& fila : enviadas)
+                ids.append(fila.id);
+            auto procesando = outbox.marcarProcesando(std::move(ids));
+            co_await std::move(procesando);
 
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
@@ -371,16 +404,19 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
                 // de una caída de unos minutos.
                 const FallaSync falla = clasificarFallaSync(*falloHttp);
+                auto lote = transaccionDeLote();
                 for (const auto& fila : enviadas) {
                     auto tarea = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
                     co_await std::move(tarea);
                 }
+                if (lote) lote->confirmar();
                 co_return ResultadoPasoSync{true, mensaje};
             }
 
             QHash<QString, ResultadoOperacionSync> porClave;
             for (const auto& r : resultados)
                 porClave.insert(r.opUuid, r);
+            auto lote = transaccionDeLote();
             for (const auto& fila : enviadas) {
                 const QString clave = claveFila(fila);
                 const auto it = porClave.constFind(clave);
@@ -419,6 +455,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     co_await std::move(tarea);
                 }
             }
+            if (lote) lote->confirmar();
         }
     }
     co_return ResultadoPasoSync{false, ultimo};

@@ -118,13 +118,12 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
     bool hayDatos = !catalogo.value().isEmpty();
     if (!hayDatos) {
         if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
+            // La caché se lee en el hilo de la base: mientras tanto la pantalla ya carga.
+            cargando = true;
             try {
-                auto lectura = cache->listarArticulosCache();
-                const QList<Json> guardados = co_await std::move(lectura);
+                auto lectura = cache->listarArticulosGuardados();
+                QList<ArticuloListaItem> filas = co_await std::move(lectura);
                 if (!*vivo) co_return;
-                QList<ArticuloListaItem> filas;
-                for (const Json& j : guardados)
-                    filas << ArticuloListaItem::fromJson(j);
                 if (!filas.isEmpty() && catalogo.value().isEmpty()) {
                     asignarCatalogo(std::move(filas));
                     hayDatos = true;

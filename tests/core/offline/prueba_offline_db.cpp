@@ -42,7 +42,8 @@ void sobreArchivo(const QString& ruta, const QStringList& sentencias) {
 }
 
 const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral("ajuste_local"),
-                             QStringLiteral("articulo_cache"),    QStringLiteral("articulo_imagen_local"),
+                             QStringLiteral("articulo_cache"),    QStringLiteral("articulo_codigo"),
+                             QStringLiteral("articulo_imagen_local"),
                              QStringLiteral("caja_mov_local"),    QStringLiteral("cliente_cache"),
                              QStringLiteral("conteo_local"),      QStringLiteral("corte_local"),
                              QStringLiteral("devolucion_local"),  QStringLiteral("entrega_local"),
@@ -51,8 +52,14 @@ const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral
                              QStringLiteral("saldo_delta_local"), QStringLiteral("stock_delta_local"),
                              QStringLiteral("sync_estado"),       QStringLiteral("venta_local")};
 
-const QStringList kIndices = {QStringLiteral("idx_cliente_cache_empresa"),
-                              QStringLiteral("idx_http_cache_fecha"), QStringLiteral("idx_outbox_estado")};
+const QStringList kIndices = {QStringLiteral("idx_articulo_cache_empresa"),
+                              QStringLiteral("idx_articulo_cache_servidor"),
+                              QStringLiteral("idx_articulo_codigo_local"),
+                              QStringLiteral("idx_cliente_cache_empresa"),
+                              QStringLiteral("idx_http_cache_fecha"),
+                              QStringLiteral("idx_id_map_servidor"),
+                              QStringLiteral("idx_outbox_entidad"),
+                              QStringLiteral("idx_outbox_estado")};
 
 QByteArray bytesDe(const QString& ruta) {
     QFile f(ruta);
@@ -79,12 +86,12 @@ private Q_SLOTS:
         reiniciarContextoOffline();
     }
 
-    void baseNuevaQuedaEnVersion4ConTodoElEsquema() {
+    void baseNuevaQuedaEnVersion5ConTodoElEsquema() {
         auto& db = abrirBaseOffline();
         QVERIFY(db.abierta());
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         QCOMPARE(consultar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-        QCOMPARE(nombres(QStringLiteral("table")).size(), 18);
+        QCOMPARE(nombres(QStringLiteral("table")).size(), 19);
         QCOMPARE(nombres(QStringLiteral("table")), kTablas);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         // Las columnas añadidas después de la versión 1 van detrás de las originales, igual
@@ -123,7 +130,7 @@ private Q_SLOTS:
 
         instalarRelojFalso();
         abrirBaseOffline();
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE localId = 'a'")).toString(),
                  QStringLiteral("pendiente"));
@@ -194,7 +201,7 @@ private Q_SLOTS:
                                          QStringLiteral("DROP INDEX idx_http_cache_fecha"),
                                          QStringLiteral("PRAGMA user_version = 9")});
         abrirBaseOffline();
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         // Ningún paso corre: lo de la versión más nueva queda y lo que falta no se repone.
         QVERIFY(nombres(QStringLiteral("table")).contains(QStringLiteral("futura")));
         QVERIFY(!nombres(QStringLiteral("index")).contains(QStringLiteral("idx_http_cache_fecha")));

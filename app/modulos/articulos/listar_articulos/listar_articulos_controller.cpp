@@ -427,12 +427,9 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     const quint64 empresa = generacionEmpresa_;
     QList<ArticuloListaItem> filas;
     try {
-        auto lectura = cache->listarArticulosCache();
-        const QList<Json> guardados = co_await std::move(lectura);
+        auto lectura = cache->listarArticulosGuardados();
+        filas = co_await std::move(lectura);
         if (!yo || cerrado() || empresa != generacionEmpresa_) co_return true;
-        filas.reserve(guardados.size());
-        for (const Json& j : guardados)
-            filas.append(ApiArticuloService::mapearArticuloJson(j));
         if (!consulta.isEmpty())
             filas = buscador_().filtrarCatalogoPorTexto(filas, consulta, buscarEnDescripcion.value());
     } catch (...) {

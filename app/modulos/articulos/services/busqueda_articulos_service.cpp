@@ -1,4 +1,5 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "core/formato/codigo_articulo.h"
 
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -751,21 +752,7 @@ void BusquedaArticulosService::onClose() {
 // Capa de texto
 
 QString BusquedaArticulosService::normalizarTexto(const QString& texto) {
-    const QString t = texto.trimmed().toLower();
-    if (t.isEmpty()) return QString();
-    const bool ascii = std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) return t;
-    // Solo se quitan las marcas combinantes del bloque latino; otras escrituras no pierden
-    // sus signos vocálicos.
-    const QString d = t.normalized(QString::NormalizationForm_D);
-    QString salida;
-    salida.reserve(d.size());
-    for (QChar c : d) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0300 && u <= 0x036F) continue;
-        salida.append(c);
-    }
-    return salida.normalized(QString::NormalizationForm_C);
+    return textoNormalizadoArticulo(texto);
 }
 
 QString BusquedaArticulosService::normalizarTokenAprendizaje(const QString& token) {
@@ -975,12 +962,7 @@ QList<QStringList> BusquedaArticulosService::expandirTokens(const QStringList& t
 // Consultas de código
 
 QString BusquedaArticulosService::compactarCodigoModeloArticulo(const QString& texto) {
-    const QString t = normalizarTexto(texto);
-    QString salida;
-    salida.reserve(t.size());
-    for (QChar c : t)
-        if (esAlfanumerico(c)) salida.append(c);
-    return salida;
+    return codigoCompactoArticulo(texto);
 }
 
 bool BusquedaArticulosService::esCodigoModeloArticulo(const QString& texto) {

@@ -1,6 +1,7 @@
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 
 #include "core/escaner/codigo_escaneado.h"
+#include "core/offline/codigos_articulo_cache.h"
 #include "core/offline/offline_cache_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -48,15 +49,65 @@ const BusquedaArticulosService& ResolverEscaneoArticulo::busquedaResuelta_() {
 }
 
 QCoro::Task<QList<ArticuloListaItem>> ResolverEscaneoArticulo::catalogoOffline_() {
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!cache) co_return QList<ArticuloListaItem>{};
+    auto lectura = cache->listarArticulosGuardados();
+    co_return co_await std::move(lectura);
+}
+
+QCoro::Task<QList<ArticuloListaItem>>
+ResolverEscaneoArticulo::porCodigosOffline_(QList<std::pair<CampoCodigoArticulo, QString>> codigos) {
     QList<ArticuloListaItem> salida;
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return salida;
-    auto lectura = cache->listarArticulosCache();
+    auto lectura = cache->articulosCachePorCodigo(std::move(codigos));
     const QList<Json> guardados = co_await std::move(lectura);
-    salida.reserve(guardados.size());
     for (const Json& j : guardados)
         salida.append(ApiArticuloService::mapearArticuloJson(j));
     co_return salida;
+}
+
+// Los mismos pasos que resolverEnCatalogo, con cada código buscado en el índice de la caché
+// en lugar de recorrer el catálogo. Solo el nombre, el último recurso, lee el catálogo.
+QCoro::Task<ResultadoEscaneoArticulo> ResolverEscaneoArticulo::resolverEnCacheOffline_(QString codigo) {
+    using C = CampoCodigoArticulo;
+    const PartesCodigoEscaneado partes = CodigoEscaneado::partir(codigo);
+    const QString texto = partes.texto;
+    if (texto.isEmpty()) co_return ResultadoEscaneoArticulo{};
+    const bool simple = !partes.esQr && !texto.contains(QLatin1Char(' '));
+
+    if (simple) {
+        auto tarea = porCodigosOffline_({{C::barras, texto}});
+        QList<ArticuloListaItem> porBarras = co_await std::move(tarea);
+        if (!porBarras.isEmpty()) co_return ResultadoEscaneoArticulo{ViaEscaneo::barras, std::move(porBarras)};
+    }
+
+    QStringList claves;
+    if (partes.clave) claves.append(*partes.clave);
+    if (simple && (!partes.clave || texto != *partes.clave)) claves.append(texto);
+    for (const QString& cruda : claves) {
+        const QString clave = cruda.trimmed();
+        if (clave.isEmpty()) continue;
+        auto tarea = porCodigosOffline_({{C::sku, clave}, {C::skuCompacto, clave}});
+        QList<ArticuloListaItem> hallados = co_await std::move(tarea);
+        if (hallados.isEmpty()) {
+            auto tarea2 = porCodigosOffline_({{C::skuProveedor, clave}, {C::skuProveedorCompacto, clave}});
+            hallados = co_await std::move(tarea2);
+        }
+        if (!hallados.isEmpty())
+            co_return ResultadoEscaneoArticulo{partes.esQr ? ViaEscaneo::qr : ViaEscaneo::clave, std::move(hallados)};
+    }
+
+    QString nombre = partes.nombre.value_or(QString());
+    if (!partes.nombre) nombre = QString(texto).replace(QLatin1Char('|'), QLatin1Char(' ')).trimmed();
+    if (nombre.size() < 2) co_return ResultadoEscaneoArticulo{};
+    // El nombre admite errores de dedo: no hay índice que lo acote, se filtra el catálogo
+    // (leído en el hilo de la base).
+    auto lectura = catalogoOffline_();
+    const QList<ArticuloListaItem> catalogo = co_await std::move(lectura);
+    QList<ArticuloListaItem> porNombre = busquedaResuelta_().filtrarCatalogoPorTexto(catalogo, nombre, false);
+    if (porNombre.isEmpty()) co_return ResultadoEscaneoArticulo{};
+    co_return ResultadoEscaneoArticulo{ViaEscaneo::nombre, std::move(porNombre)};
 }
 
 QCoro::Task<ResultadoEscaneoArticulo>
@@ -72,13 +123,9 @@ ResolverEscaneoArticulo::resolver(QString codigo, std::optional<QList<ArticuloLi
     }
     qDebug().noquote() << QStringLiteral("ResolverEscaneoArticulo: servidor no disponible (") + motivo +
                               QStringLiteral("); se usa catálogo local");
-    QList<ArticuloListaItem> catalogo;
-    if (catalogoLocal) {
-        catalogo = std::move(*catalogoLocal);
-    } else {
-        catalogo = co_await catalogoOffline_();
-    }
-    co_return resolverEnCatalogo(codigo, catalogo, busquedaResuelta_());
+    if (catalogoLocal) co_return resolverEnCatalogo(codigo, *catalogoLocal, busquedaResuelta_());
+    auto tarea = resolverEnCacheOffline_(codigo);
+    co_return co_await std::move(tarea);
 }
 
 ResultadoEscaneoArticulo

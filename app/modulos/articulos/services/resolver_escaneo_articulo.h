@@ -8,10 +8,12 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace nuvra {
 
 class BusquedaArticulosService;
+enum class CampoCodigoArticulo : int;
 
 // De un código escaneado a sus artículos. Primero pregunta al servidor, cuya respuesta
 // vale aunque venga vacía; 401 y 403 pasan tal cual a quien llama; cualquier otra falla
@@ -33,6 +35,9 @@ public:
 private:
     const BusquedaArticulosService& busquedaResuelta_();
     static QCoro::Task<QList<ArticuloListaItem>> catalogoOffline_();
+    static QCoro::Task<QList<ArticuloListaItem>>
+    porCodigosOffline_(QList<std::pair<CampoCodigoArticulo, QString>> codigos);
+    QCoro::Task<ResultadoEscaneoArticulo> resolverEnCacheOffline_(QString codigo);
 
     std::unique_ptr<BusquedaArticulosService> propia_;
 };

@@ -106,11 +106,8 @@ QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEq
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return salida;
     try {
-        auto lectura = cache->listarArticulosCache();
-        const QList<Json> guardados = co_await std::move(lectura);
-        salida.reserve(guardados.size());
-        for (const Json& j : guardados)
-            salida.append(ApiArticuloService::mapearArticuloJson(j));
+        auto lectura = cache->listarArticulosGuardados();
+        salida = co_await std::move(lectura);
     } catch (...) {
         salida.clear();
     }

@@ -1,6 +1,8 @@
 #include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/escaner/codigo_escaneado.h"
+#include "core/offline/offline_cache_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -35,6 +37,32 @@ const QList<ArticuloListaItem>& catalogoEscaneo() {
         art(5, "Tornillo", "CB7501234X"),
     };
     return c;
+}
+
+Json delServidor(qint64 id, const char* nombre, const char* sku, const char* proveedor, const char* barras) {
+    return Json{{"idArticulo", id}, {"nombre", nombre}, {"sku", sku}, {"skuProveedor", proveedor},
+                {"codigoBarras", barras}, {"precioVenta", 10}, {"stock", 3}};
+}
+
+// El catálogo del escaneo guardado en el equipo como lo deja la descarga, más un código que
+// tienen dos artículos, uno dado de baja y uno editado sin red.
+void guardarCatalogoEscaneo() {
+    auto& cache = buscar<OfflineCacheRepository>();
+    QList<Json> articulos{delServidor(1, "Taladro percutor", "TAL-1", "", "cb7501234x"),
+                          delServidor(2, "Cable HDMI 2m", "ab-12.3", "PROV-9", ""),
+                          delServidor(3, "Broca 1/4", "BR-14", "X-77", ""),
+                          delServidor(4, "Cable UTP", "UTP-1", "TAL-1", ""),
+                          delServidor(5, "Tornillo", "CB7501234X", "", ""),
+                          delServidor(6, "Pija corta", "PIJ-1", "", "7500000000017"),
+                          delServidor(7, "Pija larga", "PIJ-2", "", "7500000000017"),
+                          delServidor(8, "Martillo viejo", "MAR-8", "", "7509999"),
+                          delServidor(9, "Lija fina", "LIJ-9", "", "7508888")};
+    esperar(cache.upsertArticulosServidor(articulos));
+    esperar(cache.marcarArticuloOcultoServidor(8));
+    Json editado = *esperar(cache.leerArticuloRaw(OfflineCacheRepository::localIdArticuloServidor(9)));
+    editado["sku"] = "LIJ-NUEVA";
+    editado["codigoBarras"] = "7507777";
+    esperar(cache.actualizarArticuloCache(editado, OfflineCacheRepository::localIdArticuloServidor(9), 9));
 }
 
 QList<qint64> idsDe(const QList<ArticuloListaItem>& lista) {
@@ -110,6 +138,69 @@ private Q_SLOTS:
             esperar(resolver.resolver(QStringLiteral("AB123"), catalogoEscaneo()));
         QCOMPARE(idsDe(r.articulos), ids);
         QCOMPARE(backend_->ultima().parametro("codigoEscaneado"), QStringLiteral("AB123"));
+    }
+
+    // Sin servidor, cada código se busca en el índice de la caché; la respuesta es la misma
+    // que daba leer el catálogo guardado entero y resolver sobre él, que queda aquí de
+    // referencia.
+    void sinRedPorIndiceComoConElCatalogoEntero_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("código de barras") << "CB7501234X" << QList<qint64>{1};
+        QTest::newRow("SKU compactado") << "AB123" << QList<qint64>{2};
+        QTest::newRow("SKU antes que el del proveedor") << "tal-1" << QList<qint64>{1};
+        QTest::newRow("SKU del proveedor") << "x-77" << QList<qint64>{3};
+        QTest::newRow("SKU de uno de los dos con el mismo código") << "PIJ-2" << QList<qint64>{7};
+        QTest::newRow("QR con su clave") << "Cable|UTP-1" << QList<qint64>{4};
+        QTest::newRow("un código de dos artículos") << "7500000000017" << QList<qint64>{6, 7};
+        QTest::newRow("dado de baja") << "7509999" << QList<qint64>{};
+        QTest::newRow("clave del dado de baja") << "MAR-8" << QList<qint64>{};
+        QTest::newRow("editado sin red: su código nuevo") << "7507777" << QList<qint64>{9};
+        QTest::newRow("editado sin red: su clave nueva") << "lij-nueva" << QList<qint64>{9};
+        QTest::newRow("editado sin red: el código viejo ya no") << "7508888" << QList<qint64>{};
+        QTest::newRow("por nombre") << "cable" << QList<qint64>{2, 4};
+        QTest::newRow("nada") << "martillo nuevo" << QList<qint64>{};
+    }
+    void sinRedPorIndiceComoConElCatalogoEntero() {
+        QFETCH(QString, codigo);
+        QFETCH(QList<qint64>, ids);
+        abrirBaseOffline();
+        registrarRepositoriosOffline();
+        guardarCatalogoEscaneo();
+        backend_->cortar("GET", "/articulos/resolver-escaneo");
+
+        QList<ArticuloListaItem> entero;
+        for (const Json& j : esperar(buscar<OfflineCacheRepository>().listarArticulosCache()))
+            entero << ApiArticuloService::mapearArticuloJson(j);
+        BusquedaArticulosService busqueda;
+        const ResultadoEscaneoArticulo referencia = ResolverEscaneoArticulo::resolverEnCatalogo(codigo, entero, busqueda);
+
+        ResolverEscaneoArticulo resolver;
+        const ResultadoEscaneoArticulo r = esperar(resolver.resolver(codigo));
+        QCOMPARE(idsDe(r.articulos), ids);
+        QCOMPARE(idsDe(r.articulos), idsDe(referencia.articulos));
+        QCOMPARE(int(r.via), int(referencia.via));
+        for (qsizetype i = 0; i < r.articulos.size(); ++i) {
+            QCOMPARE(r.articulos[i].sku, referencia.articulos[i].sku);
+            QCOMPARE(r.articulos[i].codigoBarras, referencia.articulos[i].codigoBarras);
+            QCOMPARE(r.articulos[i].stock, referencia.articulos[i].stock);
+        }
+    }
+
+    // Una base de antes de los códigos: la apertura los llena desde el JSON guardado.
+    void laSubidaDeVersionLlenaLosCodigos() {
+        abrirBaseOffline();
+        registrarRepositoriosOffline();
+        guardarCatalogoEscaneo();
+        buscar<OfflineDb>().ejecutar(QStringLiteral("DELETE FROM articulo_codigo"));
+        buscar<OfflineDb>().ejecutar(QStringLiteral("PRAGMA user_version = 4"));
+        Registro::instancia().quitar<OfflineDb>({}, true);
+        abrirBaseOffline();
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        backend_->cortar("GET", "/articulos/resolver-escaneo");
+        ResolverEscaneoArticulo resolver;
+        QCOMPARE(idsDe(esperar(resolver.resolver(QStringLiteral("7507777"))).articulos), QList<qint64>{9});
+        QCOMPARE(idsDe(esperar(resolver.resolver(QStringLiteral("AB123"))).articulos), QList<qint64>{2});
     }
 
     // Sin servidor y sin catálogo guardado en el equipo: la respuesta vacía.

@@ -1,0 +1,124 @@
+// El escaneo de un código de barras con el servidor caído: ResolverEscaneoArticulo sobre la
+// caché de 50,000 artículos (o los de --articulos=N[,M]). En la misma corrida: el ancla (la
+// misma búsqueda por índice con sqlite3 a secas), la razón entre las dos y la detención más
+// larga del hilo de la ventana. La mediana completa lleva el intento fallido al servidor;
+// local_ms es solo la búsqueda en la caché y su mapeo, lo que se compara con el ancla.
+#include "apoyo_escala.h"
+#include "apoyo/backend_falso.h"
+#include "apoyo/esperar.h"
+#include "config/api_config.h"
+#include "core/offline/codigos_articulo_cache.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/carpetas_app.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/resolver_escaneo_articulo.h"
+#include "services/api_articulo_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+using namespace nuvra;
+
+namespace {
+
+QTemporaryDir* carpeta = nullptr;
+int numeroBase = 0;
+
+void BM_EscaneoSinRed(benchmark::State& estado) {
+    const int total = static_cast<int>(estado.range(0));
+    pruebas::BackendFalso backend;
+    ApiConfig::fijar(backend.url());
+    backend.cortar("GET", "/articulos/resolver-escaneo");
+    Registro::instancia().limpiar();
+    ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+    const QString ruta = carpeta->filePath(QStringLiteral("escaneo_%1.db").arg(++numeroBase));
+    auto& db = Registro::instancia().poner(std::make_unique<OfflineDb>(ruta));
+    pruebas::esperar(db.init());
+    Registro::instancia().crear<OutboxRepository>();
+    Registro::instancia().crear<OfflineOperacionesRepository>();
+    auto& cache = Registro::instancia().crear<OfflineCacheRepository>();
+    Registro::instancia().crear<ApiArticuloService>();
+    for (int inicio = 1; inicio <= total; inicio += 1000) {
+        QList<Json> pagina;
+        for (int i = inicio; i < std::min(total + 1, inicio + 1000); ++i)
+            pagina << bench::articuloDeFerreteria(i);
+        pruebas::esperar(cache.upsertArticulosServidor(std::move(pagina), 1), 600000);
+    }
+
+    bench::SqliteCrudo crudo(ruta);
+    sqlite3_stmt* buscar = crudo.preparar(
+        "SELECT c.localId, c.serverId, c.json FROM articulo_codigo k JOIN articulo_cache c ON c.localId = k.localId "
+        "WHERE k.campo = 1 AND k.codigo = ? AND c.pendingDelete = 0");
+    ResolverEscaneoArticulo resolver;
+    std::vector<double> propios;
+    std::vector<double> locales;
+    std::vector<double> anclas;
+    bench::MedidorDetencion medidor;
+    medidor.empezar();
+    quint32 semilla = 12345;
+    for (auto _ : estado) {
+        semilla = semilla * 1103515245u + 12345u;
+        const int i = 1 + static_cast<int>(semilla % static_cast<quint32>(total));
+        const QString codigo = QStringLiteral("750") + QString::number(1000000 + i);
+        QElapsedTimer reloj;
+        reloj.start();
+        const ResultadoEscaneoArticulo r = pruebas::esperar(resolver.resolver(codigo));
+        propios.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        estado.PauseTiming();
+        if (r.articulos.size() != 1 || r.articulos.first().idArticulo != i) estado.SkipWithError("no halló el artículo");
+        QElapsedTimer r1;
+        r1.start();
+        QList<std::pair<CampoCodigoArticulo, QString>> codigos{{CampoCodigoArticulo::barras, codigo}};
+        const QList<Json> locales1 = pruebas::esperar(cache.articulosCachePorCodigo(std::move(codigos)));
+        QList<ArticuloListaItem> mapeados;
+        for (const Json& j : locales1)
+            mapeados << ApiArticuloService::mapearArticuloJson(j);
+        locales.push_back(static_cast<double>(r1.nsecsElapsed()) / 1e6);
+        if (mapeados.size() != 1) estado.SkipWithError("la caché no halló el artículo");
+        QElapsedTimer r2;
+        r2.start();
+        bench::SqliteCrudo::texto(buscar, 1, codigo.toUtf8());
+        if (bench::SqliteCrudo::correr(buscar) != 1) estado.SkipWithError("el ancla no halló el artículo");
+        anclas.push_back(static_cast<double>(r2.nsecsElapsed()) / 1e6);
+        estado.ResumeTiming();
+    }
+    const double propio = bench::mediana(propios);
+    const double local = bench::mediana(locales);
+    const double ancla = bench::mediana(anclas);
+    estado.counters["mediana_ms"] = propio;
+    estado.counters["local_ms"] = local;
+    estado.counters["ancla_ms"] = ancla;
+    estado.counters["razon_ancla"] = ancla > 0 ? local / ancla : 0;
+    estado.counters["detencion_ms"] = medidor.terminarMs();
+    Registro::instancia().limpiar();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir raiz;
+    carpeta = &raiz;
+    CarpetasApp::ponerRaiz(raiz.path());
+    AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
+    for (const int n : bench::tamanosDeLinea(argc, argv, "articulos", {50000})) {
+        benchmark::RegisterBenchmark("BM_EscaneoSinRed", BM_EscaneoSinRed)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(51)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    nuvra::cerrarRegistroAlSalir();
+    return 0;
+}

@@ -1,0 +1,255 @@
+// El programa cerrado a la fuerza (kill -9) a media descarga del catálogo y entre la
+// respuesta de la subida y su confirmación en la base. La prueba se lanza a sí misma como
+// proceso hijo con el papel en el entorno; el hijo trabaja sobre la base de la prueba y el
+// padre lo mata y mira cómo quedó la base al abrirla otra vez.
+#include "apoyo/backend_falso.h"
+#include "apoyo/prueba.h"
+#include "apoyo_offline.h"
+#include "config/api_config.h"
+#include "core/offline/offline_cache_pull_service.h"
+#include "core/offline/sync_engine.h"
+#include "services/api_sync_service.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDriver>
+#include <QTest>
+#include <csignal>
+#include <sqlite3.h>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+constexpr int kPorPagina = 500;
+constexpr int kPaginas = 400;
+constexpr int kOperaciones = 600;
+const char* const kPapel = "NUVRA_PRUEBA_PAPEL_HIJO";
+const char* const kBase = "NUVRA_PRUEBA_BASE_HIJO";
+const char* const kEnviadas = "NUVRA_PRUEBA_ENVIADAS_HIJO";
+
+QString papelHijo() { return qEnvironmentVariable(kPapel); }
+
+Json articulo(int i) {
+    return Json{{"idArticulo", i},
+                {"nombre", "Tornillo " + std::to_string(i)},
+                {"sku", "SKU-" + std::to_string(i)},
+                {"codigoBarras", "750" + std::to_string(1000000 + i)},
+                {"precioVenta", 12.9},
+                {"stock", i % 40},
+                {"eliminado", "N"}};
+}
+
+QByteArray paginaPull(int pagina) {
+    Json items = Json::array();
+    const int inicio = pagina * kPorPagina + 1;
+    for (int i = inicio; i < inicio + kPorPagina; ++i)
+        items.push_back(articulo(i));
+    Json r = Json::object();
+    r["items"] = std::move(items);
+    r["cursor"] = Json{{"desde", "2026-12-15T10:00:00"}, {"desdeId", inicio + kPorPagina - 1}};
+    r["hayMas"] = pagina + 1 < kPaginas;
+    return json::aBytes(r);
+}
+
+void registrarCapa(const QString& ruta, const QString& url) {
+    ApiConfig::fijar(url);
+    ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+    abrirBaseOffline(ruta);
+    Registro::instancia().poner(std::make_unique<ConnectivityService>(nullptr));
+    registrarRepositoriosOffline();
+    Registro::instancia().crear<ApiSyncService>();
+}
+
+void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function<void()> alContestar) {
+    backend.responderCon("POST", "/sync/push", [enviadas, alContestar](const PeticionRecibida& p) {
+        Json resultados = Json::array();
+        const Json cuerpo = p.json();
+        for (const Json& op : cuerpo["operaciones"]) {
+            resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", 1}});
+            *enviadas << json::textoDe(op["opUuid"]);
+        }
+        if (alContestar) alContestar();
+        return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+    });
+}
+
+// Mata el proceso en cuanto SQLite vaya a confirmar algo después de que el servidor contestó:
+// las filas ya aceptadas por el servidor quedan sin confirmar en el equipo.
+int matarAlConfirmar(void* contestado) {
+    if (*static_cast<bool*>(contestado)) std::raise(SIGKILL);
+    return 0;
+}
+
+// El hijo: descarga el catálogo hasta que lo maten.
+void hijoDescarga() {
+    BackendFalso backend;
+    backend.responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+        RespuestaFalsa r;
+        r.cabeceras << qMakePair(QByteArray("Content-Type"), QByteArray("application/json"));
+        if (p.parametro(QStringLiteral("entidad")) != u"articulos") {
+            r.cuerpo = R"({"items":[],"hayMas":false})";
+            return r;
+        }
+        r.cuerpo = paginaPull(static_cast<int>(p.parametro(QStringLiteral("desdeId")).toLongLong() / kPorPagina));
+        return r;
+    });
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    auto& pull = Registro::instancia().crear<OfflineCachePullService>();
+    esperar(pull.pullSiOnline(), 600000);
+}
+
+// El hijo: sube las operaciones y cae entre la respuesta del servidor y la confirmación.
+void hijoSubida() {
+    BackendFalso backend;
+    QStringList enviadas;
+    bool contestado = false;
+    responderSubida(backend, &enviadas, [&] {
+        QFile f(qEnvironmentVariable(kEnviadas));
+        if (f.open(QIODevice::WriteOnly)) f.write(enviadas.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        contestado = true;
+    });
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    const QVariant manija = buscar<OfflineDb>().db().driver()->handle();
+    if (!manija.isValid() || qstrcmp(manija.typeName(), "sqlite3*") != 0) QFAIL("sin la conexión de SQLite");
+    sqlite3* conexion = *static_cast<sqlite3* const*>(manija.constData());
+    sqlite3_commit_hook(conexion, &matarAlConfirmar, &contestado);
+    Registro::instancia().crear<SyncEngine>();
+    esperar(buscar<SyncEngine>().subirPendientesAhora(false), 600000);
+}
+
+QProcess* lanzarHijo(const QString& papel, const QString& ruta, const QString& enviadas = {}) {
+    auto* p = new QProcess;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(kPapel), papel);
+    entorno.insert(QString::fromLatin1(kBase), ruta);
+    entorno.insert(QString::fromLatin1(kEnviadas), enviadas);
+    p->setProcessEnvironment(entorno);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("PruebaCorteForzado"), QStringLiteral("procesoHijo")});
+    return p;
+}
+
+} // namespace
+
+class PruebaCorteForzado : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        reiniciarContextoOffline();
+    }
+
+    // Solo hace algo lanzada por las otras pruebas de esta clase, como proceso hijo.
+    void procesoHijo() {
+        if (papelHijo().isEmpty()) QSKIP("es el proceso hijo de las pruebas de corte forzado");
+        if (papelHijo() == u"descarga") hijoDescarga();
+        if (papelHijo() == u"subida") hijoSubida();
+        QFAIL("el hijo terminó sin que lo cortaran");
+    }
+
+    void descargaCortadaDejaLaCacheComoAntesDeLaPagina() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_descarga.db"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("descarga"), ruta));
+        QVERIFY(hijo->waitForStarted());
+        // Se mira la base con una conexión aparte hasta que lleve unas páginas, y se corta.
+        {
+            QSqlDatabase mirar = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mirar_corte"));
+            mirar.setDatabaseName(ruta);
+            mirar.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            QVERIFY(mirar.open());
+            QDeadlineTimer plazo(60000);
+            int guardados = 0;
+            while (guardados < 3 * kPorPagina && !plazo.hasExpired() && hijo->state() == QProcess::Running) {
+                QSqlQuery q(mirar);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")) && q.next()) guardados = q.value(0).toInt();
+                QTest::qWait(5);
+            }
+            mirar.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("mirar_corte"));
+        QCOMPARE(hijo->state(), QProcess::Running);
+        hijo->kill();
+        QVERIFY(hijo->waitForFinished(10000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+
+        abrirBaseOffline(ruta);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const int guardados = consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")).toInt();
+        QVERIFY(guardados >= 3 * kPorPagina);
+        // Páginas enteras: cada artículo con su id y sus códigos, ninguno a medias.
+        QCOMPARE(guardados % kPorPagina, 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT MAX(serverId) FROM articulo_cache")).toInt(), guardados);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = 'articulo'")).toInt(),
+                 guardados);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 1")).toInt(), guardados);
+        // El cursor va una página detrás a lo más: la siguiente descarga la trae otra vez.
+        const QString cursor =
+            consultar(QStringLiteral("SELECT valor FROM sync_estado WHERE clave LIKE 'cursor.articulos.%'")).toString();
+        const int desdeId = cursor.section(QLatin1Char('|'), -1).toInt();
+        QVERIFY2(desdeId == guardados || desdeId == guardados - kPorPagina, qPrintable(cursor));
+    }
+
+    void subidaCortadaTrasLaRespuestaSeRepiteConLaMismaClave() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_subida.db"));
+        const QString archivoEnviadas = rutaBaseOffline(QStringLiteral("enviadas.txt"));
+        {
+            ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+            abrirBaseOffline(ruta);
+            registrarRepositoriosOffline();
+            auto& ops = buscar<OfflineOperacionesRepository>();
+            for (int i = 0; i < kOperaciones; ++i) {
+                OpcionesOperacionOffline o;
+                o.deltasStock = {{1 + i % 50, -1}};
+                esperar(ops.encolar(QStringLiteral("Ajuste %1").arg(i),
+                                    Json{{"body", {{"idArticulo", 1 + i % 50}, {"delta", -1}, {"motivo", "merma"}}}},
+                                    QStringLiteral("inventario.ajuste"), o));
+            }
+            Registro::instancia().limpiar();
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("subida"), ruta, archivoEnviadas));
+        QVERIFY(hijo->waitForFinished(120000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+        QFile f(archivoEnviadas);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList primeras = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!primeras.isEmpty());
+
+        // Nada de lo que el servidor contestó quedó a medias: el lote sigue por subir entero,
+        // con sus cambios de existencias.
+        BackendFalso backend;
+        QStringList enviadas;
+        responderSubida(backend, &enviadas, {});
+        registrarCapa(ruta, backend.url());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'pendiente'")).toInt(),
+                 kOperaciones);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM stock_delta_local")).toInt(), kOperaciones);
+
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(), kOperaciones);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM stock_delta_local")).toInt(), 0);
+        // Lo que el hijo ya había mandado vuelve con las mismas claves.
+        const QSet<QString> segunda(enviadas.cbegin(), enviadas.cend());
+        for (const QString& clave : primeras)
+            QVERIFY2(segunda.contains(clave), qPrintable(clave));
+        QCOMPARE(segunda.size(), kOperaciones);
+    }
+};
+
+NUVRA_PRUEBA(PruebaCorteForzado)
+
+#include "prueba_corte_forzado.moc"
