@@ -207,6 +207,11 @@ double CrearVentaController::descuentoMonto() const {
     return *valor;
 }
 
+QString CrearVentaController::errorDescuento() {
+    if (descuentoMonto() > subtotal() + 0.009) return QStringLiteral("El descuento no puede ser mayor que el subtotal");
+    return {};
+}
+
 double CrearVentaController::baseGravable_() {
     return std::max(0.0, subtotal() - descuentoMonto());
 }
