@@ -9,6 +9,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -30,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -211,9 +214,17 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     editor->setContentsMargins(12, 12, 12, 24);
     editor->setSpacing(12);
     editor->addWidget(new BloqueClienteVenta(c));
-    editor->addWidget(new BuscadorVentaBloque(c));
+    auto* buscador = new BuscadorVentaBloque(c);
+    editor->addWidget(buscador);
     editor->addWidget(new CompatiblesPostAddBloque(c));
-    editor->addWidget(new ResultadosBusquedaVentaBloque(c));
+    auto* resultados = new ResultadosBusquedaVentaBloque(c);
+    editor->addWidget(resultados);
+    // ↑/↓ en el buscador recorren los resultados y Enter agrega el marcado; sin marcar, Enter
+    // sigue siendo del buscador (un renglón único o el código exacto).
+    EleccionConTeclado teclado;
+    teclado.fila = [resultados](int fila) { resultados->agregarFila(fila); };
+    teclado.filaActualSinFlechas = false;
+    elegirConTeclado(buscador->campo()->lineaEdicion(), resultados->lista(), std::move(teclado));
     editor->addWidget(construirCarrito_(c));
     editor->addWidget(c.crearBloquePie());
     editor->addWidget(construirAcciones_(c));
