@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QShortcut>
@@ -319,6 +320,8 @@ bool esCampoDeCaptura(const QWidget* w) {
     if (auto* a = qobject_cast<const QPlainTextEdit*>(w)) return !a->isReadOnly();
     if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
     if (auto* n = qobject_cast<const QAbstractSpinBox*>(w)) return !n->isReadOnly();
+    // En un grupo de opciones, la marcada: las flechas cambian de opción desde ahí.
+    if (auto* r = qobject_cast<const QRadioButton*>(w)) return r->isChecked();
     return qobject_cast<const QComboBox*>(w) != nullptr;
 }
 

@@ -19,8 +19,8 @@ namespace nuvra {
 // como uno; sus piezas internas no se recorren.
 QList<QWidget*> controlesEnOrdenDeLectura(const QWidget* raiz);
 
-// El primer campo donde se escribe (línea, área, combo, número) que no sea de solo lectura,
-// en orden de lectura; nada si no hay.
+// El primer campo donde se escribe (línea, área, combo, número, la opción marcada de un grupo)
+// que no sea de solo lectura, en orden de lectura; nada si no hay.
 QWidget* primerCampoDeCaptura(const QWidget* raiz);
 
 // Mueve el foco, que está dentro de `raiz`, al control siguiente o anterior en orden de
