@@ -38,6 +38,13 @@ public:
         bool destructiva = false;
     };
 
+    // Las opciones de una pregunta antes de borrar, descartar o cancelar (`destructiva`).
+    static Opciones opcionesDestructivas() {
+        Opciones o;
+        o.destructiva = true;
+        return o;
+    }
+
     static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
                                      Opciones opciones);
     static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo) {

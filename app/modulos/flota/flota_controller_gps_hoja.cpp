@@ -68,7 +68,7 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
 
     QPointer<FlotaController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(mensajeConfirmarLimpiarGps(dia), QStringLiteral("Borrar GPS"),
-                                                 QStringLiteral("Limpiar GPS del día"));
+                                                 QStringLiteral("Limpiar GPS del día"), ConfirmacionDialogo::opcionesDestructivas());
     const bool confirmado = co_await std::move(pregunta);
     if (!yo || !confirmado) co_return;
 

@@ -304,7 +304,7 @@ QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
         auto tarea = ConfirmacionDialogo::mostrar(
             QStringLiteral(u"Se limpia el formulario y se deja de editar el documento actual. Lo ya "
                            u"guardado en el servidor no se cancela."),
-            QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"));
+            QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"), ConfirmacionDialogo::opcionesDestructivas());
         const bool limpiar = co_await std::move(tarea);
         if (!limpiar || !yo || yo->cerrado()) co_return;
     }
