@@ -160,7 +160,7 @@ void DialogoKit::darFocoInicial() {
     if (!predeterminado_) predeterminado_ = botonPredeterminado();
     // El primer campo, para que lo tecleado no se pierda; sin campos, el botón que confirma
     // (Enter lo pulsa, y no el primero que se creó); si no, el primer control o la capa (Esc).
-    QWidget* primero = primerCampoDeCaptura(this);
+    QWidget* primero = focoEnPrimerCampo_ ? primerCampoDeCaptura(this) : static_cast<QWidget*>(this);
     if (!primero && predeterminado_ && predeterminado_->isVisibleTo(this) && predeterminado_->isEnabled())
         primero = predeterminado_;
     if (!primero) {
@@ -170,12 +170,8 @@ void DialogoKit::darFocoInicial() {
     (primero ? primero : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }
 
-void DialogoKit::ponerBotonPredeterminado(QPushButton* boton) {
-    predeterminado_ = boton;
-    if (boton) boton->setDefault(true);
-}
-
 QPushButton* DialogoKit::botonPredeterminado() const {
+    if (sinPredeterminado_) return nullptr;
     if (predeterminado_) return predeterminado_;
     QPushButton* lleno = nullptr;
     int llenos = 0;

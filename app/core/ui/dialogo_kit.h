@@ -72,10 +72,15 @@ public:
     // La capa abierta de más arriba, o nada.
     static DialogoKit* tope();
 
-    // El botón que pulsa Enter. Sin uno puesto: el que se marcó con setDefault(true) al
-    // abrir, o el único botón lleno (la acción principal) que se vea; nada con dos o más.
-    void ponerBotonPredeterminado(QPushButton* boton);
+    // El botón que pulsa Enter: el que se marcó con setDefault(true) al abrir o, si no, el
+    // único botón lleno (la acción principal) que se vea; nada con dos o más.
     QPushButton* botonPredeterminado() const;
+    // Un diálogo en el que Enter no debe enviar nada (solo su botón confirma).
+    void quitarBotonPredeterminado() { sinPredeterminado_ = true; }
+
+    // Un formulario que abre para revisar lo que ya tiene (una edición) puede no poner el foco
+    // en su primer campo: lo toma el diálogo (Esc y Enter siguen valiendo).
+    void setFocoEnPrimerCampo(bool enPrimerCampo) { focoEnPrimerCampo_ = enPrimerCampo; }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -94,6 +99,8 @@ private:
     QPointer<QWidget> ventana_;
     QPointer<QWidget> focoPrevio_;
     QPointer<QPushButton> predeterminado_;
+    bool focoEnPrimerCampo_ = true;
+    bool sinPredeterminado_ = false;
 };
 
 } // namespace nuvra
