@@ -205,7 +205,8 @@ void DialogoKit::keyPressEvent(QKeyEvent* evento) {
     const auto mods = evento->modifiers() & ~Qt::KeypadModifier;
     if (enter && mods == Qt::NoModifier) {
         // Llega aquí lo que un campo no usó; un botón con el foco se pulsa él mismo con Enter.
-        QPushButton* boton = enterAtendidoPorCampo(QApplication::focusWidget()) ? nullptr : botonPredeterminado();
+        QPushButton* boton =
+            enterAtendidoPorCampo(QApplication::focusWidget()) ? nullptr : botonPredeterminado();
         if (boton && boton->isVisible() && boton->isEnabled()) boton->click();
         evento->accept();
         return;
@@ -233,7 +234,6 @@ bool DialogoKit::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 // --- Orden de lectura ---
-
 
 namespace {
 
@@ -296,7 +296,8 @@ private:
             for (int i = 0; i < l->count(); ++i)
                 items << l->itemAt(i);
             if (auto* caja = qobject_cast<QBoxLayout*>(l);
-                caja && (caja->direction() == QBoxLayout::RightToLeft || caja->direction() == QBoxLayout::BottomToTop))
+                caja && (caja->direction() == QBoxLayout::RightToLeft ||
+                         caja->direction() == QBoxLayout::BottomToTop))
                 std::reverse(items.begin(), items.end());
         }
         for (QLayoutItem* item : items) {
@@ -335,7 +336,8 @@ QWidget* vecinoFueraDe(QWidget* raiz, bool siguiente) {
         w = siguiente ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == raiz) return nullptr;
         if (raiz->isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) return w;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            return w;
     }
 }
 

@@ -34,7 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto != campo_ || evento->type() != QEvent::KeyPress) return QObject::eventFilter(objeto, evento);
+        if (objeto != campo_ || evento->type() != QEvent::KeyPress)
+            return QObject::eventFilter(objeto, evento);
         const auto* tecla = static_cast<const QKeyEvent*>(evento);
         if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
         switch (tecla->key()) {
@@ -58,7 +59,9 @@ private:
     static constexpr int kPagina = 5;
 
     int filas() const {
-        return vista_ && vista_->model() && vista_->isVisible() ? vista_->model()->rowCount(vista_->rootIndex()) : 0;
+        return vista_ && vista_->model() && vista_->isVisible()
+                   ? vista_->model()->rowCount(vista_->rootIndex())
+                   : 0;
     }
 
     bool mover(int paso) {

@@ -22,9 +22,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
 using namespace nuvra;
@@ -52,7 +52,6 @@ QCoro::Task<int> cincoPasos(ControlDialogoProgreso& control, int& pasos,
     }
     co_return pasos;
 }
-
 
 // Un formulario cuyos campos se crean en otro orden que el de su acomodo: el segundo campo
 // nace antes que el primero y un botón de arriba nace al último (como una parte que se rehace).
@@ -147,8 +146,8 @@ private Q_SLOTS:
         QFETCH(QString, foco);
         QFETCH(bool, resultado);
         auto ventana = abrirVentanaPrueba();
-        ConfirmacionDialogo::Opciones op = destructiva ? ConfirmacionDialogo::opcionesDestructivas()
-                                                       : ConfirmacionDialogo::Opciones{};
+        ConfirmacionDialogo::Opciones op =
+            destructiva ? ConfirmacionDialogo::opcionesDestructivas() : ConfirmacionDialogo::Opciones{};
         op.enTarjeta = enTarjeta;
         auto tarea = ConfirmacionDialogo::mostrar(QStringLiteral("¿Seguir?"), QStringLiteral("Seguir"),
                                                   QStringLiteral("Pregunta"), op);
@@ -233,13 +232,15 @@ private Q_SLOTS:
             d->columna()->addWidget(formularioDesordenado());
             tarea = DialogoKit::abrirYEsperar(d);
         } else if (clase == u"pagina") {
-            tarea = AppModalPantallaCompleta::mostrarSinTipo(
-                [](PaginaModal&) { return formularioDesordenado(); }, QStringLiteral("Datos"), {}, {},
-                ventana.get());
+            tarea =
+                AppModalPantallaCompleta::mostrarSinTipo([](PaginaModal&) { return formularioDesordenado(); },
+                                                         QStringLiteral("Datos"), {}, {}, ventana.get());
         } else {
             tarea = AppModalPantallaCompleta::mostrarSinTipo(
                 AppModalPantallaCompleta::cuerpoConAcciones(
-                    [](PaginaModal&) -> QList<QWidget*> { return {new QPushButton(QStringLiteral("Guardar"))}; },
+                    [](PaginaModal&) -> QList<QWidget*> {
+                        return {new QPushButton(QStringLiteral("Guardar"))};
+                    },
                     [](PaginaModal&) { return formularioDesordenado(); }),
                 QStringLiteral("Datos"), {}, {}, ventana.get());
         }

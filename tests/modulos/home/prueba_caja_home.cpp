@@ -182,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
         d->campoMonto()->setTexto(QStringLiteral("-10"));
         QTest::keyClick(d->campoMonto()->lineaEdicion(), Qt::Key_Return);
-        QVERIFY(esperarBanner(QStringLiteral("Entregar dinero"), QStringLiteral("El monto y la reserva no pueden ser negativos.")));
+        QVERIFY(esperarBanner(QStringLiteral("Entregar dinero"),
+                              QStringLiteral("El monto y la reserva no pueden ser negativos.")));
         QVERIFY(d->isVisible());
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cancelarEntrega")), Qt::LeftButton);
         QVERIFY(hastaQue([] { return primeroVisible<EntregarDineroDialogo>() == nullptr; }));

@@ -208,7 +208,8 @@ double CrearVentaController::descuentoMonto() const {
 }
 
 QString CrearVentaController::errorDescuento() {
-    if (descuentoMonto() > subtotal() + 0.009) return QStringLiteral("El descuento no puede ser mayor que el subtotal");
+    if (descuentoMonto() > subtotal() + 0.009)
+        return QStringLiteral("El descuento no puede ser mayor que el subtotal");
     return {};
 }
 
@@ -304,7 +305,8 @@ QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
         auto tarea = ConfirmacionDialogo::mostrar(
             QStringLiteral(u"Se limpia el formulario y se deja de editar el documento actual. Lo ya "
                            u"guardado en el servidor no se cancela."),
-            QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"), ConfirmacionDialogo::opcionesDestructivas());
+            QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"),
+            ConfirmacionDialogo::opcionesDestructivas());
         const bool limpiar = co_await std::move(tarea);
         if (!limpiar || !yo || yo->cerrado()) co_return;
     }

@@ -574,16 +574,15 @@ QWidget* CrearVentaPantalla::construirCobro_(CrearVentaController& c) {
     auto* col = new QVBoxLayout(fila);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    guardarCredito_ = new AppButtonPrimary(QStringLiteral(u"Guardar cambios en nota a crédito"),
-                                           siVivoVenta(pc, [](CrearVentaController& x) {
-                                               lanzar(x.guardarEdicionCredito(), kOrigenPantallaVenta);
-                                           }),
-                                           QStringLiteral("guardarEdicionCredito"));
-    cobrar_ = new AppButtonPrimary(QStringLiteral("Cobrar"),
-                                   siVivoVenta(pc, [](CrearVentaController& x) {
-                                       lanzar(x.generarVenta(), kOrigenPantallaVenta);
-                                   }),
-                                   QStringLiteral("cobrar"));
+    guardarCredito_ = new AppButtonPrimary(
+        QStringLiteral(u"Guardar cambios en nota a crédito"),
+        siVivoVenta(pc,
+                    [](CrearVentaController& x) { lanzar(x.guardarEdicionCredito(), kOrigenPantallaVenta); }),
+        QStringLiteral("guardarEdicionCredito"));
+    cobrar_ = new AppButtonPrimary(
+        QStringLiteral("Cobrar"),
+        siVivoVenta(pc, [](CrearVentaController& x) { lanzar(x.generarVenta(), kOrigenPantallaVenta); }),
+        QStringLiteral("cobrar"));
     for (AppButtonPrimary* b : {guardarCredito_, cobrar_}) {
         b->setMinimumHeight(44);
         col->addWidget(b);

@@ -33,7 +33,6 @@ QList<VentaLinea> tresLineas() {
             lineaEditor(3, QStringLiteral("TRES"), 30, 1)};
 }
 
-
 // El rectángulo de `w` se ve entero: dentro de la ventana y de la vista de cada desplazamiento
 // que lo contiene (lo que pide bajar la página no cuenta como visible).
 bool aLaVista(QWidget* w, QWidget* ventana) {

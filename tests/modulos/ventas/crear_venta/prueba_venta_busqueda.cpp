@@ -1,9 +1,9 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/offline/offline_cache_repository.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
-#include "core/ui/app_modal_pantalla_completa.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -19,10 +19,10 @@
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
-#include "services/api_sub_grupo_service.h"
-#include "services/api_subcategoria_articulo_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
 
 #include <QApplication>
