@@ -76,6 +76,7 @@ QCoro::Task<> ShellNavSegura::descartarConConfirmacion(QWidget* context, TareaPe
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
     opciones.enTarjeta = true;
+    opciones.destructiva = true;
     auto tarea2 = ConfirmacionDialogo::mostrar(
         QStringLiteral("¿Descartar «") + tarea.titulo +
             QStringLiteral("»? Se perderá el avance guardado en segundo plano."),
@@ -96,6 +97,7 @@ QCoro::Task<bool> ShellNavSegura::descartarTodasConConfirmacion(QWidget* context
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
     opciones.enTarjeta = true;
+    opciones.destructiva = true;
     auto pregunta = ConfirmacionDialogo::mostrar(texto, QStringLiteral("Cerrar todo"),
                                                  QStringLiteral("Cerrar todo"), opciones);
     if (!co_await std::move(pregunta)) co_return false;

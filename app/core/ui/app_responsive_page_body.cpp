@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_breakpoints.h"
+#include "core/ui/dialogo_kit.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/layout_centrado.h"
 #include "core/ui/texto_lineas.h"
@@ -115,6 +116,11 @@ void AppResponsivePageBody::ajustarAnchoContenido() {
     const int disponible = qMax(0, derecha_->width() - 48);
     columnaDerecha_->setAnchoMaximo(
         int(qMin<double>(anchoMaximo_, AppBreakpoints::anchoContenidoMaximo(disponible))));
+}
+
+bool AppResponsivePageBody::focusNextPrevChild(bool siguiente) {
+    if (moverFocoEnOrdenDeLectura(this, siguiente, false)) return true;
+    return QWidget::focusNextPrevChild(siguiente);
 }
 
 void AppResponsivePageBody::resizeEvent(QResizeEvent* evento) {

@@ -47,6 +47,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+    // El tabulador recorre la página en orden de lectura y al final sale a lo que la rodea.
+    bool focusNextPrevChild(bool siguiente) override;
 
 private:
     void aplicar(int anchoVentana);

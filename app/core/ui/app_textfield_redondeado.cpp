@@ -172,9 +172,10 @@ void AppTextfieldRedondeado::construirLinea() {
     connect(linea_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (op_.alCambiar) op_.alCambiar(t);
     });
-    connect(linea_, &QLineEdit::returnPressed, this, [this] {
-        if (op_.alEnviar) op_.alEnviar(linea_->text());
-    });
+    // Solo quien pide alEnviar escucha Enter: sin nadie conectado, el Enter de un diálogo
+    // pulsa su botón predeterminado.
+    if (op_.alEnviar)
+        connect(linea_, &QLineEdit::returnPressed, this, [this] { op_.alEnviar(linea_->text()); });
 }
 
 void AppTextfieldRedondeado::construirArea() {

@@ -40,7 +40,7 @@ QList<QWidget*> botonesConfirmacion(const QString& etiquetaConfirmar,
     auto* confirmar = new QPushButton(etiquetaConfirmar);
     confirmar->setObjectName(opciones.nombreConfirmar);
     confirmar->setProperty("tipo", QStringLiteral("lleno"));
-    confirmar->setDefault(true);
+    (opciones.destructiva ? cancelar : confirmar)->setDefault(true);
     if (opciones.colorConfirmar)
         confirmar->setStyleSheet(
             estilos_kit::botonLlenoColor(*opciones.colorConfirmar, AppTheme::actual().botonLleno.radio));

@@ -32,7 +32,18 @@ public:
         // Una pregunta de un renglón va en una tarjeta pequeña sobre un velo, no en una página
         // que tapa la ventana entera (y lo que el usuario tenía abierto debajo).
         bool enTarjeta = false;
+        // La pregunta antes de borrar, descartar o cancelar algo: Enter (y el foco al abrir)
+        // van a Cancelar, para que un Enter de más no haga lo que no se deshace. En las demás,
+        // al botón que confirma.
+        bool destructiva = false;
     };
+
+    // Las opciones de una pregunta antes de borrar, descartar o cancelar (`destructiva`).
+    static Opciones opcionesDestructivas() {
+        Opciones o;
+        o.destructiva = true;
+        return o;
+    }
 
     static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
                                      Opciones opciones);

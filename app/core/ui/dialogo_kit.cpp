@@ -1,10 +1,23 @@
 #include "core/ui/dialogo_kit.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QShortcut>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 namespace nuvra {
@@ -39,6 +52,20 @@ public:
         return false;
     }
 };
+
+// Cuántos escuchan una señal de otro objeto (receivers es protegido; el puntero al miembro
+// heredado se puede tomar desde una clase derivada y llamar sobre cualquier QObject).
+struct AccesoReceptores : QObject {
+    static int de(const QObject* objeto, const char* senal) {
+        return (objeto->*(&AccesoReceptores::receivers))(senal);
+    }
+};
+
+// Un campo de una línea que ya hace algo con Enter (buscar, aceptar): ese Enter es suyo.
+bool enterAtendidoPorCampo(const QWidget* foco) {
+    auto* linea = qobject_cast<const QLineEdit*>(foco);
+    return linea && AccesoReceptores::de(linea, SIGNAL(returnPressed())) > 0;
+}
 
 void instalarFiltroAtajos() {
     static FiltroAtajosBajoCapa* filtro = nullptr;
@@ -123,18 +150,42 @@ void DialogoKit::showEvent(QShowEvent* evento) {
     raise();
     capasAbiertas().removeAll(this);
     capasAbiertas().append(this);
-    // El teclado pasa a la capa: el primer control que lo acepte, o la capa misma (Esc).
     QWidget* foco = QApplication::focusWidget();
     if (foco && !dentroDe(foco, this)) focoPrevio_ = foco;
-    if (!foco || !dentroDe(foco, this)) {
-        QWidget* primero = nullptr;
-        for (QWidget* w : findChildren<QWidget*>())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
-                primero = w;
-                break;
-            }
-        (primero ? primero : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
+    if (!foco || !dentroDe(foco, this)) darFocoInicial();
+}
+
+void DialogoKit::darFocoInicial() {
+    // Antes de mover el foco: un botón que lo recibe se marca predeterminado por sí solo.
+    if (!predeterminado_) predeterminado_ = botonPredeterminado();
+    // El primer campo, para que lo tecleado no se pierda; sin campos, el botón que confirma
+    // (Enter lo pulsa, y no el primero que se creó); si no, el primer control o la capa (Esc).
+    QWidget* primero = focoEnPrimerCampo_ ? primerCampoDeCaptura(this) : static_cast<QWidget*>(this);
+    if (!primero && predeterminado_ && predeterminado_->isVisibleTo(this) && predeterminado_->isEnabled())
+        primero = predeterminado_;
+    if (!primero) {
+        const QList<QWidget*> controles = controlesEnOrdenDeLectura(this);
+        if (!controles.isEmpty()) primero = controles.first();
     }
+    (primero ? primero : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+}
+
+QPushButton* DialogoKit::botonPredeterminado() const {
+    if (sinPredeterminado_) return nullptr;
+    if (predeterminado_) return predeterminado_;
+    QPushButton* lleno = nullptr;
+    int llenos = 0;
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(this)) continue;
+        // Con el foco en un botón, Qt lo marca predeterminado mientras lo tiene: esa marca no
+        // es la del diálogo.
+        if (b->isDefault() && !b->hasFocus()) return b;
+        if (b->property("tipo").toString() == u"lleno") {
+            lleno = b;
+            ++llenos;
+        }
+    }
+    return llenos == 1 ? lleno : nullptr;
 }
 
 void DialogoKit::hideEvent(QHideEvent* evento) {
@@ -150,24 +201,25 @@ void DialogoKit::hideEvent(QHideEvent* evento) {
 }
 
 void DialogoKit::keyPressEvent(QKeyEvent* evento) {
+    const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+    const auto mods = evento->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier) {
+        // Llega aquí lo que un campo no usó; un botón con el foco se pulsa él mismo con Enter.
+        QPushButton* boton =
+            enterAtendidoPorCampo(QApplication::focusWidget()) ? nullptr : botonPredeterminado();
+        if (boton && boton->isVisible() && boton->isEnabled()) boton->click();
+        evento->accept();
+        return;
+    }
     QDialog::keyPressEvent(evento);
     // Lo que la capa no usa no sigue a la ventana de debajo.
     if (!isWindow()) evento->accept();
 }
 
 bool DialogoKit::focusNextPrevChild(bool siguiente) {
-    if (isWindow()) return QDialog::focusNextPrevChild(siguiente);
-    // El tabulador da vueltas dentro de la capa, sin pasar a lo que queda debajo.
-    QList<QWidget*> orden;
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
-            orden << w;
-    if (orden.isEmpty()) return true;
-    const qsizetype i = orden.indexOf(QApplication::focusWidget());
-    const qsizetype n = orden.size();
-    const qsizetype j = i < 0 ? (siguiente ? 0 : n - 1) : (i + (siguiente ? 1 : n - 1)) % n;
-    orden[j]->setFocus(siguiente ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    // El tabulador da vueltas dentro del diálogo, sin pasar a lo que queda debajo.
+    if (moverFocoEnOrdenDeLectura(this, siguiente, true)) return true;
+    return isWindow() ? QDialog::focusNextPrevChild(siguiente) : true;
 }
 
 void DialogoKit::cubrirVentana() {
@@ -179,6 +231,150 @@ bool DialogoKit::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == ventana_ && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize))
         cubrirVentana();
     return QDialog::eventFilter(objeto, evento);
+}
+
+// --- Orden de lectura ---
+
+namespace {
+
+bool tomaTabulador(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+class Recorrido {
+public:
+    explicit Recorrido(const QWidget* raiz)
+        : raiz_(raiz) {}
+
+    QList<QWidget*> salida;
+
+    void contenidoDe(const QWidget* w) {
+        if (QLayout* l = w->layout()) acomodo(l);
+        // Lo que no está en un acomodo (piezas colocadas a mano) va después, en su orden.
+        for (QObject* hijo : w->children())
+            if (auto* h = qobject_cast<QWidget*>(hijo)) widget(h);
+    }
+
+private:
+    void widget(QWidget* w) {
+        if (vistos_.contains(w)) return;
+        vistos_.insert(w);
+        if (w->isWindow() || !w->isVisibleTo(raiz_)) return;
+        if (auto* desliza = qobject_cast<QScrollArea*>(w)) {
+            if (QWidget* interior = desliza->widget()) {
+                vistos_.insert(desliza->viewport());
+                widget(interior);
+            }
+            return;
+        }
+        if (tomaTabulador(w)) {
+            if (w->isEnabled()) salida << w;
+            return;
+        }
+        contenidoDe(w);
+    }
+
+    void acomodo(QLayout* l) {
+        QList<QLayoutItem*> items;
+        if (auto* rejilla = qobject_cast<QGridLayout*>(l)) {
+            struct Celda {
+                int fila, columna;
+                QLayoutItem* item;
+            };
+            QList<Celda> celdas;
+            for (int i = 0; i < rejilla->count(); ++i) {
+                int f = 0, c = 0, nf = 0, nc = 0;
+                rejilla->getItemPosition(i, &f, &c, &nf, &nc);
+                celdas.append({f, c, rejilla->itemAt(i)});
+            }
+            std::stable_sort(celdas.begin(), celdas.end(), [](const Celda& a, const Celda& b) {
+                return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
+            });
+            for (const Celda& c : celdas)
+                items << c.item;
+        } else {
+            for (int i = 0; i < l->count(); ++i)
+                items << l->itemAt(i);
+            if (auto* caja = qobject_cast<QBoxLayout*>(l);
+                caja && (caja->direction() == QBoxLayout::RightToLeft ||
+                         caja->direction() == QBoxLayout::BottomToTop))
+                std::reverse(items.begin(), items.end());
+        }
+        for (QLayoutItem* item : items) {
+            if (QWidget* w = item->widget())
+                widget(w);
+            else if (QLayout* interno = item->layout())
+                acomodo(interno);
+        }
+    }
+
+    const QWidget* raiz_;
+    QSet<const QWidget*> vistos_;
+};
+
+bool esCampoDeCaptura(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLineEdit*>(w)) return !l->isReadOnly();
+    if (auto* a = qobject_cast<const QPlainTextEdit*>(w)) return !a->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* n = qobject_cast<const QAbstractSpinBox*>(w)) return !n->isReadOnly();
+    // En un grupo de opciones, la marcada: las flechas cambian de opción desde ahí.
+    if (auto* r = qobject_cast<const QRadioButton*>(w)) return r->isChecked();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
+// El control de la lista que tiene el foco (o contiene al que lo tiene), o -1.
+qsizetype posicionDelFoco(const QList<QWidget*>& orden, const QWidget* foco) {
+    for (qsizetype i = 0; i < orden.size(); ++i)
+        if (orden[i] == foco || orden[i]->isAncestorOf(foco)) return i;
+    return -1;
+}
+
+// El primer control de la ventana fuera de `raiz` después (o antes) de él en la cadena de foco.
+QWidget* vecinoFueraDe(QWidget* raiz, bool siguiente) {
+    QWidget* w = raiz;
+    for (;;) {
+        w = siguiente ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == raiz) return nullptr;
+        if (raiz->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            return w;
+    }
+}
+
+} // namespace
+
+QList<QWidget*> controlesEnOrdenDeLectura(const QWidget* raiz) {
+    if (!raiz) return {};
+    Recorrido r(raiz);
+    r.contenidoDe(raiz);
+    return r.salida;
+}
+
+QWidget* primerCampoDeCaptura(const QWidget* raiz) {
+    for (QWidget* w : controlesEnOrdenDeLectura(raiz))
+        if (esCampoDeCaptura(w)) return w;
+    return nullptr;
+}
+
+bool moverFocoEnOrdenDeLectura(QWidget* raiz, bool siguiente, bool darVuelta) {
+    QWidget* foco = QApplication::focusWidget();
+    if (!raiz || !foco || !(foco == raiz || raiz->isAncestorOf(foco))) return false;
+    const QList<QWidget*> orden = controlesEnOrdenDeLectura(raiz);
+    if (orden.isEmpty()) return false;
+    const qsizetype n = orden.size();
+    const qsizetype i = posicionDelFoco(orden, foco);
+    qsizetype j = i < 0 ? (siguiente ? 0 : n - 1) : i + (siguiente ? 1 : -1);
+    if (j < 0 || j >= n) {
+        if (!darVuelta) {
+            if (QWidget* fuera = vecinoFueraDe(raiz, siguiente)) {
+                fuera->setFocus(siguiente ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        j = (j + n) % n;
+    }
+    orden[j]->setFocus(siguiente ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace nuvra

@@ -2,11 +2,31 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <any>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
+
+// El tabulador y el foco inicial siguen el orden en que se lee un formulario (el de sus
+// acomodos: arriba abajo, izquierda a derecha), no el orden en que se crearon sus controles.
+// Una parte que se rehace después (un bloque reactivo, un resultado que llega) crea controles
+// nuevos que Qt pone al final de su cadena de foco; por el acomodo quedan en su lugar.
+
+// Los controles que toman el foco con el tabulador dentro de `raiz`, visibles y habilitados,
+// en orden de lectura. Un control compuesto (un combo, un campo numérico, una lista) cuenta
+// como uno; sus piezas internas no se recorren.
+QList<QWidget*> controlesEnOrdenDeLectura(const QWidget* raiz);
+
+// El primer campo donde se escribe (línea, área, combo, número, la opción marcada de un grupo)
+// que no sea de solo lectura, en orden de lectura; nada si no hay.
+QWidget* primerCampoDeCaptura(const QWidget* raiz);
+
+// Mueve el foco, que está dentro de `raiz`, al control siguiente o anterior en orden de
+// lectura. Al pasar del último (o del primero): con `darVuelta` vuelve al otro extremo; sin
+// él sale de `raiz` al control que sigue en la ventana. Falso si el foco no estaba en `raiz`.
+bool moverFocoEnOrdenDeLectura(QWidget* raiz, bool siguiente, bool darVuelta);
 
 // Lo que la corrutina que espera un diálogo necesita saber, y que sobrevive al diálogo.
 // Quien espera lo hace en la señal `listo` y no en finished del diálogo: QCoro reanuda por
@@ -25,6 +45,10 @@ Q_SIGNALS:
 // entera y la sigue si cambia de tamaño, como una página encima de las pantallas. Mientras
 // está abierta se queda con el ratón, el teclado y los atajos. Sin ventana es una ventana
 // modal aparte. Nunca se abre con exec(): se muestra y se espera su señal finished.
+//
+// El teclado, como en una caja: al abrir, el foco va al primer campo donde se escribe (o, sin
+// campos, al botón predeterminado); Enter fuera de un botón pulsa el botón predeterminado; el
+// tabulador recorre los controles en orden de lectura y da vueltas dentro del diálogo.
 class DialogoKit : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +72,16 @@ public:
     // La capa abierta de más arriba, o nada.
     static DialogoKit* tope();
 
+    // El botón que pulsa Enter: el que se marcó con setDefault(true) al abrir o, si no, el
+    // único botón lleno (la acción principal) que se vea; nada con dos o más.
+    QPushButton* botonPredeterminado() const;
+    // Un diálogo en el que Enter no debe enviar nada (solo su botón confirma).
+    void quitarBotonPredeterminado() { sinPredeterminado_ = true; }
+
+    // Un formulario que abre para revisar lo que ya tiene (una edición) puede no poner el foco
+    // en su primer campo: lo toma el diálogo (Esc y Enter siguen valiendo).
+    void setFocoEnPrimerCampo(bool enPrimerCampo) { focoEnPrimerCampo_ = enPrimerCampo; }
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
@@ -57,12 +91,16 @@ protected:
 
 private:
     void cubrirVentana();
+    void darFocoInicial();
 
     // Se borra con deleteLater: la última referencia puede soltarse dentro de su propia
     // señal, al terminar la corrutina que espera.
     std::shared_ptr<Estado> estado_{new Estado, [](Estado* e) { e->deleteLater(); }};
     QPointer<QWidget> ventana_;
     QPointer<QWidget> focoPrevio_;
+    QPointer<QPushButton> predeterminado_;
+    bool focoEnPrimerCampo_ = true;
+    bool sinPredeterminado_ = false;
 };
 
 } // namespace nuvra

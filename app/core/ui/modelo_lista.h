@@ -4,8 +4,11 @@
 #include <QFont>
 #include <QList>
 #include <QRect>
+#include <QString>
+#include <functional>
 
 class QAbstractItemView;
+class QLineEdit;
 class QAbstractScrollArea;
 class QEvent;
 class QPainter;
@@ -45,6 +48,23 @@ private:
 // con el teclado en un filtro de eventos de la vista, sin la señal activated, que en algunos
 // estilos llega también con un solo clic y elegiría dos veces.
 int filaElegidaConEnter(const QAbstractItemView* vista, const QObject* objeto, const QEvent* evento);
+
+// Un campo de búsqueda sobre su lista, como en una caja: ↑/↓ y Re Pág/Av Pág en el campo mueven
+// la fila actual de la vista sin quitarle el foco (se sigue tecleando), y Enter elige: la fila a
+// la que se llegó con las flechas; si no, el código exacto tecleado, que es lo que manda un
+// lector de códigos con su Enter (sin esperar a que la lista se filtre); si no, la fila actual.
+// Sin nada que elegir, Enter sigue su camino (lo que el campo haga con Enter, el botón
+// predeterminado del diálogo).
+struct EleccionConTeclado {
+    // Elige lo que tiene exactamente el código `texto` (ya sin blancos); falso si no hay.
+    std::function<bool(const QString& texto)> codigoExacto;
+    // Elige la fila `fila` de la vista.
+    std::function<void(int fila)> fila;
+    // Enter sin flechas ni código exacto elige la fila actual. Falso donde la fila actual es
+    // otra cosa (la que se edita) y Enter, sin flechas, es del campo.
+    bool filaActualSinFlechas = true;
+};
+void elegirConTeclado(QLineEdit* campo, QAbstractItemView* vista, EleccionConTeclado eleccion);
 
 // Si `objeto` es el visor de `vista`, en un filtro de eventos instalado en el visor. Mientras la
 // vista se destruye su visor aún recibe eventos, y ella ya no es un área de desplazamiento: no

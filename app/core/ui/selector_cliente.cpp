@@ -399,6 +399,22 @@ SelectorClienteCuerpo::SelectorClienteCuerpo(QList<Cliente> clientes,
     vista_->viewport()->setCursor(Qt::PointingHandCursor);
     vista_->installEventFilter(this);
     connect(vista_, &QListView::clicked, this, [this](const QModelIndex& i) { elegirFila(i.row()); });
+    // Desde la búsqueda: ↑/↓ recorren las tarjetas y Enter elige; un id tecleado completo elige
+    // a ese cliente aunque otros lo contengan.
+    EleccionConTeclado teclado;
+    teclado.codigoExacto = [this](const QString& texto) {
+        for (const Cliente& c : std::as_const(clientes_)) {
+            if (!c.idCliente || QString::number(*c.idCliente) != texto) continue;
+            if (alElegir_) {
+                auto f = alElegir_;
+                f(Cliente(c));
+            }
+            return true;
+        }
+        return false;
+    };
+    teclado.fila = [this](int fila) { elegirFila(fila); };
+    elegirConTeclado(busqueda_->lineaEdicion(), vista_, std::move(teclado));
 
     // El estado vacío depende solo de si hay clientes, que no cambia: se arma una vez.
     vacio_ = new QWidget;

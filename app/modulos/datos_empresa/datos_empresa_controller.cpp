@@ -469,7 +469,8 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
         QStringLiteral(
             "Se quitarán la API Key y el secret guardados en la base de datos. El servidor usará las "
             "variables FACTURACION_* del entorno, si existen."),
-        QStringLiteral("Borrar"), QStringLiteral("Borrar credenciales API"));
+        QStringLiteral("Borrar"), QStringLiteral("Borrar credenciales API"),
+        ConfirmacionDialogo::opcionesDestructivas());
     const bool borrar = co_await std::move(tarea);
     if (!yo || !borrar) co_return;
     guardando = true;

@@ -10,6 +10,7 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/rasterizador_pdf.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -31,6 +33,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -198,6 +201,22 @@ EtiquetasPantalla::EtiquetasPantalla(QWidget* parent)
     fer->addWidget(reintentar, 0, Qt::AlignCenter);
     fer->addStretch(1);
     tabla_ = new EtiquetasTabla(c);
+    // ↑/↓ en la búsqueda recorren las filas (la tabla o, en angosto, la lista) y Enter suma una
+    // etiqueta a la marcada, como un escaneo; sin flechas, Enter sigue siendo de la búsqueda
+    // (el código exacto suma, lo demás filtra).
+    for (QAbstractItemView* vista : {static_cast<QAbstractItemView*>(tabla_->vista()),
+                                     static_cast<QAbstractItemView*>(tabla_->lista())}) {
+        EleccionConTeclado teclado;
+        teclado.filaActualSinFlechas = false;
+        teclado.fila = [this, vista](int fila) {
+            if (!c_ || !vista->model()) return;
+            const qint64 id = vista->model()->index(fila, 0).data(EtiquetasModelo::rolId).toLongLong();
+            if (id == 0) return;
+            c_->sumar(id, 1);
+            c_->seleccionar(id);
+        };
+        elegirConTeclado(busqueda_, vista, std::move(teclado));
+    }
     cuerpo_->addWidget(cargando);
     cuerpo_->addWidget(error);
     cuerpo_->addWidget(tabla_);

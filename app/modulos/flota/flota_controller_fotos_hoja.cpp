@@ -259,7 +259,8 @@ QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {
     if (!idHoja || !hojaEditable_()) co_return;
     QPointer<FlotaController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(QStringLiteral("¿Quitar esta foto de la hoja del día?"),
-                                                 QStringLiteral("Eliminar"), QStringLiteral("Eliminar foto"));
+                                                 QStringLiteral("Eliminar"), QStringLiteral("Eliminar foto"),
+                                                 ConfirmacionDialogo::opcionesDestructivas());
     const bool si = co_await std::move(pregunta);
     if (!yo || !si) co_return;
     const qint64 hoja = *idHoja;

@@ -67,8 +67,9 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
     const QString ymd = dia.left(10);
 
     QPointer<FlotaController> yo(this);
-    auto pregunta = ConfirmacionDialogo::mostrar(mensajeConfirmarLimpiarGps(dia), QStringLiteral("Borrar GPS"),
-                                                 QStringLiteral("Limpiar GPS del día"));
+    auto pregunta = ConfirmacionDialogo::mostrar(
+        mensajeConfirmarLimpiarGps(dia), QStringLiteral("Borrar GPS"), QStringLiteral("Limpiar GPS del día"),
+        ConfirmacionDialogo::opcionesDestructivas());
     const bool confirmado = co_await std::move(pregunta);
     if (!yo || !confirmado) co_return;
 

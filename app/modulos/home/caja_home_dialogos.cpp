@@ -166,6 +166,7 @@ EntregarDineroDialogo::EntregarDineroDialogo(QWidget* ventana, HomeController& c
     auto* registrar = new QPushButton(QStringLiteral("Registrar"), tarjeta());
     registrar->setObjectName(QStringLiteral("registrarEntrega"));
     registrar->setProperty("tipo", QStringLiteral("lleno"));
+    registrar->setDefault(true);
     auto* girando = new IndicadorCircular(16, 2, registrar);
     girando->setObjectName(QStringLiteral("registrandoEntrega"));
     auto* colBoton = new QHBoxLayout(registrar);

@@ -314,7 +314,8 @@ QCoro::Task<> SincronizacionController::descartarConflicto(OutboxItem item) {
     auto tarea = ConfirmacionDialogo::mostrar(
         item.descripcion() +
             QStringLiteral("\n\nNo se subirá al servidor. Exporta la cola antes si necesitas conservarla."),
-        QStringLiteral("Descartar"), QStringLiteral("Descartar operación"));
+        QStringLiteral("Descartar"), QStringLiteral("Descartar operación"),
+        ConfirmacionDialogo::opcionesDestructivas());
     const bool ok = co_await std::move(tarea);
     if (!ok || !yo) co_return;
     auto* outbox = buscarSiExiste<OutboxRepository>();

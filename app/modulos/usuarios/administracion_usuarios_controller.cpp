@@ -203,6 +203,7 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
     }
     ConfirmacionDialogo::Opciones op;
     op.colorConfirmar = AppTheme::actual().colores.error;
+    op.destructiva = true;
     const QString mensaje =
         QStringLiteral("¿Desactivar a \"") + usuario.nombreParaMostrar() +
         QStringLiteral(

@@ -6,9 +6,11 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/selector_hora_am_pm.h"
 #include "core/ui/texto_lineas.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
 using namespace nuvra;
@@ -52,6 +55,32 @@ QCoro::Task<int> cincoPasos(ControlDialogoProgreso& control, int& pasos,
         ++pasos;
     }
     co_return pasos;
+}
+
+// Un formulario cuyos campos se crean en otro orden que el de su acomodo: el segundo campo
+// nace antes que el primero y un botón de arriba nace al último (como una parte que se rehace).
+QWidget* formularioDesordenado() {
+    auto* f = new QWidget;
+    auto* segundo = new QLineEdit(f);
+    segundo->setObjectName(QStringLiteral("segundoCampo"));
+    auto* primero = new QLineEdit(f);
+    primero->setObjectName(QStringLiteral("primerCampo"));
+    auto* arriba = new QPushButton(QStringLiteral("Ayuda"), f);
+    arriba->setObjectName(QStringLiteral("botonArriba"));
+    auto* col = new QVBoxLayout(f);
+    col->addWidget(new QLabel(QStringLiteral("Datos")));
+    col->addWidget(arriba);
+    col->addWidget(primero);
+    col->addWidget(segundo);
+    return f;
+}
+
+QWidget* enfocado() {
+    return QApplication::focusWidget();
+}
+
+QString nombreDelFoco() {
+    return enfocado() ? enfocado()->objectName() : QString();
 }
 
 } // namespace
@@ -101,6 +130,135 @@ private Q_SLOTS:
         QTRY_VERIFY(campo->hasFocus());
         QTest::keyClick(ventana.get(), Qt::Key_F2);
         QCOMPARE(disparos, 2);
+    }
+
+    // Como en una caja: la pregunta que confirma abre con el foco en su botón y Enter la
+    // confirma; la que borra o cancela abre en Cancelar y Enter no hace lo que no se deshace.
+    void enterEnLaConfirmacion_data() {
+        QTest::addColumn<bool>("destructiva");
+        QTest::addColumn<bool>("enTarjeta");
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<bool>("resultado");
+        QTest::newRow("confirma, página") << false << false << "confirmar" << true;
+        QTest::newRow("confirma, tarjeta") << false << true << "confirmar" << true;
+        QTest::newRow("borra, página") << true << false << "cancelar" << false;
+        QTest::newRow("borra, tarjeta") << true << true << "cancelar" << false;
+    }
+    void enterEnLaConfirmacion() {
+        QFETCH(bool, destructiva);
+        QFETCH(bool, enTarjeta);
+        QFETCH(QString, foco);
+        QFETCH(bool, resultado);
+        auto ventana = abrirVentanaPrueba();
+        ConfirmacionDialogo::Opciones op =
+            destructiva ? ConfirmacionDialogo::opcionesDestructivas() : ConfirmacionDialogo::Opciones{};
+        op.enTarjeta = enTarjeta;
+        auto tarea = ConfirmacionDialogo::mostrar(QStringLiteral("¿Seguir?"), QStringLiteral("Seguir"),
+                                                  QStringLiteral("Pregunta"), op);
+        DialogoKit* d = nullptr;
+        QTRY_VERIFY((d = DialogoKit::tope()));
+        QTRY_COMPARE(nombreDelFoco(), foco);
+        QCOMPARE(d->botonPredeterminado(), d->findChild<QPushButton*>(foco));
+        QTest::keyClick(enfocado(), Qt::Key_Return);
+        QCOMPARE(pruebas::esperar(std::move(tarea)), resultado);
+    }
+
+    // Enter en un campo pulsa el botón predeterminado del diálogo: el marcado con setDefault o,
+    // si no, el único lleno; con dos llenos no adivina. Un campo que ya hace algo con su Enter
+    // se lo queda, sin pulsar además el botón.
+    void enterDesdeUnCampo_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("pulsosA");
+        QTest::addColumn<int>("pulsosB");
+        QTest::addColumn<int>("enviados");
+        QTest::newRow("un botón lleno") << "lleno" << 1 << 0 << 0;
+        QTest::newRow("el marcado gana") << "marcado" << 0 << 1 << 0;
+        QTest::newRow("dos llenos") << "dosLlenos" << 0 << 0 << 0;
+        QTest::newRow("el campo usa su Enter") << "alEnviar" << 0 << 0 << 1;
+    }
+    void enterDesdeUnCampo() {
+        QFETCH(QString, caso);
+        QFETCH(int, pulsosA);
+        QFETCH(int, pulsosB);
+        QFETCH(int, enviados);
+        auto ventana = abrirVentanaPrueba();
+        auto* d = new DialogoTarjeta(ventana.get(), 360);
+        int enviado = 0, a = 0, b = 0;
+        AppTextfieldRedondeado::Opciones op;
+        op.nombre = QStringLiteral("monto");
+        if (caso == u"alEnviar") op.alEnviar = [&](const QString&) { ++enviado; };
+        auto* campo = new AppTextfieldRedondeado(op, d->tarjeta());
+        d->columna()->addWidget(campo);
+        auto* botonA = new QPushButton(QStringLiteral("Aceptar"), d->tarjeta());
+        botonA->setProperty("tipo", QStringLiteral("lleno"));
+        auto* botonB = new QPushButton(QStringLiteral("Otro"), d->tarjeta());
+        botonB->setProperty("tipo", caso == u"dosLlenos" ? QStringLiteral("lleno") : QStringLiteral("texto"));
+        if (caso == u"marcado") botonB->setDefault(true);
+        connect(botonA, &QPushButton::clicked, this, [&] { ++a; });
+        connect(botonB, &QPushButton::clicked, this, [&] { ++b; });
+        d->columna()->addWidget(botonB);
+        d->columna()->addWidget(botonA);
+        auto tarea = DialogoKit::abrirYEsperar(d);
+        // El foco abre en el campo: lo tecleado no se pierde.
+        QTRY_COMPARE(enfocado(), static_cast<QWidget*>(campo->lineaEdicion()));
+        QTest::keyClicks(enfocado(), QStringLiteral("150"));
+        QCOMPARE(campo->texto(), QStringLiteral("150"));
+        QTest::keyClick(enfocado(), Qt::Key_Return);
+        QCOMPARE(a, pulsosA);
+        QCOMPARE(b, pulsosB);
+        QCOMPARE(enviado, enviados);
+        // Con el foco en un botón, Enter pulsa ese botón.
+        botonB->setFocus();
+        QTRY_VERIFY(botonB->hasFocus());
+        QTest::keyClick(botonB, Qt::Key_Return);
+        QCOMPARE(b, pulsosB + 1);
+        d->cerrarCon({});
+        pruebas::esperar(std::move(tarea));
+    }
+
+    // Cada clase de diálogo del kit abre con el foco en su primer campo en orden de lectura (no
+    // en la cruz de la barra ni en el primer control creado) y el tabulador sigue ese orden.
+    void focoAlAbrirYTabuladorEnOrdenDeLectura_data() {
+        QTest::addColumn<QString>("clase");
+        QTest::newRow("tarjeta") << "tarjeta";
+        QTest::newRow("página") << "pagina";
+        QTest::newRow("página con acciones") << "acciones";
+    }
+    void focoAlAbrirYTabuladorEnOrdenDeLectura() {
+        QFETCH(QString, clase);
+        auto ventana = abrirVentanaPrueba(800, 600);
+        auto* fuera = new QLineEdit(ventana->centralWidget());
+        fuera->show();
+        fuera->setFocus();
+        QCoro::Task<std::any> tarea;
+        if (clase == u"tarjeta") {
+            auto* d = new DialogoTarjeta(ventana.get(), 360);
+            d->columna()->addWidget(formularioDesordenado());
+            tarea = DialogoKit::abrirYEsperar(d);
+        } else if (clase == u"pagina") {
+            tarea =
+                AppModalPantallaCompleta::mostrarSinTipo([](PaginaModal&) { return formularioDesordenado(); },
+                                                         QStringLiteral("Datos"), {}, {}, ventana.get());
+        } else {
+            tarea = AppModalPantallaCompleta::mostrarSinTipo(
+                AppModalPantallaCompleta::cuerpoConAcciones(
+                    [](PaginaModal&) -> QList<QWidget*> {
+                        return {new QPushButton(QStringLiteral("Guardar"))};
+                    },
+                    [](PaginaModal&) { return formularioDesordenado(); }),
+                QStringLiteral("Datos"), {}, {}, ventana.get());
+        }
+        DialogoKit* d = nullptr;
+        QTRY_VERIFY((d = DialogoKit::tope()));
+        QTRY_COMPARE(nombreDelFoco(), QStringLiteral("primerCampo"));
+        QTest::keyClick(enfocado(), Qt::Key_Tab);
+        QCOMPARE(nombreDelFoco(), QStringLiteral("segundoCampo"));
+        QTest::keyClick(enfocado(), Qt::Key_Backtab);
+        QTest::keyClick(enfocado(), Qt::Key_Backtab);
+        QCOMPARE(nombreDelFoco(), QStringLiteral("botonArriba"));
+        d->cerrarCon({});
+        pruebas::esperar(std::move(tarea));
+        QTRY_VERIFY(fuera->hasFocus());
     }
 
     void confirmacionSegunElBoton_data() {

@@ -260,6 +260,41 @@ private Q_SLOTS:
         QCOMPARE(ids(elegidos), (QList<qint64>{3, 2}));
     }
 
+    // Desde la búsqueda, sin soltarla: Enter elige la primera tarjeta, las flechas cambian la
+    // marcada y un id tecleado completo elige a ese cliente aunque otros lo contengan.
+    void desdeLaBusquedaConElTeclado_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("flechasAbajo");
+        QTest::addColumn<qint64>("elegido");
+        QTest::newRow("Enter elige la primera") << "b" << 0 << qint64(2);
+        QTest::newRow("flecha abajo y Enter") << "b" << 1 << qint64(3);
+        QTest::newRow("la flecha no pasa de la última") << "b" << 5 << qint64(3);
+        QTest::newRow("id exacto") << "12" << 0 << qint64(12);
+        QTest::newRow("id exacto con blancos") << " 12 " << 0 << qint64(12);
+    }
+    void desdeLaBusquedaConElTeclado() {
+        QFETCH(QString, texto);
+        QFETCH(int, flechasAbajo);
+        QFETCH(qint64, elegido);
+        auto v = abrirVentanaPrueba(1000, 700);
+        QList<Cliente> elegidos;
+        // "Ana 120" va antes que el 12 y también contiene sus cifras.
+        auto* cuerpo = new SelectorClienteCuerpo(
+            {cliente(120, QStringLiteral("Ana")), cliente(2, QStringLiteral("Beto")),
+             cliente(3, QStringLiteral("Bruno")), cliente(12, QStringLiteral("Carla"))},
+            std::nullopt, false, [&](const Cliente& c) { elegidos << c; }, v->centralWidget());
+        cuerpo->resize(560, 600);
+        cuerpo->show();
+        auto* busqueda = cuerpo->findChild<QLineEdit*>(QStringLiteral("busqueda"));
+        busqueda->setFocus();
+        QTest::keyClicks(busqueda, texto);
+        for (int i = 0; i < flechasAbajo; ++i)
+            QTest::keyClick(busqueda, Qt::Key_Down);
+        QVERIFY(busqueda->hasFocus());
+        QTest::keyClick(busqueda, Qt::Key_Return);
+        QCOMPARE(ids(elegidos), QList<qint64>{elegido});
+    }
+
     void sinClientesYSinAltaNoHayBoton() {
         auto v = abrirVentanaPrueba(1000, 700);
         SelectorCliente::fijarAltaRapida(

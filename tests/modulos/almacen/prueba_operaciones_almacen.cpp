@@ -218,6 +218,36 @@ private Q_SLOTS:
         QVERIFY(!esperar(std::move(tarea)));
     }
 
+    // Con el teclado, como en una caja: ↑/↓ desde el campo marcan un renglón y Enter lo elige;
+    // un código exacto tecleado con Enter (lo que manda un lector) elige su artículo al momento.
+    void selectorConElTeclado_data() {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<int>("flechas");
+        QTest::addColumn<QString>("elegido");
+        QTest::newRow("flechas y Enter") << "" << 2 << "Tornillo";
+        QTest::newRow("código exacto y Enter") << "750123" << 0 << "Foco";
+    }
+    void selectorConElTeclado() {
+        QFETCH(QString, tecleado);
+        QFETCH(int, flechas);
+        QFETCH(QString, elegido);
+        backend_->responder("GET", kEscaneo, 200,
+                            Json{{"via", "barras"}, {"articulos", Json::array({articuloJson(5, "Foco")})}});
+        auto tarea = elegirArticuloAlmacen(ventana_.get(), QStringLiteral("Artículo a ajustar"));
+        DialogoTarjeta* d = selectorAbierto();
+        QVERIFY(d);
+        QTRY_COMPARE(filas(listaDe(d)).size(), 2);
+        auto* campo = d->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloAlmacen"));
+        QTRY_VERIFY(campo->hasFocus());
+        QTest::keyClicks(campo, tecleado);
+        for (int i = 0; i < flechas; ++i)
+            QTest::keyClick(campo, Qt::Key_Down);
+        QTest::keyClick(campo, Qt::Key_Return);
+        const auto articulo = esperar(std::move(tarea));
+        QVERIFY(articulo);
+        QCOMPARE(articulo->nombre, elegido);
+    }
+
     void selectorEscaneo_data() {
         QTest::addColumn<QString>("via");
         QTest::addColumn<bool>("servicio");

@@ -132,6 +132,29 @@ private Q_SLOTS:
                      QStringLiteral("Indica cuántas etiquetas en la columna Etiquetas (mayor a 0)"));
     }
 
+    // Desde la búsqueda, como en una caja: ↑/↓ marcan una fila y Enter le suma una etiqueta,
+    // como un escaneo; sin flechas, un código exacto con Enter suma el suyo.
+    void busquedaConElTeclado() {
+        auto* p = abrir();
+        QVERIFY(p);
+        auto& c = buscar<EtiquetasController>();
+        QTRY_COMPARE(p->tabla()->filtro()->rowCount(), 3);
+        auto* busqueda = w<QLineEdit>(p, "busquedaEtiquetas");
+        ventana_->activateWindow();
+        busqueda->setFocus();
+        QTRY_VERIFY(busqueda->hasFocus());
+        QTest::keyClick(busqueda, Qt::Key_Down);
+        QTest::keyClick(busqueda, Qt::Key_Down);
+        QVERIFY(busqueda->hasFocus());
+        QTest::keyClick(busqueda, Qt::Key_Return);
+        QCOMPARE(c.copiasDe(2), 1);
+        QCOMPARE(c.copiasDe(1), 0);
+        QTest::keyClicks(busqueda, QStringLiteral("A-3"));
+        QTest::keyClick(busqueda, Qt::Key_Return);
+        QCOMPARE(c.copiasDe(3), 1);
+        QCOMPARE(c.copiasDe(2), 1);
+    }
+
     // La acción de etiquetas del carrito: las dos filas con sus cantidades.
     void desdeElCarrito() {
         QList<CarritoArticuloResumen> filas;

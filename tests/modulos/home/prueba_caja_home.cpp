@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -171,6 +172,21 @@ private Q_SLOTS:
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cancelarEntrega")), Qt::LeftButton);
         QVERIFY(hastaQue([] { return primeroVisible<EntregarDineroDialogo>() == nullptr; }));
         QCOMPARE(backend_->cuantas("POST", "/ventas/entrega-caja"), 0);
+    }
+
+    // Enter en el monto pulsa "Registrar" (aquí se detiene en su validación).
+    void entregarDineroRegistraConEnter() {
+        HomeController c;
+        lanzar(mostrarDialogEntregarDinero(ventana_.get(), c));
+        EntregarDineroDialogo* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
+        d->campoMonto()->setTexto(QStringLiteral("-10"));
+        QTest::keyClick(d->campoMonto()->lineaEdicion(), Qt::Key_Return);
+        QVERIFY(esperarBanner(QStringLiteral("Entregar dinero"),
+                              QStringLiteral("El monto y la reserva no pueden ser negativos.")));
+        QVERIFY(d->isVisible());
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cancelarEntrega")), Qt::LeftButton);
+        QVERIFY(hastaQue([] { return primeroVisible<EntregarDineroDialogo>() == nullptr; }));
     }
 
     // El tope solo cuenta mientras hubo algo cobrado, con 0.009 de holgura.

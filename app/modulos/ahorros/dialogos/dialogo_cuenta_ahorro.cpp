@@ -195,6 +195,9 @@ DialogoCuentaAhorro::DialogoCuentaAhorro(QWidget* ventana, int anchoVentana, con
         QTimer::singleShot(0, nombre_->editor(), [e = QPointer<QWidget>(nombre_->editor())] {
             if (e) e->setFocus(Qt::OtherFocusReason);
         });
+    } else {
+        // Al editar, el nombre no toma el foco (se abre para revisar la meta o el recordatorio).
+        setFocoEnPrimerCampo(false);
     }
 }
 

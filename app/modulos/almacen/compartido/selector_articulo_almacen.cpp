@@ -159,6 +159,15 @@ public:
         lista_->setMouseTracking(true);
         lista_->installEventFilter(this);
         connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) { elegir_(i.row()); });
+        // ↑/↓ desde el campo recorren la lista; Enter elige la fila o, con lo tecleado, lo
+        // resuelve como un escaneo: un código exacto cierra solo, lo demás se busca.
+        EleccionConTeclado teclado;
+        teclado.codigoExacto = [this](const QString& texto) {
+            lanzar(resolverEnter_(this, texto), kOrigenSelectorAlmacen);
+            return true;
+        };
+        teclado.fila = [this](int fila) { elegir_(fila); };
+        elegirConTeclado(campo_->lineaEdicion(), lista_, std::move(teclado));
         pila_->addWidget(lista_);
         vacio_ = piezas_almacen::etiqueta(QStringLiteral("Sin resultados"), QStringLiteral("vacioSelectorAlmacen"),
                                           "cuerpoMediano");
@@ -254,6 +263,24 @@ private:
         auto lectura = LectorCodigoService::leer(yo, QStringLiteral("Escanear artículo"));
         const std::optional<QString> codigo = co_await std::move(lectura);
         if (!codigo || !yo || yo->cerrado_) co_return;
+        auto resolucion = resolverCodigo_(yo, *codigo, false);
+        co_await std::move(resolucion);
+    }
+
+    // Enter con algo tecleado: como un escaneo, pero si no es un código exacto, la búsqueda de
+    // siempre por lo tecleado.
+    static QCoro::Task<> resolverEnter_(QPointer<CuerpoSelectorArticuloAlmacen> yo, QString texto) {
+        if (!yo || yo->cerrado_) co_return;
+        // Lo que quedaba de la última tecla no debe pisar lo que se resuelva.
+        yo->temporizador_.stop();
+        auto resolucion = resolverCodigo_(yo, texto, true);
+        co_await std::move(resolucion);
+    }
+
+    static QCoro::Task<> resolverCodigo_(QPointer<CuerpoSelectorArticuloAlmacen> yo, QString codigoLeido,
+                                         bool buscarSiNoEsExacto) {
+        if (!yo || yo->cerrado_) co_return;
+        const std::optional<QString> codigo = codigoLeido;
         const quint64 numero = ++yo->secuencia_;
         yo->cargando_ = true;
         yo->error_->clear();
@@ -275,6 +302,11 @@ private:
                 yo->cerrar_(productos.first());
                 co_return;
             }
+            if (buscarSiNoEsExacto) {
+                yo->cargando_ = false;
+                yo->buscarYa_(*codigo);
+                co_return;
+            }
             // El código queda en el campo sin disparar una búsqueda por tecleo.
             {
                 const QSignalBlocker bloqueo(yo->campo_->lineaEdicion());
@@ -284,6 +316,10 @@ private:
             yo->modelo_->reemplazar(std::move(productos));
             if (ninguno)
                 yo->error_->setText(QStringLiteral("Ningún artículo con \"") + *codigo + QStringLiteral("\"."));
+        } else if (buscarSiNoEsExacto) {
+            yo->cargando_ = false;
+            yo->buscarYa_(*codigo);
+            co_return;
         } else {
             yo->error_->setText(QStringLiteral("No se pudo resolver el código: ") + textoFallaAlmacen(falla));
         }

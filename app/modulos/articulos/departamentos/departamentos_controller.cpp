@@ -36,6 +36,7 @@ public:
                               const QString& textoConfirmar)
         : DialogoTarjeta(ventana, 400) {
         setObjectName(QStringLiteral("dialogoNombreDepartamento"));
+        quitarBotonPredeterminado();
         setAccessibleName(titulo);
         auto* encabezado = new QLabel(titulo, tarjeta());
         encabezado->setObjectName(QStringLiteral("tituloNombreDepartamento"));

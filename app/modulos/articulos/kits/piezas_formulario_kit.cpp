@@ -166,6 +166,7 @@ QCoro::Task<bool> confirmarQuitar(QString titulo, QString nombre, QWidget* conte
     ConfirmacionDialogo::Opciones op;
     op.context = ventana;
     op.nombreConfirmar = QStringLiteral("confirmarQuitar");
+    op.destructiva = true;
     auto pregunta = ConfirmacionDialogo::mostrar(
         QStringLiteral("¿Quitar “") + nombre +
             QStringLiteral("”? Dejará de aparecer en Crear venta y en este listado."),

@@ -1218,6 +1218,7 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
     QPointer<ListarArticulosController> yo(this);
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = contextoVista_.data();
+    opciones.destructiva = true;
     const QString mensaje =
         QStringLiteral(u"¿Eliminar ") + articulo.nombre +
         QStringLiteral(

@@ -23,6 +23,7 @@ QCoro::Task<bool> confirmarConDialogoKit(QString mensaje, QString confirmar, QSt
                                          std::optional<QColor> colorConfirmar) {
     ConfirmacionDialogo::Opciones op;
     op.colorConfirmar = colorConfirmar;
+    op.destructiva = true;
     auto tarea =
         ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(confirmar), std::move(titulo), op);
     co_return co_await std::move(tarea);

@@ -61,6 +61,7 @@ FormularioEditarSerie::FormularioEditarSerie(CrmTareasController& controlador, c
     , confirmarDesactivar([] {
         ConfirmacionDialogo::Opciones op;
         op.textoCancelar = QStringLiteral("No");
+        op.destructiva = true;
         return ConfirmacionDialogo::mostrar(
             QStringLiteral(u"¿Dejar de generar esta repetición? Las tareas ya creadas no se borran."),
             QStringLiteral("Desactivar"), QStringLiteral("Desactivar serie"), op);

@@ -36,6 +36,7 @@ QCoro::Task<QVariant> abrirFormularioLicenciaConNavegador(QVariant argumentos) {
 QCoro::Task<bool> confirmarConDialogo(QString titulo, QString mensaje, QString boton, bool botonError) {
     ConfirmacionDialogo::Opciones o;
     if (botonError) o.colorConfirmar = AppTheme::actual().colores.error;
+    o.destructiva = botonError;
     auto tarea = ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(boton), std::move(titulo), o);
     co_return co_await std::move(tarea);
 }

@@ -775,7 +775,8 @@ QCoro::Task<> IngresoMercanciaController::recuperarPendiente_(QVariantMap argume
     // lugar de abrir vacía como si nada.
     auto pregunta = ConfirmacionDialogo::mostrar(
         QStringLiteral(u"No se pudo recuperar la captura guardada de este ingreso. ¿Descartar el pendiente?"),
-        QStringLiteral("Descartar"), QStringLiteral("Ingreso pendiente"));
+        QStringLiteral("Descartar"), QStringLiteral("Ingreso pendiente"),
+        ConfirmacionDialogo::opcionesDestructivas());
     const bool descartar = co_await std::move(pregunta);
     if (!yo || yo->cerrado() || !descartar) co_return;
     auto* s = buscarSiExiste<TareasPendientesService>();

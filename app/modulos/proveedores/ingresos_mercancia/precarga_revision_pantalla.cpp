@@ -1009,8 +1009,10 @@ QCoro::Task<std::optional<ResultadoRevisionPrecarga>> abrirRevisionPrecargaPagin
                 lanzar(
                     [](QPointer<PrecargaRevisionController> c, QPointer<PaginaModal> p) -> QCoro::Task<> {
                         auto pregunta = ConfirmacionDialogo::mostrar(
-                            QStringLiteral(u"Se borra lo que llevas revisado. El formulario de ingreso no cambia."),
-                            QStringLiteral("Descartar"), QStringLiteral("Descartar precarga"));
+                            QStringLiteral(
+                                u"Se borra lo que llevas revisado. El formulario de ingreso no cambia."),
+                            QStringLiteral("Descartar"), QStringLiteral("Descartar precarga"),
+                            ConfirmacionDialogo::opcionesDestructivas());
                         const bool si = co_await std::move(pregunta);
                         if (si && c) co_await c->descartar();
                         Q_UNUSED(p);

@@ -134,6 +134,11 @@ QWidget* AuthPantalla::construirFormulario() {
     ou.alCambiar = [ctrl](const QString& t) {
         if (ctrl) ctrl->usuarioController = t;
     };
+    // Enter en cualquiera de los dos campos inicia sesión, como el botón (que ocupado no hace nada).
+    const auto enviar = [this](const QString&) {
+        if (boton_ && boton_->isEnabled()) boton_->click();
+    };
+    ou.alEnviar = enviar;
     usuario_ = new AppTextfieldRedondeado(ou, f);
 
     AppTextfieldRedondeado::Opciones oc;
@@ -141,6 +146,7 @@ QWidget* AuthPantalla::construirFormulario() {
     oc.etiqueta = QStringLiteral("Clave");
     oc.ayuda = QStringLiteral("Clave de acceso");
     oc.oculto = true;
+    oc.alEnviar = enviar;
     oc.alCambiar = [ctrl](const QString& t) {
         if (ctrl) ctrl->claveController = t;
     };

@@ -140,7 +140,7 @@ SugerenciasClienteVenta::SugerenciasClienteVenta(CrearVentaController& controlle
     vista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     vista_->setSelectionMode(QAbstractItemView::SingleSelection);
     vista_->installEventFilter(this);
-    connect(vista_, &QListView::clicked, this, [this](const QModelIndex& i) { elegir_(i.row()); });
+    connect(vista_, &QListView::clicked, this, [this](const QModelIndex& i) { elegir(i.row()); });
     dentro->addWidget(vista_);
     col->addWidget(tarjeta_);
     parte_ = parteReactiva(this, [this] { refrescar_(); });
@@ -171,7 +171,7 @@ void SugerenciasClienteVenta::refrescar_() {
     tarjeta_->setVisible(!cargando && !lista.isEmpty());
 }
 
-void SugerenciasClienteVenta::elegir_(int fila) {
+void SugerenciasClienteVenta::elegir(int fila) {
     if (!activo_() || fila < 0 || fila >= modelo_->rowCount()) return;
     lanzar(c_->seleccionarClienteSugerido(modelo_->en(fila)), kOrigenBloqueCliente);
 }
@@ -179,7 +179,7 @@ void SugerenciasClienteVenta::elegir_(int fila) {
 bool SugerenciasClienteVenta::eventFilter(QObject* objeto, QEvent* evento) {
     const int fila = filaElegidaConEnter(vista_, objeto, evento);
     if (fila >= 0) {
-        elegir_(fila);
+        elegir(fila);
         return true;
     }
     return QWidget::eventFilter(objeto, evento);
@@ -320,6 +320,11 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     raiz->addWidget(tarjeta);
     sugerencias_ = new SugerenciasClienteVenta(controller, this);
     raiz->addWidget(sugerencias_);
+    // ↑/↓ desde el alias recorren las sugerencias y Enter pone la marcada.
+    EleccionConTeclado teclado;
+    teclado.fila = [s = sugerencias_](int fila) { s->elegir(fila); };
+    teclado.filaActualSinFlechas = false;
+    elegirConTeclado(cliente_->lineaEdicion(), sugerencias_->vista(), std::move(teclado));
 
     parte_ = parteReactiva(this, [this] { refrescar_(); });
     connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {

@@ -40,13 +40,14 @@ public:
 
     QListView* vista() const { return vista_; }
     const QList<Cliente>& mostradas() const { return modelo_->elementos(); }
+    // Pone en el editor al cliente de la fila `fila`, como un clic.
+    void elegir(int fila);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void refrescar_();
-    void elegir_(int fila);
     bool activo_() const;
 
     QPointer<CrearVentaController> c_;

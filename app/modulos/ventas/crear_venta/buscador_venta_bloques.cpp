@@ -268,16 +268,18 @@ ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaControlle
     lista_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     col->addWidget(lista_);
     columna_->addWidget(tarjeta_);
-    QPointer<CrearVentaController> c(&controller);
-    connect(lista_, &QListView::clicked, this, [this, c](const QModelIndex& i) {
-        if (!c || !i.isValid() || i.row() >= modelo_->rowCount()) return;
-        lanzar(c->agregarDesdeBusqueda(modelo_->en(i.row())),
-               QStringLiteral("CrearVenta.agregarDesdeBusqueda"));
+    connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) agregarFila(i.row());
     });
     connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
         if (grupos.contains(QStringLiteral("buscador"))) reconstruir();
     });
     reconstruir();
+}
+
+void ResultadosBusquedaVentaBloque::agregarFila(int fila) {
+    if (!c_ || fila < 0 || fila >= modelo_->rowCount()) return;
+    lanzar(c_->agregarDesdeBusqueda(modelo_->en(fila)), QStringLiteral("CrearVenta.agregarDesdeBusqueda"));
 }
 
 void ResultadosBusquedaVentaBloque::reconstruir() {

@@ -24,6 +24,8 @@ public:
     static inline const QString pista =
         QStringLiteral(u"Código o nombre · Enter agrega · F2 cobra · Esc limpia");
 
+    AppTextfieldRedondeado* campo() const { return campo_; }
+
 private:
     void refrescarKits_();
 
@@ -43,6 +45,8 @@ public:
 
     void reconstruir();
     QListView* lista() const { return lista_; }
+    // Agrega el artículo del renglón `fila`, como al tocarlo.
+    void agregarFila(int fila);
 
 private:
     QPointer<CrearVentaController> c_;

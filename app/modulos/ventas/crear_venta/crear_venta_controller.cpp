@@ -207,6 +207,12 @@ double CrearVentaController::descuentoMonto() const {
     return *valor;
 }
 
+QString CrearVentaController::errorDescuento() {
+    if (descuentoMonto() > subtotal() + 0.009)
+        return QStringLiteral("El descuento no puede ser mayor que el subtotal");
+    return {};
+}
+
 double CrearVentaController::baseGravable_() {
     return std::max(0.0, subtotal() - descuentoMonto());
 }
@@ -299,7 +305,8 @@ QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
         auto tarea = ConfirmacionDialogo::mostrar(
             QStringLiteral(u"Se limpia el formulario y se deja de editar el documento actual. Lo ya "
                            u"guardado en el servidor no se cancela."),
-            QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"));
+            QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"),
+            ConfirmacionDialogo::opcionesDestructivas());
         const bool limpiar = co_await std::move(tarea);
         if (!limpiar || !yo || yo->cerrado()) co_return;
     }

@@ -147,6 +147,9 @@ public:
     double subtotal();
     // El descuento tecleado; 0 si está vacío, no es número o es negativo.
     double descuentoMonto() const;
+    // El error del campo de descuento, o vacío: un descuento mayor que el subtotal dejaría el
+    // documento en $0 y no se guarda.
+    QString errorDescuento();
     double ivaPorcentaje();
     double ivaMonto();
     // (subtotal − descuento, sin bajar de 0) + IVA: la misma cuenta que guarda el servidor
@@ -304,6 +307,8 @@ Q_SIGNALS:
     void actualizar(const QStringList& grupos);
     // El buscador de artículos debe tomar el foco.
     void focoBusquedaPedido();
+    // Un guardado se detuvo por el descuento: el campo, con su error, debe tomar el foco.
+    void descuentoRechazado();
     // El formulario quedó vacío para un documento nuevo (tras cobrar o al limpiar): el editor
     // vuelve arriba, al buscador.
     void formularioReiniciado();
@@ -345,6 +350,8 @@ private:
     // Cobro.
     QCoro::Task<> generarVentaInterno_(bool facturarDespues);
     QCoro::Task<bool> autorizarDescuentoSiAplica_();
+    // Falso (y el campo avisa) cuando el descuento no se puede guardar.
+    bool descuentoAceptable_();
     QCoro::Task<std::optional<FormaPagoCobroVenta>> pedirFormaPagoCobro_();
     static FormaPagoCobroVenta formaPagoDesdeCobroTerminal_(const CobroTerminal& cobro);
     QCoro::Task<> ligarCobroTerminalSiAplica_(FormaPagoCobroVenta pago, VentaDocumento documento);

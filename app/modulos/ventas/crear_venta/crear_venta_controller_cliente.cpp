@@ -218,7 +218,10 @@ QCoro::Task<> CrearVentaController::seleccionarClienteSugerido(Cliente cliente) 
     QPointer<CrearVentaController> yo(this);
     auto tarea = aplicarClienteSeleccionado(std::move(cliente));
     co_await std::move(tarea);
-    if (yo && !yo->cerrado()) clienteService().limpiarSugerencias();
+    if (!yo || yo->cerrado()) co_return;
+    clienteService().limpiarSugerencias();
+    // Con el cliente puesto sigue el artículo: lo que se teclee va al buscador.
+    Q_EMIT focoBusquedaPedido();
 }
 
 QCoro::Task<> CrearVentaController::buscarClientes(QString texto) {
@@ -256,6 +259,8 @@ QCoro::Task<> CrearVentaController::abrirSelectorCliente() {
     if (!elegido || !yo || yo->cerrado()) co_return;
     auto tarea = aplicarClienteSeleccionado(*elegido);
     co_await std::move(tarea);
+    // Con el cliente puesto sigue el artículo: lo que se teclee va al buscador.
+    if (yo && !yo->cerrado()) Q_EMIT yo->focoBusquedaPedido();
 }
 
 void CrearVentaController::aplicarPublicoGeneral() {

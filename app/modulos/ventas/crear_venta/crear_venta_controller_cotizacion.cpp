@@ -235,6 +235,7 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("No hay nota a credito cargada"));
         co_return;
     }
+    if (!descuentoAceptable_()) co_return;
     QPointer<CrearVentaController> yo(this);
     cargando = true;
     try {

@@ -105,6 +105,7 @@ QCoro::Task<> CrearVentaController::cobrarConTecla() {
 }
 
 QCoro::Task<bool> CrearVentaController::autorizarDescuentoSiAplica_() {
+    if (!descuentoAceptable_()) co_return false;
     const double descuento = descuentoMonto();
     if (descuento <= 0) co_return true;
     QString folio;
@@ -380,6 +381,13 @@ QCoro::Task<> CrearVentaController::ligarCobroTerminalSiAplica_(FormaPagoCobroVe
     AppSnackbar::validacion(
         QStringLiteral(u"La venta quedó offline; liga el cobro de terminal desde Conciliación al sincronizar."),
         nullptr, QStringLiteral("Mercado Pago"));
+}
+
+bool CrearVentaController::descuentoAceptable_() {
+    if (errorDescuento().isEmpty()) return true;
+    anunciar_({QStringLiteral("totales")});
+    Q_EMIT descuentoRechazado();
+    return false;
 }
 
 bool CrearVentaController::cotizacionTieneCambiosSinGuardar_(const VentaDocumento& d) {

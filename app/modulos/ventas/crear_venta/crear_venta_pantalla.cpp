@@ -10,6 +10,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -31,6 +32,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -103,6 +106,15 @@ protected:
         if (evento->type() == QEvent::Show && pendiente) std::exchange(pendiente, nullptr)();
         return QObject::eventFilter(objeto, evento);
     }
+};
+
+// El editor con su pie fijo llena el alto que le da la página, sin pedir el de todo su
+// contenido: lo que no cabe baja dentro de su propio desplazamiento y el pie queda a la vista.
+// (Con textos que se parten, su alto dependería del ancho y la página lo mediría entero.)
+class EditorConPieFijo : public QWidget {
+public:
+    EditorConPieFijo() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); }
+    bool hasHeightForWidth() const override { return false; }
 };
 
 } // namespace
@@ -203,11 +215,18 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     editor->setContentsMargins(12, 12, 12, 24);
     editor->setSpacing(12);
     editor->addWidget(new BloqueClienteVenta(c));
-    editor->addWidget(new BuscadorVentaBloque(c));
+    auto* buscador = new BuscadorVentaBloque(c);
+    editor->addWidget(buscador);
     editor->addWidget(new CompatiblesPostAddBloque(c));
-    editor->addWidget(new ResultadosBusquedaVentaBloque(c));
+    auto* resultados = new ResultadosBusquedaVentaBloque(c);
+    editor->addWidget(resultados);
+    // ↑/↓ en el buscador recorren los resultados y Enter agrega el marcado; sin marcar, Enter
+    // sigue siendo del buscador (un renglón único o el código exacto).
+    EleccionConTeclado teclado;
+    teclado.fila = [resultados](int fila) { resultados->agregarFila(fila); };
+    teclado.filaActualSinFlechas = false;
+    elegirConTeclado(buscador->campo()->lineaEdicion(), resultados->lista(), std::move(teclado));
     editor->addWidget(construirCarrito_(c));
-    editor->addWidget(construirTotales_(c));
     editor->addWidget(c.crearBloquePie());
     editor->addWidget(construirAcciones_(c));
     editor->addStretch(1);
@@ -242,7 +261,25 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
         else
             alMostrarse->pendiente = volverArriba;
     });
-    auto* pagina = new AppResponsivePageBody(tituloDocumento(c), descripcion, desliza, 920, true);
+    // Totales, descuento y cobro quedan fijos al pie, fuera del desplazamiento: con un
+    // renglón o con cincuenta, y en la ventana más chica, el total y el botón que cobra se ven
+    // sin bajar.
+    auto* editorConPie = new EditorConPieFijo;
+    editorConPie->setObjectName(QStringLiteral("editorConPie"));
+    auto* pila = new QVBoxLayout(editorConPie);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(0);
+    pila->addWidget(desliza, 1);
+    pieFijo_ = new QWidget(editorConPie);
+    pieFijo_->setObjectName(QStringLiteral("pieFijoCrearVenta"));
+    pieFijo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* pie = new QVBoxLayout(pieFijo_);
+    pie->setContentsMargins(12, 6, 12, 8);
+    pie->setSpacing(6);
+    pie->addWidget(construirTotales_(c));
+    pie->addWidget(construirCobro_(c));
+    pila->addWidget(pieFijo_);
+    auto* pagina = new AppResponsivePageBody(tituloDocumento(c), descripcion, editorConPie, 920, true);
     col->addWidget(pagina, 1);
     raiz_->addWidget(cuerpo_);
 
@@ -278,6 +315,7 @@ void CrearVentaPantalla::refrescarColumna_() {
     if (!c_ || !columna_) return;
     const bool esperando = c_->cargandoDocumento.value() || (c_->cargando.value() && c_->catalogo.value().isEmpty());
     columna_->setCurrentIndex(esperando ? 0 : 1);
+    if (pieFijo_) pieFijo_->setVisible(!esperando);
     if (barra_) barra_->setTitulo(tituloDocumento(*c_));
 }
 
@@ -415,6 +453,11 @@ QWidget* CrearVentaPantalla::construirTotales_(CrearVentaController& c) {
     connect(&c.descuentoController(), &TextoEditable::textoCambiado, descuento, [descuento](const QString& s) {
         if (descuento->texto() != s) descuento->setTexto(s);
     });
+    // Un guardado que el descuento detuvo deja el foco en el campo, con su error a la vista.
+    connect(&c, &CrearVentaController::descuentoRechazado, descuento, [descuento] {
+        if (QWidget* e = descuento->editor()) e->setFocus(Qt::OtherFocusReason);
+    });
+    descuento_ = descuento;
     filaDescuento->addWidget(descuento);
     col->addLayout(filaDescuento);
 
@@ -443,6 +486,7 @@ void CrearVentaPantalla::refrescarTotales_() {
     tituloIva_->setText(QStringLiteral("IVA (%1%)").arg(tasa, 0, 'f', 0));
     iva_->setText(formatoMoneda(c.ivaMonto()));
     total_->setText(formatoMoneda(c.total()));
+    if (descuento_) descuento_->setError(c.errorDescuento());
     const bool venta = c.tipoDocumento.value() != u"COTIZACION";
     formaPago_->setVisible(venta);
     formaPago_->setText(QStringLiteral("Forma pago: ") + c.formaPago.value() + QStringLiteral(" | Credito insuficiente: ") +
@@ -476,12 +520,6 @@ QWidget* CrearVentaPantalla::construirAcciones_(CrearVentaController& c) {
     textoCredito_ = etiquetaPantallaVenta(QStringLiteral("textoEdicionCredito"), QStringLiteral("cuerpoPequeno"));
     textoCredito_->setStyleSheet(QStringLiteral("color: gray;"));
     credito->addWidget(textoCredito_);
-    guardarCredito_ = new AppButtonPrimary(QStringLiteral(u"Guardar cambios en nota a crédito"),
-                                           siVivoVenta(pc, [](CrearVentaController& x) {
-                                               lanzar(x.guardarEdicionCredito(), kOrigenPantallaVenta);
-                                           }),
-                                           QStringLiteral("guardarEdicionCredito"));
-    credito->addWidget(guardarCredito_);
     col->addWidget(bloqueCredito_);
 
     documentoBotones_ = new QWidget;
@@ -518,15 +556,9 @@ QWidget* CrearVentaPantalla::construirAcciones_(CrearVentaController& c) {
     fila2->addWidget(previo_, 1);
     fila2->addWidget(cobrarFacturar_, 1);
     docs->addLayout(fila2);
-    cobrar_ = new AppButtonPrimary(QStringLiteral("Cobrar"),
-                                   siVivoVenta(pc, [](CrearVentaController& x) {
-                                       lanzar(x.generarVenta(), kOrigenPantallaVenta);
-                                   }),
-                                   QStringLiteral("cobrar"));
-    docs->addWidget(cobrar_);
     col->addWidget(documentoBotones_);
-    for (QPushButton* b : std::initializer_list<QPushButton*>{guardarCredito_, cotizacion_, cotizacionPdf_, previo_,
-                                                              cobrarFacturar_, cobrar_, txt})
+    for (QPushButton* b :
+         std::initializer_list<QPushButton*>{cotizacion_, cotizacionPdf_, previo_, cobrarFacturar_, txt})
         b->setMinimumHeight(44);
 
     notaHoja_ = etiquetaPantallaVenta(QStringLiteral("notaHojaTrabajo"), QStringLiteral("cuerpoPequeno"));
@@ -535,12 +567,38 @@ QWidget* CrearVentaPantalla::construirAcciones_(CrearVentaController& c) {
     return bloque;
 }
 
+// La acción que cierra el documento, en el pie fijo: "Cobrar" (o "Generar Venta") y, al
+// editar una nota a crédito, "Guardar cambios en nota a crédito".
+QWidget* CrearVentaPantalla::construirCobro_(CrearVentaController& c) {
+    QPointer<CrearVentaController> pc(&c);
+    auto* fila = new QWidget;
+    fila->setObjectName(QStringLiteral("filaCobro"));
+    auto* col = new QVBoxLayout(fila);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    guardarCredito_ = new AppButtonPrimary(
+        QStringLiteral(u"Guardar cambios en nota a crédito"),
+        siVivoVenta(pc,
+                    [](CrearVentaController& x) { lanzar(x.guardarEdicionCredito(), kOrigenPantallaVenta); }),
+        QStringLiteral("guardarEdicionCredito"));
+    cobrar_ = new AppButtonPrimary(
+        QStringLiteral("Cobrar"),
+        siVivoVenta(pc, [](CrearVentaController& x) { lanzar(x.generarVenta(), kOrigenPantallaVenta); }),
+        QStringLiteral("cobrar"));
+    for (AppButtonPrimary* b : {guardarCredito_, cobrar_}) {
+        b->setMinimumHeight(44);
+        col->addWidget(b);
+    }
+    return fila;
+}
+
 void CrearVentaPantalla::refrescarAcciones_() {
     if (!c_ || !cobrar_) return;
     CrearVentaController& c = *c_;
     const bool ocupado = c.cargando.value();
     const bool credito = c.modoEdicionCredito.value();
     bloqueCredito_->setVisible(credito);
+    guardarCredito_->setVisible(credito);
     documentoBotones_->setVisible(!credito);
     if (credito) {
         const auto& doc = c.documentoActual.value();
@@ -556,7 +614,7 @@ void CrearVentaPantalla::refrescarAcciones_() {
                                                         : QStringLiteral("Generar Cotizacion");
     if (cotizacion_->etiqueta() != primero) cotizacion_->setEtiqueta(primero);
     cobrarFacturar_->setVisible(puedeVender && !hoja);
-    cobrar_->setVisible(puedeVender);
+    cobrar_->setVisible(puedeVender && !credito);
     const QString etiquetaCobro = c.formaPago.value().trimmed().toUpper() == u"CREDITO"
                                       ? QStringLiteral("Generar Venta")
                                       : QStringLiteral("Cobrar");

@@ -14,6 +14,7 @@ namespace nuvra {
 
 class AppButtonPrimary;
 class AppButtonSecondary;
+class AppTextfieldRedondeado;
 class AppTituloAppbar;
 class BotonIcono;
 class CrearVentaController;
@@ -52,6 +53,7 @@ private:
     QWidget* construirCarrito_(CrearVentaController& c);
     QWidget* construirTotales_(CrearVentaController& c);
     QWidget* construirAcciones_(CrearVentaController& c);
+    QWidget* construirCobro_(CrearVentaController& c);
     void refrescarCarrito_();
     void refrescarTotales_();
     void refrescarAcciones_();
@@ -65,6 +67,7 @@ private:
     QWidget* cuerpo_ = nullptr;
     AppTituloAppbar* barra_ = nullptr;
     QStackedWidget* columna_ = nullptr;
+    QWidget* pieFijo_ = nullptr;
 
     QLabel* vistaCarrito_ = nullptr;
     BotonIcono* alternarVista_ = nullptr;
@@ -78,6 +81,7 @@ private:
     QLabel* tituloIva_ = nullptr;
     QLabel* iva_ = nullptr;
     QLabel* total_ = nullptr;
+    AppTextfieldRedondeado* descuento_ = nullptr;
     QLabel* formaPago_ = nullptr;
     QLabel* estadoCobro_ = nullptr;
 

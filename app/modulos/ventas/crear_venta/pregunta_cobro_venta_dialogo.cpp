@@ -35,6 +35,8 @@ PreguntaCobroVentaDialogo::PreguntaCobroVentaDialogo(QWidget* ventana, const Dat
     cancelar->setProperty("tipo", QStringLiteral("texto"));
     auto* confirmar = new QPushButton(datos.confirmar, tarjeta());
     confirmar->setObjectName(QStringLiteral("confirmarPreguntaCobro"));
+    // Confirmar es lo que sigue en el cobro: el foco abre ahí y Enter lo pulsa.
+    confirmar->setDefault(true);
     if (datos.fondo) {
         const QString blanco = QStringLiteral("QPushButton { color: white; }");
         cancelar->setStyleSheet(blanco);

@@ -210,9 +210,8 @@ private:
 } // namespace
 
 std::optional<double> VentaLineaEditores::leerCantidad(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return leerNumeroReal(t);
+    // La misma lectura que los demás campos de cantidad: «12,500» son doce mil quinientos.
+    return parsearCantidad(texto, true);
 }
 
 std::optional<double> VentaLineaEditores::leerCosto(const QString& texto) {

@@ -53,7 +53,7 @@ public:
     // artículo), luego la galería, sin repetir.
     static QStringList candidatosImagen(const std::optional<ArticuloListaItem>& articulo,
                                         const VentaLinea& linea);
-    // Una cantidad tecleada: la coma vale como punto decimal ("1,5" es 1.5).
+    // Una cantidad tecleada, leída como todas las del programa ("12,500" es 12500; "1,5" es 1.5).
     static std::optional<double> leerCantidad(const QString& texto);
     // Un costo tecleado se lee como cualquier monto: "1,500" son 1500 y "12,50" son 12.5.
     static std::optional<double> leerCosto(const QString& texto);

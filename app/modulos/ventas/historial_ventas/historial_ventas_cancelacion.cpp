@@ -91,6 +91,7 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
     ConfirmacionDialogo::Opciones op;
     op.textoCancelar = QStringLiteral("No");
     op.colorConfirmar = AppTheme::actual().colores.error;
+    op.destructiva = true;
     auto pregunta = ConfirmacionDialogo::mostrar(textoConfirmacionCancelarVenta(fila), QStringLiteral(u"Sí, cancelar"),
                                                  QStringLiteral("Cancelar venta"), op);
     const bool confirmado = co_await std::move(pregunta);

@@ -61,6 +61,23 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/auth/login"), 0);
     }
 
+    // Enter en el usuario o en la clave inicia sesión, como el botón.
+    void enterIniciaSesion_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("en la clave") << "clave";
+        QTest::newRow("en el usuario") << "usuario";
+    }
+    void enterIniciaSesion() {
+        QFETCH(QString, campo);
+        backend_->responder("POST", "/auth/login", 401, Json{{"mensaje", "Usuario inactivo"}});
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        escribir(pantalla, QStringLiteral("ana"), QStringLiteral("mala"));
+        QTest::keyClick(pantalla->findChild<QLineEdit*>(campo), Qt::Key_Return);
+        QTRY_COMPARE(backend_->cuantas("POST", "/auth/login"), 1);
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Usuario inactivo"));
+    }
+
     void credencialesMalasMuestranElMensajeDelServidor() {
         backend_->responder("POST", "/auth/login", 401, Json{{"mensaje", "Usuario inactivo"}});
         ProgramaEnVentana p;

@@ -2,6 +2,7 @@
 #include "apoyo/prueba.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_button_primary.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/ventana_prueba.h"
 #include "core/ui/zebra_tabla.h"
 #include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
@@ -10,6 +11,7 @@
 #include "modulos/ventas/crear_venta/venta_carrito_tarjetas.h"
 #include "montaje_editor.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -29,6 +31,28 @@ QCoro::Task<bool> respuestaPantalla(bool v) {
 QList<VentaLinea> tresLineas() {
     return {lineaEditor(1, QStringLiteral("UNO"), 10, 1), lineaEditor(2, QStringLiteral("DOS"), 20, 1),
             lineaEditor(3, QStringLiteral("TRES"), 30, 1)};
+}
+
+// El rectángulo de `w` se ve entero: dentro de la ventana y de la vista de cada desplazamiento
+// que lo contiene (lo que pide bajar la página no cuenta como visible).
+bool aLaVista(QWidget* w, QWidget* ventana) {
+    if (!w || !w->isVisible()) return false;
+    const QRect enVentana(w->mapTo(ventana, QPoint(0, 0)), w->size());
+    if (!ventana->rect().contains(enVentana)) return false;
+    for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget()) {
+        auto* desliza = qobject_cast<QAbstractScrollArea*>(p);
+        if (!desliza) continue;
+        QWidget* vista = desliza->viewport();
+        if (!vista->rect().contains(QRect(w->mapTo(vista, QPoint(0, 0)), w->size()))) return false;
+    }
+    return true;
+}
+
+QList<VentaLinea> lineasDePrueba(int n) {
+    QList<VentaLinea> ls;
+    for (int i = 1; i <= n; ++i)
+        ls << lineaEditor(i, QStringLiteral("ARTICULO %1").arg(i), 10 * i, 1);
+    return ls;
 }
 
 } // namespace
@@ -280,6 +304,79 @@ private Q_SLOTS:
         QTest::mouseRelease(vp, Qt::LeftButton, {}, nombre);
         QCOMPARE(personales, QList<int>{0});
         QCOMPARE(textos, QList<int>{0});
+    }
+
+    // Con un renglón o con cincuenta, y en la ventana más chica, el total, el descuento y el
+    // botón que cobra se ven sin bajar la página.
+    void totalALaVistaEnCadaTamano_data() {
+        QTest::addColumn<QSize>("tamano");
+        QTest::addColumn<int>("renglones");
+        for (const QSize t : {QSize(900, 600), QSize(1280, 680), QSize(1280, 720)})
+            for (const int n : {1, 50})
+                QTest::addRow("%dx%d, %d renglones", t.width(), t.height(), n) << t << n;
+    }
+    void totalALaVistaEnCadaTamano() {
+        QFETCH(QSize, tamano);
+        QFETCH(int, renglones);
+        c_->lineasService().asignarLineas(lineasDePrueba(renglones));
+        ventana_->resize(tamano);
+        auto* p = new CrearVentaPantalla(false);
+        ventana_->setCentralWidget(p);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+        QCoreApplication::processEvents();
+        for (const char* nombre : {"totalVenta", "descuentoVenta", "cobrar", "subtotalVenta"}) {
+            QWidget* w = hijo<QWidget>(p, nombre);
+            QVERIFY2(w, nombre);
+            QTRY_VERIFY2(aLaVista(w, ventana_.get()), nombre);
+        }
+        // Con cincuenta renglones lo que baja es el carrito, no el total.
+        if (renglones == 50) {
+            auto* desliza = hijo<QScrollArea>(p, "desplazamientoCrearVenta");
+            QVERIFY(desliza->verticalScrollBar()->maximum() > 0);
+            desliza->verticalScrollBar()->setValue(desliza->verticalScrollBar()->maximum() / 2);
+            QVERIFY(aLaVista(hijo<QWidget>(p, "totalVenta"), ventana_.get()));
+        }
+    }
+
+    // Un descuento mayor que el subtotal deja el documento en $0: el campo lo dice y el cobro
+    // no sigue.
+    void descuentoMayorQueElSubtotalSeRechaza() {
+        int cobros = 0;
+        c_->pasosCobro.confirmarTipoPago = [&](bool) {
+            ++cobros;
+            return respuestaPantalla(false);
+        };
+        c_->lineasService().asignarLineas(tresLineas());
+        auto* p = abrirPantalla();
+        auto* campo = hijo<AppTextfieldRedondeado>(p, "descuentoVentaCampo");
+        QVERIFY(campo);
+        c_->descuentoController().ponerTexto(QStringLiteral("60.01"));
+        QCOMPARE(c_->errorDescuento(), QStringLiteral("El descuento no puede ser mayor que el subtotal"));
+        QVERIFY(campo->enError());
+        QTest::mouseClick(hijo<QPushButton>(p, "cobrar"), Qt::LeftButton);
+        QTRY_VERIFY(hijo<QLineEdit>(p, "descuentoVenta")->hasFocus());
+        QCOMPARE(cobros, 0);
+        // El subtotal entero sí se puede descontar.
+        c_->descuentoController().ponerTexto(QStringLiteral("60"));
+        QVERIFY(c_->errorDescuento().isEmpty());
+        QVERIFY(!campo->enError());
+    }
+
+    // El tabulador sigue el orden de lectura: del descuento al botón que cobra, no a un botón
+    // que se creó después.
+    void tabuladorDelDescuentoAlCobro() {
+        c_->lineasService().asignarLineas(tresLineas());
+        ventana_->resize(1280, 720);
+        auto* p = abrirPantalla();
+        QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+        auto* descuento = hijo<QLineEdit>(p, "descuentoVenta");
+        descuento->setFocus();
+        QTRY_VERIFY(descuento->hasFocus());
+        QTest::keyClick(descuento, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(p, "cobrar"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(descuento));
     }
 
     // La cantidad de la tarjeta lleva sus decimales: 2.25 m de cable no es 2.

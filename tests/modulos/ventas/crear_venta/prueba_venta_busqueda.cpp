@@ -1,15 +1,16 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/offline/offline_cache_repository.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
-#include "core/ui/app_modal_pantalla_completa.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
+#include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
 #include "modulos/ventas/crear_venta/selector_kit_precarga_sheet.h"
 #include "montaje_editor.h"
 #include "services/api_almacen_service.h"
@@ -18,10 +19,10 @@
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
-#include "services/api_sub_grupo_service.h"
-#include "services/api_subcategoria_articulo_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
 
 #include <QApplication>
@@ -182,6 +183,38 @@ private Q_SLOTS:
         QCOMPARE(cantidadDe(2), 1.0);
         QCOMPARE(c_->busquedaController().texto(), QString());
         QCOMPARE(textoBannerEditor(), QStringLiteral("Cable HDMI agregado a la venta"));
+    }
+
+    // En la pantalla, como en una caja: ↑/↓ en el buscador marcan un resultado sin soltar el
+    // campo y Enter agrega el marcado; sin flechas, Enter resuelve el código exacto (lo que
+    // manda un lector) aunque el texto muestre varios.
+    void buscadorDeLaPantallaConElTeclado() {
+        resolverCon("barras", Json::array({articuloVenta(2, "Cable HDMI", "HDMI-2", 80)}));
+        auto ventana = abrirVentanaPrueba(1000, 800);
+        auto* p = new CrearVentaPantalla(true);
+        ventana->setCentralWidget(p);
+        p->show();
+        auto* campo = p->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        auto* lista = p->findChild<QListView*>(QStringLiteral("listaResultadosVenta"));
+        QVERIFY(campo && lista);
+        campo->setFocus();
+        QTest::keyClicks(campo, QStringLiteral("cable"));
+        QTRY_VERIFY(lista->isVisible() && lista->model()->rowCount() >= 2);
+        const qint64 segundo = c_->resultadosBusqueda(6).at(1).articulo->idArticulo;
+        QTest::keyClick(campo, Qt::Key_Down);
+        QTest::keyClick(campo, Qt::Key_Down);
+        QVERIFY(campo->hasFocus());
+        QCOMPARE(lista->currentIndex().row(), 1);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QTRY_COMPARE(cantidadDe(segundo), 1.0);
+        QVERIFY(backend_->peticiones("GET", "/articulos/resolver-escaneo").isEmpty());
+
+        c_->busquedaController().ponerTexto({});
+        campo->setFocus();
+        QTest::keyClicks(campo, QStringLiteral("cable"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QTRY_COMPARE(backend_->peticiones("GET", "/articulos/resolver-escaneo").size(), 1);
+        QTRY_COMPARE(cantidadDe(2), segundo == 2 ? 2.0 : 1.0);
     }
 
     void variosCandidatosAbrenElSelector() {

@@ -8,10 +8,12 @@
 #include "core/ui/ventana_prueba.h"
 #include "modulos/ventas/crear_venta/aviso_lista_sat_dialogo.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/crear_venta/pregunta_cobro_venta_dialogo.h"
 #include "modulos/ventas/crear_venta/venta_alta_cliente_dialogo.h"
 #include "montaje_editor.h"
 #include "services/api_cliente_service.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +293,33 @@ private Q_SLOTS:
         const auto r = esperar(std::move(tarea));
         QCOMPARE(r, std::optional<FormaPagoCobroVenta>(
                         FormaPagoCobroVenta{QStringLiteral("01"), {}, {}, QStringLiteral("EFECTIVO"), false}));
+    }
+
+    // Enter, como en una caja: la forma de pago abre en la opción marcada y Enter continúa; la
+    // pregunta de contado o crédito abre en su botón de confirmar y Enter la confirma.
+    void formaDePagoConEnter() {
+        auto tarea = FormaPagoVentaDialogo::mostrar({.claveInicial = QStringLiteral("01")});
+        auto* p = pagina();
+        auto* efectivo = p->findChild<QRadioButton*>(QStringLiteral("opcionPago_01"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(efectivo));
+        QTest::keyClick(efectivo, Qt::Key_Return);
+        const auto r = esperar(std::move(tarea));
+        QVERIFY(r);
+        QCOMPARE(r->formaPagoSat, QStringLiteral("01"));
+    }
+    void preguntaDeCobroConEnter_data() {
+        QTest::addColumn<bool>("credito");
+        QTest::newRow("contado") << false;
+        QTest::newRow("crédito") << true;
+    }
+    void preguntaDeCobroConEnter() {
+        QFETCH(bool, credito);
+        auto* d = new PreguntaCobroVentaDialogo(ventana_.get(), PreguntaCobroVentaDialogo::tipoPago(credito));
+        auto tarea = DialogoKit::abrirYEsperar(d);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("confirmarPreguntaCobro"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const std::any r = esperar(std::move(tarea));
+        QCOMPARE(std::any_cast<bool>(r), true);
     }
 
     void referenciaCortadaA40() {

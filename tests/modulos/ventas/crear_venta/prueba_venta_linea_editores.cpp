@@ -88,6 +88,30 @@ private Q_SLOTS:
         QCOMPARE(aplicada_->componentesKit, linea.componentesKit);
     }
 
+    // La cantidad se lee como en los demás campos: la coma con tres cifras detrás es de miles.
+    void cantidadLeidaComoLasDemas_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("cantidad");
+        QTest::newRow("miles") << "12,500" << 12500.0;
+        QTest::newRow("dos mil") << "2,000" << 2000.0;
+        QTest::newRow("coma decimal") << "1,5" << 1.5;
+        QTest::newRow("punto decimal") << "2.25" << 2.25;
+        QTest::newRow("miles y decimales") << "1,234.5" << 1234.5;
+    }
+    void cantidadLeidaComoLasDemas() {
+        QFETCH(QString, texto);
+        QFETCH(double, cantidad);
+        std::unique_ptr<DialogoTarjeta> d(VentaLineaEditores::crearEditorCantidad(
+            ventana_.get(), lineaEditor(1, QStringLiteral("TORNILLO"), 2, 1), aplicar()));
+        d->show();
+        campo(*d)->setTexto(texto);
+        // Enter en el campo aplica, como el botón.
+        QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("cantidad")), Qt::Key_Return);
+        QVERIFY(cerrado(*d));
+        QVERIFY(aplicada_);
+        QCOMPARE(aplicada_->cantidad, cantidad);
+    }
+
     void costoLeidoComoMonto_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("precio");
