@@ -31,8 +31,10 @@ QString textoPrecioConIva(const QString& etiqueta, double precioSinIva, int deci
 
 // Deja con "." decimal y sin separadores de miles un texto de cifras, "," y ".": con los dos,
 // el que va al último es el decimal; una sola "," seguida de tres cifras es de miles («12,500»)
-// y con otras es decimal («12,5»); varios del mismo son de miles. Es la lectura de todo número
-// tecleado, montos y cantidades.
+// y con otras es decimal («12,5»); varios del mismo son de miles y cada grupo tras el primero
+// lleva tres cifras («1,234,567», «1.234.567,5»). Lo que no agrupa así («1.2.3», «1,2,3») o
+// repite el decimal queda vacío: no es un número. Es la lectura de todo número tecleado,
+// montos y cantidades.
 QString normalizarSeparadoresCapturados(const QString& texto);
 
 // Lee lo que el usuario tecleó como monto: acepta "$", separadores de miles con "," o "."

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTest::newRow("miles") << "1,250.50" << 1250.5;
         QTest::newRow("coma decimal") << "12,5" << 12.5;
         QTest::newRow("coma de miles") << "12,500" << 12500.0;
-        QTest::newRow("puntos de miles") << "1.2.3" << 123.0;
+        QTest::newRow("puntos que no agrupan") << "1.2.3" << 0.0;
         QTest::newRow("vacío") << "" << 0.0;
         QTest::newRow("blancos") << "  80 " << 80.0;
         QTest::newRow("letras") << "abc" << 0.0;
