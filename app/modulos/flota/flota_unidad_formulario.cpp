@@ -1,5 +1,6 @@
 #include "modulos/flota/flota_unidad_formulario.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -222,9 +223,7 @@ UnidadRapida unidadRapidaDe(const ValoresFormularioUnidad& v, const Json& unidad
     r.tipoCarroceria = v.tipoCarroceria;
     r.condicion = v.condicion;
     r.notas = v.notas.trimmed();
-    bool ok = false;
-    const qint64 anio = v.anio.trimmed().toLongLong(&ok);
-    if (ok) r.anio = anio;
+    if (const auto anio = parsearEnteroCapturado(v.anio)) r.anio = *anio;
     r.consumoLPor100 = parsearMontoCapturado(v.consumo).value_or(10.0);
     r.odometroKm = parsearMontoCapturado(v.odometro).value_or(0.0);
     r.idUnidad = v.idUnidad;
@@ -321,11 +320,14 @@ ValoresFormularioUnidad FormularioUnidad::valores() const {
 
 bool FormularioUnidad::senalarNumerosInvalidos() {
     bool alguno = false;
-    for (AppTextfieldRedondeado* campo : {consumo_, odometro_}) {
-        const bool malo = !montoCapturadoVacioOLegible(campo->texto());
+    const auto marcar = [&alguno](AppTextfieldRedondeado* campo, bool malo) {
         campo->setError(malo ? QStringLiteral(u"Escribe un número válido") : QString());
         alguno = alguno || malo;
-    }
+    };
+    for (AppTextfieldRedondeado* campo : {consumo_, odometro_})
+        marcar(campo, !montoCapturadoVacioOLegible(campo->texto()));
+    // El año es un entero: «dos mil diecinueve» o «2019.5» no se mandan como «sin año».
+    marcar(anio_, !anio_->texto().trimmed().isEmpty() && !parsearEnteroCapturado(anio_->texto()));
     return alguno;
 }
 

@@ -455,10 +455,12 @@ private Q_SLOTS:
                                 << ""
                                 << ""
                                 << R"(null 10.0 0.0)";
+        // El año pasa por el lector de números tecleados, como el consumo y el odómetro.
         QTest::newRow("año con letra, odómetro con miles") << "2019a"
                                                           << " 7.25 "
                                                           << "1,200"
-                                                          << R"(null 7.25 1200.0)";
+                                                          << R"(2019 7.25 1200.0)";
+        QTest::newRow("año con palabras") << "dos mil" << "" << "" << R"(null 10.0 0.0)";
         QTest::newRow("con espacios") << " 2019 "
                                       << "8"
                                       << " 1200.5 "
@@ -512,7 +514,8 @@ private Q_SLOTS:
 
         teclear(f, QStringLiteral("nombreUnidad"), QStringLiteral(" Nueva "));
         teclear(f, QStringLiteral("placasUnidad"), QStringLiteral("xyz-9"));
-        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019a"));
+        // Un año escrito con palabras no se manda como «sin año».
+        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("dos mil diecinueve"));
         teclear(f, QStringLiteral("consumoUnidad"), QString());
         // Un odómetro que no es número se marca y no se manda como 0.
         teclear(f, QStringLiteral("odometroUnidad"), QStringLiteral("mucho"));
@@ -520,9 +523,18 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Escribe un número válido"));
         QVERIFY(campoEn(f, QStringLiteral("odometroUnidad"))->enError());
+        QVERIFY(campoEn(f, QStringLiteral("anioUnidad"))->enError());
+        QVERIFY(!campoEn(f, QStringLiteral("consumoUnidad"))->enError());
         QCOMPARE(formularioAbierto(), f);
         QCOMPARE(backend_->cuantas("POST", "/flota/unidades"), 0);
         teclear(f, QStringLiteral("odometroUnidad"), QString());
+        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019.5"));
+        QTest::mouseClick(paginaArriba()->findChild<QPushButton*>(QStringLiteral("guardarUnidad")),
+                          Qt::LeftButton);
+        QVERIFY(campoEn(f, QStringLiteral("anioUnidad"))->enError());
+        QVERIFY(!campoEn(f, QStringLiteral("odometroUnidad"))->enError());
+        QCOMPARE(backend_->cuantas("POST", "/flota/unidades"), 0);
+        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019"));
         auto* tipo = f->findChild<QComboBox*>(QStringLiteral("tipoCarroceriaUnidad"));
         tipo->setCurrentIndex(tipo->findData(QStringLiteral("PICKUP")));
         auto* condicion = f->findChild<QComboBox*>(QStringLiteral("condicionUnidad"));
@@ -546,7 +558,7 @@ private Q_SLOTS:
         QCOMPARE(json::textoDe(cuerpo["condicion"]), QStringLiteral("BUENO"));
         QCOMPARE(json::aTexto(cuerpo["consumoLPor100"]), QStringLiteral("10.0"));
         QCOMPARE(cuerpo["odometroKm"].get<double>(), 0.0);
-        QVERIFY(cuerpo["anio"].is_null());
+        QCOMPARE(cuerpo["anio"], Json(2019));
         QCOMPARE(json::textoDe(cuerpo["activo"]), QStringLiteral("S"));
         QVERIFY(alta.cabecera(QStringLiteral("Idempotency-Key"))
                     .startsWith(QStringLiteral("flota-unidad-Nueva-")));
