@@ -7,10 +7,6 @@
 
 namespace nuvra {
 
-namespace {
-
-// Una "," antes de cada grupo de tres cifras contadas desde la derecha, nunca delante de
-// la primera.
 QString conSeparadorMiles(const QString& entero) {
     QString r;
     r.reserve(entero.size() + entero.size() / 3);
@@ -20,6 +16,8 @@ QString conSeparadorMiles(const QString& entero) {
     }
     return r;
 }
+
+namespace {
 
 // Antes del separador decimal queda la parte entera sin ningún otro separador; después,
 // la fracción.
