@@ -1,4 +1,5 @@
 #include "apoyo/altas_por_clave.h"
+#include "apoyo/dialogo_guardado_falso.h"
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
@@ -641,11 +642,11 @@ private Q_SLOTS:
         d.grupoSeleccionado = QStringLiteral("Compras");
         std::optional<QString> grupoInicial = QStringLiteral("x");
         QStringList grupos;
-        d.dialogos.abonar = [&](QString, double, QStringList gs, std::optional<QString> ini) {
+        d.dialogos.abonar = [&](QString, double, QStringList gs, std::optional<QString> ini, GuardarAbonoDeuda g) {
             grupos = gs;
             grupoInicial = ini;
-            return listo(
-                DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+            return aceptarGuardando(
+                std::move(g), DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         d.cinta = CintaCxp::fromJson(
             cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta"), grupoCxpJson(6, "Compras")})));
@@ -682,9 +683,9 @@ private Q_SLOTS:
         QFETCH(int, registros);
         auto reloj = instalarRelojFalso();
         auto& d = deuda(cintaCxpJson(500));
-        d.dialogos.abonar = [](QString, double, QStringList, std::optional<QString>) {
-            return listo(
-                DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+        d.dialogos.abonar = [](QString, double, QStringList, std::optional<QString>, GuardarAbonoDeuda g) {
+            return aceptarGuardando(
+                std::move(g), DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         auto& a = ahorro();
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json{{"disponible", 500}});
