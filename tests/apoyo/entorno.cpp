@@ -18,6 +18,10 @@
 #include "marco/registro_ganchos.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -86,6 +90,27 @@ std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro() {
 
 QString carpetaArchivos() {
     return raizProceso() + QStringLiteral("/archivos");
+}
+
+QByteArray bytesImagenPrueba(const char* formato, QSize tam) {
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, formato);
+    return bytes;
+}
+
+QString escribirImagenPrueba(const QString& nombre, const char* formato, qint64 largo) {
+    const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QByteArray bytes = bytesImagenPrueba(formato);
+    if (largo > bytes.size()) bytes.append(QByteArray(largo - bytes.size(), '\0'));
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return ruta;
 }
 
 std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio) {

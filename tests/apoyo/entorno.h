@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSize>
+
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/reloj.h"
@@ -25,6 +28,13 @@ std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro();
 
 // Una carpeta vacía y privada de la prueba en curso (se vacía en cada reinicio).
 QString carpetaArchivos();
+
+// Una imagen de verdad, chica, codificada en `formato` ("PNG", "JPEG"…).
+QByteArray bytesImagenPrueba(const char* formato = "PNG", QSize tam = QSize(8, 8));
+// La escribe en carpetaArchivos() con `nombre` (también bajo subcarpetas, que se crean) y
+// devuelve la ruta. Con `largo` mayor que el de la imagen, la completa con ceros tras su
+// final, como los datos que algunas cámaras dejan al final del archivo.
+QString escribirImagenPrueba(const QString& nombre, const char* formato = "PNG", qint64 largo = 0);
 
 // Para correr el programa mismo en otro proceso: sin pantalla, con sus carpetas de datos,
 // configuración, caché y ejecución bajo `casa` (así no ve otro Nuvra abierto en la máquina),

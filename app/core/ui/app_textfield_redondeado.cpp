@@ -94,7 +94,8 @@ QString textoDeUnaLinea(const QString& texto, int largo) {
 }
 
 void acotarUnaLinea(QLineEdit* linea) {
-    if (!linea) return;
+    // Uno de solo lectura muestra lo que el programa le pone, entero; nadie teclea ahí.
+    if (!linea || linea->isReadOnly()) return;
     if (linea->maxLength() > kLargoMaximoUnaLinea) linea->setMaxLength(kLargoMaximoUnaLinea);
     if (!linea->validator()) linea->setValidator(new FiltroUnaLinea(linea));
 }

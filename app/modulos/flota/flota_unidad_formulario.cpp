@@ -342,19 +342,14 @@ QCoro::Task<> FormularioUnidad::elegirImagen() {
         AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
         co_return;
     }
-    auto lectura = [ruta] {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    auto tarea = enSegundoPlano(std::move(lectura));
-    QByteArray bytes = co_await std::move(tarea);
-    if (!yo) co_return;
-    if (bytes.size() > kMaximoBytesImagen) {
+    auto lectura = leerImagenElegida(ruta, QStringLiteral("Flota"));
+    std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!yo || !imagen) co_return;
+    if (imagen->bytes.size() > kMaximoBytesImagen) {
         AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
         co_return;
     }
-    if (bytes.isEmpty()) co_return;
-    ponerImagen_(std::move(bytes), QFileInfo(ruta).fileName());
+    ponerImagen_(std::move(imagen->bytes), imagen->nombre);
 }
 
 void FormularioUnidad::ponerImagen_(QByteArray bytes, const QString& nombre) {

@@ -1,5 +1,6 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/diagnostics/app_console_service.h"
@@ -86,12 +87,9 @@ AppTextfieldRedondeado* campoEn(QWidget* raiz, const QString& nombre) {
     return nullptr;
 }
 
+// Una foto de verdad del largo pedido (completada con ceros tras su final).
 QString escribirArchivo(const QString& nombre, qint64 bytes) {
-    const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QByteArray(bytes, 'x'));
-    return ruta;
+    return escribirImagenPrueba(nombre, "JPEG", bytes);
 }
 
 } // namespace

@@ -155,9 +155,10 @@ QCoro::Task<> CrmServicioDetalleController::subirFoto(OrigenImagen origen) {
     auto eleccion = elegirImagen(origen);
     const auto archivo = co_await std::move(eleccion);
     if (!yo || !archivo) co_return;
-    QFile f(archivo->ruta);
-    if (!f.open(QIODevice::ReadOnly)) co_return;
-    const QByteArray leidos = f.readAll();
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Evidencia"));
+    const std::optional<ImagenElegida> elegida = co_await std::move(lectura);
+    if (!yo || !elegida) co_return;
+    const QByteArray leidos = elegida->bytes;
     QByteArray bytes = leidos;
     if (contextoDialogos && contextoDialogos()) {
         auto editor = anotarFoto(leidos, QStringLiteral("Anotar evidencia nueva"));
@@ -300,9 +301,10 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
     auto eleccion = elegirImagen(*origen);
     const auto archivo = co_await std::move(eleccion);
     if (!yo || !archivo) co_return;
-    QFile f(archivo->ruta);
-    if (!f.open(QIODevice::ReadOnly)) co_return;
-    const QByteArray leidos = f.readAll();
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Evidencia"));
+    const std::optional<ImagenElegida> elegida = co_await std::move(lectura);
+    if (!yo || !elegida) co_return;
+    const QByteArray leidos = elegida->bytes;
     QByteArray bytes = leidos;
     bool anotada = false;
     if (conVista) {
@@ -315,7 +317,7 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
         }
     }
     const QString id = QString::number(*evidencia.idEvidencia);
-    QString nombre = QFileInfo(archivo->ruta).fileName();
+    QString nombre = elegida->nombre;
     if (anotada) {
         nombre = QStringLiteral("evidencia_anotada_") + id + QStringLiteral(".jpg");
     } else if (nombre.trimmed().isEmpty()) {

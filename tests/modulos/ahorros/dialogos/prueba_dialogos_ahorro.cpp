@@ -457,12 +457,12 @@ private Q_SLOTS:
         SelectorComprobanteAhorro s;
         auto* nombre = s.findChild<QLabel*>(QStringLiteral("nombreComprobante"));
         QCOMPARE(nombre->toolTip(), QStringLiteral("Sin comprobante"));
-        camara_->foto =
-            ArchivoElegido{escribirArchivo(QStringLiteral("foto.png"), "png"), QStringLiteral("image/png")};
+        const QByteArray png = bytesImagenPrueba("PNG");
+        camara_->foto = ArchivoElegido{escribirArchivo(QStringLiteral("foto.png"), png), QStringLiteral("image/png")};
         esperar(s.tomarFoto());
         QVERIFY(s.comprobante());
         QCOMPARE(s.comprobante()->nombre, QStringLiteral("foto.png"));
-        QCOMPARE(s.comprobante()->bytes, QByteArray("png"));
+        QCOMPARE(s.comprobante()->bytes, png);
         s.findChild<QToolButton*>(QStringLiteral("quitarComprobante"))->click();
         QVERIFY(!s.comprobante());
         camara_->foto.reset();

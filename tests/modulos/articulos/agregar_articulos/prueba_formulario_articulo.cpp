@@ -1,5 +1,6 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
@@ -40,7 +41,7 @@ public:
         ++vecesAbierto;
         QStringList l;
         for (int i = 0; i < cuantas; ++i)
-            l.push_back(QStringLiteral("C:\\fotos\\dia 1/foto%1.PNG").arg(i));
+            l.push_back(escribirImagenPrueba(QStringLiteral("dia 1/foto%1.PNG").arg(i)));
         co_return l;
     }
 };
@@ -488,8 +489,8 @@ private Q_SLOTS:
         QCOMPARE(c.cantidadImagenes(), 0);
     }
 
-    // De 25 imágenes elegidas entran 20, con su tipo sacado de la extensión; con 20 ya no se
-    // abre el selector.
+    // De 25 imágenes elegidas entran 20, con el tipo de lo que son; con 20 ya no se abre el
+    // selector.
     void limiteDeFotos() {
         auto& c = abrir();
         auto selector = std::make_shared<SelectorFalsoArticulo>();
@@ -507,7 +508,7 @@ private Q_SLOTS:
         c.limpiarHuecoImagen(25);
         c.limpiarHuecoImagen(0);
         QCOMPARE(c.cantidadImagenes(), 19);
-        QCOMPARE(*c.rutasImagenLocal().first(), QStringLiteral("C:\\fotos\\dia 1/foto1.PNG"));
+        QCOMPARE(*c.rutasImagenLocal().first(), carpetaArchivos() + QStringLiteral("/dia 1/foto1.PNG"));
     }
 
     void borradorEnJson() {
