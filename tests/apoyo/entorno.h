@@ -31,6 +31,13 @@ QString carpetaArchivos();
 
 // Una imagen de verdad, chica, codificada en `formato` ("PNG", "JPEG"…).
 QByteArray bytesImagenPrueba(const char* formato = "PNG", QSize tam = QSize(8, 8));
+// Un PNG que dice medir 20,000 × 20,000 (1.6 GB abierto) en unos cuantos bytes: su cabecera
+// es válida y sus datos, pocos; el lector de imágenes lo rechaza antes de leerlos.
+QByteArray pngEnormePrueba();
+// Las filas (nombre, bytes, aviso) de los archivos que dicen ser imágenes y no sirven, para
+// pasarlas por cada selector: un PDF renombrado, uno vacío, un JPEG cortado y un PNG de
+// 20,000 × 20,000; el aviso es el texto que deja cada uno.
+void filasImagenesQueNoSirven();
 // La escribe en carpetaArchivos() con `nombre` (también bajo subcarpetas, que se crean) y
 // devuelve la ruta. Con `largo` mayor que el de la imagen, la completa con ceros tras su
 // final, como los datos que algunas cámaras dejan al final del archivo.

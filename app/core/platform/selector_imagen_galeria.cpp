@@ -159,10 +159,13 @@ std::variant<ImagenElegida, QString> imagenOMotivo(const QByteArray& bytes, cons
 }
 
 QCoro::Task<std::optional<ImagenElegida>> avisarSiNoSirve(QCoro::Task<std::variant<ImagenElegida, QString>> tarea,
-                                                          QString tituloAviso) {
+                                                          QString tituloAviso, AvisoImagenElegida avisar) {
     std::variant<ImagenElegida, QString> r = co_await std::move(tarea);
     if (auto* texto = std::get_if<QString>(&r)) {
-        AppSnackbar::banner(tituloAviso, *texto);
+        if (avisar)
+            avisar(*texto);
+        else
+            AppSnackbar::banner(tituloAviso, *texto);
         co_return std::nullopt;
     }
     co_return std::move(std::get<ImagenElegida>(r));
@@ -170,20 +173,21 @@ QCoro::Task<std::optional<ImagenElegida>> avisarSiNoSirve(QCoro::Task<std::varia
 
 } // namespace
 
-QCoro::Task<std::optional<ImagenElegida>> leerImagenElegida(QString ruta, QString tituloAviso) {
+QCoro::Task<std::optional<ImagenElegida>> leerImagenElegida(QString ruta, QString tituloAviso,
+                                                            AvisoImagenElegida avisar) {
     auto trabajo = [ruta]() -> std::variant<ImagenElegida, QString> {
         const QString nombre = QFileInfo(QString(ruta).replace(u'\\', u'/')).fileName();
         QFile f(ruta);
         if (!f.open(QIODevice::ReadOnly)) return QStringLiteral(u"No se pudo leer «%1».").arg(nombre);
         return imagenOMotivo(f.readAll(), nombre, ruta);
     };
-    auto tarea = avisarSiNoSirve(enSegundoPlano(std::move(trabajo)), std::move(tituloAviso));
+    auto tarea = avisarSiNoSirve(enSegundoPlano(std::move(trabajo)), std::move(tituloAviso), std::move(avisar));
     co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<ImagenElegida>> revisarImagenElegida(QByteArray bytes, QString nombre, QString tituloAviso) {
     auto trabajo = [bytes = std::move(bytes), nombre] { return imagenOMotivo(bytes, nombre, QString()); };
-    auto tarea = avisarSiNoSirve(enSegundoPlano(std::move(trabajo)), std::move(tituloAviso));
+    auto tarea = avisarSiNoSirve(enSegundoPlano(std::move(trabajo)), std::move(tituloAviso), {});
     co_return co_await std::move(tarea);
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -93,8 +94,10 @@ public:
 // se pudo abrir. Es seguro fuera del hilo de la ventana.
 ImagenElegida prepararImagenElegida(const QByteArray& bytes, const QString& nombre);
 // Lee el archivo y lo prepara lejos del hilo de la ventana. Si no sirve lo dice en un aviso
-// con `tituloAviso` y da nada.
-QCoro::Task<std::optional<ImagenElegida>> leerImagenElegida(QString ruta, QString tituloAviso);
+// con `tituloAviso` (o se lo pasa a `avisar`, para quien tiene su propio canal) y da nada.
+using AvisoImagenElegida = std::function<void(const QString& texto)>;
+QCoro::Task<std::optional<ImagenElegida>> leerImagenElegida(QString ruta, QString tituloAviso,
+                                                            AvisoImagenElegida avisar = {});
 // Lo mismo con los bytes ya leídos (la ruta de lo devuelto queda vacía).
 QCoro::Task<std::optional<ImagenElegida>> revisarImagenElegida(QByteArray bytes, QString nombre, QString tituloAviso);
 

@@ -63,42 +63,6 @@ QByteArray pdfDePrueba(QPageSize pagina = QPageSize(QPageSize::Letter)) {
 
 } // namespace
 
-void ponerEntero32(QByteArray& b, quint32 v) {
-    for (int corrimiento : {24, 16, 8, 0})
-        b.append(char((v >> corrimiento) & 0xFF));
-}
-
-quint32 crc32Png(const QByteArray& datos) {
-    quint32 c = 0xFFFFFFFFu;
-    for (const char ch : datos) {
-        c ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void bloquePng(QByteArray& png, const char* tipo, const QByteArray& datos) {
-    ponerEntero32(png, quint32(datos.size()));
-    const QByteArray conTipo = QByteArray(tipo, 4) + datos;
-    png += conTipo;
-    ponerEntero32(png, crc32Png(conTipo));
-}
-
-// Un PNG que dice medir 20,000 × 20,000 (1.6 GB abierto) en unos cuantos bytes: su cabecera
-// es válida y sus datos, pocos; el lector lo rechaza antes de leerlos.
-QByteArray pngEnorme() {
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray cabecera;
-    ponerEntero32(cabecera, 20000);
-    ponerEntero32(cabecera, 20000);
-    cabecera += QByteArray("\x08\x02\x00\x00\x00", 5);
-    bloquePng(png, "IHDR", cabecera);
-    bloquePng(png, "IDAT", qCompress(QByteArray(64, '\0')).mid(4));
-    bloquePng(png, "IEND", {});
-    return png;
-}
-
 class PruebaArchivos : public QObject {
     Q_OBJECT
     std::shared_ptr<PlataformaFalsa> plataforma_;
@@ -134,7 +98,7 @@ private Q_SLOTS:
                                       << u"«cortada.jpg» está incompleta: el archivo se cortó."_s << "" << ""
                                       << false;
         QTest::newRow("PNG de 20,000 × 20,000")
-            << "enorme.png" << pngEnorme() << 128 << u"«enorme.png» es demasiado grande para abrirse."_s << ""
+            << "enorme.png" << pruebas::pngEnormePrueba() << 128 << u"«enorme.png» es demasiado grande para abrirse."_s << ""
             << "" << false;
         // Con el límite del lector en 1 MB, una foto de 1000 × 800 (3.2 MB abierta) no cabe.
         QTest::newRow("JPEG que entero no cabe")

@@ -35,6 +35,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,6 +481,27 @@ private Q_SLOTS:
                               json::aTexto(Json(r.odometroKm));
         QCOMPARE(leido, cuerpo);
         QCOMPARE(r.nombre, QStringLiteral("Versa"));
+    }
+
+    // La imagen de la unidad, de la galería: lo que no es una imagen no se toma y queda su aviso.
+    void imagenDeUnidadQueNoSirve_data() { filasImagenesQueNoSirven(); }
+    void imagenDeUnidadQueNoSirve() {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, aviso);
+        auto ventana = std::make_unique<QWidget>();
+        auto* f = new FormularioUnidad(ValoresFormularioUnidad{}, nullptr, ventana.get());
+        ventana->show();
+        const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
+        QDir().mkpath(carpetaArchivos());
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(bytes);
+        archivo.close();
+        elegirFoto(f, ruta);
+        QCOMPARE(mensajeDelAviso(), aviso);
+        QVERIFY(f->bytesImagen().isEmpty());
+        QCOMPARE(f->findChild<QPushButton*>(QStringLiteral("elegirImagenUnidad"))->text(), QStringLiteral("Subir imagen"));
     }
 
     // El alta desde "Unidad": la foto de más de 10 MB se rechaza y queda la anterior, la de

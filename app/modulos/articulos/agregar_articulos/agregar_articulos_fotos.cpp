@@ -25,6 +25,14 @@ HuecoImagenArticulo huecoNuevoArticulo(ImagenElegida imagen) {
 
 } // namespace
 
+// Lo que no sirve como imagen se dice por el canal de avisos del formulario (sobre su
+// diálogo, si lo hay).
+AvisoImagenElegida AgregarArticulosController::avisoImagen_(QPointer<AgregarArticulosController> yo) {
+    return [yo](const QString& texto) {
+        if (yo) yo->_avisar(QStringLiteral("Imagen"), texto);
+    };
+}
+
 QList<std::optional<QString>> AgregarArticulosController::rutasImagenLocal() const {
     QList<std::optional<QString>> l;
     for (const auto& h : huecosImagen.value())
@@ -92,7 +100,7 @@ QCoro::Task<> AgregarArticulosController::agregarImagenes() {
     // Lo que no es una imagen se queda fuera con su aviso.
     QList<HuecoImagenArticulo> nuevos;
     for (const auto& e : tomadas) {
-        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"));
+        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), avisoImagen_(yo));
         std::optional<ImagenElegida> imagen = co_await std::move(lectura);
         if (!yo || !vivo_()) co_return;
         if (imagen) nuevos.push_back(huecoNuevoArticulo(std::move(*imagen)));
@@ -133,7 +141,7 @@ QCoro::Task<> AgregarArticulosController::seleccionarImagen(int indice) {
     const std::optional<ArchivoElegido> elegido = co_await std::move(seleccion);
     // El hueco pudo quitarse mientras se elegía.
     if (!elegido || !yo || !vivo_() || indice >= cantidadImagenes()) co_return;
-    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"));
+    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), avisoImagen_(yo));
     std::optional<ImagenElegida> imagen = co_await std::move(lectura);
     if (!imagen || !yo || !vivo_() || indice >= cantidadImagenes()) co_return;
     QList<HuecoImagenArticulo> huecos = huecosImagen.value();

@@ -758,7 +758,9 @@ QCoro::Task<> IngresoStockRapidoController::seleccionarImagen(int indice) {
     auto tarea = seleccionarImagenGaleria({}, {}, selectorImagenes_);
     const auto elegido = co_await std::move(tarea);
     if (!elegido || !yo || !vivo_() || indice >= fotos_.size()) co_return;
-    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"));
+    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), [yo](const QString& texto) {
+            if (yo) yo->mostrarAviso_(texto, QStringLiteral("Imagen"));
+        });
     std::optional<ImagenElegida> imagen = co_await std::move(lectura);
     if (!imagen || !yo || !vivo_() || indice >= fotos_.size()) co_return;
     fotos_[indice] = fotoIngresoDe(std::move(*imagen));
@@ -781,7 +783,9 @@ QCoro::Task<> IngresoStockRapidoController::agregarImagenes() {
     // Lo que no es una imagen se queda fuera con su aviso.
     QList<FotoIngreso> nuevas;
     for (const auto& e : tomadas) {
-        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"));
+        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), [yo](const QString& texto) {
+            if (yo) yo->mostrarAviso_(texto, QStringLiteral("Imagen"));
+        });
         std::optional<ImagenElegida> imagen = co_await std::move(lectura);
         if (!yo || !vivo_()) co_return;
         if (imagen) nuevas.push_back(fotoIngresoDe(std::move(*imagen)));
