@@ -65,7 +65,9 @@ QString mimeDeFormato(const QByteArray& formato) {
         .value_or(QStringLiteral("image/") + QString::fromLatin1(formato));
 }
 
-QByteArray jpegDe(QImage imagen) {
+} // namespace
+
+QByteArray jpegSobreBlanco(QImage imagen, int calidad) {
     if (imagen.hasAlphaChannel()) {
         QImage blanca(imagen.size(), QImage::Format_RGB32);
         blanca.fill(Qt::white);
@@ -77,11 +79,9 @@ QByteArray jpegDe(QImage imagen) {
     QByteArray salida;
     QBuffer b(&salida);
     b.open(QIODevice::WriteOnly);
-    if (!imagen.save(&b, "JPEG", kCalidadImagenReducida)) return {};
+    if (!imagen.save(&b, "JPEG", calidad)) return {};
     return salida;
 }
-
-} // namespace
 
 ImagenElegida prepararImagenElegida(const QByteArray& bytes, const QString& nombre) {
     const QString visible = nombre.isEmpty() ? QStringLiteral("La imagen") : QStringLiteral(u"«%1»").arg(nombre);
@@ -133,7 +133,7 @@ ImagenElegida prepararImagenElegida(const QByteArray& bytes, const QString& nomb
         r.mime = mimeDeFormato(formato == "jpg" ? QByteArray("jpeg") : formato);
         return r;
     }
-    r.bytes = jpegDe(r.imagen);
+    r.bytes = jpegSobreBlanco(r.imagen, kCalidadImagenReducida);
     if (r.bytes.isEmpty()) throw noValida(QStringLiteral(u"%1 es demasiado grande para abrirse."), visible);
     const QString base = QFileInfo(nombre).completeBaseName();
     r.nombre = (base.isEmpty() ? QStringLiteral("imagen") : base) + QStringLiteral(".jpg");

@@ -79,6 +79,10 @@ struct ImagenElegida {
     bool reducida = false;
 };
 
+// La imagen como JPEG; lo transparente queda blanco (JPEG no guarda transparencia). Vacío si
+// no se pudo codificar.
+QByteArray jpegSobreBlanco(QImage imagen, int calidad);
+
 // Por qué un archivo elegido no sirve como imagen; what() es el texto para el usuario.
 class ImagenNoValida : public std::runtime_error {
 public:

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,8 +97,16 @@ QString textoDeUnaLinea(const QString& texto, int largo) {
 void acotarUnaLinea(QLineEdit* linea) {
     // Uno de solo lectura muestra lo que el programa le pone, entero; nadie teclea ahí.
     if (!linea || linea->isReadOnly()) return;
-    if (linea->maxLength() > kLargoMaximoUnaLinea) linea->setMaxLength(kLargoMaximoUnaLinea);
-    if (!linea->validator()) linea->setValidator(new FiltroUnaLinea(linea));
+    if (linea->maxLength() > kLargoMaximoUnaLinea) {
+        // Qt vuelve a poner el texto al cambiar el máximo y el cursor se iría al final; nadie
+        // que escuche al campo debe tomarlo por un movimiento del usuario.
+        const QSignalBlocker callado(linea);
+        const int cursor = linea->cursorPosition();
+        linea->setMaxLength(kLargoMaximoUnaLinea);
+        linea->setCursorPosition(std::min(cursor, int(linea->text().size())));
+    }
+    if (!linea->validator() && !linea->property(kPropiedadTextoCrudo).toBool())
+        linea->setValidator(new FiltroUnaLinea(linea));
 }
 
 void instalarLineasAcotadas() {
@@ -189,6 +198,7 @@ void AppTextfieldRedondeado::construirLinea() {
     linea_ = new QLineEdit(this);
     linea_->setReadOnly(op_.soloLectura);
     if (op_.largoMaximo) linea_->setMaxLength(*op_.largoMaximo);
+    if (op_.textoCrudo) linea_->setProperty(kPropiedadTextoCrudo, true);
     Qt::InputMethodHints hints = op_.teclado.value_or(Qt::ImhNone);
     if (!op_.autocorregir || op_.oculto) hints |= Qt::ImhNoPredictiveText;
     if (op_.filtro) {

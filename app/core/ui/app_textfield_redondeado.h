@@ -26,6 +26,10 @@ QString textoDeUnaLinea(const QString& texto, int largo = kLargoMaximoUnaLinea);
 // de control si el campo no tiene un filtro propio. Se aplica al preparar cada campo antes
 // de mostrarse; se instala una vez, al arrancar.
 void acotarUnaLinea(QLineEdit* linea);
+// La propiedad de un campo que conserva sus caracteres de control tal como llegan (la
+// captura de un lector de códigos, cuyos renglones y tabuladores dicen algo); el largo
+// máximo sí lo toma.
+inline constexpr char kPropiedadTextoCrudo[] = "textoCrudo";
 void instalarLineasAcotadas();
 
 // El campo de texto estándar: contorno redondeado que toma el color primario con el foco y
@@ -60,6 +64,8 @@ public:
         bool autocorregir = true;
         Mayusculas mayusculas = Mayusculas::ninguna;
         std::optional<int> largoMaximo;
+        // Conserva los caracteres de control de lo que llega (kPropiedadTextoCrudo).
+        bool textoCrudo = false;
         bool compacto = false;
         bool expandible = false;
     };

@@ -49,14 +49,6 @@ bool extensionDiceFormato(const QString& nombre, const QByteArray& formato) {
     return false;
 }
 
-QByteArray jpegDeFoto(const QImage& img) {
-    QByteArray salida;
-    QBuffer b(&salida);
-    b.open(QIODevice::WriteOnly);
-    if (!img.save(&b, "JPEG", kCalidadFoto)) return {};
-    return salida;
-}
-
 QString conExtensionJpg(const QString& nombre) {
     const QString base = QFileInfo(nombre).completeBaseName();
     return (base.isEmpty() ? QStringLiteral("evidencia") : base) + QStringLiteral(".jpg");
@@ -75,15 +67,7 @@ FotoEvidenciaLista prepararFotoEvidencia(const QByteArray& bytes, const QString&
     if (ancha) img = img.scaledToWidth(kAnchoMaximoFoto, Qt::SmoothTransformation);
     // Ya es JPEG y no hubo que achicarla: sus bytes tal cual.
     if (!ancha && (formato == "jpeg" || formato == "jpg")) return {bytes, destino};
-    if (img.hasAlphaChannel()) {
-        QImage blanca(img.size(), QImage::Format_RGB32);
-        blanca.fill(Qt::white);
-        QPainter p(&blanca);
-        p.drawImage(0, 0, img);
-        p.end();
-        img = blanca;
-    }
-    const QByteArray jpeg = jpegDeFoto(img);
+    const QByteArray jpeg = jpegSobreBlanco(img, kCalidadFoto);
     return {jpeg.isEmpty() ? bytes : jpeg, destino};
 }
 
