@@ -178,11 +178,7 @@ QCoro::Task<> DeudasCintaController::abonar() {
     if (inicial && !captura.contains(*inicial)) inicial.reset();
     QPointer<DeudasCintaController> yo(this);
     GuardarAbonoDeuda guardar = [yo](DatosAbonoDeuda d) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        if (yo->ocupado.value()) {
-            AppSnackbar::banner(kTituloDeudas, QStringLiteral("Espera a que termine el cambio en curso"));
-            co_return false;
-        }
+        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
         const TipoTitularCxp t = yo->tipo;
         const qint64 id = yo->idTitular;
         const QString semilla = TipoTitularCxpApi::ruta(t) + QString::number(id);
