@@ -43,8 +43,8 @@ public:
     // Un diálogo que manda dinero o un registro no se cierra antes de la respuesta: aceptarlo
     // (cerrar con un valor) corre `guardado` con ese valor mientras sigue abierto, y solo se
     // cierra con el valor si guardó (true). Si no, queda como estaba, con lo tecleado, y quien
-    // guarda ya dijo la falla. Cancelar no espera. Otro aceptar mientras guarda se rechaza y
-    // se dice por qué.
+    // guarda ya dijo la falla. Cancelar (cerrar sin valor) no espera. Otro aceptar mientras
+    // guarda se rechaza y se dice por qué.
     using Guardado = std::function<QCoro::Task<bool>(std::any valor)>;
     void guardarAntesDeCerrar(Guardado guardado) { guardado_ = std::move(guardado); }
     bool guardando() const { return guardando_; }
