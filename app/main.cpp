@@ -3,6 +3,7 @@
 #include "core/background/background_agenda_scheduler.h"
 #include "core/platform/camara_escritorio.h"
 #include "core/push/push_bootstrap.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
 #include "initial_binding.h"
 #include "marco/lanzar.h"
@@ -16,6 +17,7 @@ void main(QMainWindow& ventana, const std::vector<std::string>& argumentos) {
     Q_UNUSED(argumentos);
     instalarCamaraEscritorio();
     instalarRuedaSoloConFoco();
+    instalarLineasAcotadas();
     InitialBinding().dependencies();
     // La mensajería push no existe en el escritorio: su arranque termina al momento y el
     // registro solo deja anotado que está desactivado.

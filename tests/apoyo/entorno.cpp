@@ -18,7 +18,12 @@
 #include "marco/registro_ganchos.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
 #include <QCoreApplication>
+#include <QTest>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -92,6 +97,79 @@ QString carpetaSinEscritura() {
     const QString ruta = carpetaArchivos() + QStringLiteral("/no_es_carpeta");
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) qFatal("no se pudo crear %s", qPrintable(ruta));
+    return ruta;
+}
+
+QByteArray bytesImagenPrueba(const char* formato, QSize tam) {
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, formato);
+    return bytes;
+}
+
+namespace {
+
+void ponerEntero32(QByteArray& b, quint32 v) {
+    for (int corrimiento : {24, 16, 8, 0})
+        b.append(char((v >> corrimiento) & 0xFF));
+}
+
+quint32 crc32Png(const QByteArray& datos) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : datos) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void bloquePng(QByteArray& png, const char* tipo, const QByteArray& datos) {
+    ponerEntero32(png, quint32(datos.size()));
+    const QByteArray conTipo = QByteArray(tipo, 4) + datos;
+    png += conTipo;
+    ponerEntero32(png, crc32Png(conTipo));
+}
+
+} // namespace
+
+QByteArray pngEnormePrueba() {
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray cabecera;
+    ponerEntero32(cabecera, 20000);
+    ponerEntero32(cabecera, 20000);
+    cabecera += QByteArray("\x08\x02\x00\x00\x00", 5);
+    bloquePng(png, "IHDR", cabecera);
+    bloquePng(png, "IDAT", qCompress(QByteArray(64, '\0')).mid(4));
+    bloquePng(png, "IEND", {});
+    return png;
+}
+
+void filasImagenesQueNoSirven() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("aviso");
+    const QByteArray jpeg = bytesImagenPrueba("JPEG", QSize(40, 30));
+    QTest::newRow("PDF renombrado") << QStringLiteral("falso.png") << QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n")
+                                    << QStringLiteral(u"«falso.png» no es una imagen que se pueda abrir.");
+    QTest::newRow("vacío") << QStringLiteral("vacio.jpg") << QByteArray() << QStringLiteral(u"«vacio.jpg» está vacío.");
+    QTest::newRow("JPEG cortado") << QStringLiteral("cortada.jpg") << jpeg.left(jpeg.size() * 2 / 3)
+                                  << QStringLiteral(u"«cortada.jpg» está incompleta: el archivo se cortó.");
+    QTest::newRow("PNG de 20,000 × 20,000") << QStringLiteral("enorme.png") << pngEnormePrueba()
+                                            << QStringLiteral(u"«enorme.png» es demasiado grande para abrirse.");
+}
+
+QString escribirImagenPrueba(const QString& nombre, const char* formato, qint64 largo) {
+    const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QByteArray bytes = bytesImagenPrueba(formato);
+    if (largo > bytes.size()) bytes.append(QByteArray(largo - bytes.size(), '\0'));
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
     return ruta;
 }
 

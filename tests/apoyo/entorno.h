@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSize>
+
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/reloj.h"
@@ -29,6 +32,20 @@ QString carpetaArchivos();
 // Una ruta de carpeta donde nada puede crearse ni escribirse, tampoco siendo root: es un
 // archivo común dentro de carpetaArchivos().
 QString carpetaSinEscritura();
+
+// Una imagen de verdad, chica, codificada en `formato` ("PNG", "JPEG"…).
+QByteArray bytesImagenPrueba(const char* formato = "PNG", QSize tam = QSize(8, 8));
+// Un PNG que dice medir 20,000 × 20,000 (1.6 GB abierto) en unos cuantos bytes: su cabecera
+// es válida y sus datos, pocos; el lector de imágenes lo rechaza antes de leerlos.
+QByteArray pngEnormePrueba();
+// Las filas (nombre, bytes, aviso) de los archivos que dicen ser imágenes y no sirven, para
+// pasarlas por cada selector: un PDF renombrado, uno vacío, un JPEG cortado y un PNG de
+// 20,000 × 20,000; el aviso es el texto que deja cada uno.
+void filasImagenesQueNoSirven();
+// La escribe en carpetaArchivos() con `nombre` (también bajo subcarpetas, que se crean) y
+// devuelve la ruta. Con `largo` mayor que el de la imagen, la completa con ceros tras su
+// final, como los datos que algunas cámaras dejan al final del archivo.
+QString escribirImagenPrueba(const QString& nombre, const char* formato = "PNG", qint64 largo = 0);
 
 // Para correr el programa mismo en otro proceso: sin pantalla, con sus carpetas de datos,
 // configuración, caché y ejecución bajo `casa` (así no ve otro Nuvra abierto en la máquina),

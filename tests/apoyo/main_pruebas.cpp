@@ -2,6 +2,7 @@
 
 #include "apoyo/entorno.h"
 
+#include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
 #include "marco/aplicacion.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     nuvra::AplicacionNuvra app(argc, argv);
     // Lo mismo que instala el programa al arrancar.
     nuvra::instalarRuedaSoloConFoco();
+    nuvra::instalarLineasAcotadas();
     manejadorPrevio = qInstallMessageHandler(vigilarEstilos);
     QTemporaryDir raiz;
     prepararProceso(raiz.path());

@@ -26,6 +26,8 @@ DialogoTarjeta* LectorCodigoService::crearDialogo(QWidget* ventana, const QStrin
     op.iconoInicio = QStringLiteral("qr_code_scanner");
     op.autofocus = true;
     op.autocorregir = false;
+    // Lo que manda el lector llega tal cual: sus renglones y tabuladores separan lo que se lee.
+    op.textoCrudo = true;
     // El Enter con que el lector cierra su ráfaga confirma, igual que Aceptar.
     QPointer<DialogoTarjeta> dp = d;
     op.alEnviar = [dp](const QString& t) {

@@ -40,6 +40,15 @@ QString formatoCantidadStock(double valor) {
     return valor < 0 ? QLatin1Char('-') + texto : texto;
 }
 
+QString formatoCantidadConMiles(double valor) {
+    QString texto = formatoCantidadStock(valor);
+    const bool negativo = texto.startsWith(QLatin1Char('-'));
+    if (negativo) texto.remove(0, 1);
+    const qsizetype punto = texto.indexOf(QLatin1Char('.'));
+    const QString r = conSeparadorMiles(punto < 0 ? texto : texto.left(punto)) + (punto < 0 ? QString() : texto.mid(punto));
+    return negativo && r != u"0" ? QStringLiteral(u"\u2212") + r : r;
+}
+
 QString fmtCantidad(double cantidad) {
     if (!std::isfinite(cantidad)) return QStringLiteral("0");
     const double entero = std::round(cantidad);

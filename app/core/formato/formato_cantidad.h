@@ -13,6 +13,10 @@ namespace nuvra {
 // («2.5», «1.235»). Un valor no finito se muestra como «0».
 QString formatoCantidadStock(double valor);
 
+// Lo mismo con "," de miles y el signo menos tipográfico (U+2212) delante de un negativo,
+// para leerla dentro de una frase («−12,494», «1,250.5»).
+QString formatoCantidadConMiles(double valor);
+
 // Número, texto o null de un registro; 0 cuando no se puede leer. Las "," se ignoran.
 double leerCantidadStock(const Json& valor);
 

@@ -7,10 +7,6 @@
 
 namespace nuvra {
 
-namespace {
-
-// Una "," antes de cada grupo de tres cifras contadas desde la derecha, nunca delante de
-// la primera.
 QString conSeparadorMiles(const QString& entero) {
     QString r;
     r.reserve(entero.size() + entero.size() / 3);
@@ -20,6 +16,8 @@ QString conSeparadorMiles(const QString& entero) {
     }
     return r;
 }
+
+namespace {
 
 // Antes del separador decimal queda la parte entera sin ningún otro separador; después,
 // la fracción.
@@ -33,15 +31,33 @@ QString conDecimalEn(const QString& texto, qsizetype posicion) {
     return entero + QLatin1Char('.') + fraccion;
 }
 
+// Un separador que se repite solo puede ser de miles: cada tramo que abre lleva justo tres
+// cifras («1,234,567»). «1.2.3» o «1,2,3» no agrupan nada y no se leen como 123.
+bool agrupaDeATres(const QString& texto, QChar separador) {
+    qsizetype inicio = -1;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        const bool fin = i == texto.size() || texto[i] == QLatin1Char(',') || texto[i] == QLatin1Char('.');
+        if (!fin) continue;
+        if (inicio >= 0 && i - inicio - 1 != 3) return false;
+        inicio = i < texto.size() && texto[i] == separador ? i : -1;
+    }
+    return true;
+}
+
 } // namespace
 
 QString normalizarSeparadoresCapturados(const QString& texto) {
     const auto comas = texto.count(QLatin1Char(','));
     const auto puntos = texto.count(QLatin1Char('.'));
+    if ((comas > 1 && !agrupaDeATres(texto, QLatin1Char(','))) ||
+        (puntos > 1 && !agrupaDeATres(texto, QLatin1Char('.'))))
+        return {};
     if (comas > 0 && puntos > 0) {
-        // Con ambos, el que va al último es el decimal.
-        return conDecimalEn(
-            texto, std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.'))));
+        // Con ambos, el que va al último es el decimal, y un decimal no se repite.
+        const qsizetype decimal =
+            std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.')));
+        if (texto.count(texto[decimal]) > 1) return {};
+        return conDecimalEn(texto, decimal);
     }
     if (comas > 1 || puntos > 1) {
         QString r = texto;

@@ -29,10 +29,16 @@ double quitarIvaPrecio(double precioConIva);
 // «Precio c/IVA: $116».
 QString textoPrecioConIva(const QString& etiqueta, double precioSinIva, int decimales = 0);
 
+// Una "," antes de cada grupo de tres cifras contadas desde la derecha de una parte entera
+// sin signo, nunca delante de la primera («12494» → «12,494»).
+QString conSeparadorMiles(const QString& entero);
+
 // Deja con "." decimal y sin separadores de miles un texto de cifras, "," y ".": con los dos,
 // el que va al último es el decimal; una sola "," seguida de tres cifras es de miles («12,500»)
-// y con otras es decimal («12,5»); varios del mismo son de miles. Es la lectura de todo número
-// tecleado, montos y cantidades.
+// y con otras es decimal («12,5»); varios del mismo son de miles y cada grupo tras el primero
+// lleva tres cifras («1,234,567», «1.234.567,5»). Lo que no agrupa así («1.2.3», «1,2,3») o
+// repite el decimal queda vacío: no es un número. Es la lectura de todo número tecleado,
+// montos y cantidades.
 QString normalizarSeparadoresCapturados(const QString& texto);
 
 // Lee lo que el usuario tecleó como monto: acepta "$", separadores de miles con "," o "."

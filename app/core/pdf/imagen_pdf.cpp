@@ -3,13 +3,12 @@
 #include "config/api_config.h"
 #include "core/diagnostics/interceptor_consola_http.h"
 #include "core/network/url_helpers.h"
+#include "core/platform/selector_imagen_galeria.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/http/cliente_http.h"
 #include "marco/registro.h"
 
-#include <QBuffer>
-#include <QPainter>
 #include <QUrl>
 
 namespace nuvra {
@@ -74,18 +73,8 @@ std::optional<QByteArray> prepararBytesImagenParaPdf(const QByteArray& bytes, in
         img = img.width() >= img.height() ? img.scaledToWidth(lado, Qt::SmoothTransformation)
                                           : img.scaledToHeight(lado, Qt::SmoothTransformation);
     }
-    if (img.hasAlphaChannel()) {
-        QImage fondo(img.size(), QImage::Format_RGB32);
-        fondo.fill(Qt::white);
-        QPainter p(&fondo);
-        p.drawImage(0, 0, img);
-        p.end();
-        img = fondo;
-    }
-    QByteArray salida;
-    QBuffer buf(&salida);
-    buf.open(QIODevice::WriteOnly);
-    if (!img.save(&buf, "JPEG", 85) || salida.isEmpty()) return std::nullopt;
+    QByteArray salida = jpegSobreBlanco(std::move(img), 85);
+    if (salida.isEmpty()) return std::nullopt;
     return salida;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -59,5 +63,46 @@ QCoro::Task<std::optional<ArchivoElegido>> seleccionarImagenGaleria(std::optiona
 QCoro::Task<QList<ArchivoElegido>> seleccionarImagenesGaleria(SelectorImagenes* picker, std::optional<int> limit = {},
                                                               std::optional<double> maxWidth = {},
                                                               std::optional<int> imageQuality = {});
+
+// Una imagen que eligió el usuario, ya comprobada, lista para guardarse o mandarse.
+struct ImagenElegida {
+    // Los del archivo tal cual; un JPEG si hubo que abrirla reducida.
+    QByteArray bytes;
+    // El nombre del archivo; con ".jpg" si se recodificó.
+    QString nombre;
+    // La ruta del archivo, o la de la copia reducida en la carpeta temporal privada.
+    QString ruta;
+    // El tipo de lo que los bytes son, no el que dice la extensión.
+    QString mime;
+    // Decodificada (reducida, si entera no cabía en la memoria del lector).
+    QImage imagen;
+    bool reducida = false;
+};
+
+// La imagen como JPEG; lo transparente queda blanco (JPEG no guarda transparencia). Vacío si
+// no se pudo codificar.
+QByteArray jpegSobreBlanco(QImage imagen, int calidad);
+
+// Por qué un archivo elegido no sirve como imagen; what() es el texto para el usuario.
+class ImagenNoValida : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString texto() const { return QString::fromUtf8(what()); }
+};
+
+// El camino de todo archivo que se elige como foto o imagen antes de guardarlo o mandarlo.
+// Lo vacío, lo que no se abre como imagen (un PDF con otro nombre) y lo que está cortado se
+// rechazan con ImagenNoValida. Una imagen que entera no cabe en el límite de memoria del
+// lector de imágenes se abre ya reducida (QImageReader::setScaledSize) y se recodifica como
+// JPEG; si su formato no se deja abrir reducido, se rechaza. Nunca sale tal cual algo que no
+// se pudo abrir. Es seguro fuera del hilo de la ventana.
+ImagenElegida prepararImagenElegida(const QByteArray& bytes, const QString& nombre);
+// Lee el archivo y lo prepara lejos del hilo de la ventana. Si no sirve lo dice en un aviso
+// con `tituloAviso` (o se lo pasa a `avisar`, para quien tiene su propio canal) y da nada.
+using AvisoImagenElegida = std::function<void(const QString& texto)>;
+QCoro::Task<std::optional<ImagenElegida>> leerImagenElegida(QString ruta, QString tituloAviso,
+                                                            AvisoImagenElegida avisar = {});
+// Lo mismo con los bytes ya leídos (la ruta de lo devuelto queda vacía).
+QCoro::Task<std::optional<ImagenElegida>> revisarImagenElegida(QByteArray bytes, QString nombre, QString tituloAviso);
 
 } // namespace nuvra

@@ -6,15 +6,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -47,7 +51,71 @@ private:
     bool porPalabra_;
 };
 
+bool esControl(QChar c) {
+    return c.category() == QChar::Other_Control;
+}
+
+// Lo pegado en una línea no trae saltos ni tabuladores: van como espacios.
+class FiltroUnaLinea : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& entrada, int& cursor) const override {
+        if (std::any_of(entrada.cbegin(), entrada.cend(), esControl))
+            entrada = textoDeUnaLinea(entrada, int(entrada.size()));
+        cursor = std::min<int>(cursor, int(entrada.size()));
+        return Acceptable;
+    }
+};
+
+class FiltroLineasAcotadas : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Polish)
+            if (auto* linea = qobject_cast<QLineEdit*>(objeto)) acotarUnaLinea(linea);
+        return false;
+    }
+};
+
 } // namespace
+
+QString textoDeUnaLinea(const QString& texto, int largo) {
+    QString r;
+    r.reserve(std::min<qsizetype>(texto.size(), largo));
+    for (qsizetype i = 0; i < texto.size() && r.size() < largo; ++i) {
+        const QChar c = texto[i];
+        // Un par sustituto no se parte al cortar.
+        if (c.isHighSurrogate() && r.size() + 1 >= largo) break;
+        r += esControl(c) ? QLatin1Char(' ') : c;
+    }
+    return r;
+}
+
+void acotarUnaLinea(QLineEdit* linea) {
+    // Uno de solo lectura muestra lo que el programa le pone, entero; nadie teclea ahí.
+    if (!linea || linea->isReadOnly()) return;
+    if (linea->maxLength() > kLargoMaximoUnaLinea) {
+        // Qt vuelve a poner el texto al cambiar el máximo y el cursor se iría al final; nadie
+        // que escuche al campo debe tomarlo por un movimiento del usuario.
+        const QSignalBlocker callado(linea);
+        const int cursor = linea->cursorPosition();
+        linea->setMaxLength(kLargoMaximoUnaLinea);
+        linea->setCursorPosition(std::min(cursor, int(linea->text().size())));
+    }
+    if (!linea->validator() && !linea->property(kPropiedadTextoCrudo).toBool())
+        linea->setValidator(new FiltroUnaLinea(linea));
+}
+
+void instalarLineasAcotadas() {
+    // Uno por aplicación: vive con ella.
+    static QPointer<FiltroLineasAcotadas> filtro;
+    if (!qApp || filtro) return;
+    filtro = new FiltroLineasAcotadas(qApp);
+    qApp->installEventFilter(filtro);
+}
 
 AppTextfieldRedondeado::Lineas AppTextfieldRedondeado::lineasPara(bool expandible, std::optional<int> minimo,
                                                                   std::optional<int> maximo) {
@@ -133,6 +201,7 @@ void AppTextfieldRedondeado::construirLinea() {
     linea_ = new QLineEdit(this);
     linea_->setReadOnly(op_.soloLectura);
     if (op_.largoMaximo) linea_->setMaxLength(*op_.largoMaximo);
+    if (op_.textoCrudo) linea_->setProperty(kPropiedadTextoCrudo, true);
     Qt::InputMethodHints hints = op_.teclado.value_or(Qt::ImhNone);
     if (!op_.autocorregir || op_.oculto) hints |= Qt::ImhNoPredictiveText;
     if (op_.filtro) {

@@ -12,6 +12,26 @@ class QValidator;
 
 namespace nuvra {
 
+// Lo más que toma un campo de una línea: lo que se busca o se guarda como clave nunca
+// necesita más, y un megabyte pegado no congela la ventana ni llega a las preferencias.
+inline constexpr int kLargoMaximoUnaLinea = 500;
+
+// Un texto para una sola línea: los caracteres de control (saltos de línea, tabuladores, NUL…)
+// pasan a ser espacios y se corta en `largo` caracteres. Lee solo lo que necesita.
+QString textoDeUnaLinea(const QString& texto, int largo = kLargoMaximoUnaLinea);
+
+// La regla de todo campo de una línea (QLineEdit) de la aplicación, también los que una
+// pantalla crea a mano: toma a lo más kLargoMaximoUnaLinea caracteres (o menos, si el campo
+// ya tiene un máximo menor), también al pegar, y lo tecleado o pegado pierde sus caracteres
+// de control si el campo no tiene un filtro propio. Se aplica al preparar cada campo antes
+// de mostrarse; se instala una vez, al arrancar.
+void acotarUnaLinea(QLineEdit* linea);
+// La propiedad de un campo que conserva sus caracteres de control tal como llegan (la
+// captura de un lector de códigos, cuyos renglones y tabuladores dicen algo); el largo
+// máximo sí lo toma.
+inline constexpr char kPropiedadTextoCrudo[] = "textoCrudo";
+void instalarLineasAcotadas();
+
 // El campo de texto estándar: contorno redondeado que toma el color primario con el foco y
 // el de error cuando hay error, etiqueta siempre arriba del campo, pista dentro y texto de
 // ayuda debajo. Es de una línea (QLineEdit) o de varias (QPlainTextEdit) según sus
@@ -44,6 +64,8 @@ public:
         bool autocorregir = true;
         Mayusculas mayusculas = Mayusculas::ninguna;
         std::optional<int> largoMaximo;
+        // Conserva los caracteres de control de lo que llega (kPropiedadTextoCrudo).
+        bool textoCrudo = false;
         bool compacto = false;
         bool expandible = false;
     };

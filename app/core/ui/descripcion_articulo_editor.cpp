@@ -537,16 +537,13 @@ QCoro::Task<> DescripcionArticuloEditor::insertarImagenDesdeOrigen(QString orige
             bytes, QStringLiteral("pegado_") + QString::number(ahora().toMSecsSinceEpoch()) + u'.' + ext);
         url = co_await std::move(tarea);
     } else {
-        QFile f(origen);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QString nombre = QFileInfo(origen).fileName().trimmed();
-            auto tarea = subirImagenDesdeOrigen(
-                f.readAll(), nombre.isEmpty() ? QStringLiteral("descripcion.jpg") : nombre);
-            url = co_await std::move(tarea);
-        } else if (yo) {
-            AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo subir la imagen. Intenta de nuevo."),
-                                       QStringLiteral("Imagen"));
-        }
+        // Un archivo del equipo: solo sube si de verdad es una imagen (el aviso dice por qué no).
+        auto lectura = leerImagenElegida(origen, QStringLiteral("Imagen"));
+        const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+        if (!yo || !imagen) co_return;
+        const QString nombre = imagen->nombre.trimmed();
+        auto tarea = subirImagenDesdeOrigen(imagen->bytes, nombre.isEmpty() ? QStringLiteral("descripcion.jpg") : nombre);
+        url = co_await std::move(tarea);
     }
     if (!yo || url.trimmed().isEmpty()) co_return;
     insertarEmbed(url.trimmed());

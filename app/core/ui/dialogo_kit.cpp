@@ -1,5 +1,8 @@
 #include "core/ui/dialogo_kit.h"
 
+#include "core/ui/app_snackbar.h"
+#include "marco/lanzar.h"
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -120,8 +123,41 @@ DialogoKit* DialogoKit::tope() {
 
 void DialogoKit::cerrarCon(std::any valor) {
     if (estado_->terminado) return;
+    if (guardado_ && valor.has_value()) {
+        lanzar(guardarYCerrar_(std::move(valor)), QStringLiteral("Guardar"));
+        return;
+    }
     estado_->resultado = std::move(valor);
     done(estado_->resultado.has_value() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// Sigue abierto hasta saber si el servidor tomó lo aceptado.
+QCoro::Task<> DialogoKit::guardarYCerrar_(std::any valor) {
+    if (guardando_) {
+        AppSnackbar::banner(QStringLiteral("Guardar"), QStringLiteral("Espera a que termine el cambio en curso"));
+        co_return;
+    }
+    QPointer<DialogoKit> yo(this);
+    const auto ponerGuardando = [&yo](bool g) {
+        if (!yo) return;
+        yo->guardando_ = g;
+        Q_EMIT yo->guardandoCambio(g);
+    };
+    ponerGuardando(true);
+    bool guardo = false;
+    try {
+        // Una copia: el diálogo (y con él su función) puede borrarse mientras se guarda.
+        const Guardado guardado = guardado_;
+        auto tarea = guardado(valor);
+        guardo = co_await std::move(tarea);
+    } catch (...) {
+        ponerGuardando(false);
+        throw;
+    }
+    ponerGuardando(false);
+    if (!yo || !guardo || estado_->terminado) co_return;
+    estado_->resultado = std::move(valor);
+    done(QDialog::Accepted);
 }
 
 void DialogoKit::done(int resultado) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <any>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -63,6 +64,15 @@ public:
     // Cierra con un resultado (o sin él, con un std::any vacío).
     void cerrarCon(std::any valor);
 
+    // Un diálogo que manda dinero o un registro no se cierra antes de la respuesta: aceptarlo
+    // (cerrar con un valor) corre `guardado` con ese valor mientras sigue abierto, y solo se
+    // cierra con el valor si guardó (true). Si no, queda como estaba, con lo tecleado, y quien
+    // guarda ya dijo la falla. Cancelar (cerrar sin valor) no espera. Otro aceptar mientras
+    // guarda se rechaza y se dice por qué.
+    using Guardado = std::function<QCoro::Task<bool>(std::any valor)>;
+    void guardarAntesDeCerrar(Guardado guardado) { guardado_ = std::move(guardado); }
+    bool guardando() const { return guardando_; }
+
     // Muestra el diálogo, modal para su ventana, y espera a que se cierre. El diálogo se
     // borra solo al terminar. Si alguien lo destruye antes, la espera termina sin valor.
     static QCoro::Task<std::any> abrirYEsperar(DialogoKit* dialogo);
@@ -89,9 +99,16 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     bool focusNextPrevChild(bool siguiente) override;
 
+Q_SIGNALS:
+    void guardandoCambio(bool guardando);
+
 private:
     void cubrirVentana();
     void darFocoInicial();
+    QCoro::Task<> guardarYCerrar_(std::any valor);
+
+    Guardado guardado_;
+    bool guardando_ = false;
 
     // Se borra con deleteLater: la última referencia puede soltarse dentro de su propia
     // señal, al terminar la corrutina que espera.

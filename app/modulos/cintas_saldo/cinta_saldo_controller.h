@@ -180,6 +180,13 @@ protected:
     // aviso de la respuesta o, sin él, `ok`. Una petición fallida muestra su frase y deja la
     // cinta como estaba. Cualquier otra falla sigue su camino después de soltar `ocupado`.
     QCoro::Task<bool> ejecutar_(Cambio cambio, std::optional<QString> ok = {});
+    // Con otro cambio en curso lo dice y da verdadero: un diálogo que guarda antes de cerrarse
+    // no se queda sin respuesta.
+    bool ocupadoDice_() {
+        if (!ocupado.value()) return false;
+        AppSnackbar::banner(rasgos_.titulo, QStringLiteral("Espera a que termine el cambio en curso"));
+        return true;
+    }
     // Pregunta y quita el renglón de la cinta.
     QCoro::Task<> quitarRenglonConfirmado_(Renglon renglon);
     // Genera el PDF de la cinta con `generar`; una falla se avisa.

@@ -310,16 +310,19 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
     QPointer<DatosEmpresaController> yo(this);
     const std::optional<ArchivoElegido> archivo = co_await seleccionarImagenGaleria();
     if (!yo || !archivo) co_return;
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Logo"));
+    const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!yo || !imagen) co_return;
     subiendoLogo = true;
     const qint64 id = idEmpresaEditada.value();
     std::exception_ptr fallo;
     try {
         Empresa r;
         if (id < 1) {
-            auto tarea = api_.subirLogoEmpresa(archivo->ruta);
+            auto tarea = api_.subirLogoEmpresa(imagen->ruta);
             r = co_await std::move(tarea);
         } else {
-            auto tarea2 = api_.subirLogoEmpresaPorId(id, archivo->ruta);
+            auto tarea2 = api_.subirLogoEmpresaPorId(id, imagen->ruta);
             r = co_await std::move(tarea2);
         }
         if (!yo) co_return;

@@ -157,7 +157,9 @@ DialogosDeudas DialogosDeudas::reales() {
         return DialogoElegirTitular::mostrar(nullptr, std::move(titulo), std::move(opciones), std::move(textoNuevo));
     };
     d.nuevoAcreedor = [] { return pedirNuevoAcreedor(); };
-    d.abonar = [](QString nombre, double saldo) { return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo); };
+    d.abonar = [](QString nombre, double saldo, GuardarAbonoDeuda guardar) {
+        return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo, {}, std::nullopt, std::move(guardar));
+    };
     d.pdf = [](QList<TitularCxp> titulares) { return PdfRelacionCxpService().relacionYAbrir(std::move(titulares)); };
     return d;
 }
@@ -348,26 +350,35 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
         co_return;
     }
     QPointer<DeudasController> yo(this);
-    auto dialogo = dialogos.abonar(titular.nombre, titular.saldo);
-    const std::optional<DatosAbonoDeuda> r = co_await std::move(dialogo);
-    if (!r || !yo || cerrado()) co_return;
+    GuardarAbonoDeuda guardar = [yo, titular](DatosAbonoDeuda abono) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        auto envio = yo->enviarAbono_(titular, std::move(abono));
+        co_return co_await std::move(envio);
+    };
+    auto dialogo = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
+    co_await std::move(dialogo);
+}
+
+QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
     // Un abono a la vez: lo aceptado mientras otro corre no se manda, y se dice.
     if (abonando.value()) {
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Espera a que termine el cambio en curso"));
-        co_return;
+        co_return false;
     }
+    QPointer<DeudasController> yo(this);
     abonando = true;
+    bool hecho = false;
     try {
         // El mismo abono (titular, monto, método y fuente) tras un envío sin respuesta lleva la
         // misma llave: el servidor no lo registra dos veces.
         const QString llave = llavesAbono_.clave(QStringLiteral("cxp-abono"), titular.clave(),
-                                                 titular.clave() + u'|' + QString::number(r->monto, 'f', 2) +
-                                                     u'|' + r->metodoPago + u'|' + r->fuente);
-        auto espera =
-            llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r->monto, r->metodoPago,
-                                                    r->fuente, r->nota, std::nullopt, r->comprobante, llave));
+                                                 titular.clave() + u'|' + QString::number(r.monto, 'f', 2) +
+                                                     u'|' + r.metodoPago + u'|' + r.fuente);
+        auto espera = llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago,
+                                                              r.fuente, r.nota, std::nullopt, r.comprobante, llave));
         co_await espera;
-        if (!yo || cerrado()) co_return;
+        hecho = true;
+        if (!yo || cerrado()) co_return true;
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
         auto recarga = cargar();
         co_await std::move(recarga);
@@ -378,6 +389,7 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
         throw;
     }
     if (yo && !cerrado()) abonando = false;
+    co_return hecho;
 }
 
 QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {

@@ -71,7 +71,9 @@ struct DialogosDeudas {
         elegirTitular;
     // Nada al cancelar; los textos tal como quedaron.
     std::function<QCoro::Task<std::optional<DatosNuevoAcreedor>>()> nuevoAcreedor;
-    std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(QString nombre, double saldo)> abonar;
+    // El diálogo de abono manda con `guardar` y sigue abierto si el envío falla.
+    std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(QString nombre, double saldo, GuardarAbonoDeuda guardar)>
+        abonar;
     std::function<QCoro::Task<>(QList<TitularCxp>)> pdf;
     static DialogosDeudas reales();
 };
@@ -115,6 +117,7 @@ public:
     void regresar();
 
 private:
+    QCoro::Task<bool> enviarAbono_(TitularCxp titular, DatosAbonoDeuda abono);
     QCoro::Task<std::optional<qint64>> elegirProveedor_();
     QCoro::Task<std::optional<qint64>> elegirAcreedor_();
     QCoro::Task<std::optional<qint64>> crearAcreedor_();

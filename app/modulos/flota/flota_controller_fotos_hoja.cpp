@@ -48,13 +48,10 @@ struct FotoElegida {
 };
 
 QCoro::Task<std::optional<FotoElegida>> leerElegida(ArchivoElegido archivo) {
-    const QString ruta = archivo.ruta;
-    auto lectura = enSegundoPlano([ruta]() -> QByteArray {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    });
-    const QByteArray bytes = co_await std::move(lectura);
-    co_return FotoElegida{bytes, QFileInfo(ruta).fileName()};
+    auto lectura = leerImagenElegida(archivo.ruta, tituloAvisoFlota());
+    const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!imagen) co_return std::nullopt;
+    co_return FotoElegida{imagen->bytes, imagen->nombre};
 }
 
 // Fuente, imagen y, con ventana, la anotación; nada si el usuario no eligió.

@@ -1065,15 +1065,10 @@ QCoro::Task<> DetalleTab::cambiarFoto() {
     auto pedido = seleccionarImagenGaleria(1600, 85, c_.picker.get());
     const std::optional<ArchivoElegido> archivo = co_await std::move(pedido);
     if (!yo || !archivo) co_return;
-    const QString ruta = archivo->ruta;
-    auto lectura = [ruta] {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    auto tarea = enSegundoPlano(std::move(lectura));
-    QByteArray bytes = co_await std::move(tarea);
-    if (!yo) co_return;
-    auto tarea2 = c_.subirFotoUnidadActual(std::move(bytes), QFileInfo(ruta).fileName());
+    auto lectura = leerImagenElegida(archivo->ruta, tituloAvisoFlota());
+    std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!yo || !imagen) co_return;
+    auto tarea2 = c_.subirFotoUnidadActual(std::move(imagen->bytes), imagen->nombre);
     co_await std::move(tarea2);
 }
 

@@ -1,5 +1,6 @@
 #include "modulos/flota/flota_unidad_formulario.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -222,9 +223,7 @@ UnidadRapida unidadRapidaDe(const ValoresFormularioUnidad& v, const Json& unidad
     r.tipoCarroceria = v.tipoCarroceria;
     r.condicion = v.condicion;
     r.notas = v.notas.trimmed();
-    bool ok = false;
-    const qint64 anio = v.anio.trimmed().toLongLong(&ok);
-    if (ok) r.anio = anio;
+    if (const auto anio = parsearEnteroCapturado(v.anio)) r.anio = *anio;
     r.consumoLPor100 = parsearMontoCapturado(v.consumo).value_or(10.0);
     r.odometroKm = parsearMontoCapturado(v.odometro).value_or(0.0);
     r.idUnidad = v.idUnidad;
@@ -321,11 +320,14 @@ ValoresFormularioUnidad FormularioUnidad::valores() const {
 
 bool FormularioUnidad::senalarNumerosInvalidos() {
     bool alguno = false;
-    for (AppTextfieldRedondeado* campo : {consumo_, odometro_}) {
-        const bool malo = !montoCapturadoVacioOLegible(campo->texto());
+    const auto marcar = [&alguno](AppTextfieldRedondeado* campo, bool malo) {
         campo->setError(malo ? QStringLiteral(u"Escribe un número válido") : QString());
         alguno = alguno || malo;
-    }
+    };
+    for (AppTextfieldRedondeado* campo : {consumo_, odometro_})
+        marcar(campo, !montoCapturadoVacioOLegible(campo->texto()));
+    // El año es un entero: «dos mil diecinueve» o «2019.5» no se mandan como «sin año».
+    marcar(anio_, !anio_->texto().trimmed().isEmpty() && !parsearEnteroCapturado(anio_->texto()));
     return alguno;
 }
 
@@ -340,19 +342,14 @@ QCoro::Task<> FormularioUnidad::elegirImagen() {
         AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
         co_return;
     }
-    auto lectura = [ruta] {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    auto tarea = enSegundoPlano(std::move(lectura));
-    QByteArray bytes = co_await std::move(tarea);
-    if (!yo) co_return;
-    if (bytes.size() > kMaximoBytesImagen) {
+    auto lectura = leerImagenElegida(ruta, QStringLiteral("Flota"));
+    std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!yo || !imagen) co_return;
+    if (imagen->bytes.size() > kMaximoBytesImagen) {
         AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
         co_return;
     }
-    if (bytes.isEmpty()) co_return;
-    ponerImagen_(std::move(bytes), QFileInfo(ruta).fileName());
+    ponerImagen_(std::move(imagen->bytes), imagen->nombre);
 }
 
 void FormularioUnidad::ponerImagen_(QByteArray bytes, const QString& nombre) {

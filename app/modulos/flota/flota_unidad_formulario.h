@@ -60,7 +60,7 @@ public:
                      QWidget* parent = nullptr);
 
     ValoresFormularioUnidad valores() const;
-    // Marca el consumo y el odómetro cuyo texto no es un número; true si marcó alguno.
+    // Marca el año, el consumo y el odómetro cuyo texto no es un número; true si marcó alguno.
     bool senalarNumerosInvalidos();
     const QByteArray& bytesImagen() const { return bytes_; }
     const QString& nombreArchivo() const { return nombreArchivo_; }

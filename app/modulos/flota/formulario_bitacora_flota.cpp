@@ -327,11 +327,11 @@ QCoro::Task<std::optional<FlotaDocumentoPendiente>> tomarFotoDocumentoFlota(QWid
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("La foto supera 10 MB"));
         co_return std::nullopt;
     }
-    QByteArray bytes;
-    if (QFile f(foto->ruta); f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-    if (bytes.isEmpty()) co_return std::nullopt;
-    const QString nombre = info.fileName().trimmed().isEmpty() ? QStringLiteral("foto.jpg") : info.fileName();
-    co_return FlotaDocumentoPendiente{nombre, bytes, tipoDocumento, {}};
+    auto lectura = leerImagenElegida(foto->ruta, tituloAvisoFlota());
+    const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!imagen) co_return std::nullopt;
+    const QString nombre = imagen->nombre.trimmed().isEmpty() ? QStringLiteral("foto.jpg") : imagen->nombre;
+    co_return FlotaDocumentoPendiente{nombre, imagen->bytes, tipoDocumento, {}};
 }
 
 QCoro::Task<> verDocumentoPendienteFlota(QWidget* contexto, FlotaDocumentoPendiente documento) {

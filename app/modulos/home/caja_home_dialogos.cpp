@@ -184,7 +184,8 @@ EntregarDineroDialogo::EntregarDineroDialogo(QWidget* ventana, HomeController& c
     connect(todo, &QPushButton::clicked, this, [this] {
         monto_->setTexto(montoTodo(c_.cajaPendiente.value(), HomeController::leerMontoCaja(reserva_->texto())));
     });
-    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon(false); });
+    // Sin valor: cancelar no pasa por el guardado del diálogo.
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
     connect(registrar, &QPushButton::clicked, this, [this] { this->registrar(); });
 }
 
@@ -213,22 +214,19 @@ QCoro::Task<> mostrarDialogEntregarDinero(QWidget* contexto, HomeController& con
     QWidget* ventana = ventanaParaOverlay(ctx);
     if (!ventana) co_return;
     auto* d = new EntregarDineroDialogo(ventana, *c);
-    // Los campos se leen antes de que el diálogo se borre al cerrarse.
-    double monto = 0;
-    double reserva = 0;
-    QString detalle;
-    QString observaciones;
-    QObject::connect(d, &QDialog::finished, d, [d, &monto, &reserva, &detalle, &observaciones] {
-        monto = HomeController::leerMontoCaja(d->campoMonto()->texto());
-        reserva = HomeController::leerMontoCaja(d->campoReserva()->texto());
-        detalle = d->campoDetalle()->texto().trimmed();
-        observaciones = d->campoObservaciones()->texto().trimmed();
+    // La entrega se manda con el diálogo abierto: si no se registra, sigue con lo tecleado.
+    QPointer<EntregarDineroDialogo> dp(d);
+    d->guardarAntesDeCerrar([dp, c](std::any) -> QCoro::Task<bool> {
+        if (!dp || !c) co_return false;
+        const double monto = HomeController::leerMontoCaja(dp->campoMonto()->texto());
+        const double reserva = HomeController::leerMontoCaja(dp->campoReserva()->texto());
+        const QString detalle = dp->campoDetalle()->texto().trimmed();
+        const QString observaciones = dp->campoObservaciones()->texto().trimmed();
+        auto entrega = c->entregarCaja(detalle, observaciones, monto, reserva);
+        co_return co_await std::move(entrega);
     });
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    const bool* si = std::any_cast<bool>(&r);
-    if (!si || !*si || !c) co_return;
-    auto entrega = c->entregarCaja(detalle, observaciones, monto, reserva);
-    co_await std::move(entrega);
+    auto espera = DialogoKit::abrirYEsperar(d);
+    co_await std::move(espera);
 }
 
 // --- Realizar corte ---

@@ -99,7 +99,10 @@ QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
     auto eleccion = elegirImagen();
     const std::optional<ArchivoElegido> archivo = co_await std::move(eleccion);
     if (!yo || !archivo || archivo->ruta.isEmpty()) co_return;
-    auto pedido = buscar<AuthRepository>().subirFotoPerfil(archivo->ruta);
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Foto de perfil"));
+    const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!yo || !imagen) co_return;
+    auto pedido = buscar<AuthRepository>().subirFotoPerfil(imagen->ruta);
     auto tarea =
         aplicarRespuesta_(std::move(pedido), subiendoFoto, QStringLiteral("Foto de perfil actualizada"));
     co_await std::move(tarea);

@@ -179,6 +179,20 @@ private Q_SLOTS:
         QFETCH(std::optional<int>, valor);
         QCOMPARE(nuvra::parsearEnteroCapturado(texto), valor);
     }
+
+    void cantidadConMiles_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("negativo con miles") << -12494.0 << QStringLiteral(u"−12,494");
+        QTest::newRow("decimales") << 1250.5 << QStringLiteral("1,250.5");
+        QTest::newRow("negativo chico") << -3.0 << QStringLiteral(u"−3");
+        QTest::newRow("cero") << 0.0 << QStringLiteral("0");
+    }
+    void cantidadConMiles() {
+        QFETCH(double, valor);
+        QFETCH(QString, texto);
+        QCOMPARE(nuvra::formatoCantidadConMiles(valor), texto);
+    }
 };
 
 NUVRA_PRUEBA(PruebaFormatoCantidad)

@@ -115,6 +115,16 @@ private Q_SLOTS:
         QTest::newRow("puntos repetidos") << "1.234.567" << true << 1234567.0;
         QTest::newRow("comas repetidas") << "1,234,567" << true << 1234567.0;
         QTest::newRow("miles europeos con decimales") << "1.234.567,89" << true << 1234567.89;
+        QTest::newRow("miles europeos con un decimal") << "1.234.567,5" << true << 1234567.5;
+        QTest::newRow("coma de miles") << "12,500" << true << 12500.0;
+        QTest::newRow("coma decimal con una cifra") << "12,5" << true << 12.5;
+        QTest::newRow("comas de miles y punto decimal") << "1,234,567.5" << true << 1234567.5;
+        QTest::newRow("puntos que no agrupan") << "1.2.3" << false << 0.0;
+        QTest::newRow("comas que no agrupan") << "1,2,3" << false << 0.0;
+        QTest::newRow("un grupo corto al final") << "1,234,56" << false << 0.0;
+        QTest::newRow("un grupo largo en medio") << "1.2345.678" << false << 0.0;
+        QTest::newRow("miles que no agrupan antes del decimal") << "1.23.456,5" << false << 0.0;
+        QTest::newRow("decimal repetido tras los miles") << "1.234,5,6" << false << 0.0;
         QTest::newRow("sin entero") << ",5" << true << 0.5;
         QTest::newRow("sin fracción") << "5," << true << 5.0;
         QTest::newRow("signo al inicio") << "-50" << true << -50.0;

@@ -1,3 +1,4 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
@@ -8,14 +9,19 @@
 #include "core/platform/pdf_previo_whatsapp.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/platform/selector_imagen_galeria.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/plataforma/carpetas_app.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace nuvra;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,6 +73,83 @@ private Q_SLOTS:
         PlataformaArchivos::reemplazar(plataforma_);
     }
     void cleanup() { PlataformaArchivos::reemplazar(nullptr); }
+
+    // Cada archivo que se elige como imagen pasa por la misma preparación: lo que no es una
+    // imagen, lo vacío y lo cortado se rechazan con su texto; lo que entero no cabe en la
+    // memoria del lector se abre reducido (un JPEG) o se rechaza (un PNG); nunca sale tal cual.
+    void imagenElegida_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("limiteMb");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("nombreFinal");
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<bool>("reducida");
+        const QByteArray jpeg = pruebas::bytesImagenPrueba("JPEG", QSize(40, 30));
+        QTest::newRow("JPEG bueno") << "foto.jpg" << jpeg << 128 << "" << "foto.jpg" << "image/jpeg" << false;
+        QTest::newRow("PNG con extensión de JPEG")
+            << "foto.jpg" << pruebas::bytesImagenPrueba("PNG") << 128 << "" << "foto.jpg" << "image/png" << false;
+        QTest::newRow("PDF renombrado") << "falso.png" << QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n")
+                                        << 128 << u"«falso.png» no es una imagen que se pueda abrir."_s << "" << ""
+                                        << false;
+        QTest::newRow("vacío") << "vacio.jpg" << QByteArray() << 128 << u"«vacio.jpg» está vacío."_s << "" << ""
+                               << false;
+        QTest::newRow("JPEG cortado") << "cortada.jpg" << jpeg.left(jpeg.size() * 2 / 3) << 128
+                                      << u"«cortada.jpg» está incompleta: el archivo se cortó."_s << "" << ""
+                                      << false;
+        QTest::newRow("PNG de 20,000 × 20,000")
+            << "enorme.png" << pruebas::pngEnormePrueba() << 128 << u"«enorme.png» es demasiado grande para abrirse."_s << ""
+            << "" << false;
+        // Con el límite del lector en 1 MB, una foto de 1000 × 800 (3.2 MB abierta) no cabe.
+        QTest::newRow("JPEG que entero no cabe")
+            << "foto grande.jpeg" << pruebas::bytesImagenPrueba("JPEG", QSize(1000, 800)) << 1 << ""
+            << "foto grande.jpg" << "image/jpeg" << true;
+    }
+    void imagenElegida() {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, limiteMb);
+        QFETCH(QString, error);
+        QFETCH(QString, nombreFinal);
+        QFETCH(QString, mime);
+        QFETCH(bool, reducida);
+        const int limiteAntes = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(limiteMb);
+        const auto restaurar = qScopeGuard([limiteAntes] { QImageReader::setAllocationLimit(limiteAntes); });
+        const QString ruta = pruebas::carpetaArchivos() + u'/' + nombre;
+        QDir().mkpath(pruebas::carpetaArchivos());
+        {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const auto ventana = abrirVentanaPrueba();
+        const std::optional<ImagenElegida> r = pruebas::esperar(leerImagenElegida(ruta, QStringLiteral("Imagen")));
+        QVERIFY2(r || !error.isEmpty(), qPrintable(pruebas::mensajeDelAviso()));
+        if (!error.isEmpty()) {
+            QVERIFY(!r);
+            QCOMPARE(pruebas::mensajeDelAviso(), error);
+            return;
+        }
+        QVERIFY(r);
+        QCOMPARE(r->nombre, nombreFinal);
+        QCOMPARE(r->mime, mime);
+        QCOMPARE(r->reducida, reducida);
+        QVERIFY(!r->imagen.isNull());
+        if (!reducida) {
+            QCOMPARE(r->bytes, bytes);
+            QCOMPARE(r->ruta, ruta);
+            return;
+        }
+        // La reducida es otra: un JPEG más chico en la carpeta temporal, y el original queda.
+        QVERIFY(r->imagen.width() < 1000 && r->imagen.width() * 4 * r->imagen.height() < 1024 * 1024);
+        QVERIFY(r->ruta != ruta);
+        QFile copia(r->ruta);
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QCOMPARE(copia.readAll(), r->bytes);
+        QCOMPARE(QImage::fromData(r->bytes).size(), r->imagen.size());
+        QCOMPARE(QFileInfo(ruta).size(), qint64(bytes.size()));
+    }
 
     void nombresSeguros_data() {
         QTest::addColumn<QString>("nombre");

@@ -1,9 +1,12 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/dialogo_guardado_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/dialogo_kit.h"
 #include "core/ui/ventana_prueba.h"
 #include "marco/lanzar.h"
 #include "modulos/ahorros/ahorros_controller.h"
@@ -12,6 +15,7 @@
 #include "modulos/ahorros/historial/ahorros_historial_vista.h"
 #include "modulos/deudas/deudas_controller.h"
 #include "modulos/deudas/deudas_pantalla.h"
+#include "modulos/deudas/dialogos/dialogo_abonar_deuda.h"
 #include "modulos/deudas/historial/deudas_historial_controller.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ahorros_service.h"
@@ -585,7 +589,7 @@ private Q_SLOTS:
         abono.monto = 100;
         abono.metodoPago = QStringLiteral("EFECTIVO");
         abono.fuente = QStringLiteral("CAJA");
-        c.dialogos.abonar = [&](QString, double) { return respuestaLista(std::optional(abono)); };
+        c.dialogos.abonar = [&](QString, double, GuardarAbonoDeuda g) { return aceptarGuardando(std::move(g), abono); };
         // El primer abono recibe la respuesta de la fila (también el reenvío que hace el
         // cliente HTTP por su cuenta cuando se corta la conexión).
         bool primerAbono = true;
@@ -609,6 +613,36 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Abono registrado"));
     }
 
+    // El abono a un proveedor que el servidor rechaza (500) deja el diálogo abierto con el
+    // monto y la nota tecleados, y dice la falla; el siguiente intento, aceptado, lo cierra.
+    void abonoFallidoConservaElDialogo() {
+        auto& c = listaDeudas(resumenCxpJson(Json::array({titularJson("PROVEEDOR", 3, "Aceros", 900)})));
+        const QString ruta = QStringLiteral("/cuentas-cxp/proveedor/3/abono");
+        backend_->responder("POST", ruta, 500, Json{{"message", "Falla interna"}});
+        auto abono = c.abonar(c.resumen.value()->titulares.first());
+        DialogoAbonarDeuda* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = qobject_cast<DialogoAbonarDeuda*>(DialogoKit::tope())) != nullptr; }));
+        d->campoMonto()->setTexto(QStringLiteral("250"));
+        d->campoNota()->setTexto(QStringLiteral("factura 12"));
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptar"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1 && !c.abonando.value(); }));
+        QVERIFY(hastaQue([&] { return !d->guardando(); }));
+        QCOMPARE(DialogoKit::tope(), d);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->campoMonto()->texto(), QStringLiteral("250"));
+        QCOMPARE(d->campoNota()->texto(), QStringLiteral("factura 12"));
+        QVERIFY(!mensajeDelAviso().isEmpty());
+        QVERIFY(mensajeDelAviso() != QStringLiteral("Abono registrado"));
+
+        backend_->responder("POST", ruta, 200, Json{{"tipo", "PROVEEDOR"}, {"idTitular", 3}, {"saldo", 650}});
+        aceptar->click();
+        esperar(std::move(abono));
+        QCOMPARE(backend_->cuantas("POST", ruta), 2);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Abono registrado"));
+        QVERIFY(!DialogoKit::tope());
+    }
+
     // Un segundo "Abonar" durante un abono no manda nada; la llave lleva la clave del titular.
     void abonoDesdeLaLista() {
         auto& c = listaDeudas(resumenCxpJson(Json::array({titularJson("ACREEDOR", 7, "Tío Beto", 250)})));
@@ -617,9 +651,9 @@ private Q_SLOTS:
         abono.monto = 100;
         abono.metodoPago = QStringLiteral("EFECTIVO");
         abono.fuente = QStringLiteral("CAJA");
-        c.dialogos.abonar = [&](QString, double) {
+        c.dialogos.abonar = [&](QString, double, GuardarAbonoDeuda g) {
             ++dialogos;
-            return respuestaLista(std::optional(abono));
+            return aceptarGuardando(std::move(g), abono);
         };
         backend_->responder("POST", "/cuentas-cxp/acreedor/7/abono",
                             RespuestaFalsa::json(200, Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"saldo", 150}})

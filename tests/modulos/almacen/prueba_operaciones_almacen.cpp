@@ -9,6 +9,7 @@
 #include "core/ui/app_banner.h"
 #include "core/ui/dialogo_kit.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
@@ -373,6 +374,7 @@ private Q_SLOTS:
         buscar<ConnectivityService>().online = true;
         backend_->responder("POST", kAjustar, 422, Json{{"message", "Sin existencia"}});
         reloj_->avanzarMs(5);
+        c.confirmarSalidaBajoCero = [](QString) -> QCoro::Task<bool> { co_return true; };
         c.cantidad = QStringLiteral("50");
         c.nota = QStringLiteral("otra");
         esperar(c.guardar());
@@ -382,6 +384,52 @@ private Q_SLOTS:
         QCOMPARE(c.stockActual.value(), std::optional<double>(6));
         QVERIFY(backend_->ultima().cabecera(QStringLiteral("Idempotency-Key")) != clave);
         QVERIFY(!c.guardando.value());
+    }
+
+    // Una salida que deja la existencia bajo cero pregunta con lo que quedará: cancelar no
+    // manda nada y deja lo escrito; confirmar la registra. Una que no baja de cero no pregunta.
+    void salidaBajoCeroPregunta() {
+        backend_->responder("POST", kAjustar, 200, Json{{"stockAntes", 6}, {"stockDespues", -12494}});
+        auto& c = Registro::instancia().poner(std::make_unique<AjusteStockController>());
+        c.ponerArticulo(articulo(9, QStringLiteral("Teclado USB"), 6));
+        const auto responder = [&](const char* boton) {
+            DialogoTarjeta* d = nullptr;
+            QVERIFY(hastaQue([&] {
+                d = ventana_->findChild<DialogoTarjeta*>(QStringLiteral("confirmacionTarjeta"));
+                return d && d->isVisible();
+            }));
+            QCOMPARE(d->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+                     QStringLiteral(u"Quedarán −12,494 piezas. ¿Registrar la salida?"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QString::fromLatin1(boton)), Qt::LeftButton);
+        };
+        c.cantidad = QStringLiteral("12,500");
+        c.nota = QStringLiteral("de más");
+        auto primera = c.guardar();
+        responder("cancelar");
+        esperar(std::move(primera));
+        QCOMPARE(backend_->cuantas("POST", kAjustar), 0);
+        QCOMPARE(c.cantidad.value(), QStringLiteral("12,500"));
+        QCOMPARE(c.nota.value(), QStringLiteral("de más"));
+        QVERIFY(!c.guardando.value());
+
+        auto segunda = c.guardar();
+        responder("confirmar");
+        esperar(std::move(segunda));
+        QCOMPARE(backend_->cuantas("POST", kAjustar), 1);
+        QVERIFY(backend_->ultima().cuerpo.contains("\"delta\":-12500,"));
+        QCOMPARE(c.stockActual.value(), std::optional<double>(-12494));
+
+        // Lo que queda en cero no pregunta.
+        bool pregunto = false;
+        c.confirmarSalidaBajoCero = [&pregunto](QString) -> QCoro::Task<bool> {
+            pregunto = true;
+            co_return false;
+        };
+        c.ponerArticulo(articulo(9, QStringLiteral("Teclado USB"), 6));
+        c.cantidad = QStringLiteral("6");
+        esperar(c.guardar());
+        QVERIFY(!pregunto);
+        QCOMPARE(backend_->cuantas("POST", kAjustar), 2);
     }
 
     // El mismo ajuste otra vez tras el primer intento (el que se quedó sin conexión ya está en

@@ -1,5 +1,6 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/diagnostics/app_console_service.h"
@@ -34,6 +35,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,12 +88,9 @@ AppTextfieldRedondeado* campoEn(QWidget* raiz, const QString& nombre) {
     return nullptr;
 }
 
+// Una foto de verdad del largo pedido (completada con ceros tras su final).
 QString escribirArchivo(const QString& nombre, qint64 bytes) {
-    const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QByteArray(bytes, 'x'));
-    return ruta;
+    return escribirImagenPrueba(nombre, "JPEG", bytes);
 }
 
 } // namespace
@@ -455,10 +454,12 @@ private Q_SLOTS:
                                 << ""
                                 << ""
                                 << R"(null 10.0 0.0)";
+        // El año pasa por el lector de números tecleados, como el consumo y el odómetro.
         QTest::newRow("año con letra, odómetro con miles") << "2019a"
                                                           << " 7.25 "
                                                           << "1,200"
-                                                          << R"(null 7.25 1200.0)";
+                                                          << R"(2019 7.25 1200.0)";
+        QTest::newRow("año con palabras") << "dos mil" << "" << "" << R"(null 10.0 0.0)";
         QTest::newRow("con espacios") << " 2019 "
                                       << "8"
                                       << " 1200.5 "
@@ -480,6 +481,27 @@ private Q_SLOTS:
                               json::aTexto(Json(r.odometroKm));
         QCOMPARE(leido, cuerpo);
         QCOMPARE(r.nombre, QStringLiteral("Versa"));
+    }
+
+    // La imagen de la unidad, de la galería: lo que no es una imagen no se toma y queda su aviso.
+    void imagenDeUnidadQueNoSirve_data() { filasImagenesQueNoSirven(); }
+    void imagenDeUnidadQueNoSirve() {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, aviso);
+        auto ventana = std::make_unique<QWidget>();
+        auto* f = new FormularioUnidad(ValoresFormularioUnidad{}, nullptr, ventana.get());
+        ventana->show();
+        const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
+        QDir().mkpath(carpetaArchivos());
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(bytes);
+        archivo.close();
+        elegirFoto(f, ruta);
+        QCOMPARE(mensajeDelAviso(), aviso);
+        QVERIFY(f->bytesImagen().isEmpty());
+        QCOMPARE(f->findChild<QPushButton*>(QStringLiteral("elegirImagenUnidad"))->text(), QStringLiteral("Subir imagen"));
     }
 
     // El alta desde "Unidad": la foto de más de 10 MB se rechaza y queda la anterior, la de
@@ -512,7 +534,8 @@ private Q_SLOTS:
 
         teclear(f, QStringLiteral("nombreUnidad"), QStringLiteral(" Nueva "));
         teclear(f, QStringLiteral("placasUnidad"), QStringLiteral("xyz-9"));
-        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019a"));
+        // Un año escrito con palabras no se manda como «sin año».
+        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("dos mil diecinueve"));
         teclear(f, QStringLiteral("consumoUnidad"), QString());
         // Un odómetro que no es número se marca y no se manda como 0.
         teclear(f, QStringLiteral("odometroUnidad"), QStringLiteral("mucho"));
@@ -520,9 +543,18 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Escribe un número válido"));
         QVERIFY(campoEn(f, QStringLiteral("odometroUnidad"))->enError());
+        QVERIFY(campoEn(f, QStringLiteral("anioUnidad"))->enError());
+        QVERIFY(!campoEn(f, QStringLiteral("consumoUnidad"))->enError());
         QCOMPARE(formularioAbierto(), f);
         QCOMPARE(backend_->cuantas("POST", "/flota/unidades"), 0);
         teclear(f, QStringLiteral("odometroUnidad"), QString());
+        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019.5"));
+        QTest::mouseClick(paginaArriba()->findChild<QPushButton*>(QStringLiteral("guardarUnidad")),
+                          Qt::LeftButton);
+        QVERIFY(campoEn(f, QStringLiteral("anioUnidad"))->enError());
+        QVERIFY(!campoEn(f, QStringLiteral("odometroUnidad"))->enError());
+        QCOMPARE(backend_->cuantas("POST", "/flota/unidades"), 0);
+        teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019"));
         auto* tipo = f->findChild<QComboBox*>(QStringLiteral("tipoCarroceriaUnidad"));
         tipo->setCurrentIndex(tipo->findData(QStringLiteral("PICKUP")));
         auto* condicion = f->findChild<QComboBox*>(QStringLiteral("condicionUnidad"));
@@ -546,7 +578,7 @@ private Q_SLOTS:
         QCOMPARE(json::textoDe(cuerpo["condicion"]), QStringLiteral("BUENO"));
         QCOMPARE(json::aTexto(cuerpo["consumoLPor100"]), QStringLiteral("10.0"));
         QCOMPARE(cuerpo["odometroKm"].get<double>(), 0.0);
-        QVERIFY(cuerpo["anio"].is_null());
+        QCOMPARE(cuerpo["anio"], Json(2019));
         QCOMPARE(json::textoDe(cuerpo["activo"]), QStringLiteral("S"));
         QVERIFY(alta.cabecera(QStringLiteral("Idempotency-Key"))
                     .startsWith(QStringLiteral("flota-unidad-Nueva-")));

@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -328,6 +330,27 @@ private Q_SLOTS:
         QCOMPARE(hay, conCaption);
         if (conCaption) QCOMPARE(caption, QStringLiteral("Faro roto"));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Foto agregada"));
+        QVERIFY(!c.ocupado.value());
+    }
+
+    // Lo que la cámara entrega y no es una imagen no abre el editor ni se sube: queda su aviso.
+    void fotoNuevaQueNoSirve_data() { filasImagenesQueNoSirven(); }
+    void fotoNuevaQueNoSirve() {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, aviso);
+        auto& c = controlador(QStringLiteral("ABIERTA"), Json::array());
+        QFile f(dir_.filePath(nombre));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        camara_->ruta = f.fileName();
+        auto tarea = c.subirFotoApertura();
+        QVERIFY(pulsarFoto(QStringLiteral("fuenteCamara")));
+        esperar(std::move(tarea));
+        QCOMPARE(mensajeDelAviso(), aviso);
+        QVERIFY(!DialogoKit::tope());
+        QCOMPARE(backend_->cuantas("POST", kRutaFotos), 0);
         QVERIFY(!c.ocupado.value());
     }
 

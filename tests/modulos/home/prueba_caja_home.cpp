@@ -189,6 +189,28 @@ private Q_SLOTS:
         QVERIFY(hastaQue([] { return primeroVisible<EntregarDineroDialogo>() == nullptr; }));
     }
 
+    // Una entrega que el servidor rechaza (500) deja el diálogo abierto con lo tecleado; la
+    // siguiente, aceptada, lo cierra.
+    void entregaFallidaConservaElDialogo() {
+        HomeController c;
+        backend_->responder("POST", "/ventas/entrega-caja", 500, Json{{"message", "Falla interna"}});
+        lanzar(mostrarDialogEntregarDinero(ventana_.get(), c));
+        EntregarDineroDialogo* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
+        d->campoMonto()->setTexto(QStringLiteral("80"));
+        d->campoReserva()->setTexto(QStringLiteral("15"));
+        d->campoDetalle()->setTexto(QStringLiteral("gasolina"));
+        auto* registrar = d->findChild<QPushButton*>(QStringLiteral("registrarEntrega"));
+        QTest::mouseClick(registrar, Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/entrega-caja") == 1 && !d->guardando(); }));
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->campoMonto()->texto(), QStringLiteral("80"));
+        QCOMPARE(d->campoReserva()->texto(), QStringLiteral("15"));
+        QCOMPARE(d->campoDetalle()->texto(), QStringLiteral("gasolina"));
+        QVERIFY(tituloDelAviso() == u"Caja" && mensajeDelAviso().startsWith(u"No se pudo registrar: "));
+        QVERIFY(!c.entregandoCaja.value());
+    }
+
     // El tope solo cuenta mientras hubo algo cobrado, con 0.009 de holgura.
     void topeDeEntrega_data() {
         QTest::addColumn<double>("cobrado");

@@ -48,14 +48,15 @@ QString etiquetaFuenteCapturaAhorro(const QString& texto) {
 
 DialogosAhorrosCinta DialogosAhorrosCinta::reales() {
     DialogosAhorrosCinta d;
-    d.operacion = [](DialogoOperacionAhorro::Datos datos) {
-        return DialogoOperacionAhorro::mostrar(nullptr, std::move(datos));
+    d.operacion = [](DialogoOperacionAhorro::Datos datos, DialogoOperacionAhorro::Guardar guardar) {
+        return DialogoOperacionAhorro::mostrar(nullptr, std::move(datos), std::move(guardar));
     };
     d.elegirTitular = [](QString titulo, QList<OpcionTitular> opciones) {
         return DialogoElegirTitular::mostrar(nullptr, std::move(titulo), std::move(opciones));
     };
-    d.pagarDeuda = [](QString nombre, TitularCxp titular, double saldo) {
-        return DialogoPagarDeudaAhorro::mostrar(nullptr, std::move(nombre), std::move(titular), saldo);
+    d.pagarDeuda = [](QString nombre, TitularCxp titular, double saldo, DialogoPagarDeudaAhorro::Guardar guardar) {
+        return DialogoPagarDeudaAhorro::mostrar(nullptr, std::move(nombre), std::move(titular), saldo,
+                                                std::move(guardar));
     };
     d.rendimiento = [](QString nombre) {
         return DialogoRendimientoAhorro::mostrar(nullptr, std::move(nombre));
@@ -175,22 +176,25 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
     datos.saldo = c->cuenta.saldo;
     datos.grupos = gruposCaptura();
     datos.grupoInicial = grupoSeleccionadoCaptura();
-    auto espera3 = dialogos.operacion(std::move(datos));
-    const std::optional<DatosOperacionAhorro> r = co_await std::move(espera3);
-    if (!r || !yo || !vivo_()) co_return;
-    const qint64 id = idAhorro;
-    const QString operacion = retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep");
-    const QString llave = llaves_.clave(operacion, QString::number(id),
-                                        operacion + u'|' + QString::number(id) + u'|' +
-                                            QString::number(r->monto, 'f', 2) + u'|' + r->metodoPago + u'|' +
-                                            r->fuente + u'|' + r->nombreGrupo.value_or(QString()));
-    auto espera4 = ejecutar_(
-        [this, id, retiro, d = *r, llave] {
-            return llaves_.esperar(llave, api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota,
-                                                         d.nombreGrupo, d.comprobante, llave));
-        },
-        retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
-    co_await std::move(espera4);
+    DialogoOperacionAhorro::Guardar guardar = [yo, retiro](DatosOperacionAhorro d) -> QCoro::Task<bool> {
+        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
+        AhorrosCintaController* c = yo.data();
+        const qint64 id = c->idAhorro;
+        const QString operacion = retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep");
+        const QString llave = c->llaves_.clave(operacion, QString::number(id),
+                                               operacion + u'|' + QString::number(id) + u'|' +
+                                                   QString::number(d.monto, 'f', 2) + u'|' + d.metodoPago + u'|' +
+                                                   d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
+        auto envio = c->ejecutar_(
+            [c, id, retiro, d, llave] {
+                return c->llaves_.esperar(llave, c->api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente,
+                                                                   d.nota, d.nombreGrupo, d.comprobante, llave));
+            },
+            retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
+        co_return co_await std::move(envio);
+    };
+    auto espera3 = dialogos.operacion(std::move(datos), std::move(guardar));
+    co_await std::move(espera3);
 }
 
 QCoro::Task<> AhorrosCintaController::pagarDeuda() {
@@ -227,20 +231,23 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     const std::optional<qint64> elegido = co_await std::move(espera6);
     if (!elegido || *elegido < 0 || *elegido >= titulares.size() || !yo || !vivo_()) co_return;
     const TitularCxp titular = titulares[int(*elegido)];
-    auto espera7 = dialogos.pagarDeuda(c->cuenta.nombre, titular, c->cuenta.saldo);
-    const std::optional<DatosPagoDeudaAhorro> r = co_await std::move(espera7);
-    if (!r || !yo || !vivo_()) co_return;
-    const qint64 id = idAhorro;
-    const QString llave = llaves_.clave(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave(),
-                                        QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
-                                            QString::number(r->monto, 'f', 2));
-    auto espera8 = ejecutar_(
-        [this, id, titular, d = *r, llave] {
-            return llaves_.esperar(llave, api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
-                                                          titular.idTitular, d.monto, d.nota, llave));
-        },
-        QStringLiteral("Pago registrado en Deudas"));
-    co_await std::move(espera8);
+    DialogoPagarDeudaAhorro::Guardar guardar = [yo, titular](DatosPagoDeudaAhorro d) -> QCoro::Task<bool> {
+        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
+        AhorrosCintaController* c = yo.data();
+        const qint64 id = c->idAhorro;
+        const QString llave = c->llaves_.clave(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave(),
+                                               QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
+                                                   QString::number(d.monto, 'f', 2));
+        auto envio = c->ejecutar_(
+            [c, id, titular, d, llave] {
+                return c->llaves_.esperar(llave, c->api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
+                                                                    titular.idTitular, d.monto, d.nota, llave));
+            },
+            QStringLiteral("Pago registrado en Deudas"));
+        co_return co_await std::move(envio);
+    };
+    auto espera7 = dialogos.pagarDeuda(c->cuenta.nombre, titular, c->cuenta.saldo, std::move(guardar));
+    co_await std::move(espera7);
 }
 
 QCoro::Task<> AhorrosCintaController::rendimiento() {

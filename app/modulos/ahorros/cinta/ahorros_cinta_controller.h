@@ -31,9 +31,13 @@ QString etiquetaFuenteCapturaAhorro(const QString& texto);
 
 // Los diálogos que abre la cinta de ahorro; las pruebas los cambian.
 struct DialogosAhorrosCinta {
-    std::function<QCoro::Task<std::optional<DatosOperacionAhorro>>(DialogoOperacionAhorro::Datos)> operacion;
+    // Los que mandan dinero lo hacen con `guardar` y siguen abiertos si el envío falla.
+    std::function<QCoro::Task<std::optional<DatosOperacionAhorro>>(DialogoOperacionAhorro::Datos,
+                                                                   DialogoOperacionAhorro::Guardar guardar)>
+        operacion;
     std::function<QCoro::Task<std::optional<qint64>>(QString titulo, QList<OpcionTitular>)> elegirTitular;
-    std::function<QCoro::Task<std::optional<DatosPagoDeudaAhorro>>(QString nombre, TitularCxp, double saldo)>
+    std::function<QCoro::Task<std::optional<DatosPagoDeudaAhorro>>(QString nombre, TitularCxp, double saldo,
+                                                                   DialogoPagarDeudaAhorro::Guardar guardar)>
         pagarDeuda;
     std::function<QCoro::Task<std::optional<DatosRendimientoAhorro>>(QString nombre)> rendimiento;
     std::function<QCoro::Task<std::optional<DatosTransferenciaAhorro>>(QList<QPair<qint64, QString>>, QString,

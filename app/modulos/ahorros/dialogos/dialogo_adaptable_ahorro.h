@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <any>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -71,6 +72,18 @@ private:
     QWidget* tarjeta_ = nullptr;
     QLabel* titulo_ = nullptr;
 };
+
+// El guardado del kit para un diálogo de ahorros o deudas que da un T: lee el valor aceptado
+// y lo pasa a `guardar`.
+template <class T>
+DialogoKit::Guardado guardadoDeDialogoAhorro(std::function<QCoro::Task<bool>(T)> guardar) {
+    return [guardar = std::move(guardar)](std::any valor) -> QCoro::Task<bool> {
+        const std::optional<T> leido = DialogoAdaptableAhorro::leer<T>(valor);
+        if (!leido) co_return true;
+        auto tarea = guardar(*leido);
+        co_return co_await std::move(tarea);
+    };
+}
 
 // El ancho que decide el marco de un diálogo abierto sobre `ventana`.
 int anchoParaDialogoAhorro(const QWidget* ventana);

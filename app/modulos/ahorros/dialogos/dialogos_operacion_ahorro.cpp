@@ -170,10 +170,11 @@ void DialogoOperacionAhorro::aceptar() {
 }
 
 QCoro::Task<std::optional<DatosOperacionAhorro>> DialogoOperacionAhorro::mostrar(QWidget* contexto,
-                                                                                 Datos datos) {
+                                                                                 Datos datos, Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* dialogo = new DialogoOperacionAhorro(ventana, anchoParaDialogoAhorro(ventana), std::move(datos));
+    if (guardar) dialogo->guardarAntesDeCerrar(guardadoDeDialogoAhorro<DatosOperacionAhorro>(std::move(guardar)));
     auto espera = esperar<DatosOperacionAhorro>(dialogo);
     co_return co_await std::move(espera);
 }
@@ -216,11 +217,13 @@ void DialogoPagarDeudaAhorro::aceptar() {
 }
 
 QCoro::Task<std::optional<DatosPagoDeudaAhorro>>
-DialogoPagarDeudaAhorro::mostrar(QWidget* contexto, QString nombre, TitularCxp titular, double saldo) {
+DialogoPagarDeudaAhorro::mostrar(QWidget* contexto, QString nombre, TitularCxp titular, double saldo,
+                                 Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* dialogo =
         new DialogoPagarDeudaAhorro(ventana, anchoParaDialogoAhorro(ventana), nombre, titular, saldo);
+    if (guardar) dialogo->guardarAntesDeCerrar(guardadoDeDialogoAhorro<DatosPagoDeudaAhorro>(std::move(guardar)));
     auto espera = esperar<DatosPagoDeudaAhorro>(dialogo);
     co_return co_await std::move(espera);
 }

@@ -86,7 +86,11 @@ public:
     };
     DialogoOperacionAhorro(QWidget* ventana, int anchoVentana, Datos datos);
 
-    static QCoro::Task<std::optional<DatosOperacionAhorro>> mostrar(QWidget* contexto, Datos datos);
+    // Con `guardar`, el diálogo manda lo aceptado y se cierra solo cuando quedó registrado; con
+    // false sigue abierto con lo tecleado.
+    using Guardar = std::function<QCoro::Task<bool>(DatosOperacionAhorro)>;
+    static QCoro::Task<std::optional<DatosOperacionAhorro>> mostrar(QWidget* contexto, Datos datos,
+                                                                    Guardar guardar = {});
 
     void aceptar() override;
     MetodoFuenteAhorro* metodoFuente() const { return metodoFuente_; }
@@ -111,8 +115,11 @@ class DialogoPagarDeudaAhorro : public DialogoMontoAhorro {
 public:
     DialogoPagarDeudaAhorro(QWidget* ventana, int anchoVentana, const QString& nombre,
                             const TitularCxp& titular, double saldo);
+    // Con `guardar`, como el de depósito y retiro.
+    using Guardar = std::function<QCoro::Task<bool>(DatosPagoDeudaAhorro)>;
     static QCoro::Task<std::optional<DatosPagoDeudaAhorro>> mostrar(QWidget* contexto, QString nombre,
-                                                                    TitularCxp titular, double saldo);
+                                                                    TitularCxp titular, double saldo,
+                                                                    Guardar guardar = {});
     void aceptar() override;
 
 private:

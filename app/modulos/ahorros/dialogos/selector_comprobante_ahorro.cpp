@@ -133,9 +133,10 @@ QCoro::Task<> SelectorComprobanteAhorro::tomarFoto() {
     const auto foto =
         co_await seleccionarImagen(OrigenImagen::camara, kAnchoFotoComprobante, kCalidadFotoComprobante);
     if (!yo || !foto) co_return;
-    const auto bytes = leerArchivoComprobante(foto->ruta);
-    if (!bytes) co_return;
-    ponerComprobante(comprobanteDeFoto(*bytes, nombreDeRuta(foto->ruta), foto->mime.value_or(QString())));
+    auto lectura = leerImagenElegida(foto->ruta, QStringLiteral("Comprobante"));
+    const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!yo || !imagen) co_return;
+    ponerComprobante(comprobanteDeFoto(imagen->bytes, imagen->nombre, imagen->mime));
 }
 
 QCoro::Task<> SelectorComprobanteAhorro::elegirArchivo() {
@@ -143,9 +144,18 @@ QCoro::Task<> SelectorComprobanteAhorro::elegirArchivo() {
     auto tarea = PlataformaArchivos::actual().elegirArchivos(extensionesComprobante(), false);
     const QStringList rutas = co_await std::move(tarea);
     if (!yo || rutas.isEmpty() || rutas.first().trimmed().isEmpty()) co_return;
+    const QString nombre = nombreDeRuta(rutas.first());
+    // Un PDF va tal cual; lo demás es una foto y se comprueba como tal.
+    if (!nombre.toLower().endsWith(QStringLiteral(".pdf"))) {
+        auto lectura = leerImagenElegida(rutas.first(), QStringLiteral("Comprobante"));
+        const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+        if (!yo || !imagen) co_return;
+        ponerComprobante(comprobanteDeFoto(imagen->bytes, imagen->nombre, imagen->mime));
+        co_return;
+    }
     const auto bytes = leerArchivoComprobante(rutas.first());
     if (!bytes) co_return;
-    ponerComprobante(comprobanteDeArchivo(*bytes, nombreDeRuta(rutas.first())));
+    ponerComprobante(comprobanteDeArchivo(*bytes, nombre));
 }
 
 // --- Método y fuente ---

@@ -4,6 +4,7 @@
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
@@ -28,10 +29,19 @@ std::optional<double> cantidadAjuste(const QString& texto, bool decimales) {
     return parsearCantidadCapturada(texto, false);
 }
 
+QCoro::Task<bool> confirmarSalidaBajoCeroKit(QString mensaje) {
+    ConfirmacionDialogo::Opciones o;
+    o.enTarjeta = true;
+    auto pregunta = ConfirmacionDialogo::mostrar(std::move(mensaje), QStringLiteral("Registrar salida"),
+                                                 QStringLiteral("Salida mayor al stock"), o);
+    co_return co_await std::move(pregunta);
+}
+
 } // namespace
 
 AjusteStockController::AjusteStockController()
     : elegir(elegirArticuloAlmacen)
+    , confirmarSalidaBajoCero(confirmarSalidaBajoCeroKit)
     , api_(buscar<ApiAlmacenService>()) {}
 
 AjusteStockController::~AjusteStockController() = default;
@@ -82,6 +92,13 @@ QCoro::Task<> AjusteStockController::guardar() {
         co_return;
     }
     const double delta = esSalida.value() ? -*leida : *leida;
+    QPointer<AjusteStockController> yo(this);
+    if (const double queda = stockActual.value().value_or(a->stock) + delta; delta < 0 && queda < 0) {
+        auto pregunta = confirmarSalidaBajoCero(QStringLiteral(u"Quedarán ") + formatoCantidadConMiles(queda) +
+                                                QStringLiteral(u" piezas. ¿Registrar la salida?"));
+        const bool si = co_await std::move(pregunta);
+        if (!si || !yo || yo->cerrado() || guardando.value()) co_return;
+    }
     // El servidor recibe un entero para un artículo por piezas y un decimal para el que no.
     const Json deltaJson = decimales ? Json(delta) : Json(qint64(delta));
     const QString deltaTexto = decimales ? json::numeroComoTexto(delta) : QString::number(qint64(delta));
@@ -89,7 +106,6 @@ QCoro::Task<> AjusteStockController::guardar() {
         a->nombre + QStringLiteral(" (") + (delta > 0 ? QStringLiteral("+") : QString()) + deltaTexto + u')';
     const QString motivoElegido = motivo.value();
     guardando = true;
-    QPointer<AjusteStockController> yo(this);
     std::optional<ResultadoAjusteStock> resultado;
     std::optional<QString> pendiente;
     std::exception_ptr falla;

@@ -50,6 +50,9 @@ public:
 
     // El selector de artículo; las pruebas lo cambian.
     std::function<QCoro::Task<std::optional<ArticuloListaItem>>(QWidget*, QString)> elegir;
+    // La pregunta antes de una salida que deja la existencia bajo cero, con su mensaje; true
+    // registra la salida (hay negocios que venden antes de recibir).
+    std::function<QCoro::Task<bool>(QString)> confirmarSalidaBajoCero;
 
 private:
     ApiAlmacenService& api_;

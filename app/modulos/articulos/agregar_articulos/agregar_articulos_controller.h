@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/claves_en_duda.h"
+#include "core/platform/selector_imagen_galeria.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/articulo_lista_item.h"
@@ -276,6 +277,7 @@ public:
 
     // --- Mensajes y cierre ---
     void _avisar(const QString& titulo, const QString& mensaje, std::optional<int> segundos = std::nullopt);
+    static AvisoImagenElegida avisoImagen_(QPointer<AgregarArticulosController> yo);
     void _cerrarPresentacion(bool ok);
 
 Q_SIGNALS:

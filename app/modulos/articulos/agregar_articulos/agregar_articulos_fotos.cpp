@@ -12,32 +12,26 @@ namespace nuvra {
 
 namespace {
 
-// El tipo de la imagen: el que dio el selector, si no el de la extensión del último tramo
-// de la ruta (los tramos se separan con "/" o con "\").
-std::optional<QString> mimeHuecoArticulo(const ArchivoElegido& a) {
-    if (a.mime && !a.mime->trimmed().isEmpty()) return a.mime;
-    const QString unificada = QString(a.ruta).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString nombre = unificada.section(QLatin1Char('/'), -1);
-    const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
-    if (punto < 0) return std::nullopt;
-    return mimeImagenPorExtension(nombre.mid(punto + 1));
-}
-
-QByteArray bytesHuecoArticulo(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
-HuecoImagenArticulo huecoNuevoArticulo(const ArchivoElegido& elegido, QByteArray bytes) {
+// Un hueco con la imagen ya comprobada: su tipo es el de sus bytes, y su ruta la de la copia
+// reducida cuando hubo que reducirla.
+HuecoImagenArticulo huecoNuevoArticulo(ImagenElegida imagen) {
     HuecoImagenArticulo h;
-    h.rutaLocal = elegido.ruta;
-    h.archivo = std::make_shared<const ArchivoElegido>(elegido);
-    h.bytes = std::move(bytes);
-    h.mime = mimeHuecoArticulo(elegido);
+    h.rutaLocal = imagen.ruta;
+    h.archivo = std::make_shared<const ArchivoElegido>(ArchivoElegido{imagen.ruta, imagen.mime});
+    h.bytes = std::move(imagen.bytes);
+    h.mime = imagen.mime;
     return h;
 }
 
 } // namespace
+
+// Lo que no sirve como imagen se dice por el canal de avisos del formulario (sobre su
+// diálogo, si lo hay).
+AvisoImagenElegida AgregarArticulosController::avisoImagen_(QPointer<AgregarArticulosController> yo) {
+    return [yo](const QString& texto) {
+        if (yo) yo->_avisar(QStringLiteral("Imagen"), texto);
+    };
+}
 
 QList<std::optional<QString>> AgregarArticulosController::rutasImagenLocal() const {
     QList<std::optional<QString>> l;
@@ -103,13 +97,25 @@ QCoro::Task<> AgregarArticulosController::agregarImagenes() {
     // El lugar se cuenta de nuevo: mientras se elegía pudo cambiar la tira.
     const int lugar = std::max(0, maxImagenes - cantidadImagenes());
     const QList<ArchivoElegido> tomadas = elegidas.mid(0, lugar);
+    // Lo que no es una imagen se queda fuera con su aviso.
+    QList<HuecoImagenArticulo> nuevos;
+    for (const auto& e : tomadas) {
+        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), avisoImagen_(yo));
+        std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+        if (!yo || !vivo_()) co_return;
+        if (imagen) nuevos.push_back(huecoNuevoArticulo(std::move(*imagen)));
+    }
+    if (nuevos.isEmpty()) co_return;
+    const bool rechazadas = nuevos.size() < tomadas.size();
     QList<HuecoImagenArticulo> huecos = huecosImagen.value();
-    for (const auto& e : tomadas)
-        huecos.push_back(huecoNuevoArticulo(e, bytesHuecoArticulo(e.ruta)));
+    const qsizetype cabenAun = std::max<qsizetype>(0, maxImagenes - huecos.size());
+    huecos.append(nuevos.mid(0, cabenAun));
     huecosImagen = huecos;
     imagenesModificadas = true;
     redibujar_();
     const int total = cantidadImagenes();
+    // El aviso de la que no se pudo abrir queda a la vista.
+    if (rechazadas) co_return;
     if (tomadas.size() < elegidas.size()) {
         _avisar(QStringLiteral("Imagen"),
                 QStringLiteral("Solo se agregaron %1: máximo 20 fotos por producto.").arg(tomadas.size()));
@@ -135,10 +141,11 @@ QCoro::Task<> AgregarArticulosController::seleccionarImagen(int indice) {
     const std::optional<ArchivoElegido> elegido = co_await std::move(seleccion);
     // El hueco pudo quitarse mientras se elegía.
     if (!elegido || !yo || !vivo_() || indice >= cantidadImagenes()) co_return;
-    QByteArray bytes = bytesHuecoArticulo(elegido->ruta);
-    if (indice >= cantidadImagenes()) co_return;
+    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), avisoImagen_(yo));
+    std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!imagen || !yo || !vivo_() || indice >= cantidadImagenes()) co_return;
     QList<HuecoImagenArticulo> huecos = huecosImagen.value();
-    huecos[indice] = huecoNuevoArticulo(*elegido, std::move(bytes));
+    huecos[indice] = huecoNuevoArticulo(std::move(*imagen));
     huecosImagen = huecos;
     imagenesModificadas = true;
     redibujar_();

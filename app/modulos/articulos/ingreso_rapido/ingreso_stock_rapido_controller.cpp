@@ -63,19 +63,15 @@ QString mensajeFallo(std::exception_ptr error) {
     return QStringLiteral("No se pudo completar la operación.");
 }
 
-QString extensionDe(const QString& nombre) {
-    const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
-    return punto >= 0 ? nombre.mid(punto + 1) : QString();
-}
-
-QString ultimoTramo(const QString& ruta) {
-    const QString unificada = QString(ruta).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return unificada.section(QLatin1Char('/'), -1);
-}
-
-std::optional<QString> mimeDe(const ArchivoElegido& a) {
-    if (a.mime && !a.mime->trimmed().isEmpty()) return a.mime;
-    return mimeImagenPorExtension(extensionDe(ultimoTramo(a.ruta)));
+// Una foto nueva con la imagen ya comprobada: su tipo es el de sus bytes, y su ruta la de la
+// copia reducida cuando hubo que reducirla.
+FotoIngreso fotoIngresoDe(ImagenElegida imagen) {
+    FotoIngreso f;
+    f.rutaNueva = imagen.ruta;
+    f.archivo = ArchivoElegido{imagen.ruta, imagen.mime};
+    f.bytes = std::move(imagen.bytes);
+    f.mime = imagen.mime;
+    return f;
 }
 
 } // namespace
@@ -762,16 +758,12 @@ QCoro::Task<> IngresoStockRapidoController::seleccionarImagen(int indice) {
     auto tarea = seleccionarImagenGaleria({}, {}, selectorImagenes_);
     const auto elegido = co_await std::move(tarea);
     if (!elegido || !yo || !vivo_() || indice >= fotos_.size()) co_return;
-    QFile archivo(elegido->ruta);
-    QByteArray bytes;
-    if (archivo.open(QIODevice::ReadOnly)) bytes = archivo.readAll();
-    if (!yo || !vivo_() || indice >= fotos_.size()) co_return;
-    FotoIngreso nueva;
-    nueva.rutaNueva = elegido->ruta;
-    nueva.archivo = *elegido;
-    nueva.bytes = bytes;
-    nueva.mime = mimeDe(*elegido);
-    fotos_[indice] = nueva;
+    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), [yo](const QString& texto) {
+            if (yo) yo->mostrarAviso_(texto, QStringLiteral("Imagen"));
+        });
+    std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!imagen || !yo || !vivo_() || indice >= fotos_.size()) co_return;
+    fotos_[indice] = fotoIngresoDe(std::move(*imagen));
     fotosModificadas_ = true;
     redibujar_();
 }
@@ -788,18 +780,18 @@ QCoro::Task<> IngresoStockRapidoController::agregarImagenes() {
     if (elegidas.isEmpty() || !yo || !vivo_()) co_return;
     const int lugar = maxFotos - static_cast<int>(fotos_.size());
     const auto tomadas = elegidas.mid(0, std::max(0, lugar));
+    // Lo que no es una imagen se queda fuera con su aviso.
     QList<FotoIngreso> nuevas;
     for (const auto& e : tomadas) {
-        QFile archivo(e.ruta);
-        FotoIngreso f;
-        if (archivo.open(QIODevice::ReadOnly)) f.bytes = archivo.readAll();
-        f.rutaNueva = e.ruta;
-        f.archivo = e;
-        f.mime = mimeDe(e);
-        nuevas.push_back(std::move(f));
+        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), [yo](const QString& texto) {
+            if (yo) yo->mostrarAviso_(texto, QStringLiteral("Imagen"));
+        });
+        std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+        if (!yo || !vivo_()) co_return;
+        if (imagen) nuevas.push_back(fotoIngresoDe(std::move(*imagen)));
     }
-    if (!yo || !vivo_()) co_return;
-    fotos_.append(nuevas);
+    if (nuevas.isEmpty()) co_return;
+    fotos_.append(nuevas.mid(0, std::max<qsizetype>(0, maxFotos - fotos_.size())));
     fotosModificadas_ = true;
     redibujar_();
     if (tomadas.size() < elegidas.size()) {

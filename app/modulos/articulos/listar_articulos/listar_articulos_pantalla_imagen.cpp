@@ -103,10 +103,10 @@ QCoro::Task<> ListarArticulosPantalla::buscarPorImagen_() {
     const std::optional<ArchivoElegido> archivo =
         co_await seleccionarImagen(fuente, kAnchoMaximoFotoBusqueda, kCalidadFotoBusqueda);
     if (!archivo || !yo || !c) co_return;
-    QFile f(archivo->ruta);
-    if (!f.open(QIODevice::ReadOnly)) co_return;
-    FotoBusquedaImagen foto{f.readAll(), archivo->mime.value_or(QString()), QFileInfo(archivo->ruta).fileName()};
-    f.close();
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Buscar por imagen"));
+    const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
+    if (!imagen || !yo || !c) co_return;
+    FotoBusquedaImagen foto{imagen->bytes, imagen->mime, imagen->nombre};
     auto reducir = [foto] { return reducirFotoBusqueda(foto); };
     auto tarea = enSegundoPlano(std::move(reducir));
     foto = co_await std::move(tarea);

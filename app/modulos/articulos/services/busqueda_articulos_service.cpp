@@ -1,6 +1,7 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "core/formato/codigo_articulo.h"
 
+#include "core/ui/app_textfield_redondeado.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
@@ -684,7 +685,14 @@ BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
 
 namespace {
 constexpr qsizetype maximoBusquedasRecientes = 5;
+// Una búsqueda reciente es una frase corta que se vuelve a tocar, no un texto pegado: se
+// guarda de una línea y corta, para que las preferencias no carguen con él en cada guardado.
+constexpr int largoMaximoBusquedaReciente = 100;
+
+QString busquedaRecienteLimpia(const QString& texto) {
+    return textoDeUnaLinea(texto, largoMaximoBusquedaReciente).trimmed();
 }
+} // namespace
 
 QString BusquedaArticulosService::claveBusquedasRecientes_() const {
     const QString base = QStringLiteral("busquedas_recientes_articulos");
@@ -692,7 +700,7 @@ QString BusquedaArticulosService::claveBusquedasRecientes_() const {
 }
 
 void BusquedaArticulosService::registrarBusquedaReciente(const QString& texto) {
-    const QString t = texto.trimmed();
+    const QString t = busquedaRecienteLimpia(texto);
     if (t.size() < 2) return;
     QStringList lista = busquedasRecientes.value();
     const QString minusculas = t.toLower();
@@ -714,8 +722,12 @@ QCoro::Task<> BusquedaArticulosService::guardarBusquedasRecientes_() {
 
 QCoro::Task<> BusquedaArticulosService::cargarBusquedasRecientes() {
     const std::optional<QVariant> guardado = AlmacenPreferencias::actual().leer(claveBusquedasRecientes_());
-    QStringList lista = guardado ? guardado->toStringList() : QStringList();
-    if (lista.size() > maximoBusquedasRecientes) lista = lista.first(maximoBusquedasRecientes);
+    // Las guardadas antes de este límite también se leen cortas; el siguiente guardado las deja así.
+    QStringList lista;
+    for (const QString& e : guardado ? guardado->toStringList() : QStringList()) {
+        if (lista.size() >= maximoBusquedasRecientes) break;
+        if (const QString t = busquedaRecienteLimpia(e); !t.isEmpty()) lista.append(t);
+    }
     busquedasRecientes = lista;
     co_return;
 }

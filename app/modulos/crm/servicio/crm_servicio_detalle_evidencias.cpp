@@ -49,14 +49,6 @@ bool extensionDiceFormato(const QString& nombre, const QByteArray& formato) {
     return false;
 }
 
-QByteArray jpegDeFoto(const QImage& img) {
-    QByteArray salida;
-    QBuffer b(&salida);
-    b.open(QIODevice::WriteOnly);
-    if (!img.save(&b, "JPEG", kCalidadFoto)) return {};
-    return salida;
-}
-
 QString conExtensionJpg(const QString& nombre) {
     const QString base = QFileInfo(nombre).completeBaseName();
     return (base.isEmpty() ? QStringLiteral("evidencia") : base) + QStringLiteral(".jpg");
@@ -75,15 +67,7 @@ FotoEvidenciaLista prepararFotoEvidencia(const QByteArray& bytes, const QString&
     if (ancha) img = img.scaledToWidth(kAnchoMaximoFoto, Qt::SmoothTransformation);
     // Ya es JPEG y no hubo que achicarla: sus bytes tal cual.
     if (!ancha && (formato == "jpeg" || formato == "jpg")) return {bytes, destino};
-    if (img.hasAlphaChannel()) {
-        QImage blanca(img.size(), QImage::Format_RGB32);
-        blanca.fill(Qt::white);
-        QPainter p(&blanca);
-        p.drawImage(0, 0, img);
-        p.end();
-        img = blanca;
-    }
-    const QByteArray jpeg = jpegDeFoto(img);
+    const QByteArray jpeg = jpegSobreBlanco(img, kCalidadFoto);
     return {jpeg.isEmpty() ? bytes : jpeg, destino};
 }
 
@@ -155,9 +139,10 @@ QCoro::Task<> CrmServicioDetalleController::subirFoto(OrigenImagen origen) {
     auto eleccion = elegirImagen(origen);
     const auto archivo = co_await std::move(eleccion);
     if (!yo || !archivo) co_return;
-    QFile f(archivo->ruta);
-    if (!f.open(QIODevice::ReadOnly)) co_return;
-    const QByteArray leidos = f.readAll();
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Evidencia"));
+    const std::optional<ImagenElegida> elegida = co_await std::move(lectura);
+    if (!yo || !elegida) co_return;
+    const QByteArray leidos = elegida->bytes;
     QByteArray bytes = leidos;
     if (contextoDialogos && contextoDialogos()) {
         auto editor = anotarFoto(leidos, QStringLiteral("Anotar evidencia nueva"));
@@ -300,9 +285,10 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
     auto eleccion = elegirImagen(*origen);
     const auto archivo = co_await std::move(eleccion);
     if (!yo || !archivo) co_return;
-    QFile f(archivo->ruta);
-    if (!f.open(QIODevice::ReadOnly)) co_return;
-    const QByteArray leidos = f.readAll();
+    auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Evidencia"));
+    const std::optional<ImagenElegida> elegida = co_await std::move(lectura);
+    if (!yo || !elegida) co_return;
+    const QByteArray leidos = elegida->bytes;
     QByteArray bytes = leidos;
     bool anotada = false;
     if (conVista) {
@@ -315,7 +301,7 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
         }
     }
     const QString id = QString::number(*evidencia.idEvidencia);
-    QString nombre = QFileInfo(archivo->ruta).fileName();
+    QString nombre = elegida->nombre;
     if (anotada) {
         nombre = QStringLiteral("evidencia_anotada_") + id + QStringLiteral(".jpg");
     } else if (nombre.trimmed().isEmpty()) {

@@ -50,9 +50,10 @@ bool esGrupoReservadoCxp(const QString& nombre) {
 
 DialogosDeudasCinta DialogosDeudasCinta::reales() {
     DialogosDeudasCinta d;
-    d.abonar = [](QString nombre, double saldo, QStringList grupos, std::optional<QString> inicial) {
+    d.abonar = [](QString nombre, double saldo, QStringList grupos, std::optional<QString> inicial,
+                  GuardarAbonoDeuda guardar) {
         return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo, std::move(grupos),
-                                           std::move(inicial));
+                                           std::move(inicial), std::move(guardar));
     };
     d.fecha = [](QWidget* contexto, QDate minimo, QDate maximo, QDate inicial, QString ayuda) {
         return pedirDiaCalendario(contexto, minimo, maximo, inicial, QStringLiteral("fechaPagoSubgrupo"),
@@ -176,23 +177,26 @@ QCoro::Task<> DeudasCintaController::abonar() {
     std::optional<QString> inicial = grupoSeleccionado.value();
     if (inicial && !captura.contains(*inicial)) inicial.reset();
     QPointer<DeudasCintaController> yo(this);
-    auto espera14 = dialogos.abonar(c->nombre, c->saldo, captura, inicial);
-    const std::optional<DatosAbonoDeuda> r = co_await std::move(espera14);
-    if (!r || !yo || cerrado()) co_return;
-    const TipoTitularCxp t = tipo;
-    const qint64 id = idTitular;
-    const QString semilla = TipoTitularCxpApi::ruta(t) + QString::number(id);
-    const QString llave =
-        llavesAbono_.clave(QStringLiteral("cxp-abono"), semilla,
-                           semilla + u'|' + QString::number(r->monto, 'f', 2) + u'|' + r->metodoPago + u'|' +
-                               r->fuente + u'|' + r->nombreGrupo.value_or(QString()));
-    auto espera15 = ejecutar_(
-        [this, t, id, d = *r, llave] {
-            return llavesAbono_.esperar(llave, api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
-                                                           d.nombreGrupo, d.comprobante, llave));
-        },
-        QStringLiteral("Abono registrado"));
-    co_await std::move(espera15);
+    GuardarAbonoDeuda guardar = [yo](DatosAbonoDeuda d) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
+        const TipoTitularCxp t = yo->tipo;
+        const qint64 id = yo->idTitular;
+        const QString semilla = TipoTitularCxpApi::ruta(t) + QString::number(id);
+        const QString llave =
+            yo->llavesAbono_.clave(QStringLiteral("cxp-abono"), semilla,
+                                   semilla + u'|' + QString::number(d.monto, 'f', 2) + u'|' + d.metodoPago + u'|' +
+                                       d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
+        DeudasCintaController* c = yo.data();
+        auto envio = c->ejecutar_(
+            [c, t, id, d, llave] {
+                return c->llavesAbono_.esperar(llave, c->api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
+                                                                     d.nombreGrupo, d.comprobante, llave));
+            },
+            QStringLiteral("Abono registrado"));
+        co_return co_await std::move(envio);
+    };
+    auto espera14 = dialogos.abonar(c->nombre, c->saldo, captura, inicial, std::move(guardar));
+    co_await std::move(espera14);
 }
 
 QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {

@@ -27,8 +27,10 @@ bool esGrupoReservadoCxp(const QString& nombre);
 
 // Los diálogos que abre la cinta de deudas; las pruebas los cambian.
 struct DialogosDeudasCinta {
-    std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(
-        QString nombre, double saldo, QStringList grupos, std::optional<QString> grupoInicial)>
+    // El diálogo de abono manda con `guardar` y sigue abierto si el envío falla.
+    std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(QString nombre, double saldo, QStringList grupos,
+                                                              std::optional<QString> grupoInicial,
+                                                              GuardarAbonoDeuda guardar)>
         abonar;
     std::function<QCoro::Task<std::optional<QDate>>(QWidget* contexto, QDate minimo, QDate maximo,
                                                     QDate inicial, QString ayuda)>

@@ -96,11 +96,13 @@ void DialogoAbonarDeuda::aceptar() {
 QCoro::Task<std::optional<DatosAbonoDeuda>> DialogoAbonarDeuda::mostrar(QWidget* contexto,
                                                                         QString nombreTitular, double saldo,
                                                                         QStringList grupos,
-                                                                        std::optional<QString> grupoInicial) {
+                                                                        std::optional<QString> grupoInicial,
+                                                                        GuardarAbonoDeuda guardar) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* dialogo = new DialogoAbonarDeuda(ventana, anchoParaDialogoAhorro(ventana), nombreTitular, saldo,
                                            grupos, grupoInicial);
+    if (guardar) dialogo->guardarAntesDeCerrar(guardadoDeDialogoAhorro<DatosAbonoDeuda>(std::move(guardar)));
     auto espera = esperar<DatosAbonoDeuda>(dialogo);
     co_return co_await std::move(espera);
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -17,6 +18,9 @@ class MetodoFuenteAhorro;
 class SelectorComprobanteAhorro;
 
 using DatosAbonoDeuda = DatosMovimientoSaldo;
+// Manda el abono aceptado con el diálogo aún abierto; true si quedó registrado (o guardado
+// para subirse después). Con false el diálogo sigue con lo tecleado.
+using GuardarAbonoDeuda = std::function<QCoro::Task<bool>(DatosAbonoDeuda)>;
 
 // El abono a un proveedor o a otro acreedor: monto, método, de dónde salió, a qué
 // subgrupo va (solo si hay subgrupos), nota y comprobante. Solo junta y revisa.
@@ -26,9 +30,11 @@ public:
     DialogoAbonarDeuda(QWidget* ventana, int anchoVentana, const QString& nombreTitular, double saldo,
                        const QStringList& grupos = {}, const std::optional<QString>& grupoInicial = {});
 
+    // Con `guardar`, el diálogo se cierra solo cuando el abono quedó registrado.
     static QCoro::Task<std::optional<DatosAbonoDeuda>> mostrar(QWidget* contexto, QString nombreTitular,
                                                                double saldo, QStringList grupos = {},
-                                                               std::optional<QString> grupoInicial = {});
+                                                               std::optional<QString> grupoInicial = {},
+                                                               GuardarAbonoDeuda guardar = {});
 
     void aceptar();
     AppTextfieldRedondeado* campoMonto() const { return monto_; }

@@ -106,7 +106,23 @@ QCoro::Task<std::optional<QByteArray>> PrecargaCompraSelectorArchivos::comprimir
     co_return co_await std::move(tarea);
 }
 
-QCoro::Task<QList<ArchivoPrecarga>> PrecargaCompraSelectorArchivos::achicarImagenes(QList<ArchivoPrecarga> archivos) {
+QCoro::Task<QList<ArchivoPrecarga>> PrecargaCompraSelectorArchivos::achicarImagenes(QList<ArchivoPrecarga> entrada) {
+    // Lo que dice ser imagen y no se abre como tal (un PDF renombrado, un archivo vacío o
+    // cortado) se queda fuera con su aviso; la que entera no cabe en memoria llega reducida.
+    QList<ArchivoPrecarga> archivos;
+    for (ArchivoPrecarga& a : entrada) {
+        if (a.mime.startsWith(QStringLiteral("image/"))) {
+            auto revision = revisarImagenElegida(a.bytes, a.nombre, QStringLiteral("Archivos"));
+            std::optional<ImagenElegida> imagen = co_await std::move(revision);
+            if (!imagen) continue;
+            if (imagen->reducida) {
+                a.bytes = std::move(imagen->bytes);
+                a.nombre = imagen->nombre;
+                a.mime = imagen->mime;
+            }
+        }
+        archivos.push_back(std::move(a));
+    }
     for (ArchivoPrecarga& a : archivos) {
         if (!a.mime.startsWith(QStringLiteral("image/"))) continue;
         auto tarea = comprimirImagenPrecarga(a.bytes);

@@ -1,10 +1,13 @@
 #include "apoyo/altas_por_clave.h"
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/dialogo_guardado_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/dialogo_kit.h"
 #include "core/ui/ventana_prueba.h"
 #include "marco/lanzar.h"
 #include "modulos/ahorros/cinta/ahorros_cinta_controller.h"
@@ -185,19 +188,20 @@ private Q_SLOTS:
                       {Json{{"tipo", "PROVEEDOR"}, {"idTitular", 3}, {"nombre", "Aceros"}, {"saldo", 0.009}},
                        Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Tío"}, {"saldo", 300}}})}});
         std::optional<DialogoOperacionAhorro::Datos> datosOperacion;
-        c.dialogos.operacion = [&](DialogoOperacionAhorro::Datos d) {
+        c.dialogos.operacion = [&](DialogoOperacionAhorro::Datos d, DialogoOperacionAhorro::Guardar g) {
             datosOperacion = d;
-            return listo(DatosOperacionAhorro{250, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"),
-                                              QStringLiteral("n"), QStringLiteral("Quincenas"),
-                                              std::nullopt});
+            return aceptarGuardando(std::move(g),
+                                    DatosOperacionAhorro{250, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"),
+                                                         QStringLiteral("n"), QStringLiteral("Quincenas"),
+                                                         std::nullopt});
         };
         QList<OpcionTitular> opciones;
         c.dialogos.elegirTitular = [&](QString, QList<OpcionTitular> o) {
             opciones = o;
             return listo<qint64>(0);
         };
-        c.dialogos.pagarDeuda = [](QString, TitularCxp, double) {
-            return listo(DatosPagoDeudaAhorro{100, {}});
+        c.dialogos.pagarDeuda = [](QString, TitularCxp, double, DialogoPagarDeudaAhorro::Guardar g) {
+            return aceptarGuardando(std::move(g), DatosPagoDeudaAhorro{100, {}});
         };
         c.dialogos.rendimiento = [](QString) { return listo(DatosRendimientoAhorro{5, {}, std::nullopt}); };
         QList<QPair<qint64, QString>> destinos;
@@ -363,15 +367,43 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Sin permiso hoy"));
     }
 
+    // Un depósito que el servidor rechaza (500) deja el diálogo abierto con el monto y la nota;
+    // el siguiente intento, aceptado, lo cierra.
+    void depositoFallidoConservaElDialogo() {
+        auto& c = ahorro();
+        c.dialogos.operacion = DialogosAhorrosCinta::reales().operacion;
+        backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json::object());
+        backend_->responder("POST", "/ahorros/12/deposito", 500, Json{{"message", "Falla interna"}});
+        auto deposito = c.depositar();
+        DialogoOperacionAhorro* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = qobject_cast<DialogoOperacionAhorro*>(DialogoKit::tope())) != nullptr; }));
+        d->campoMonto()->setTexto(QStringLiteral("150"));
+        d->campoNota()->setTexto(QStringLiteral("quincena"));
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptar"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ahorros/12/deposito") == 1 && !d->guardando(); }));
+        QCOMPARE(DialogoKit::tope(), d);
+        QCOMPARE(d->campoMonto()->texto(), QStringLiteral("150"));
+        QCOMPARE(d->campoNota()->texto(), QStringLiteral("quincena"));
+        QVERIFY(!c.ocupado.value());
+
+        backend_->responder("POST", "/ahorros/12/deposito", 200, cintaAhorroJson(350));
+        aceptar->click();
+        esperar(std::move(deposito));
+        QCOMPARE(backend_->cuantas("POST", "/ahorros/12/deposito"), 2);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Depósito registrado"));
+        QVERIFY(!DialogoKit::tope());
+    }
+
     // Mientras un cambio corre, un segundo «Agregar» o un depósito confirmado no mandan nada.
     void unCambioALaVez() {
         auto& c = ahorro();
         backend_->responder("POST", "/ahorros/12/movimientos", 200, cintaAhorroJson(400));
         backend_->retrasar("POST", "/ahorros/12/movimientos", 300);
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json::object());
-        c.dialogos.operacion = [](DialogoOperacionAhorro::Datos) {
-            return listo(
-                DatosOperacionAhorro{10, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+        c.dialogos.operacion = [](DialogoOperacionAhorro::Datos, DialogoOperacionAhorro::Guardar g) {
+            return aceptarGuardando(
+                std::move(g), DatosOperacionAhorro{10, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         c.campoCaptura.ponerTexto(QStringLiteral("300 sueldo"));
         lanzar(c.agregarRenglon());
@@ -512,7 +544,7 @@ private Q_SLOTS:
     void saldoLimite() {
         auto& c = ahorro(QVariantMap{{QStringLiteral("idAhorro"), 12}}, cintaAhorroJson(0.009));
         int dialogos = 0;
-        c.dialogos.operacion = [&](DialogoOperacionAhorro::Datos) {
+        c.dialogos.operacion = [&](DialogoOperacionAhorro::Datos, DialogoOperacionAhorro::Guardar) {
             ++dialogos;
             return nada<DatosOperacionAhorro>();
         };
@@ -641,11 +673,11 @@ private Q_SLOTS:
         d.grupoSeleccionado = QStringLiteral("Compras");
         std::optional<QString> grupoInicial = QStringLiteral("x");
         QStringList grupos;
-        d.dialogos.abonar = [&](QString, double, QStringList gs, std::optional<QString> ini) {
+        d.dialogos.abonar = [&](QString, double, QStringList gs, std::optional<QString> ini, GuardarAbonoDeuda g) {
             grupos = gs;
             grupoInicial = ini;
-            return listo(
-                DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+            return aceptarGuardando(
+                std::move(g), DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         d.cinta = CintaCxp::fromJson(
             cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta"), grupoCxpJson(6, "Compras")})));
@@ -682,15 +714,15 @@ private Q_SLOTS:
         QFETCH(int, registros);
         auto reloj = instalarRelojFalso();
         auto& d = deuda(cintaCxpJson(500));
-        d.dialogos.abonar = [](QString, double, QStringList, std::optional<QString>) {
-            return listo(
-                DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+        d.dialogos.abonar = [](QString, double, QStringList, std::optional<QString>, GuardarAbonoDeuda g) {
+            return aceptarGuardando(
+                std::move(g), DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         auto& a = ahorro();
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json{{"disponible", 500}});
-        a.dialogos.operacion = [](DialogoOperacionAhorro::Datos) {
-            return listo(
-                DatosOperacionAhorro{250, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+        a.dialogos.operacion = [](DialogoOperacionAhorro::Datos, DialogoOperacionAhorro::Guardar g) {
+            return aceptarGuardando(
+                std::move(g), DatosOperacionAhorro{250, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         struct Caso {
             QString ruta;

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTest::newRow("miles") << "1,250.50" << 1250.5;
         QTest::newRow("coma decimal") << "12,5" << 12.5;
         QTest::newRow("coma de miles") << "12,500" << 12500.0;
-        QTest::newRow("puntos de miles") << "1.2.3" << 123.0;
+        QTest::newRow("puntos que no agrupan") << "1.2.3" << 0.0;
         QTest::newRow("vacío") << "" << 0.0;
         QTest::newRow("blancos") << "  80 " << 80.0;
         QTest::newRow("letras") << "abc" << 0.0;
@@ -457,12 +457,12 @@ private Q_SLOTS:
         SelectorComprobanteAhorro s;
         auto* nombre = s.findChild<QLabel*>(QStringLiteral("nombreComprobante"));
         QCOMPARE(nombre->toolTip(), QStringLiteral("Sin comprobante"));
-        camara_->foto =
-            ArchivoElegido{escribirArchivo(QStringLiteral("foto.png"), "png"), QStringLiteral("image/png")};
+        const QByteArray png = bytesImagenPrueba("PNG");
+        camara_->foto = ArchivoElegido{escribirArchivo(QStringLiteral("foto.png"), png), QStringLiteral("image/png")};
         esperar(s.tomarFoto());
         QVERIFY(s.comprobante());
         QCOMPARE(s.comprobante()->nombre, QStringLiteral("foto.png"));
-        QCOMPARE(s.comprobante()->bytes, QByteArray("png"));
+        QCOMPARE(s.comprobante()->bytes, png);
         s.findChild<QToolButton*>(QStringLiteral("quitarComprobante"))->click();
         QVERIFY(!s.comprobante());
         camara_->foto.reset();

@@ -1,5 +1,6 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
@@ -20,7 +21,10 @@
 #include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -36,12 +40,14 @@ class SelectorFalsoArticulo : public PlataformaArchivosFalsa {
 public:
     int cuantas = 0;
     int vecesAbierto = 0;
+    // Otros archivos elegidos después de las fotos.
+    QStringList ademas;
     QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override {
         ++vecesAbierto;
         QStringList l;
         for (int i = 0; i < cuantas; ++i)
-            l.push_back(QStringLiteral("C:\\fotos\\dia 1/foto%1.PNG").arg(i));
-        co_return l;
+            l.push_back(escribirImagenPrueba(QStringLiteral("dia 1/foto%1.PNG").arg(i)));
+        co_return l + ademas;
     }
 };
 
@@ -488,8 +494,8 @@ private Q_SLOTS:
         QCOMPARE(c.cantidadImagenes(), 0);
     }
 
-    // De 25 imágenes elegidas entran 20, con su tipo sacado de la extensión; con 20 ya no se
-    // abre el selector.
+    // De 25 imágenes elegidas entran 20, con el tipo de lo que son; con 20 ya no se abre el
+    // selector.
     void limiteDeFotos() {
         auto& c = abrir();
         auto selector = std::make_shared<SelectorFalsoArticulo>();
@@ -507,7 +513,34 @@ private Q_SLOTS:
         c.limpiarHuecoImagen(25);
         c.limpiarHuecoImagen(0);
         QCOMPARE(c.cantidadImagenes(), 19);
-        QCOMPARE(*c.rutasImagenLocal().first(), QStringLiteral("C:\\fotos\\dia 1/foto1.PNG"));
+        QCOMPARE(*c.rutasImagenLocal().first(), carpetaArchivos() + QStringLiteral("/dia 1/foto1.PNG"));
+    }
+
+    // Varias de la galería a la vez: la que no es una imagen se queda fuera con su aviso y la
+    // buena entra.
+    void fotoQueNoSirveEntreVarias_data() { filasImagenesQueNoSirven(); }
+    void fotoQueNoSirveEntreVarias() {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, aviso);
+        auto& c = abrir();
+        auto selector = std::make_shared<SelectorFalsoArticulo>();
+        selector->cuantas = 1;
+        const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
+        QDir().mkpath(carpetaArchivos());
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        selector->ademas = {ruta};
+        PlataformaArchivos::reemplazar(selector);
+        QSignalSpy avisos(&c, &AgregarArticulosController::aviso);
+        esperar(c.agregarImagenes());
+        PlataformaArchivos::reemplazar(nullptr);
+        QCOMPARE(c.cantidadImagenes(), 1);
+        QCOMPARE(*c.rutasImagenLocal().first(), carpetaArchivos() + QStringLiteral("/dia 1/foto0.PNG"));
+        QCOMPARE(avisos.size(), 1);
+        QCOMPARE(avisos.first().at(1).toString(), aviso);
     }
 
     void borradorEnJson() {

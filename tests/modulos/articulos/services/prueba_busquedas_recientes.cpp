@@ -1,10 +1,17 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "marco/errores_globales.h"
+#include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using namespace nuvra;
 
@@ -65,6 +72,64 @@ private Q_SLOTS:
         BusquedaArticulosService::aplicarBusquedaReciente(QStringLiteral("  cable utp "), anotar);
         BusquedaArticulosService::aplicarBusquedaReciente(QStringLiteral("   "), anotar);
         QCOMPARE(aplicadas, QStringList{"cable utp"});
+    }
+
+    // Un megabyte pegado en «Buscar productos», con saltos, tabuladores y NUL: el campo toma
+    // a lo más su largo, sin caracteres de control, sin detener la ventana; la búsqueda
+    // reciente que deja es corta y de una línea.
+    void pegadoGrandeEnElBuscador() {
+        BuscadorArticulos b;
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QString pegado;
+        pegado.reserve(1 << 20);
+        while (pegado.size() < (1 << 20))
+            pegado += QStringLiteral(u"cable utp\tcat6\r\nrollo 305 m\u0000\u0007 ");
+        QGuiApplication::clipboard()->setText(pegado);
+        b.campo()->setFocus();
+        QElapsedTimer reloj;
+        reloj.start();
+        b.campo()->paste();
+        // Un cuadro son 16 ms; el margen es para una máquina cargada.
+        QVERIFY2(reloj.elapsed() < 50, qPrintable(QString::number(reloj.elapsed())));
+        const QString tomado = b.campo()->text();
+        QCOMPARE(tomado.size(), kLargoMaximoUnaLinea);
+        QVERIFY(std::none_of(tomado.begin(), tomado.end(),
+                             [](QChar c) { return c.category() == QChar::Other_Control; }));
+        QVERIFY(tomado.startsWith(QStringLiteral("cable utp cat6  rollo 305 m   cable")));
+
+        BusquedaArticulosService s;
+        s.registrarBusquedaReciente(tomado);
+        const QStringList guardadas = guardado(*prefs_, QStringLiteral("busquedas_recientes_articulos"));
+        QCOMPARE(guardadas.size(), 1);
+        QVERIFY(guardadas.first().size() <= 100);
+        QVERIFY(!guardadas.first().contains(QLatin1Char('\t')));
+    }
+
+    // Lo que quedó guardado antes, largo y con saltos, se lee corto y de una línea.
+    void guardadasLargasSeLeenCortas() {
+        prefs_->escribir(QStringLiteral("busquedas_recientes_articulos"),
+                         QStringList{QString(54704, QLatin1Char('x')), QStringLiteral("\n\t "),
+                                     QStringLiteral("taladro\npercutor")});
+        BusquedaArticulosService s;
+        pruebas::esperar(s.cargarBusquedasRecientes());
+        QCOMPARE(s.busquedasRecientes.value(), (QStringList{QString(100, QLatin1Char('x')), "taladro percutor"}));
+    }
+
+    void textoDeUnaLinea_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("largo");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("controles a espacios") << QStringLiteral(u"a\tb\r\nc\u0000") << 10 << QStringLiteral("a b  c ");
+        QTest::newRow("corte") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc");
+        QTest::newRow("sin partir un par sustituto") << QStringLiteral(u"ab\U0001F600") << 3 << QStringLiteral("ab");
+        QTest::newRow("acentos intactos") << QStringLiteral(u"niño ñandú") << 50 << QStringLiteral(u"niño ñandú");
+    }
+    void textoDeUnaLinea() {
+        QFETCH(QString, texto);
+        QFETCH(int, largo);
+        QFETCH(QString, esperado);
+        QCOMPARE(nuvra::textoDeUnaLinea(texto, largo), esperado);
     }
 
     void falloAlGuardarNoPierdeLaLista() {
