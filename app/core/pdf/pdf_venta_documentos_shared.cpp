@@ -3,8 +3,8 @@
 #include "config/api_config.h"
 #include "core/empresa/empresa_activa.h"
 #include "core/settings/app_settings_service.h"
-#include "marco/json/json.h"
 #include "marco/http/peticion_http.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
 
@@ -114,7 +114,8 @@ QCoro::Task<std::optional<QByteArray>> cargarLogoEmpresaBytes() {
             urlsCandidatasLogoEmpresa(guardada, ApiConfig::baseUrl(), int(std::clamp<qint64>(idEmpresa, 0, INT_MAX)));
         // De una en una y en orden: la primera que da una imagen gana.
         for (const QString& url : candidatas) {
-            auto tarea = conCancelacionHttp(cancelacion, [&] { return descargarBytesLogoEmpresaDesdeUrl(url); });
+            auto tarea =
+                conCancelacionHttp(cancelacion, [&] { return descargarBytesLogoEmpresaDesdeUrl(url); });
             const auto bytes = co_await std::move(tarea);
             if (!bytes || bytes->isEmpty()) continue;
             const auto preparados = prepararBytesImagenParaPdf(*bytes, ladoLogoPdf);

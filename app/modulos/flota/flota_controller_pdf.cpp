@@ -129,8 +129,8 @@ QCoro::Task<> FlotaController::generarPdfHojaUnidad() {
         }
 
         auto genera = control->cancelable([&] {
-            return buscar<PdfFlotaHojaService>().generarYAbrir(asignacion ? asignacion : asignacionAntes, *hoja,
-                                                               progreso, recorrido);
+            return buscar<PdfFlotaHojaService>().generarYAbrir(asignacion ? asignacion : asignacionAntes,
+                                                               *hoja, progreso, recorrido);
         });
         co_await std::move(genera);
     };
@@ -213,8 +213,9 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
         paraServicio["idUnidad"] = id;
         if (!nombre.isEmpty()) paraServicio["nombreUnidad"] = nombre;
 
-        auto genera = control->cancelable(
-            [&] { return buscar<PdfFlotaHojaService>().generarYAbrir(paraServicio, *hoja, progreso, recorrido); });
+        auto genera = control->cancelable([&] {
+            return buscar<PdfFlotaHojaService>().generarYAbrir(paraServicio, *hoja, progreso, recorrido);
+        });
         co_await std::move(genera);
     };
     auto trabajo = conDialogoReporte(

@@ -302,7 +302,8 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
             imagenes << std::nullopt;
             continue;
         }
-        auto carga = conCancelacionHttp(cancelacion, [&] { return cargarImagenProductoMemoryImage(url, kLadoFotoPx); });
+        auto carga = conCancelacionHttp(cancelacion,
+                                        [&] { return cargarImagenProductoMemoryImage(url, kLadoFotoPx); });
         imagenes << co_await std::move(carga);
     }
 

@@ -27,8 +27,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <numbers>
 
@@ -570,13 +570,16 @@ private Q_SLOTS:
     void cancelarCortaLaPeticionQueSeEspera() {
         QFETCH(QString, callada);
         auto& c = controlador(true);
-        const Json hoja{{"hoja", Json{{"idHoja", 5},
-                                      {"idUnidad", 3},
-                                      {"fecha", "2024-03-05"},
-                                      {"fotos", Json::array({Json{{"accessUrl", backend_->url() + "/flota/foto.png"}}})}}}};
+        const Json hoja{
+            {"hoja",
+             Json{{"idHoja", 5},
+                  {"idUnidad", 3},
+                  {"fecha", "2024-03-05"},
+                  {"fotos", Json::array({Json{{"accessUrl", backend_->url() + "/flota/foto.png"}}})}}}};
         c.hojaDia = hoja;
         backend_->responder("GET", "/flota/hoja-dia", 200, hoja);
-        backend_->responder("GET", "/flota/unidades/3/recorridos/dia", 200, Json{{"polyline", polylineDe(1)}});
+        backend_->responder("GET", "/flota/unidades/3/recorridos/dia", 200,
+                            Json{{"polyline", polylineDe(1)}});
         backend_->responder("GET", "/flota/foto.png",
                             RespuestaFalsa::png(RespuestaFalsa::pngLiso(QSize(16, 16), Qt::blue)));
         backend_->callar("GET", callada);

@@ -100,7 +100,8 @@ QCoro::Task<QByteArray> PdfCotizacionService::generarPdfBytes(VentaTicket ticket
     const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const TemaPdf tema = co_await temaPdf();
     DocumentoPdf documento(tema);
-    auto paginas = conCancelacionHttp(cancelacion, [&] { return anexarPaginas(documento, ticket, conImagenes); });
+    auto paginas =
+        conCancelacionHttp(cancelacion, [&] { return anexarPaginas(documento, ticket, conImagenes); });
     co_await std::move(paginas);
     co_return documento.generar(QStringLiteral(u"Cotización ") + ticket.folio, DatosEmpresaPdf::desdeSettings().nombre);
 }

@@ -285,7 +285,8 @@ QCoro::Task<QByteArray> PdfTicketVentaService::generarPdfBytes(VentaTicket ticke
     const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const TemaPdf tema = co_await temaTicketSegunAjuste();
     DocumentoPdf documento(tema);
-    auto paginas = conCancelacionHttp(cancelacion, [&] { return anexarPaginas(documento, ticket, conImagenes, anchoMm); });
+    auto paginas = conCancelacionHttp(cancelacion,
+                                      [&] { return anexarPaginas(documento, ticket, conImagenes, anchoMm); });
     co_await std::move(paginas);
     co_return documento.generar(QStringLiteral("Ticket ") + ticket.folio);
 }

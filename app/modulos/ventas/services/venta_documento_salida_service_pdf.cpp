@@ -194,10 +194,10 @@ QCoro::Task<> VentaDocumentoSalidaService::generarPdfYAbrir(VentaTicket ticket) 
 
 QCoro::Task<> VentaDocumentoSalidaService::generarPdfCompraCreditoCartaYAbrir(VentaTicket ticket) {
     auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        auto generacion =
-            esperarGeneracionSalida(control.cancelable([&] {
-                return buscar<PdfTicketService>().generarPdfCompraCreditoCarta(ticket);
-            }), control);
+        auto generacion = esperarGeneracionSalida(control.cancelable([&] {
+            return buscar<PdfTicketService>().generarPdfCompraCreditoCarta(ticket);
+        }),
+                                                  control);
         const QString archivo = co_await std::move(generacion);
         archivoPdf = archivo;
         auto cierre = control.cerrar();

@@ -65,7 +65,8 @@ class TicketLentoSalida : public PdfTicketVentaService {
 public:
     int retrasoMs = 150;
     bool real = false;
-    QCoro::Task<QByteArray> generarPdfBytes(VentaTicket ticket, bool conImagenes, int anchoMm) const override {
+    QCoro::Task<QByteArray> generarPdfBytes(VentaTicket ticket, bool conImagenes,
+                                            int anchoMm) const override {
         if (real) {
             auto dibujo = PdfTicketVentaService::generarPdfBytes(std::move(ticket), conImagenes, anchoMm);
             co_return co_await std::move(dibujo);
@@ -215,8 +216,10 @@ private Q_SLOTS:
         QFETCH(QString, callada);
         pruebas::BackendFalso backend;
         const QByteArray png = pruebas::RespuestaFalsa::pngLiso(QSize(32, 32), Qt::red);
-        backend.responder(QStringLiteral("GET"), QStringLiteral("/logo.png"), pruebas::RespuestaFalsa::png(png));
-        backend.responder(QStringLiteral("GET"), QStringLiteral("/foto.png"), pruebas::RespuestaFalsa::png(png));
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/logo.png"),
+                          pruebas::RespuestaFalsa::png(png));
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/foto.png"),
+                          pruebas::RespuestaFalsa::png(png));
         backend.callar(QStringLiteral("GET"), callada);
         // Muy por encima de lo que la prueba espera: solo el corte la termina a tiempo.
         ponerLimiteDescargaImagenPdf(std::chrono::milliseconds(30000));
