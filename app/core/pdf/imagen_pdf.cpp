@@ -92,6 +92,8 @@ QStringList urlsCandidatasLogoEmpresa(const QString& urlGuardada, const QString&
 }
 
 QCoro::Task<std::optional<QByteArray>> descargarBytesLogoEmpresaDesdeUrl(QString url) {
+    // Los saltos salen tras esperas: llevan la cancelación de quien pidió la imagen.
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     try {
         const QString completa = normalizarUrlPublicaDescarga(url);
         if (completa.isEmpty()) co_return std::nullopt;
@@ -108,6 +110,7 @@ QCoro::Task<std::optional<QByteArray>> descargarBytesLogoEmpresaDesdeUrl(QString
             p.tipoRespuesta = TipoRespuestaHttp::bytes;
             p.seguirRedirecciones = false;
             p.validarEstado = [](int estado) { return estado >= 200 && estado <= 399; };
+            p.cancelacion = cancelacion;
             if (!token.isEmpty() && mismoOrigenPdf(actual, base))
                 p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
             auto tarea = cliente.enviar(std::move(p));

@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "core/empresa/empresa_activa.h"
 #include "core/settings/app_settings_service.h"
+#include "marco/http/peticion_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
@@ -104,6 +105,7 @@ AutorizadorDocumentoPdf AutorizadorDocumentoPdf::desdeInstalacion() {
 }
 
 QCoro::Task<std::optional<QByteArray>> cargarLogoEmpresaBytes() {
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     try {
         const QString guardada = ajusteEmpresaPdf(&AppSettingsService::empresaLogoUrl);
         if (guardada.isEmpty()) co_return std::nullopt;
@@ -112,7 +114,8 @@ QCoro::Task<std::optional<QByteArray>> cargarLogoEmpresaBytes() {
             urlsCandidatasLogoEmpresa(guardada, ApiConfig::baseUrl(), int(std::clamp<qint64>(idEmpresa, 0, INT_MAX)));
         // De una en una y en orden: la primera que da una imagen gana.
         for (const QString& url : candidatas) {
-            auto tarea = descargarBytesLogoEmpresaDesdeUrl(url);
+            auto tarea =
+                conCancelacionHttp(cancelacion, [&] { return descargarBytesLogoEmpresaDesdeUrl(url); });
             const auto bytes = co_await std::move(tarea);
             if (!bytes || bytes->isEmpty()) continue;
             const auto preparados = prepararBytesImagenParaPdf(*bytes, ladoLogoPdf);

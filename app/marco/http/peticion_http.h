@@ -113,6 +113,14 @@ template <class F> decltype(auto) conCancelacionHttp(std::shared_ptr<Cancelacion
     return std::forward<F>(crear)();
 }
 
+// La cancelación que llevarían ahora las peticiones sin una propia. Una corrutina que lanza
+// peticiones después de una espera la toma al empezar (cuando todavía corre dentro del
+// conCancelacionHttp de quien la llamó) y la vuelve a poner con conCancelacionHttp en cada
+// llamada que hace tras esa espera.
+inline std::shared_ptr<CancelacionHttp> cancelacionHttpActual() {
+    return detalle::cancelacionHttpDelAmbito();
+}
+
 // Los bytes de respuesta que se aceptan cuando la petición no dice otra cosa: unas decenas de
 // megabytes para JSON y texto, que se guardan enteros y se decodifican; más para bytes
 // (imágenes, instaladores).

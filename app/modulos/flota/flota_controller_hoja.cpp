@@ -5,6 +5,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/ui/app_snackbar.h"
 #include "geovia/src/capture/monitoreo_gps_service.h"
+#include "marco/http/peticion_http.h"
 #include "marco/lanzar.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
@@ -55,6 +56,8 @@ QCoro::Task<> FlotaController::cargarHoja() {
     // Dos lecturas encimadas (un cambio rápido de fecha): solo la más nueva se aplica; una
     // respuesta atrasada pondría la hoja de otro día bajo la fecha elegida.
     const quint64 gen = ++genHoja_;
+    // La de quien espera esta lectura (el diálogo del reporte); si la cancela, no hay aviso.
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     try {
         auto pedido = api.obtenerHojaDia(fecha, unidad);
         const Json r = co_await std::move(pedido);
@@ -86,6 +89,7 @@ QCoro::Task<> FlotaController::cargarHoja() {
         if (hojaEditable_()) lanzar(asegurarGpsParaTrayecto_(), QStringLiteral("Flota hoja"));
     } catch (...) {
         if (!yo || gen != genHoja_) co_return;
+        if (cancelacion && cancelacion->cancelada()) co_return;
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargó la hoja: ") +
                                                     textoFalloFlota(std::current_exception()));
     }

@@ -88,7 +88,7 @@ QCoro::Task<> FlotaController::generarPdfHojaUnidad() {
     auto cuerpo = [yo, asignacionAntes](std::shared_ptr<ControlDialogoProgreso> control,
                                         ProgresoRecorridoPdf progreso) -> QCoro::Task<> {
         progreso(0.01, QStringLiteral(u"Actualizando recorrido…"));
-        auto recarga = yo->cargarHoja();
+        auto recarga = control->cancelable([&] { return yo->cargarHoja(); });
         co_await std::move(recarga);
         if (!yo) throw ReporteFlotaSinPantalla{};
         control->verificarNoCancelado();
@@ -128,8 +128,10 @@ QCoro::Task<> FlotaController::generarPdfHojaUnidad() {
             control->verificarNoCancelado();
         }
 
-        auto genera = buscar<PdfFlotaHojaService>().generarYAbrir(asignacion ? asignacion : asignacionAntes,
-                                                                  *hoja, progreso, recorrido);
+        auto genera = control->cancelable([&] {
+            return buscar<PdfFlotaHojaService>().generarYAbrir(asignacion ? asignacion : asignacionAntes,
+                                                               *hoja, progreso, recorrido);
+        });
         co_await std::move(genera);
     };
     auto trabajo = conDialogoReporte(yo, QStringLiteral(u"No se generó el PDF: "), std::move(cuerpo));
@@ -211,7 +213,9 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
         paraServicio["idUnidad"] = id;
         if (!nombre.isEmpty()) paraServicio["nombreUnidad"] = nombre;
 
-        auto genera = buscar<PdfFlotaHojaService>().generarYAbrir(paraServicio, *hoja, progreso, recorrido);
+        auto genera = control->cancelable([&] {
+            return buscar<PdfFlotaHojaService>().generarYAbrir(paraServicio, *hoja, progreso, recorrido);
+        });
         co_await std::move(genera);
     };
     auto trabajo = conDialogoReporte(

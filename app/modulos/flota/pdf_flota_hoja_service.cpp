@@ -8,6 +8,7 @@
 #include "core/pdf/tema_pdf.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/abrir_archivo_guardado.h"
+#include "marco/http/peticion_http.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
@@ -273,6 +274,8 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
     auto informar = [&progreso](double f, const QString& m) {
         if (progreso) progreso(f, m);
     };
+    // Fotos y mapa salen tras otras esperas: llevan la cancelación de quien pidió el reporte.
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     informar(0.02, QStringLiteral(u"Cargando datos del PDF…"));
     auto cargaLogo = cargarLogoEmpresaMemoryImage();
     const std::optional<QImage> logo = co_await std::move(cargaLogo);
@@ -299,14 +302,15 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
             imagenes << std::nullopt;
             continue;
         }
-        auto carga = cargarImagenProductoMemoryImage(url, kLadoFotoPx);
+        auto carga = conCancelacionHttp(cancelacion,
+                                        [&] { return cargarImagenProductoMemoryImage(url, kLadoFotoPx); });
         imagenes << co_await std::move(carga);
     }
 
     const Json* polyline = recorrido ? json::campo(*recorrido, "polyline") : nullptr;
     const QList<LatLng> puntos = polyline ? puntosDesdePolylineJson(*polyline) : QList<LatLng>{};
     const qint64 cuenta = cuentaPuntos(recorrido, puntos.size());
-    auto render = renderRecorridoMapaPng(puntos, progreso);
+    auto render = conCancelacionHttp(cancelacion, [&] { return renderRecorridoMapaPng(puntos, progreso); });
     const std::optional<QByteArray> png = co_await std::move(render);
     std::optional<QImage> mapa;
     if (png) {

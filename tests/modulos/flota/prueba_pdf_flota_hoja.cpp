@@ -6,6 +6,7 @@
 #include "core/ui/app_banner.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "geovia/src/maps/osm_tile_cache.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
@@ -18,6 +19,7 @@
 #include "services/capacidades_service.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QListView>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <numbers>
 
@@ -551,6 +554,49 @@ private Q_SLOTS:
         esperar(std::move(tarea));
         QVERIFY(archivos_->abiertos.isEmpty());
         QVERIFY(!QFileInfo::exists(CarpetasApp::temporal() + QStringLiteral("/flota_hoja_5.pdf")));
+        QVERIFY2(textoDelAviso("mensajeBanner").isEmpty(), qPrintable(textoDelAviso("mensajeBanner")));
+        QVERIFY(!c.ocupado.value());
+    }
+
+    // Cancelar mientras el reporte espera a un servidor que nunca contesta (la hoja que se
+    // vuelve a leer, el trayecto o una foto de la hoja) corta la petición en la red y termina
+    // sin aviso ni archivo, mucho antes del límite de la petición.
+    void cancelarCortaLaPeticionQueSeEspera_data() {
+        QTest::addColumn<QString>("callada");
+        QTest::newRow("hoja") << "/flota/hoja-dia";
+        QTest::newRow("trayecto") << "/flota/unidades/3/recorridos/dia";
+        QTest::newRow("foto") << "/flota/foto.png";
+    }
+    void cancelarCortaLaPeticionQueSeEspera() {
+        QFETCH(QString, callada);
+        auto& c = controlador(true);
+        const Json hoja{
+            {"hoja",
+             Json{{"idHoja", 5},
+                  {"idUnidad", 3},
+                  {"fecha", "2024-03-05"},
+                  {"fotos", Json::array({Json{{"accessUrl", backend_->url() + "/flota/foto.png"}}})}}}};
+        c.hojaDia = hoja;
+        backend_->responder("GET", "/flota/hoja-dia", 200, hoja);
+        backend_->responder("GET", "/flota/unidades/3/recorridos/dia", 200,
+                            Json{{"polyline", polylineDe(1)}});
+        backend_->responder("GET", "/flota/foto.png",
+                            RespuestaFalsa::png(RespuestaFalsa::pngLiso(QSize(16, 16), Qt::blue)));
+        backend_->callar("GET", callada);
+        auto tarea = c.generarPdfHojaUnidad();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", callada) == 1; }));
+        DialogoProgreso* dialogo = nullptr;
+        QTRY_VERIFY((dialogo = ventana_->findChild<DialogoProgreso*>()) && dialogo->isVisible());
+        QCOMPARE(peticionesHttpEnCurso(), 1);
+        QElapsedTimer reloj;
+        reloj.start();
+        QTest::mouseClick(dialogo->findChild<QToolButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
+        esperar(std::move(tarea));
+        QVERIFY(hastaQue([] { return peticionesHttpEnCurso() == 0; }, 3000));
+        QVERIFY2(reloj.elapsed() < 3000, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY(archivos_->abiertos.isEmpty());
+        QVERIFY(!QFileInfo::exists(CarpetasApp::temporal() + QStringLiteral("/flota_hoja_5.pdf")));
+        QTest::qWait(100);
         QVERIFY2(textoDelAviso("mensajeBanner").isEmpty(), qPrintable(textoDelAviso("mensajeBanner")));
         QVERIFY(!c.ocupado.value());
     }

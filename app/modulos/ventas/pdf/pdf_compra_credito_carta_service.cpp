@@ -7,6 +7,7 @@
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/piezas_ticket_venta_pdf.h"
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "marco/http/peticion_http.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/pdf/tabla_conceptos_carta_pdf.h"
 
@@ -136,8 +137,10 @@ QCoro::Task<QString> PdfCompraCreditoCartaService::generarPdf(VentaTicket ticket
 }
 
 QCoro::Task<QByteArray> PdfCompraCreditoCartaService::generarPdfBytes(VentaTicket t) const {
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const TemaPdf tema = co_await temaPdf();
-    const std::optional<QImage> logo = co_await cargarLogoEmpresaMemoryImage();
+    auto cargaLogo = conCancelacionHttp(cancelacion, [] { return cargarLogoEmpresaMemoryImage(); });
+    const std::optional<QImage> logo = co_await std::move(cargaLogo);
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
     const QString cliente = t.nombreCliente.trimmed().isEmpty() ? QStringLiteral("PUBLICO GENERAL")
                                                                 : t.nombreCliente.trimmed();

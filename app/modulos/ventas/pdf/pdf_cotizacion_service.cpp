@@ -5,6 +5,7 @@
 #include "core/pdf/iva_documento_etiqueta.h"
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
+#include "marco/http/peticion_http.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/pdf/tabla_conceptos_carta_pdf.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
@@ -96,14 +97,18 @@ QList<BloquePdf> bancoCotizacion(const VentaTicket& t) {
 } // namespace
 
 QCoro::Task<QByteArray> PdfCotizacionService::generarPdfBytes(VentaTicket ticket, bool conImagenes) const {
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const TemaPdf tema = co_await temaPdf();
     DocumentoPdf documento(tema);
-    auto paginas = anexarPaginas(documento, ticket, conImagenes);
+    auto paginas =
+        conCancelacionHttp(cancelacion, [&] { return anexarPaginas(documento, ticket, conImagenes); });
     co_await std::move(paginas);
     co_return documento.generar(QStringLiteral(u"Cotización ") + ticket.folio, DatosEmpresaPdf::desdeSettings().nombre);
 }
 
 QCoro::Task<> PdfCotizacionService::anexarPaginas(DocumentoPdf& documento, VentaTicket t, bool conImagenes) const {
+    // Las fotos salen después de esperar el logo: llevan la cancelación de quien pidió el PDF.
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const std::optional<QImage> logo = co_await cargarLogoEmpresaMemoryImage();
     const std::optional<QImage> firma = co_await cargarFirmaCotizacionMemoryImage();
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
@@ -113,8 +118,10 @@ QCoro::Task<> PdfCotizacionService::anexarPaginas(DocumentoPdf& documento, Venta
     if (conImagenes) {
         std::vector<QCoro::Task<std::optional<QImage>>> cargas;
         cargas.reserve(size_t(t.items.size()));
-        for (const auto& l : t.items)
-            cargas.push_back(cargarImagenProductoMemoryImage(l.imagenUrl.value_or(QString())));
+        conCancelacionHttp(cancelacion, [&] {
+            for (const auto& l : t.items)
+                cargas.push_back(cargarImagenProductoMemoryImage(l.imagenUrl.value_or(QString())));
+        });
         for (size_t i = 0; i < cargas.size(); ++i) {
             const std::optional<QImage> img = co_await std::move(cargas[i]);
             if (img && !img->isNull()) imagenes.insert(int(i), *img);

@@ -5,6 +5,7 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/abrir_archivo_guardado.h"
+#include "marco/http/peticion_http.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
@@ -49,6 +50,7 @@ QCoro::Task<> PdfTicketService::anexarSegunTipo_(DocumentoPdf& documento, const 
 }
 
 QCoro::Task<QByteArray> PdfTicketService::generarPdfTicketBytes(VentaTicket ticket) {
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     if (conImagenes_()) {
         // Una foto que rompe el dibujo no deja al cliente sin su ticket: otra vez, sin fotos.
         std::optional<QByteArray> conFotos;
@@ -59,7 +61,7 @@ QCoro::Task<QByteArray> PdfTicketService::generarPdfTicketBytes(VentaTicket tick
         }
         if (conFotos) co_return *conFotos;
     }
-    auto dibujo = generarSegunTipo_(ticket, false);
+    auto dibujo = conCancelacionHttp(cancelacion, [&] { return generarSegunTipo_(ticket, false); });
     co_return co_await std::move(dibujo);
 }
 

@@ -10,6 +10,7 @@
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/piezas_ticket_venta_pdf.h"
 #include "core/settings/app_settings_service.h"
+#include "marco/http/peticion_http.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
@@ -281,9 +282,11 @@ QString PdfTicketVentaService::textoCantidadTicket(double cantidad) {
 
 QCoro::Task<QByteArray> PdfTicketVentaService::generarPdfBytes(VentaTicket ticket, bool conImagenes,
                                                                int anchoMm) const {
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const TemaPdf tema = co_await temaTicketSegunAjuste();
     DocumentoPdf documento(tema);
-    auto paginas = anexarPaginas(documento, ticket, conImagenes, anchoMm);
+    auto paginas = conCancelacionHttp(cancelacion,
+                                      [&] { return anexarPaginas(documento, ticket, conImagenes, anchoMm); });
     co_await std::move(paginas);
     co_return documento.generar(QStringLiteral("Ticket ") + ticket.folio);
 }
@@ -291,6 +294,8 @@ QCoro::Task<QByteArray> PdfTicketVentaService::generarPdfBytes(VentaTicket ticke
 QCoro::Task<> PdfTicketVentaService::anexarPaginas(DocumentoPdf& documento, VentaTicket ticket, bool conImagenes,
                                                    int anchoMm) const {
     AppSettingsService* ajustes = ajustes_ ? ajustes_ : buscarSiExiste<AppSettingsService>();
+    // Las fotos salen después de esperar el logo: llevan la cancelación de quien pidió el ticket.
+    const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     const std::optional<QImage> logo = co_await cargarLogoEmpresaMemoryImage();
 
     QHash<int, QImage> imagenes;
@@ -298,8 +303,10 @@ QCoro::Task<> PdfTicketVentaService::anexarPaginas(DocumentoPdf& documento, Vent
         // Todas las descargas a la vez; el dibujo espera a que terminen.
         std::vector<QCoro::Task<std::optional<QImage>>> cargas;
         cargas.reserve(size_t(ticket.items.size()));
-        for (const auto& l : ticket.items)
-            cargas.push_back(cargarImagenProductoMemoryImage(l.imagenUrl.value_or(QString()), 96));
+        conCancelacionHttp(cancelacion, [&] {
+            for (const auto& l : ticket.items)
+                cargas.push_back(cargarImagenProductoMemoryImage(l.imagenUrl.value_or(QString()), 96));
+        });
         for (size_t i = 0; i < cargas.size(); ++i) {
             const std::optional<QImage> img = co_await std::move(cargas[i]);
             if (img && !img->isNull()) imagenes.insert(int(i), *img);

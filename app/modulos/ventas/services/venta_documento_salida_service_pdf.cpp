@@ -33,7 +33,9 @@ std::chrono::milliseconds& limiteGeneracionSalida() {
 }
 
 // Espera la generación hasta su límite o hasta que el usuario cancele, lo que llegue antes;
-// la generación que se deja atrás termina sola y su resultado se descarta.
+// la generación que se deja atrás termina sola y su resultado se descarta. Quien llama la
+// arranca dentro de control.cancelable(): al cancelar, las descargas que espera (logo,
+// fotos) se cortan en la red en lugar de seguir hasta su límite.
 template <class T>
 QCoro::Task<T> esperarGeneracionSalida(QCoro::Task<T> tarea, ControlDialogoProgreso& control) {
     auto estado = std::make_shared<detalle::EstadoLimite<T>>();
@@ -167,7 +169,8 @@ QCoro::Task<QByteArray> VentaDocumentoSalidaService::generarPdfBytes(VentaTicket
 
 QCoro::Task<> VentaDocumentoSalidaService::generarPdfYAbrir(VentaTicket ticket) {
     auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        auto generacion = esperarGeneracionSalida(buscar<PdfTicketService>().generarPdfTicket(ticket), control);
+        auto generacion = esperarGeneracionSalida(
+            control.cancelable([&] { return buscar<PdfTicketService>().generarPdfTicket(ticket); }), control);
         const QString archivo = co_await std::move(generacion);
         archivoPdf = archivo;
         auto cierre = control.cerrar();
@@ -191,8 +194,10 @@ QCoro::Task<> VentaDocumentoSalidaService::generarPdfYAbrir(VentaTicket ticket) 
 
 QCoro::Task<> VentaDocumentoSalidaService::generarPdfCompraCreditoCartaYAbrir(VentaTicket ticket) {
     auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        auto generacion =
-            esperarGeneracionSalida(buscar<PdfTicketService>().generarPdfCompraCreditoCarta(ticket), control);
+        auto generacion = esperarGeneracionSalida(control.cancelable([&] {
+            return buscar<PdfTicketService>().generarPdfCompraCreditoCarta(ticket);
+        }),
+                                                  control);
         const QString archivo = co_await std::move(generacion);
         archivoPdf = archivo;
         auto cierre = control.cerrar();
@@ -245,7 +250,8 @@ QCoro::Task<> VentaDocumentoSalidaService::abrirPdfBytesGenerados(QByteArray byt
 
 QCoro::Task<> VentaDocumentoSalidaService::enviarDocumentoPorWhatsApp(VentaTicket ticket) {
     auto paso = [ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        auto generacion = esperarGeneracionSalida(buscar<PdfTicketService>().generarPdfTicket(ticket), control);
+        auto generacion = esperarGeneracionSalida(
+            control.cancelable([&] { return buscar<PdfTicketService>().generarPdfTicket(ticket); }), control);
         const QString archivo = co_await std::move(generacion);
         auto cierre = control.cerrar();
         co_await std::move(cierre);

@@ -1,11 +1,14 @@
+#include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/pdf/imagen_pdf.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/texto_lineas.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
@@ -17,10 +20,12 @@
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <qcoro/qcorotimer.h>
 
 using namespace nuvra;
@@ -55,11 +60,17 @@ public:
     }
 };
 
-// Un ticket que tarda lo que la prueba diga.
+// Un ticket que tarda lo que la prueba diga, o (con `real`) el dibujo de verdad.
 class TicketLentoSalida : public PdfTicketVentaService {
 public:
     int retrasoMs = 150;
-    QCoro::Task<QByteArray> generarPdfBytes(VentaTicket, bool, int) const override {
+    bool real = false;
+    QCoro::Task<QByteArray> generarPdfBytes(VentaTicket ticket, bool conImagenes,
+                                            int anchoMm) const override {
+        if (real) {
+            auto dibujo = PdfTicketVentaService::generarPdfBytes(std::move(ticket), conImagenes, anchoMm);
+            co_return co_await std::move(dibujo);
+        }
         QTimer espera;
         espera.setSingleShot(true);
         espera.start(retrasoMs);
@@ -118,6 +129,7 @@ private Q_SLOTS:
         ventana_.reset();
         PlataformaArchivos::reemplazar(nullptr);
         VentaDocumentoSalidaService::ponerLimiteGeneracion(std::chrono::milliseconds(0));
+        ponerLimiteDescargaImagenPdf(std::chrono::milliseconds(0));
     }
 
     void dosPedidosSeguidosAbrenUnaVez() {
@@ -182,6 +194,72 @@ private Q_SLOTS:
         QVERIFY(sistema_->abiertos.isEmpty());
         QVERIFY(salida.archivoPdf.value().isEmpty());
         QVERIFY(textoBannerSalida().isEmpty());
+    }
+
+    // Cancelar mientras el dibujo espera una descarga que el servidor nunca contesta (el logo,
+    // o una foto que sale después de esperar el logo) la corta en la red: nada queda en
+    // curso, no sale aviso ni se abre nada.
+    void cancelarCortaLaDescargaQueSeEspera_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("carta");
+        QTest::addColumn<bool>("conFotos");
+        QTest::addColumn<QString>("callada");
+        QTest::newRow("logo del ticket") << "VENTA" << false << false << "/logo.png";
+        QTest::newRow("foto del ticket") << "VENTA" << false << true << "/foto.png";
+        QTest::newRow("foto de la cotización") << "COTIZACION" << false << true << "/foto.png";
+        QTest::newRow("logo de la carta") << "VENTA" << true << false << "/logo.png";
+    }
+    void cancelarCortaLaDescargaQueSeEspera() {
+        QFETCH(QString, tipo);
+        QFETCH(bool, carta);
+        QFETCH(bool, conFotos);
+        QFETCH(QString, callada);
+        pruebas::BackendFalso backend;
+        const QByteArray png = pruebas::RespuestaFalsa::pngLiso(QSize(32, 32), Qt::red);
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/logo.png"),
+                          pruebas::RespuestaFalsa::png(png));
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/foto.png"),
+                          pruebas::RespuestaFalsa::png(png));
+        backend.callar(QStringLiteral("GET"), callada);
+        // Muy por encima de lo que la prueba espera: solo el corte la termina a tiempo.
+        ponerLimiteDescargaImagenPdf(std::chrono::milliseconds(30000));
+        auto& ajustes = buscar<AppSettingsService>();
+        ajustes.empresaLogoUrl = backend.url() + QStringLiteral("/logo.png");
+        ajustes.pdfConImagenesProductos = conFotos;
+        ticket_->real = true;
+        VentaTicket t = ticketSalida();
+        t.tipoDocumento = tipo;
+        VentaLinea linea;
+        linea.nombreArticulo = QStringLiteral("Tornillo");
+        linea.cantidad = 1;
+        linea.precioUnitario = 10;
+        linea.imagenUrl = backend.url() + QStringLiteral("/foto.png");
+        t.items << linea;
+
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        bool hecho = false;
+        auto correr = [&]() -> QCoro::Task<> {
+            auto op = carta ? salida.generarPdfCompraCreditoCartaYAbrir(t) : salida.generarPdfYAbrir(t);
+            co_await std::move(op);
+            hecho = true;
+        };
+        lanzar(correr());
+        QVERIFY(backend.esperarPeticiones(conFotos ? 2 : 1));
+        QCOMPARE(backend.cuantas(QStringLiteral("GET"), callada), 1);
+        QCOMPARE(peticionesHttpEnCurso(), 1);
+        DialogoProgreso* d = dialogoSalida();
+        QVERIFY(d);
+        QElapsedTimer reloj;
+        reloj.start();
+        QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
+        QVERIFY(pruebas::hastaQue([&] { return hecho; }, 1000));
+        QVERIFY(pruebas::hastaQue([] { return peticionesHttpEnCurso() == 0; }, 3000));
+        QVERIFY2(reloj.elapsed() < 3000, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY(!salida.ocupado.value());
+        QTest::qWait(200);
+        QVERIFY(sistema_->abiertos.isEmpty());
+        QVERIFY(salida.archivoPdf.value().isEmpty());
+        QVERIFY2(textoBannerSalida().isEmpty(), qPrintable(textoBannerSalida()));
     }
 
     void limiteDeGeneracion() {
