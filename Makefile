@@ -39,7 +39,12 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_inventario_pdf \
          bench_imagen_compartir \
          bench_hoja_trabajo_pdf \
-         bench_hojas_lista
+         bench_hojas_lista \
+         bench_apertura_pantallas
+# Los benches que toman el tamaño del catálogo como argumento; `make bench-escala` los corre
+# con TAMANO_ESCALA artículos.
+BENCHS_ESCALA = bench_busqueda bench_sugerencias
+TAMANO_ESCALA ?= 200000
 # Configura la carpeta $(1) con las opciones $(2) si no lo está o si su caché es de otro compilador.
 define configurar_carpeta
 	@if [ ! -f $(1)/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:.*$(COMPILADOR)$$' $(1)/CMakeCache.txt; then \
@@ -47,7 +52,7 @@ define configurar_carpeta
 endef
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
-.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check \
+.PHONY: run test bench bench-escala capturas dependencias configurar compilar configurar-programa clean medir windows-check \
         sanitizar configurar-sanitizado
 
 dependencias:
@@ -72,6 +77,10 @@ test: compilar
 bench: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS)
 	for b in $(BENCHS); do $(ENTORNO) $(PROGRAMA_DIR)/bench/$$b || exit 1; done
+
+bench-escala: configurar-programa
+	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS_ESCALA)
+	for b in $(BENCHS_ESCALA); do $(ENTORNO) $(PROGRAMA_DIR)/bench/$$b $(TAMANO_ESCALA) || exit 1; done
 
 # La galería del kit y las pantallas registradas, en claro y oscuro, en build/capturas/.
 capturas: configurar-programa

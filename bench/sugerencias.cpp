@@ -1,40 +1,42 @@
-// Rendimiento de las sugerencias del cuadro de búsqueda: un cálculo sobre un catálogo de
-// 50 000 artículos ya descargado (con su índice, como lo tiene la lista) y cinco búsquedas
-// recientes, para textos a medio escribir como los del mostrador.
+// Rendimiento de las sugerencias del cuadro de búsqueda: un cálculo sobre un catálogo ya
+// descargado (50 000 artículos, o los que diga el primer argumento; con su índice, como lo
+// tiene la lista) y cinco búsquedas recientes, para textos a medio escribir como los del
+// mostrador.
+//
+// En la misma corrida, como ancla, un recorrido ingenuo del catálogo (los nombres ya
+// normalizados, las palabras del texto buscadas en cada uno hasta juntar las sugerencias),
+// la razón entre los dos, la pausa más larga del hilo de la ventana (un temporizador de 1 ms
+// en él, con cada cálculo lanzado desde su ciclo de eventos, como lo lanza la lista) y lo
+// que crece la memoria residente al preparar el índice, por artículo.
 #include "apoyo/catalogo_generado.h"
+#include "medicion_hilo.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <vector>
 
 using namespace nuvra;
 
 namespace {
 
+int tamano = 50000;
+
 struct EntornoSugerencias {
-    QList<ArticuloListaItem> catalogo = pruebas::generarCatalogo(50000);
+    QList<ArticuloListaItem> catalogo = pruebas::generarCatalogo(tamano);
     IndiceBusquedaArticulos indice;
     BusquedaArticulosService buscador;
     const QStringList recientes{QStringLiteral("camara domo"), QStringLiteral("cable utp cat6"),
                                 QStringLiteral("disco duro 2tb"), QStringLiteral("nvr 8 canales"),
                                 QStringLiteral("conector rj45")};
+    double kibPorArticulo = 0, mibIndice = 0;
 };
-
-EntornoSugerencias& entornoSugerencias() {
-    static EntornoSugerencias e;
-    static const bool listo = [] {
-        e.indice = BusquedaArticulosService::prepararIndice(e.catalogo);
-        // La lista prepara el índice al llegar el catálogo; eso no entra en la medición.
-        e.buscador.indicesCoincidentes(e.indice, QStringLiteral("calentar"), false);
-        return true;
-    }();
-    Q_UNUSED(listo);
-    return e;
-}
 
 const QStringList& textosEscritos() {
     static const QStringList t{QStringLiteral("ca"),         QStringLiteral("cam"),     QStringLiteral("camara"),
@@ -42,6 +44,27 @@ const QStringList& textosEscritos() {
                                QStringLiteral("disco"),      QStringLiteral("nvr 8"),   QStringLiteral("fuente de"),
                                QStringLiteral("radio bao"),  QStringLiteral("zzqx"),    QStringLiteral("conector")};
     return t;
+}
+
+EntornoSugerencias& entornoSugerencias() {
+    static EntornoSugerencias e;
+    static const bool listo = [] {
+        malloc_trim(0);
+        const double antes = bench::memoriaResidenteKiB();
+        e.indice = BusquedaArticulosService::prepararIndice(e.catalogo);
+        // La lista prepara el índice al llegar el catálogo; eso no entra en la medición de
+        // tiempo, sí en la de memoria (con lo que las primeras sugerencias dejan en él).
+        e.buscador.indicesCoincidentes(e.indice, QStringLiteral("calentar"), false);
+        for (const QString& t : textosEscritos())
+            e.buscador.calcularSugerenciasBusqueda(e.recientes, e.catalogo, false, t, &e.indice);
+        malloc_trim(0);
+        const double crecimiento = bench::memoriaResidenteKiB() - antes;
+        e.kibPorArticulo = crecimiento / double(e.catalogo.size());
+        e.mibIndice = crecimiento / 1024;
+        return true;
+    }();
+    Q_UNUSED(listo);
+    return e;
 }
 
 // Consultas con forma de código o de megapíxeles, y una clave del catálogo tal cual.
@@ -54,6 +77,29 @@ const QStringList& textosCodigo() {
 ResultadoSugerenciasBusqueda sugerir(const QString& texto) {
     EntornoSugerencias& e = entornoSugerencias();
     return e.buscador.calcularSugerenciasBusqueda(e.recientes, e.catalogo, false, texto, &e.indice);
+}
+
+// El ancla: los nombres normalizados una vez; por texto, cuántos nombres tienen todas sus
+// palabras, recorriendo el catálogo entero.
+struct Ingenuo {
+    QStringList nombres;
+    Ingenuo() {
+        for (const auto& a : entornoSugerencias().catalogo)
+            nombres.append(BusquedaArticulosService::normalizarTexto(a.nombre));
+    }
+    qsizetype sugerir(const QString& texto) const {
+        const QStringList palabras =
+            BusquedaArticulosService::tokenizarTexto(BusquedaArticulosService::normalizarTexto(texto));
+        qsizetype hallados = 0;
+        for (const QString& n : nombres)
+            if (std::all_of(palabras.begin(), palabras.end(), [&](const QString& p) { return n.contains(p); }))
+                ++hallados;
+        return hallados;
+    }
+};
+const Ingenuo& ingenuo() {
+    static const Ingenuo i;
+    return i;
 }
 
 void BM_Sugerencias(benchmark::State& estado) {
@@ -76,30 +122,52 @@ void BM_SugerenciasCodigo(benchmark::State& estado) {
 }
 BENCHMARK(BM_SugerenciasCodigo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// Cada vuelta corre todos los textos; la meta es una mediana bajo 40 ms.
+// Cada vuelta corre todos los textos, alternados con el ancla; cada cálculo se lanza desde
+// el ciclo de eventos, con el vigía del hilo de la ventana corriendo.
 void BM_MezclaSugerencias(benchmark::State& estado) {
-    std::vector<double> ms;
+    std::vector<double> ms, ancla;
+    bench::VigiaHiloVentana vigia;
+    double pausaMax = 0;
     for (auto _ : estado) {
         for (const QString& t : textosEscritos()) {
+            QEventLoop ciclo;
             QElapsedTimer reloj;
+            vigia.empezar();
+            QTimer::singleShot(2, &ciclo, [&] {
+                reloj.start();
+                const auto r = sugerir(t);
+                benchmark::DoNotOptimize(r.frases.size());
+                ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
+                QTimer::singleShot(2, &ciclo, &QEventLoop::quit);
+            });
+            ciclo.exec();
+            pausaMax = std::max(pausaMax, vigia.terminar());
             reloj.start();
-            const auto r = sugerir(t);
-            benchmark::DoNotOptimize(r.frases.size());
-            ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
+            benchmark::DoNotOptimize(ingenuo().sugerir(t));
+            ancla.push_back(double(reloj.nsecsElapsed()) / 1e6);
         }
     }
-    std::sort(ms.begin(), ms.end());
-    estado.counters["mediana_ms"] = ms[ms.size() / 2];
-    estado.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    estado.counters["max_ms"] = ms.back();
+    const bench::Resumen r = bench::resumir(ms), a = bench::resumir(ancla);
+    estado.counters["articulos"] = double(entornoSugerencias().catalogo.size());
+    estado.counters["mediana_ms"] = r.mediana;
+    estado.counters["p90_ms"] = r.p90;
+    estado.counters["max_ms"] = r.maximo;
+    estado.counters["ancla_mediana_ms"] = a.mediana;
+    estado.counters["ancla_p90_ms"] = a.p90;
+    estado.counters["razon_mediana"] = a.mediana > 0 ? r.mediana / a.mediana : 0;
+    estado.counters["pausa_max_ventana_ms"] = pausaMax;
+    estado.counters["memoria_KiB_por_articulo"] = entornoSugerencias().kibPorArticulo;
+    estado.counters["memoria_indice_MiB"] = entornoSugerencias().mibIndice;
 }
-BENCHMARK(BM_MezclaSugerencias)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MezclaSugerencias)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    tamano = bench::tamanoDeArgumentos(argc, argv, tamano);
     QGuiApplication app(argc, argv);
     entornoSugerencias();
+    ingenuo();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
