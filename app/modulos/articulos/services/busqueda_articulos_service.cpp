@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -227,14 +228,56 @@ QString htmlATextoPlano(const QString& texto) {
 
 } // namespace
 
+// Las palabras de un texto preparado: en el índice, números de palabra leídos en su
+// vocabulario (ninguna cadena por palabra y por artículo); fuera de él, su propia lista.
+struct BusquedaArticulosService::VistaPalabras {
+    const QStringList* lista = nullptr;
+    const std::vector<int>* ids = nullptr; // con ids, `lista` es el vocabulario
+
+    qsizetype size() const { return ids ? qsizetype(ids->size()) : lista->size(); }
+    bool isEmpty() const { return size() == 0; }
+    const QString& at(qsizetype k) const { return ids ? lista->at((*ids)[size_t(k)]) : lista->at(k); }
+
+    struct iterator {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QString;
+        using difference_type = qsizetype;
+        using pointer = const QString*;
+        using reference = const QString&;
+        const VistaPalabras* v = nullptr;
+        qsizetype k = 0;
+        reference operator*() const { return v->at(k); }
+        pointer operator->() const { return &v->at(k); }
+        iterator& operator++() {
+            ++k;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator r = *this;
+            ++k;
+            return r;
+        }
+        bool operator==(const iterator& o) const { return k == o.k; }
+        bool operator!=(const iterator& o) const { return k != o.k; }
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+};
+
 struct BusquedaArticulosService::TextoPreparado {
     QString texto;
+    // Fuera del índice, las palabras; en él quedan vacías y se leen de `vocabulario`.
     QStringList tokens;
+    const QStringList* vocabulario = nullptr;
     // En el índice: el número de cada palabra y de cada tramo de letras y dígitos del texto
     // (los tramos son las palabras antes de unir número y sufijo de megapíxeles).
     std::vector<int> idsTokens, idsTramos;
     bool conIds = false;
     quint64 mascara = 0; // mascaraLetras(texto)
+
+    VistaPalabras palabras() const {
+        return vocabulario ? VistaPalabras{vocabulario, &idsTokens} : VistaPalabras{&tokens, nullptr};
+    }
 
     static TextoPreparado de(const QString& crudo) {
         TextoPreparado p;
@@ -295,6 +338,14 @@ struct BusquedaArticulosService::ArticuloPreparado {
     // coincidió, son las únicas que pueden hacer coincidir a «unido».
     std::vector<int> unidoTramosSinNombre, unidoTokensSinNombre;
     std::vector<int> idsTokensBase;
+    // En el índice, tokensBase queda vacía y sus palabras se leen del vocabulario; casi
+    // siempre son las de «unido» y ni sus números se copian.
+    const QStringList* vocabulario = nullptr;
+    bool idsBaseSonDeUnido = false;
+    const std::vector<int>& idsBase() const { return idsBaseSonDeUnido ? unido.idsTokens : idsTokensBase; }
+    VistaPalabras palabrasBase() const {
+        return vocabulario ? VistaPalabras{vocabulario, &idsBase()} : VistaPalabras{&tokensBase, nullptr};
+    }
 };
 
 struct BusquedaArticulosService::CodigosPreparados {
@@ -347,8 +398,12 @@ struct IndiceBusquedaArticulos::Datos {
         t.idsTokens.reserve(size_t(t.tokens.size()));
         for (const QString& x : t.tokens)
             t.idsTokens.push_back(idDe(x));
+        t.tokens = QStringList();
+        t.vocabulario = &palabras;
         for (const QString& r : partirAlfanumerico(t.texto))
             t.idsTramos.push_back(idDe(r));
+        t.idsTokens.shrink_to_fit();
+        t.idsTramos.shrink_to_fit();
         t.conIds = true;
     }
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
@@ -378,6 +433,15 @@ struct IndiceBusquedaArticulos::Datos {
                 p.unidoTokensSinNombre = sinNombre(p.unido.idsTokens, p.nombre.idsTokens);
                 for (const QString& x : p.tokensBase)
                     p.idsTokensBase.push_back(idDe(x));
+                // Sin descripción, las palabras de la comparación flexible son las de «unido».
+                p.tokensBase = QStringList();
+                p.vocabulario = &palabras;
+                if (p.idsTokensBase == p.unido.idsTokens) {
+                    p.idsTokensBase = {};
+                    p.idsBaseSonDeUnido = true;
+                }
+                p.idsTokensBase.shrink_to_fit();
+                if (p.base == p.unido.texto) p.base = p.unido.texto;
                 destino->push_back(std::move(p));
             }
         }
@@ -486,8 +550,22 @@ struct IndiceBusquedaArticulos::Datos {
         if (!codigos) {
             codigos.emplace();
             codigos->reserve(size_t(campos.size()));
-            for (const CamposBusquedaArticulo& a : campos)
-                codigos->push_back(BusquedaArticulosService::CodigosPreparados::de(a));
+            for (qsizetype i = 0; i < campos.size(); ++i) {
+                auto c = BusquedaArticulosService::CodigosPreparados::de(campos.at(i));
+                // Lo que ya normalizaron los textos se comparte en lugar de guardarse dos veces.
+                const auto compartir = [](QString& copia, const QString& original) {
+                    if (copia == original) copia = original;
+                };
+                if (sinDescripcion) {
+                    const auto& t = (*sinDescripcion)[size_t(i)];
+                    compartir(c.sku, t.sku.texto);
+                    compartir(c.skuProveedor, t.skuProveedor.texto);
+                    compartir(c.sat, t.claveProdServ);
+                }
+                compartir(c.skuCompacto, c.sku);
+                compartir(c.skuProveedorCompacto, c.skuProveedor);
+                codigos->push_back(std::move(c));
+            }
         }
         return *codigos;
     }
@@ -1092,7 +1170,7 @@ bool BusquedaArticulosService::varianteApareceEnTexto_(const QString& texto, con
 }
 
 namespace {
-bool varianteEnPreparado(const QString& v, const QString& texto, const QStringList& tokens) {
+template <class Palabras> bool varianteEnPreparado(const QString& v, const QString& texto, const Palabras& tokens) {
     if (v.isEmpty() || texto.isEmpty()) return false;
     if (v.size() <= 3) {
         for (const QString& x : tokens)
@@ -1129,10 +1207,11 @@ bool BusquedaArticulosService::pruebaMegapixel_(const TokenPreparado& a, const T
     for (const QString& f : a.formasMegapixel)
         if (t.texto.contains(f)) return true;
     const QString& n = *a.megapixel;
+    const VistaPalabras palabras = t.palabras();
     const bool conNumero =
-        std::any_of(t.tokens.begin(), t.tokens.end(), [&](const QString& x) { return empiezaCon(x, n); });
+        std::any_of(palabras.begin(), palabras.end(), [&](const QString& x) { return empiezaCon(x, n); });
     if (!conNumero && !t.texto.contains(n)) return false;
-    for (const QString& x : t.tokens) {
+    for (const QString& x : t.palabras()) {
         if (esSufijoMegapixelNormalizado(x)) return true;
         if (empiezaCon(x, n)) {
             const QStringView resto = QStringView(x).mid(n.size());
@@ -1148,8 +1227,8 @@ bool BusquedaArticulosService::pruebaPalabra_(const TokenPreparado& a, const Tex
     if (a.a.isEmpty() || t.texto.isEmpty()) return false;
     if (t.texto.contains(a.a)) return true;
     for (const QString& v : a.variantes)
-        if (v != a.a && varianteEnPreparado(v, t.texto, t.tokens)) return true;
-    for (const QString& x : t.tokens) {
+        if (v != a.a && varianteEnPreparado(v, t.texto, t.palabras())) return true;
+    for (const QString& x : t.palabras()) {
         if (a.megapixel && esTokenMegapixelNormalizado(x)) continue;
         if (mismoTexto(x, a.a) || prefijoCercano(a.a, x)) return true;
         if (!a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
@@ -1164,7 +1243,7 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
     if (s.texto.contains(a.a)) return true;
     if (pruebaMegapixel_(a, s)) return true;
     if (a.estricta) return pruebaPalabra_(a, s);
-    for (const QString& x : s.tokens)
+    for (const QString& x : s.palabras())
         if (mismoTexto(x, a.a) || prefijoCercano(a.a, x)) return true;
     return false;
 }
@@ -1420,7 +1499,7 @@ bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int reque
 }
 
 bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
-                                                         const QStringList& tokensArticulo,
+                                                         const VistaPalabras& tokensArticulo,
                                                          const QStringList& tokensConsulta,
                                                          const QList<QStringList>& grupos,
                                                          const std::vector<int>* idsArticulo,
@@ -1485,8 +1564,8 @@ bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art,
     if (contiene(art.nombre) || contiene(art.sku) || contiene(art.skuProveedor) ||
         (incluirDescripcion && contiene(art.descripcion)))
         return true;
-    return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
-                                     memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
+    return coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos,
+                                     memoFlexible ? &art.idsBase() : nullptr, memoFlexible);
 }
 
 BusquedaArticulosService::ArticuloPreparado
@@ -2031,13 +2110,14 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
         int mejor = 0;
         if (memoGrupos && nombre.conIds) {
             std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
-            for (qsizetype j = 0; j < nombre.tokens.size(); ++j) {
+            const VistaPalabras palabras = nombre.palabras();
+            for (qsizetype j = 0; j < palabras.size(); ++j) {
                 int& v = tabla[size_t(nombre.idsTokens[size_t(j)])];
-                if (v < 0) v = valorPalabra(nombre.tokens.at(j));
+                if (v < 0) v = valorPalabra(palabras.at(j));
                 mejor = std::max(mejor, v);
             }
         } else {
-            for (const QString& x : nombre.tokens)
+            for (const QString& x : nombre.palabras())
                 mejor = std::max(mejor, valorPalabra(x));
         }
         if (c.d->largos.at(i) >= 4 && mejor >= 55) mejor += 8;

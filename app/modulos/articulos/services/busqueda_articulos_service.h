@@ -206,6 +206,7 @@ private:
     friend class PruebaSinonimosAprendidos;
     friend class IndiceBusquedaArticulos;
 
+    struct VistaPalabras;
     struct TextoPreparado;
     struct ArticuloPreparado;
     struct TokenPreparado;
@@ -239,7 +240,7 @@ private:
     QStringList variantesCoincidenciaCategoria_(const QString& token,
                                                 const std::optional<QStringList>& tokensConsulta) const;
     static bool tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto);
-    static bool coincideBusquedaFlexible_(const QString& textoCompleto, const QStringList& tokensArticulo,
+    static bool coincideBusquedaFlexible_(const QString& textoCompleto, const VistaPalabras& tokensArticulo,
                                           const QStringList& tokensConsulta, const QList<QStringList>& grupos,
                                           const std::vector<int>* idsArticulo = nullptr,
                                           std::vector<std::vector<signed char>>* memo = nullptr);
