@@ -570,11 +570,61 @@ struct IndiceBusquedaArticulos::Datos {
         return *codigos;
     }
 
+    // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
+    // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
+    struct ListasPorClave {
+        QHash<QString, quint32> lugar; // la clave → su lista
+        std::vector<quint32> desde;    // la lista l va de desde[l] a desde[l + 1]
+        std::vector<quint32> articulos;
+        std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
+
+        // Los artículos llegan en orden.
+        void poner(const QString& k, qsizetype i) {
+            if (k.isEmpty()) return;
+            const auto it = lugar.constFind(k);
+            const quint32 l = it != lugar.constEnd() ? *it : quint32(lugar.size());
+            if (it == lugar.constEnd()) lugar.insert(k, l);
+            pendientes.emplace_back(l, quint32(i));
+        }
+        void cerrar() {
+            const size_t listas = size_t(lugar.size());
+            std::vector<quint32> cuenta(listas + 1, 0);
+            std::vector<qint64> ultimo(listas, -1);
+            std::vector<std::pair<quint32, quint32>> unicos;
+            unicos.reserve(pendientes.size());
+            for (const auto& [l, i] : pendientes) {
+                if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
+                ultimo[l] = qint64(i);
+                unicos.emplace_back(l, i);
+                ++cuenta[l + 1];
+            }
+            pendientes = {};
+            desde.assign(listas + 1, 0);
+            for (size_t l = 0; l < listas; ++l)
+                desde[l + 1] = desde[l] + cuenta[l + 1];
+            articulos.resize(unicos.size());
+            std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+            for (const auto& [l, i] : unicos)
+                articulos[siguiente[l]++] = i;
+        }
+        template <class F> void paraCada(const QString& k, F f) const {
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                for (quint32 j = desde[*it]; j < desde[*it + 1]; ++j)
+                    f(qsizetype(articulos[j]));
+        }
+        std::optional<qsizetype> primero(const QString& k) const {
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                return qsizetype(articulos[desde[*it]]);
+            return std::nullopt;
+        }
+    };
+
     // Todos los artículos (en orden) con cada código de barras, clave o clave del proveedor
     // normalizados, con cada clave SAT y con cada clave compactada; los vacíos no cuentan. De
-    // cada nombre compactado, sus letras: una búsqueda de código no recorre los textos.
+    // cada nombre compactado, sus letras: una búsqueda de código no recorre los textos. El
+    // primero de cada lista es el primero del catálogo con ese código.
     struct TodosPorCodigo {
-        QHash<QString, std::vector<qsizetype>> exacto, sat, compacto;
+        ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre;
     };
     std::optional<TodosPorCodigo> todosCodigo;
@@ -582,47 +632,20 @@ struct IndiceBusquedaArticulos::Datos {
         if (!todosCodigo) {
             todosCodigo.emplace();
             const auto& cs = codigosPreparados();
-            const auto poner = [](QHash<QString, std::vector<qsizetype>>& h, const QString& k, qsizetype i) {
-                if (k.isEmpty()) return;
-                std::vector<qsizetype>& v = h[k];
-                if (v.empty() || v.back() != i) v.push_back(i);
-            };
             todosCodigo->mascarasNombre.reserve(cs.size());
             for (size_t i = 0; i < cs.size(); ++i) {
                 const auto& c = cs[i];
                 for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
-                    poner(todosCodigo->exacto, *k, qsizetype(i));
-                poner(todosCodigo->sat, c.sat, qsizetype(i));
+                    todosCodigo->exacto.poner(*k, qsizetype(i));
+                todosCodigo->sat.poner(c.sat, qsizetype(i));
                 for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
-                    poner(todosCodigo->compacto, *k, qsizetype(i));
+                    todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
             }
+            for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
+                l->cerrar();
         }
         return *todosCodigo;
-    }
-
-    // El primer artículo (en el orden del catálogo) con cada código de barras, clave o clave
-    // del proveedor normalizados, y con cada clave compactada; los vacíos no cuentan.
-    struct PrimeroPorCodigo {
-        QHash<QString, qsizetype> exacto, compacto;
-    };
-    std::optional<PrimeroPorCodigo> porCodigo;
-    const PrimeroPorCodigo& primeroPorCodigo() {
-        if (!porCodigo) {
-            porCodigo.emplace();
-            const auto& cs = codigosPreparados();
-            const auto poner = [](QHash<QString, qsizetype>& h, const QString& k, qsizetype i) {
-                if (!k.isEmpty() && !h.contains(k)) h.insert(k, i);
-            };
-            for (size_t i = 0; i < cs.size(); ++i) {
-                const auto& c = cs[i];
-                for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
-                    poner(porCodigo->exacto, *k, qsizetype(i));
-                for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
-                    poner(porCodigo->compacto, *k, qsizetype(i));
-            }
-        }
-        return *porCodigo;
     }
 };
 
@@ -1595,7 +1618,6 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     // búsqueda sin descripción; de otro modo la primera búsqueda lo pagaría en la ventana.
     // Lo de la descripción se prepara cuando se busca en ella por primera vez.
     indice.d_->compacto(false);
-    indice.d_->primeroPorCodigo();
     indice.d_->todosPorCodigo();
     return indice;
 }
@@ -1603,12 +1625,10 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
 std::optional<qsizetype> BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
                                                                            const QString& consultaNormalizada) {
     if (!indice.d_ || consultaNormalizada.isEmpty()) return std::nullopt;
-    const IndiceBusquedaArticulos::Datos::PrimeroPorCodigo& p = indice.d_->primeroPorCodigo();
-    std::optional<qsizetype> r;
-    if (const auto it = p.exacto.constFind(consultaNormalizada); it != p.exacto.constEnd()) r = *it;
+    const IndiceBusquedaArticulos::Datos::TodosPorCodigo& p = indice.d_->todosPorCodigo();
+    std::optional<qsizetype> r = p.exacto.primero(consultaNormalizada);
     const QString compacta = compactarCodigoModeloArticulo(consultaNormalizada);
-    if (const auto it = p.compacto.constFind(compacta); !compacta.isEmpty() && it != p.compacto.constEnd())
-        r = r ? std::min(*r, *it) : *it;
+    if (const auto c = p.compacto.primero(compacta)) r = r ? std::min(*r, *c) : *c;
     return r;
 }
 
@@ -1666,10 +1686,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         // Lo mismo que coincideCodigoPreparado_ artículo por artículo, leído de las tablas.
         const IndiceBusquedaArticulos::Datos::TodosPorCodigo& tablas = d.todosPorCodigo();
         std::vector<char> coincide(size_t(n), 0);
-        const auto marcar = [&](const QHash<QString, std::vector<qsizetype>>& h, const QString& k) {
-            if (const auto it = h.constFind(k); !k.isEmpty() && it != h.constEnd())
-                for (qsizetype i : *it)
-                    coincide[size_t(i)] = 1;
+        const auto marcar = [&](const IndiceBusquedaArticulos::Datos::ListasPorClave& h, const QString& k) {
+            h.paraCada(k, [&](qsizetype i) { coincide[size_t(i)] = 1; });
         };
         if (q.size() == 8 && soloDigitos(q)) marcar(tablas.sat, q);
         marcar(tablas.exacto, q);
