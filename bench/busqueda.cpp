@@ -11,6 +11,7 @@
 // que crece la memoria residente al poner el catálogo con su índice en la lista, por artículo.
 #include "apoyo/backend_falso.h"
 #include "apoyo/catalogo_generado.h"
+#include "ancla_busqueda.h"
 #include "apoyo/esperar.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -108,27 +109,17 @@ QList<ArticuloListaItem> primeraPagina(const QString& consulta) {
 }
 
 // El ancla: cada artículo con su nombre y sus códigos normalizados en un solo texto, y cada
-// consulta buscada palabra por palabra en todos, hasta juntar la primera página.
-struct Ingenuo {
-    QStringList textos;
-    Ingenuo() {
-        textos.reserve(catalogo().size());
-        for (const auto& a : catalogo())
-            textos.append(BusquedaArticulosService::normalizarTexto(
-                a.nombre + u' ' + a.sku + u' ' + a.skuProveedor + u' ' + a.codigoBarras));
-    }
-    qsizetype buscar(const QString& consulta) const {
-        const QStringList palabras =
-            BusquedaArticulosService::tokenizarTexto(BusquedaArticulosService::normalizarTexto(consulta));
-        qsizetype hallados = 0;
-        for (const QString& t : textos)
-            if (std::all_of(palabras.begin(), palabras.end(), [&](const QString& p) { return t.contains(p); }))
-                ++hallados;
-        return hallados;
-    }
-};
-const Ingenuo& ingenuo() {
-    static const Ingenuo i;
+// consulta buscada palabra por palabra en todos.
+bench::RecorridoIngenuo prepararIngenuo() {
+    bench::RecorridoIngenuo r;
+    r.textos.reserve(catalogo().size());
+    for (const auto& a : catalogo())
+        r.textos.append(BusquedaArticulosService::normalizarTexto(a.nombre + u' ' + a.sku + u' ' + a.skuProveedor +
+                                                                  u' ' + a.codigoBarras));
+    return r;
+}
+const bench::RecorridoIngenuo& ingenuo() {
+    static const bench::RecorridoIngenuo i = prepararIngenuo();
     return i;
 }
 
@@ -173,7 +164,7 @@ void BM_MezclaConsultas(benchmark::State& estado) {
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
             pausaMax = std::max(pausaMax, vigia.terminar());
             t.start();
-            benchmark::DoNotOptimize(ingenuo().buscar(q));
+            benchmark::DoNotOptimize(ingenuo().contar(q));
             ancla.push_back(double(t.nsecsElapsed()) / 1e6);
         }
     }

@@ -8,6 +8,7 @@
 // la razón entre los dos, la pausa más larga del hilo de la ventana (un temporizador de 1 ms
 // en él, con cada cálculo lanzado desde su ciclo de eventos, como lo lanza la lista) y lo
 // que crece la memoria residente al preparar el índice, por artículo.
+#include "ancla_busqueda.h"
 #include "apoyo/catalogo_generado.h"
 #include "medicion_hilo.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -81,24 +82,14 @@ ResultadoSugerenciasBusqueda sugerir(const QString& texto) {
 
 // El ancla: los nombres normalizados una vez; por texto, cuántos nombres tienen todas sus
 // palabras, recorriendo el catálogo entero.
-struct Ingenuo {
-    QStringList nombres;
-    Ingenuo() {
-        for (const auto& a : entornoSugerencias().catalogo)
-            nombres.append(BusquedaArticulosService::normalizarTexto(a.nombre));
-    }
-    qsizetype sugerir(const QString& texto) const {
-        const QStringList palabras =
-            BusquedaArticulosService::tokenizarTexto(BusquedaArticulosService::normalizarTexto(texto));
-        qsizetype hallados = 0;
-        for (const QString& n : nombres)
-            if (std::all_of(palabras.begin(), palabras.end(), [&](const QString& p) { return n.contains(p); }))
-                ++hallados;
-        return hallados;
-    }
-};
-const Ingenuo& ingenuo() {
-    static const Ingenuo i;
+bench::RecorridoIngenuo prepararIngenuo() {
+    bench::RecorridoIngenuo r;
+    for (const auto& a : entornoSugerencias().catalogo)
+        r.textos.append(BusquedaArticulosService::normalizarTexto(a.nombre));
+    return r;
+}
+const bench::RecorridoIngenuo& ingenuo() {
+    static const bench::RecorridoIngenuo i = prepararIngenuo();
     return i;
 }
 
@@ -143,7 +134,7 @@ void BM_MezclaSugerencias(benchmark::State& estado) {
             ciclo.exec();
             pausaMax = std::max(pausaMax, vigia.terminar());
             reloj.start();
-            benchmark::DoNotOptimize(ingenuo().sugerir(t));
+            benchmark::DoNotOptimize(ingenuo().contar(t));
             ancla.push_back(double(reloj.nsecsElapsed()) / 1e6);
         }
     }
