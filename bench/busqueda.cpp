@@ -168,15 +168,7 @@ void BM_MezclaConsultas(benchmark::State& estado) {
             ancla.push_back(double(t.nsecsElapsed()) / 1e6);
         }
     }
-    const bench::Resumen r = bench::resumir(ms), a = bench::resumir(ancla);
-    estado.counters["articulos"] = double(catalogo().size());
-    estado.counters["mediana_ms"] = r.mediana;
-    estado.counters["p90_ms"] = r.p90;
-    estado.counters["max_ms"] = r.maximo;
-    estado.counters["ancla_mediana_ms"] = a.mediana;
-    estado.counters["ancla_p90_ms"] = a.p90;
-    estado.counters["razon_mediana"] = a.mediana > 0 ? r.mediana / a.mediana : 0;
-    estado.counters["pausa_max_ventana_ms"] = pausaMax;
+    bench::contadoresConAncla(estado, catalogo().size(), ms, ancla, pausaMax);
     estado.counters["memoria_KiB_por_articulo"] = entorno().kibPorArticulo;
     estado.counters["memoria_estado_MiB"] = entorno().mibEstado;
 }

@@ -138,15 +138,7 @@ void BM_MezclaSugerencias(benchmark::State& estado) {
             ancla.push_back(double(reloj.nsecsElapsed()) / 1e6);
         }
     }
-    const bench::Resumen r = bench::resumir(ms), a = bench::resumir(ancla);
-    estado.counters["articulos"] = double(entornoSugerencias().catalogo.size());
-    estado.counters["mediana_ms"] = r.mediana;
-    estado.counters["p90_ms"] = r.p90;
-    estado.counters["max_ms"] = r.maximo;
-    estado.counters["ancla_mediana_ms"] = a.mediana;
-    estado.counters["ancla_p90_ms"] = a.p90;
-    estado.counters["razon_mediana"] = a.mediana > 0 ? r.mediana / a.mediana : 0;
-    estado.counters["pausa_max_ventana_ms"] = pausaMax;
+    bench::contadoresConAncla(estado, entornoSugerencias().catalogo.size(), ms, ancla, pausaMax);
     estado.counters["memoria_KiB_por_articulo"] = entornoSugerencias().kibPorArticulo;
     estado.counters["memoria_indice_MiB"] = entornoSugerencias().mibIndice;
 }
