@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace nuvra {
@@ -377,6 +378,11 @@ struct BusquedaArticulosService::ConsultaRelevanciaDatos {
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
     QList<CamposBusquedaArticulo> campos;
+    // Las consultas corren fuera del hilo de la ventana y lo que se prepara la primera vez
+    // que hace falta (lo de la descripción, que además alarga el vocabulario) cambia el
+    // índice: una consulta a la vez sobre él. Quien consulta el mismo índice de nuevo dentro
+    // de una consulta (las sugerencias buscan y puntúan) ya lo tiene.
+    std::recursive_mutex uso;
     // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
     bool conVocabulario = true;
     QHash<QString, int> idPalabra;
@@ -778,6 +784,13 @@ struct BusquedaArticulosService::ConsultaPorTramos {
 
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
+
+std::shared_ptr<const BusquedaArticulosService> BusquedaArticulosService::copiaParaOtroHilo() const {
+    auto copia = std::make_shared<BusquedaArticulosService>();
+    copia->sinonimosAprendidos_ = sinonimosAprendidos_;
+    copia->idEmpresaActiva_ = idEmpresaActiva_;
+    return copia;
+}
 
 // ---------------------------------------------------------------------------------------
 // Búsquedas recientes
@@ -1625,6 +1638,7 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
 std::optional<qsizetype> BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
                                                                            const QString& consultaNormalizada) {
     if (!indice.d_ || consultaNormalizada.isEmpty()) return std::nullopt;
+    const std::lock_guard bloqueo(indice.d_->uso);
     const IndiceBusquedaArticulos::Datos::TodosPorCodigo& p = indice.d_->todosPorCodigo();
     std::optional<qsizetype> r = p.exacto.primero(consultaNormalizada);
     const QString compacta = compactarCodigoModeloArticulo(consultaNormalizada);
@@ -1660,6 +1674,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     QList<qsizetype> salida;
     if (!indice.d_ || limite == 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
     const qsizetype n = d.campos.size();
     const auto lleno = [&] { return limite >= 0 && salida.size() >= limite; };
     const QString q = normalizarTexto(consulta);
@@ -1903,6 +1918,7 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
                                                         const QList<QStringList>& grupos) const {
     QList<int> salida;
     if (!indice.d_) return salida;
+    const std::lock_guard bloqueo(indice.d_->uso);
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken> memos;
@@ -2154,6 +2170,7 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     QList<qsizetype> salida;
     if (!indice.d_ || tokens.isEmpty() || limite <= 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
     const auto& textos = d.textos(false);
     QList<TokenPreparado> preparados;
     for (const QString& t : tokens)

@@ -72,6 +72,11 @@ class BusquedaArticulosService : public Servicio {
 public:
     explicit BusquedaArticulosService(QObject* parent = nullptr);
 
+    // Un buscador suelto con lo aprendido de este hasta ahora, para buscar y sugerir fuera
+    // del hilo de la ventana: lo que este aprenda después no lo cambia a medio buscar. Quien
+    // lo pide lo suelta en el hilo de la ventana.
+    std::shared_ptr<const BusquedaArticulosService> copiaParaOtroHilo() const;
+
     // Registrado, sigue a la empresa activa: sus búsquedas recientes son las de esa empresa
     // desde que nace y cambian con cada cambio de empresa.
     void onInit() override;
