@@ -6,18 +6,18 @@
 // En la misma corrida, como ancla, un recorrido ingenuo del catálogo (los nombres ya
 // normalizados, las palabras del texto buscadas en cada uno hasta juntar las sugerencias),
 // la razón entre los dos, la pausa más larga del hilo de la ventana (un temporizador de 1 ms
-// en él, con cada cálculo lanzado desde su ciclo de eventos, como lo lanza la lista) y lo
-// que crece la memoria residente al preparar el índice, por artículo.
+// en él; cada cálculo corre fuera de ese hilo y se espera desde su ciclo de eventos, como lo
+// hace la lista) y lo que crece la memoria residente al preparar el índice, por artículo.
 #include "ancla_busqueda.h"
 #include "apoyo/catalogo_generado.h"
+#include "apoyo/esperar.h"
+#include "marco/segundo_plano.h"
 #include "medicion_hilo.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -113,25 +113,22 @@ void BM_SugerenciasCodigo(benchmark::State& estado) {
 }
 BENCHMARK(BM_SugerenciasCodigo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// Cada vuelta corre todos los textos, alternados con el ancla; cada cálculo se lanza desde
-// el ciclo de eventos, con el vigía del hilo de la ventana corriendo.
+// Cada vuelta corre todos los textos, alternados con el ancla; cada cálculo corre fuera del
+// hilo de la ventana y se espera desde su ciclo de eventos, con el vigía de ese hilo
+// corriendo. El tiempo va de pedirlo a tener el resultado en la ventana.
 void BM_MezclaSugerencias(benchmark::State& estado) {
     std::vector<double> ms, ancla;
     bench::VigiaHiloVentana vigia;
     double pausaMax = 0;
     for (auto _ : estado) {
         for (const QString& t : textosEscritos()) {
-            QEventLoop ciclo;
             QElapsedTimer reloj;
             vigia.empezar();
-            QTimer::singleShot(2, &ciclo, [&] {
-                reloj.start();
-                const auto r = sugerir(t);
-                benchmark::DoNotOptimize(r.frases.size());
-                ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
-                QTimer::singleShot(2, &ciclo, &QEventLoop::quit);
-            });
-            ciclo.exec();
+            reloj.start();
+            auto calcular = [t] { return sugerir(t); };
+            const auto r = pruebas::esperar(enSegundoPlano(std::move(calcular)), 600000);
+            benchmark::DoNotOptimize(r.frases.size());
+            ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
             pausaMax = std::max(pausaMax, vigia.terminar());
             reloj.start();
             benchmark::DoNotOptimize(ingenuo().contar(t));
