@@ -413,8 +413,8 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
     HalladosEnCatalogo r;
     r.catalogo = catalogoCompleto_;
-    r.consultaNormalizada = BusquedaArticulosService::normalizarTexto(busqueda.value());
-    auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta, q = r.consultaNormalizada,
+    auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta,
+                   q = BusquedaArticulosService::normalizarTexto(busqueda.value()),
                    descripcion = buscarEnDescripcion.value()] {
         std::pair<QList<qsizetype>, QList<int>> salida;
         salida.first = b->indicesCoincidentes(indice, consulta, descripcion);
@@ -447,7 +447,6 @@ void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
         const bool mismaLista = mismosDatos(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
         puntajesHallados_ = std::move(hallados.puntajes);
-        consultaPuntajesHallados_ = hallados.consultaNormalizada;
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
         if (mismaLista && otrasPosiciones) generacionHallados_ = generacionHallados_.value() + 1;
@@ -756,9 +755,12 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
     if (porRelevancia && buscador) {
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
         QList<int> puntajes;
-        if (indexadas && consultaPuntajesHallados_ == consultaNormalizada &&
-            puntajesHallados_.size() == posicionesHalladas_.size()) {
+        if (indexadas && puntajesHallados_.size() == posicionesHalladas_.size()) {
             // La búsqueda ya puntuó todo lo hallado; `lista` es parte de eso, en el mismo orden.
+            // Con otro texto escrito y su búsqueda aún en camino, lo que se ve sigue siendo lo
+            // hallado para el anterior, en su orden: volver a puntuarlo aquí con el texto nuevo
+            // sería trabajo del tamaño del catálogo en la ventana, esperando además a que la
+            // búsqueda en camino suelte el índice.
             puntajes.reserve(qsizetype(lista.size()));
             qsizetype k = 0;
             for (qsizetype i : lista) {

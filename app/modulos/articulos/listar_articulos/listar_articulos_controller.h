@@ -307,10 +307,9 @@ private:
 
     QCoro::Task<> cargarPagina_(bool permitirAjuste);
     // Lo que una búsqueda en el catálogo halló: posiciones en `catalogo` (y en su índice) y,
-    // de cada una, su puntaje para `consultaNormalizada`.
+    // de cada una, su puntaje para esa búsqueda.
     struct HalladosEnCatalogo {
         QList<ArticuloListaItem> catalogo;
-        QString consultaNormalizada;
         QList<qsizetype> posiciones;
         QList<int> puntajes;
     };
@@ -372,9 +371,8 @@ private:
     // copia) y estas son las posiciones de lo hallado, que son también las del índice.
     // Mientras las filas cargadas sean esas mismas, filtro, orden y página leen solo esas.
     QList<qsizetype> posicionesHalladas_;
-    // Los puntajes de lo hallado (a la par de las posiciones) y la consulta que los dio.
+    // Los puntajes de lo hallado (a la par de las posiciones), para la búsqueda que lo halló.
     QList<int> puntajesHallados_;
-    QString consultaPuntajesHallados_;
     bool filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const;
     // Sube cuando cambia lo hallado sin que cambie la lista (el mismo catálogo).
     QProperty<quint64> generacionHallados_{0};
