@@ -697,6 +697,13 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
     const qsizetype total = hallados ? posicionesHalladas_.size() : cargados.size();
     std::vector<qsizetype> quedan;
     quedan.reserve(size_t(total));
+    // Sin ningún filtro puesto pasan todos, sin leer cada artículo (tras una búsqueda en un
+    // catálogo grande son decenas de miles de renglones dispersos en memoria).
+    if (estado == kTodos && precio == kTodos && depto.trimmed() == kTodos && !conEtiquetas) {
+        for (qsizetype k = 0; k < total; ++k)
+            quedan.push_back(hallados ? posicionesHalladas_.at(k) : k);
+        return quedan;
+    }
     for (qsizetype k = 0; k < total; ++k) {
         const qsizetype i = hallados ? posicionesHalladas_.at(k) : k;
         const ArticuloListaItem& a = cargados.at(i);
