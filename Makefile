@@ -40,14 +40,18 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_imagen_compartir \
          bench_hoja_trabajo_pdf \
          bench_hojas_lista \
-         bench_escaneo_offline
+         bench_escaneo_offline \
+         bench_apertura_pantallas
 # Las que toman el tamaño del catálogo de la línea de órdenes, para `make bench-escala`: cada
 # una con sus argumentos (la descarga también a 25 000, para comparar el costo por artículo).
-BENCHS_ESCALA = bench_escaneo_offline bench_sync_catalogo bench_sync_push bench_offline
+BENCHS_ESCALA = bench_escaneo_offline bench_sync_catalogo bench_sync_push bench_offline \
+                bench_busqueda bench_sugerencias
 ARGS_ESCALA_bench_escaneo_offline = --articulos=200000
 ARGS_ESCALA_bench_sync_catalogo = --articulos=25000,200000
 ARGS_ESCALA_bench_sync_push = --filas=50000
 ARGS_ESCALA_bench_offline = --articulos=200000
+ARGS_ESCALA_bench_busqueda = 200000
+ARGS_ESCALA_bench_sugerencias = 200000
 # Configura la carpeta $(1) con las opciones $(2) si no lo está o si su caché es de otro compilador.
 define configurar_carpeta
 	@if [ ! -f $(1)/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:.*$(COMPILADOR)$$' $(1)/CMakeCache.txt; then \

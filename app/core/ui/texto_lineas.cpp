@@ -76,16 +76,29 @@ void TextoLineas::setEstilo(const QFont& fuente, const std::optional<QColor>& co
 }
 
 void TextoLineas::invalidar() {
+    olvidarTrazados();
     updateGeometry();
     update();
 }
 
 void TextoLineas::changeEvent(QEvent* evento) {
-    if (evento->type() == QEvent::FontChange) updateGeometry();
+    if (evento->type() == QEvent::FontChange) {
+        olvidarTrazados();
+        updateGeometry();
+    }
     QWidget::changeEvent(evento);
 }
 
-TextoLineas::Trazado TextoLineas::trazar(int ancho) const {
+const TextoLineas::Trazado& TextoLineas::trazar(int ancho) const {
+    for (const auto& [a, t] : trazados_)
+        if (a == ancho) return t;
+    // Pocos anchos a la vez: el de la medida ideal, el actual y alguno de paso.
+    if (trazados_.size() >= 4) trazados_.removeFirst();
+    trazados_.append({ancho, trazarSinGuardar(ancho)});
+    return trazados_.constLast().second;
+}
+
+TextoLineas::Trazado TextoLineas::trazarSinGuardar(int ancho) const {
     Trazado t;
     const QFontMetricsF fm(font());
     t.altoRenglon = altoLinea_ > 0
@@ -152,7 +165,7 @@ bool TextoLineas::recortado() const {
 }
 
 int TextoLineas::heightForWidth(int ancho) const {
-    const auto t = trazar(ancho);
+    const Trazado& t = trazar(ancho);
     if (t.renglones.isEmpty()) return 0;
     return int(std::ceil(t.altoRenglon * t.renglones.size()));
 }
@@ -173,7 +186,7 @@ QSize TextoLineas::minimumSizeHint() const {
 }
 
 void TextoLineas::paintEvent(QPaintEvent*) {
-    const auto t = trazar(width());
+    const Trazado t = trazar(width());
     if (t.renglones.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);

@@ -62,8 +62,12 @@ private:
         bool recortado = false;
         qreal altoRenglon = 0;
     };
-    Trazado trazar(int ancho) const;
+    // El trazado de un ancho se guarda hasta que cambia el texto, su formato o la letra: los
+    // acomodos de Qt piden el alto para el mismo ancho muchas veces al abrir una pantalla.
+    const Trazado& trazar(int ancho) const;
+    Trazado trazarSinGuardar(int ancho) const;
     void invalidar();
+    void olvidarTrazados() const { trazados_.clear(); }
 
     QString texto_;
     QList<QTextLayout::FormatRange> formatos_;
@@ -71,6 +75,7 @@ private:
     std::optional<QColor> color_;
     Qt::Alignment alineacion_ = Qt::AlignLeft;
     qreal altoLinea_ = 0;
+    mutable QList<QPair<int, Trazado>> trazados_;
 };
 
 } // namespace nuvra

@@ -426,6 +426,31 @@ private Q_SLOTS:
         QVERIFY(!t.recortado());
         QVERIFY(t.lineasVisibles() > 2);
     }
+
+    // El alto guardado de un ancho sigue al texto, a la letra y al alto de línea.
+    void textoLineasAltoSigueAlTextoYALaLetra() {
+        QFont letra(QStringLiteral("DejaVu Sans"));
+        letra.setPixelSize(12);
+        TextoLineas t(QStringLiteral("uno dos"));
+        t.setFont(letra);
+        const int unRenglon = t.heightForWidth(120);
+        QVERIFY(unRenglon > 0);
+        QCOMPARE(t.heightForWidth(120), unRenglon);
+        t.setTexto(QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez once doce"));
+        const int varios = t.heightForWidth(120);
+        QVERIFY(varios >= 3 * unRenglon);
+        letra.setPixelSize(24);
+        t.setFont(letra);
+        QVERIFY(t.heightForWidth(120) > varios);
+        t.setFont(QFont(letra.family()));
+        letra.setPixelSize(12);
+        t.setFont(letra);
+        QCOMPARE(t.heightForWidth(120), varios);
+        t.setAltoLinea(2);
+        QVERIFY(t.heightForWidth(120) > varios);
+        t.setTexto(QString());
+        QCOMPARE(t.heightForWidth(120), 0);
+    }
 };
 
 NUVRA_PRUEBA(PruebaMarcosYControles)

@@ -342,22 +342,31 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
         // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
         if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
 
-        paginacionServidor = true;
-        listaLocalActiva_ = false;
-        totalRegistros = pagina.total;
-        totalPaginasServidor = pagina.totalPaginas;
-        conteoTodos = pagina.conteos.todos;
-        conteoAgotados = pagina.conteos.agotados;
-        conteoNegativos = pagina.conteos.negativos;
-        conteoBajos = pagina.conteos.bajos;
-        conteoSatError = pagina.conteos.satError;
-        conteoSinCosto = pagina.conteos.sinCosto;
+        const auto ponerPaginaServidor = [&] {
+            paginacionServidor = true;
+            listaLocalActiva_ = false;
+            totalRegistros = pagina.total;
+            totalPaginasServidor = pagina.totalPaginas;
+            conteoTodos = pagina.conteos.todos;
+            conteoAgotados = pagina.conteos.agotados;
+            conteoNegativos = pagina.conteos.negativos;
+            conteoBajos = pagina.conteos.bajos;
+            conteoSatError = pagina.conteos.satError;
+            conteoSinCosto = pagina.conteos.sinCosto;
+        };
 
         if (pagina.items.isEmpty() && consulta.size() >= 4) {
+            // La búsqueda en el catálogo corre fuera de la ventana; la página del servidor y
+            // lo hallado se ponen juntos al volver, para que la lista no pinte entre tanto
+            // el catálogo entero como si fuera la página.
             auto tarea = busquedaEnCliente_(consulta);
-            co_await std::move(tarea);
+            std::optional<HalladosEnCatalogo> hallados = co_await std::move(tarea);
+            if (!yo || cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
+            ponerPaginaServidor();
+            ponerHallados_(std::move(*hallados));
             co_return;
         }
+        ponerPaginaServidor();
         articulos = pagina.items;
         if (permitirAjuste && pagina.totalPaginas > 0 && paginaActual.value() > pagina.totalPaginas) {
             paginaActual = int(pagina.totalPaginas);
@@ -390,15 +399,44 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(*fallo));
 }
 
-QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
+QCoro::Task<std::optional<ListarArticulosController::HalladosEnCatalogo>>
+ListarArticulosController::busquedaEnCliente_(QString consulta) {
     QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     if (catalogoCompleto_.isEmpty()) {
         const bool puesto = co_await leerCatalogoCompleto_();
-        if (!yo || !puesto || empresa != generacionEmpresa_) co_return;
+        if (!yo || !puesto || empresa != generacionEmpresa_) co_return std::nullopt;
     }
-    const QList<qsizetype> posiciones =
-        buscador_().indicesCoincidentes(indiceCatalogo_, consulta, buscarEnDescripcion.value());
+    // Buscar y puntuar lo hallado crece con el catálogo: se hace fuera del hilo de la
+    // ventana, con un buscador suelto (lo aprendido puede cambiar mientras) y el índice, que
+    // se comparte. El orden por relevancia lee después esos puntajes sin volver a calcularlos.
+    std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+    HalladosEnCatalogo r;
+    r.catalogo = catalogoCompleto_;
+    auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta,
+                   q = BusquedaArticulosService::normalizarTexto(busqueda.value()),
+                   descripcion = buscarEnDescripcion.value()] {
+        std::pair<QList<qsizetype>, QList<int>> salida;
+        salida.first = b->indicesCoincidentes(indice, consulta, descripcion);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        if (!salida.first.isEmpty() && !tokens.isEmpty())
+            salida.second = b->puntajesRelevancia(indice, salida.first, q, tokens, b->expandirTokens(tokens));
+        return salida;
+    };
+    auto tarea = enSegundoPlano(std::move(buscar));
+    auto [posiciones, puntajes] = co_await std::move(tarea);
+    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return std::nullopt;
+    // Una tecla más nueva ya pidió su búsqueda: esta no se pone.
+    if (recargaPendiente_) co_return std::nullopt;
+    // El catálogo cambió mientras (otra descarga): lo hallado era del anterior.
+    if (!mismosDatos(r.catalogo, catalogoCompleto_)) co_return std::nullopt;
+    r.posiciones = std::move(posiciones);
+    r.puntajes = std::move(puntajes);
+    co_return r;
+}
+
+void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
+    const QList<qsizetype>& posiciones = hallados.posiciones;
     if (!posiciones.isEmpty()) {
         paginacionServidor = false;
         listaLocalActiva_ = true;
@@ -408,11 +446,12 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
         const bool otrasPosiciones = posiciones != posicionesHalladas_;
         const bool mismaLista = mismosDatos(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
+        puntajesHallados_ = std::move(hallados.puntajes);
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
         if (mismaLista && otrasPosiciones) generacionHallados_ = generacionHallados_.value() + 1;
         paginaActual = 1;
-        co_return;
+        return;
     }
     articulos = QList<ArticuloListaItem>{};
     paginacionServidor = false;
@@ -474,6 +513,8 @@ QString ListarArticulosController::ordenEfectivoParaUi() const {
 }
 
 void ListarArticulosController::limpiarSugerenciasBusqueda_() {
+    // Lo que siga calculándose para el texto anterior ya no se pone.
+    ++generacionSugerencias_;
     frasesSugeridas = QStringList{};
     productoSugerido = std::nullopt;
     productosSugeridosPorFrase = QMap<QString, ArticuloListaItem>{};
@@ -653,6 +694,13 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
     const qsizetype total = hallados ? posicionesHalladas_.size() : cargados.size();
     std::vector<qsizetype> quedan;
     quedan.reserve(size_t(total));
+    // Sin ningún filtro puesto pasan todos, sin leer cada artículo (tras una búsqueda en un
+    // catálogo grande son decenas de miles de renglones dispersos en memoria).
+    if (estado == kTodos && precio == kTodos && depto.trimmed() == kTodos && !conEtiquetas) {
+        for (qsizetype k = 0; k < total; ++k)
+            quedan.push_back(hallados ? posicionesHalladas_.at(k) : k);
+        return quedan;
+    }
     for (qsizetype k = 0; k < total; ++k) {
         const qsizetype i = hallados ? posicionesHalladas_.at(k) : k;
         const ArticuloListaItem& a = cargados.at(i);
@@ -711,7 +759,20 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
     if (porRelevancia && buscador) {
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
         QList<int> puntajes;
-        if (indexadas) {
+        if (indexadas && puntajesHallados_.size() == posicionesHalladas_.size()) {
+            // La búsqueda ya puntuó todo lo hallado; `lista` es parte de eso, en el mismo orden.
+            // Con otro texto escrito y su búsqueda aún en camino, lo que se ve sigue siendo lo
+            // hallado para el anterior, en su orden: volver a puntuarlo aquí con el texto nuevo
+            // sería trabajo del tamaño del catálogo en la ventana, esperando además a que la
+            // búsqueda en camino suelte el índice.
+            puntajes.reserve(qsizetype(lista.size()));
+            qsizetype k = 0;
+            for (qsizetype i : lista) {
+                while (posicionesHalladas_.at(k) != i)
+                    ++k;
+                puntajes.append(puntajesHallados_.at(k));
+            }
+        } else if (indexadas) {
             // Las filas son las del catálogo: su lugar en la lista es su lugar en el índice.
             const QList<qsizetype> enIndice(lista.begin(), lista.end());
             puntajes =
@@ -787,6 +848,7 @@ void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> 
     catalogoCompleto_ = std::move(catalogo);
     indiceCatalogo_ = std::move(indice);
     posicionesHalladas_.clear();
+    puntajesHallados_.clear();
     notificarActualizacionCatalogoCompatibles_();
 }
 
@@ -1171,6 +1233,7 @@ void ListarArticulosController::prepararCambioEmpresa() {
     ++generacionEmpresa_;
     ++generacionGrupos_;
     ++generacionDepartamentos_;
+    ++generacionSugerencias_;
     idArticuloSeleccionado = std::nullopt;
     idsRelacionadosSeleccionado = QList<qint64>{};
     cacheRelacionados_.clear();
@@ -1178,6 +1241,7 @@ void ListarArticulosController::prepararCambioEmpresa() {
     catalogoCompleto_ = QList<ArticuloListaItem>{};
     indiceCatalogo_ = IndiceBusquedaArticulos{};
     posicionesHalladas_.clear();
+    puntajesHallados_.clear();
     memoOrden_ = MemoOrdenLocal{};
     memoBase_ = MemoBaseLocal{};
     notificarActualizacionCatalogoCompatibles_();

@@ -306,7 +306,16 @@ private:
     BusquedaArticulosService& buscador_() const;
 
     QCoro::Task<> cargarPagina_(bool permitirAjuste);
-    QCoro::Task<> busquedaEnCliente_(QString consulta);
+    // Lo que una búsqueda en el catálogo halló: posiciones en `catalogo` (y en su índice) y,
+    // de cada una, su puntaje para esa búsqueda.
+    struct HalladosEnCatalogo {
+        QList<ArticuloListaItem> catalogo;
+        QList<qsizetype> posiciones;
+        QList<int> puntajes;
+    };
+    // Nada si llegó tarde: otra empresa, la lista cerrada, otro catálogo u otra tecla después.
+    QCoro::Task<std::optional<HalladosEnCatalogo>> busquedaEnCliente_(QString consulta);
+    void ponerHallados_(HalladosEnCatalogo hallados);
     // true si mostró el catálogo guardado.
     QCoro::Task<bool> respaldoOffline_(QString consulta);
     void ajustarPaginaSiExcedeTotal_();
@@ -314,6 +323,7 @@ private:
     void limpiarSugerenciasBusqueda_();
     void actualizarSugerenciasBusqueda_(const QString& texto);
     void calcularSugerenciasPendientes_();
+    QCoro::Task<> calcularSugerencias_();
     QCoro::Task<> cargarCatalogoCompletoSilencioso_();
     // Lee y pone el catálogo completo con su índice; false si llegó tarde (otra empresa, lista cerrada).
     QCoro::Task<bool> leerCatalogoCompleto_();
@@ -361,6 +371,8 @@ private:
     // copia) y estas son las posiciones de lo hallado, que son también las del índice.
     // Mientras las filas cargadas sean esas mismas, filtro, orden y página leen solo esas.
     QList<qsizetype> posicionesHalladas_;
+    // Los puntajes de lo hallado (a la par de las posiciones), para la búsqueda que lo halló.
+    QList<int> puntajesHallados_;
     bool filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const;
     // Sube cuando cambia lo hallado sin que cambie la lista (el mismo catálogo).
     QProperty<quint64> generacionHallados_{0};
@@ -371,6 +383,8 @@ private:
     QHash<qint64, QList<qint64>> cacheRelacionados_;
     QTimer temporizadorSugerencias_;
     QString textoSugerenciasPendiente_;
+    // Sube cada vez que lo sugerido se borra: unas sugerencias que llegan después no se ponen.
+    quint64 generacionSugerencias_ = 0;
     // Sube en cada cambio de empresa: lo que llega de antes se descarta.
     quint64 generacionEmpresa_ = 0;
     // Sube en cada carga de grupos (y con la empresa): solo la más nueva pone su respuesta.

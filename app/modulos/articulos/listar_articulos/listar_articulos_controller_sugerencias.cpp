@@ -36,16 +36,32 @@ const QList<ArticuloListaItem>& ListarArticulosController::catalogoSugerencias()
 }
 
 void ListarArticulosController::calcularSugerenciasPendientes_() {
-    auto* buscador = buscarSiExiste<BusquedaArticulosService>();
-    if (!buscador || cerrado()) return;
-    const QList<ArticuloListaItem>& catalogo = catalogoSugerencias();
-    const IndiceBusquedaArticulos* indice = catalogoCompleto_.isEmpty() ? nullptr : &indiceCatalogo_;
-    const ResultadoSugerenciasBusqueda r = buscador->calcularSugerenciasBusqueda(
-        buscador->busquedasRecientes.value(), catalogo, buscarEnDescripcion.value(), textoSugerenciasPendiente_,
-        indice);
+    if (!buscarSiExiste<BusquedaArticulosService>() || cerrado()) return;
+    lanzar(calcularSugerencias_(), QStringLiteral("ListarArticulosController.calcularSugerencias"));
+}
+
+QCoro::Task<> ListarArticulosController::calcularSugerencias_() {
+    auto* servicio = buscarSiExiste<BusquedaArticulosService>();
+    if (!servicio) co_return;
+    QPointer<ListarArticulosController> yo(this);
+    const quint64 generacion = generacionSugerencias_;
+    // Sugerir recorre el catálogo: fuera del hilo de la ventana, con copias de lo que lee
+    // (el catálogo y el índice se comparten sin copiarse) y un buscador suelto.
+    std::shared_ptr<const BusquedaArticulosService> buscador = servicio->copiaParaOtroHilo();
+    const bool conIndice = !catalogoCompleto_.isEmpty();
+    auto sugerir = [b = buscador.get(), recientes = servicio->busquedasRecientes.value(),
+                    catalogo = catalogoSugerencias(), indice = conIndice ? indiceCatalogo_ : IndiceBusquedaArticulos{},
+                    conIndice, descripcion = buscarEnDescripcion.value(), texto = textoSugerenciasPendiente_] {
+        return b->calcularSugerenciasBusqueda(recientes, catalogo, descripcion, texto,
+                                              conIndice ? &indice : nullptr);
+    };
+    auto tarea = enSegundoPlano(std::move(sugerir));
+    const ResultadoSugerenciasBusqueda r = co_await std::move(tarea);
+    // Otra tecla, otra empresa o la lista cerrada: esto ya no es lo que se espera.
+    if (!yo || cerrado() || generacion != generacionSugerencias_) co_return;
     if (!r.tieneContenido()) {
         limpiarSugerenciasBusqueda_();
-        return;
+        co_return;
     }
     productosSugeridosPorFrase = r.articulosPorFrase;
     frasesSugeridas = r.frases;

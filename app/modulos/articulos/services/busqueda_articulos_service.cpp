@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace nuvra {
@@ -229,14 +231,56 @@ QString htmlATextoPlano(const QString& texto) {
 
 } // namespace
 
+// Las palabras de un texto preparado: en el índice, números de palabra leídos en su
+// vocabulario (ninguna cadena por palabra y por artículo); fuera de él, su propia lista.
+struct BusquedaArticulosService::VistaPalabras {
+    const QStringList* lista = nullptr;
+    const std::vector<int>* ids = nullptr; // con ids, `lista` es el vocabulario
+
+    qsizetype size() const { return ids ? qsizetype(ids->size()) : lista->size(); }
+    bool isEmpty() const { return size() == 0; }
+    const QString& at(qsizetype k) const { return ids ? lista->at((*ids)[size_t(k)]) : lista->at(k); }
+
+    struct iterator {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QString;
+        using difference_type = qsizetype;
+        using pointer = const QString*;
+        using reference = const QString&;
+        const VistaPalabras* v = nullptr;
+        qsizetype k = 0;
+        reference operator*() const { return v->at(k); }
+        pointer operator->() const { return &v->at(k); }
+        iterator& operator++() {
+            ++k;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator r = *this;
+            ++k;
+            return r;
+        }
+        bool operator==(const iterator& o) const { return k == o.k; }
+        bool operator!=(const iterator& o) const { return k != o.k; }
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+};
+
 struct BusquedaArticulosService::TextoPreparado {
     QString texto;
+    // Fuera del índice, las palabras; en él quedan vacías y se leen de `vocabulario`.
     QStringList tokens;
+    const QStringList* vocabulario = nullptr;
     // En el índice: el número de cada palabra y de cada tramo de letras y dígitos del texto
     // (los tramos son las palabras antes de unir número y sufijo de megapíxeles).
     std::vector<int> idsTokens, idsTramos;
     bool conIds = false;
     quint64 mascara = 0; // mascaraLetras(texto)
+
+    VistaPalabras palabras() const {
+        return vocabulario ? VistaPalabras{vocabulario, &idsTokens} : VistaPalabras{&tokens, nullptr};
+    }
 
     static TextoPreparado de(const QString& crudo) {
         TextoPreparado p;
@@ -297,6 +341,14 @@ struct BusquedaArticulosService::ArticuloPreparado {
     // coincidió, son las únicas que pueden hacer coincidir a «unido».
     std::vector<int> unidoTramosSinNombre, unidoTokensSinNombre;
     std::vector<int> idsTokensBase;
+    // En el índice, tokensBase queda vacía y sus palabras se leen del vocabulario; casi
+    // siempre son las de «unido» y ni sus números se copian.
+    const QStringList* vocabulario = nullptr;
+    bool idsBaseSonDeUnido = false;
+    const std::vector<int>& idsBase() const { return idsBaseSonDeUnido ? unido.idsTokens : idsTokensBase; }
+    VistaPalabras palabrasBase() const {
+        return vocabulario ? VistaPalabras{vocabulario, &idsBase()} : VistaPalabras{&tokensBase, nullptr};
+    }
 };
 
 struct BusquedaArticulosService::CodigosPreparados {
@@ -328,6 +380,11 @@ struct BusquedaArticulosService::ConsultaRelevanciaDatos {
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
     QList<CamposBusquedaArticulo> campos;
+    // Las consultas corren fuera del hilo de la ventana y lo que se prepara la primera vez
+    // que hace falta (lo de la descripción, que además alarga el vocabulario) cambia el
+    // índice: una consulta a la vez sobre él. Quien consulta el mismo índice de nuevo dentro
+    // de una consulta (las sugerencias buscan y puntúan) ya lo tiene.
+    std::recursive_mutex uso;
     // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
     bool conVocabulario = true;
     QHash<QString, int> idPalabra;
@@ -349,8 +406,12 @@ struct IndiceBusquedaArticulos::Datos {
         t.idsTokens.reserve(size_t(t.tokens.size()));
         for (const QString& x : t.tokens)
             t.idsTokens.push_back(idDe(x));
+        t.tokens = QStringList();
+        t.vocabulario = &palabras;
         for (const QString& r : partirAlfanumerico(t.texto))
             t.idsTramos.push_back(idDe(r));
+        t.idsTokens.shrink_to_fit();
+        t.idsTramos.shrink_to_fit();
         t.conIds = true;
     }
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
@@ -380,6 +441,15 @@ struct IndiceBusquedaArticulos::Datos {
                 p.unidoTokensSinNombre = sinNombre(p.unido.idsTokens, p.nombre.idsTokens);
                 for (const QString& x : p.tokensBase)
                     p.idsTokensBase.push_back(idDe(x));
+                // Sin descripción, las palabras de la comparación flexible son las de «unido».
+                p.tokensBase = QStringList();
+                p.vocabulario = &palabras;
+                if (p.idsTokensBase == p.unido.idsTokens) {
+                    p.idsTokensBase = {};
+                    p.idsBaseSonDeUnido = true;
+                }
+                p.idsTokensBase.shrink_to_fit();
+                if (p.base == p.unido.texto) p.base = p.unido.texto;
                 destino->push_back(std::move(p));
             }
         }
@@ -488,17 +558,81 @@ struct IndiceBusquedaArticulos::Datos {
         if (!codigos) {
             codigos.emplace();
             codigos->reserve(size_t(campos.size()));
-            for (const CamposBusquedaArticulo& a : campos)
-                codigos->push_back(BusquedaArticulosService::CodigosPreparados::de(a));
+            for (qsizetype i = 0; i < campos.size(); ++i) {
+                auto c = BusquedaArticulosService::CodigosPreparados::de(campos.at(i));
+                // Lo que ya normalizaron los textos se comparte en lugar de guardarse dos veces.
+                const auto compartir = [](QString& copia, const QString& original) {
+                    if (copia == original) copia = original;
+                };
+                if (sinDescripcion) {
+                    const auto& t = (*sinDescripcion)[size_t(i)];
+                    compartir(c.sku, t.sku.texto);
+                    compartir(c.skuProveedor, t.skuProveedor.texto);
+                    compartir(c.sat, t.claveProdServ);
+                }
+                compartir(c.skuCompacto, c.sku);
+                compartir(c.skuProveedorCompacto, c.skuProveedor);
+                codigos->push_back(std::move(c));
+            }
         }
         return *codigos;
     }
 
+    // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
+    // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
+    struct ListasPorClave {
+        QHash<QString, quint32> lugar; // la clave → su lista
+        std::vector<quint32> desde;    // la lista l va de desde[l] a desde[l + 1]
+        std::vector<quint32> articulos;
+        std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
+
+        // Los artículos llegan en orden.
+        void poner(const QString& k, qsizetype i) {
+            if (k.isEmpty()) return;
+            const auto it = lugar.constFind(k);
+            const quint32 l = it != lugar.constEnd() ? *it : quint32(lugar.size());
+            if (it == lugar.constEnd()) lugar.insert(k, l);
+            pendientes.emplace_back(l, quint32(i));
+        }
+        void cerrar() {
+            const size_t listas = size_t(lugar.size());
+            std::vector<quint32> cuenta(listas + 1, 0);
+            std::vector<qint64> ultimo(listas, -1);
+            std::vector<std::pair<quint32, quint32>> unicos;
+            unicos.reserve(pendientes.size());
+            for (const auto& [l, i] : pendientes) {
+                if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
+                ultimo[l] = qint64(i);
+                unicos.emplace_back(l, i);
+                ++cuenta[l + 1];
+            }
+            pendientes = {};
+            desde.assign(listas + 1, 0);
+            for (size_t l = 0; l < listas; ++l)
+                desde[l + 1] = desde[l] + cuenta[l + 1];
+            articulos.resize(unicos.size());
+            std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+            for (const auto& [l, i] : unicos)
+                articulos[siguiente[l]++] = i;
+        }
+        template <class F> void paraCada(const QString& k, F f) const {
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                for (quint32 j = desde[*it]; j < desde[*it + 1]; ++j)
+                    f(qsizetype(articulos[j]));
+        }
+        std::optional<qsizetype> primero(const QString& k) const {
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                return qsizetype(articulos[desde[*it]]);
+            return std::nullopt;
+        }
+    };
+
     // Todos los artículos (en orden) con cada código de barras, clave o clave del proveedor
     // normalizados, con cada clave SAT y con cada clave compactada; los vacíos no cuentan. De
-    // cada nombre compactado, sus letras: una búsqueda de código no recorre los textos.
+    // cada nombre compactado, sus letras: una búsqueda de código no recorre los textos. El
+    // primero de cada lista es el primero del catálogo con ese código.
     struct TodosPorCodigo {
-        QHash<QString, std::vector<qsizetype>> exacto, sat, compacto;
+        ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre;
     };
     std::optional<TodosPorCodigo> todosCodigo;
@@ -506,47 +640,20 @@ struct IndiceBusquedaArticulos::Datos {
         if (!todosCodigo) {
             todosCodigo.emplace();
             const auto& cs = codigosPreparados();
-            const auto poner = [](QHash<QString, std::vector<qsizetype>>& h, const QString& k, qsizetype i) {
-                if (k.isEmpty()) return;
-                std::vector<qsizetype>& v = h[k];
-                if (v.empty() || v.back() != i) v.push_back(i);
-            };
             todosCodigo->mascarasNombre.reserve(cs.size());
             for (size_t i = 0; i < cs.size(); ++i) {
                 const auto& c = cs[i];
                 for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
-                    poner(todosCodigo->exacto, *k, qsizetype(i));
-                poner(todosCodigo->sat, c.sat, qsizetype(i));
+                    todosCodigo->exacto.poner(*k, qsizetype(i));
+                todosCodigo->sat.poner(c.sat, qsizetype(i));
                 for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
-                    poner(todosCodigo->compacto, *k, qsizetype(i));
+                    todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
             }
+            for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
+                l->cerrar();
         }
         return *todosCodigo;
-    }
-
-    // El primer artículo (en el orden del catálogo) con cada código de barras, clave o clave
-    // del proveedor normalizados, y con cada clave compactada; los vacíos no cuentan.
-    struct PrimeroPorCodigo {
-        QHash<QString, qsizetype> exacto, compacto;
-    };
-    std::optional<PrimeroPorCodigo> porCodigo;
-    const PrimeroPorCodigo& primeroPorCodigo() {
-        if (!porCodigo) {
-            porCodigo.emplace();
-            const auto& cs = codigosPreparados();
-            const auto poner = [](QHash<QString, qsizetype>& h, const QString& k, qsizetype i) {
-                if (!k.isEmpty() && !h.contains(k)) h.insert(k, i);
-            };
-            for (size_t i = 0; i < cs.size(); ++i) {
-                const auto& c = cs[i];
-                for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
-                    poner(porCodigo->exacto, *k, qsizetype(i));
-                for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
-                    poner(porCodigo->compacto, *k, qsizetype(i));
-            }
-        }
-        return *porCodigo;
     }
 };
 
@@ -679,6 +786,13 @@ struct BusquedaArticulosService::ConsultaPorTramos {
 
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
+
+std::shared_ptr<const BusquedaArticulosService> BusquedaArticulosService::copiaParaOtroHilo() const {
+    auto copia = std::make_shared<BusquedaArticulosService>();
+    copia->sinonimosAprendidos_ = sinonimosAprendidos_;
+    copia->idEmpresaActiva_ = idEmpresaActiva_;
+    return copia;
+}
 
 // ---------------------------------------------------------------------------------------
 // Búsquedas recientes
@@ -1086,7 +1200,7 @@ bool BusquedaArticulosService::varianteApareceEnTexto_(const QString& texto, con
 }
 
 namespace {
-bool varianteEnPreparado(const QString& v, const QString& texto, const QStringList& tokens) {
+template <class Palabras> bool varianteEnPreparado(const QString& v, const QString& texto, const Palabras& tokens) {
     if (v.isEmpty() || texto.isEmpty()) return false;
     if (v.size() <= 3) {
         for (const QString& x : tokens)
@@ -1123,10 +1237,11 @@ bool BusquedaArticulosService::pruebaMegapixel_(const TokenPreparado& a, const T
     for (const QString& f : a.formasMegapixel)
         if (t.texto.contains(f)) return true;
     const QString& n = *a.megapixel;
+    const VistaPalabras palabras = t.palabras();
     const bool conNumero =
-        std::any_of(t.tokens.begin(), t.tokens.end(), [&](const QString& x) { return empiezaCon(x, n); });
+        std::any_of(palabras.begin(), palabras.end(), [&](const QString& x) { return empiezaCon(x, n); });
     if (!conNumero && !t.texto.contains(n)) return false;
-    for (const QString& x : t.tokens) {
+    for (const QString& x : t.palabras()) {
         if (esSufijoMegapixelNormalizado(x)) return true;
         if (empiezaCon(x, n)) {
             const QStringView resto = QStringView(x).mid(n.size());
@@ -1142,8 +1257,8 @@ bool BusquedaArticulosService::pruebaPalabra_(const TokenPreparado& a, const Tex
     if (a.a.isEmpty() || t.texto.isEmpty()) return false;
     if (t.texto.contains(a.a)) return true;
     for (const QString& v : a.variantes)
-        if (v != a.a && varianteEnPreparado(v, t.texto, t.tokens)) return true;
-    for (const QString& x : t.tokens) {
+        if (v != a.a && varianteEnPreparado(v, t.texto, t.palabras())) return true;
+    for (const QString& x : t.palabras()) {
         if (a.megapixel && esTokenMegapixelNormalizado(x)) continue;
         if (mismoTexto(x, a.a) || prefijoCercano(a.a, x)) return true;
         if (!a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
@@ -1158,7 +1273,7 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
     if (s.texto.contains(a.a)) return true;
     if (pruebaMegapixel_(a, s)) return true;
     if (a.estricta) return pruebaPalabra_(a, s);
-    for (const QString& x : s.tokens)
+    for (const QString& x : s.palabras())
         if (mismoTexto(x, a.a) || prefijoCercano(a.a, x)) return true;
     return false;
 }
@@ -1414,7 +1529,7 @@ bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int reque
 }
 
 bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
-                                                         const QStringList& tokensArticulo,
+                                                         const VistaPalabras& tokensArticulo,
                                                          const QStringList& tokensConsulta,
                                                          const QList<QStringList>& grupos,
                                                          const std::vector<int>* idsArticulo,
@@ -1479,8 +1594,8 @@ bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art,
     if (contiene(art.nombre) || contiene(art.sku) || contiene(art.skuProveedor) ||
         (incluirDescripcion && contiene(art.descripcion)))
         return true;
-    return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
-                                     memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
+    return coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos,
+                                     memoFlexible ? &art.idsBase() : nullptr, memoFlexible);
 }
 
 BusquedaArticulosService::ArticuloPreparado
@@ -1510,7 +1625,6 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     // búsqueda sin descripción; de otro modo la primera búsqueda lo pagaría en la ventana.
     // Lo de la descripción se prepara cuando se busca en ella por primera vez.
     indice.d_->compacto(false);
-    indice.d_->primeroPorCodigo();
     indice.d_->todosPorCodigo();
     return indice;
 }
@@ -1518,12 +1632,11 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
 std::optional<qsizetype> BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
                                                                            const QString& consultaNormalizada) {
     if (!indice.d_ || consultaNormalizada.isEmpty()) return std::nullopt;
-    const IndiceBusquedaArticulos::Datos::PrimeroPorCodigo& p = indice.d_->primeroPorCodigo();
-    std::optional<qsizetype> r;
-    if (const auto it = p.exacto.constFind(consultaNormalizada); it != p.exacto.constEnd()) r = *it;
+    const std::lock_guard bloqueo(indice.d_->uso);
+    const IndiceBusquedaArticulos::Datos::TodosPorCodigo& p = indice.d_->todosPorCodigo();
+    std::optional<qsizetype> r = p.exacto.primero(consultaNormalizada);
     const QString compacta = compactarCodigoModeloArticulo(consultaNormalizada);
-    if (const auto it = p.compacto.constFind(compacta); !compacta.isEmpty() && it != p.compacto.constEnd())
-        r = r ? std::min(*r, *it) : *it;
+    if (const auto c = p.compacto.primero(compacta)) r = r ? std::min(*r, *c) : *c;
     return r;
 }
 
@@ -1555,6 +1668,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     QList<qsizetype> salida;
     if (!indice.d_ || limite == 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
     const qsizetype n = d.campos.size();
     const auto lleno = [&] { return limite >= 0 && salida.size() >= limite; };
     const QString q = normalizarTexto(consulta);
@@ -1581,10 +1695,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         // Lo mismo que coincideCodigoPreparado_ artículo por artículo, leído de las tablas.
         const IndiceBusquedaArticulos::Datos::TodosPorCodigo& tablas = d.todosPorCodigo();
         std::vector<char> coincide(size_t(n), 0);
-        const auto marcar = [&](const QHash<QString, std::vector<qsizetype>>& h, const QString& k) {
-            if (const auto it = h.constFind(k); !k.isEmpty() && it != h.constEnd())
-                for (qsizetype i : *it)
-                    coincide[size_t(i)] = 1;
+        const auto marcar = [&](const IndiceBusquedaArticulos::Datos::ListasPorClave& h, const QString& k) {
+            h.paraCada(k, [&](qsizetype i) { coincide[size_t(i)] = 1; });
         };
         if (q.size() == 8 && soloDigitos(q)) marcar(tablas.sat, q);
         marcar(tablas.exacto, q);
@@ -1800,6 +1912,7 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
                                                         const QList<QStringList>& grupos) const {
     QList<int> salida;
     if (!indice.d_) return salida;
+    const std::lock_guard bloqueo(indice.d_->uso);
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken> memos;
@@ -2025,13 +2138,14 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
         int mejor = 0;
         if (memoGrupos && nombre.conIds) {
             std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
-            for (qsizetype j = 0; j < nombre.tokens.size(); ++j) {
+            const VistaPalabras palabras = nombre.palabras();
+            for (qsizetype j = 0; j < palabras.size(); ++j) {
                 int& v = tabla[size_t(nombre.idsTokens[size_t(j)])];
-                if (v < 0) v = valorPalabra(nombre.tokens.at(j));
+                if (v < 0) v = valorPalabra(palabras.at(j));
                 mejor = std::max(mejor, v);
             }
         } else {
-            for (const QString& x : nombre.tokens)
+            for (const QString& x : nombre.palabras())
                 mejor = std::max(mejor, valorPalabra(x));
         }
         if (c.d->largos.at(i) >= 4 && mejor >= 55) mejor += 8;
@@ -2050,6 +2164,7 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     QList<qsizetype> salida;
     if (!indice.d_ || tokens.isEmpty() || limite <= 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
     const auto& textos = d.textos(false);
     QList<TokenPreparado> preparados;
     for (const QString& t : tokens)

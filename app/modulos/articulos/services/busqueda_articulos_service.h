@@ -72,6 +72,11 @@ class BusquedaArticulosService : public Servicio {
 public:
     explicit BusquedaArticulosService(QObject* parent = nullptr);
 
+    // Un buscador suelto con lo aprendido de este hasta ahora, para buscar y sugerir fuera
+    // del hilo de la ventana: lo que este aprenda después no lo cambia a medio buscar. Quien
+    // lo pide lo suelta en el hilo de la ventana.
+    std::shared_ptr<const BusquedaArticulosService> copiaParaOtroHilo() const;
+
     // Registrado, sigue a la empresa activa: sus búsquedas recientes son las de esa empresa
     // desde que nace y cambian con cada cambio de empresa.
     void onInit() override;
@@ -206,6 +211,7 @@ private:
     friend class PruebaSinonimosAprendidos;
     friend class IndiceBusquedaArticulos;
 
+    struct VistaPalabras;
     struct TextoPreparado;
     struct ArticuloPreparado;
     struct TokenPreparado;
@@ -239,7 +245,7 @@ private:
     QStringList variantesCoincidenciaCategoria_(const QString& token,
                                                 const std::optional<QStringList>& tokensConsulta) const;
     static bool tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto);
-    static bool coincideBusquedaFlexible_(const QString& textoCompleto, const QStringList& tokensArticulo,
+    static bool coincideBusquedaFlexible_(const QString& textoCompleto, const VistaPalabras& tokensArticulo,
                                           const QStringList& tokensConsulta, const QList<QStringList>& grupos,
                                           const std::vector<int>* idsArticulo = nullptr,
                                           std::vector<std::vector<signed char>>* memo = nullptr);

@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -159,6 +160,40 @@ private Q_SLOTS:
         QCOMPARE(c_->totalPaginas(), peticionesCatalogo ? 1 : 0);
         // La búsqueda en el equipo no cambia la selección.
         QCOMPARE(c_->idArticuloSeleccionado.value(), std::optional<qint64>(77));
+    }
+
+    // La búsqueda en el equipo se espera fuera de la ventana: una tecla más nueva deja sin
+    // poner lo hallado para la anterior, y mientras tanto la lista nunca pinta el catálogo
+    // entero como si fuera la página del servidor.
+    void unaTeclaNuevaDejaSinPonerLaBusquedaAnterior() {
+        backend_->responderCon("GET", "/articulos", [&](const PeticionRecibida& p) {
+            if (p.tieneParametro("pagina")) return RespuestaFalsa::json(200, pagina(Json::array(), 0, 0));
+            return RespuestaFalsa::json(200, Json::array({articulo(1, "Cable UTP", "UTP-1"),
+                                                          articulo(2, "Cable HDMI", "HD-2"),
+                                                          articulo(3, "Martillo Acme", "MAR-3")}));
+        });
+        c_->busqueda = QStringLiteral("cable");
+        esperar(c_->cargarPaginaCatalogo());
+        QCOMPARE(nombres(c_->articulosFiltrados()), (QStringList{"Cable HDMI", "Cable UTP"}));
+
+        QList<QStringList> vistos;
+        QTimer muestreo;
+        muestreo.setInterval(0);
+        QObject::connect(&muestreo, &QTimer::timeout, [&] { vistos << nombres(c_->articulosPagina()); });
+        muestreo.start();
+        c_->busqueda = QStringLiteral("martillo");
+        lanzar(c_->cargarPaginaCatalogo());
+        c_->busqueda = QStringLiteral("hdmi");
+        lanzar(c_->cargarPaginaCatalogo());
+        QVERIFY(hastaQue([&] { return !c_->cargaEnCurso(); }));
+        muestreo.stop();
+
+        QCOMPARE(nombres(c_->articulosFiltrados()), (QStringList{"Cable HDMI"}));
+        QVERIFY(!vistos.isEmpty());
+        for (const QStringList& v : vistos) {
+            QVERIFY2(!v.contains(QStringLiteral("Martillo Acme")), qPrintable(v.join(u',')));
+            QVERIFY2(v.size() <= 2, qPrintable(v.join(u',')));
+        }
     }
 
     void ajustaLaPaginaQueSePasa_data() {

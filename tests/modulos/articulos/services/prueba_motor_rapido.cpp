@@ -108,6 +108,14 @@ private Q_SLOTS:
             {QString(modelo).remove(u'-'), false, "733c749bfdc3d5a8"},
             {QString(modelo).remove(u'-').mid(1), false, "321c61d228d87e1c"},
             {c.at(499).skuProveedor.toLower().remove(u'-'), false, "cb8af7cd132d0577"},
+            // Errores de dedo con la descripción (las palabras de la comparación flexible ya no
+            // son las del nombre y las claves), megapíxeles escritos de dos modos y una clave SAT
+            // con la descripción.
+            {QStringLiteral("camra domo"), true, "b2bc9017a043b48e"},
+            {QStringLiteral("hikvison bala"), true, "1c9975932c0afa19"},
+            {QStringLiteral("bala 5 mp"), false, "42a67ba2b7edafe5"},
+            {QStringLiteral("4mp domo"), true, "60ab25dfc620efb0"},
+            {QStringLiteral("45111800"), true, "4a0b5fba76756b57"},
         };
         for (const auto& [consulta, descripcion, esperada] : casos)
             QTest::newRow(qPrintable(consulta + (descripcion ? " +desc" : "")))

@@ -261,6 +261,11 @@ VistaListaArticulos::VistaListaArticulos(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
+    // Medir una tarjeta es acomodar sus textos: de una página entera a la vez, el hilo de la
+    // ventana se detiene al abrir y al cambiar de ancho. Por tandas, lo que se ve se mide y
+    // se pinta primero y el resto entre eventos.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(12);
     setSelectionMode(QAbstractItemView::NoSelection);
     setMouseTracking(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
