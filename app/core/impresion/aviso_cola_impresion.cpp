@@ -38,7 +38,8 @@ void cerrarAvisoCola() {
     avisoColaAbierto() = nullptr;
     if (!aviso) return;
     try {
-        if (auto* cola = buscarSiExiste<ColaImpresionService>()) QObject::disconnect(cola, nullptr, aviso, nullptr);
+        if (auto* cola = buscarSiExiste<ColaImpresionService>())
+            QObject::disconnect(cola, nullptr, aviso, nullptr);
         aviso->hide();
         aviso->deleteLater();
     } catch (...) {

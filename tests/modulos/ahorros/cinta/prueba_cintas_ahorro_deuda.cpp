@@ -800,8 +800,8 @@ private Q_SLOTS:
         Json renglones = Json::array();
         for (int i = 1; i <= 40; ++i)
             renglones.push_back(renglonAhorroJson(i, 10.0 * i, "10 renglon"));
-        Json cinta = cintaAhorroJson(8200, Json::array({grupoAhorroJson(1, "Enero", renglones),
-                                                         grupoAhorroJson(2, "Febrero")}));
+        Json cinta = cintaAhorroJson(
+            8200, Json::array({grupoAhorroJson(1, "Enero", renglones), grupoAhorroJson(2, "Febrero")}));
         cinta["metaMonto"] = 10000;
         cinta["avanceMeta"] = 82.0;
         cinta["notas"] = "Para las vacaciones de diciembre con la familia, sin tocar hasta noviembre";
@@ -819,12 +819,17 @@ private Q_SLOTS:
         const QRect enVista(pie->mapTo(area->viewport(), QPoint(0, 0)), pie->size());
         QVERIFY2(area->viewport()->rect().contains(enVista),
                  qPrintable(QStringLiteral("pie en %1,%2 %3x%4; vista %5x%6")
-                                .arg(enVista.x()).arg(enVista.y()).arg(enVista.width()).arg(enVista.height())
-                                .arg(area->viewport()->width()).arg(area->viewport()->height())));
+                                .arg(enVista.x())
+                                .arg(enVista.y())
+                                .arg(enVista.width())
+                                .arg(enVista.height())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height())));
         for (const char* nombre : {"retirar", "depositar"}) {
             auto* b = p->findChild<QPushButton*>(QString::fromLatin1(nombre));
             QVERIFY(b && b->isVisible());
-            QVERIFY(area->viewport()->rect().contains(QRect(b->mapTo(area->viewport(), QPoint(0, 0)), b->size())));
+            QVERIFY(area->viewport()->rect().contains(
+                QRect(b->mapTo(area->viewport(), QPoint(0, 0)), b->size())));
         }
         // La lista es la que cede: muestra sus renglones con su propia barra.
         QVERIFY(p->lista()->height() >= 48);
