@@ -29,13 +29,17 @@ bool colaSinActivos(const ColaImpresionService& cola) {
     return cola.pendientes() == 0;
 }
 
-// Cerrar nunca falla hacia quien lo pide.
+// Cerrar nunca falla hacia quien lo pide. Al aviso ya no le llega la cola, pero sus propias
+// señales siguen conectadas: la hoja de estilo de la aplicación olvida al widget cuando oye
+// su destroyed(); cortarla dejaría su puntero en esa caché y el siguiente cambio de tema lo
+// tocaría ya borrado.
 void cerrarAvisoCola() {
     QPointer<AvisoColaImpresion> aviso = avisoColaAbierto();
     avisoColaAbierto() = nullptr;
     if (!aviso) return;
     try {
-        aviso->disconnect();
+        if (auto* cola = buscarSiExiste<ColaImpresionService>())
+            QObject::disconnect(cola, nullptr, aviso, nullptr);
         aviso->hide();
         aviso->deleteLater();
     } catch (...) {

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 #include <stdexcept>
 
@@ -346,7 +347,14 @@ private Q_SLOTS:
         QCOMPARE(aviso->textoEnCola(), QStringLiteral(u"1 más en cola"));
         mostrarAvisoColaImpresion();
         QCOMPARE(ventana_->findChildren<AvisoColaImpresion*>().size(), 1);
+        // Quien escucha su destroyed() (la hoja de estilo de la aplicación, que así lo olvida)
+        // lo oye aunque el aviso se haya cerrado antes.
+        bool oidoAlBorrarse = false;
+        connect(aviso, &QObject::destroyed, this, [&oidoAlBorrarse] { oidoAlBorrarse = true; });
+        QPointer<AvisoColaImpresion> vivo = aviso;
         QVERIFY(hastaQue([] { return avisoColaImpresionAbierto() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([vivo] { return !vivo; }));
+        QVERIFY(oidoAlBorrarse);
         QCOMPARE(impresora.recibido(), pulsoCajon + pulsoCajon);
 
         // Sin trabajos activos se cierra en cuanto abre.

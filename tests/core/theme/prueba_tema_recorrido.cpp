@@ -6,6 +6,7 @@
 #include "apoyo/impresora_loopback.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/impresion/aviso_cola_impresion.h"
 #include "core/impresion/cola_impresion_service.h"
 #include "core/impresion/config_etiqueta.h"
 #include "core/settings/app_settings_service.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -141,11 +143,28 @@ class PruebaTemaRecorrido : public QObject, protected MontajeCliente {
         QTest::keyClicks(editor(), QStringLiteral("1"));
         QTest::keyClick(editor(), Qt::Key_Return);
         QVERIFY(hastaQue([&c] { return c.copiasDe(1) == 1; }));
+        // El aviso de la cola se abre y se cierra solo; la hoja de estilo lo olvida al oír su
+        // destroyed(), y quien lo escucha aquí debe oírlo igual.
+        QPointer<QWidget> aviso;
+        bool avisoVisto = false;
+        bool avisoOidoAlBorrarse = false;
+        auto& cola = buscar<ColaImpresionService>();
+        const auto vigia = connect(&cola, &ColaImpresionService::trabajosCambiaron, this, [&] {
+            if (avisoVisto || !avisoColaImpresionAbierto()) return;
+            avisoVisto = true;
+            aviso = avisoColaImpresionAbierto();
+            connect(aviso, &QObject::destroyed, this, [&avisoOidoAlBorrarse] { avisoOidoAlBorrarse = true; });
+        });
+        const auto soltar = qScopeGuard([vigia] { disconnect(vigia); });
         lanzar(c.imprimirFila(1));
         const bool llego = hastaQue([this] { return !impresora_->recibido().isEmpty(); }, 15000);
         QVERIFY2(llego, qPrintable(mensajeDelAviso()));
         QVERIFY(hastaQue([&c] { return !c.generando.value() && !c.trabajo.value(); }, 15000));
         asentar();
+        QVERIFY(avisoVisto);
+        QVERIFY(QTest::qWaitFor([] { return avisoColaImpresionAbierto() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&aviso] { return !aviso; }));
+        QVERIFY(avisoOidoAlBorrarse);
     }
 
     // El ⋮ de una tarjeta del historial, abierto con el ratón; elige la acción `clave`.

@@ -20,7 +20,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace nuvra;
@@ -814,6 +817,54 @@ private Q_SLOTS:
         QCOMPARE(elementos[2].subtitulo, QStringLiteral(u"Abono · Ahorro"));
         QCOMPARE(elementos[2].menu.value(0).first, QStringLiteral("Anular abono"));
         QVERIFY(elementos[2].ultimo && !primero.ultimo);
+    }
+
+    // El pie de la cinta (lo ahorrado, "Retirar" y "Depositar") queda a la vista sin desplazar
+    // la página, con muchos renglones, aun en las ventanas bajas de escritorio.
+    void elPieDeLaCintaSeVe_data() {
+        QTest::addColumn<QSize>("ventana");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1280x680") << QSize(1280, 680);
+        QTest::newRow("900x600") << QSize(900, 600);
+    }
+    void elPieDeLaCintaSeVe() {
+        QFETCH(QSize, ventana);
+        Json renglones = Json::array();
+        for (int i = 1; i <= 40; ++i)
+            renglones.push_back(renglonAhorroJson(i, 10.0 * i, "10 renglon"));
+        Json cinta = cintaAhorroJson(
+            8200, Json::array({grupoAhorroJson(1, "Enero", renglones), grupoAhorroJson(2, "Febrero")}));
+        cinta["metaMonto"] = 10000;
+        cinta["avanceMeta"] = 82.0;
+        cinta["notas"] = "Para las vacaciones de diciembre con la familia, sin tocar hasta noviembre";
+        auto& c = ahorro(QVariantMap{{QStringLiteral("idAhorro"), 12}}, cinta);
+        ventana_->resize(ventana);
+        auto* p = new AhorrosCintaPantalla(c);
+        ventana_->setCentralWidget(p);
+        QVERIFY(hastaQue([p] { return p->findChild<QPushButton*>(QStringLiteral("depositar")) != nullptr; }));
+        QTest::qWait(20);
+        auto* area = p->findChild<QScrollArea*>(QStringLiteral("desplazableCuerpoPagina"));
+        QVERIFY(area);
+        QVERIFY(area->verticalScrollBar()->maximum() == 0 || !area->verticalScrollBar()->isVisible());
+        auto* pie = p->findChild<QWidget*>(QStringLiteral("barraSaldoCinta"));
+        QVERIFY(pie && pie->isVisible());
+        const QRect enVista(pie->mapTo(area->viewport(), QPoint(0, 0)), pie->size());
+        QVERIFY2(area->viewport()->rect().contains(enVista),
+                 qPrintable(QStringLiteral("pie en %1,%2 %3x%4; vista %5x%6")
+                                .arg(enVista.x())
+                                .arg(enVista.y())
+                                .arg(enVista.width())
+                                .arg(enVista.height())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height())));
+        for (const char* nombre : {"retirar", "depositar"}) {
+            auto* b = p->findChild<QPushButton*>(QString::fromLatin1(nombre));
+            QVERIFY(b && b->isVisible());
+            QVERIFY(area->viewport()->rect().contains(
+                QRect(b->mapTo(area->viewport(), QPoint(0, 0)), b->size())));
+        }
+        // La lista es la que cede: muestra sus renglones con su propia barra.
+        QVERIFY(p->lista()->height() >= 48);
     }
 
     void vistaDeAhorro() {
