@@ -210,8 +210,9 @@ private Q_SLOTS:
         if (q.isEmpty() && limite == 0) {
             QStringList urls;
             for (const Json& a : referencia)
-                urls << (a["imagenUrl"].is_string() ? QString::fromStdString(a["imagenUrl"].get<std::string>())
-                                                    : QString());
+                urls << (a["imagenUrl"].is_string()
+                             ? QString::fromStdString(a["imagenUrl"].get<std::string>())
+                             : QString());
             QCOMPARE(esperar(cache().listarImagenesArticulosCache()), urls);
             QVERIFY(urls.contains(QStringLiteral("https://img.example/6.png")));
         }

@@ -262,7 +262,8 @@ private Q_SLOTS:
                                      << QString::fromUtf8(grande);
         QTest::newRow("json grande roto es texto")
             << QByteArray("application/json") << grandeRoto << j << "texto" << QString::fromUtf8(grandeRoto);
-        QTest::newRow("sin tipo, lista grande") << QByteArray() << grande << j << "json" << QString::fromUtf8(grande);
+        QTest::newRow("sin tipo, lista grande")
+            << QByteArray() << grande << j << "json" << QString::fromUtf8(grande);
         QTest::newRow("grande en texto plano")
             << QByteArray("text/plain") << grande << j << "texto" << QString::fromUtf8(grande);
         QTest::newRow("grande pedido como texto")
