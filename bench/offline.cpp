@@ -193,7 +193,9 @@ void BM_ListarCatalogoCompleto(benchmark::State& estado) {
     bench::MedidorDetencion medidor;
     medidor.empezar();
     for (auto _ : estado) {
-        const auto todo = QCoro::waitFor(cache.listarArticulosCache());
+        // Como la lee quien muestra el catálogo entero (lista, editor de ventas, etiquetas):
+        // ya convertido en el hilo de la base.
+        const auto todo = QCoro::waitFor(cache.listarArticulosGuardados());
         benchmark::DoNotOptimize(todo.size());
     }
     estado.counters["detencion_ms"] = medidor.terminarMs();

@@ -4,6 +4,7 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <utility>
@@ -17,18 +18,22 @@ namespace nuvra {
 // expresión co_await (g++ 12 destruye dos veces esos temporales).
 template <class F> auto enSegundoPlano(F trabajo) -> QCoro::Task<decltype(trabajo())> {
     using T = decltype(trabajo());
-    auto promesa = std::make_shared<QPromise<T>>();
-    QFuture<T> futuro = promesa->future();
+    // El resultado se mueve a quien espera, no se copia: copiar en el hilo de la ventana un
+    // documento JSON grande costaría casi lo mismo que el trabajo que se apartó de él.
+    auto resultado = std::make_shared<std::optional<T>>();
+    auto promesa = std::make_shared<QPromise<void>>();
+    QFuture<void> futuro = promesa->future();
     promesa->start();
-    QThreadPool::globalInstance()->start([promesa, trabajo = std::move(trabajo)]() mutable {
+    QThreadPool::globalInstance()->start([promesa, resultado, trabajo = std::move(trabajo)]() mutable {
         try {
-            promesa->addResult(trabajo());
+            resultado->emplace(trabajo());
         } catch (...) {
             promesa->setException(std::current_exception());
         }
         promesa->finish();
     });
-    co_return co_await futuro;
+    co_await futuro;
+    co_return std::move(**resultado);
 }
 
 } // namespace nuvra

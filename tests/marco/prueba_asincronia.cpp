@@ -4,6 +4,7 @@
 #include "marco/aplicacion.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
+#include "marco/segundo_plano.h"
 
 #include <QBackingStore>
 #include <QTest>
@@ -45,6 +46,19 @@ private Q_SLOTS:
     void esperarDevuelveYRelanza() {
         QCOMPARE(pruebas::esperar(tardar(5ms, 7)), 7);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(fallarTras(1ms)));
+    }
+
+    // El resultado llega movido (un tipo que no se copia pasa) y la excepción del trabajo
+    // llega a quien espera.
+    void enSegundoPlanoEntregaElResultadoSinCopiarlo() {
+        auto trabajo = [] { return std::make_unique<int>(7); };
+        auto tarea = enSegundoPlano(std::move(trabajo));
+        const std::unique_ptr<int> r = pruebas::esperar(std::move(tarea));
+        QVERIFY(r);
+        QCOMPARE(*r, 7);
+        auto falla = []() -> int { throw std::runtime_error("se rompió"); };
+        auto tareaFallida = enSegundoPlano(std::move(falla));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(std::move(tareaFallida)));
     }
 
     void lanzarEntregaLaExcepcionAlGancho() {

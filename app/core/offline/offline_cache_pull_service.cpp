@@ -330,14 +330,8 @@ QCoro::Task<> OfflineCachePullService::precargarImagenes_() {
         auto* cache = ImagenArticuloCacheService::instancia();
         auto* repo = buscarSiExiste<OfflineCacheRepository>();
         if (!cache || !cache->disponible() || !repo) co_return;
-        auto lectura = repo->listarArticulosCache();
-        const QList<Json> articulos = co_await std::move(lectura);
-        QStringList urls;
-        urls.reserve(articulos.size());
-        for (const Json& a : articulos) {
-            const Json* u = noNulo(a, "imagenUrl");
-            urls.push_back(u ? json::textoDe(*u) : QString());
-        }
+        auto lectura = repo->listarImagenesArticulosCache();
+        QStringList urls = co_await std::move(lectura);
         auto tarea = cache->precargar(std::move(urls));
         co_await std::move(tarea);
     } catch (const std::exception& e) {

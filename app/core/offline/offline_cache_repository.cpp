@@ -330,20 +330,21 @@ QCoro::Task<QList<T>> OfflineCacheRepository::leerArticulosEnTrabajador_(FiltroA
     const bool reparar = !std::exchange(reparacionHecha_, true);
     const auto empresa = ContextoOffline::empresaActiva();
     // Recorre y decodifica tantas filas como tenga el catálogo: en el hilo de la base, igual
-    // que la conversión de cada una.
+    // que la conversión de cada una. Cada JSON decodificado muere ahí mismo en cuanto se
+    // convierte; a la ventana solo llega lo que quien pide usa (liberar cientos de miles de
+    // objetos JSON en su hilo la detendría segundos).
     auto leer = [reparar, empresa, filtro = std::move(filtro), convertir](OfflineDb& w) {
         if (reparar) repararEmpresaArticulosCache_(w);
-        QList<Json> filas = listarArticulos_(w, empresa, filtro);
-        if constexpr (std::is_same_v<T, Json>) {
-            (void)convertir;
-            return filas;
-        } else {
-            QList<T> salida;
-            salida.reserve(filas.size());
-            for (const Json& j : filas)
-                salida.append(convertir(j));
-            return salida;
-        }
+        QList<T> salida;
+        recorrerArticulos_(w, empresa, filtro, [&](Json fila) {
+            if constexpr (std::is_same_v<T, Json>) {
+                (void)convertir;
+                salida.append(std::move(fila));
+            } else {
+                salida.append(convertir(fila));
+            }
+        });
+        return salida;
     };
     auto tarea = db->enTrabajador(std::move(leer));
     co_return co_await std::move(tarea);
@@ -359,8 +360,18 @@ QCoro::Task<QList<ArticuloListaItem>> OfflineCacheRepository::listarArticulosGua
     co_return co_await std::move(tarea);
 }
 
-QList<Json> OfflineCacheRepository::listarArticulos_(OfflineDb& db, std::optional<qint64> empresa,
-                                                    const FiltroArticulosCache& filtro) {
+QCoro::Task<QStringList> OfflineCacheRepository::listarImagenesArticulosCache() {
+    auto urlDe = [](const Json& a) {
+        const Json* u = valorNoNulo(a, "imagenUrl");
+        return u ? json::textoDe(*u) : QString();
+    };
+    auto tarea = leerArticulosEnTrabajador_<QString>({}, urlDe);
+    co_return co_await std::move(tarea);
+}
+
+template <class Recibir>
+void OfflineCacheRepository::recorrerArticulos_(OfflineDb& db, std::optional<qint64> empresa,
+                                                const FiltroArticulosCache& filtro, Recibir recibir) {
     const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);
     const QVariant e = offline::valorOpcional(empresa);
     const QString q = filtro.q.trimmed();
@@ -379,8 +390,8 @@ QList<Json> OfflineCacheRepository::listarArticulos_(OfflineDb& db, std::optiona
         valores << (filtro.limite > 0 ? filtro.limite : -1) << std::max(0, filtro.desde);
     }
     const int desde = q.isEmpty() ? 0 : filtro.desde;
-    QList<Json> lista;
     int saltados = 0;
+    int dados = 0;
     db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
         const Json g = decodificar(fila.value(2).toString());
         if (!q.isEmpty() && !coincideArticulo(g, q)) return true;
@@ -389,10 +400,10 @@ QList<Json> OfflineCacheRepository::listarArticulos_(OfflineDb& db, std::optiona
             return true;
         }
         const qint64 id = idEfectivo(fila, 0, 1);
-        lista << filaArticulo(g, id, deltas.value(id, 0.0));
-        return filtro.limite <= 0 || lista.size() < filtro.limite;
+        recibir(filaArticulo(g, id, deltas.value(id, 0.0)));
+        ++dados;
+        return filtro.limite <= 0 || dados < filtro.limite;
     });
-    return lista;
 }
 
 QCoro::Task<QList<Json>>

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <utility>
@@ -53,6 +54,9 @@ public:
     // Lo mismo ya en la forma de la lista de artículos: la lectura, el JSON y el paso a
     // ArticuloListaItem corren en el hilo de la base, no en el de la ventana.
     QCoro::Task<QList<ArticuloListaItem>> listarArticulosGuardados(FiltroArticulosCache filtro = {});
+    // De cada uno de esos artículos, en el mismo orden, la dirección de su imagen (vacía si
+    // no tiene): lo único que pide la precarga de imágenes.
+    QCoro::Task<QStringList> listarImagenesArticulosCache();
     // Los mismos artículos que listarArticulosCache, solo los que tienen alguno de los
     // códigos dados (el texto tal como se escaneó; la forma guardada la pone el campo). Una
     // consulta por índice: no lee el resto del catálogo.
@@ -88,8 +92,10 @@ private:
     template <class T, class Convertir>
     QCoro::Task<QList<T>> leerArticulosEnTrabajador_(FiltroArticulosCache filtro, Convertir convertir);
     static void repararEmpresaArticulosCache_(OfflineDb& db);
-    static QList<Json> listarArticulos_(OfflineDb& db, std::optional<qint64> empresa,
-                                        const FiltroArticulosCache& filtro);
+    // Da a `recibir` cada fila ya en la forma de la lista, una a una, sin juntarlas.
+    template <class Recibir>
+    static void recorrerArticulos_(OfflineDb& db, std::optional<qint64> empresa,
+                                   const FiltroArticulosCache& filtro, Recibir recibir);
     static QList<Json> articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
                                            const QList<std::pair<CampoCodigoArticulo, QString>>& codigos);
     static void escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,

@@ -1,5 +1,6 @@
 #include "marco/http/cliente_http.h"
 #include "marco/http/peticiones_en_curso.h"
+#include "marco/segundo_plano.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -59,6 +60,9 @@ bool empiezaComoObjetoOLista(const QByteArray& datos) {
     }
     return false;
 }
+
+// Desde este tamaño el cuerpo se decodifica fuera del hilo que espera la respuesta.
+constexpr qsizetype kCuerpoQueSeDecodificaAparte = 256 * 1024;
 
 RespuestaHttp::Cuerpo decodificar(const QByteArray& datos, const QString& tipoContenido,
                                   TipoRespuestaHttp tipo) {
@@ -528,8 +532,17 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
         respuesta.estado = x.estado;
         respuesta.mensajeEstado = std::move(x.mensajeEstado);
         respuesta.cabeceras = std::move(x.cabeceras);
-        respuesta.cuerpo = decodificar(x.datos, respuesta.cabeceras.valor(QStringLiteral("Content-Type")),
-                                       p.tipoRespuesta);
+        const QString tipoContenido = respuesta.cabeceras.valor(QStringLiteral("Content-Type"));
+        if (p.tipoRespuesta != TipoRespuestaHttp::bytes && x.datos.size() > kCuerpoQueSeDecodificaAparte) {
+            // Decodificar una página grande del catálogo detendría la ventana decenas de
+            // milisegundos; las respuestas chicas siguen aquí, sin el viaje a otro hilo.
+            auto trabajo = [datos = std::exchange(x.datos, QByteArray()), tipoContenido,
+                            tipo = p.tipoRespuesta] { return decodificar(datos, tipoContenido, tipo); };
+            auto tarea = enSegundoPlano(std::move(trabajo));
+            respuesta.cuerpo = co_await std::move(tarea);
+        } else {
+            respuesta.cuerpo = decodificar(x.datos, tipoContenido, p.tipoRespuesta);
+        }
         x.datos = QByteArray();
 
         if (!p.estadoAceptado(respuesta.estado)) {

@@ -169,6 +169,55 @@ private Q_SLOTS:
         QCOMPARE(esperar(cache().listarArticulosCache({QStringLiteral("idArticulo")})).size(), 0);
     }
 
+    // Las lecturas que llegan ya convertidas (la lista de artículos, la precarga de
+    // imágenes) dan las mismas filas, en el mismo orden, que la lectura en JSON.
+    void lecturasConvertidasDanLasMismasFilas_data() {
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<int>("desde");
+        QTest::addColumn<int>("limite");
+        QTest::newRow("todo") << QString() << 0 << 0;
+        QTest::newRow("página sin texto") << QString() << 3 << 4;
+        QTest::newRow("búsqueda con página") << QStringLiteral("tornillo") << 1 << 2;
+    }
+    void lecturasConvertidasDanLasMismasFilas() {
+        QFETCH(QString, q);
+        QFETCH(int, desde);
+        QFETCH(int, limite);
+        QList<Json> lote;
+        for (int i = 1; i <= 12; ++i) {
+            Json a = articulo(i, i % 2 ? "Tornillo" : "Clavo", i);
+            if (i % 3 == 0) a["imagenUrl"] = "https://img.example/" + std::to_string(i) + ".png";
+            lote << a;
+        }
+        esperar(cache().upsertArticulosServidor(lote, std::nullopt, {4}));
+        OpcionesOperacionOffline o;
+        o.deltasStock = {{5, -2.5}};
+        esperar(buscar<OfflineOperacionesRepository>().encolar("Venta", Json::object(), "venta.crear", o));
+
+        const FiltroArticulosCache filtro{q, desde, limite};
+        const QList<Json> referencia = esperar(cache().listarArticulosCache(filtro));
+        QVERIFY(!referencia.isEmpty());
+        const QList<ArticuloListaItem> items = esperar(cache().listarArticulosGuardados(filtro));
+        QCOMPARE(items.size(), referencia.size());
+        for (int i = 0; i < items.size(); ++i) {
+            const ArticuloListaItem esperado = ArticuloListaItem::fromJson(referencia[i]);
+            QCOMPARE(items[i].idArticulo, esperado.idArticulo);
+            QCOMPARE(items[i].nombre, esperado.nombre);
+            QCOMPARE(items[i].sku, esperado.sku);
+            QCOMPARE(items[i].stock, esperado.stock);
+            QCOMPARE(items[i].imagenUrl, esperado.imagenUrl);
+        }
+        if (q.isEmpty() && limite == 0) {
+            QStringList urls;
+            for (const Json& a : referencia)
+                urls << (a["imagenUrl"].is_string()
+                             ? QString::fromStdString(a["imagenUrl"].get<std::string>())
+                             : QString());
+            QCOMPARE(esperar(cache().listarImagenesArticulosCache()), urls);
+            QVERIFY(urls.contains(QStringLiteral("https://img.example/6.png")));
+        }
+    }
+
     void reparacionDeEmpresaUnaVez() {
         esperar(cache().guardarEstado("cursor.articulos.e1", "c|1"));
         esperar(cache().guardarEstado("cursor.clientes.e1", "c|1"));

@@ -251,6 +251,27 @@ private Q_SLOTS:
         QTest::newRow("pedido como texto") << QByteArray("application/json") << QByteArray(R"({"a":1})")
                                            << int(TipoRespuestaHttp::texto) << "texto"
                                            << R"({"a":1})";
+        // Una página grande se decodifica en otro hilo y queda igual que una chica.
+        QByteArray grande = "[";
+        for (int i = 0; grande.size() <= 300 * 1024; ++i)
+            grande += (i ? "," : "") + QByteArrayLiteral(R"({"idArticulo":)") + QByteArray::number(i) +
+                      QByteArrayLiteral(R"(,"nombre":"Tornillo )") + QByteArray::number(i) + "\"}";
+        grande += "]";
+        const QByteArray grandeRoto = grande.chopped(1);
+        QTest::newRow("json grande") << QByteArray("application/json; charset=utf-8") << grande << j << "json"
+                                     << QString::fromUtf8(grande);
+        QTest::newRow("json grande roto es texto")
+            << QByteArray("application/json") << grandeRoto << j << "texto" << QString::fromUtf8(grandeRoto);
+        QTest::newRow("sin tipo, lista grande")
+            << QByteArray() << grande << j << "json" << QString::fromUtf8(grande);
+        QTest::newRow("grande en texto plano")
+            << QByteArray("text/plain") << grande << j << "texto" << QString::fromUtf8(grande);
+        QTest::newRow("grande pedido como texto")
+            << QByteArray("application/json") << grande << int(TipoRespuestaHttp::texto) << "texto"
+            << QString::fromUtf8(grande);
+        QTest::newRow("grande pedido como bytes")
+            << QByteArray("application/json") << grande << int(TipoRespuestaHttp::bytes) << "bytes"
+            << QString::fromUtf8(grande);
     }
     void decodificacion() {
         QFETCH(QByteArray, tipoContenido);
