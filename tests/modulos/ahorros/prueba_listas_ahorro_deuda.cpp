@@ -481,9 +481,9 @@ private Q_SLOTS:
         auto& c = listaAhorros(resumenAhorroJson(Json::array({cuentaJson(12, "Vacaciones", 100)})));
         QList<DialogoOperacionAhorro::Datos> pedidos;
         std::optional<DatosOperacionAhorro> respuesta;
-        c.dialogos.deposito = [&](DialogoOperacionAhorro::Datos d) {
+        c.dialogos.deposito = [&](DialogoOperacionAhorro::Datos d, DialogoOperacionAhorro::Guardar g) {
             pedidos << d;
-            return respuestaLista(respuesta);
+            return respuesta ? aceptarGuardando(std::move(g), *respuesta) : respuestaLista(respuesta);
         };
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json{{"disponible", 80}});
 
@@ -514,13 +514,14 @@ private Q_SLOTS:
         }));
         QCOMPARE(backend_->cuantas("GET", "/ahorros"), 1);
 
-        // Un depósito aceptado mientras otro cambio corre no se manda.
+        // Un depósito aceptado mientras otro cambio corre no se manda, y se dice.
         c.ocupado = true;
         backend_->olvidarPeticiones();
         esperar(c.depositar(c.resumen.value()->cuentas.first()));
         for (const PeticionRecibida& p : backend_->peticiones())
             QVERIFY2(p.metodo != u"POST", qPrintable(p.ruta));
         QVERIFY(c.ocupado.value());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Espera a que termine el cambio en curso"));
     }
 
     void pdfSinCoincidencias() {
@@ -775,7 +776,7 @@ private Q_SLOTS:
         auto* pin = &Registro::instancia().poner<ServicioAutorizacionPin>(std::make_unique<PinFalsoListaDeudas>());
         auto& a = listaAhorros(resumenAhorroJson(Json::array({cuentaJson(12, "Vacaciones", 100)})));
         int depositos = 0;
-        a.dialogos.deposito = [&](DialogoOperacionAhorro::Datos) {
+        a.dialogos.deposito = [&](DialogoOperacionAhorro::Datos, DialogoOperacionAhorro::Guardar) {
             ++depositos;
             return respuestaLista(std::optional<DatosOperacionAhorro>());
         };

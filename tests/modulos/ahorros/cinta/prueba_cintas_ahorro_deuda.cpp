@@ -203,11 +203,14 @@ private Q_SLOTS:
         c.dialogos.pagarDeuda = [](QString, TitularCxp, double, DialogoPagarDeudaAhorro::Guardar g) {
             return aceptarGuardando(std::move(g), DatosPagoDeudaAhorro{100, {}});
         };
-        c.dialogos.rendimiento = [](QString) { return listo(DatosRendimientoAhorro{5, {}, std::nullopt}); };
+        c.dialogos.rendimiento = [](QString, DialogoRendimientoAhorro::Guardar g) {
+            return aceptarGuardando(std::move(g), DatosRendimientoAhorro{5, {}, std::nullopt});
+        };
         QList<QPair<qint64, QString>> destinos;
-        c.dialogos.transferir = [&](QList<QPair<qint64, QString>> d, QString, double) {
+        c.dialogos.transferir = [&](QList<QPair<qint64, QString>> d, QString, double,
+                                    DialogoTransferirAhorro::Guardar g) {
             destinos = d;
-            return listo(DatosTransferenciaAhorro{30, 50, {}});
+            return aceptarGuardando(std::move(g), DatosTransferenciaAhorro{30, 50, {}});
         };
 
         esperar(c.depositar());
@@ -343,7 +346,9 @@ private Q_SLOTS:
         const Json r = cintaAhorroJson(100, Json::array({grupoAhorroJson(1, "Nuevo")}), aviso.toStdString());
         backend_->responder("POST", "/ahorros/12/rendimiento", 200, r);
         backend_->responder("POST", "/ahorros/12/grupos", 200, r);
-        c.dialogos.rendimiento = [](QString) { return listo(DatosRendimientoAhorro{5, {}, std::nullopt}); };
+        c.dialogos.rendimiento = [](QString, DialogoRendimientoAhorro::Guardar g) {
+            return aceptarGuardando(std::move(g), DatosRendimientoAhorro{5, {}, std::nullopt});
+        };
         respuestaTexto_ = RespuestaTextoCinta{QStringLiteral(" Nuevo "), {}};
         esperar(conExito ? c.rendimiento() : c.nuevoSubgrupo());
         QCOMPARE(tituloDelAviso(), QStringLiteral("Ahorros"));
@@ -548,7 +553,7 @@ private Q_SLOTS:
             ++dialogos;
             return nada<DatosOperacionAhorro>();
         };
-        c.dialogos.rendimiento = [&](QString) {
+        c.dialogos.rendimiento = [&](QString, DialogoRendimientoAhorro::Guardar) {
             ++dialogos;
             return nada<DatosRendimientoAhorro>();
         };
