@@ -731,8 +731,8 @@ private Q_SLOTS:
             elecciones.append({titulo, opciones});
             return respuestaLista(eleccion);
         };
-        c.dialogos.nuevoAcreedor = [] {
-            return respuestaLista(std::optional(DatosNuevoAcreedor{QStringLiteral("   "), {}, {}}));
+        c.dialogos.nuevoAcreedor = [](GuardarNuevoAcreedor g) {
+            return aceptarGuardando(std::move(g), DatosNuevoAcreedor{QStringLiteral("   "), {}, {}});
         };
         backend_->responder("GET", "/cuentas-cxp/acreedores", 200,
                             Json::array({Json{{"idAcreedor", 4}, {"nombre", "Vecina"}, {"telefono", "55"}}}));

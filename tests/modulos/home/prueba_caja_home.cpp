@@ -253,6 +253,34 @@ private Q_SLOTS:
         QVERIFY(!c.realizandoCorte.value());
     }
 
+    // Un corte que el servidor rechaza (500) deja el diálogo abierto para confirmarlo otra vez;
+    // el siguiente, registrado, lo cierra y abre el PDF.
+    void corteFallidoConservaElDialogo() {
+        backend_->responder("GET", "/ventas/cortes/previsualizar", 500, Json{{"mensaje", "sin terminal"}});
+        backend_->responder("POST", "/ventas/cortes", 500, Json{{"message", "Falla interna"}});
+        backend_->responder("GET", "/ventas/cortes/12", 200, corteCajaJson(12, 7, true));
+        backend_->responder("GET", "/ventas/resumen/hoy", 200, Json::object());
+        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
+        backend_->responder("GET", "/ventas", 200, Json::array());
+        HomeController c;
+        c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
+        lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
+        RealizarCorteDialogo* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<RealizarCorteDialogo>()) != nullptr; }));
+        QTest::mouseClick(d->botonConfirmar(), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/cortes") == 1 && !d->guardando(); }));
+        QVERIFY(d->isVisible());
+        QVERIFY(tituloDelAviso() == u"Corte" && mensajeDelAviso().startsWith(u"No se pudo realizar: "));
+        QVERIFY(!c.realizandoCorte.value());
+        QVERIFY(archivos_->pdfs.isEmpty());
+
+        backend_->responder("POST", "/ventas/cortes", 200, Json{{"corte", corteCajaJson(12, 7, false)}});
+        QTest::mouseClick(d->botonConfirmar(), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return !archivos_->pdfs.isEmpty(); }, 15000));
+        QCOMPARE(backend_->cuantas("POST", "/ventas/cortes"), 2);
+        QVERIFY(!primeroVisible<RealizarCorteDialogo>());
+    }
+
     // Sin red el corte queda guardado y no abre PDF.
     void corteSinRedSinPdf() {
         sinRed();
