@@ -614,6 +614,69 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Abono registrado"));
     }
 
+    // El ahorro nuevo, el depósito desde la lista y la persona o negocio nuevo en Deudas que el
+    // servidor rechaza (500) dejan su diálogo abierto con lo tecleado; el siguiente intento,
+    // aceptado, lo cierra.
+    void altaFallidaConservaElDialogo_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("campoNota");
+        QTest::addColumn<QString>("avisoOk");
+        QTest::newRow("ahorro nuevo") << "ahorro" << "/ahorros" << "nombre" << "Vacaciones 2027" << "notas"
+                                      << QStringLiteral(u"Ahorro «Vacaciones 2027» creado");
+        QTest::newRow("depósito") << "deposito" << "/ahorros/12/deposito" << "monto" << "150" << "nota"
+                                  << QStringLiteral(u"Depósito registrado");
+        QTest::newRow("acreedor nuevo") << "acreedor" << "/cuentas-cxp/acreedores" << "nombreAcreedor"
+                                        << "Don Chuy" << "notasAcreedor" << QString();
+    }
+    void altaFallidaConservaElDialogo() {
+        QFETCH(QString, caso);
+        QFETCH(QString, ruta);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, campoNota);
+        QFETCH(QString, avisoOk);
+        backend_->responder("POST", ruta, 500, Json{{"mensaje", "Falla interna"}});
+        if (caso == u"acreedor") {
+            auto& c = listaDeudas(resumenCxpJson(Json::array()));
+            c.dialogos.aQuien = [](bool) { return respuestaLista(std::optional(false)); };
+            c.dialogos.elegirTitular = [](QString, QList<OpcionTitular>, std::optional<QString>) {
+                return respuestaLista(std::optional<qint64>(-1));
+            };
+            backend_->responder("GET", "/cuentas-cxp/acreedores", 200, Json::array());
+            lanzar(c.agregarDeuda());
+        } else {
+            auto& c = listaAhorros(resumenAhorroJson(Json::array({cuentaJson(12, "Vacaciones", 100)})));
+            backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json::object());
+            lanzar(caso == u"ahorro" ? c.nuevaCuenta() : c.depositar(c.resumen.value()->cuentas.first()));
+        }
+        DialogoKit* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = DialogoKit::tope()) != nullptr; }));
+        QPointer<DialogoKit> vivo(d);
+        auto* principal = d->findChild<AppTextfieldRedondeado*>(campo + QStringLiteral("Campo"));
+        auto* nota = d->findChild<AppTextfieldRedondeado*>(campoNota + QStringLiteral("Campo"));
+        QVERIFY(principal && nota);
+        principal->setTexto(valor);
+        nota->setTexto(QStringLiteral("de la libreta"));
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptar"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1 && !d->guardando(); }));
+        QCOMPARE(DialogoKit::tope(), d);
+        QCOMPARE(principal->texto(), valor);
+        QCOMPARE(nota->texto(), QStringLiteral("de la libreta"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Falla interna"));
+
+        backend_->responder("POST", ruta, 200,
+                            Json{{"idAhorro", 12}, {"nombre", valor.toStdString()}, {"saldo", 250},
+                                 {"idAcreedor", 9}});
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return !vivo || !vivo->isVisible(); }));
+        QCOMPARE(backend_->cuantas("POST", ruta), 2);
+        if (!avisoOk.isEmpty()) QVERIFY(hastaQue([&] { return mensajeDelAviso() == avisoOk; }));
+    }
+
     // El abono a un proveedor que el servidor rechaza (500) deja el diálogo abierto con el
     // monto y la nota tecleados, y dice la falla; el siguiente intento, aceptado, lo cierra.
     void abonoFallidoConservaElDialogo() {

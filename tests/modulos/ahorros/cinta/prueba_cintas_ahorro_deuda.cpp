@@ -400,6 +400,68 @@ private Q_SLOTS:
         QVERIFY(!DialogoKit::tope());
     }
 
+    // El rendimiento, la transferencia y los ajustes del ahorro que el servidor rechaza (500)
+    // dejan su diálogo abierto con lo tecleado; el siguiente intento, aceptado, lo cierra.
+    void dialogoFallidoConservaLoTecleado_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("campoNota");
+        QTest::newRow("rendimiento") << "rendimiento" << "POST" << "/ahorros/12/rendimiento" << "monto" << "150"
+                                     << "nota";
+        QTest::newRow("transferencia") << "transferencia" << "POST" << "/ahorros/12/transferencia" << "monto"
+                                       << "30" << "nota";
+        QTest::newRow("ajustes") << "ajustes" << "PUT" << "/ahorros/12" << "nombre" << "Vacaciones 2027"
+                                 << "notas";
+    }
+    void dialogoFallidoConservaLoTecleado() {
+        QFETCH(QString, caso);
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, campoNota);
+        auto& c = ahorro();
+        const DialogosAhorrosCinta reales = DialogosAhorrosCinta::reales();
+        c.dialogos.rendimiento = reales.rendimiento;
+        c.dialogos.transferir = reales.transferir;
+        c.dialogos.cuenta = reales.cuenta;
+        backend_->responder("GET", "/ahorros", 200,
+                            Json{{"cuentas", Json::array({Json{{"idAhorro", 12}, {"nombre", "Vacaciones"}},
+                                                          Json{{"idAhorro", 30}, {"nombre", "Auto"}}})}});
+        const QString& m = metodo;
+        const QString& r = ruta;
+        backend_->responder(m, r, 500, Json{{"mensaje", "Falla interna"}});
+        auto accion = caso == u"rendimiento"     ? c.rendimiento()
+                      : caso == u"transferencia" ? c.transferir()
+                                                 : c.editarCuenta();
+        DialogoKit* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = DialogoKit::tope()) != nullptr; }));
+        if (auto* t = qobject_cast<DialogoTransferirAhorro*>(d)) t->elegirDestino(30);
+        auto* principal = d->findChild<AppTextfieldRedondeado*>(campo + QStringLiteral("Campo"));
+        auto* nota = d->findChild<AppTextfieldRedondeado*>(campoNota + QStringLiteral("Campo"));
+        QVERIFY(principal && nota);
+        principal->setTexto(valor);
+        nota->setTexto(QStringLiteral("del banco"));
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptar"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas(m, r) == 1 && !d->guardando(); }));
+        QCOMPARE(DialogoKit::tope(), d);
+        QCOMPARE(principal->texto(), valor);
+        QCOMPARE(nota->texto(), QStringLiteral("del banco"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Falla interna"));
+        QVERIFY(!c.ocupado.value());
+
+        backend_->responder(m, r, 200, cintaAhorroJson(250));
+        aceptar->click();
+        esperar(std::move(accion));
+        QCOMPARE(backend_->cuantas(m, r), 2);
+        QVERIFY(!DialogoKit::tope());
+        QCOMPARE(c.cinta.value()->cuenta.saldo, 250.0);
+    }
+
     // Mientras un cambio corre, un segundo «Agregar» o un depósito confirmado no mandan nada.
     void unCambioALaVez() {
         auto& c = ahorro();
