@@ -82,6 +82,14 @@ class PruebaCajaHome : public QObject, protected MontajeCliente {
         offline_ = true;
         buscar<ConnectivityService>().online = false;
     }
+    // Lo que el corte lee además de crearse: la previa sin terminal, el corte 12 y la recarga del día.
+    void responderLecturasDelCorte() {
+        backend_->responder("GET", "/ventas/cortes/previsualizar", 500, Json{{"mensaje", "sin terminal"}});
+        backend_->responder("GET", "/ventas/cortes/12", 200, corteCajaJson(12, 7, true));
+        backend_->responder("GET", "/ventas/resumen/hoy", 200, Json::object());
+        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
+        backend_->responder("GET", "/ventas", 200, Json::array());
+    }
     bool esperarBanner(const QString& titulo, const QString& mensaje) {
         return hastaQue([&] { return tituloDelAviso() == titulo && mensajeDelAviso() == mensaje; });
     }
@@ -227,12 +235,8 @@ private Q_SLOTS:
 
     // El corte confirmado va con su llave, se relee sin usuarios y su PDF lleva folio y total.
     void corteConLlaveYPdf() {
-        backend_->responder("GET", "/ventas/cortes/previsualizar", 500, Json{{"mensaje", "sin terminal"}});
+        responderLecturasDelCorte();
         backend_->responder("POST", "/ventas/cortes", 200, Json{{"corte", corteCajaJson(12, 7, false)}});
-        backend_->responder("GET", "/ventas/cortes/12", 200, corteCajaJson(12, 7, true));
-        backend_->responder("GET", "/ventas/resumen/hoy", 200, Json::object());
-        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
-        backend_->responder("GET", "/ventas", 200, Json::array());
         HomeController c;
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
         lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
@@ -256,12 +260,8 @@ private Q_SLOTS:
     // Un corte que el servidor rechaza (500) deja el diálogo abierto para confirmarlo otra vez;
     // el siguiente, registrado, lo cierra y abre el PDF.
     void corteFallidoConservaElDialogo() {
-        backend_->responder("GET", "/ventas/cortes/previsualizar", 500, Json{{"mensaje", "sin terminal"}});
+        responderLecturasDelCorte();
         backend_->responder("POST", "/ventas/cortes", 500, Json{{"message", "Falla interna"}});
-        backend_->responder("GET", "/ventas/cortes/12", 200, corteCajaJson(12, 7, true));
-        backend_->responder("GET", "/ventas/resumen/hoy", 200, Json::object());
-        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
-        backend_->responder("GET", "/ventas", 200, Json::array());
         HomeController c;
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
         lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
