@@ -90,13 +90,14 @@ QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido op, QWi
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(QWidget* contexto) {
+QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(GuardarTextoPedido guardar, QWidget* contexto) {
     OpcionesTextoPedido op;
     op.titulo = QStringLiteral("Nuevo pedido");
     op.etiqueta = QStringLiteral(u"Título (opcional)");
     op.pista = QStringLiteral("Ej. Surtido semanal");
     op.aceptar = QStringLiteral("Crear");
     op.nombre = QStringLiteral("dialogoNuevoPedido");
+    op.guardar = std::move(guardar);
     auto tarea = pedirTextoPedido(op, contexto);
     co_return co_await std::move(tarea);
 }

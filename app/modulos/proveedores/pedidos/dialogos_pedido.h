@@ -38,8 +38,9 @@ struct OpcionesTextoPedido {
 QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido opciones,
                                                      QWidget* contexto = nullptr);
 
-// "Nuevo pedido" con su título opcional.
-QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(QWidget* contexto = nullptr);
+// "Nuevo pedido" con su título opcional; con `guardar`, como el de un solo campo.
+QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(GuardarTextoPedido guardar = {},
+                                                           QWidget* contexto = nullptr);
 
 // "Datos del pedido": título y notas; sin valor si no se eligió "Guardar". Con `guardar`,
 // como el de un solo campo.
