@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <memory>
 
 namespace nuvra {
 
@@ -39,9 +40,11 @@ bool coincideBusquedaAhorro(const CuentaAhorro& cuenta, const QString& consultaM
 
 DialogosAhorros DialogosAhorros::reales() {
     DialogosAhorros d;
-    d.nuevaCuenta = [] { return DialogoCuentaAhorro::mostrar(nullptr); };
-    d.deposito = [](DialogoOperacionAhorro::Datos datos) {
-        return DialogoOperacionAhorro::mostrar(nullptr, std::move(datos));
+    d.nuevaCuenta = [](DialogoCuentaAhorro::Guardar guardar) {
+        return DialogoCuentaAhorro::mostrar(nullptr, std::nullopt, std::move(guardar));
+    };
+    d.deposito = [](DialogoOperacionAhorro::Datos datos, DialogoOperacionAhorro::Guardar guardar) {
+        return DialogoOperacionAhorro::mostrar(nullptr, std::move(datos), std::move(guardar));
     };
     d.pdf = [](QList<CuentaAhorro> cuentas) { return PdfEstadoAhorroService().relacionYAbrir(std::move(cuentas)); };
     return d;
@@ -117,27 +120,50 @@ QCoro::Task<> AhorrosController::cargar() {
 
 QCoro::Task<> AhorrosController::nuevaCuenta() {
     QPointer<AhorrosController> yo(this);
-    auto dialogo = dialogos.nuevaCuenta();
-    const std::optional<Json> datos = co_await std::move(dialogo);
-    if (!datos || !yo || cerrado()) co_return;
-    if (ocupado.value()) co_return;
+    // El alta se manda con el formulario abierto; la cinta nueva se abre ya cerrado.
+    auto creada = std::make_shared<std::optional<qint64>>();
+    DialogoCuentaAhorro::Guardar guardar = [yo, creada](Json datos) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
+        yo->ocupado = true;
+        try {
+            auto espera = yo->api_.crearCuenta(datos);
+            const CintaAhorro cinta = co_await std::move(espera);
+            *creada = cinta.cuenta.idAhorro;
+            if (!yo || yo->cerrado()) co_return true;
+            AppSnackbar::banner(kTituloListaAhorros,
+                                QStringLiteral(u"Ahorro «") + cinta.cuenta.nombre + QStringLiteral(u"» creado"));
+        } catch (const ErrorHttp& e) {
+            if (yo && !yo->cerrado()) {
+                yo->ocupado = false;
+                AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
+            }
+            co_return false;
+        } catch (...) {
+            if (yo && !yo->cerrado()) yo->ocupado = false;
+            throw;
+        }
+        yo->ocupado = false;
+        co_return true;
+    };
+    auto dialogo = dialogos.nuevaCuenta(std::move(guardar));
+    co_await std::move(dialogo);
+    if (!*creada || !yo || cerrado() || ocupado.value()) co_return;
+    // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
     ocupado = true;
     try {
-        auto espera = api_.crearCuenta(*datos);
-        const CintaAhorro cinta = co_await std::move(espera);
-        if (!yo || cerrado()) co_return;
-        AppSnackbar::banner(kTituloListaAhorros,
-                            QStringLiteral(u"Ahorro «") + cinta.cuenta.nombre + QStringLiteral(u"» creado"));
-        // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
-        auto abrir = abrirCinta(cinta.cuenta.idAhorro);
+        auto abrir = abrirCinta(**creada);
         co_await std::move(abrir);
-    } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
     } catch (...) {
         if (yo && !cerrado()) ocupado = false;
         throw;
     }
     if (yo && !cerrado()) ocupado = false;
+}
+
+bool AhorrosController::ocupadoDice_() {
+    if (!ocupado.value()) return false;
+    AppSnackbar::banner(kTituloListaAhorros, QStringLiteral("Espera a que termine el cambio en curso"));
+    return true;
 }
 
 QCoro::Task<> AhorrosController::abrirCinta(qint64 idAhorro) {
@@ -161,21 +187,30 @@ QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
     datos.retiro = false;
     datos.nombre = cuenta.nombre;
     datos.saldo = cuenta.saldo;
-    auto dialogo = dialogos.deposito(std::move(datos));
-    const std::optional<DatosOperacionAhorro> r = co_await std::move(dialogo);
-    if (!r || !yo || cerrado()) co_return;
-    if (ocupado.value()) co_return;
+    DialogoOperacionAhorro::Guardar guardar = [yo, cuenta](DatosOperacionAhorro r) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
+        auto envio = yo->enviarDeposito_(cuenta, std::move(r));
+        co_return co_await std::move(envio);
+    };
+    auto dialogo = dialogos.deposito(std::move(datos), std::move(guardar));
+    co_await std::move(dialogo);
+}
+
+QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
+    QPointer<AhorrosController> yo(this);
     ocupado = true;
+    bool hecho = false;
     try {
         const QString llave = llaves_.clave(QStringLiteral("ahorro-dep"), QString::number(cuenta.idAhorro),
                                             QStringLiteral("ahorro-dep|%1|").arg(cuenta.idAhorro) +
-                                                QString::number(r->monto, 'f', 2) + u'|' + r->metodoPago +
-                                                u'|' + r->fuente + u'|');
+                                                QString::number(r.monto, 'f', 2) + u'|' + r.metodoPago +
+                                                u'|' + r.fuente + u'|');
         auto espera =
-            llaves_.esperar(llave, api_.operacion(cuenta.idAhorro, false, r->monto, r->metodoPago, r->fuente,
-                                                  r->nota, std::nullopt, r->comprobante, llave));
+            llaves_.esperar(llave, api_.operacion(cuenta.idAhorro, false, r.monto, r.metodoPago, r.fuente,
+                                                  r.nota, std::nullopt, r.comprobante, llave));
         const CintaAhorro cinta = co_await espera;
-        if (!yo || cerrado()) co_return;
+        hecho = true;
+        if (!yo || cerrado()) co_return true;
         AppSnackbar::banner(kTituloListaAhorros, cinta.aviso && !cinta.aviso->trimmed().isEmpty()
                                                      ? *cinta.aviso
                                                      : QStringLiteral(u"Depósito registrado"));
@@ -188,6 +223,7 @@ QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
         throw;
     }
     if (yo && !cerrado()) ocupado = false;
+    co_return hecho;
 }
 
 QCoro::Task<> AhorrosController::pdfRelacion() {

@@ -4,6 +4,7 @@
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/ahorro.h"
+#include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 #include "modulos/ahorros/dialogos/dialogos_operacion_ahorro.h"
 
 #include <QList>
@@ -24,14 +25,17 @@ QString consultaBusquedaAhorro(const QString& filtro);
 
 // Los diálogos que abre la lista; las pruebas los cambian.
 struct DialogosAhorros {
-    std::function<QCoro::Task<std::optional<Json>>()> nuevaCuenta;
-    std::function<QCoro::Task<std::optional<DatosOperacionAhorro>>(DialogoOperacionAhorro::Datos)> deposito;
+    // Los dos mandan con `guardar` y siguen abiertos si el envío falla.
+    std::function<QCoro::Task<std::optional<Json>>(DialogoCuentaAhorro::Guardar guardar)> nuevaCuenta;
+    std::function<QCoro::Task<std::optional<DatosOperacionAhorro>>(DialogoOperacionAhorro::Datos,
+                                                                   DialogoOperacionAhorro::Guardar guardar)>
+        deposito;
     std::function<QCoro::Task<>(QList<CuentaAhorro>)> pdf;
     static DialogosAhorros reales();
 };
 
 // "/ahorros": las cuentas de ahorro con su saldo, la búsqueda, la cuenta nueva y el depósito
-// desde un renglón. `ocupado` guarda el alta y el depósito: se revisa al cerrar el diálogo.
+// desde un renglón. `ocupado` guarda el alta y el depósito: se revisa al aceptar el diálogo.
 class AhorrosController : public Controlador {
     Q_OBJECT
 public:
@@ -61,6 +65,9 @@ public:
     void regresar();
 
 private:
+    // Con otro cambio en curso lo dice y da verdadero.
+    bool ocupadoDice_();
+    QCoro::Task<bool> enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro deposito);
     bool cargarAlIniciar_ = true;
     ApiAhorrosService& api_;
     // Las llaves de los depósitos cuyo envío quedó sin respuesta: el mismo depósito otra vez

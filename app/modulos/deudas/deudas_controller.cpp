@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace nuvra {
 
@@ -34,10 +35,15 @@ namespace {
 
 const QString kTituloListaDeudas = QStringLiteral("Deudas");
 
-QCoro::Task<std::optional<DatosNuevoAcreedor>> pedirNuevoAcreedor() {
+QCoro::Task<std::optional<DatosNuevoAcreedor>> pedirNuevoAcreedor(GuardarNuevoAcreedor guardar) {
     QWidget* ventana = ventanaParaOverlay(nullptr);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoNuevoAcreedor(ventana, anchoParaDialogoAhorro(ventana));
+    if (guardar) {
+        d->guardarAntesDeCerrar(guardadoDeDialogoAhorro<QStringList>([guardar = std::move(guardar)](QStringList r) {
+            return guardar(DatosNuevoAcreedor{r.value(0), r.value(1), r.value(2)});
+        }));
+    }
     auto espera = DialogoAdaptableAhorro::esperar<QStringList>(d);
     const std::optional<QStringList> r = co_await std::move(espera);
     if (!r || r->size() != 3) co_return std::nullopt;
@@ -156,7 +162,7 @@ DialogosDeudas DialogosDeudas::reales() {
     d.elegirTitular = [](QString titulo, QList<OpcionTitular> opciones, std::optional<QString> textoNuevo) {
         return DialogoElegirTitular::mostrar(nullptr, std::move(titulo), std::move(opciones), std::move(textoNuevo));
     };
-    d.nuevoAcreedor = [] { return pedirNuevoAcreedor(); };
+    d.nuevoAcreedor = [](GuardarNuevoAcreedor guardar) { return pedirNuevoAcreedor(std::move(guardar)); };
     d.abonar = [](QString nombre, double saldo, GuardarAbonoDeuda guardar) {
         return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo, {}, std::nullopt, std::move(guardar));
     };
@@ -315,19 +321,26 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
 
 QCoro::Task<std::optional<qint64>> DeudasController::crearAcreedor_() {
     QPointer<DeudasController> yo(this);
-    auto dialogo = dialogos.nuevoAcreedor();
-    const std::optional<DatosNuevoAcreedor> datos = co_await std::move(dialogo);
-    if (!datos || !yo || cerrado()) co_return std::nullopt;
-    const QString nombre = datos->nombre.trimmed();
-    if (nombre.isEmpty()) co_return std::nullopt;
-    try {
-        auto espera = api_.crearAcreedor(nombre, datos->notas.trimmed(), datos->telefono.trimmed());
-        const AcreedorCxp a = co_await std::move(espera);
-        if (a.idAcreedor >= 1) co_return a.idAcreedor;
-    } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
-    }
-    co_return std::nullopt;
+    auto creado = std::make_shared<std::optional<qint64>>();
+    GuardarNuevoAcreedor guardar = [yo, creado](DatosNuevoAcreedor datos) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        const QString nombre = datos.nombre.trimmed();
+        // Con el nombre en blanco no se da de alta a nadie.
+        if (nombre.isEmpty()) co_return true;
+        try {
+            auto espera = yo->api_.crearAcreedor(nombre, datos.notas.trimmed(), datos.telefono.trimmed());
+            const AcreedorCxp a = co_await std::move(espera);
+            if (a.idAcreedor >= 1) *creado = a.idAcreedor;
+            co_return true;
+        } catch (const ErrorHttp& e) {
+            if (yo && !yo->cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        }
+        co_return false;
+    };
+    auto dialogo = dialogos.nuevoAcreedor(std::move(guardar));
+    co_await std::move(dialogo);
+    if (!yo || cerrado()) co_return std::nullopt;
+    co_return *creado;
 }
 
 QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {

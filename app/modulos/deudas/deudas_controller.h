@@ -46,6 +46,8 @@ struct DatosNuevoAcreedor {
     QString telefono;
     QString notas;
 };
+// Da de alta al acreedor con el diálogo aún abierto; con false el diálogo sigue con lo tecleado.
+using GuardarNuevoAcreedor = std::function<QCoro::Task<bool>(DatosNuevoAcreedor)>;
 
 // "Nueva persona o negocio": nombre, teléfono y notas; "Guardar" cierra con los tres textos.
 class DialogoNuevoAcreedor : public DialogoAdaptableAhorro {
@@ -69,8 +71,9 @@ struct DialogosDeudas {
     std::function<QCoro::Task<std::optional<qint64>>(QString titulo, QList<OpcionTitular>,
                                                      std::optional<QString> textoNuevo)>
         elegirTitular;
-    // Nada al cancelar; los textos tal como quedaron.
-    std::function<QCoro::Task<std::optional<DatosNuevoAcreedor>>()> nuevoAcreedor;
+    // Nada al cancelar; los textos tal como quedaron. Manda con `guardar` y sigue abierto si
+    // el alta falla.
+    std::function<QCoro::Task<std::optional<DatosNuevoAcreedor>>(GuardarNuevoAcreedor guardar)> nuevoAcreedor;
     // El diálogo de abono manda con `guardar` y sigue abierto si el envío falla.
     std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(QString nombre, double saldo, GuardarAbonoDeuda guardar)>
         abonar;

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <any>
 #include <cmath>
+#include <memory>
 
 namespace nuvra {
 
@@ -316,7 +317,8 @@ RealizarCorteDialogo::RealizarCorteDialogo(QWidget* ventana, const LineasCorteCa
     acciones->addWidget(cancelar);
     acciones->addWidget(confirmar_);
     columna()->addLayout(acciones);
-    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon(false); });
+    // Sin valor: cancelar no pasa por el guardado del diálogo.
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
     connect(confirmar_, &QPushButton::clicked, this, [this] { cerrarCon(true); });
 }
 
@@ -340,14 +342,21 @@ QCoro::Task<> mostrarDialogRealizarCorte(QWidget* contexto, HomeController& cont
     QWidget* ventana = ventanaParaOverlay(ctx);
     if (!ventana) co_return;
     auto* d = new RealizarCorteDialogo(ventana, LineasCorteCaja::de(cifras, previa), !c->realizandoCorte.value());
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    const bool* si = std::any_cast<bool>(&r);
-    if (!si || !*si || !c) co_return;
-    auto corte = c->realizarCorteCaja();
-    const std::optional<CorteCaja> creado = co_await std::move(corte);
-    if (!creado) co_return;
+    // El corte se manda con el diálogo abierto: si no se registra (ni queda guardado para
+    // subirse), el diálogo sigue y se puede confirmar otra vez. El PDF se abre ya cerrado.
+    auto creado = std::make_shared<std::optional<CorteCaja>>();
+    d->guardarAntesDeCerrar([c, creado](std::any) -> QCoro::Task<bool> {
+        if (!c) co_return false;
+        bool pendiente = false;
+        auto corte = c->realizarCorteCaja(&pendiente);
+        *creado = co_await std::move(corte);
+        co_return creado->has_value() || pendiente;
+    });
+    auto espera = DialogoKit::abrirYEsperar(d);
+    co_await std::move(espera);
+    if (!*creado) co_return;
     try {
-        const CorteCaja base = *creado;
+        const CorteCaja base = **creado;
         auto pdf = [base]() -> QCoro::Task<> {
             CorteCaja completo = base;
             if (completo.porUsuario.isEmpty() && completo.idCorte > 0) {

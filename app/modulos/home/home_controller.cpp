@@ -536,7 +536,8 @@ QString HomeController::claveCorteCaja(const QDateTime& momento) {
            QLatin1Char('-') + QString::number(momento.toMSecsSinceEpoch());
 }
 
-QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja() {
+QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* guardadoSinConexion) {
+    if (guardadoSinConexion) *guardadoSinConexion = false;
     if (!capacidades.value().puedeVerTodasVentas()) {
         AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No tienes permiso para cortar la caja del equipo"));
         co_return std::nullopt;
@@ -559,9 +560,10 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja() {
         }
     } catch (const std::exception& e) {
         corte.reset();
-        if (const auto offline = guardadaOfflineHome(e))
+        if (const auto offline = guardadaOfflineHome(e)) {
+            if (guardadoSinConexion) *guardadoSinConexion = true;
             AppSnackbar::banner(QStringLiteral("Corte pendiente"), *offline);
-        else
+        } else
             AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ") + textoFalloCajaHome(e));
     }
     if (yo) realizandoCorte = false;

@@ -117,7 +117,8 @@ public:
     QCoro::Task<bool> entregarCaja(QString detalleReserva, QString observaciones, double montoEntregado,
                                    double montoReserva);
     // El corte creado; nada sin permiso, guardado sin conexión o fallido (ya con su aviso).
-    QCoro::Task<std::optional<CorteCaja>> realizarCorteCaja();
+    // `guardadoSinConexion`, si se da, dice cuál de ellos fue el guardado para subirse después.
+    QCoro::Task<std::optional<CorteCaja>> realizarCorteCaja(bool* guardadoSinConexion = nullptr);
     // Un monto de los campos de caja: sin espacios ni ",", lo que no es número cuenta 0.
     static double leerMontoCaja(const QString& texto);
     // El aviso con que se detiene una entrega antes de enviarla (título "Entregar dinero"):

@@ -481,9 +481,9 @@ private Q_SLOTS:
         auto& c = listaAhorros(resumenAhorroJson(Json::array({cuentaJson(12, "Vacaciones", 100)})));
         QList<DialogoOperacionAhorro::Datos> pedidos;
         std::optional<DatosOperacionAhorro> respuesta;
-        c.dialogos.deposito = [&](DialogoOperacionAhorro::Datos d) {
+        c.dialogos.deposito = [&](DialogoOperacionAhorro::Datos d, DialogoOperacionAhorro::Guardar g) {
             pedidos << d;
-            return respuestaLista(respuesta);
+            return respuesta ? aceptarGuardando(std::move(g), *respuesta) : respuestaLista(respuesta);
         };
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json{{"disponible", 80}});
 
@@ -514,13 +514,14 @@ private Q_SLOTS:
         }));
         QCOMPARE(backend_->cuantas("GET", "/ahorros"), 1);
 
-        // Un depósito aceptado mientras otro cambio corre no se manda.
+        // Un depósito aceptado mientras otro cambio corre no se manda, y se dice.
         c.ocupado = true;
         backend_->olvidarPeticiones();
         esperar(c.depositar(c.resumen.value()->cuentas.first()));
         for (const PeticionRecibida& p : backend_->peticiones())
             QVERIFY2(p.metodo != u"POST", qPrintable(p.ruta));
         QVERIFY(c.ocupado.value());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Espera a que termine el cambio en curso"));
     }
 
     void pdfSinCoincidencias() {
@@ -611,6 +612,69 @@ private Q_SLOTS:
                      QStringLiteral("Idempotency-Key")) == llave,
                  mismaLlave);
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Abono registrado"));
+    }
+
+    // El ahorro nuevo, el depósito desde la lista y la persona o negocio nuevo en Deudas que el
+    // servidor rechaza (500) dejan su diálogo abierto con lo tecleado; el siguiente intento,
+    // aceptado, lo cierra.
+    void altaFallidaConservaElDialogo_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("campoNota");
+        QTest::addColumn<QString>("avisoOk");
+        QTest::newRow("ahorro nuevo") << "ahorro" << "/ahorros" << "nombre" << "Vacaciones 2027" << "notas"
+                                      << QStringLiteral(u"Ahorro «Vacaciones 2027» creado");
+        QTest::newRow("depósito") << "deposito" << "/ahorros/12/deposito" << "monto" << "150" << "nota"
+                                  << QStringLiteral(u"Depósito registrado");
+        QTest::newRow("acreedor nuevo") << "acreedor" << "/cuentas-cxp/acreedores" << "nombreAcreedor"
+                                        << "Don Chuy" << "notasAcreedor" << QString();
+    }
+    void altaFallidaConservaElDialogo() {
+        QFETCH(QString, caso);
+        QFETCH(QString, ruta);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, campoNota);
+        QFETCH(QString, avisoOk);
+        backend_->responder("POST", ruta, 500, Json{{"mensaje", "Falla interna"}});
+        if (caso == u"acreedor") {
+            auto& c = listaDeudas(resumenCxpJson(Json::array()));
+            c.dialogos.aQuien = [](bool) { return respuestaLista(std::optional(false)); };
+            c.dialogos.elegirTitular = [](QString, QList<OpcionTitular>, std::optional<QString>) {
+                return respuestaLista(std::optional<qint64>(-1));
+            };
+            backend_->responder("GET", "/cuentas-cxp/acreedores", 200, Json::array());
+            lanzar(c.agregarDeuda());
+        } else {
+            auto& c = listaAhorros(resumenAhorroJson(Json::array({cuentaJson(12, "Vacaciones", 100)})));
+            backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json::object());
+            lanzar(caso == u"ahorro" ? c.nuevaCuenta() : c.depositar(c.resumen.value()->cuentas.first()));
+        }
+        DialogoKit* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = DialogoKit::tope()) != nullptr; }));
+        QPointer<DialogoKit> vivo(d);
+        auto* principal = d->findChild<AppTextfieldRedondeado*>(campo + QStringLiteral("Campo"));
+        auto* nota = d->findChild<AppTextfieldRedondeado*>(campoNota + QStringLiteral("Campo"));
+        QVERIFY(principal && nota);
+        principal->setTexto(valor);
+        nota->setTexto(QStringLiteral("de la libreta"));
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptar"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1 && !d->guardando(); }));
+        QCOMPARE(DialogoKit::tope(), d);
+        QCOMPARE(principal->texto(), valor);
+        QCOMPARE(nota->texto(), QStringLiteral("de la libreta"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Falla interna"));
+
+        backend_->responder("POST", ruta, 200,
+                            Json{{"idAhorro", 12}, {"nombre", valor.toStdString()}, {"saldo", 250},
+                                 {"idAcreedor", 9}});
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return !vivo || !vivo->isVisible(); }));
+        QCOMPARE(backend_->cuantas("POST", ruta), 2);
+        if (!avisoOk.isEmpty()) QVERIFY(hastaQue([&] { return mensajeDelAviso() == avisoOk; }));
     }
 
     // El abono a un proveedor que el servidor rechaza (500) deja el diálogo abierto con el
@@ -730,8 +794,8 @@ private Q_SLOTS:
             elecciones.append({titulo, opciones});
             return respuestaLista(eleccion);
         };
-        c.dialogos.nuevoAcreedor = [] {
-            return respuestaLista(std::optional(DatosNuevoAcreedor{QStringLiteral("   "), {}, {}}));
+        c.dialogos.nuevoAcreedor = [](GuardarNuevoAcreedor g) {
+            return aceptarGuardando(std::move(g), DatosNuevoAcreedor{QStringLiteral("   "), {}, {}});
         };
         backend_->responder("GET", "/cuentas-cxp/acreedores", 200,
                             Json::array({Json{{"idAcreedor", 4}, {"nombre", "Vecina"}, {"telefono", "55"}}}));
@@ -775,7 +839,7 @@ private Q_SLOTS:
         auto* pin = &Registro::instancia().poner<ServicioAutorizacionPin>(std::make_unique<PinFalsoListaDeudas>());
         auto& a = listaAhorros(resumenAhorroJson(Json::array({cuentaJson(12, "Vacaciones", 100)})));
         int depositos = 0;
-        a.dialogos.deposito = [&](DialogoOperacionAhorro::Datos) {
+        a.dialogos.deposito = [&](DialogoOperacionAhorro::Datos, DialogoOperacionAhorro::Guardar) {
             ++depositos;
             return respuestaLista(std::optional<DatosOperacionAhorro>());
         };

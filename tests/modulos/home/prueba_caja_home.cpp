@@ -83,6 +83,14 @@ class PruebaCajaHome : public QObject, protected MontajeCliente {
         offline_ = true;
         buscar<ConnectivityService>().online = false;
     }
+    // Lo que el corte lee además de crearse: la previa sin terminal, el corte 12 y la recarga del día.
+    void responderLecturasDelCorte() {
+        backend_->responder("GET", "/ventas/cortes/previsualizar", 500, Json{{"mensaje", "sin terminal"}});
+        backend_->responder("GET", "/ventas/cortes/12", 200, corteCajaJson(12, 7, true));
+        backend_->responder("GET", "/ventas/resumen/hoy", 200, Json::object());
+        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
+        backend_->responder("GET", "/ventas", 200, Json::array());
+    }
     bool esperarBanner(const QString& titulo, const QString& mensaje) {
         return hastaQue([&] { return tituloDelAviso() == titulo && mensajeDelAviso() == mensaje; });
     }
@@ -243,12 +251,8 @@ private Q_SLOTS:
 
     // El corte confirmado va con su llave, se relee sin usuarios y su PDF lleva folio y total.
     void corteConLlaveYPdf() {
-        backend_->responder("GET", "/ventas/cortes/previsualizar", 500, Json{{"mensaje", "sin terminal"}});
+        responderLecturasDelCorte();
         backend_->responder("POST", "/ventas/cortes", 200, Json{{"corte", corteCajaJson(12, 7, false)}});
-        backend_->responder("GET", "/ventas/cortes/12", 200, corteCajaJson(12, 7, true));
-        backend_->responder("GET", "/ventas/resumen/hoy", 200, Json::object());
-        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
-        backend_->responder("GET", "/ventas", 200, Json::array());
         HomeController c;
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
         lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
@@ -267,6 +271,30 @@ private Q_SLOTS:
         QVERIFY2(texto.contains(QStringLiteral("C-7")), qPrintable(texto));
         QVERIFY2(texto.contains(QStringLiteral("$350")), qPrintable(texto));
         QVERIFY(!c.realizandoCorte.value());
+    }
+
+    // Un corte que el servidor rechaza (500) deja el diálogo abierto para confirmarlo otra vez;
+    // el siguiente, registrado, lo cierra y abre el PDF.
+    void corteFallidoConservaElDialogo() {
+        responderLecturasDelCorte();
+        backend_->responder("POST", "/ventas/cortes", 500, Json{{"message", "Falla interna"}});
+        HomeController c;
+        c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
+        lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
+        RealizarCorteDialogo* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<RealizarCorteDialogo>()) != nullptr; }));
+        QTest::mouseClick(d->botonConfirmar(), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/cortes") == 1 && !d->guardando(); }));
+        QVERIFY(d->isVisible());
+        QVERIFY(tituloDelAviso() == u"Corte" && mensajeDelAviso().startsWith(u"No se pudo realizar: "));
+        QVERIFY(!c.realizandoCorte.value());
+        QVERIFY(archivos_->pdfs.isEmpty());
+
+        backend_->responder("POST", "/ventas/cortes", 200, Json{{"corte", corteCajaJson(12, 7, false)}});
+        QTest::mouseClick(d->botonConfirmar(), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return !archivos_->pdfs.isEmpty(); }, 15000));
+        QCOMPARE(backend_->cuantas("POST", "/ventas/cortes"), 2);
+        QVERIFY(!primeroVisible<RealizarCorteDialogo>());
     }
 
     // Sin red el corte queda guardado y no abre PDF.

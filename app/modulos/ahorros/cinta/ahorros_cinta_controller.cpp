@@ -58,13 +58,17 @@ DialogosAhorrosCinta DialogosAhorrosCinta::reales() {
         return DialogoPagarDeudaAhorro::mostrar(nullptr, std::move(nombre), std::move(titular), saldo,
                                                 std::move(guardar));
     };
-    d.rendimiento = [](QString nombre) {
-        return DialogoRendimientoAhorro::mostrar(nullptr, std::move(nombre));
+    d.rendimiento = [](QString nombre, DialogoRendimientoAhorro::Guardar guardar) {
+        return DialogoRendimientoAhorro::mostrar(nullptr, std::move(nombre), std::move(guardar));
     };
-    d.transferir = [](QList<QPair<qint64, QString>> destinos, QString nombre, double saldo) {
-        return DialogoTransferirAhorro::mostrar(nullptr, std::move(destinos), std::move(nombre), saldo);
+    d.transferir = [](QList<QPair<qint64, QString>> destinos, QString nombre, double saldo,
+                      DialogoTransferirAhorro::Guardar guardar) {
+        return DialogoTransferirAhorro::mostrar(nullptr, std::move(destinos), std::move(nombre), saldo,
+                                                std::move(guardar));
     };
-    d.cuenta = [](CuentaAhorro cuenta) { return DialogoCuentaAhorro::mostrar(nullptr, std::move(cuenta)); };
+    d.cuenta = [](CuentaAhorro cuenta, DialogoCuentaAhorro::Guardar guardar) {
+        return DialogoCuentaAhorro::mostrar(nullptr, std::move(cuenta), std::move(guardar));
+    };
     d.pdf = [](CintaAhorro cinta) { return PdfEstadoAhorroService().estadoYAbrir(std::move(cinta)); };
     d.whatsApp = [](QString texto) { return abrirWhatsAppConTexto(std::move(texto)); };
     return d;
@@ -254,19 +258,22 @@ QCoro::Task<> AhorrosCintaController::rendimiento() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     QPointer<AhorrosCintaController> yo(this);
-    auto espera9 = dialogos.rendimiento(c->cuenta.nombre);
-    const std::optional<DatosRendimientoAhorro> r = co_await std::move(espera9);
-    if (!r || !yo || !vivo_()) co_return;
-    const qint64 id = idAhorro;
-    const QString llave =
-        llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
-                      QStringLiteral("ahorro-rend|%1|").arg(id) + QString::number(r->monto, 'f', 2));
-    auto espera10 = ejecutar_(
-        [this, id, d = *r, llave] {
-            return llaves_.esperar(llave, api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
-        },
-        QStringLiteral("Rendimiento registrado"));
-    co_await std::move(espera10);
+    DialogoRendimientoAhorro::Guardar guardar = [yo](DatosRendimientoAhorro d) -> QCoro::Task<bool> {
+        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
+        AhorrosCintaController* c = yo.data();
+        const qint64 id = c->idAhorro;
+        const QString llave =
+            c->llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
+                             QStringLiteral("ahorro-rend|%1|").arg(id) + QString::number(d.monto, 'f', 2));
+        auto envio = c->ejecutar_(
+            [c, id, d, llave] {
+                return c->llaves_.esperar(llave, c->api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
+            },
+            QStringLiteral("Rendimiento registrado"));
+        co_return co_await std::move(envio);
+    };
+    auto espera9 = dialogos.rendimiento(c->cuenta.nombre, std::move(guardar));
+    co_await std::move(espera9);
 }
 
 QCoro::Task<> AhorrosCintaController::transferir() {
@@ -291,19 +298,24 @@ QCoro::Task<> AhorrosCintaController::transferir() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("Crea otro ahorro para poder transferir"));
         co_return;
     }
-    auto espera12 = dialogos.transferir(std::move(destinos), c->cuenta.nombre, c->cuenta.saldo);
-    const std::optional<DatosTransferenciaAhorro> r = co_await std::move(espera12);
-    if (!r || !yo || !vivo_()) co_return;
-    const qint64 id = idAhorro;
-    const QString llave = llaves_.clave(QStringLiteral("ahorro-trf"), QString::number(id),
-                                        QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(r->idAhorroDestino) +
-                                            QString::number(r->monto, 'f', 2));
-    auto espera13 = ejecutar_(
-        [this, id, d = *r, llave] {
-            return llaves_.esperar(llave, api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
-        },
-        QStringLiteral("Transferencia registrada"));
-    co_await std::move(espera13);
+    DialogoTransferirAhorro::Guardar guardar = [yo](DatosTransferenciaAhorro d) -> QCoro::Task<bool> {
+        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
+        AhorrosCintaController* c = yo.data();
+        const qint64 id = c->idAhorro;
+        const QString llave =
+            c->llaves_.clave(QStringLiteral("ahorro-trf"), QString::number(id),
+                             QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(d.idAhorroDestino) +
+                                 QString::number(d.monto, 'f', 2));
+        auto envio = c->ejecutar_(
+            [c, id, d, llave] {
+                return c->llaves_.esperar(llave, c->api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
+            },
+            QStringLiteral("Transferencia registrada"));
+        co_return co_await std::move(envio);
+    };
+    auto espera12 =
+        dialogos.transferir(std::move(destinos), c->cuenta.nombre, c->cuenta.saldo, std::move(guardar));
+    co_await std::move(espera12);
 }
 
 QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
@@ -330,13 +342,16 @@ QCoro::Task<> AhorrosCintaController::editarCuenta() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     QPointer<AhorrosCintaController> yo(this);
-    auto espera24 = dialogos.cuenta(c->cuenta);
-    const std::optional<Json> datos = co_await std::move(espera24);
-    if (!datos || !yo || !vivo_()) co_return;
-    const qint64 id = idAhorro;
-    auto espera25 = ejecutar_([this, id, d = *datos] { return api_.actualizarCuenta(id, d); },
-                              QStringLiteral("Ahorro actualizado"));
-    co_await std::move(espera25);
+    DialogoCuentaAhorro::Guardar guardar = [yo](Json datos) -> QCoro::Task<bool> {
+        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
+        AhorrosCintaController* c = yo.data();
+        const qint64 id = c->idAhorro;
+        auto envio = c->ejecutar_([c, id, d = std::move(datos)] { return c->api_.actualizarCuenta(id, d); },
+                                  QStringLiteral("Ahorro actualizado"));
+        co_return co_await std::move(envio);
+    };
+    auto espera24 = dialogos.cuenta(c->cuenta, std::move(guardar));
+    co_await std::move(espera24);
 }
 
 QCoro::Task<> AhorrosCintaController::eliminarCuenta() {

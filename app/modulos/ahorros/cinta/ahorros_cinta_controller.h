@@ -3,6 +3,7 @@
 #include "core/network/claves_en_duda.h"
 #include "models/ahorro.h"
 #include "models/cuenta_cxp.h"
+#include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 #include "modulos/ahorros/dialogos/dialogos_operacion_ahorro.h"
 #include "modulos/cintas_saldo/cinta_saldo_controller.h"
 #include "modulos/deudas/dialogos/dialogo_elegir_titular.h"
@@ -39,11 +40,13 @@ struct DialogosAhorrosCinta {
     std::function<QCoro::Task<std::optional<DatosPagoDeudaAhorro>>(QString nombre, TitularCxp, double saldo,
                                                                    DialogoPagarDeudaAhorro::Guardar guardar)>
         pagarDeuda;
-    std::function<QCoro::Task<std::optional<DatosRendimientoAhorro>>(QString nombre)> rendimiento;
+    std::function<QCoro::Task<std::optional<DatosRendimientoAhorro>>(QString nombre,
+                                                                     DialogoRendimientoAhorro::Guardar guardar)>
+        rendimiento;
     std::function<QCoro::Task<std::optional<DatosTransferenciaAhorro>>(QList<QPair<qint64, QString>>, QString,
-                                                                       double)>
+                                                                       double, DialogoTransferirAhorro::Guardar guardar)>
         transferir;
-    std::function<QCoro::Task<std::optional<Json>>(CuentaAhorro)> cuenta;
+    std::function<QCoro::Task<std::optional<Json>>(CuentaAhorro, DialogoCuentaAhorro::Guardar guardar)> cuenta;
     std::function<QCoro::Task<>(CintaAhorro)> pdf;
     std::function<QCoro::Task<>(QString)> whatsApp;
     static DialogosAhorrosCinta reales();

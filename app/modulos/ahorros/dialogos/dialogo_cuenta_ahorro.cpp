@@ -291,10 +291,15 @@ void DialogoCuentaAhorro::aceptar() {
 }
 
 QCoro::Task<std::optional<Json>> DialogoCuentaAhorro::mostrar(QWidget* contexto,
-                                                              std::optional<CuentaAhorro> cuenta) {
+                                                              std::optional<CuentaAhorro> cuenta,
+                                                              Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoCuentaAhorro(ventana, anchoParaDialogoAhorro(ventana), cuenta ? &*cuenta : nullptr);
+    if (guardar) {
+        d->guardarAntesDeCerrar(guardadoDeDialogoAhorro<DatosCuentaAhorro>(
+            [guardar = std::move(guardar)](DatosCuentaAhorro datos) { return guardar(std::move(datos.mapa)); }));
+    }
     auto espera = esperar<DatosCuentaAhorro>(d);
     const auto r = co_await std::move(espera);
     if (!r) co_return std::nullopt;

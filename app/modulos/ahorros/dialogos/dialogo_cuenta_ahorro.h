@@ -49,9 +49,12 @@ class DialogoCuentaAhorro : public DialogoAdaptableAhorro {
 public:
     DialogoCuentaAhorro(QWidget* ventana, int anchoVentana, const CuentaAhorro* cuenta);
 
-    // Abre el formulario sobre la ventana de `contexto`; nada si se cancela.
+    // Abre el formulario sobre la ventana de `contexto`; nada si se cancela. Con `guardar`, el
+    // mapa se manda con el formulario abierto y este se cierra solo si quedó guardado.
+    using Guardar = std::function<QCoro::Task<bool>(Json)>;
     static QCoro::Task<std::optional<Json>> mostrar(QWidget* contexto,
-                                                    std::optional<CuentaAhorro> cuenta = {});
+                                                    std::optional<CuentaAhorro> cuenta = {},
+                                                    Guardar guardar = {});
 
     const EstadoCuentaAhorro& estadoActual() const { return estado_; }
     void elegirFrecuencia(const std::optional<QString>& frecuencia);

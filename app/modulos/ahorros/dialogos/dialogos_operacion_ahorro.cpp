@@ -254,10 +254,13 @@ void DialogoRendimientoAhorro::aceptar() {
 }
 
 QCoro::Task<std::optional<DatosRendimientoAhorro>> DialogoRendimientoAhorro::mostrar(QWidget* contexto,
-                                                                                     QString nombre) {
+                                                                                     QString nombre,
+                                                                                     Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* dialogo = new DialogoRendimientoAhorro(ventana, anchoParaDialogoAhorro(ventana), nombre);
+    if (guardar)
+        dialogo->guardarAntesDeCerrar(guardadoDeDialogoAhorro<DatosRendimientoAhorro>(std::move(guardar)));
     auto espera = esperar<DatosRendimientoAhorro>(dialogo);
     co_return co_await std::move(espera);
 }
@@ -308,11 +311,13 @@ void DialogoTransferirAhorro::aceptar() {
 
 QCoro::Task<std::optional<DatosTransferenciaAhorro>>
 DialogoTransferirAhorro::mostrar(QWidget* contexto, QList<QPair<qint64, QString>> destinos, QString nombre,
-                                 double saldo) {
+                                 double saldo, Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* dialogo =
         new DialogoTransferirAhorro(ventana, anchoParaDialogoAhorro(ventana), destinos, nombre, saldo);
+    if (guardar)
+        dialogo->guardarAntesDeCerrar(guardadoDeDialogoAhorro<DatosTransferenciaAhorro>(std::move(guardar)));
     auto espera = esperar<DatosTransferenciaAhorro>(dialogo);
     co_return co_await std::move(espera);
 }

@@ -132,7 +132,10 @@ class DialogoRendimientoAhorro : public DialogoMontoAhorro {
     Q_OBJECT
 public:
     DialogoRendimientoAhorro(QWidget* ventana, int anchoVentana, const QString& nombre);
-    static QCoro::Task<std::optional<DatosRendimientoAhorro>> mostrar(QWidget* contexto, QString nombre);
+    // Con `guardar`, como el de depósito y retiro.
+    using Guardar = std::function<QCoro::Task<bool>(DatosRendimientoAhorro)>;
+    static QCoro::Task<std::optional<DatosRendimientoAhorro>> mostrar(QWidget* contexto, QString nombre,
+                                                                      Guardar guardar = {});
     void aceptar() override;
     SelectorComprobanteAhorro* selectorComprobante() const { return comprobante_; }
 
@@ -146,8 +149,11 @@ class DialogoTransferirAhorro : public DialogoMontoAhorro {
 public:
     DialogoTransferirAhorro(QWidget* ventana, int anchoVentana, const QList<QPair<qint64, QString>>& destinos,
                             const QString& nombre, double saldo);
+    // Con `guardar`, como el de depósito y retiro.
+    using Guardar = std::function<QCoro::Task<bool>(DatosTransferenciaAhorro)>;
     static QCoro::Task<std::optional<DatosTransferenciaAhorro>>
-    mostrar(QWidget* contexto, QList<QPair<qint64, QString>> destinos, QString nombre, double saldo);
+    mostrar(QWidget* contexto, QList<QPair<qint64, QString>> destinos, QString nombre, double saldo,
+            Guardar guardar = {});
     void aceptar() override;
     void elegirDestino(qint64 idAhorro);
     QComboBox* comboDestino() const { return destino_; }

@@ -44,6 +44,16 @@ QPushButton* pieDialogoPedido(DialogoTarjeta* d, const QString& aceptar, std::fu
     return ok;
 }
 
+// El guardado del kit para un diálogo de pedido que da un T.
+template <class T> DialogoKit::Guardado guardadoDePedido(std::function<QCoro::Task<bool>(T)> guardar) {
+    return [guardar = std::move(guardar)](std::any valor) -> QCoro::Task<bool> {
+        const T* leido = std::any_cast<T>(&valor);
+        if (!leido) co_return true;
+        auto tarea = guardar(*leido);
+        co_return co_await std::move(tarea);
+    };
+}
+
 } // namespace
 
 QLabel* textoDePedido(const QString& texto, RolTexto rol, const char* nombre) {
@@ -69,6 +79,7 @@ QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido op, QWi
     auto* f = new AppTextfieldRedondeado(campo);
     f->setTexto(op.texto);
     d->columna()->addWidget(f);
+    if (op.guardar) d->guardarAntesDeCerrar(guardadoDePedido<QString>(std::move(op.guardar)));
     auto aceptar = [d, f] { d->cerrarCon(std::any(f->texto())); };
     QObject::connect(f->lineaEdicion(), &QLineEdit::returnPressed, d, aceptar);
     pieDialogoPedido(d, op.aceptar, aceptar);
@@ -79,18 +90,20 @@ QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido op, QWi
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(QWidget* contexto) {
+QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(GuardarTextoPedido guardar, QWidget* contexto) {
     OpcionesTextoPedido op;
     op.titulo = QStringLiteral("Nuevo pedido");
     op.etiqueta = QStringLiteral(u"Título (opcional)");
     op.pista = QStringLiteral("Ej. Surtido semanal");
     op.aceptar = QStringLiteral("Crear");
     op.nombre = QStringLiteral("dialogoNuevoPedido");
+    op.guardar = std::move(guardar);
     auto tarea = pedirTextoPedido(op, contexto);
     co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> pedirEncabezadoPedido(QString titulo, QString notas,
+                                                                              GuardarEncabezadoPedido guardar,
                                                                               QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
@@ -113,11 +126,12 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> pedirEncabezadoPedido(QS
     campoNotas->setTexto(notas);
     d->columna()->addWidget(campoTitulo);
     d->columna()->addWidget(campoNotas);
-    auto guardar = [d, campoTitulo, campoNotas] {
+    if (guardar) d->guardarAntesDeCerrar(guardadoDePedido<std::pair<QString, QString>>(std::move(guardar)));
+    auto aceptar = [d, campoTitulo, campoNotas] {
         d->cerrarCon(std::any(std::pair<QString, QString>(campoTitulo->texto(), campoNotas->texto())));
     };
-    QObject::connect(campoTitulo->lineaEdicion(), &QLineEdit::returnPressed, d, guardar);
-    pieDialogoPedido(d, QStringLiteral("Guardar"), guardar);
+    QObject::connect(campoTitulo->lineaEdicion(), &QLineEdit::returnPressed, d, aceptar);
+    pieDialogoPedido(d, QStringLiteral("Guardar"), aceptar);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* v = std::any_cast<std::pair<QString, QString>>(&r)) co_return *v;
     co_return std::nullopt;

@@ -206,11 +206,14 @@ private Q_SLOTS:
         c.dialogos.pagarDeuda = [](QString, TitularCxp, double, DialogoPagarDeudaAhorro::Guardar g) {
             return aceptarGuardando(std::move(g), DatosPagoDeudaAhorro{100, {}});
         };
-        c.dialogos.rendimiento = [](QString) { return listo(DatosRendimientoAhorro{5, {}, std::nullopt}); };
+        c.dialogos.rendimiento = [](QString, DialogoRendimientoAhorro::Guardar g) {
+            return aceptarGuardando(std::move(g), DatosRendimientoAhorro{5, {}, std::nullopt});
+        };
         QList<QPair<qint64, QString>> destinos;
-        c.dialogos.transferir = [&](QList<QPair<qint64, QString>> d, QString, double) {
+        c.dialogos.transferir = [&](QList<QPair<qint64, QString>> d, QString, double,
+                                    DialogoTransferirAhorro::Guardar g) {
             destinos = d;
-            return listo(DatosTransferenciaAhorro{30, 50, {}});
+            return aceptarGuardando(std::move(g), DatosTransferenciaAhorro{30, 50, {}});
         };
 
         esperar(c.depositar());
@@ -346,7 +349,9 @@ private Q_SLOTS:
         const Json r = cintaAhorroJson(100, Json::array({grupoAhorroJson(1, "Nuevo")}), aviso.toStdString());
         backend_->responder("POST", "/ahorros/12/rendimiento", 200, r);
         backend_->responder("POST", "/ahorros/12/grupos", 200, r);
-        c.dialogos.rendimiento = [](QString) { return listo(DatosRendimientoAhorro{5, {}, std::nullopt}); };
+        c.dialogos.rendimiento = [](QString, DialogoRendimientoAhorro::Guardar g) {
+            return aceptarGuardando(std::move(g), DatosRendimientoAhorro{5, {}, std::nullopt});
+        };
         respuestaTexto_ = RespuestaTextoCinta{QStringLiteral(" Nuevo "), {}};
         esperar(conExito ? c.rendimiento() : c.nuevoSubgrupo());
         QCOMPARE(tituloDelAviso(), QStringLiteral("Ahorros"));
@@ -396,6 +401,68 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/ahorros/12/deposito"), 2);
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Depósito registrado"));
         QVERIFY(!DialogoKit::tope());
+    }
+
+    // El rendimiento, la transferencia y los ajustes del ahorro que el servidor rechaza (500)
+    // dejan su diálogo abierto con lo tecleado; el siguiente intento, aceptado, lo cierra.
+    void dialogoFallidoConservaLoTecleado_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("campoNota");
+        QTest::newRow("rendimiento") << "rendimiento" << "POST" << "/ahorros/12/rendimiento" << "monto" << "150"
+                                     << "nota";
+        QTest::newRow("transferencia") << "transferencia" << "POST" << "/ahorros/12/transferencia" << "monto"
+                                       << "30" << "nota";
+        QTest::newRow("ajustes") << "ajustes" << "PUT" << "/ahorros/12" << "nombre" << "Vacaciones 2027"
+                                 << "notas";
+    }
+    void dialogoFallidoConservaLoTecleado() {
+        QFETCH(QString, caso);
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, campoNota);
+        auto& c = ahorro();
+        const DialogosAhorrosCinta reales = DialogosAhorrosCinta::reales();
+        c.dialogos.rendimiento = reales.rendimiento;
+        c.dialogos.transferir = reales.transferir;
+        c.dialogos.cuenta = reales.cuenta;
+        backend_->responder("GET", "/ahorros", 200,
+                            Json{{"cuentas", Json::array({Json{{"idAhorro", 12}, {"nombre", "Vacaciones"}},
+                                                          Json{{"idAhorro", 30}, {"nombre", "Auto"}}})}});
+        const QString& m = metodo;
+        const QString& r = ruta;
+        backend_->responder(m, r, 500, Json{{"mensaje", "Falla interna"}});
+        auto accion = caso == u"rendimiento"     ? c.rendimiento()
+                      : caso == u"transferencia" ? c.transferir()
+                                                 : c.editarCuenta();
+        DialogoKit* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = DialogoKit::tope()) != nullptr; }));
+        if (auto* t = qobject_cast<DialogoTransferirAhorro*>(d)) t->elegirDestino(30);
+        auto* principal = d->findChild<AppTextfieldRedondeado*>(campo + QStringLiteral("Campo"));
+        auto* nota = d->findChild<AppTextfieldRedondeado*>(campoNota + QStringLiteral("Campo"));
+        QVERIFY(principal && nota);
+        principal->setTexto(valor);
+        nota->setTexto(QStringLiteral("del banco"));
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptar"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas(m, r) == 1 && !d->guardando(); }));
+        QCOMPARE(DialogoKit::tope(), d);
+        QCOMPARE(principal->texto(), valor);
+        QCOMPARE(nota->texto(), QStringLiteral("del banco"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Falla interna"));
+        QVERIFY(!c.ocupado.value());
+
+        backend_->responder(m, r, 200, cintaAhorroJson(250));
+        aceptar->click();
+        esperar(std::move(accion));
+        QCOMPARE(backend_->cuantas(m, r), 2);
+        QVERIFY(!DialogoKit::tope());
+        QCOMPARE(c.cinta.value()->cuenta.saldo, 250.0);
     }
 
     // Mientras un cambio corre, un segundo «Agregar» o un depósito confirmado no mandan nada.
@@ -551,7 +618,7 @@ private Q_SLOTS:
             ++dialogos;
             return nada<DatosOperacionAhorro>();
         };
-        c.dialogos.rendimiento = [&](QString) {
+        c.dialogos.rendimiento = [&](QString, DialogoRendimientoAhorro::Guardar) {
             ++dialogos;
             return nada<DatosRendimientoAhorro>();
         };

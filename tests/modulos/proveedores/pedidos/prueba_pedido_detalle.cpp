@@ -1,9 +1,12 @@
+#include "apoyo/dialogo_guardado_falso.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/dialogo_kit.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/texto_lineas.h"
 #include "marco/plataforma/almacen_preferencias.h"
@@ -335,9 +338,8 @@ private Q_SLOTS:
         esperar(c.cambiarProveedorLinea(c.pedido.value()->lineas.first()));
         QCOMPARE(backend_->ultima().json(), (Json{{"idProveedor", 0}}));
 
-        c.preguntas.encabezado = [](QString,
-                                    QString) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
-            co_return std::pair<QString, QString>(QStringLiteral("   "), QStringLiteral("notas"));
+        c.preguntas.encabezado = [](QString, QString, GuardarEncabezadoPedido g) {
+            return aceptarGuardando(std::move(g), std::pair<QString, QString>(QStringLiteral("   "), QStringLiteral("notas")));
         };
         backend_->olvidarPeticiones();
         esperar(c.editarEncabezado());
@@ -406,9 +408,9 @@ private Q_SLOTS:
         QFETCH(QString, aviso);
         auto& c = abrir(pedidoJson(17, Json::array({lineaJson(4, 8, std::nullopt, 1)})));
         QString titulo;
-        c.preguntas.correo = [&](QString t) -> QCoro::Task<std::optional<QString>> {
+        c.preguntas.correo = [&](QString t, GuardarTextoPedido g) {
             titulo = t;
-            co_return escrito;
+            return aceptarGuardando(std::move(g), escrito);
         };
         backend_->responder("POST", "/pedidos-proveedor/17/enviar-email", 200, Json::object());
         backend_->olvidarPeticiones();
@@ -423,6 +425,52 @@ private Q_SLOTS:
             QCOMPARE(backend_->cuantas(), 0);
         }
         if (!aviso.isEmpty()) QCOMPARE(textoBannerPedido(), aviso);
+    }
+
+    // Los datos del pedido y el correo que el servidor rechaza (500) dejan su diálogo abierto
+    // con lo escrito; el siguiente intento, aceptado, lo cierra.
+    void dialogoFallidoConservaLoEscrito_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("dialogo");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("escrito");
+        QTest::newRow("datos del pedido") << "/pedidos-proveedor/17" << "dialogoEncabezadoPedido" << "notasPedido"
+                                          << "entregar el lunes";
+        QTest::newRow("correo") << "/pedidos-proveedor/17/enviar-email" << "dialogoCorreoPedido"
+                                << "campoDialogoPedido" << "compras@aceros.mx";
+    }
+    void dialogoFallidoConservaLoEscrito() {
+        QFETCH(QString, ruta);
+        QFETCH(QString, dialogo);
+        QFETCH(QString, campo);
+        QFETCH(QString, escrito);
+        auto& c = abrir(pedidoJson(17, Json::array({lineaJson(4, 8, std::nullopt, 1)})));
+        const bool correo = dialogo == u"dialogoCorreoPedido";
+        const QString metodo = correo ? QStringLiteral("POST") : QStringLiteral("PUT");
+        backend_->responder(metodo, ruta, 500, Json{{"mensaje", "Falla interna"}});
+        backend_->olvidarPeticiones();
+        auto tarea = correo ? c.enviarCorreo() : c.editarEncabezado();
+        DialogoTarjeta* d = nullptr;
+        QVERIFY(hastaQue([&] {
+            d = ventana_->findChild<DialogoTarjeta*>(dialogo);
+            return d && d->isVisible();
+        }));
+        auto* f = d->findChild<AppTextfieldRedondeado*>(campo + QStringLiteral("Campo"));
+        QVERIFY(f);
+        f->setTexto(escrito);
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("aceptarDialogoPedido"));
+        aceptar->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas(metodo, ruta) == 1 && !d->guardando(); }));
+        QVERIFY(d->isVisible());
+        QCOMPARE(f->texto(), escrito);
+        QVERIFY(!textoBannerPedido().isEmpty());
+
+        backend_->responder(metodo, ruta, 200, correo ? Json::object() : pedidoJson(17, Json::array()));
+        aceptar->click();
+        esperar(std::move(tarea));
+        QCOMPARE(backend_->cuantas(metodo, ruta), 2);
+        QVERIFY(!DialogoKit::tope());
+        if (correo) QCOMPARE(textoBannerPedido(), QStringLiteral("Pedido enviado a compras@aceros.mx"));
     }
 
     // "Ingresar mercancía" abre la captura con el mapa del grupo y no toca el pedido.

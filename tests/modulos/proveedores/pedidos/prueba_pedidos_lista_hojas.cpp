@@ -1,7 +1,11 @@
+#include "apoyo/dialogo_guardado_falso.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/dialogo_kit.h"
+#include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
@@ -116,13 +120,49 @@ private Q_SLOTS:
                  QStringLiteral(u"05/03/2026 · 2 proveedor(es) · 4 artículo(s) · Est. $1,500"));
     }
 
+    // Un pedido nuevo que el servidor rechaza (500) deja el diálogo con el título escrito; el
+    // siguiente intento, aceptado, lo cierra y abre el pedido.
+    void nuevoPedidoFallidoConservaElTitulo() {
+        backend_->responder("GET", "/pedidos-proveedor", 200, Json::array());
+        auto& c = Registro::instancia().poner(std::make_unique<PedidosListaController>());
+        QVERIFY(hastaQue([&] { return !c.cargando.value(); }));
+        QVariant abierto;
+        c.abrirYEsperar = [&](QString, QVariant a) -> QCoro::Task<QVariant> {
+            abierto = a;
+            co_return QVariant();
+        };
+        backend_->responder("POST", "/pedidos-proveedor", 500, Json{{"mensaje", "Falla interna"}});
+        auto tarea = c.nuevoPedido();
+        DialogoTarjeta* d = nullptr;
+        QVERIFY(hastaQue([&] {
+            d = ventana_->findChild<DialogoTarjeta*>(QStringLiteral("dialogoNuevoPedido"));
+            return d && d->isVisible();
+        }));
+        auto* f = d->findChild<AppTextfieldRedondeado*>(QStringLiteral("campoDialogoPedidoCampo"));
+        f->setTexto(QStringLiteral("Surtido semanal"));
+        auto* crear = d->findChild<QPushButton*>(QStringLiteral("aceptarDialogoPedido"));
+        crear->click();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/pedidos-proveedor") == 1 && !d->guardando(); }));
+        QVERIFY(d->isVisible());
+        QCOMPARE(f->texto(), QStringLiteral("Surtido semanal"));
+        QCOMPARE(textoBannerLista(), QStringLiteral("Falla interna"));
+        QVERIFY(!c.creando.value());
+
+        backend_->responder("POST", "/pedidos-proveedor", 200, Json{{"idPedido", 22}, {"titulo", "Surtido semanal"}});
+        crear->click();
+        esperar(std::move(tarea));
+        QCOMPARE(backend_->cuantas("POST", "/pedidos-proveedor"), 2);
+        QVERIFY(!DialogoKit::tope());
+        QCOMPARE(abierto.toMap().value(QStringLiteral("idPedido")).toLongLong(), 22);
+    }
+
     // Un pedido nuevo con título vacío se crea y se abre; al volver se recarga. "No" al
     // ocultar lo deja; "Ocultar" lo quita sin recargar.
     void nuevoYOcultar() {
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array({resumenJson(3, "Semana")}));
         auto& c = Registro::instancia().poner(std::make_unique<PedidosListaController>());
         QVERIFY(hastaQue([&] { return !c.cargando.value() && c.pedidos.value().size() == 1; }));
-        c.pedirTitulo = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("  "); };
+        c.pedirTitulo = [](GuardarTextoPedido g) { return aceptarGuardando(std::move(g), QStringLiteral("  ")); };
         QVariant abierto;
         c.abrirYEsperar = [&](QString, QVariant a) -> QCoro::Task<QVariant> {
             abierto = a;

@@ -63,14 +63,17 @@ PreguntasPedidoDetalle preguntasDeLaPantalla() {
         if (!texto) co_return std::nullopt;
         co_return parsearMontoCapturado(*texto);
     };
-    p.encabezado = [](QString titulo, QString notas) { return pedirEncabezadoPedido(titulo, notas); };
-    p.correo = [](QString titulo) -> QCoro::Task<std::optional<QString>> {
+    p.encabezado = [](QString titulo, QString notas, GuardarEncabezadoPedido guardar) {
+        return pedirEncabezadoPedido(titulo, notas, std::move(guardar));
+    };
+    p.correo = [](QString titulo, GuardarTextoPedido guardar) -> QCoro::Task<std::optional<QString>> {
         OpcionesTextoPedido op;
         op.titulo = titulo;
         op.etiqueta = QStringLiteral("Correo del destinatario");
         op.aceptar = QStringLiteral("Enviar");
         op.teclado = Qt::ImhEmailCharactersOnly;
         op.nombre = QStringLiteral("dialogoCorreoPedido");
+        op.guardar = std::move(guardar);
         auto tarea = pedirTextoPedido(op);
         co_return co_await std::move(tarea);
     };
@@ -409,19 +412,23 @@ QCoro::Task<> PedidoDetalleController::editarEncabezado() {
     const auto p = pedido.value();
     if (!p) co_return;
     QPointer<PedidoDetalleController> yo(this);
-    auto pregunta = preguntas.encabezado(p->titulo, p->notas);
-    const auto datos = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !datos) co_return;
-    const QString titulo = datos->first.trimmed();
-    const QString notas = datos->second.trimmed();
-    if (titulo.isEmpty()) co_return;
-    try {
-        auto peticion = api_.actualizarEncabezado(idPedido, titulo, notas);
-        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) aplicarPedido(std::move(nuevo));
-    } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
-    }
+    GuardarEncabezadoPedido guardar = [yo](std::pair<QString, QString> datos) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        const QString titulo = datos.first.trimmed();
+        const QString notas = datos.second.trimmed();
+        if (titulo.isEmpty()) co_return true;
+        try {
+            auto peticion = yo->api_.actualizarEncabezado(yo->idPedido, titulo, notas);
+            PedidoProveedorDetalle nuevo = co_await std::move(peticion);
+            if (yo && !yo->cerrado()) yo->aplicarPedido(std::move(nuevo));
+            co_return true;
+        } catch (const ErrorHttp& e) {
+            if (yo && !yo->cerrado()) yo->avisarFalla_(e);
+        }
+        co_return false;
+    };
+    auto pregunta = preguntas.encabezado(p->titulo, p->notas, std::move(guardar));
+    co_await std::move(pregunta);
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarEstado(QString estado) {
@@ -587,25 +594,31 @@ QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoPro
 
 QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedorGrupo> grupo) {
     QPointer<PedidoDetalleController> yo(this);
+    // Un correo mal escrito o un envío fallido dejan el diálogo con lo escrito.
+    GuardarTextoPedido guardar = [yo, grupo](QString texto) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        const QString correo = texto.trimmed();
+        if (correo.isEmpty()) co_return true;
+        if (!correo.contains(u'@')) {
+            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral(u"Escribe un correo válido"));
+            co_return false;
+        }
+        try {
+            auto peticion = yo->api_.enviarEmail(yo->idPedido, correo,
+                                                 grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+            co_await std::move(peticion);
+            if (yo && !yo->cerrado())
+                AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
+            co_return true;
+        } catch (const ErrorHttp& e) {
+            if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
+        }
+        co_return false;
+    };
     auto pregunta = preguntas.correo(QStringLiteral("Enviar ") +
-                                     (grupo ? grupo->nombre : QStringLiteral("pedido completo")));
-    const auto texto = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !texto) co_return;
-    const QString correo = texto->trimmed();
-    if (correo.isEmpty()) co_return;
-    if (!correo.contains(u'@')) {
-        AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral(u"Escribe un correo válido"));
-        co_return;
-    }
-    try {
-        auto peticion = api_.enviarEmail(idPedido, correo,
-                                         grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
-        co_await std::move(peticion);
-        if (yo && !yo->cerrado())
-            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
-    } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
-    }
+                                         (grupo ? grupo->nombre : QStringLiteral("pedido completo")),
+                                     std::move(guardar));
+    co_await std::move(pregunta);
 }
 
 QVariantMap PedidoDetalleController::argumentosIngreso(const PedidoProveedorGrupo& grupo) const {

@@ -5,6 +5,7 @@
 #include "models/articulo_lista_item.h"
 #include "models/pedido_proveedor.h"
 #include "models/proveedor.h"
+#include "modulos/proveedores/pedidos/dialogos_pedido.h"
 
 #include <QList>
 #include <QProperty>
@@ -26,11 +27,13 @@ class ErrorHttp;
 struct PreguntasPedidoDetalle {
     // La cantidad nueva de una línea; sin valor si se cancela o no es un número.
     std::function<QCoro::Task<std::optional<double>>(PedidoProveedorLinea linea)> cantidad;
-    // Título y notas; sin valor si no se guardó.
-    std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>(QString titulo, QString notas)>
+    // Título y notas; sin valor si no se guardó. Manda con `guardar` y sigue abierto si falla.
+    std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>(QString titulo, QString notas,
+                                                                          GuardarEncabezadoPedido guardar)>
         encabezado;
-    // El correo del destinatario tal como se escribió; sin valor si se canceló.
-    std::function<QCoro::Task<std::optional<QString>>(QString titulo)> correo;
+    // El correo del destinatario tal como se escribió; sin valor si se canceló. Envía con
+    // `guardar` y sigue abierto si el envío falla.
+    std::function<QCoro::Task<std::optional<QString>>(QString titulo, GuardarTextoPedido guardar)> correo;
     // El proveedor al que se mueve la línea (0: sin proveedor); sin valor si se descarta.
     std::function<QCoro::Task<std::optional<qint64>>(QList<Proveedor> proveedores, qint64 actual)> proveedor;
     // Los faltantes elegidos, en su orden; sin valor si se descarta la hoja.

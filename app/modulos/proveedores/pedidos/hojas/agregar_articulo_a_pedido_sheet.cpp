@@ -269,7 +269,8 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::crearPedido() {
     const auto cantidad = cantidadValida_();
     if (!cantidad) co_return;
     QPointer<AgregarArticuloAPedidoSheet> yo(this);
-    const auto titulo = co_await pedirTituloNuevoPedido(this);
+    auto pregunta = pedirTituloNuevoPedido({}, this);
+    const auto titulo = co_await std::move(pregunta);
     if (!yo || !titulo || guardando_) co_return;
     auto escritura = [](ApiPedidoProveedorService& api, QString titulo,
                         QList<LineaNuevaPedido> lineas) -> QCoro::Task<PedidoProveedorResumen> {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 
 namespace nuvra {
 
@@ -24,7 +25,7 @@ const QString kOrigenPedidosLista = QStringLiteral("PedidosLista");
 }
 
 PedidosListaController::PedidosListaController(bool cargarAlIniciar)
-    : pedirTitulo([] { return pedirTituloNuevoPedido(); })
+    : pedirTitulo([](GuardarTextoPedido guardar) { return pedirTituloNuevoPedido(std::move(guardar)); })
     , confirmarOcultar([](QString titulo) {
         ConfirmacionDialogo::Opciones op;
         op.textoCancelar = QStringLiteral("No");
@@ -83,21 +84,29 @@ void PedidosListaController::cambiarFiltro(std::optional<QString> estado) {
 QCoro::Task<> PedidosListaController::nuevoPedido() {
     if (creando.value()) co_return;
     QPointer<PedidosListaController> yo(this);
-    auto pregunta = pedirTitulo();
-    const auto titulo = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !titulo || creando.value()) co_return;
-    creando = true;
-    std::optional<qint64> creado;
-    try {
-        auto peticion = api_.crear(titulo->trimmed());
-        const PedidoProveedorDetalle p = co_await std::move(peticion);
-        creado = p.idPedido;
-    } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
-    }
-    if (!yo || yo->cerrado()) co_return;
-    creando = false;
-    if (creado) co_await abrir(*creado);
+    // El pedido se crea con el diálogo abierto; se abre ya cerrado el diálogo.
+    auto creado = std::make_shared<std::optional<qint64>>();
+    GuardarTextoPedido guardar = [yo, creado](QString titulo) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        if (yo->creando.value()) {
+            AppSnackbar::banner(QStringLiteral("Pedido"), QStringLiteral("Espera a que termine el cambio en curso"));
+            co_return false;
+        }
+        yo->creando = true;
+        try {
+            auto peticion = yo->api_.crear(titulo.trimmed());
+            const PedidoProveedorDetalle p = co_await std::move(peticion);
+            *creado = p.idPedido;
+        } catch (const ErrorHttp& e) {
+            if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+        }
+        if (yo && !yo->cerrado()) yo->creando = false;
+        co_return creado->has_value();
+    };
+    auto pregunta = pedirTitulo(std::move(guardar));
+    co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !*creado) co_return;
+    co_await abrir(**creado);
 }
 
 QCoro::Task<> PedidosListaController::abrir(qint64 idPedido) {

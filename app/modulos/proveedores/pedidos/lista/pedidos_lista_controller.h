@@ -2,6 +2,7 @@
 
 #include "marco/controlador.h"
 #include "models/pedido_proveedor.h"
+#include "modulos/proveedores/pedidos/dialogos_pedido.h"
 
 #include <QList>
 #include <QProperty>
@@ -41,8 +42,9 @@ public:
     static QString detalle(const PedidoProveedorResumen& p, bool verCosto);
     bool verCosto() const;
 
-    // Las preguntas y la navegación; las pruebas ponen las suyas.
-    std::function<QCoro::Task<std::optional<QString>>()> pedirTitulo;
+    // Las preguntas y la navegación; las pruebas ponen las suyas. El título del pedido nuevo
+    // se manda con `guardar` y su diálogo sigue abierto si el alta falla.
+    std::function<QCoro::Task<std::optional<QString>>(GuardarTextoPedido guardar)> pedirTitulo;
     std::function<QCoro::Task<bool>(QString titulo)> confirmarOcultar;
     std::function<QCoro::Task<QVariant>(QString ruta, QVariant argumentos)> abrirYEsperar;
 
