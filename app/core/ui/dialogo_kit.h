@@ -120,4 +120,15 @@ private:
     bool sinPredeterminado_ = false;
 };
 
+// El guardado del kit para un diálogo que acepta con un T: lee el valor aceptado y lo pasa a
+// `guardar`. Un valor de otro tipo no tiene nada que guardar y cierra.
+template <class T> DialogoKit::Guardado guardadoQueLee(std::function<QCoro::Task<bool>(T)> guardar) {
+    return [guardar = std::move(guardar)](std::any valor) -> QCoro::Task<bool> {
+        const T* leido = std::any_cast<T>(&valor);
+        if (!leido) co_return true;
+        auto tarea = guardar(*leido);
+        co_return co_await std::move(tarea);
+    };
+}
+
 } // namespace nuvra

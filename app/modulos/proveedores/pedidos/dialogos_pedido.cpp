@@ -44,16 +44,6 @@ QPushButton* pieDialogoPedido(DialogoTarjeta* d, const QString& aceptar, std::fu
     return ok;
 }
 
-// El guardado del kit para un diálogo de pedido que da un T.
-template <class T> DialogoKit::Guardado guardadoDePedido(std::function<QCoro::Task<bool>(T)> guardar) {
-    return [guardar = std::move(guardar)](std::any valor) -> QCoro::Task<bool> {
-        const T* leido = std::any_cast<T>(&valor);
-        if (!leido) co_return true;
-        auto tarea = guardar(*leido);
-        co_return co_await std::move(tarea);
-    };
-}
-
 } // namespace
 
 QLabel* textoDePedido(const QString& texto, RolTexto rol, const char* nombre) {
@@ -79,7 +69,7 @@ QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido op, QWi
     auto* f = new AppTextfieldRedondeado(campo);
     f->setTexto(op.texto);
     d->columna()->addWidget(f);
-    if (op.guardar) d->guardarAntesDeCerrar(guardadoDePedido<QString>(std::move(op.guardar)));
+    if (op.guardar) d->guardarAntesDeCerrar(guardadoQueLee<QString>(std::move(op.guardar)));
     auto aceptar = [d, f] { d->cerrarCon(std::any(f->texto())); };
     QObject::connect(f->lineaEdicion(), &QLineEdit::returnPressed, d, aceptar);
     pieDialogoPedido(d, op.aceptar, aceptar);
@@ -126,7 +116,7 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> pedirEncabezadoPedido(QS
     campoNotas->setTexto(notas);
     d->columna()->addWidget(campoTitulo);
     d->columna()->addWidget(campoNotas);
-    if (guardar) d->guardarAntesDeCerrar(guardadoDePedido<std::pair<QString, QString>>(std::move(guardar)));
+    if (guardar) d->guardarAntesDeCerrar(guardadoQueLee<std::pair<QString, QString>>(std::move(guardar)));
     auto aceptar = [d, campoTitulo, campoNotas] {
         d->cerrarCon(std::any(std::pair<QString, QString>(campoTitulo->texto(), campoNotas->texto())));
     };

@@ -48,6 +48,7 @@ ClavesEnDuda& clavesCargoAuto() {
 }
 
 const QString kTituloCargosAutoDlg = QStringLiteral("Cargos automáticos");
+const QString kFallaAccion = QStringLiteral("No se pudo completar la acción");
 
 QLabel* textoCargoAutoDlg(const QString& texto, int px, QFont::Weight peso, std::optional<QColor> color = {}) {
     auto* l = new QLabel(texto);
@@ -384,10 +385,12 @@ DialogoKit* paginaConAccionesCargoAuto(QWidget* ventana, const QString& titulo, 
                            {}, {});
 }
 
-QCoro::Task<std::any> abrirCargoAutoDlg(QWidget* contexto, std::function<DialogoKit*(QWidget*)> crear) {
+QCoro::Task<std::any> abrirCargoAutoDlg(QWidget* contexto, std::function<DialogoKit*(QWidget*)> crear,
+                                        DialogoKit::Guardado guardado = {}) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::any();
     DialogoKit* d = crear(ventana);
+    if (guardado) d->guardarAntesDeCerrar(std::move(guardado));
     co_return co_await DialogoKit::abrirYEsperar(d);
 }
 
@@ -701,49 +704,72 @@ QCoro::Task<std::optional<AccionCargoAuto>> mostrarMenuCargoAuto(QWidget* contex
     co_return detalle::comoOpcional<AccionCargoAuto>(r);
 }
 
-QCoro::Task<std::optional<DatosNuevoCargoAuto>> mostrarFormularioCargoAuto(QString nombreGrupo, QWidget* contexto) {
+QCoro::Task<std::optional<DatosNuevoCargoAuto>>
+mostrarFormularioCargoAuto(QString nombreGrupo, QWidget* contexto, GuardarCargoAuto<DatosNuevoCargoAuto> guardar) {
     const EstadoFormCargoAuto estado = EstadoFormCargoAuto::nuevo(ahora().date());
     std::function<DialogoKit*(QWidget*)> crear = [nombreGrupo, estado](QWidget* v) {
         return cargo_auto_ventanas::paginaFormulario(v, nombreGrupo, estado);
     };
-    auto abrir = abrirCargoAutoDlg(contexto, crear);
+    DialogoKit::Guardado guardado;
+    if (guardar) guardado = guardadoQueLee<DatosNuevoCargoAuto>(std::move(guardar));
+    auto abrir = abrirCargoAutoDlg(contexto, crear, std::move(guardado));
     const std::any r = co_await std::move(abrir);
     co_return detalle::comoOpcional<DatosNuevoCargoAuto>(r);
 }
 
 QCoro::Task<std::optional<QString>> pedirSubgrupoCargoAuto(CintaCargoAuto cargo, QStringList sugerencias,
-                                                          QWidget* contexto) {
+                                                          QWidget* contexto, GuardarCargoAuto<QString> guardar) {
     std::function<DialogoKit*(QWidget*)> crear = [cargo, sugerencias](QWidget* v) {
         return cargo_auto_ventanas::paginaSubgrupo(v, cargo, sugerencias);
     };
-    auto abrir = abrirCargoAutoDlg(contexto, crear);
+    DialogoKit::Guardado guardado;
+    if (guardar) {
+        // Un nombre vacío no manda nada: cierra sin subgrupo, como siempre.
+        GuardarCargoAuto<QString> recortado = [guardar = std::move(guardar)](QString nombre) -> QCoro::Task<bool> {
+            if (nombre.trimmed().isEmpty()) co_return true;
+            auto tarea = guardar(nombre.trimmed());
+            co_return co_await std::move(tarea);
+        };
+        guardado = guardadoQueLee<QString>(std::move(recortado));
+    }
+    auto abrir = abrirCargoAutoDlg(contexto, crear, std::move(guardado));
     const std::any r = co_await std::move(abrir);
     const auto nombre = detalle::comoOpcional<QString>(r);
     if (!nombre || nombre->trimmed().isEmpty()) co_return std::nullopt;
     co_return nombre->trimmed();
 }
 
-QCoro::Task<std::optional<ResultadoCapturaCinta>> pedirEdicionCargoAuto(CintaCargoAuto cargo, QWidget* contexto) {
+QCoro::Task<std::optional<ResultadoCapturaCinta>>
+pedirEdicionCargoAuto(CintaCargoAuto cargo, QWidget* contexto, GuardarCargoAuto<ResultadoCapturaCinta> guardar) {
     std::function<DialogoKit*(QWidget*)> crear = [cargo](QWidget* v) {
         return cargo_auto_ventanas::paginaEdicion(v, cargo);
     };
-    auto abrir = abrirCargoAutoDlg(contexto, crear);
+    // Un texto sin monto no cierra el formulario: se dice y lo tecleado se queda para corregirlo.
+    GuardarCargoAuto<QString> leer = [guardar = std::move(guardar)](QString texto) -> QCoro::Task<bool> {
+        const auto parseado = parsearRenglonCinta(texto);
+        if (!parseado || !(parseado->monto > 0)) {
+            AppSnackbar::validacion(QStringLiteral("Escribe monto y concepto, ej. 300 renta"));
+            co_return false;
+        }
+        if (!guardar) co_return true;
+        auto tarea = guardar(*parseado);
+        co_return co_await std::move(tarea);
+    };
+    auto abrir = abrirCargoAutoDlg(contexto, crear, guardadoQueLee<QString>(std::move(leer)));
     const std::any r = co_await std::move(abrir);
     const auto texto = detalle::comoOpcional<QString>(r);
     if (!texto) co_return std::nullopt;
-    auto parseado = parsearRenglonCinta(*texto);
-    if (!parseado || !(parseado->monto > 0)) {
-        AppSnackbar::validacion(QStringLiteral("Escribe monto y concepto, ej. 300 renta"));
-        co_return std::nullopt;
-    }
-    co_return parseado;
+    co_return parsearRenglonCinta(*texto);
 }
 
-QCoro::Task<std::optional<int>> mostrarDialogoAdelantoCargoAuto(CintaCargoAuto cargo, QWidget* contexto) {
+QCoro::Task<std::optional<int>> mostrarDialogoAdelantoCargoAuto(CintaCargoAuto cargo, QWidget* contexto,
+                                                                GuardarCargoAuto<int> guardar) {
     std::function<DialogoKit*(QWidget*)> crear = [cargo](QWidget* v) {
         return cargo_auto_ventanas::paginaAdelanto(v, cargo);
     };
-    auto abrir = abrirCargoAutoDlg(contexto, crear);
+    DialogoKit::Guardado guardado;
+    if (guardar) guardado = guardadoQueLee<int>(std::move(guardar));
+    auto abrir = abrirCargoAutoDlg(contexto, crear, std::move(guardado));
     const std::any r = co_await std::move(abrir);
     co_return detalle::comoOpcional<int>(r);
 }
@@ -759,6 +785,21 @@ QCoro::Task<DecisionCargoPausado> mostrarDialogoCargoPausado(CintaCargoAuto carg
 
 // --- Correr una acción ---
 
+QCoro::Task<bool> mandarCargoAutoDesdeFormulario(std::shared_ptr<std::optional<ResultadoCargoAutoCinta>> destino,
+                                                 std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar,
+                                                 QString titulo, QString falla) {
+    try {
+        auto llamada = llamar();
+        *destino = co_await std::move(llamada);
+        co_return true;
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, falla);
+    }
+    co_return false;
+}
+
 QCoro::Task<std::optional<ResultadoCargoAutoCinta>>
 ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringList sugerencias,
                         bool confirmarCancelar) {
@@ -767,6 +808,8 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
         auto& api = buscar<ApiClienteService>();
         const QString diaMes = diaMesProximoCargoAuto(cargo);
         const qint64 id = cargo.idCargo;
+        // Lo que contestó el servidor a un formulario que mandó con el formulario abierto.
+        auto respuesta = std::make_shared<std::optional<ResultadoCargoAutoCinta>>();
         switch (accion) {
         case A::cobrarYa: {
             const QString clave = clavesCargoAuto().clave(QStringLiteral("ya|%1|").arg(id) +
@@ -778,16 +821,20 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
             co_return r;
         }
         case A::adelantar: {
-            auto dialogo = mostrarDialogoAdelantoCargoAuto(cargo);
-            const std::optional<int> periodos = co_await std::move(dialogo);
-            if (!periodos) co_return std::nullopt;
-            const QString clave =
-                clavesCargoAuto().clave(QStringLiteral("adelanto|%1|%2|").arg(id).arg(*periodos) +
-                                            cargo.proximaFecha.value_or(QString()),
-                                        [&] { return claveAdelantoCargoAuto(cargo, *periodos); });
-            auto llamada =
-                clavesCargoAuto().esperar(clave, api.adelantarCargoAutoCinta(id, clave, *periodos));
-            ResultadoCargoAutoCinta r = co_await llamada;
+            GuardarCargoAuto<int> guardar = [respuesta, &api, cargo, id](int periodos) {
+                std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, cargo, id, periodos] {
+                    const QString clave =
+                        clavesCargoAuto().clave(QStringLiteral("adelanto|%1|%2|").arg(id).arg(periodos) +
+                                                    cargo.proximaFecha.value_or(QString()),
+                                                [&] { return claveAdelantoCargoAuto(cargo, periodos); });
+                    return clavesCargoAuto().esperar(clave, api.adelantarCargoAutoCinta(id, clave, periodos));
+                };
+                return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg, kFallaAccion);
+            };
+            auto dialogo = mostrarDialogoAdelantoCargoAuto(cargo, nullptr, std::move(guardar));
+            co_await std::move(dialogo);
+            if (!*respuesta) co_return std::nullopt;
+            const ResultadoCargoAutoCinta& r = **respuesta;
             const QString pagado = r.cargo ? r.cargo->etiquetaPagadoHasta() : QString();
             AppSnackbar::exito(pagado.isEmpty() ? QStringLiteral("Adelanto agregado")
                                                 : QStringLiteral("Adelanto agregado. ") + pagado,
@@ -812,11 +859,15 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
             co_return co_await std::move(llamada);
         }
         case A::editar: {
-            auto dialogo = pedirEdicionCargoAuto(cargo);
-            const auto captura = co_await std::move(dialogo);
-            if (!captura) co_return std::nullopt;
-            auto llamada = api.editarCargoAutoCinta(CargoAutoCambio{id, captura->texto, captura->concepto, captura->monto});
-            co_return co_await std::move(llamada);
+            GuardarCargoAuto<ResultadoCapturaCinta> guardar = [respuesta, &api, id](ResultadoCapturaCinta captura) {
+                std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, id, captura] {
+                    return api.editarCargoAutoCinta(CargoAutoCambio{id, captura.texto, captura.concepto, captura.monto});
+                };
+                return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg, kFallaAccion);
+            };
+            auto dialogo = pedirEdicionCargoAuto(cargo, nullptr, std::move(guardar));
+            co_await std::move(dialogo);
+            co_return *respuesta;
         }
         case A::cancelar: {
             if (confirmarCancelar) {
@@ -832,11 +883,16 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
             co_return co_await std::move(llamada);
         }
         case A::reanudar: {
-            auto dialogo = pedirSubgrupoCargoAuto(cargo, sugerencias);
+            GuardarCargoAuto<QString> guardar = [respuesta, &api, id](QString nombre) {
+                std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, id, nombre] {
+                    return api.reanudarCargoAutoCinta(id, nombre);
+                };
+                return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg, kFallaAccion);
+            };
+            auto dialogo = pedirSubgrupoCargoAuto(cargo, sugerencias, nullptr, std::move(guardar));
             const std::optional<QString> nombre = co_await std::move(dialogo);
-            if (!nombre) co_return std::nullopt;
-            auto llamada = api.reanudarCargoAutoCinta(id, *nombre);
-            ResultadoCargoAutoCinta r = co_await std::move(llamada);
+            if (!nombre || !*respuesta) co_return std::nullopt;
+            const ResultadoCargoAutoCinta& r = **respuesta;
             AppSnackbar::exito(QStringLiteral("El cargo sigue en «") + *nombre + QStringLiteral("»"),
                                kTituloCargosAutoDlg);
             co_return r;
@@ -847,7 +903,7 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloCargosAutoDlg, mensajeDesdeDio(e));
     } catch (...) {
-        AppSnackbar::banner(kTituloCargosAutoDlg, QStringLiteral("No se pudo completar la acción"));
+        AppSnackbar::banner(kTituloCargosAutoDlg, kFallaAccion);
     }
     co_return std::nullopt;
 }

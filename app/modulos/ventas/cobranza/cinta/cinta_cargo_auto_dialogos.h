@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -61,17 +63,34 @@ struct EstadoFormCargoAuto {
 // La hoja de un cargo: la acción elegida, o nada al cerrarla.
 QCoro::Task<std::optional<AccionCargoAuto>> mostrarMenuCargoAuto(QWidget* contexto, CintaCargoAuto cargo,
                                                                 bool conAbrirCinta = false);
-QCoro::Task<std::optional<DatosNuevoCargoAuto>> mostrarFormularioCargoAuto(QString nombreGrupo,
-                                                                          QWidget* contexto = nullptr);
+
+// Los formularios de un cargo que mandan algo al servidor lo hacen con el formulario abierto:
+// `guardar` recibe lo aceptado y solo si da true el formulario se cierra y lo devuelve. Si da
+// false (ya dijo la falla), el formulario sigue con lo tecleado. Sin `guardar`, se cierra al
+// aceptar.
+template <class T> using GuardarCargoAuto = std::function<QCoro::Task<bool>(T)>;
+
+QCoro::Task<std::optional<DatosNuevoCargoAuto>>
+mostrarFormularioCargoAuto(QString nombreGrupo, QWidget* contexto = nullptr,
+                           GuardarCargoAuto<DatosNuevoCargoAuto> guardar = {});
 // El subgrupo recortado donde sigue un cargo en pausa; nada si queda vacío o se cancela.
 QCoro::Task<std::optional<QString>> pedirSubgrupoCargoAuto(CintaCargoAuto cargo, QStringList sugerencias,
-                                                          QWidget* contexto = nullptr);
-// El monto y concepto nuevos; nada al cancelar o con un texto sin monto mayor que cero.
-QCoro::Task<std::optional<ResultadoCapturaCinta>> pedirEdicionCargoAuto(CintaCargoAuto cargo,
-                                                                        QWidget* contexto = nullptr);
+                                                          QWidget* contexto = nullptr,
+                                                          GuardarCargoAuto<QString> guardar = {});
+// El monto y concepto nuevos; nada al cancelar. Un texto sin monto mayor que cero no se
+// acepta: se dice y el formulario sigue.
+QCoro::Task<std::optional<ResultadoCapturaCinta>>
+pedirEdicionCargoAuto(CintaCargoAuto cargo, QWidget* contexto = nullptr,
+                      GuardarCargoAuto<ResultadoCapturaCinta> guardar = {});
 // Cuántos periodos cobrar por adelantado, de 1 a 60.
-QCoro::Task<std::optional<int>> mostrarDialogoAdelantoCargoAuto(CintaCargoAuto cargo,
-                                                                QWidget* contexto = nullptr);
+QCoro::Task<std::optional<int>> mostrarDialogoAdelantoCargoAuto(CintaCargoAuto cargo, QWidget* contexto = nullptr,
+                                                                GuardarCargoAuto<int> guardar = {});
+
+// Corre una llamada de cargos automáticos desde el guardado de un formulario: deja la
+// respuesta en `destino` y da true; si falla, lo dice en «titulo» y da false.
+QCoro::Task<bool> mandarCargoAutoDesdeFormulario(std::shared_ptr<std::optional<ResultadoCargoAutoCinta>> destino,
+                                                 std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar,
+                                                 QString titulo, QString falla);
 // Cerrar la pregunta cuenta como «Después».
 QCoro::Task<DecisionCargoPausado> mostrarDialogoCargoPausado(CintaCargoAuto cargo, QWidget* contexto = nullptr);
 

@@ -238,7 +238,7 @@ public:
     // Los diálogos de la fusión; las pruebas los cambian por respuestas fijas.
     std::function<QCoro::Task<std::optional<ResultadoDialogoFusion>>(
         QList<OpcionDestinoFusion> opciones, std::optional<qint64> idPreseleccionado, int subgrupos, int ventas,
-        double montoSubgrupos, double montoVentas)>
+        double montoSubgrupos, double montoVentas, std::function<QCoro::Task<bool>(ResultadoDialogoFusion)> guardar)>
         elegirDestinoFusion;
     std::function<QCoro::Task<AccionSoloVentas>(bool permitirUnir)> preguntarFusionSoloVentas;
 

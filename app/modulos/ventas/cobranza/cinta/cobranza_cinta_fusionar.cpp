@@ -170,42 +170,52 @@ QCoro::Task<> CobranzaCintaController::fusionarEnCinta_(QList<qint64> idCuentas,
     std::optional<qint64> sugerido;
     if (!idCuentas.isEmpty()) sugerido = idCuentas.first();
     QPointer<CobranzaCintaController> yo(this);
-    auto dialogo = elegirDestinoFusion(opciones, sugerido, int(idCuentas.size()), int(idsVenta.size()),
-                                       montoSubgrupos, montoVentas);
-    const std::optional<ResultadoDialogoFusion> r = co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !r) co_return;
-    FusionCinta datos;
-    datos.idCliente = idCliente;
-    datos.idCuentas = idCuentas;
-    datos.idsVenta = idsVenta;
-    if (r->idCuenta && *r->idCuenta >= 1)
-        datos.idCuentaDestino = *r->idCuenta;
-    else
-        datos.nombreGrupoDestino = r->nombreNuevo.trimmed();
-    datos.aplicaIva = r->aplicaIva;
-    const QString semilla = QString::number(idCliente) + u'-' + unirIdsFusion(idCuentas) +
-                            QStringLiteral("-v") + unirIdsFusion(idsVenta);
-    const QString llave = claves_.clave(
-        QStringLiteral("cinta-fusionar"), semilla,
-        QStringLiteral("cinta-fusionar|") + semilla + u'|' + QString::number(datos.idCuentaDestino) + u'|' +
-            datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
-    datos.idempotencyKey = llave;
-    guardando = true;
-    std::optional<ResultadoFusionarCinta> hecho;
-    try {
-        auto envio = claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos)));
-        hecho = co_await envio;
-    } catch (const ErrorHttp& e) {
-        if (yo) {
-            yo->guardando = false;
-            AppSnackbar::banner(kTituloFusionarCinta, mensajeDesdeDio(e));
+    // La fusión se manda con el diálogo abierto: si el servidor falla, el diálogo sigue con el
+    // destino y el nombre tecleado para intentarlo otra vez.
+    auto hecha = std::make_shared<std::optional<ResultadoFusionarCinta>>();
+    std::function<QCoro::Task<bool>(ResultadoDialogoFusion)> guardar =
+        [yo, idCuentas, idsVenta, hecha](ResultadoDialogoFusion r) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        FusionCinta datos;
+        datos.idCliente = yo->idCliente;
+        datos.idCuentas = idCuentas;
+        datos.idsVenta = idsVenta;
+        if (r.idCuenta && *r.idCuenta >= 1)
+            datos.idCuentaDestino = *r.idCuenta;
+        else
+            datos.nombreGrupoDestino = r.nombreNuevo.trimmed();
+        datos.aplicaIva = r.aplicaIva;
+        const QString semilla = QString::number(yo->idCliente) + u'-' + unirIdsFusion(idCuentas) +
+                                QStringLiteral("-v") + unirIdsFusion(idsVenta);
+        const QString llave = yo->claves_.clave(
+            QStringLiteral("cinta-fusionar"), semilla,
+            QStringLiteral("cinta-fusionar|") + semilla + u'|' + QString::number(datos.idCuentaDestino) + u'|' +
+                datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
+        datos.idempotencyKey = llave;
+        yo->guardando = true;
+        try {
+            auto envio = yo->claves_.esperar(llave, yo->apiCliente_.fusionarCintaCxc(std::move(datos)));
+            *hecha = co_await envio;
+        } catch (const ErrorHttp& e) {
+            if (yo) {
+                yo->guardando = false;
+                AppSnackbar::banner(kTituloFusionarCinta, mensajeDesdeDio(e));
+            }
+            co_return false;
+        } catch (...) {
+            if (yo) yo->guardando = false;
+            throw;
         }
+        co_return true;
+    };
+    auto dialogo = elegirDestinoFusion(opciones, sugerido, int(idCuentas.size()), int(idsVenta.size()),
+                                       montoSubgrupos, montoVentas, std::move(guardar));
+    co_await std::move(dialogo);
+    if (!yo || yo->cerrado() || !*hecha) {
+        if (yo && *hecha) yo->guardando = false;
         co_return;
-    } catch (...) {
-        if (yo) yo->guardando = false;
-        throw;
     }
-    if (!yo || yo->cerrado()) co_return;
+    const auto& hecho = *hecha;
     cancelarModoFusionar();
     cinta = hecho->cinta;
     AppSnackbar::banner(kTituloFusionarCinta,

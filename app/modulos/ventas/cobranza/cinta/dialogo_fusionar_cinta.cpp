@@ -178,11 +178,13 @@ void DialogoFusionarCinta::confirmar() {
 
 QCoro::Task<std::optional<ResultadoDialogoFusion>>
 DialogoFusionarCinta::mostrar(QList<OpcionDestinoFusion> opciones, std::optional<qint64> idPreseleccionado,
-                              int subgrupos, int ventas, double montoSubgrupos, double montoVentas) {
+                              int subgrupos, int ventas, double montoSubgrupos, double montoVentas,
+                              Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay();
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoFusionarCinta(ventana, std::move(opciones), idPreseleccionado, subgrupos, ventas,
                                        montoSubgrupos, montoVentas);
+    if (guardar) d->guardarAntesDeCerrar(guardadoQueLee<ResultadoDialogoFusion>(std::move(guardar)));
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* v = std::any_cast<ResultadoDialogoFusion>(&r)) co_return *v;
     co_return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/ui/dialogo_tarjeta.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/fusion_cinta.h"
@@ -23,9 +25,12 @@ public:
     DialogoFusionarCinta(QWidget* ventana, QList<OpcionDestinoFusion> opciones, std::optional<qint64> idPreseleccionado,
                          int subgrupos, int ventas, double montoSubgrupos, double montoVentas);
 
+    // Con `guardar`, la fusión se manda con el diálogo abierto y solo se cierra si se hizo; si
+    // no, sigue con el destino, el nombre tecleado y el IVA elegidos.
+    using Guardar = std::function<QCoro::Task<bool>(ResultadoDialogoFusion)>;
     static QCoro::Task<std::optional<ResultadoDialogoFusion>>
     mostrar(QList<OpcionDestinoFusion> opciones, std::optional<qint64> idPreseleccionado, int subgrupos, int ventas,
-            double montoSubgrupos, double montoVentas);
+            double montoSubgrupos, double montoVentas, Guardar guardar = {});
 
     qint64 idDestino() const { return idDestino_; }
     bool aplicaIva() const { return aplicaIva_; }

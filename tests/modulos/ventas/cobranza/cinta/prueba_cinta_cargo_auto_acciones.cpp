@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVariantMap>
@@ -226,6 +227,85 @@ private Q_SLOTS:
         QCOMPARE(envio.json()["periodos"].get<int>(), 60);
         QVERIFY(envio.cabecera("Idempotency-Key").startsWith(QStringLiteral("cargo-auto-adelanto-7-2025-03-05-60-")));
         QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Adelanto agregado"));
+    }
+
+    // Los formularios que mandan algo: un 500 deja el formulario abierto con lo tecleado y dice
+    // la falla; el reintento que sí guarda lo cierra. `accion` -1 es el cargo nuevo del subgrupo.
+    void formularioQueFallaSigueAbierto_data() {
+        QTest::addColumn<int>("accion");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("nuevo") << -1 << "ACTIVO" << "Cargo automático" << "capturaCargoAuto" << "450 luz"
+                               << "guardarCargoAuto" << "POST" << "/clientes/15/cuentas-cxc/cargos-auto";
+        QTest::newRow("editar") << int(AccionCargoAuto::editar) << "ACTIVO" << "Editar cargo automático"
+                                << "capturaEdicionCargoAuto" << "450 luz" << "guardarEdicionCargoAuto" << "PATCH"
+                                << "/cuentas-cxc/cargos-auto/7";
+        QTest::newRow("adelanto") << int(AccionCargoAuto::adelantar) << "ACTIVO" << "Cobrar por adelantado"
+                                  << "periodosAdelantoCargoAuto" << "3" << "agregarAdelantoCargoAuto" << "POST"
+                                  << "/cuentas-cxc/cargos-auto/7/adelantar";
+        QTest::newRow("subgrupo") << int(AccionCargoAuto::reanudar) << "PAUSADO_SIN_SUBGRUPO"
+                                  << "Continuar en subgrupo" << "subgrupoCargoAuto" << "Luz" << "continuarCargoAuto"
+                                  << "PATCH" << "/cuentas-cxc/cargos-auto/7/reanudar";
+    }
+    void formularioQueFallaSigueAbierto() {
+        QFETCH(int, accion);
+        QFETCH(QString, estado);
+        QFETCH(QString, titulo);
+        QFETCH(QString, campo);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, boton);
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        auto& c = abrir(cintaCargosJson(Json::array({cargoJson(7)})));
+        backend_->responder(metodo, ruta, 500, Json{{"message", "caído"}});
+        if (accion < 0)
+            lanzar(c.crearCargoAutoInteractivo(*c.grupoManualPorNombre(QStringLiteral("Renta"))));
+        else
+            lanzar(c.accionCargoAuto(AccionCargoAuto(accion), cargoDe(cargoJson(7, estado))));
+        PaginaModal* p = nullptr;
+        QTRY_VERIFY((p = modalTitulada(titulo)));
+        QPointer<PaginaModal> vigilado(p);
+        auto* e = p->findChild<QLineEdit*>(campo);
+        QVERIFY(e);
+        e->setText(tecleado);
+        tocar(p, boton.toLatin1().constData());
+        QTRY_COMPARE(backend_->peticiones(metodo, ruta).size(), 1);
+        QTRY_COMPARE(tituloDelAviso(), QStringLiteral("Cargos automáticos"));
+        QVERIFY(!mensajeDelAviso().isEmpty());
+        QTRY_VERIFY(!p->guardando());
+        QVERIFY(vigilado && p->isVisible());
+        QCOMPARE(e->text(), tecleado);
+        QCOMPARE(c.cinta.value()->cargosAuto.size(), 1);
+
+        AppBanner::cerrarActual();
+        backend_->responder(metodo, ruta, 200,
+                            Json{{"cargo", cargoJson(7)}, {"cinta", cintaCargosJson(Json::array(), Json::array(), {"Otro"})}});
+        tocar(p, boton.toLatin1().constData());
+        QTRY_VERIFY(!vigilado || !vigilado->isVisible());
+        QCOMPARE(backend_->peticiones(metodo, ruta).size(), 2);
+        QTRY_COMPARE(c.grupos().value(0).nombreGrupo, QStringLiteral("Otro"));
+    }
+
+    // Un texto sin monto en la edición no cierra el formulario ni manda nada.
+    void edicionSinMontoSigueAbierta() {
+        auto& c = abrir(cintaCargosJson(Json::array({cargoJson(7)})));
+        lanzar(c.accionCargoAuto(AccionCargoAuto::editar, cargoDe(cargoJson(7))));
+        PaginaModal* p = nullptr;
+        QTRY_VERIFY((p = modalTitulada(QStringLiteral("Editar cargo automático"))));
+        auto* e = p->findChild<QLineEdit*>(QStringLiteral("capturaEdicionCargoAuto"));
+        e->setText(QStringLiteral("renta sin monto"));
+        tocar(p, "guardarEdicionCargoAuto");
+        QTRY_VERIFY(!p->guardando());
+        QVERIFY(p->isVisible());
+        QCOMPARE(e->text(), QStringLiteral("renta sin monto"));
+        QCOMPARE(backend_->peticiones("PATCH", "/cuentas-cxc/cargos-auto/7").size(), 0);
+        tocar(p, "cancelarCargoAuto");
+        QTRY_VERIFY(!modalTitulada(QStringLiteral("Editar cargo automático")));
     }
 
     void confirmaciones_data() {

@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/dialogo_guardado_falso.h"
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
@@ -105,12 +106,15 @@ class PruebaFacturaCinta : public QObject, protected MontajeCliente {
             co_return CobranzaCintaController::AccionSoloVentas::cancelar;
         };
         c.elegirDestinoFusion = [this](QList<OpcionDestinoFusion> opciones, std::optional<qint64> sugerido, int, int,
-                                       double subgrupos, double ventas)
+                                       double subgrupos, double ventas,
+                                       std::function<QCoro::Task<bool>(ResultadoDialogoFusion)> guardar)
             -> QCoro::Task<std::optional<ResultadoDialogoFusion>> {
             opcionesFusion_ = opciones;
             sugeridoFusion_ = sugerido;
             montosFusion_ = {subgrupos, ventas};
-            co_return respuestaFusion_;
+            if (!respuestaFusion_) co_return std::nullopt;
+            auto aceptar = aceptarGuardando(std::move(guardar), *respuestaFusion_);
+            co_return co_await std::move(aceptar);
         };
         return c;
     }
@@ -356,6 +360,30 @@ private Q_SLOTS:
         QVERIFY(!c.modoFusionar.value());
         hastaQue([&] { return c.grupoActivo.value() == u"Luz"; });
         QCOMPARE(c.grupoActivo.value(), QStringLiteral("Luz"));
+    }
+
+    // La fusión se manda con el diálogo abierto: un 500 no lo cierra ni deja el modo de fusionar,
+    // y el reintento lleva la misma clave y sí cierra.
+    void fusionQueFallaNoCierraElDialogo() {
+        auto& c = abrirFusion();
+        c.iniciarFusionar(QStringLiteral("Renta"));
+        c.toggleChipFusion(QStringLiteral("Luz"));
+        respuestaFusion_ = ResultadoDialogoFusion{std::nullopt, QStringLiteral("Nuevo"), false};
+        const QString ruta = QStringLiteral("/clientes/15/cuentas-cxc/fusionar");
+        backend_->responder("POST", ruta, 500, Json{{"message", "caído"}});
+        esperar(c.continuarFusionar());
+        QCOMPARE(backend_->peticiones("POST", ruta).size(), 1);
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Fusionar"));
+        QVERIFY(!mensajeDelAviso().isEmpty());
+        QVERIFY(c.modoFusionar.value());
+        QVERIFY(!c.guardando.value());
+        backend_->responder("POST", ruta, 200, Json{{"nombreGrupoDestino", "Nuevo"}});
+        esperar(c.continuarFusionar());
+        const auto p = backend_->peticiones("POST", ruta);
+        QCOMPARE(p.size(), 2);
+        QCOMPARE(p[1].cabecera("Idempotency-Key"), p[0].cabecera("Idempotency-Key"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Fusionado en «Nuevo»"));
+        QVERIFY(!c.modoFusionar.value());
     }
 
     void vistaPreviaDeLaFusion() {
