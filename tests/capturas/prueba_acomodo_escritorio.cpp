@@ -56,8 +56,6 @@ private:
 // Defectos ya vistos y aún sin remedio: se anotan en la salida de la prueba (para no perderlos
 // de vista) sin hacerla fallar. Cada página que se arregla sale de la lista.
 bool pendiente(const QString& pagina, const QString& defecto) {
-    // En 900×600 la franja de pagos próximos de la cinta aprieta sus renglones de botones.
-    static const QStringList acomodo{QStringLiteral("cinta-pagos-proximos-franja")};
     // Iconos y textos del oscuro que todavía no llegan a su contraste.
     static const QStringList contraste{
         QStringLiteral("cinta-revision-bloqueada"), QStringLiteral("cinta-revision-lista"),
@@ -68,8 +66,7 @@ bool pendiente(const QString& pagina, const QString& defecto) {
         QStringLiteral("menu-reportes-empresa"),    QStringLiteral("menu-reportes-propio"),
         QStringLiteral("perfil-cargado"),           QStringLiteral("saldos-panel"),
         QStringLiteral("terminal-mp-cobro-terminacion")};
-    if (defecto.contains(QLatin1String("Poco contraste"))) return contraste.contains(pagina);
-    return acomodo.contains(pagina) && !defecto.startsWith(nombreDeVentana(ventanasEscritorio().first()));
+    return defecto.contains(QLatin1String("Poco contraste")) && contraste.contains(pagina);
 }
 
 } // namespace
