@@ -88,7 +88,9 @@ std::optional<QColor> colorUnico(const QImage& icono) {
             if (qAbs(qRed(p) - medio.red()) + qAbs(qGreen(p) - medio.green()) + qAbs(qBlue(p) - medio.blue()) > 48)
                 ++lejos;
         }
-    if (lejos * 10 > n) return std::nullopt;
+    // Un glifo de otro color sobre su propio círculo (una insignia, la foto vacía de un perfil)
+    // ocupa poco: basta un 3 % de píxeles lejos del medio para que sean dos colores.
+    if (lejos * 33 > n) return std::nullopt;
     return medio;
 }
 
