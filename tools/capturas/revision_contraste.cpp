@@ -96,7 +96,11 @@ std::optional<QColor> colorUnico(const QImage& icono) {
 
 void revisarColor(const QWidget* w, const QString& texto, const QColor& color, const QImage& captura,
                   const QWidget* raiz, QStringList& r, bool icono = false) {
-    const QRect rect(w->mapTo(raiz, QPoint(0, 0)), w->size());
+    // Solo la parte que se ve: lo recortado por un área desplazable queda bajo otra cosa (un pie
+    // fijo, un botón) y su color no es el fondo del texto.
+    const QRect visible = w->visibleRegion().boundingRect();
+    if (visible.isEmpty()) return;
+    const QRect rect(w->mapTo(raiz, visible.topLeft()), visible.size());
     const QColor fondo = icono ? fondoDominante(captura, rect, color) : fondoDominante(captura, rect);
     const QColor visto = mezclaOpaca(fondo, color, color.alphaF());
     const double razon = razonContraste(visto, fondo);
