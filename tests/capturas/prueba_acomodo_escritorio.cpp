@@ -53,25 +53,6 @@ private:
     int alto_;
 };
 
-// Defectos ya vistos y aún sin remedio: se anotan en la salida de la prueba (para no perderlos
-// de vista) sin hacerla fallar. Cada página que se arregla sale de la lista.
-bool pendiente(const QString& pagina, const QString& defecto) {
-    // En 900×600 la franja de pagos próximos de la cinta aprieta sus renglones de botones.
-    static const QStringList acomodo{QStringLiteral("cinta-pagos-proximos-franja")};
-    // Iconos y textos del oscuro que todavía no llegan a su contraste.
-    static const QStringList contraste{
-        QStringLiteral("cinta-revision-bloqueada"), QStringLiteral("cinta-revision-lista"),
-        QStringLiteral("configuracion-ventas"),     QStringLiteral("detalle-articulo-con-fotos"),
-        QStringLiteral("detalle-articulo-galeria-producto"), QStringLiteral("detalle-articulo-hoja-compatibles"),
-        QStringLiteral("detalle-articulo-sin-fotos"), QStringLiteral("ingreso-mercancia-detalle"),
-        QStringLiteral("kit-visor-imagen"),         QStringLiteral("licencias-formulario-simple"),
-        QStringLiteral("menu-reportes-empresa"),    QStringLiteral("menu-reportes-propio"),
-        QStringLiteral("perfil-cargado"),           QStringLiteral("saldos-panel"),
-        QStringLiteral("terminal-mp-cobro-terminacion")};
-    if (defecto.contains(QLatin1String("Poco contraste"))) return contraste.contains(pagina);
-    return acomodo.contains(pagina) && !defecto.startsWith(nombreDeVentana(ventanasEscritorio().first()));
-}
-
 } // namespace
 
 class PruebaAcomodoEscritorio : public QObject {
@@ -130,15 +111,7 @@ private Q_SLOTS:
                 for (const QString& d : defectosDeContraste(&ventana, ventana.grab().toImage()))
                     defectos << donde + d;
         }
-        const QString pagina = paginasGaleria()[indice].nombre;
-        QStringList graves;
-        for (const QString& d : defectos) {
-            if (pendiente(pagina, d))
-                qInfo("Pendiente en %s: %s", qPrintable(pagina), qPrintable(d));
-            else
-                graves << d;
-        }
-        QVERIFY2(graves.isEmpty(), qPrintable(graves.join(QLatin1Char('\n'))));
+        QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
     }
 
 private:

@@ -88,13 +88,19 @@ std::optional<QColor> colorUnico(const QImage& icono) {
             if (qAbs(qRed(p) - medio.red()) + qAbs(qGreen(p) - medio.green()) + qAbs(qBlue(p) - medio.blue()) > 48)
                 ++lejos;
         }
-    if (lejos * 10 > n) return std::nullopt;
+    // Un glifo de otro color sobre su propio círculo (una insignia, la foto vacía de un perfil)
+    // ocupa poco: basta un 3 % de píxeles lejos del medio para que sean dos colores.
+    if (lejos * 33 > n) return std::nullopt;
     return medio;
 }
 
 void revisarColor(const QWidget* w, const QString& texto, const QColor& color, const QImage& captura,
                   const QWidget* raiz, QStringList& r, bool icono = false) {
-    const QRect rect(w->mapTo(raiz, QPoint(0, 0)), w->size());
+    // Solo la parte que se ve: lo recortado por un área desplazable queda bajo otra cosa (un pie
+    // fijo, un botón) y su color no es el fondo del texto.
+    const QRect visible = w->visibleRegion().boundingRect();
+    if (visible.isEmpty()) return;
+    const QRect rect(w->mapTo(raiz, visible.topLeft()), visible.size());
     const QColor fondo = icono ? fondoDominante(captura, rect, color) : fondoDominante(captura, rect);
     const QColor visto = mezclaOpaca(fondo, color, color.alphaF());
     const double razon = razonContraste(visto, fondo);

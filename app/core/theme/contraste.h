@@ -4,6 +4,10 @@
 
 namespace nuvra {
 
+// El contraste mínimo de un texto y el de un gráfico (un icono que se tiene que ver).
+constexpr double kContrasteTexto = 4.5;
+constexpr double kContrasteGrafico = 3.0;
+
 // Razón de contraste de WCAG 2.0 entre dos colores opacos (1 a 21).
 double razonContraste(const QColor& a, const QColor& b);
 

@@ -230,6 +230,10 @@ VisorImagenDialogo::VisorImagenDialogo(QWidget* ventana, QString nombreBase, QSt
 
     auto* barra = new QWidget(this);
     barra->setObjectName(QStringLiteral("barraVisor"));
+    // El título y los botones van en blanco encima de la foto: un velo oscuro bajo la barra
+    // los deja leer también sobre una foto clara.
+    barra->setAttribute(Qt::WA_StyledBackground);
+    barra->setStyleSheet(QStringLiteral("QWidget#barraVisor { background: rgba(0, 0, 0, 0.55); }"));
     marcarEncimaDeHermanos(barra);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(4, 4, 4, 0);

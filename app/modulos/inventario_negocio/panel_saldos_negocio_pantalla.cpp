@@ -3,6 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/insignia_icono.h"
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
@@ -43,15 +44,7 @@ FilaSaldo::FilaSaldo(const QString& titulo, const QString& cifra, const QString&
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
-    auto* insignia = new QLabel;
-    insignia->setFixedSize(40, 40);
-    insignia->setAlignment(Qt::AlignCenter);
-    insignia->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,0.15); border-radius: 20px;")
-                                .arg(color.red())
-                                .arg(color.green())
-                                .arg(color.blue()));
-    insignia->setPixmap(iconoMaterial(icono, color, 22).pixmap(22));
-    h->addWidget(insignia, 0, Qt::AlignVCenter);
+    h->addWidget(insigniaIconoTinte(icono, color, AppTheme::actual().tarjeta.fondo), 0, Qt::AlignVCenter);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* t = new QLabel(titulo);

@@ -1,6 +1,7 @@
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
@@ -545,7 +546,10 @@ QWidget* CobroTerminalDialogo::cuerpoLast4_() {
     v->setSpacing(12);
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
-    fila->addWidget(piezas_mp::icono(QStringLiteral("check_circle"), QColor(0x2e, 0x7d, 0x32), 28));
+    fila->addWidget(piezas_mp::icono(QStringLiteral("check_circle"),
+                                      colorLegibleSobre(QColor(0x2e, 0x7d, 0x32), AppTheme::actual().dialogo.fondo,
+                                                        kContrasteGrafico),
+                                      28));
     fila->addWidget(
         piezas_mp::etiqueta(QStringLiteral("Pago aprobado: ") + piezas_mp::montoPlano(datos_.monto),
                             QStringLiteral("textoAprobado"), RolTexto::tituloMediano),

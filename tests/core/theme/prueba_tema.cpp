@@ -6,6 +6,7 @@
 #include "core/theme/contraste.h"
 #include "core/theme/fuentes.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/insignia_icono.h"
 #include "modulos/articulos/compartido/jerarquia_etiquetas_estilo.h"
 #include "modulos/deudas/historial/lista_historial.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
@@ -525,6 +526,41 @@ private Q_SLOTS:
     }
 
     // Los colores propios de algunas pantallas: el tono se conserva y el texto se lee.
+    // Una insignia de acento (reportes, saldos) se ve sobre su tinte en los dos temas: en el
+    // oscuro, los acentos oscuros (café, índigo, rosa profundo) se quedaban bajo 3:1.
+    void insigniaDeAcentoSeVeSobreSuTinte_data() {
+        QTest::addColumn<bool>("oscuro");
+        QTest::addColumn<QColor>("acento");
+        for (const auto& [tema, oscuro] : {std::pair{"claro", false}, std::pair{"oscuro", true}})
+            for (const auto& [nombre, argb] : {std::pair{"cafe", 0xFF5D4037u}, std::pair{"indigo", 0xFF3949ABu},
+                                              std::pair{"rosa", 0xFFAD1457u}, std::pair{"ambar", 0xFFFFB300u}})
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(tema), QLatin1String(nombre))))
+                    << oscuro << QColor::fromRgba(argb);
+    }
+    void insigniaDeAcentoSeVeSobreSuTinte() {
+        QFETCH(bool, oscuro);
+        QFETCH(QColor, acento);
+        auto [sistema, aplicador] = aplicadorConSistema(oscuro);
+        aplicador->aplicar(oscuro ? ModoTema::dark : ModoTema::light);
+        const QColor fondo = AppTheme::actual().tarjeta.fondo;
+        std::unique_ptr<QLabel> insignia(insigniaIconoTinte(QStringLiteral("inventory_2"), acento, fondo));
+        const QImage icono = insignia->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        // El píxel más cubierto del glifo es el color con que se pintó.
+        QColor pintado;
+        for (int y = 0; y < icono.height() && !pintado.isValid(); ++y)
+            for (int x = 0; x < icono.width(); ++x)
+                if (qAlpha(icono.pixel(x, y)) == 255) {
+                    pintado = QColor::fromRgb(icono.pixel(x, y));
+                    break;
+                }
+        QVERIFY(pintado.isValid());
+        const QColor tinte = mezclaOpaca(fondo, acento, 0.15);
+        QVERIFY2(razonContraste(pintado, tinte) >= kContrasteGrafico,
+                 qPrintable(QStringLiteral("%1 sobre %2").arg(pintado.name(), tinte.name())));
+        // Un acento que ya se distingue no cambia.
+        if (razonContraste(acento, tinte) >= kContrasteGrafico) QCOMPARE(pintado.name(), acento.name());
+    }
+
     void coloresDePantallaLegiblesEnLosDosTemas_data() {
         QTest::addColumn<bool>("oscuro");
         QTest::newRow("claro") << false;

@@ -4,6 +4,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/imagen_segundo_plano.h"
@@ -103,7 +104,10 @@ public:
         // Lo que deja la tira después del nombre, el precio y el botón.
         foto_->setFixedHeight(m.lineasNombre == 2 ? 56 : 72);
         foto_->setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
-        foto_->setPixmap(iconoMaterial(QStringLiteral("inventory_2"), QColor(0x9E, 0x9E, 0x9E), 40).pixmap(40, 40));
+        // El cuadro de la foto es blanco en los dos temas: el icono se mide contra él.
+        const QColor tenue =
+            colorLegibleSobre(AppTheme::actual().colores.onSurfaceVariant, QColor(Qt::white), kContrasteGrafico);
+        foto_->setPixmap(iconoMaterial(QStringLiteral("inventory_2"), tenue, 40).pixmap(40, 40));
         col->addWidget(foto_);
         if (a.stock <= 0) {
             auto* agotado = new QLabel(QStringLiteral("Agotado"), foto_);

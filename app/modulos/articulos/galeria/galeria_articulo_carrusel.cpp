@@ -4,6 +4,7 @@
 
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/dialogo_kit.h"
 #include "core/ui/imagen_segundo_plano.h"
@@ -180,11 +181,14 @@ void GaleriaArticuloCarrusel::irA(int indice) {
 
 void GaleriaArticuloCarrusel::mostrarActual_() {
     const int total = int(o_.urls.size());
-    const auto& colores = AppTheme::actual().colores;
+    // El marco es blanco (negro en el visor) en los dos temas, como el fondo de las fotos: el
+    // icono de la foto que falta se mide contra él, no contra la página.
+    const QColor fondoMarco = o_.modoVisor ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor tenue = colorLegibleSobre(AppTheme::actual().colores.onSurfaceVariant, fondoMarco, kContrasteGrafico);
     if (total == 0) {
         area_->ponerImagen({});
         cargando_->hide();
-        vacio_->setPixmap(iconoMaterial(QStringLiteral("inventory_2"), colores.onSurfaceVariant, 56).pixmap(56, 56));
+        vacio_->setPixmap(iconoMaterial(QStringLiteral("inventory_2"), tenue, 56).pixmap(56, 56));
         vacio_->show();
     } else {
         const QString url = o_.urls.at(indice_);
@@ -194,7 +198,7 @@ void GaleriaArticuloCarrusel::mostrarActual_() {
             cargando_->hide();
         } else if (fallidas_.contains(url)) {
             area_->ponerImagen({});
-            QColor error = o_.modoVisor ? QColor(Qt::white) : colores.onSurfaceVariant;
+            QColor error = o_.modoVisor ? QColor(Qt::white) : tenue;
             if (o_.modoVisor) error.setAlphaF(0.54);
             vacio_->setPixmap(iconoMaterial(QStringLiteral("broken_image"), error, 64).pixmap(64, 64));
             vacio_->show();

@@ -4,6 +4,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/insignia_icono.h"
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
@@ -58,18 +59,7 @@ public:
         auto* fila = new QHBoxLayout(this);
         fila->setContentsMargins(14, 10, 14, 10);
         fila->setSpacing(12);
-        auto* insignia = new QLabel;
-        insignia->setFixedSize(40, 40);
-        insignia->setAlignment(Qt::AlignCenter);
-        QColor tinte = t.color;
-        tinte.setAlphaF(0.15);
-        insignia->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 20px;")
-                                    .arg(tinte.red())
-                                    .arg(tinte.green())
-                                    .arg(tinte.blue())
-                                    .arg(tinte.alphaF()));
-        insignia->setPixmap(iconoMaterial(t.icono, t.color, 22).pixmap(22, 22));
-        fila->addWidget(insignia, 0, Qt::AlignVCenter);
+        fila->addWidget(insigniaIconoTinte(t.icono, t.color, AppTheme::actual().tarjeta.fondo), 0, Qt::AlignVCenter);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
         auto* titulo = textoMenuReportes(t.titulo, "tituloPequeno", QStringLiteral("titulo"));

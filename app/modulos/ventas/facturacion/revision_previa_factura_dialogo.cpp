@@ -3,6 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/lanzar.h"
 
@@ -362,7 +363,8 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
                                          QStringLiteral(u" concepto(s) listos — revisa los marcados"),
                              "etiquetaMediana", chip);
     textoChip->setObjectName(QStringLiteral("textoChipConceptos"));
-    textoChip->setStyleSheet(QStringLiteral("color: %1;").arg(colorChip.name()));
+    textoChip->setStyleSheet(
+        QStringLiteral("color: %1;").arg(colorLegibleSobre(colorChip, AppTheme::actual().dialogo.fondo).name()));
     hc->addWidget(textoChip, 1);
     v->addWidget(chip);
     v->addWidget(divisorRevisionFactura(t));
@@ -540,7 +542,8 @@ QWidget* RevisionPreviaFacturaVentana::encabezado_() {
                                               : QStringLiteral("Faltan claves SAT por capturar"),
                                      "etiquetaMediana", chip);
             textoChip->setObjectName(QStringLiteral("textoChipValidacion"));
-            textoChip->setStyleSheet(QStringLiteral("color: %1;").arg(colorChip.name()));
+            textoChip->setStyleSheet(
+        QStringLiteral("color: %1;").arg(colorLegibleSobre(colorChip, AppTheme::actual().dialogo.fondo).name()));
             hc->addWidget(textoChip, 1);
             col->addWidget(chip);
         });

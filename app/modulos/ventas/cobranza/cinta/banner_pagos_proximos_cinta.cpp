@@ -12,6 +12,8 @@
 #include <QLayoutItem>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -215,6 +217,62 @@ bool BannerPagosProximosCinta::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QFrame::eventFilter(objeto, evento);
+}
+
+// --- Lugar desplazable del aviso ---
+
+AreaPagosProximosCinta::AreaPagosProximosCinta(BannerPagosProximosCinta* banner, QWidget* parent)
+    : QScrollArea(parent)
+    , banner_(banner) {
+    setObjectName(QStringLiteral("areaPagosProximos"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* interior = new QWidget;
+    interior->setObjectName(QStringLiteral("interiorPagosProximos"));
+    auto* margen = new QVBoxLayout(interior);
+    margen->setContentsMargins(12, 0, 12, 6);
+    margen->addWidget(banner_);
+    setWidget(interior);
+    viewport()->setAutoFillBackground(false);
+    interior->setAutoFillBackground(false);
+    banner_->installEventFilter(this);
+    setVisible(false);
+}
+
+int AreaPagosProximosCinta::altoContenido_(int ancho) const {
+    const QWidget* interior = widget();
+    if (!interior || banner_->isHidden()) return 0;
+    return interior->hasHeightForWidth() ? interior->heightForWidth(ancho) : interior->sizeHint().height();
+}
+
+QSize AreaPagosProximosCinta::sizeHint() const {
+    const int ancho = width() > 0 ? width() : QScrollArea::sizeHint().width();
+    return {QScrollArea::sizeHint().width(), altoContenido_(ancho)};
+}
+
+bool AreaPagosProximosCinta::eventFilter(QObject* objeto, QEvent* evento) {
+    // El aviso se rehace con cada cambio de pagos: el lugar se muestra con él y vuelve a pedir
+    // su alto.
+    if (objeto == banner_ &&
+        (evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent ||
+         evento->type() == QEvent::LayoutRequest)) {
+        setVisible(!banner_->isHidden());
+        altoPedido_ = -1;
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(objeto, evento);
+}
+
+void AreaPagosProximosCinta::resizeEvent(QResizeEvent* evento) {
+    QScrollArea::resizeEvent(evento);
+    // A otro ancho los botones se acomodan en otros renglones y el aviso pide otro alto.
+    const int alto = altoContenido_(evento->size().width());
+    if (alto != altoPedido_) {
+        altoPedido_ = alto;
+        updateGeometry();
+    }
 }
 
 // --- Franja de cargos del subgrupo ---

@@ -3,6 +3,7 @@
 #include "models/cinta_cxc.h"
 
 #include <QFrame>
+#include <QScrollArea>
 #include <QList>
 #include <QWidget>
 
@@ -47,6 +48,26 @@ private:
 
     QList<CintaCargoAuto> pagos_;
     QVBoxLayout* columna_ = nullptr;
+};
+
+// Donde va el aviso en la columna de la cinta: pide el alto entero del aviso al ancho que
+// tiene y, si la ventana no lo deja, se desplaza en vez de apretar los renglones de botones
+// (la lista y la barra de captura siguen a la vista). Sin aviso no ocupa lugar.
+class AreaPagosProximosCinta : public QScrollArea {
+public:
+    explicit AreaPagosProximosCinta(BannerPagosProximosCinta* banner, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    int altoContenido_(int ancho) const;
+
+    BannerPagosProximosCinta* banner_ = nullptr;
+    int altoPedido_ = -1;
 };
 
 // La franja de los cargos activos del subgrupo que se ve: un elemento por cargo, que abre su

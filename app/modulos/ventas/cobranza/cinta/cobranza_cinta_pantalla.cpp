@@ -239,10 +239,7 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
 
     // El aviso de pagos próximos y la franja de cargos del subgrupo.
     bannerPagos_ = new BannerPagosProximosCinta;
-    auto* margenBanner = new QVBoxLayout;
-    margenBanner->setContentsMargins(12, 0, 12, 6);
-    margenBanner->addWidget(bannerPagos_);
-    lugarPagos_->addLayout(margenBanner);
+    lugarPagos_->addWidget(new AreaPagosProximosCinta(bannerPagos_));
     franjaCargos_ = new FranjaCargosAutoGrupo;
     lugarCargos_->addWidget(franjaCargos_);
     parteReactiva(this, [this] {

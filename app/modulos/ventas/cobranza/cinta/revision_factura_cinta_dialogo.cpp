@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 
@@ -101,6 +102,9 @@ QWidget* RevisionFacturaCintaVentana::chipEstado_(QWidget* padre) {
     chip->setStyleSheet(QStringLiteral("QFrame#chipEstadoRevisionCinta { background: %1; border: 1px solid %2; "
                                        "border-radius: 14px; }")
                             .arg(rgbaRevisionCinta(color, oscuro ? 0.18 : 0.12), rgbaRevisionCinta(color, 0.45)));
+    // El texto va sobre el tinte del chip, no sobre el diálogo: se mide contra él.
+    const QColor textoLegible =
+        colorLegibleSobre(color, mezclaOpaca(AppTheme::actual().dialogo.fondo, color, oscuro ? 0.18 : 0.12));
     auto* h = new QHBoxLayout(chip);
     h->setContentsMargins(10, 4, 12, 4);
     h->setSpacing(6);
@@ -108,7 +112,7 @@ QWidget* RevisionFacturaCintaVentana::chipEstado_(QWidget* padre) {
     auto* l = textoRevisionFactura(texto, "etiquetaMediana", chip);
     l->setWordWrap(false);
     l->setObjectName(QStringLiteral("textoChipEstadoRevisionCinta"));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(textoLegible.name()));
     h->addWidget(l);
     return chip;
 }
@@ -144,10 +148,10 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
     if (!mostrados.isEmpty()) {
         auto* t = new QFrame(cuerpo);
         t->setObjectName(QStringLiteral("tarjetaFaltantesCinta"));
+        const double tinte = AppTheme::actual().oscuro ? 0.18 : 0.08;
         t->setStyleSheet(QStringLiteral("QFrame#tarjetaFaltantesCinta { background: %1; border: 1px solid %2; "
                                         "border-radius: 12px; }")
-                             .arg(rgbaRevisionCinta(colores.error, AppTheme::actual().oscuro ? 0.18 : 0.08),
-                                  rgbaRevisionCinta(colores.error, 0.45)));
+                             .arg(rgbaRevisionCinta(colores.error, tinte), rgbaRevisionCinta(colores.error, 0.45)));
         auto* tv = new QVBoxLayout(t);
         tv->setContentsMargins(14, 12, 14, 12);
         tv->setSpacing(6);
@@ -157,7 +161,9 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
         f.setBold(true);
         titulo->setFont(f);
         titulo->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                                  .arg(colores.error.name()));
+                                  .arg(colorLegibleSobre(colores.error,
+                                                         mezclaOpaca(AppTheme::actual().dialogo.fondo, colores.error, tinte))
+                                           .name()));
         tv->addWidget(titulo);
         for (const QString& p : mostrados) {
             auto* fila = new QHBoxLayout;
