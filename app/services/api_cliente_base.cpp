@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <variant>
 
 namespace nuvra {
 
@@ -32,17 +34,33 @@ ClienteHttp& ApiClienteBase::dio() {
 
 namespace api {
 
-Json objetoDe(const RespuestaHttp& respuesta) {
-    if (respuesta.vacio()) return Json::object();
+namespace {
+
+// El cuerpo JSON cuando es un objeto; nullptr cuando vale {} (vacío, texto en blanco, null).
+// Cualquier otra cosa lanza ErrorFormato.
+const Json* cuerpoComoObjeto(const RespuestaHttp& respuesta) {
+    if (respuesta.vacio()) return nullptr;
     if (respuesta.esTexto()) {
-        if (respuesta.texto().trimmed().isEmpty()) return Json::object();
+        if (respuesta.texto().trimmed().isEmpty()) return nullptr;
         throw ErrorFormato("La respuesta no es un objeto JSON");
     }
     if (!respuesta.esJson()) throw ErrorFormato("La respuesta no es un objeto JSON");
     const Json& j = respuesta.json();
-    if (j.is_null()) return Json::object();
+    if (j.is_null()) return nullptr;
     if (!j.is_object()) throw ErrorFormato("La respuesta no es un objeto JSON");
-    return j;
+    return &j;
+}
+
+} // namespace
+
+Json objetoDe(const RespuestaHttp& respuesta) {
+    const Json* j = cuerpoComoObjeto(respuesta);
+    return j ? *j : Json::object();
+}
+
+Json objetoDe(RespuestaHttp&& respuesta) {
+    if (!cuerpoComoObjeto(respuesta)) return Json::object();
+    return std::move(std::get<Json>(respuesta.cuerpo));
 }
 
 Json miembroObjeto(const Json& objeto, std::string_view clave) {

@@ -59,6 +59,9 @@ enum class ElementoNoObjeto { omitir, fallar };
 // El cuerpo como objeto: nulo o vacío cuenta como {}; cualquier otra cosa que no sea
 // objeto lanza ErrorFormato.
 Json objetoDe(const RespuestaHttp& respuesta);
+// Igual, sacando el cuerpo de la respuesta sin copiarlo: para quien ya no la usa (una
+// página de la descarga del catálogo son miles de objetos).
+Json objetoDe(RespuestaHttp&& respuesta);
 // El miembro nombrado cuando es objeto; si falta o no lo es, un objeto vacío, que da los
 // valores por omisión del registro.
 Json miembroObjeto(const Json& objeto, std::string_view clave);

@@ -85,6 +85,57 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(c.obtener()));
     }
 
+    // Sacar el cuerpo de una respuesta que ya no se usa da lo mismo que copiarlo, y falla
+    // en los mismos casos.
+    void objetoDeMovidoComoCopiado_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("sin cuerpo") << 0 << false;
+        QTest::newRow("texto en blanco") << 1 << false;
+        QTest::newRow("json nulo") << 2 << false;
+        QTest::newRow("objeto") << 3 << false;
+        QTest::newRow("lista") << 4 << true;
+        QTest::newRow("texto") << 5 << true;
+        QTest::newRow("bytes") << 6 << true;
+    }
+
+    void objetoDeMovidoComoCopiado() {
+        QFETCH(int, tipo);
+        QFETCH(bool, falla);
+        RespuestaHttp r;
+        r.estado = 200;
+        switch (tipo) {
+        case 1:
+            r.cuerpo = QStringLiteral("  \n");
+            break;
+        case 2:
+            r.cuerpo = Json();
+            break;
+        case 3:
+            r.cuerpo = Json{{"items", Json::array({Json{{"id", 1}}, Json{{"id", 2}}})}, {"hayMas", true}};
+            break;
+        case 4:
+            r.cuerpo = Json::array({1, 2});
+            break;
+        case 5:
+            r.cuerpo = QStringLiteral("<html>");
+            break;
+        case 6:
+            r.cuerpo = QByteArray("\x01\x02");
+            break;
+        default:
+            break;
+        }
+        if (falla) {
+            QVERIFY_THROWS_EXCEPTION(ErrorFormato, api::objetoDe(r));
+            QVERIFY_THROWS_EXCEPTION(ErrorFormato, api::objetoDe(std::move(r)));
+            return;
+        }
+        const Json copiado = api::objetoDe(r);
+        QVERIFY(copiado.is_object());
+        QCOMPARE(api::objetoDe(std::move(r)), copiado);
+    }
+
     void elementosQueNoSonObjeto() {
         auto& c = Registro::instancia().crear<ClientePrueba>();
         backend_->responder("GET", "/datos", 200,

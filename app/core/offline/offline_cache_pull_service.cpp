@@ -35,13 +35,34 @@ const Json* noNulo(const Json& o, std::string_view clave) {
     return v && !v->is_null() ? v : nullptr;
 }
 
-QList<Json> objetosDe(const Json& respuesta, std::string_view clave) {
+// Los objetos de la lista nombrada, sacados de la respuesta sin copiarlos: lo demás de ella
+// (el cursor, hayMas) queda donde estaba.
+QList<Json> sacarObjetos(Json& respuesta, std::string_view clave) {
     QList<Json> salida;
-    const Json* items = json::campo(respuesta, clave);
-    if (!items || !items->is_array()) return salida;
-    for (const Json& e : *items)
-        if (e.is_object()) salida.push_back(e);
+    if (!respuesta.is_object()) return salida;
+    const auto it = respuesta.find(clave);
+    if (it == respuesta.end() || !it->is_array()) return salida;
+    salida.reserve(static_cast<qsizetype>(it->size()));
+    for (Json& e : *it)
+        if (e.is_object()) salida.push_back(std::move(e));
     return salida;
+}
+
+// Las altas y bajas de una página de artículos del servidor. Corre en el hilo de la base
+// (upsertPaginaArticulosServidor): `fila` es un lector puro de la entrada.
+LoteArticulosServidor separarArticulos(QList<Json> entradas, const std::function<Json(const Json&)>& fila) {
+    LoteArticulosServidor lote;
+    for (Json& e : entradas) {
+        const bool oculto = estaOculto(noNulo(e, "eliminado"));
+        Json a = fila ? fila(e) : std::move(e);
+        const qint64 id = json::leerEntero(a, "idArticulo");
+        if (id < 1) continue;
+        if (oculto)
+            lote.ocultos.push_back(id);
+        else
+            lote.filas.push_back(std::move(a));
+    }
+    return lote;
 }
 
 qint64 empresaActiva() {
@@ -225,9 +246,10 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;
             throw;
         }
-        const QList<Json> items = objetosDe(respuesta, "items");
-        if (!items.isEmpty()) {
-            auto tarea = alRecibir(items);
+        QList<Json> items = sacarObjetos(respuesta, "items");
+        const bool sinItems = items.isEmpty();
+        if (!sinItems) {
+            auto tarea = alRecibir(std::move(items));
             co_await std::move(tarea);
         }
         if (const Json* cursor = json::campo(respuesta, "cursor"); cursor && cursor->is_object()) {
@@ -241,7 +263,7 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
         }
         const Json* hayMas = json::campo(respuesta, "hayMas");
         if (!hayMas || !hayMas->is_boolean() || !hayMas->get<bool>()) co_return true;
-        if (items.isEmpty()) co_return true;
+        if (sinItems) co_return true;
     }
 }
 
@@ -252,23 +274,15 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     const auto fila = fuentes_.filaArticulo;
     const auto paginaArticulos = fuentes_.paginaArticulos;
     Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> QCoro::Task<> {
-        QList<Json> visibles;
-        QList<qint64> ocultos;
-        for (const Json& e : items) {
-            const Json a = fila ? fila(e) : e;
-            const qint64 id = json::leerEntero(a, "idArticulo");
-            if (id < 1) continue;
-            if (estaOculto(noNulo(e, "eliminado")))
-                ocultos.push_back(id);
-            else
-                visibles.push_back(a);
-        }
-        // Bajas y altas de la página en una sola transacción: cortada, la caché queda como
-        // antes de la página.
-        if (!visibles.isEmpty() || !ocultos.isEmpty()) {
-            auto tarea = vigente(repo).upsertArticulosServidor(std::move(visibles), empresa, std::move(ocultos));
-            co_await std::move(tarea);
-        }
+        // La página pasa entera al hilo de la base, que la lee, escribe bajas y altas en una
+        // sola transacción (cortada, la caché queda como antes de la página) y la libera: en
+        // el de la ventana no se copia ni se destruye.
+        std::function<LoteArticulosServidor(QList<Json>)> separar = [fila](QList<Json> entradas) {
+            return separarArticulos(std::move(entradas), fila);
+        };
+        auto tarea =
+            vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa);
+        co_await std::move(tarea);
     };
     const QString entidad = QStringLiteral("articulos");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);
@@ -283,8 +297,8 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
         ConsultaListaArticulos consulta;
         consulta.pagina = pagina;
         auto tarea = paginaArticulos(consulta, contexto);
-        const PaginaListaArticulos p = co_await std::move(tarea);
-        todos.append(p.articulos);
+        PaginaListaArticulos p = co_await std::move(tarea);
+        todos.append(std::move(p.articulos));
         total = std::max(1, p.totalPaginas);
     }
     auto tarea2 = vigente(repo).upsertArticulosServidor(std::move(todos), empresa);

@@ -460,12 +460,38 @@ QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
 QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos,
                                                              std::optional<qint64> idEmpresa,
                                                              QList<qint64> ocultos) {
+    std::function<LoteArticulosServidor()> armar =
+        [lote = LoteArticulosServidor{std::move(articulos), std::move(ocultos)}]() mutable {
+            return std::move(lote);
+        };
+    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa);
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosServidor(
+    QList<Json> entradas, std::function<LoteArticulosServidor(QList<Json>)> separar,
+    std::optional<qint64> idEmpresa) {
+    std::function<LoteArticulosServidor()> armar = [entradas = std::move(entradas),
+                                                    separar = std::move(separar)]() mutable {
+        return separar(std::move(entradas));
+    };
+    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa);
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
+                                                            std::optional<qint64> idEmpresa) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     const QString ahora = offline::ahoraIso();
     const QVariant empresa = offline::valorOpcional(idEmpresa ? idEmpresa : ContextoOffline::empresaActiva());
-    auto escribir = [articulos = std::move(articulos), ocultos = std::move(ocultos), ahora,
-                     empresa](OfflineDb& w) { escribirArticulosServidor_(w, articulos, ocultos, ahora, empresa); };
+    auto escribir = [armar = std::move(armar), ahora, empresa](OfflineDb& w) mutable {
+        // El lote sale de la función y vive solo en este hilo: se arma, se escribe y se libera
+        // aquí, aunque quien espera suelte el trabajo después en el de la ventana.
+        const LoteArticulosServidor lote = std::exchange(armar, nullptr)();
+        if (lote.filas.isEmpty() && lote.ocultos.isEmpty()) return;
+        escribirArticulosServidor_(w, lote.filas, lote.ocultos, ahora, empresa);
+    };
     auto tarea = db->enTrabajador(std::move(escribir));
     co_await std::move(tarea);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <qcoro/qcorotask.h>
@@ -16,6 +17,13 @@ namespace nuvra {
 
 class OfflineDb;
 enum class CampoCodigoArticulo : int;
+
+// Lo que una página de la descarga escribe en la caché: las filas de artículos y los ids
+// que dio de baja.
+struct LoteArticulosServidor {
+    QList<Json> filas;
+    QList<qint64> ocultos;
+};
 
 // Una página de la caché de artículos. `q` busca, sin distinguir mayúsculas, en el
 // nombre, la clave propia, la del proveedor y el código de barras. `limite` 0 = todo.
@@ -68,6 +76,12 @@ public:
     // una transacción.
     QCoro::Task<> upsertArticulosServidor(QList<Json> articulos, std::optional<qint64> idEmpresa = std::nullopt,
                                           QList<qint64> ocultos = {});
+    // Lo mismo con la página tal como llegó del servidor: `separar` la vuelve filas y bajas
+    // en el hilo de la base, y ahí mismo se libera; la ventana no copia ni destruye sus miles
+    // de objetos. `separar` corre en ese hilo: solo lee lo que recibe.
+    QCoro::Task<> upsertPaginaArticulosServidor(QList<Json> entradas,
+                                                std::function<LoteArticulosServidor(QList<Json>)> separar,
+                                                std::optional<qint64> idEmpresa);
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
     QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
     QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
@@ -98,6 +112,8 @@ private:
                                    const FiltroArticulosCache& filtro, Recibir recibir);
     static QList<Json> articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
                                            const QList<std::pair<CampoCodigoArticulo, QString>>& codigos);
+    QCoro::Task<> escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
+                                        std::optional<qint64> idEmpresa);
     static void escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
                                            const QList<qint64>& ocultos, const QString& ahora,
                                            const QVariant& empresa);

@@ -176,6 +176,47 @@ private Q_SLOTS:
     // Con los clientes de la aplicación enlazados como en el arranque: las listas completas
     // salen con la empresa con que empezó la descarga aunque la activa cambie, y las filas
     // se guardan en la forma de la caché.
+    // La página incremental se lee con el lector de artículos de la aplicación (ahora en el
+    // hilo de la base): los nombres del servidor quedan con las claves de la caché, la baja se
+    // marca y una página sin ningún artículo válido no escribe pero mueve el cursor.
+    void incrementalConElLectorDeLaAplicacion() {
+        auto& r = Registro::instancia();
+        r.crear<ApiArticuloService>();
+        r.crear<ApiClienteService>();
+        enlazarClientesSync();
+        esperar(buscar<OfflineCacheRepository>().upsertArticulosServidor({articulo(32)}, 5));
+        backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+            if (p.parametro("entidad") != u"articulos")
+                return RespuestaFalsa::json(200, pagina(Json::array(), std::nullopt, false));
+            if (!p.tieneParametro("desde"))
+                return RespuestaFalsa::json(
+                    200,
+                    pagina(Json::array(
+                               {Json{{"idArticulo", 31}, {"nombreArticulo", "Broca"}},
+                                Json{{"idArticulo", 32}, {"nombreArticulo", "Lija"}, {"eliminado", "S"}}}),
+                           std::pair{QStringLiteral("2026-12-01T10:00:00"), qint64(32)}, true));
+            return RespuestaFalsa::json(
+                200, pagina(Json::array({Json{{"idArticulo", 0}, {"nombreArticulo", "Nada"}}}),
+                            std::pair{QStringLiteral("2026-12-02T10:00:00"), qint64(33)}, false));
+        });
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QVERIFY(!pull_->ultimoError.value());
+
+        auto& repo = buscar<OfflineCacheRepository>();
+        const auto fila = esperar(
+            repo.leerArticuloRaw(esperar(repo.localIdArticuloPorServerOTemp(31)).value_or(QString())));
+        QVERIFY(fila);
+        QCOMPARE(json::leerTexto(*fila, "nombre"), QStringLiteral("Broca"));
+        QCOMPARE(
+            consultarCatalogo(QStringLiteral("SELECT pendingDelete FROM articulo_cache WHERE serverId = 32"))
+                .toInt(),
+            1);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")).toInt(), 2);
+        QCOMPARE(
+            esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5))),
+            std::optional<QString>(QStringLiteral("2026-12-02T10:00:00|33")));
+    }
+
     void listasCompletasPorLosClientesDeLaAplicacion() {
         auto& r = Registro::instancia();
         r.crear<ApiArticuloService>();
