@@ -264,11 +264,13 @@ bool CapturaSatLineaDialogo::muestraConceptos() const {
 
 QCoro::Task<std::optional<CapturaSatLinea>>
 CapturaSatLineaDialogo::mostrar(VentaLinea linea, std::optional<ArticuloLigadoSat> articuloLigado,
-                                double cantidadSugerida, bool permitirArticulo, QWidget* context) {
+                                double cantidadSugerida, bool permitirArticulo, QWidget* context,
+                                Guardar guardar) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return std::nullopt;
     auto* d = new CapturaSatLineaDialogo(ventana, std::move(linea), std::move(articuloLigado),
                                          cantidadSugerida, permitirArticulo);
+    if (guardar) d->guardarAntesDeCerrar(guardadoQueLee<CapturaSatLinea>(std::move(guardar)));
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* c = std::any_cast<CapturaSatLinea>(&r)) co_return *c;
     co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -88,9 +89,14 @@ public:
                            std::optional<ArticuloLigadoSat> articuloLigado, double cantidadSugerida,
                            bool permitirArticulo);
 
+    // Con `guardar`, lo elegido se manda con la captura abierta y solo se cierra si se guardó;
+    // si no, sigue con el concepto o el artículo, la cantidad y las claves. Sin él, devuelve lo
+    // elegido al aceptar y quien la abrió lo aplica.
+    using Guardar = std::function<QCoro::Task<bool>(CapturaSatLinea)>;
     static QCoro::Task<std::optional<CapturaSatLinea>>
     mostrar(VentaLinea linea, std::optional<ArticuloLigadoSat> articuloLigado = {},
-            double cantidadSugerida = 1, bool permitirArticulo = false, QWidget* context = nullptr);
+            double cantidadSugerida = 1, bool permitirArticulo = false, QWidget* context = nullptr,
+            Guardar guardar = {});
 
     // El entero sin decimales cuando está a menos de 0.0001 de él; si no, el número tal cual.
     static QString textoCantidad(double x);

@@ -367,28 +367,36 @@ HistorialVentasController::capturarSatLineaYRevalidar_(std::optional<Cliente> cl
                                                        Empresa empresa, VentaDocumentoResumen fila) {
     if (!linea.idVentaDetalle || *linea.idVentaDetalle < 1) co_return std::nullopt;
     QPointer<HistorialVentasController> yo(this);
-    auto dialogo = CapturaSatLineaDialogo::mostrar(linea, std::nullopt, 1, false);
+    // Las claves se mandan con la captura abierta: si el servidor falla, lo elegido sigue ahí
+    // para intentarlo otra vez.
+    auto guardada = std::make_shared<std::optional<VentaDocumento>>();
+    CapturaSatLineaDialogo::Guardar guardar = [yo, guardada, idVenta = fila.idVenta,
+                                               idDetalle = *linea.idVentaDetalle](
+                                                  CapturaSatLinea captura) -> QCoro::Task<bool> {
+        DatosSatLineaVenta datos;
+        datos.idVenta = idVenta;
+        datos.idVentaDetalle = idDetalle;
+        if (captura.idConcepto) {
+            datos.idConcepto = captura.idConcepto;
+            datos.recordar = captura.recordar;
+        } else {
+            datos.claveProdServ = captura.claveProdServ;
+            datos.claveUnidad = captura.claveUnidad;
+            datos.objetoImp = captura.objetoImp;
+        }
+        try {
+            auto envio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
+            *guardada = co_await std::move(envio);
+            co_return true;
+        } catch (const ErrorHttp& e) {
+            if (yo && yo->sigueVivo_()) AppSnackbar::banner(QStringLiteral("Claves SAT"), mensajeDesdeDio(e));
+        }
+        co_return false;
+    };
+    auto dialogo = CapturaSatLineaDialogo::mostrar(linea, std::nullopt, 1, false, nullptr, std::move(guardar));
     const std::optional<CapturaSatLinea> captura = co_await std::move(dialogo);
-    if (!yo || !sigueVivo_() || !captura) co_return std::nullopt;
-    DatosSatLineaVenta datos;
-    datos.idVenta = fila.idVenta;
-    datos.idVentaDetalle = *linea.idVentaDetalle;
-    if (captura->idConcepto) {
-        datos.idConcepto = captura->idConcepto;
-        datos.recordar = captura->recordar;
-    } else {
-        datos.claveProdServ = captura->claveProdServ;
-        datos.claveUnidad = captura->claveUnidad;
-        datos.objetoImp = captura->objetoImp;
-    }
-    try {
-        auto envio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
-        const VentaDocumento venta = co_await std::move(envio);
-        if (!yo || !sigueVivo_()) co_return std::nullopt;
-        co_return VentaFacturacionValidacionService::validar(cliente, empresa, venta.items, fila);
-    } catch (const ErrorHttp& e) {
-        if (yo && sigueVivo_()) AppSnackbar::banner(QStringLiteral("Claves SAT"), mensajeDesdeDio(e));
-    }
+    if (!yo || !sigueVivo_() || !captura || !*guardada) co_return std::nullopt;
+    co_return VentaFacturacionValidacionService::validar(cliente, empresa, (*guardada)->items, fila);
     co_return std::nullopt;
 }
 

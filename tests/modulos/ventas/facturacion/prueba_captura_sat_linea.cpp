@@ -295,6 +295,26 @@ private Q_SLOTS:
         QTEST(r->claveUnidad, "unidad");
     }
 
+    // Sin función de guardado (la venta aplica lo devuelto): cierra al aceptar y no manda nada.
+    void sinGuardadoCierraAlAceptarSinMandar() {
+        VentaLinea l = lineaCaptura(7);
+        l.claveProdServ = QStringLiteral("81161700");
+        l.claveUnidad = QStringLiteral("E48");
+        l.objetoImp = QStringLiteral("02");
+        auto tarea = CapturaSatLineaDialogo::mostrar(l, std::nullopt, 1, false, ventana_.get());
+        auto* d = abierta();
+        QVERIFY(d);
+        const auto estado = d->estado();
+        tocar(*d, "guardar");
+        QVERIFY(estado->terminado);
+        const auto r = esperar(std::move(tarea));
+        QVERIFY(r);
+        QCOMPARE(r->claveProdServ, QStringLiteral("81161700"));
+        QCOMPARE(r->claveUnidad, QStringLiteral("E48"));
+        for (const auto& p : backend_->peticiones())
+            QCOMPARE(p.metodo, QStringLiteral("GET"));
+    }
+
     void conceptoNuevoDeCinta() {
         backend_->responder(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"), 200,
                             Json{{"concepto", Json{{"idConcepto", 41}, {"descripcion", "Recarga 100"}}}});

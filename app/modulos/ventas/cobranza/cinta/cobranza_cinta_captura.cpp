@@ -70,8 +70,9 @@ void CobranzaCintaController::ponerVentanasCinta_() {
         return ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(etiqueta), std::move(titulo));
     };
     abrirCapturaSat = [](VentaLinea linea, std::optional<ArticuloLigadoSat> ligado, double sugerida,
-                         bool permitir) {
-        return CapturaSatLineaDialogo::mostrar(std::move(linea), std::move(ligado), sugerida, permitir);
+                         bool permitir, std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar) {
+        return CapturaSatLineaDialogo::mostrar(std::move(linea), std::move(ligado), sugerida, permitir, nullptr,
+                                               std::move(guardar));
     };
     pedirNombreSubgrupo = [](QString titulo, QString valorInicial) {
         return pedirNombreSubgrupoCinta(std::move(titulo), std::move(valorInicial));

@@ -183,8 +183,10 @@ public:
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString valorInicial)>
         pedirNombreSubgrupo;
-    std::function<QCoro::Task<std::optional<CapturaSatLinea>>(VentaLinea, std::optional<ArticuloLigadoSat>,
-                                                              double cantidadSugerida, bool permitirArticulo)>
+    // `guardar` manda lo elegido con la captura abierta; solo se cierra si se guardó.
+    std::function<QCoro::Task<std::optional<CapturaSatLinea>>(
+        VentaLinea, std::optional<ArticuloLigadoSat>, double cantidadSugerida, bool permitirArticulo,
+        std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar)>
         abrirCapturaSat;
     std::function<QCoro::Task<>(QVariantMap argumentos)> abrirEditorVenta;
 
@@ -272,8 +274,8 @@ private:
     static QString mensajeRenglonBloqueado_(const CintaCxcMovimiento& linea);
     QCoro::Task<> buscarProductosCatalogo_(QString termino);
     void limpiarBusquedaProducto_();
-    QCoro::Task<> asignarConceptoRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idConcepto,
-                                          bool recordar);
+    QCoro::Task<bool> asignarConceptoRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idConcepto,
+                                              bool recordar);
     QCoro::Task<bool> vincularArticuloRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idArticulo,
                                                OpcionesVinculoArticuloCinta opciones = {});
     void sincronizarAplicaIva_();

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace nuvra {
 
@@ -78,52 +80,64 @@ QCoro::Task<> CobranzaCintaController::capturarSatRenglon(CintaCxcMovimiento lin
     }
     const double sugerida = cantidadCapturadaCinta(linea.textoCaptura, linea.monto);
     QPointer<CobranzaCintaController> yo(this);
-    auto captura = abrirCapturaSat(lineaProvisionalCinta(linea), ligado, sugerida, !deVenta);
-    const std::optional<CapturaSatLinea> r = co_await std::move(captura);
-    if (!yo || yo->cerrado() || !r) co_return;
-    if (r->desligar) {
-        auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
-        co_await std::move(quitar);
-    } else if (r->idArticulo) {
-        OpcionesVinculoArticuloCinta op;
-        op.cantidad = r->cantidad;
-        op.descontarStock = r->descontarStock;
-        op.claveProdServ = r->claveProdServ;
-        op.claveUnidad = r->claveUnidad;
-        op.objetoImp = r->objetoImp;
-        auto ligar = vincularArticuloRenglon_(linea, r->idArticulo, op);
-        co_await std::move(ligar);
-    } else if (r->idConcepto) {
-        // Un renglón nunca queda con concepto y artículo a la vez: primero se desliga.
-        if (linea.articulo && !deVenta) {
-            auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
-            const bool desligado = co_await std::move(quitar);
-            if (!yo || yo->cerrado() || !desligado) co_return;
+    // Lo elegido se manda con la captura abierta: si el servidor falla, sigue con el concepto o
+    // el artículo, la cantidad y las claves para intentarlo otra vez.
+    auto desligado = std::make_shared<bool>(false);
+    std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar =
+        [yo, linea, deVenta, desligado](CapturaSatLinea r) -> QCoro::Task<bool> {
+        if (!yo || yo->cerrado()) co_return false;
+        if (r.desligar) {
+            auto quitar = yo->vincularArticuloRenglon_(linea, std::nullopt);
+            co_return co_await std::move(quitar);
         }
-        auto asignar = asignarConceptoRenglon_(linea, r->idConcepto, r->recordar);
-        co_await std::move(asignar);
-    }
+        if (r.idArticulo) {
+            OpcionesVinculoArticuloCinta op;
+            op.cantidad = r.cantidad;
+            op.descontarStock = r.descontarStock;
+            op.claveProdServ = r.claveProdServ;
+            op.claveUnidad = r.claveUnidad;
+            op.objetoImp = r.objetoImp;
+            auto ligar = yo->vincularArticuloRenglon_(linea, r.idArticulo, op);
+            co_return co_await std::move(ligar);
+        }
+        if (!r.idConcepto) co_return true;
+        // Un renglón nunca queda con concepto y artículo a la vez: primero se desliga (una sola
+        // vez, aunque el concepto se reintente).
+        if (linea.articulo && !deVenta && !*desligado) {
+            auto quitar = yo->vincularArticuloRenglon_(linea, std::nullopt);
+            const bool hecho = co_await std::move(quitar);
+            if (!yo || yo->cerrado() || !hecho) co_return false;
+            *desligado = true;
+        }
+        auto asignar = yo->asignarConceptoRenglon_(linea, r.idConcepto, r.recordar);
+        co_return co_await std::move(asignar);
+    };
+    auto captura = abrirCapturaSat(lineaProvisionalCinta(linea), ligado, sugerida, !deVenta, std::move(guardar));
+    co_await std::move(captura);
 }
 
-QCoro::Task<> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovimiento linea,
-                                                               std::optional<qint64> idConcepto,
-                                                               bool recordar) {
-    if (vinculandoRenglon.value()) co_return;
+QCoro::Task<bool> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovimiento linea,
+                                                                   std::optional<qint64> idConcepto,
+                                                                   bool recordar) {
+    if (vinculandoRenglon.value()) co_return false;
     QPointer<CobranzaCintaController> yo(this);
     vinculandoRenglon = true;
+    bool hecho = false;
     try {
         auto envio = apiCliente_.asignarConceptoMovimientoCintaCxc(linea.idMovimiento, idConcepto, recordar);
         CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
+        if (!yo || yo->cerrado()) co_return false;
         cinta = nueva;
+        hecho = true;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
+        if (!yo || yo->cerrado()) co_return false;
         AppSnackbar::banner(kTituloClavesSatCinta, mensajeDesdeDio(e));
     } catch (...) {
         if (yo) yo->vinculandoRenglon = false;
         throw;
     }
     vinculandoRenglon = false;
+    co_return hecho;
 }
 
 QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovimiento linea,

@@ -10,6 +10,7 @@
 #include "core/offline/outbox_repository.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -21,6 +22,8 @@
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVariantMap>
@@ -60,6 +63,15 @@ QString bannerCaptura(const char* nombre) {
 
 template <class T> QCoro::Task<T> listoCon(T valor) {
     co_return valor;
+}
+
+// Una captura que acepta `r` como la de verdad: lo guarda con ella abierta y lo devuelve si
+// se guardó.
+QCoro::Task<std::optional<CapturaSatLinea>> aceptarCon(std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar,
+                                                       CapturaSatLinea r) {
+    auto tarea = guardar(r);
+    if (!co_await std::move(tarea)) co_return std::nullopt;
+    co_return r;
 }
 
 } // namespace
@@ -476,7 +488,8 @@ private Q_SLOTS:
         double sugerida = 0;
         bool permitido = false;
         VentaLinea lineaVista;
-        c.abrirCapturaSat = [&](VentaLinea l, std::optional<ArticuloLigadoSat> ligado, double s, bool p) {
+        c.abrirCapturaSat = [&](VentaLinea l, std::optional<ArticuloLigadoSat> ligado, double s, bool p,
+                                std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar) {
             lineaVista = l;
             ligadoVisto = ligado;
             sugerida = s;
@@ -484,7 +497,7 @@ private Q_SLOTS:
             CapturaSatLinea r;
             r.idConcepto = 12;
             r.recordar = true;
-            return listoCon(std::optional<CapturaSatLinea>(r));
+            return aceptarCon(std::move(guardar), r);
         };
         esperar(c.capturarSatRenglon(c.movimientosGrupo()[0]));
         QCOMPARE(sugerida, 4.0);
@@ -510,7 +523,8 @@ private Q_SLOTS:
             Json{{"idVentaOrigen", 7},
                  {"conceptoSat", Json{{"origen", "articulo"}, {"claveProdServ", "43201500"}}}})})));
         bool abierto = false;
-        c.abrirCapturaSat = [&](VentaLinea, std::optional<ArticuloLigadoSat>, double, bool) {
+        c.abrirCapturaSat = [&](VentaLinea, std::optional<ArticuloLigadoSat>, double, bool,
+                                std::function<QCoro::Task<bool>(CapturaSatLinea)>) {
             abierto = true;
             return listoCon(std::optional<CapturaSatLinea>());
         };
@@ -518,6 +532,51 @@ private Q_SLOTS:
         QVERIFY(!abierto);
         QCOMPARE(bannerCaptura("mensajeBanner"),
                  QStringLiteral("Este renglón viene de una venta; cambia sus claves en el catálogo"));
+    }
+
+    // La liga se manda con la captura abierta: un 500 la deja con el artículo elegido, la
+    // cantidad tecleada y las claves, y el reintento cierra.
+    void ligaQueFallaDejaLaCapturaAbierta() {
+        auto ventana = abrirVentanaPrueba();
+        auto& c = abrir(unaRenta(Json::array({movimientoCaptura(5, 100, "100 cable")})));
+        backend_->responder("PATCH", "/cuentas-cxc/movimientos/5/articulo", 500,
+                            Json{{"mensaje", "Servidor caído"}});
+        QWidget* contexto = ventana.get();
+        c.abrirCapturaSat = [contexto](VentaLinea l, std::optional<ArticuloLigadoSat> ligado, double s, bool p,
+                                       std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar) {
+            return CapturaSatLineaDialogo::mostrar(std::move(l), std::move(ligado), s, p, contexto,
+                                                   std::move(guardar));
+        };
+        auto tarea = c.capturarSatRenglon(c.movimientosGrupo()[0]);
+        auto* d = visibleDeTipo<CapturaSatLineaDialogo>();
+        QVERIFY(d);
+        const auto estado = d->estado();
+        d->elegirArticulo(ArticuloListaItem::fromJson(
+            Json{{"idArticulo", 9},          {"nombre", "CABLE UTP"}, {"sku", "SKU-1"},
+                 {"claveProdServ", "43223300"}, {"claveUnidad", "H87"}, {"objetoImp", "02"},
+                 {"stock", 5},                {"precioVenta", 120}}));
+        auto* cantidad = d->findChild<QLineEdit*>(QStringLiteral("cantidad"));
+        QVERIFY(cantidad);
+        cantidad->setText(QStringLiteral("3"));
+        auto* guardar = d->findChild<QPushButton*>(QStringLiteral("guardar"));
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/cuentas-cxc/movimientos/5/articulo") == 1; }));
+        QVERIFY(hastaQue([&] { return !d->guardando(); }));
+        QVERIFY(!estado->terminado);
+        QCOMPARE(bannerCaptura("mensajeBanner"), QStringLiteral("Servidor caído (HTTP 500)"));
+        QCOMPARE(guardar->text(), QStringLiteral("Ligar producto"));
+        QCOMPARE(cantidad->text(), QStringLiteral("3"));
+        QCOMPARE(d->claveProdServ(), QStringLiteral("43223300"));
+        QCOMPARE(d->claveUnidad(), QStringLiteral("H87"));
+
+        backend_->responder("PATCH", "/cuentas-cxc/movimientos/5/articulo", 200, cintaCaptura(unaRenta()));
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        esperar(std::move(tarea));
+        QVERIFY(estado->terminado);
+        const auto ligas = backend_->peticiones("PATCH", "/cuentas-cxc/movimientos/5/articulo");
+        QCOMPARE(ligas.size(), 2);
+        QCOMPARE(ligas[1].json().at("idArticulo"), Json(9));
+        QCOMPARE(ligas[1].json().at("cantidad"), Json(3.0));
     }
 
     void ivaRechazadoConFacturados() {
