@@ -26,6 +26,7 @@ public:
     FiltroEleccionConTeclado(QLineEdit* campo, QAbstractItemView* vista, EleccionConTeclado eleccion)
         : QObject(campo)
         , campo_(campo)
+        , objetoCampo_(campo)
         , vista_(vista)
         , eleccion_(std::move(eleccion)) {
         campo->installEventFilter(this);
@@ -34,7 +35,9 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto != campo_ || evento->type() != QEvent::KeyPress)
+        // Se compara como QObject: mientras el campo se destruye sigue mandando eventos (hijos
+        // que se van) y ya no es un QLineEdit, así que no se lee por su QPointer.
+        if (evento->type() != QEvent::KeyPress || objeto != objetoCampo_)
             return QObject::eventFilter(objeto, evento);
         const auto* tecla = static_cast<const QKeyEvent*>(evento);
         if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
@@ -94,6 +97,7 @@ private:
     }
 
     QPointer<QLineEdit> campo_;
+    QObject* const objetoCampo_;
     QPointer<QAbstractItemView> vista_;
     EleccionConTeclado eleccion_;
     // Las flechas movieron la fila actual desde lo último que se tecleó.

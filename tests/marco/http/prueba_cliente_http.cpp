@@ -832,8 +832,15 @@ private Q_SLOTS:
         const qint64 margen = 16 * kMb;
         QVERIFY2(backend.rellenoEnviado() < (conLargo ? margen : limiteEfectivo + margen),
                  qPrintable(QString::number(backend.rellenoEnviado())));
+        // Con AddressSanitizer lo liberado se queda en su cuarentena (256 MB por omisión) antes
+        // de volver al sistema; aun así queda lejos de los 500 MB del cuerpo.
+#if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_PRUEBAS_CON_ASAN)
+        constexpr qint64 cuarentenaMb = 256;
+#else
+        constexpr qint64 cuarentenaMb = 0;
+#endif
         const qint64 crecimiento = residenteMb() - antes;
-        QVERIFY2(crecimiento < 48, qPrintable(QString::number(crecimiento)));
+        QVERIFY2(crecimiento < 48 + cuarentenaMb, qPrintable(QString::number(crecimiento)));
     }
 
     // Un HEAD trae el largo de un cuerpo que no manda: no cuenta contra el límite.
