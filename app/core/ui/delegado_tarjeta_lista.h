@@ -7,15 +7,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace nuvra {
 
-// El delegado de una lista de tarjetas sobre un modelo `Modelo` (un ModeloLista con Q_OBJECT):
-// cada fila es una tarjeta con el fondo y el borde del tema, y un clic izquierdo que se suelta
-// sobre ella le llega a quien hereda con una copia del registro, porque la acción puede
-// recargar el modelo. Quien hereda pinta lo de adentro y decide qué hace el clic.
+// El delegado de una lista de tarjetas sobre un modelo `Modelo` (un ModeloLista), leído por
+// `kRolRegistro`, así que también detrás de un proxy: cada fila es una tarjeta con el fondo y
+// el borde del tema, y un clic izquierdo que se suelta sobre ella le llega a quien hereda con
+// una copia del registro, porque la acción puede recargar el modelo. Quien hereda pinta lo de adentro y decide qué hace el clic.
 template <typename Modelo> class DelegadoTarjetaLista : public QStyledItemDelegate {
 public:
     using Registro = std::decay_t<decltype(std::declval<const Modelo&>().en(0))>;
@@ -29,13 +30,13 @@ public:
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
-        const auto* m = qobject_cast<const Modelo*>(indice.model());
-        if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
+        const std::optional<Registro> registro = registroDeFila<Registro>(indice);
+        if (!registro) return;
         const QRect t = rectTarjeta(opcion.rect);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
-        pintarContenido(p, opcion, t, m->en(indice.row()));
+        pintarContenido(p, opcion, t, *registro);
         p->restore();
     }
 
@@ -47,12 +48,11 @@ public:
             return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
         const auto* raton = static_cast<QMouseEvent*>(evento);
         if (raton->button() != Qt::LeftButton) return false;
-        const auto* m = qobject_cast<const Modelo*>(modelo);
-        if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
-        if (tipo != QEvent::MouseButtonRelease) return true;
         // Una copia: la acción puede recargar el modelo.
-        const Registro registro = m->en(indice.row());
-        alSoltarClic(registro, opcion, *raton);
+        const std::optional<Registro> registro = registroDeFila<Registro>(indice);
+        if (!registro) return false;
+        if (tipo != QEvent::MouseButtonRelease) return true;
+        alSoltarClic(*registro, opcion, *raton);
         return true;
     }
 

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QVariant>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -15,8 +18,21 @@ class QPainter;
 
 namespace nuvra {
 
-// Un modelo de lista sobre una QList<T> que se cambia entera: quien filtra o recarga
-// entrega la lista nueva y la vista se rehace de una vez, sin avisos fila por fila.
+// El rol con el registro entero de la fila. Los delegados leen por él y no por el modelo
+// concreto, porque el índice que pintan puede ser el de un proxy que ordena o filtra.
+inline constexpr int kRolRegistro = Qt::UserRole + 0x200;
+
+// El registro de la fila de `indice` por `kRolRegistro`, del modelo que sea; nada si la fila no
+// lo da o es de otro tipo.
+template <typename T> std::optional<T> registroDeFila(const QModelIndex& indice) {
+    QVariant v = indice.data(kRolRegistro);
+    if (v.metaType() != QMetaType::fromType<T>()) return std::nullopt;
+    return std::optional<T>(std::move(*static_cast<T*>(v.data())));
+}
+
+// Un modelo de lista sobre una QList<T>. Quien filtra o recarga entrega la lista nueva y la vista
+// se rehace de una vez, sin avisos fila por fila; quien cambia una fila (un interruptor, el
+// estado tras guardar) la cambia sola y la vista conserva la selección y el desplazamiento.
 template <typename T> class ModeloLista : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -26,6 +42,26 @@ public:
         elementos_ = std::move(elementos);
         endResetModel();
     }
+    // La fila `fila` pasa a ser `elemento`; fuera de la lista no hace nada.
+    void reemplazarFila(int fila, T elemento) {
+        if (fila < 0 || fila >= elementos_.size()) return;
+        elementos_[fila] = std::move(elemento);
+        const QModelIndex i = index(fila);
+        emit dataChanged(i, i);
+    }
+    // `elemento` entra en la posición `fila` (acotada a la lista).
+    void insertarFila(int fila, T elemento) {
+        fila = std::clamp(fila, 0, int(elementos_.size()));
+        beginInsertRows({}, fila, fila);
+        elementos_.insert(fila, std::move(elemento));
+        endInsertRows();
+    }
+    void quitarFila(int fila) {
+        if (fila < 0 || fila >= elementos_.size()) return;
+        beginRemoveRows({}, fila, fila);
+        elementos_.removeAt(fila);
+        endRemoveRows();
+    }
     const QList<T>& elementos() const { return elementos_; }
     const T& en(int fila) const { return elementos_.at(fila); }
 
@@ -34,6 +70,7 @@ public:
     }
     QVariant data(const QModelIndex& indice, int rol) const override {
         if (!indice.isValid() || indice.row() < 0 || indice.row() >= elementos_.size()) return {};
+        if (rol == kRolRegistro) return QVariant::fromValue(elementos_.at(indice.row()));
         return dato(elementos_.at(indice.row()), rol);
     }
 

@@ -77,18 +77,6 @@ bool FiltroCuentasAhorro::filterAcceptsRow(int fila, const QModelIndex& padre) c
 
 // --- Renglón ---
 
-namespace {
-
-const CuentaAhorro* cuentaDeIndice(const QModelIndex& indice) {
-    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(indice.model());
-    const QModelIndex fuente = proxy ? proxy->mapToSource(indice) : indice;
-    const auto* m = qobject_cast<const ModeloCuentasAhorro*>(fuente.model());
-    if (!m || fuente.row() < 0 || fuente.row() >= m->rowCount()) return nullptr;
-    return &m->en(fuente.row());
-}
-
-} // namespace
-
 DelegadoFilaAhorro::DelegadoFilaAhorro(Acciones acciones, QObject* parent)
     : QStyledItemDelegate(parent)
     , acciones_(std::move(acciones)) {}
@@ -105,13 +93,13 @@ QRect DelegadoFilaAhorro::rectBotonDepositar(const QRect& fila) {
 
 QSize DelegadoFilaAhorro::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     int alto = kAltoLineaAhorro + 8;
-    const CuentaAhorro* c = cuentaDeIndice(indice);
+    const std::optional<CuentaAhorro> c = registroDeFila<CuentaAhorro>(indice);
     if (c && tieneMetaAhorro(*c)) alto += BarraMetaAhorro::alto(fuenteTarjetaDeLista(opcion.font, 12)) + 10;
     return QSize(320, alto);
 }
 
 void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const CuentaAhorro* cuenta = cuentaDeIndice(indice);
+    const std::optional<CuentaAhorro> cuenta = registroDeFila<CuentaAhorro>(indice);
     if (!cuenta) return;
     const auto& c = AppTheme::actual().colores;
     const QRect t = rectTarjetaDeLista(opcion.rect);
@@ -174,12 +162,12 @@ bool DelegadoFilaAhorro::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
     if (evento->type() != QEvent::MouseButtonRelease) return false;
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const CuentaAhorro* cuenta = cuentaDeIndice(indice);
+    // Una copia: la acción puede recargar la lista y cambiar el modelo.
+    const std::optional<CuentaAhorro> cuenta = registroDeFila<CuentaAhorro>(indice);
     if (!cuenta) return false;
     const QPoint punto = raton->position().toPoint();
     if (!rectTarjetaDeLista(opcion.rect).contains(punto)) return false;
-    // Una copia: la acción puede recargar la lista y cambiar el modelo.
-    const CuentaAhorro elegida = *cuenta;
+    const CuentaAhorro& elegida = *cuenta;
     if (acciones_.puedeMutar && rectBotonDepositar(opcion.rect).contains(punto)) {
         if (acciones_.alDepositar) acciones_.alDepositar(elegida);
         return true;

@@ -55,7 +55,11 @@ int ModeloFilasCarrito::rowCount(const QModelIndex& padre) const {
 
 QVariant ModeloFilasCarrito::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= filas_.size()) return {};
-    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return filas_.at(indice.row()).articulo.nombre;
+    const CarritoArticuloResumen& f = filas_.at(indice.row());
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return f.articulo.nombre;
+    if (rol == kRolRegistro) return QVariant::fromValue(f);
+    if (rol == RolFoto) return fotos_->foto(f.articulo);
+    if (rol == RolFotoFallida) return fotos_->fallida(f.articulo);
     return {};
 }
 
@@ -80,9 +84,9 @@ DelegadoFilaCarritoLocal::Zona DelegadoFilaCarritoLocal::zonaEn(int ancho, QPoin
 }
 
 void DelegadoFilaCarritoLocal::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    auto* modelo = qobject_cast<const ModeloFilasCarrito*>(indice.model());
-    if (!modelo) return;
-    const auto& f = modelo->filas().at(indice.row());
+    const std::optional<CarritoArticuloResumen> registro = registroDeFila<CarritoArticuloResumen>(indice);
+    if (!registro) return;
+    const CarritoArticuloResumen& f = *registro;
     const auto& c = AppTheme::actual().colores;
     const auto& tema = AppTheme::actual();
     QRect caja = opcion.rect;
@@ -97,7 +101,8 @@ void DelegadoFilaCarritoLocal::paint(QPainter* p, const QStyleOptionViewItem& op
         p->fillRect(caja, tema.dialogo.fondo.isValid() ? tema.dialogo.fondo : c.surface);
     }
     const QRect foto(caja.left() + 8, caja.top() + (alto - 52) / 2, 52, 52);
-    pintarFotoArticulo(*p, foto, f.articulo, modelo->fotos().foto(f.articulo), modelo->fotos().fallida(f.articulo), 24);
+    pintarFotoArticulo(*p, foto, f.articulo, indice.data(ModeloFilasCarrito::RolFoto).value<QPixmap>(),
+                       indice.data(ModeloFilasCarrito::RolFotoFallida).toBool(), 24);
     const int x = foto.right() + 12;
     const int ancho = caja.right() - 8 - 3 * 36 - 8 - x;
     QFont negrita = tema.fuente(RolTexto::cuerpoMediano);
@@ -141,8 +146,10 @@ QSize DelegadoFilaCarritoLocal::sizeHint(const QStyleOptionViewItem& opcion, con
 
 bool DelegadoFilaCarritoLocal::editorEvent(QEvent* evento, QAbstractItemModel* m, const QStyleOptionViewItem& opcion,
                                           const QModelIndex& indice) {
-    auto* modelo = qobject_cast<ModeloFilasCarrito*>(m);
-    if (!modelo || !indice.isValid()) return false;
+    Q_UNUSED(m);
+    // Una copia: la acción puede recargar el modelo.
+    const std::optional<CarritoArticuloResumen> registro = registroDeFila<CarritoArticuloResumen>(indice);
+    if (!registro) return false;
     const auto tipo = evento->type();
     if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseMove && tipo != QEvent::MouseButtonRelease)
         return false;
@@ -166,7 +173,7 @@ bool DelegadoFilaCarritoLocal::editorEvent(QEvent* evento, QAbstractItemModel* m
         return false;
     }
     pulsado_ = false;
-    const CarritoArticuloResumen fila = modelo->filas().at(indice.row());
+    const CarritoArticuloResumen& fila = *registro;
     if (filaArrastre_ >= 0) {
         const int dx = arrastreX_;
         filaArrastre_ = -1;

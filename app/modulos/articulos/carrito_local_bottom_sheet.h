@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/dialogo_kit.h"
+#include "core/ui/modelo_lista.h"
 #include "models/datos_etiqueta_articulo.h"
 #include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
 #include "modulos/articulos/services/carrito_local_models.h"
@@ -25,11 +26,15 @@ class ListarArticulosController;
 class ModeloFilasCarrito : public QAbstractListModel {
     Q_OBJECT
 public:
+    // La miniatura del artículo (un QPixmap, nulo mientras no llega) y si no se pudo bajar.
+    enum Rol { RolFoto = Qt::UserRole + 1, RolFotoFallida };
+
     explicit ModeloFilasCarrito(QObject* parent = nullptr);
     FotosRenglonesArticulo& fotos() const { return *fotos_; }
     void ponerFilas(QList<CarritoArticuloResumen> filas);
     const QList<CarritoArticuloResumen>& filas() const { return filas_; }
     int rowCount(const QModelIndex& padre = {}) const override;
+    // El nombre, la foto y, en `kRolRegistro`, el renglón entero.
     QVariant data(const QModelIndex& indice, int rol) const override;
 
 private:

@@ -101,9 +101,9 @@ QSize DelegadoFilaTitular::sizeHint(const QStyleOptionViewItem&, const QModelInd
 }
 
 void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloTitularesCxp*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const TitularCxp& titular = m->en(indice.row());
+    const std::optional<TitularCxp> registro = registroDeFila<TitularCxp>(indice);
+    if (!registro) return;
+    const TitularCxp& titular = *registro;
     const auto& c = AppTheme::actual().colores;
     const int corrido = acciones_.corrimiento ? acciones_.corrimiento(titular) : 0;
     const QRect base = rectTarjetaDeLista(opcion.rect);
@@ -187,11 +187,11 @@ bool DelegadoFilaTitular::editorEvent(QEvent* evento, QAbstractItemModel* modelo
     if (evento->type() != QEvent::MouseButtonRelease) return false;
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloTitularesCxp*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
+    const std::optional<TitularCxp> registro = registroDeFila<TitularCxp>(indice);
+    if (!registro) return false;
     const QPoint punto = raton->position().toPoint();
     if (!rectTarjetaDeLista(opcion.rect).contains(punto)) return false;
-    const TitularCxp titular = m->en(indice.row());
+    const TitularCxp& titular = *registro;
     if (conAbonar(titular, acciones_.puedeMutar) && rectBotonAbonar(opcion.rect).contains(punto)) {
         // Apagado mientras corre otro abono.
         if (acciones_.abonando && acciones_.abonando()) return true;

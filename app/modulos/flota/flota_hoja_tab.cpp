@@ -122,8 +122,8 @@ namespace {
 constexpr int kEntreTarjetasHoja = 8;
 constexpr int kRellenoVHoja = 8;
 
-const TarjetaHojaFlota& tarjetaHojaDe(const QModelIndex& i) {
-    return static_cast<const ModeloHojaFlota*>(i.model())->en(i.row());
+TarjetaHojaFlota tarjetaHojaDe(const QModelIndex& i) {
+    return registroDeFila<TarjetaHojaFlota>(i).value_or(TarjetaHojaFlota{});
 }
 
 QStringList renglonesHojaDe(const TarjetaHojaFlota& t) {

@@ -166,9 +166,9 @@ void DelegadoCobroConciliacionMp::pintarTarjeta(QPainter* p, const QRect& tarjet
 
 void DelegadoCobroConciliacionMp::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                         const QModelIndex& indice) const {
-    const auto* m = dynamic_cast<const ModeloCobrosConciliacionMp*>(indice.model());
-    if (!m || indice.row() >= m->rowCount()) return;
-    const CobroTerminal& c = m->en(indice.row());
+    const std::optional<CobroTerminal> registro = registroDeFila<CobroTerminal>(indice);
+    if (!registro) return;
+    const CobroTerminal& c = *registro;
     const std::optional<qint64> enProceso = acciones_.procesando ? acciones_.procesando() : std::nullopt;
     const bool enfocada = (opcion.state & QStyle::State_HasFocus) && (opcion.state & QStyle::State_Selected);
     pintarTarjeta(p, rectTarjeta(opcion.rect), c, enProceso == c.idPagoTerminal, enfocada);
@@ -184,9 +184,10 @@ bool DelegadoCobroConciliacionMp::editorEvent(QEvent* evento, QAbstractItemModel
         return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = dynamic_cast<const ModeloCobrosConciliacionMp*>(modelo);
-    if (!m || indice.row() >= m->rowCount()) return false;
-    const CobroTerminal c = m->en(indice.row());
+    // Una copia: la acción puede recargar el modelo.
+    const std::optional<CobroTerminal> registro = registroDeFila<CobroTerminal>(indice);
+    if (!registro) return false;
+    const CobroTerminal& c = *registro;
     const std::optional<qint64> enProceso = acciones_.procesando ? acciones_.procesando() : std::nullopt;
     if (enProceso == c.idPagoTerminal) return true;
     const QPoint punto = raton->position().toPoint();

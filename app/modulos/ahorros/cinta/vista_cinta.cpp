@@ -139,6 +139,7 @@ QVariant ModeloVistaCinta::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= elementos_.size()) return {};
     const ElementoVistaCinta& e = elementos_[indice.row()];
     if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return e.titulo;
+    if (rol == kRolRegistro) return QVariant::fromValue(e);
     return {};
 }
 
@@ -162,10 +163,10 @@ QRect DelegadoVistaCinta::rectComprobante(const QRect& rect) {
 }
 
 QSize DelegadoVistaCinta::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloVistaCinta*>(indice.model());
+    const std::optional<ElementoVistaCinta> registro = registroDeFila<ElementoVistaCinta>(indice);
     const int ancho = opcion.rect.width() > 0 ? opcion.rect.width() : 320;
-    if (!m) return {ancho, kAltoRenglonCinta};
-    const ElementoVistaCinta& e = m->elemento(indice.row());
+    if (!registro) return {ancho, kAltoRenglonCinta};
+    const ElementoVistaCinta& e = *registro;
     switch (e.tipo) {
     case ElementoVistaCinta::Tipo::cabecera:
         return {ancho, kAltoCabeceraCinta};
@@ -185,9 +186,9 @@ QSize DelegadoVistaCinta::sizeHint(const QStyleOptionViewItem& opcion, const QMo
 
 void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloVistaCinta*>(indice.model());
-    if (!m) return;
-    const ElementoVistaCinta& e = m->elemento(indice.row());
+    const std::optional<ElementoVistaCinta> registro = registroDeFila<ElementoVistaCinta>(indice);
+    if (!registro) return;
+    const ElementoVistaCinta& e = *registro;
     const auto& c = AppTheme::actual().colores;
     const QRect r = opcion.rect;
     p->save();
@@ -289,12 +290,13 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion,
 
 bool DelegadoVistaCinta::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
                                      const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    auto* m = qobject_cast<ModeloVistaCinta*>(modelo);
-    if (!m || evento->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+    // Una copia: la acción puede recargar el modelo.
+    const std::optional<ElementoVistaCinta> registro =
+        evento->type() == QEvent::MouseButtonRelease ? registroDeFila<ElementoVistaCinta>(indice) : std::nullopt;
+    if (!registro) return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     auto* me = static_cast<QMouseEvent*>(evento);
     if (me->button() != Qt::LeftButton) return false;
-    const ElementoVistaCinta e = m->elemento(indice.row());
+    const ElementoVistaCinta& e = *registro;
     const QPoint pos = me->position().toPoint();
     const QRect r = opcion.rect;
     if (e.comprobante && e.abrirComprobante && rectComprobante(r).contains(pos)) {
@@ -320,10 +322,10 @@ bool DelegadoVistaCinta::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
 
 bool DelegadoVistaCinta::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
                                    const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    const auto* m = qobject_cast<const ModeloVistaCinta*>(indice.model());
-    if (!m || evento->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
-    const ElementoVistaCinta& e = m->elemento(indice.row());
+    const std::optional<ElementoVistaCinta> registro =
+        evento->type() == QEvent::ToolTip ? registroDeFila<ElementoVistaCinta>(indice) : std::nullopt;
+    if (!registro) return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    const ElementoVistaCinta& e = *registro;
     const QRect r = opcion.rect;
     QString texto;
     if (e.comprobante && rectComprobante(r).contains(evento->pos()))

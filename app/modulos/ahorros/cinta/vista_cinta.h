@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/modelo_lista.h"
 #include "models/ahorro.h"
 
 #include <QAbstractListModel>
@@ -131,6 +132,7 @@ public:
     const ElementoVistaCinta& elemento(int fila) const { return elementos_[fila]; }
     const QList<ElementoVistaCinta>& elementos() const { return elementos_; }
     int rowCount(const QModelIndex& padre = {}) const override;
+    // El título y, en `kRolRegistro`, el elemento entero.
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
 
 private:

@@ -78,9 +78,9 @@ QSize DelegadoEliminarCliente::sizeHint(const QStyleOptionViewItem& opcion, cons
 
 void DelegadoEliminarCliente::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                     const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloEliminarClientes*>(indice.model());
-    if (!m) return;
-    const Cliente& cliente = m->en(indice.row());
+    const std::optional<Cliente> registro = registroDeFila<Cliente>(indice);
+    if (!registro) return;
+    const Cliente& cliente = *registro;
     const auto& c = AppTheme::actual().colores;
     const QRect r = opcion.rect;
     const bool ocupado = acciones_.ocupado && acciones_.ocupado();
@@ -124,10 +124,10 @@ bool DelegadoEliminarCliente::editorEvent(QEvent* evento, QAbstractItemModel* mo
                    : QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloEliminarClientes*>(modelo);
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
+    const std::optional<Cliente> registro = registroDeFila<Cliente>(indice);
+    if (!registro) return false;
     if (acciones_.ocupado && acciones_.ocupado()) return true;
-    const Cliente cliente = m->en(indice.row());
+    const Cliente& cliente = *registro;
     switch (botonEn(opcion.rect, raton->position().toPoint())) {
     case Boton::visibilidad:
         if (acciones_.alternarVisibilidad) acciones_.alternarVisibilidad(cliente);
@@ -144,10 +144,9 @@ bool DelegadoEliminarCliente::editorEvent(QEvent* evento, QAbstractItemModel* mo
 bool DelegadoEliminarCliente::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
                                         const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     if (evento->type() == QEvent::ToolTip) {
-        const auto* m = qobject_cast<const ModeloEliminarClientes*>(indice.model());
-        if (m && indice.row() >= 0 && indice.row() < m->rowCount() &&
-            botonEn(opcion.rect, evento->pos()) == Boton::visibilidad) {
-            QToolTip::showText(evento->globalPos(), tooltipVisibilidad(m->en(indice.row())), vista);
+        const std::optional<Cliente> cliente = registroDeFila<Cliente>(indice);
+        if (cliente && botonEn(opcion.rect, evento->pos()) == Boton::visibilidad) {
+            QToolTip::showText(evento->globalPos(), tooltipVisibilidad(*cliente), vista);
             return true;
         }
         QToolTip::hideText();

@@ -198,9 +198,9 @@ QSize DelegadoClienteListTile::sizeHint(const QStyleOptionViewItem& opcion, cons
 
 void DelegadoClienteListTile::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                     const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloClientesLista*>(indice.model());
-    if (!m) return;
-    const ListarClienteItem& item = m->en(indice.row());
+    const std::optional<ListarClienteItem> registro = registroDeFila<ListarClienteItem>(indice);
+    if (!registro) return;
+    const ListarClienteItem& item = *registro;
     const TemaApp& tema = AppTheme::actual();
     const auto& c = tema.colores;
     const QRect t = rectTarjetaTile(opcion.rect);
@@ -280,11 +280,11 @@ bool DelegadoClienteListTile::editorEvent(QEvent* evento, QAbstractItemModel* mo
                    : QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloClientesLista*>(modelo);
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
-    if (!rectTarjetaTile(opcion.rect).contains(raton->position().toPoint())) return true;
     // Una copia: la acción puede recargar el modelo.
-    const ListarClienteItem item = m->en(indice.row());
+    const std::optional<ListarClienteItem> registro = registroDeFila<ListarClienteItem>(indice);
+    if (!registro) return false;
+    if (!rectTarjetaTile(opcion.rect).contains(raton->position().toPoint())) return true;
+    const ListarClienteItem& item = *registro;
     const QList<AccionClienteLista> botones = ClienteListTile::accionesDeFila(item, acciones_);
     const int n = botonEn(opcion.rect, int(botones.size()), raton->position().toPoint());
     const auto& accion = n >= 0 ? acciones_.de(botones.at(n)) : acciones_.expediente;
@@ -295,10 +295,8 @@ bool DelegadoClienteListTile::editorEvent(QEvent* evento, QAbstractItemModel* mo
 bool DelegadoClienteListTile::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
                                         const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     if (evento->type() == QEvent::ToolTip) {
-        const auto* m = qobject_cast<const ModeloClientesLista*>(indice.model());
-        if (m && indice.row() >= 0 && indice.row() < m->rowCount()) {
-            const QList<AccionClienteLista> botones =
-                ClienteListTile::accionesDeFila(m->en(indice.row()), acciones_);
+        if (const std::optional<ListarClienteItem> item = registroDeFila<ListarClienteItem>(indice)) {
+            const QList<AccionClienteLista> botones = ClienteListTile::accionesDeFila(*item, acciones_);
             const int n = botonEn(opcion.rect, int(botones.size()), evento->pos());
             if (n >= 0) {
                 QToolTip::showText(evento->globalPos(), ClienteListTile::etiqueta(botones.at(n)), vista);

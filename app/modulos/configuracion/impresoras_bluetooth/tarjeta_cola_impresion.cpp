@@ -32,8 +32,7 @@ QString iconoEstado(EstadoTrabajoImpresion e) {
 }
 
 TrabajoImpresionPtr trabajoDe(const QModelIndex& i) {
-    auto* m = qobject_cast<const ModeloTrabajosImpresion*>(i.model());
-    return m && i.isValid() && i.row() < m->rowCount() ? m->en(i.row()) : nullptr;
+    return registroDeFila<TrabajoImpresionPtr>(i).value_or(nullptr);
 }
 
 } // namespace

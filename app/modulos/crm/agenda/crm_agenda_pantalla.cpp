@@ -138,11 +138,11 @@ int altoTextoTile(const QStringList& lineas, const QFont& fuente, int ancho) {
 } // namespace
 
 QSize DelegadoTileCita::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = static_cast<const ModeloCitasAgenda*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(320, 80);
+    const std::optional<CrmAgendaItem> cita = registroDeFila<CrmAgendaItem>(indice);
+    if (!cita) return QSize(320, 80);
     const auto* vista = qobject_cast<const QAbstractItemView*>(parent());
     const int anchoFila = vista ? vista->viewport()->width() : 320;
-    const TextosTileCita t = textosTileCita(m->en(indice.row()));
+    const TextosTileCita t = textosTileCita(*cita);
     const int ancho = anchoTextoTile(anchoFila);
     QFont negrita = opcion.font;
     negrita.setBold(true);
@@ -151,9 +151,9 @@ QSize DelegadoTileCita::sizeHint(const QStyleOptionViewItem& opcion, const QMode
 }
 
 void DelegadoTileCita::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = static_cast<const ModeloCitasAgenda*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const CrmAgendaItem& cita = m->en(indice.row());
+    const std::optional<CrmAgendaItem> fila = registroDeFila<CrmAgendaItem>(indice);
+    if (!fila) return;
+    const CrmAgendaItem& cita = *fila;
     const TextosTileCita t = textosTileCita(cita);
     const auto& c = AppTheme::actual().colores;
     const QRect r = opcion.rect.adjusted(12, 4, -12, -4);

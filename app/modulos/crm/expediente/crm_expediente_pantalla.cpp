@@ -74,8 +74,8 @@ class DelegadoFilaExpediente : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    static const FilaExpediente& fila(const QModelIndex& i) {
-        return static_cast<const ModeloFilasExpediente*>(i.model())->en(i.row());
+    static FilaExpediente fila(const QModelIndex& i) {
+        return registroDeFila<FilaExpediente>(i).value_or(FilaExpediente{});
     }
 
     static int renglones(const FilaExpediente& f) {

@@ -213,7 +213,7 @@ QStringList DelegadoFilasHojas::partir(const QString& texto, const QFont& f, int
     return renglones(texto, f, ancho, 3);
 }
 
-const DelegadoFilasHojas::Medida& DelegadoFilasHojas::medida(const ModeloFilasHojas& m, int fila, int ancho,
+const DelegadoFilasHojas::Medida& DelegadoFilasHojas::medida(const QModelIndex& i, int ancho,
                                                              const QFont& base) const {
     if (!(base == fuenteMedida_)) {
         medidas_.clear();
@@ -221,16 +221,16 @@ const DelegadoFilasHojas::Medida& DelegadoFilasHojas::medida(const ModeloFilasHo
             a.clear();
         fuenteMedida_ = base;
     }
-    if (medidas_.size() != m.rowCount()) medidas_.resize(m.rowCount());
-    Medida& r = medidas_[fila];
+    const int filas = i.model()->rowCount();
+    if (medidas_.size() != filas) medidas_.resize(filas);
+    Medida& r = medidas_[i.row()];
     if (r.ancho == ancho) return r;
-    const CrmServicio& s = *m.hoja(fila);
     const int texto = ancho - 2 * kRellenoTarjetaHoja - 44;
     const QFont ft = fuenteTitulo(base);
     const QFont fm = fuenteMeta(base);
     r.ancho = ancho;
-    r.titulo = partir(tituloTarjeta(s), ft, 0, texto);
-    const QString meta = metaTarjetaHoja(s, m.conDireccion());
+    r.titulo = partir(i.data(rolTitulo).toString(), ft, 0, texto);
+    const QString meta = i.data(rolMeta).toString();
     r.meta = meta.isEmpty() ? QStringList() : partir(meta, fm, 1, texto);
     r.alto = kRellenoTarjetaHoja * 2 + 22 + 6 + int(r.titulo.size()) * (QFontMetrics(ft).height() * 5 / 4) +
              (r.meta.isEmpty() ? 0 : 4 + int(r.meta.size()) * (QFontMetrics(fm).height() * 13 / 10)) +
@@ -242,18 +242,15 @@ QSize DelegadoFilasHojas::sizeHint(const QStyleOptionViewItem& op, const QModelI
     // La tarjeta ocupa lo ancho de la zona visible de la lista (sin sus márgenes).
     const auto* vista = qobject_cast<const QAbstractItemView*>(op.widget);
     const int ancho = vista ? vista->viewport()->width() : (op.rect.width() > 0 ? op.rect.width() : 400);
-    const auto* m = qobject_cast<const ModeloFilasHojas*>(i.model());
-    if (!m || !m->esHoja(i.row())) return {ancho, kAltoTituloGrupo};
-    return {ancho, medida(*m, i.row(), ancho, op.font).alto};
+    if (!i.data(rolEsHoja).toBool()) return {ancho, kAltoTituloGrupo};
+    return {ancho, medida(i, ancho, op.font).alto};
 }
 
 void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const {
     const auto& c = AppTheme::actual().colores;
-    const auto* m = qobject_cast<const ModeloFilasHojas*>(i.model());
-    const CrmServicio* s = m ? m->hoja(i.row()) : nullptr;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (!s) {
+    if (!i.data(rolEsHoja).toBool()) {
         const QRect r = op.rect.adjusted(4, 0, -4, 0);
         iconoMaterial(QStringLiteral("store"), c.primary, 18)
             .paint(p, QRect(r.left(), r.center().y() - 9, 18, 18));
@@ -298,7 +295,7 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
     int y = tarjeta.top() + kRellenoTarjetaHoja;
     // La insignia del número.
     {
-        const QString id = textoIdHoja(*s);
+        const QString id = i.data(rolId).toString();
         const QRect r(QPoint(x, y), medidaIdHoja(id, op.font));
         QColor fondo = c.primary;
         fondo.setAlphaF(0.12);
@@ -317,13 +314,13 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
         p->drawText(r, Qt::AlignCenter, id);
         x = r.right() + 7;
     }
-    const QRect badge = pintarBadgeTipoHojaTrabajo(*p, QPoint(x, y), s->tipo, op.font);
-    if (s->vistoBuenoAdmin)
+    const QRect badge = pintarBadgeTipoHojaTrabajo(*p, QPoint(x, y), i.data(rolTipo).toString(), op.font);
+    if (i.data(rolVisto).toBool())
         iconoMaterial(QStringLiteral("verified"), QColor(0x38, 0x8E, 0x3C), 18)
             .paint(p, QRect(badge.right() + 6, y + 2, 18, 18));
     y += 22 + 6;
     const int ancho = tarjeta.width() - 2 * kRellenoTarjetaHoja - 44;
-    const Medida& medidas = medida(*m, i.row(), tarjeta.width(), op.font);
+    const Medida& medidas = medida(i, tarjeta.width(), op.font);
     const QFont ft = fuenteTitulo(op.font);
     p->setFont(ft);
     p->setPen(c.onSurface);

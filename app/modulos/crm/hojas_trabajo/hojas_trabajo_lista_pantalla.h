@@ -74,7 +74,7 @@ private:
         QStringList meta;
         int alto = 0;
     };
-    const Medida& medida(const ModeloFilasHojas& m, int fila, int ancho, const QFont& base) const;
+    const Medida& medida(const QModelIndex& i, int ancho, const QFont& base) const;
     // `cual`: 0 el título, 1 la línea de datos (cada una con su letra).
     QStringList partir(const QString& texto, const QFont& f, int cual, int ancho) const;
 

@@ -198,11 +198,11 @@ QFont fuentePieNota(const QFont& base) {
 } // namespace
 
 QSize DelegadoNotaTarea::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = static_cast<const ModeloNotasTarea*>(indice.model());
+    const std::optional<CrmTareaNota> nota = registroDeFila<CrmTareaNota>(indice);
     const auto* vista = qobject_cast<const QAbstractItemView*>(parent());
     const int anchoFila = vista ? vista->viewport()->width() : 320;
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(anchoFila, 48);
-    const CrmTareaNota& n = m->en(indice.row());
+    if (!nota) return QSize(anchoFila, 48);
+    const CrmTareaNota& n = *nota;
     const int ancho = std::max(60, anchoFila - 24);
     const int alto =
         altoTextoNota(n.texto, opcion.font, ancho) + altoTextoNota(pie(n), fuentePieNota(opcion.font), ancho);
@@ -211,9 +211,9 @@ QSize DelegadoNotaTarea::sizeHint(const QStyleOptionViewItem& opcion, const QMod
 
 void DelegadoNotaTarea::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                               const QModelIndex& indice) const {
-    const auto* m = static_cast<const ModeloNotasTarea*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const CrmTareaNota& n = m->en(indice.row());
+    const std::optional<CrmTareaNota> nota = registroDeFila<CrmTareaNota>(indice);
+    if (!nota) return;
+    const CrmTareaNota& n = *nota;
     const auto& c = AppTheme::actual().colores;
     const QRect r = opcion.rect.adjusted(0, 4, 0, -4);
     p->save();

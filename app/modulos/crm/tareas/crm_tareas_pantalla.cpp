@@ -154,6 +154,8 @@ QVariant ModeloListaTareas::dato(const FilaListaTareas& f, int rol) const {
         if (f.tipo == FilaListaTareas::Tipo::serie) return textosTarjetaSerie(f.serie, empleados).titulo;
         return QStringLiteral("Series recurrentes");
     }
+    if (rol == RolTextosSerie && f.tipo == FilaListaTareas::Tipo::serie)
+        return QVariant::fromValue(textosTarjetaSerie(f.serie, empleados));
     return {};
 }
 
@@ -268,18 +270,19 @@ QRect DelegadoListaTareas::rectLiquidar(const QRect& fila) {
 }
 
 QSize DelegadoListaTareas::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = static_cast<const ModeloListaTareas*>(indice.model());
+    const std::optional<FilaListaTareas> registro = registroDeFila<FilaListaTareas>(indice);
     const auto* vista = qobject_cast<const QAbstractItemView*>(parent());
     const int ancho = vista ? vista->viewport()->width() : 360;
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(ancho, 80);
-    const FilaListaTareas& f = m->en(indice.row());
+    if (!registro) return QSize(ancho, 80);
+    const FilaListaTareas& f = *registro;
     const QRect fila(0, 0, ancho, 10);
     switch (f.tipo) {
     case FilaListaTareas::Tipo::encabezado:
         return QSize(ancho, QFontMetrics(negritaTarea(opcion.font)).height() + 20);
-    case FilaListaTareas::Tipo::serie:
-        return QSize(ancho,
-                     medirTarjetaSerie(textosTarjetaSerie(f.serie, m->empleados), fila, opcion.font).alto);
+    case FilaListaTareas::Tipo::serie: {
+        const auto t = indice.data(ModeloListaTareas::RolTextosSerie).value<TextosTarjetaSerie>();
+        return QSize(ancho, medirTarjetaSerie(t, fila, opcion.font).alto);
+    }
     case FilaListaTareas::Tipo::tarea:
         break;
     }
@@ -289,9 +292,9 @@ QSize DelegadoListaTareas::sizeHint(const QStyleOptionViewItem& opcion, const QM
 
 void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                 const QModelIndex& indice) const {
-    const auto* m = static_cast<const ModeloListaTareas*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const FilaListaTareas& f = m->en(indice.row());
+    const std::optional<FilaListaTareas> fila = registroDeFila<FilaListaTareas>(indice);
+    if (!fila) return;
+    const FilaListaTareas& f = *fila;
     const auto& c = AppTheme::actual().colores;
     const bool enfocada = opcion.state.testFlag(QStyle::State_HasFocus);
     p->save();
@@ -305,7 +308,7 @@ void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
         return;
     }
     if (f.tipo == FilaListaTareas::Tipo::serie) {
-        const TextosTarjetaSerie t = textosTarjetaSerie(f.serie, m->empleados);
+        const auto t = indice.data(ModeloListaTareas::RolTextosSerie).value<TextosTarjetaSerie>();
         const MedidaTarjetaTarea med = medirTarjetaSerie(t, opcion.rect, opcion.font);
         pintarTarjetaDeLista(p, med.tarjeta, enfocada);
         iconoMaterial(QStringLiteral("repeat"), c.primary, 26)

@@ -58,6 +58,8 @@ class ModeloListaTareas : public ModeloLista<FilaListaTareas> {
 public:
     using ModeloLista::ModeloLista;
     static constexpr int RolLlave = Qt::UserRole + 1;
+    // Los textos de la tarjeta de una serie, que nombran a su empleado (un TextosTarjetaSerie).
+    static constexpr int RolTextosSerie = Qt::UserRole + 2;
     QList<UsuarioAdmin> empleados;
 
 protected:

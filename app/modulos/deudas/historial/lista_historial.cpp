@@ -188,9 +188,9 @@ int DelegadoHistorial::anchoCacheado_(QHash<QString, int>& cache, const QFont& f
 }
 
 QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloHistorial*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(320, 40);
-    const ElementoHistorial& e = m->en(indice.row());
+    const std::optional<ElementoHistorial> registro = registroDeFila<ElementoHistorial>(indice);
+    if (!registro) return QSize(320, 40);
+    const ElementoHistorial& e = *registro;
     if (e.tipo == ElementoHistorial::Tipo::encabezado) return QSize(320, kAltoEncabezadoHistorial);
     if (e.tipo == ElementoHistorial::Tipo::cargador) return QSize(320, kAltoCargadorHistorial);
     // La vista pide la medida sin el ancho de la fila: el de su área visible es el que pinta.
@@ -213,9 +213,9 @@ QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QMod
 }
 
 void DelegadoHistorial::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloHistorial*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
-    const ElementoHistorial& e = m->en(indice.row());
+    const std::optional<ElementoHistorial> registro = registroDeFila<ElementoHistorial>(indice);
+    if (!registro) return;
+    const ElementoHistorial& e = *registro;
     const auto& c = AppTheme::actual().colores;
     const QRect fila = opcion.rect;
     p->save();
@@ -319,9 +319,9 @@ bool DelegadoHistorial::editorEvent(QEvent* evento, QAbstractItemModel* modelo, 
                                     const QModelIndex& indice) {
     Q_UNUSED(modelo);
     if (evento->type() != QEvent::MouseButtonRelease) return false;
-    const auto* m = qobject_cast<const ModeloHistorial*>(indice.model());
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
-    const ElementoHistorial& e = m->en(indice.row());
+    const std::optional<ElementoHistorial> registro = registroDeFila<ElementoHistorial>(indice);
+    if (!registro) return false;
+    const ElementoHistorial& e = *registro;
     if (e.tipo != ElementoHistorial::Tipo::linea) return false;
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;

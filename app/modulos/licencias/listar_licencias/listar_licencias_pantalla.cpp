@@ -227,7 +227,7 @@ bool DelegadoLicencia::conEtiquetasUso_(const Licencia& l) const {
 }
 
 QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloLicencias*>(indice.model());
+    const std::optional<Licencia> licencia = registroDeFila<Licencia>(indice);
     // La lista mide todas sus filas en cada recarga: las letras y sus altos se arman una vez
     // por letra base y no una vez por tarjeta.
     if (!medidas_ || medidas_->base != opcion.font) {
@@ -241,8 +241,8 @@ QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QMode
     }
     const QFont& fs = medidas_->pequena;
     int alto = medidas_->altoFijo;
-    if (m && indice.row() >= 0 && indice.row() < m->rowCount()) {
-        const Licencia& l = m->en(indice.row());
+    if (licencia) {
+        const Licencia& l = *licencia;
         if (!lineaCuentaLicencia(l).isEmpty()) alto += medidas_->altoPequena + 2;
         if (conEtiquetasUso_(l)) {
             // La lista no siempre da aquí el ancho de la fila (pide la medida con un rectángulo

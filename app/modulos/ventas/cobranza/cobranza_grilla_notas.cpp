@@ -128,9 +128,9 @@ QRect DelegadoGrillaNotas::rectCasilla(const QRect& renglon) {
 }
 
 void DelegadoGrillaNotas::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = dynamic_cast<const ModeloGrillaNotas*>(indice.model());
-    if (!m || indice.row() >= m->rowCount()) return;
-    const ElementoGrillaNotas& e = m->en(indice.row());
+    const std::optional<ElementoGrillaNotas> registro = registroDeFila<ElementoGrillaNotas>(indice);
+    if (!registro) return;
+    const ElementoGrillaNotas& e = *registro;
     const auto& tema = AppTheme::actual();
     const auto& col = tema.colores;
     const QRect r = opcion.rect;
@@ -222,18 +222,19 @@ void DelegadoGrillaNotas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
 }
 
 QSize DelegadoGrillaNotas::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = dynamic_cast<const ModeloGrillaNotas*>(indice.model());
-    if (!m || indice.row() >= m->rowCount()) return {};
+    const std::optional<ElementoGrillaNotas> e = registroDeFila<ElementoGrillaNotas>(indice);
+    if (!e) return {};
     // El ancho lo pone la vista: cada fila ocupa el de la lista, sin barra de lado.
     (void)opcion;
-    return QSize(1, altoElementoGrillaNotas(m->en(indice.row()).tipo));
+    return QSize(1, altoElementoGrillaNotas(e->tipo));
 }
 
 bool DelegadoGrillaNotas::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
                                     const QModelIndex& indice) {
-    const auto* m = dynamic_cast<const ModeloGrillaNotas*>(indice.model());
-    if (evento && evento->type() == QEvent::ToolTip && m && indice.row() < m->rowCount()) {
-        const ElementoGrillaNotas& e = m->en(indice.row());
+    const std::optional<ElementoGrillaNotas> registro =
+        evento && evento->type() == QEvent::ToolTip ? registroDeFila<ElementoGrillaNotas>(indice) : std::nullopt;
+    if (registro) {
+        const ElementoGrillaNotas& e = *registro;
         const QList<BotonGrillaNotas> bs = botones(e);
         const QList<QRect> rs = rectsBotones(opcion.rect, e);
         for (qsizetype i = 0; i < bs.size(); ++i) {

@@ -117,9 +117,9 @@ QSize DelegadoDeudorCobranza::sizeHint(const QStyleOptionViewItem& opcion, const
 
 void DelegadoDeudorCobranza::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                    const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloDeudoresCobranza*>(indice.model());
-    if (!m) return;
-    const ClienteCxcResumen& fila = m->en(indice.row());
+    const std::optional<ClienteCxcResumen> registro = registroDeFila<ClienteCxcResumen>(indice);
+    if (!registro) return;
+    const ClienteCxcResumen& fila = *registro;
     const auto& c = AppTheme::actual().colores;
     const QRect r = opcion.rect;
     p->save();
@@ -171,10 +171,10 @@ bool DelegadoDeudorCobranza::editorEvent(QEvent* evento, QAbstractItemModel* mod
                    : QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloDeudoresCobranza*>(modelo);
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
     // Una copia: la acción puede recargar el modelo.
-    const ClienteCxcResumen fila = m->en(indice.row());
+    const std::optional<ClienteCxcResumen> registro = registroDeFila<ClienteCxcResumen>(indice);
+    if (!registro) return false;
+    const ClienteCxcResumen& fila = *registro;
     const std::function<void(const ClienteCxcResumen&)>* accion = &acciones_.alTocar;
     switch (botonEn(opcion.rect, raton->position().toPoint())) {
     case Boton::whatsapp:

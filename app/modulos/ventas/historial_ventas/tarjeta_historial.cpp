@@ -245,6 +245,7 @@ QVariant ModeloTarjetasHistorial::data(const QModelIndex& indice, int rol) const
     if (!f) return {};
     if (rol == Qt::DisplayRole) return TarjetaHistorial::textos(f->renglon).titulo;
     if (rol == Qt::BackgroundRole) return f->fondo;
+    if (rol == kRolRegistro) return QVariant::fromValue(*f);
     return {};
 }
 
@@ -254,8 +255,8 @@ DelegadoTarjetaHistorial::DelegadoTarjetaHistorial(Acciones acciones, QObject* p
     mantener_.setSingleShot(true);
     mantener_.setInterval(kMantenerMs);
     connect(&mantener_, &QTimer::timeout, this, [this] {
-        const auto* m = qobject_cast<const ModeloTarjetasHistorial*>(pulsado_.model());
-        const ModeloTarjetasHistorial::Fila* f = m ? m->fila(pulsado_.row()) : nullptr;
+        const std::optional<ModeloTarjetasHistorial::Fila> f =
+            registroDeFila<ModeloTarjetasHistorial::Fila>(QModelIndex(pulsado_));
         if (!f) return;
         mantenido_ = true;
         const VentaDocumentoResumen r = f->renglon;
@@ -277,8 +278,7 @@ QRect DelegadoTarjetaHistorial::rectCasilla(const QRect& tarjeta) {
 }
 
 QSize DelegadoTarjetaHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloTarjetasHistorial*>(indice.model());
-    const ModeloTarjetasHistorial::Fila* f = m ? m->fila(indice.row()) : nullptr;
+    const std::optional<ModeloTarjetasHistorial::Fila> f = registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
     const bool facturado = f && !f->renglon.lineaFacturadoA().isEmpty();
     const int alto = 2 * kVerticalTarjeta + kAltoTitulo + (facturado ? kAltoFacturado : 0) + kAltoDetalle + kAltoMontos;
     return {qMax(200, opcion.rect.width()), alto + kSeparacion};
@@ -381,8 +381,7 @@ void DelegadoTarjetaHistorial::pintarTarjeta(QPainter* p, const QRect& tarjeta, 
 }
 
 void DelegadoTarjetaHistorial::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloTarjetasHistorial*>(indice.model());
-    const ModeloTarjetasHistorial::Fila* f = m ? m->fila(indice.row()) : nullptr;
+    const std::optional<ModeloTarjetasHistorial::Fila> f = registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
     if (!f) return;
     pintarTarjeta(p, rectTarjeta(opcion.rect), *f);
 }
@@ -429,8 +428,7 @@ bool DelegadoTarjetaHistorial::editorEvent(QEvent* evento, QAbstractItemModel* m
         return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloTarjetasHistorial*>(modelo);
-    const ModeloTarjetasHistorial::Fila* f = m ? m->fila(indice.row()) : nullptr;
+    const std::optional<ModeloTarjetasHistorial::Fila> f = registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
     if (!f) return false;
     const QRect tarjeta = rectTarjeta(opcion.rect);
     const QPoint punto = raton->position().toPoint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/modelo_lista.h"
 #include "models/venta_documento.h"
 
 #include <QAbstractListModel>
@@ -116,6 +117,7 @@ public:
     const Fila* fila(int i) const { return i >= 0 && i < filas_.size() ? &filas_[i] : nullptr; }
 
     int rowCount(const QModelIndex& padre = {}) const override;
+    // El título y el fondo de la tarjeta y, en `kRolRegistro`, la Fila entera.
     QVariant data(const QModelIndex& indice, int rol) const override;
 
 private:

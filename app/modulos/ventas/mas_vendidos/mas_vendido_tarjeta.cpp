@@ -47,6 +47,8 @@ QVariant ModeloMasVendidos::data(const QModelIndex& indice, int rol) const {
     case rolImporte: return formatoMoneda(m.totalImporte);
     case rolPuesto: return indice.row() + 1;
     case rolUrlFoto: return urlFoto(m);
+    case rolFoto: return fotos_->fotoDeUrl(urlFoto(m));
+    case rolFotoFallida: return fotos_->fallidaUrl(urlFoto(m));
     default: return {};
     }
 }
@@ -87,7 +89,6 @@ int pintarChipMasVendido(QPainter* p, QPoint origen, const QString& icono, const
 
 void MasVendidoTarjeta::paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const {
     const auto& col = AppTheme::actual().colores;
-    const auto* modelo = qobject_cast<const ModeloMasVendidos*>(i.model());
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect tarjeta = op.rect.adjusted(0, 0, 0, -kSeparacion);
@@ -103,15 +104,15 @@ void MasVendidoTarjeta::paint(QPainter* p, const QStyleOptionViewItem& op, const
         QColor gris = col.onSurfaceVariant;
         gris.setAlphaF(0.5);
         p->drawPixmap(mini.center() - QPoint(16, 16), iconoMaterial(QStringLiteral("inventory_2"), gris, 32).pixmap(32, 32));
-    } else if (modelo) {
-        const QPixmap foto = modelo->fotos().fotoDeUrl(url);
+    } else {
+        const QPixmap foto = i.data(ModeloMasVendidos::rolFoto).value<QPixmap>();
         if (!foto.isNull()) {
             p->save();
             p->setClipPath(marco);
             const QPixmap lleno = foto.scaled(mini.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             p->drawPixmap(mini, lleno, QRect((lleno.width() - 72) / 2, (lleno.height() - 72) / 2, 72, 72));
             p->restore();
-        } else if (modelo->fotos().fallidaUrl(url)) {
+        } else if (i.data(ModeloMasVendidos::rolFotoFallida).toBool()) {
             p->drawPixmap(mini.center() - QPoint(14, 14),
                           iconoMaterial(QStringLiteral("broken_image"), col.onSurfaceVariant, 28).pixmap(28, 28));
         } else {

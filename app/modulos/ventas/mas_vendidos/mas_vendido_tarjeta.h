@@ -13,7 +13,9 @@ class FotosRenglonesArticulo;
 class ModeloMasVendidos : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rol { rolSku = Qt::UserRole, rolCantidad, rolImporte, rolPuesto, rolUrlFoto };
+    // `rolFoto`: la miniatura bajada (un QPixmap, nulo mientras no llega); `rolFotoFallida`: si
+    // no se pudo bajar.
+    enum Rol { rolSku = Qt::UserRole, rolCantidad, rolImporte, rolPuesto, rolUrlFoto, rolFoto, rolFotoFallida };
 
     explicit ModeloMasVendidos(QObject* parent = nullptr);
     void reemplazar(QList<MasVendidoItem> items);

@@ -97,8 +97,8 @@ DelegadoLineasPedido::DelegadoLineasPedido(Contexto contexto, QObject* parent)
 DelegadoLineasPedido::~DelegadoLineasPedido() = default;
 
 QSize DelegadoLineasPedido::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloLineasPedido*>(indice.model());
-    const bool grupo = m && m->en(indice.row()).esGrupo;
+    const std::optional<FilaPedidoDetalle> f = registroDeFila<FilaPedidoDetalle>(indice);
+    const bool grupo = f && f->esGrupo;
     return {opcion.rect.width(), grupo ? kAltoGrupo + (indice.row() > 0 ? 12 : 0) : kAltoLinea};
 }
 
@@ -151,9 +151,9 @@ ZonaPedido DelegadoLineasPedido::zonaEn(const QRect& r, const FilaPedidoDetalle&
 
 void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                  const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloLineasPedido*>(indice.model());
-    if (!m) return;
-    const FilaPedidoDetalle& f = m->en(indice.row());
+    const std::optional<FilaPedidoDetalle> registro = registroDeFila<FilaPedidoDetalle>(indice);
+    if (!registro) return;
+    const FilaPedidoDetalle& f = *registro;
     const auto& tema = AppTheme::actual();
     const auto& c = tema.colores;
     const bool verCosto = c_.verCosto && c_.verCosto();
@@ -286,9 +286,10 @@ bool DelegadoLineasPedido::editorEvent(QEvent* evento, QAbstractItemModel* model
                    ? true
                    : QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
-    const auto* m = qobject_cast<const ModeloLineasPedido*>(modelo);
-    if (raton->button() != Qt::LeftButton || !m || !indice.isValid()) return false;
-    const FilaPedidoDetalle f = m->en(indice.row());
+    if (raton->button() != Qt::LeftButton) return false;
+    const std::optional<FilaPedidoDetalle> registro = registroDeFila<FilaPedidoDetalle>(indice);
+    if (!registro) return false;
+    const FilaPedidoDetalle& f = *registro;
     const ZonaPedido z = zonaEn(opcion.rect, f, raton->position().toPoint());
     if (z != ZonaPedido::ninguna && c_.alTocar) c_.alTocar(f, z, rectZona(opcion.rect, f, z));
     return true;

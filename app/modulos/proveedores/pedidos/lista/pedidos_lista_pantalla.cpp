@@ -60,9 +60,9 @@ QRect DelegadoTarjetaPedido::rectMenu(const QRect& fila) {
 
 void DelegadoTarjetaPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                   const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloPedidosLista*>(indice.model());
-    if (!m) return;
-    const PedidoProveedorResumen& pedido = m->en(indice.row());
+    const std::optional<PedidoProveedorResumen> registro = registroDeFila<PedidoProveedorResumen>(indice);
+    if (!registro) return;
+    const PedidoProveedorResumen& pedido = *registro;
     const auto& tema = AppTheme::actual();
     const auto& c = tema.colores;
     const QRect t = opcion.rect.adjusted(0, 4, 0, -4);

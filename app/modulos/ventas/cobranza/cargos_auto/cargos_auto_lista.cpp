@@ -66,9 +66,10 @@ DelegadoPanelCargosAuto::DelegadoPanelCargosAuto(Acciones acciones, QObject* par
     mantener_.setSingleShot(true);
     mantener_.setInterval(kMsMantenerPanelCargos);
     connect(&mantener_, &QTimer::timeout, this, [this] {
-        const auto* m = qobject_cast<const ModeloPanelCargosAuto*>(pulsado_.model());
-        if (!m || !pulsado_.isValid()) return;
-        const ElementoPanelCargosAuto& e = m->en(pulsado_.row());
+        const std::optional<ElementoPanelCargosAuto> registro =
+            registroDeFila<ElementoPanelCargosAuto>(QModelIndex(pulsado_));
+        if (!registro) return;
+        const ElementoPanelCargosAuto& e = *registro;
         if (e.tipo != ElementoPanelCargosAuto::Tipo::cabecera) return;
         mantenido_ = true;
         if (acciones_.alMantener) acciones_.alMantener(e);
@@ -88,16 +89,16 @@ QRect DelegadoPanelCargosAuto::rectBoton(const QRect& fila, const QString& texto
 }
 
 QSize DelegadoPanelCargosAuto::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloPanelCargosAuto*>(indice.model());
-    const bool cabecera = m && m->en(indice.row()).tipo == ElementoPanelCargosAuto::Tipo::cabecera;
+    const std::optional<ElementoPanelCargosAuto> e = registroDeFila<ElementoPanelCargosAuto>(indice);
+    const bool cabecera = e && e->tipo == ElementoPanelCargosAuto::Tipo::cabecera;
     return {opcion.rect.width(), cabecera ? kAltoCabecera : kAltoCargo};
 }
 
 void DelegadoPanelCargosAuto::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                     const QModelIndex& indice) const {
-    const auto* m = qobject_cast<const ModeloPanelCargosAuto*>(indice.model());
-    if (!m) return;
-    const ElementoPanelCargosAuto& e = m->en(indice.row());
+    const std::optional<ElementoPanelCargosAuto> registro = registroDeFila<ElementoPanelCargosAuto>(indice);
+    if (!registro) return;
+    const ElementoPanelCargosAuto& e = *registro;
     const auto& c = AppTheme::actual().colores;
     const QRect r = opcion.rect;
     p->save();
@@ -179,8 +180,9 @@ bool DelegadoPanelCargosAuto::editorEvent(QEvent* evento, QAbstractItemModel* mo
         return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const auto* m = qobject_cast<const ModeloPanelCargosAuto*>(modelo);
-    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
+    // Una copia: la acción puede recargar el modelo.
+    const std::optional<ElementoPanelCargosAuto> registro = registroDeFila<ElementoPanelCargosAuto>(indice);
+    if (!registro) return false;
     if (tipo != QEvent::MouseButtonRelease) {
         pulsado_ = indice;
         mantenido_ = false;
@@ -192,8 +194,7 @@ bool DelegadoPanelCargosAuto::editorEvent(QEvent* evento, QAbstractItemModel* mo
         mantenido_ = false;
         return true;
     }
-    // Una copia: la acción puede recargar el modelo.
-    const ElementoPanelCargosAuto e = m->en(indice.row());
+    const ElementoPanelCargosAuto& e = *registro;
     const QPoint punto = raton->position().toPoint();
     if (e.tipo == ElementoPanelCargosAuto::Tipo::cabecera) {
         if (rectAbrirCinta(opcion.rect).contains(punto)) {
@@ -214,9 +215,9 @@ bool DelegadoPanelCargosAuto::editorEvent(QEvent* evento, QAbstractItemModel* mo
 
 bool DelegadoPanelCargosAuto::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
                                         const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    const auto* m = qobject_cast<const ModeloPanelCargosAuto*>(indice.model());
-    if (evento->type() == QEvent::ToolTip && m &&
-        m->en(indice.row()).tipo == ElementoPanelCargosAuto::Tipo::cabecera &&
+    const std::optional<ElementoPanelCargosAuto> e =
+        evento->type() == QEvent::ToolTip ? registroDeFila<ElementoPanelCargosAuto>(indice) : std::nullopt;
+    if (e && e->tipo == ElementoPanelCargosAuto::Tipo::cabecera &&
         rectAbrirCinta(opcion.rect).contains(evento->pos())) {
         QToolTip::showText(evento->globalPos(), QStringLiteral("Abrir Cinta"), vista);
         return true;

@@ -366,6 +366,7 @@ int ModeloListaCinta::rowCount(const QModelIndex& padre) const {
 QVariant ModeloListaCinta::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= elementos_.size()) return {};
     if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return elementos_[indice.row()].texto;
+    if (rol == kRolRegistro) return QVariant::fromValue(elementos_[indice.row()]);
     return {};
 }
 
@@ -407,16 +408,16 @@ void DelegadoListaCinta::pintar(QPainter& p, const QRect& rect, const ElementoLi
 
 void DelegadoListaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion,
                                const QModelIndex& indice) const {
-    const auto* modelo = qobject_cast<const ModeloListaCinta*>(indice.model());
-    if (!modelo || indice.row() >= modelo->rowCount()) return;
-    pintar(*p, opcion.rect, modelo->elemento(indice.row()));
+    const std::optional<ElementoListaCinta> e = registroDeFila<ElementoListaCinta>(indice);
+    if (!e) return;
+    pintar(*p, opcion.rect, *e);
 }
 
 QSize DelegadoListaCinta::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const auto* modelo = qobject_cast<const ModeloListaCinta*>(indice.model());
-    if (!modelo || indice.row() >= modelo->rowCount()) return {0, kAltoRenglonCinta};
+    const std::optional<ElementoListaCinta> e = registroDeFila<ElementoListaCinta>(indice);
+    if (!e) return {0, kAltoRenglonCinta};
     const int ancho = opcion.rect.width() > 0 ? opcion.rect.width() : 400;
-    return {ancho, modelo->elemento(indice.row()).alto(ancho)};
+    return {ancho, e->alto(ancho)};
 }
 
 } // namespace nuvra

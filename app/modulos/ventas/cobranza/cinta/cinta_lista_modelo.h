@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/modelo_lista.h"
 #include "models/cinta_cxc.h"
 #include "modulos/ventas/cobranza/cinta/cinta_vistas_lectura.h"
 
@@ -92,7 +93,8 @@ public:
     const QList<ElementoListaCinta>& elementos() const { return elementos_; }
 
     int rowCount(const QModelIndex& padre = {}) const override;
-    // El texto del elemento (el concepto visible en los movimientos).
+    // El texto del elemento (el concepto visible en los movimientos) y, en `kRolRegistro`, el
+    // elemento entero.
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
 
 private:
