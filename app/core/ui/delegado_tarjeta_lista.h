@@ -16,7 +16,8 @@ namespace nuvra {
 // El delegado de una lista de tarjetas sobre un modelo `Modelo` (un ModeloLista), leído por
 // `kRolRegistro`, así que también detrás de un proxy: cada fila es una tarjeta con el fondo y
 // el borde del tema, y un clic izquierdo que se suelta sobre ella le llega a quien hereda con
-// una copia del registro, porque la acción puede recargar el modelo. Quien hereda pinta lo de adentro y decide qué hace el clic.
+// una copia del registro, porque la acción puede recargar el modelo. Quien hereda pinta lo de
+// adentro y decide qué hace el clic.
 template <typename Modelo> class DelegadoTarjetaLista : public QStyledItemDelegate {
 public:
     using Registro = std::decay_t<decltype(std::declval<const Modelo&>().en(0))>;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <concepts>
 #include <functional>
 #include <optional>
 
@@ -61,6 +62,28 @@ public:
         beginRemoveRows({}, fila, fila);
         elementos_.removeAt(fila);
         endRemoveRows();
+    }
+    // La lista pasa a ser `nuevos` avisando lo justo: si cambió una sola fila en su lugar, o
+    // entró o salió una sola, se avisa esa (la vista conserva la selección y el desplazamiento);
+    // si no, se rehace entera. Si es la misma lista, no avisa nada.
+    void actualizar(QList<T> nuevos) requires std::equality_comparable<T> {
+        const qsizetype n = elementos_.size();
+        const qsizetype m = nuevos.size();
+        qsizetype k = 0;
+        while (k < std::min(n, m) && elementos_.at(k) == nuevos.at(k))
+            ++k;
+        if (n == m) {
+            if (k == n) return;
+            if (std::equal(elementos_.cbegin() + k + 1, elementos_.cend(), nuevos.cbegin() + k + 1))
+                return reemplazarFila(int(k), std::move(nuevos[k]));
+        } else if (m == n - 1) {
+            if (std::equal(nuevos.cbegin() + k, nuevos.cend(), elementos_.cbegin() + k + 1))
+                return quitarFila(int(k));
+        } else if (m == n + 1) {
+            if (std::equal(elementos_.cbegin() + k, elementos_.cend(), nuevos.cbegin() + k + 1))
+                return insertarFila(int(k), std::move(nuevos[k]));
+        }
+        reemplazar(std::move(nuevos));
     }
     const QList<T>& elementos() const { return elementos_; }
     const T& en(int fila) const { return elementos_.at(fila); }

@@ -449,7 +449,7 @@ UnidadesTab::UnidadesTab(FlotaController& c, EditarUnidadFlota editar, QWidget* 
                 f.resumen = resumen.value(*n);
             filas.append(std::move(f));
         }
-        if (filas != modelo->elementos()) modelo->reemplazar(std::move(filas));
+        modelo->actualizar(std::move(filas));
         if (unidades.isEmpty())
             pila_->setCurrentWidget(cargando ? girando : static_cast<QWidget*>(vacio));
         else

@@ -291,8 +291,9 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion,
 bool DelegadoVistaCinta::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
                                      const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     // Una copia: la acción puede recargar el modelo.
-    const std::optional<ElementoVistaCinta> registro =
-        evento->type() == QEvent::MouseButtonRelease ? registroDeFila<ElementoVistaCinta>(indice) : std::nullopt;
+    const std::optional<ElementoVistaCinta> registro = evento->type() == QEvent::MouseButtonRelease
+                                                           ? registroDeFila<ElementoVistaCinta>(indice)
+                                                           : std::nullopt;
     if (!registro) return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     auto* me = static_cast<QMouseEvent*>(evento);
     if (me->button() != Qt::LeftButton) return false;

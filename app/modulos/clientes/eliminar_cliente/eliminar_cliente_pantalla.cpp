@@ -223,7 +223,7 @@ EliminarClientePantalla::EliminarClientePantalla(QWidget* parent)
 void EliminarClientePantalla::redibujar_() {
     const bool cargando = c_.cargando.value();
     const QList<Cliente>& clientes = c_.clientes.value();
-    if (modelo_->elementos() != clientes) modelo_->reemplazar(clientes);
+    modelo_->actualizar(clientes);
     pila_->setCurrentIndex(clientes.isEmpty() ? (cargando ? 0 : 2) : 1);
     // Los botones se pintan apagados mientras corre una petición.
     lista_->viewport()->update();

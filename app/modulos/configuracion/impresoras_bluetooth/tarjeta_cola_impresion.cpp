@@ -201,7 +201,7 @@ void TarjetaColaImpresion::recargar_() {
         vigias_.push_back(t->enviados.addNotifier(repintar));
         vigias_.push_back(t->cancelacionSolicitada.addNotifier(repintar));
     }
-    modelo_->reemplazar(nuevos);
+    modelo_->actualizar(nuevos);
     vacia_->setVisible(nuevos.isEmpty());
     lista_->setVisible(!nuevos.isEmpty());
     lista_->setFixedHeight(int(nuevos.size()) * DelegadoTrabajoImpresion::alto + 2);

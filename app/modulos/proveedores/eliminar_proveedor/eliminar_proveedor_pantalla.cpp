@@ -71,7 +71,7 @@ EliminarProveedorPantalla::EliminarProveedorPantalla(QWidget* parent)
         1);
     parteReactiva(this, [this] {
         const auto& lista = c_.proveedores.value();
-        if (modelo_->elementos() != lista) modelo_->reemplazar(lista);
+        modelo_->actualizar(lista);
         pagina_->mostrar(c_.cargando.value(), !lista.isEmpty());
     });
 }

@@ -72,7 +72,7 @@ ListarProveedoresPantalla::ListarProveedoresPantalla(QWidget* parent)
         1);
     parteReactiva(this, [this] {
         const auto& filas = c_.filas.value();
-        if (modelo_->elementos() != filas) modelo_->reemplazar(filas);
+        modelo_->actualizar(filas);
         pagina_->mostrar(c_.cargando.value(), !filas.isEmpty());
     });
 }

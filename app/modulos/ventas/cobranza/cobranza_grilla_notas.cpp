@@ -231,8 +231,9 @@ QSize DelegadoGrillaNotas::sizeHint(const QStyleOptionViewItem& opcion, const QM
 
 bool DelegadoGrillaNotas::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
                                     const QModelIndex& indice) {
-    const std::optional<ElementoGrillaNotas> registro =
-        evento && evento->type() == QEvent::ToolTip ? registroDeFila<ElementoGrillaNotas>(indice) : std::nullopt;
+    const std::optional<ElementoGrillaNotas> registro = evento && evento->type() == QEvent::ToolTip
+                                                            ? registroDeFila<ElementoGrillaNotas>(indice)
+                                                            : std::nullopt;
     if (registro) {
         const ElementoGrillaNotas& e = *registro;
         const QList<BotonGrillaNotas> bs = botones(e);

@@ -278,7 +278,8 @@ QRect DelegadoTarjetaHistorial::rectCasilla(const QRect& tarjeta) {
 }
 
 QSize DelegadoTarjetaHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const std::optional<ModeloTarjetasHistorial::Fila> f = registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
+    const std::optional<ModeloTarjetasHistorial::Fila> f =
+        registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
     const bool facturado = f && !f->renglon.lineaFacturadoA().isEmpty();
     const int alto = 2 * kVerticalTarjeta + kAltoTitulo + (facturado ? kAltoFacturado : 0) + kAltoDetalle + kAltoMontos;
     return {qMax(200, opcion.rect.width()), alto + kSeparacion};
@@ -381,7 +382,8 @@ void DelegadoTarjetaHistorial::pintarTarjeta(QPainter* p, const QRect& tarjeta, 
 }
 
 void DelegadoTarjetaHistorial::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    const std::optional<ModeloTarjetasHistorial::Fila> f = registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
+    const std::optional<ModeloTarjetasHistorial::Fila> f =
+        registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
     if (!f) return;
     pintarTarjeta(p, rectTarjeta(opcion.rect), *f);
 }
@@ -428,7 +430,8 @@ bool DelegadoTarjetaHistorial::editorEvent(QEvent* evento, QAbstractItemModel* m
         return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
-    const std::optional<ModeloTarjetasHistorial::Fila> f = registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
+    const std::optional<ModeloTarjetasHistorial::Fila> f =
+        registroDeFila<ModeloTarjetasHistorial::Fila>(indice);
     if (!f) return false;
     const QRect tarjeta = rectTarjeta(opcion.rect);
     const QPoint punto = raton->position().toPoint();

@@ -15,7 +15,15 @@ class ModeloMasVendidos : public QAbstractListModel {
 public:
     // `rolFoto`: la miniatura bajada (un QPixmap, nulo mientras no llega); `rolFotoFallida`: si
     // no se pudo bajar.
-    enum Rol { rolSku = Qt::UserRole, rolCantidad, rolImporte, rolPuesto, rolUrlFoto, rolFoto, rolFotoFallida };
+    enum Rol {
+        rolSku = Qt::UserRole,
+        rolCantidad,
+        rolImporte,
+        rolPuesto,
+        rolUrlFoto,
+        rolFoto,
+        rolFotoFallida
+    };
 
     explicit ModeloMasVendidos(QObject* parent = nullptr);
     void reemplazar(QList<MasVendidoItem> items);
