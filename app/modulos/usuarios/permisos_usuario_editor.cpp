@@ -147,9 +147,10 @@ public:
         , vista_(vista) {}
 
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {
-        const auto& f = modelo_->en(i.row());
+        const std::optional<FilaPermiso> registro = registroDeFila<FilaPermiso>(i);
         const int ancho = std::max(200, vista_ ? vista_->viewport()->width() : op.rect.width());
-        if (f.tipo != FilaPermiso::codigo) return {ancho, kAltoEncabezado};
+        if (!registro || registro->tipo != FilaPermiso::codigo) return {ancho, kAltoEncabezado};
+        const FilaPermiso& f = *registro;
         const bool conAyuda = !PermisosUsuarioEditor::descripcionDe(f.entrada).isEmpty();
         const auto t =
             textoTarjetaPermiso(f.entrada, op.font, anchoTextoPermiso(QRect(0, 0, ancho, 10), conAyuda));
@@ -158,7 +159,9 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const auto& col = AppTheme::actual().colores;
-        const auto& f = modelo_->en(i.row());
+        const std::optional<FilaPermiso> registro = registroDeFila<FilaPermiso>(i);
+        if (!registro) return;
+        const FilaPermiso& f = *registro;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = op.rect;

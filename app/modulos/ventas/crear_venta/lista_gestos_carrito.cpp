@@ -30,6 +30,7 @@ int ModeloLineasCarrito::rowCount(const QModelIndex& padre) const {
 QVariant ModeloLineasCarrito::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= lineas_.size()) return {};
     if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return lineas_.at(indice.row()).nombreArticulo;
+    if (rol == kRolRegistro) return QVariant::fromValue(lineas_.at(indice.row()));
     return {};
 }
 

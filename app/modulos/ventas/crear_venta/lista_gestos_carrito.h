@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/modelo_lista.h"
 #include "models/venta_documento.h"
 
 #include <QAbstractListModel>
@@ -21,6 +22,7 @@ public:
     void ponerLineas(QList<VentaLinea> lineas);
     const QList<VentaLinea>& lineas() const { return lineas_; }
     int rowCount(const QModelIndex& padre = {}) const override;
+    // El nombre del artículo y, en `kRolRegistro`, la VentaLinea entera.
     QVariant data(const QModelIndex& indice, int rol) const override;
 
 private:

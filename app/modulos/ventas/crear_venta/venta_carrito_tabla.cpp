@@ -113,9 +113,8 @@ protected:
 // roja de quitar.
 class DelegadoCarritoTabla : public QStyledItemDelegate {
 public:
-    DelegadoCarritoTabla(ModeloLineasCarrito& modelo, ListaGestosCarrito& lista)
+    explicit DelegadoCarritoTabla(ListaGestosCarrito& lista)
         : QStyledItemDelegate(&lista)
-        , modelo_(modelo)
         , lista_(lista) {}
 
     bool movil = false;
@@ -128,8 +127,9 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& i) const override {
-        if (i.row() >= modelo_.lineas().size()) return {anchoFila, 40};
-        const VentaLinea& l = modelo_.lineas().at(i.row());
+        const std::optional<VentaLinea> registro = registroDeFila<VentaLinea>(i);
+        if (!registro) return {anchoFila, 40};
+        const VentaLinea& l = *registro;
         const auto c = VentaCarritoTabla::celdas(QRect(0, 0, anchoFila, 100), movil);
         const int valor = QFontMetrics(fuenteTablaCarrito(RolTexto::cuerpoMediano, movil, 600)).height() + 6;
         const int nombre = altoNombre(l, c.nombre.width());
@@ -139,8 +139,9 @@ public:
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        if (i.row() >= modelo_.lineas().size()) return;
-        const VentaLinea& l = modelo_.lineas().at(i.row());
+        const std::optional<VentaLinea> registro = registroDeFila<VentaLinea>(i);
+        if (!registro) return;
+        const VentaLinea& l = *registro;
         const auto& c = AppTheme::actual().colores;
         p->save();
         QRect fila = o.rect;
@@ -177,7 +178,6 @@ public:
     }
 
 private:
-    ModeloLineasCarrito& modelo_;
     ListaGestosCarrito& lista_;
 };
 
@@ -220,7 +220,7 @@ VentaCarritoTabla::VentaCarritoTabla(QList<VentaLinea> lineas, AccionesCarritoTa
     lista_ = new ListaGestosCarrito(this);
     lista_->setObjectName(QStringLiteral("listaCarritoTabla"));
     modelo_ = new ModeloLineasCarrito(lista_);
-    delegado_ = new DelegadoCarritoTabla(*modelo_, *lista_);
+    delegado_ = new DelegadoCarritoTabla(*lista_);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(delegado_);
     lista_->zonaEn = [this](int, QPoint punto, QSize tamano) {

@@ -84,10 +84,9 @@ QList<VentaCarritoTarjetas::Boton> VentaCarritoTarjetas::botones(const QRect& fi
 // Dibuja la tarjeta de un renglón.
 class DelegadoCarritoTarjetas : public QStyledItemDelegate {
 public:
-    DelegadoCarritoTarjetas(ModeloLineasCarrito& modelo, ListaGestosCarrito& lista, FotosRenglonesArticulo& fotos,
+    DelegadoCarritoTarjetas(ListaGestosCarrito& lista, FotosRenglonesArticulo& fotos,
                             std::function<std::optional<ArticuloListaItem>(qint64)> articulo)
         : QStyledItemDelegate(&lista)
-        , modelo_(modelo)
         , lista_(lista)
         , fotos_(fotos)
         , articulo_(std::move(articulo)) {}
@@ -98,8 +97,10 @@ public:
 
     bool helpEvent(QHelpEvent* e, QAbstractItemView* vista, const QStyleOptionViewItem& o,
                    const QModelIndex& i) override {
-        if (e->type() != QEvent::ToolTip || i.row() >= modelo_.lineas().size()) return false;
-        for (const auto& b : VentaCarritoTarjetas::botones(o.rect, modelo_.lineas().at(i.row()))) {
+        const std::optional<VentaLinea> l =
+            e->type() == QEvent::ToolTip ? registroDeFila<VentaLinea>(i) : std::nullopt;
+        if (!l) return false;
+        for (const auto& b : VentaCarritoTarjetas::botones(o.rect, *l)) {
             if (b.caja.contains(e->pos()) && !b.tooltip.isEmpty()) {
                 QToolTip::showText(e->globalPos(), b.tooltip, vista);
                 return true;
@@ -110,8 +111,9 @@ public:
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        if (i.row() >= modelo_.lineas().size()) return;
-        const VentaLinea& l = modelo_.lineas().at(i.row());
+        const std::optional<VentaLinea> registro = registroDeFila<VentaLinea>(i);
+        if (!registro) return;
+        const VentaLinea& l = *registro;
         const auto& tema = AppTheme::actual();
         const auto& c = tema.colores;
         p->save();
@@ -209,7 +211,6 @@ private:
         p.drawArc(arco, 90 * 16, 270 * 16);
     }
 
-    ModeloLineasCarrito& modelo_;
     ListaGestosCarrito& lista_;
     FotosRenglonesArticulo& fotos_;
     std::function<std::optional<ArticuloListaItem>(qint64)> articulo_;
@@ -226,7 +227,7 @@ VentaCarritoTarjetas::VentaCarritoTarjetas(QList<VentaLinea> lineas, AccionesCar
     lista_->setObjectName(QStringLiteral("listaCarritoTarjetas"));
     modelo_ = new ModeloLineasCarrito(lista_);
     fotos_ = new FotosRenglonesArticulo(this);
-    delegado_ = new DelegadoCarritoTarjetas(*modelo_, *lista_, *fotos_, acciones_.articulo);
+    delegado_ = new DelegadoCarritoTarjetas(*lista_, *fotos_, acciones_.articulo);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(delegado_);
     lista_->viewport()->setAttribute(Qt::WA_Hover);
