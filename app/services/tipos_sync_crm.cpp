@@ -26,9 +26,8 @@ QCoro::Task<FilaRepetidaSync> ligarAlta(QString entidad, QString localId, std::o
 
 QCoro::Task<FilaRepetidaSync> repetirAgenda(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json item = fila.payload();
-    auto& crm = buscar<ApiCrmService>();
     if (fila.op == u"crear") {
-        auto tarea = crm.crearAgenda(CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
+        auto tarea = buscar<ApiCrmService>().crearAgenda(CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
         const CrmAgendaItem creada = co_await std::move(tarea);
         auto ligar = ligarAlta(QStringLiteral("crm_agenda"), fila.localId, creada.idAgenda);
         co_return co_await std::move(ligar);
@@ -41,7 +40,7 @@ QCoro::Task<FilaRepetidaSync> repetirAgenda(OutboxItem fila, ZonaSinColaHttp zon
             serverId = co_await std::move(tarea);
         }
         if (!serverId || *serverId <= 0) fallar(QStringLiteral("Agenda sin serverId para actualizar"));
-        auto tarea = crm.actualizarAgenda(*serverId, CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
+        auto tarea = buscar<ApiCrmService>().actualizarAgenda(*serverId, CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
         co_await std::move(tarea);
         co_return FilaRepetidaSync{};
     }
@@ -50,14 +49,13 @@ QCoro::Task<FilaRepetidaSync> repetirAgenda(OutboxItem fila, ZonaSinColaHttp zon
 
 QCoro::Task<FilaRepetidaSync> repetirTarea(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json payload = fila.payload();
-    auto& crm = buscar<ApiCrmService>();
     if (fila.op == u"crear_serie") {
-        auto tarea = crm.crearSerieTarea(payload, OpcionesEnvio{zona});
+        auto tarea = buscar<ApiCrmService>().crearSerieTarea(payload, OpcionesEnvio{zona});
         co_await std::move(tarea);
         co_return FilaRepetidaSync{};
     }
     if (fila.op == u"crear") {
-        auto tarea = crm.crearTarea(CrmTarea::fromJson(payload), OpcionesEnvio{zona});
+        auto tarea = buscar<ApiCrmService>().crearTarea(CrmTarea::fromJson(payload), OpcionesEnvio{zona});
         const CrmTarea creada = co_await std::move(tarea);
         auto ligar = ligarAlta(QStringLiteral("crm_tarea"), fila.localId, creada.idTarea);
         co_return co_await std::move(ligar);
@@ -72,7 +70,7 @@ QCoro::Task<FilaRepetidaSync> repetirTarea(OutboxItem fila, ZonaSinColaHttp zona
         if (!serverId || *serverId < 1) fallar(QStringLiteral("Tarea sin serverId para actualizar"));
         Json cambio = payload;
         cambio["idTarea"] = *serverId;
-        auto tarea = crm.actualizarTarea(CrmTarea::fromJson(cambio), OpcionesEnvio{zona});
+        auto tarea = buscar<ApiCrmService>().actualizarTarea(CrmTarea::fromJson(cambio), OpcionesEnvio{zona});
         co_await std::move(tarea);
         co_return FilaRepetidaSync{};
     }
