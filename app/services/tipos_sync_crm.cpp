@@ -14,6 +14,7 @@ namespace nuvra {
 namespace {
 
 using repeticion_sync::fallar;
+using RepeticionSync = QCoro::Task<FilaRepetidaSync> (*)(OutboxItem, ZonaSinColaHttp);
 
 // El alta quedó en el servidor: su id se liga a la fila local, salvo que ya sea de otra.
 QCoro::Task<FilaRepetidaSync> ligarAlta(QString entidad, QString localId, std::optional<qint64> id) {
@@ -24,74 +25,96 @@ QCoro::Task<FilaRepetidaSync> ligarAlta(QString entidad, QString localId, std::o
     co_return FilaRepetidaSync{};
 }
 
-QCoro::Task<FilaRepetidaSync> repetirAgenda(OutboxItem fila, ZonaSinColaHttp zona) {
+// El id en el servidor del registro que cambia la fila: el de la primera de las dos claves
+// que lo traiga; si no trae ninguna, el que quedó ligado a su alta.
+QCoro::Task<qint64> idDelCambio(QString entidad, OutboxItem fila, Json payload, const char* primera,
+                                const char* segunda, QString sinId) {
+    std::optional<qint64> serverId = json::leerEnteroOpcional(payload, primera);
+    if (!serverId) serverId = json::leerEnteroOpcional(payload, segunda);
+    if (!serverId && !json::tiene(payload, primera) && !json::tiene(payload, segunda)) {
+        auto tarea = buscar<OutboxRepository>().resolverServerId(entidad, fila.localId);
+        serverId = co_await std::move(tarea);
+    }
+    if (!serverId || *serverId < 1) fallar(sinId);
+    co_return *serverId;
+}
+
+QCoro::Task<FilaRepetidaSync> crearAgenda(OutboxItem fila, ZonaSinColaHttp zona) {
+    auto tarea = buscar<ApiCrmService>().crearAgenda(CrmAgendaItem::fromJson(fila.payload()), OpcionesEnvio{zona});
+    const CrmAgendaItem creada = co_await std::move(tarea);
+    auto ligar = ligarAlta(QStringLiteral("crm_agenda"), fila.localId, creada.idAgenda);
+    co_return co_await std::move(ligar);
+}
+
+QCoro::Task<FilaRepetidaSync> actualizarAgenda(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json item = fila.payload();
-    if (fila.op == u"crear") {
-        auto tarea = buscar<ApiCrmService>().crearAgenda(CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
-        const CrmAgendaItem creada = co_await std::move(tarea);
-        auto ligar = ligarAlta(QStringLiteral("crm_agenda"), fila.localId, creada.idAgenda);
-        co_return co_await std::move(ligar);
-    }
-    if (fila.op == u"actualizar") {
-        std::optional<qint64> serverId = json::leerEnteroOpcional(item, "serverId");
-        if (!serverId) serverId = json::leerEnteroOpcional(item, "idAgenda");
-        if (!serverId && !json::tiene(item, "serverId") && !json::tiene(item, "idAgenda")) {
-            auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"), fila.localId);
-            serverId = co_await std::move(tarea);
-        }
-        if (!serverId || *serverId <= 0) fallar(QStringLiteral("Agenda sin serverId para actualizar"));
-        auto tarea = buscar<ApiCrmService>().actualizarAgenda(*serverId, CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
-        co_await std::move(tarea);
-        co_return FilaRepetidaSync{};
-    }
+    auto id = idDelCambio(QStringLiteral("crm_agenda"), fila, item, "serverId", "idAgenda",
+                          QStringLiteral("Agenda sin serverId para actualizar"));
+    const qint64 serverId = co_await std::move(id);
+    auto tarea = buscar<ApiCrmService>().actualizarAgenda(serverId, CrmAgendaItem::fromJson(item), OpcionesEnvio{zona});
+    co_await std::move(tarea);
+    co_return FilaRepetidaSync{};
+}
+
+QCoro::Task<FilaRepetidaSync> crearSerieTarea(OutboxItem fila, ZonaSinColaHttp zona) {
+    auto tarea = buscar<ApiCrmService>().crearSerieTarea(fila.payload(), OpcionesEnvio{zona});
+    co_await std::move(tarea);
+    co_return FilaRepetidaSync{};
+}
+
+QCoro::Task<FilaRepetidaSync> crearTarea(OutboxItem fila, ZonaSinColaHttp zona) {
+    auto tarea = buscar<ApiCrmService>().crearTarea(CrmTarea::fromJson(fila.payload()), OpcionesEnvio{zona});
+    const CrmTarea creada = co_await std::move(tarea);
+    auto ligar = ligarAlta(QStringLiteral("crm_tarea"), fila.localId, creada.idTarea);
+    co_return co_await std::move(ligar);
+}
+
+QCoro::Task<FilaRepetidaSync> actualizarTarea(OutboxItem fila, ZonaSinColaHttp zona) {
+    Json cambio = fila.payload();
+    auto id = idDelCambio(QStringLiteral("crm_tarea"), fila, cambio, "idTarea", "serverId",
+                          QStringLiteral("Tarea sin serverId para actualizar"));
+    cambio["idTarea"] = co_await std::move(id);
+    auto tarea = buscar<ApiCrmService>().actualizarTarea(CrmTarea::fromJson(cambio), OpcionesEnvio{zona});
+    co_await std::move(tarea);
+    co_return FilaRepetidaSync{};
+}
+
+// Una op que el cliente del CRM no sabe repetir: se intenta y queda con su error (una fila
+// ilegible, con el de su lectura).
+QCoro::Task<FilaRepetidaSync> opDeAgendaDesconocida(OutboxItem fila, ZonaSinColaHttp) {
+    (void)fila.payload();
     fallar(QStringLiteral("Operación de agenda no soportada: ") + fila.op);
 }
 
-QCoro::Task<FilaRepetidaSync> repetirTarea(OutboxItem fila, ZonaSinColaHttp zona) {
-    const Json payload = fila.payload();
-    if (fila.op == u"crear_serie") {
-        auto tarea = buscar<ApiCrmService>().crearSerieTarea(payload, OpcionesEnvio{zona});
-        co_await std::move(tarea);
-        co_return FilaRepetidaSync{};
-    }
-    if (fila.op == u"crear") {
-        auto tarea = buscar<ApiCrmService>().crearTarea(CrmTarea::fromJson(payload), OpcionesEnvio{zona});
-        const CrmTarea creada = co_await std::move(tarea);
-        auto ligar = ligarAlta(QStringLiteral("crm_tarea"), fila.localId, creada.idTarea);
-        co_return co_await std::move(ligar);
-    }
-    if (fila.op == u"actualizar") {
-        std::optional<qint64> serverId = json::leerEnteroOpcional(payload, "idTarea");
-        if (!serverId) serverId = json::leerEnteroOpcional(payload, "serverId");
-        if (!serverId && !json::tiene(payload, "idTarea") && !json::tiene(payload, "serverId")) {
-            auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_tarea"), fila.localId);
-            serverId = co_await std::move(tarea);
-        }
-        if (!serverId || *serverId < 1) fallar(QStringLiteral("Tarea sin serverId para actualizar"));
-        Json cambio = payload;
-        cambio["idTarea"] = *serverId;
-        auto tarea = buscar<ApiCrmService>().actualizarTarea(CrmTarea::fromJson(cambio), OpcionesEnvio{zona});
-        co_await std::move(tarea);
-        co_return FilaRepetidaSync{};
-    }
+QCoro::Task<FilaRepetidaSync> opDeTareaDesconocida(OutboxItem fila, ZonaSinColaHttp) {
+    (void)fila.payload();
     fallar(QStringLiteral("Operación de tarea no soportada: ") + fila.op);
+}
+
+// La entidad con una repetición por op; cada una espera al cliente del CRM.
+void registrarEntidad(const QString& entidad, int orden, RepeticionSync desconocida,
+                      std::initializer_list<std::pair<const char*, RepeticionSync>> ops) {
+    auto& registro = RegistroTiposSync::instancia();
+    TipoFilaSync tipo;
+    tipo.entityType = entidad;
+    tipo.orden = orden;
+    tipo.repetir = desconocida;
+    registro.registrar(tipo);
+    tipo.puedeSubir = [] { return registrado<ApiCrmService>(); };
+    for (const auto& [op, repetir] : ops) {
+        tipo.op = QString::fromLatin1(op);
+        tipo.repetir = repetir;
+        registro.registrar(tipo);
+    }
 }
 
 } // namespace
 
 void registrarTiposSyncCrm() {
-    auto& registro = RegistroTiposSync::instancia();
-    const auto hayCliente = [] { return registrado<ApiCrmService>(); };
-    TipoFilaSync agenda;
-    agenda.entityType = QStringLiteral("crm_agenda");
-    agenda.orden = 5;
-    agenda.repetir = &repetirAgenda;
-    registro.registrarEntidad(std::move(agenda), {"crear", "actualizar"}, hayCliente);
-    TipoFilaSync tarea;
-    tarea.entityType = QStringLiteral("crm_tarea");
-    tarea.orden = 6;
-    tarea.repetir = &repetirTarea;
-    registro.registrarEntidad(std::move(tarea), {"crear_serie", "crear", "actualizar"}, hayCliente);
+    registrarEntidad(QStringLiteral("crm_agenda"), 5, &opDeAgendaDesconocida,
+                     {{"crear", &crearAgenda}, {"actualizar", &actualizarAgenda}});
+    registrarEntidad(QStringLiteral("crm_tarea"), 6, &opDeTareaDesconocida,
+                     {{"crear_serie", &crearSerieTarea}, {"crear", &crearTarea}, {"actualizar", &actualizarTarea}});
 }
 
 } // namespace nuvra

@@ -269,8 +269,9 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             auto tarea2 = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
             co_await std::move(tarea2);
         }
-        if (tipo && tipo->alFallar) {
-            auto tarea = tipo->alFallar(fila, mensaje);
+        // Buscada otra vez: lo de arriba esperó a la base.
+        if (const TipoFilaSync* t = RegistroTiposSync::instancia().buscar(fila); t && t->alFallar) {
+            auto tarea = t->alFallar(fila, mensaje);
             co_await std::move(tarea);
         }
         huboError = true;

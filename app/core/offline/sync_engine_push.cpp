@@ -234,10 +234,9 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
 
 QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado) {
     const QString clave = claveFila(fila);
-    const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
     // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
     // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
-    if (const auto repetido = idRepetidoDelAlta(tipo, fila, resultado)) {
+    if (const auto repetido = idRepetidoDelAlta(RegistroTiposSync::instancia().buscar(fila), fila, resultado)) {
         resultado.requiereRevision = true;
         resultado.motivoRevision = *repetido;
         resultado.idEntidad.reset();
@@ -258,7 +257,7 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
         auto tarea = ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
         co_await std::move(tarea);
     }
-    if (tipo && tipo->alSubir) {
+    if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alSubir) {
         auto tarea = tipo->alSubir(std::move(fila), std::move(resultado));
         co_await std::move(tarea);
     }

@@ -49,20 +49,17 @@ QCoro::Task<> ventaRechazada(OutboxItem fila, QString mensaje) {
     co_await std::move(tarea);
 }
 
-QCoro::Task<> articuloCreado(OutboxItem fila, ResultadoOperacionSync resultado) {
-    if (!resultado.idEntidad || *resultado.idEntidad <= 0) co_return;
-    const QString entidad = json::leerTexto(guardadoDe(fila), "entidadUuid");
-    if (entidad.isEmpty()) co_return;
-    auto tarea = buscar<OfflineCacheRepository>().marcarArticuloServerId(entidad, *resultado.idEntidad);
-    co_await std::move(tarea);
-}
-
-QCoro::Task<> clienteCreado(OutboxItem fila, ResultadoOperacionSync resultado) {
-    if (!resultado.idEntidad || *resultado.idEntidad <= 0) co_return;
-    const QString entidad = json::leerTexto(guardadoDe(fila), "entidadUuid");
-    if (entidad.isEmpty()) co_return;
-    auto tarea = buscar<OfflineCacheRepository>().marcarClienteServerId(entidad, *resultado.idEntidad);
-    co_await std::move(tarea);
+// Las altas de artículo y cliente dejan el id del servidor en la caché, en el registro que
+// nombra su "entidadUuid".
+using MarcarServerId = QCoro::Task<> (OfflineCacheRepository::*)(QString, qint64);
+std::function<QCoro::Task<>(OutboxItem, ResultadoOperacionSync)> ligarEnCache(MarcarServerId marcar) {
+    return [marcar](OutboxItem fila, ResultadoOperacionSync resultado) -> QCoro::Task<> {
+        if (!resultado.idEntidad || *resultado.idEntidad <= 0) co_return;
+        const QString entidad = json::leerTexto(guardadoDe(fila), "entidadUuid");
+        if (entidad.isEmpty()) co_return;
+        auto tarea = (buscar<OfflineCacheRepository>().*marcar)(entidad, *resultado.idEntidad);
+        co_await std::move(tarea);
+    };
 }
 
 QCoro::Task<> articuloActualizado(OutboxItem fila, ResultadoOperacionSync) {
@@ -94,14 +91,14 @@ void registrarTiposSyncNucleo(RegistroTiposSync& registro) {
 
     auto articuloCrear = operacion(QStringLiteral("articulo.crear"), 10);
     articuloCrear.altaLocal = altaDeEntidad(QStringLiteral("articulo"));
-    articuloCrear.alSubir = &articuloCreado;
+    articuloCrear.alSubir = ligarEnCache(&OfflineCacheRepository::marcarArticuloServerId);
     registro.registrar(std::move(articuloCrear));
     auto articuloActualizar = operacion(QStringLiteral("articulo.actualizar"), 11);
     articuloActualizar.alSubir = &articuloActualizado;
     registro.registrar(std::move(articuloActualizar));
     auto clienteCrear = operacion(QStringLiteral("cliente.crear"), 12);
     clienteCrear.altaLocal = altaDeEntidad(QStringLiteral("cliente"));
-    clienteCrear.alSubir = &clienteCreado;
+    clienteCrear.alSubir = ligarEnCache(&OfflineCacheRepository::marcarClienteServerId);
     registro.registrar(std::move(clienteCrear));
     registro.registrar(operacion(QStringLiteral("cliente.actualizar"), 13));
 
