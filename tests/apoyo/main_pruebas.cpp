@@ -5,6 +5,7 @@
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
 #include "marco/aplicacion.h"
+#include "services/tipos_sync_app.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     // Lo mismo que instala el programa al arrancar.
     nuvra::instalarRuedaSoloConFoco();
     nuvra::instalarLineasAcotadas();
+    nuvra::registrarTiposSyncApp();
     manejadorPrevio = qInstallMessageHandler(vigilarEstilos);
     QTemporaryDir raiz;
     prepararProceso(raiz.path());

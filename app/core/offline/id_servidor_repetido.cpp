@@ -39,4 +39,10 @@ QString motivoIdServidorRepetido(const QString& entityType, qint64 serverId, con
         .arg(id, cual);
 }
 
+std::optional<QString> motivoSiIdDeOtroLocal(const QString& entityType, const QString& localId, qint64 serverId,
+                                             const QString& folio) {
+    if (!otroLocalConServerId(entityType, localId, serverId)) return std::nullopt;
+    return motivoIdServidorRepetido(entityType, serverId, folio);
+}
+
 } // namespace nuvra

@@ -7,7 +7,6 @@
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/outbox_repository.h"
-#include "core/offline/sync_engine.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 
@@ -89,15 +88,6 @@ EdicionArticuloPorCampos edicionArticuloPorCampos(const Json& antes, const Json&
         }
     }
     return r;
-}
-
-void OfflineArticuloRepository::onInit() {
-    SyncEngine::clientesReplay().aplicarUrlImagenSubida =
-        [](QString articulo, qint64 idRecurso, QString imagen, int slot, QString url) -> QCoro::Task<> {
-        auto tarea = buscar<OfflineArticuloRepository>().aplicarUrlImagenSubida(articulo, idRecurso, imagen,
-                                                                                slot, url);
-        co_await std::move(tarea);
-    };
 }
 
 QString OfflineArticuloRepository::copiarImagenLocal_(const QString& origen, const QString& articuloLocalId,

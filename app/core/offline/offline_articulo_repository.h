@@ -68,14 +68,13 @@ EdicionArticuloPorCampos edicionArticuloPorCampos(const Json& antes, const Json&
 class OfflineArticuloRepository : public Servicio {
     Q_OBJECT
 public:
-    // Pone en el motor el registro de las subidas de imagen.
-    void onInit() override;
-
     // El artículo nuevo en la forma de la fila de la lista de artículos, con su id temporal.
     QCoro::Task<Json> crearArticuloOffline(DatosArticuloOffline datos);
     // Verdadero cuando el cambio se guardó campo por campo (artículo del servidor sin fotos
     // nuevas): esa forma no lleva el inventario de `datos`.
     QCoro::Task<bool> actualizarArticuloOffline(qint64 id, DatosArticuloOffline datos);
+    // La foto subida por la repetición de su fila: la fila de imagen queda hecha con su
+    // dirección y la fila del artículo la recibe en su casilla.
     QCoro::Task<> aplicarUrlImagenSubida(QString articuloLocalId, qint64 idRecurso, QString imagenLocalId, int slot,
                                          QString url);
 

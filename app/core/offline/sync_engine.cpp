@@ -11,13 +11,10 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/falla_sync.h"
-#include "core/offline/id_servidor_repetido.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
-#include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
-#include "core/offline/servidor_sync.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -63,11 +60,6 @@ QString SyncEngine::mensajeSecretoIlegible() {
 
 SyncEngine::SyncEngine() = default;
 SyncEngine::~SyncEngine() = default;
-
-ClientesReplaySync& SyncEngine::clientesReplay() {
-    static ClientesReplaySync c;
-    return c;
-}
 
 void SyncEngine::ponerDescargaCatalogo(DescargaCatalogoSync descarga) { descargaCatalogo() = std::move(descarga); }
 
@@ -193,29 +185,8 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
         const auto usuario = ContextoOffline::usuarioActual();
         if (!usuario || *usuario != *fila.idUsuario) return false;
     }
-    // Sin el cliente que la sube, la fila espera intacta: contarla como fallo la llevaría
-    // a conflicto sin que el servidor la viera nunca.
-    if (fila.esSyncOp()) return ServidorSync::actual().disponible();
-    if (fila.entityType == u"http") return true;
-    const auto& c = clientesReplay();
-    const QString& t = fila.entityType;
-    if (t == u"imagen_articulo") return c.subirImagenArticulo && c.aplicarUrlImagenSubida;
-    if (t == u"articulo")
-        return fila.op == u"crear"        ? bool(c.crearArticulo)
-               : fila.op == u"actualizar" ? c.actualizarArticulo && c.leerArticulo
-                                          : true;
-    if (t == u"cliente") return fila.op != u"crear" || c.crearCliente;
-    if (t == u"venta") return fila.op == u"cotizar" ? bool(c.crearCotizacion)
-                              : fila.op == u"confirmar" ? bool(c.confirmarVenta)
-                                                        : true;
-    if (t == u"crm_agenda") return fila.op == u"crear" ? bool(c.crearAgenda)
-                                   : fila.op == u"actualizar" ? bool(c.actualizarAgenda)
-                                                              : true;
-    if (t == u"crm_tarea") return fila.op == u"crear_serie" ? bool(c.crearSerieTarea)
-                                  : fila.op == u"crear" ? bool(c.crearTarea)
-                                  : fila.op == u"actualizar" ? bool(c.actualizarTarea)
-                                                             : true;
-    return true;
+    const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+    return !tipo || tipo->subibleAhora();
 }
 
 QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
@@ -230,44 +201,16 @@ QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
 }
 
 int SyncEngine::prioridad(const OutboxItem& fila) {
-    const QString& t = fila.entityType;
-    if (t == u"imagen_articulo") return 0;
-    if (t == u"articulo") return 1;
-    if (t == u"cliente") return 2;
-    if (t == u"venta" && fila.op == u"cotizar") return 3;
-    if (t == u"venta" && fila.op == u"confirmar") return 4;
-    if (t == u"crm_agenda") return 5;
-    if (t == u"crm_tarea") return 6;
-    return 9;
+    const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+    return tipo ? tipo->orden : 9;
 }
 
-QCoro::Task<> SyncEngine::procesar_(OutboxItem fila, ZonaSinColaHttp zona) {
-    const QString& t = fila.entityType;
-    using Paso = QCoro::Task<> (SyncEngine::*)(OutboxItem, ZonaSinColaHttp);
-    Paso paso = nullptr;
-    if (t == u"imagen_articulo") {
-        paso = &SyncEngine::syncImagen_;
-    } else if (t == u"articulo") {
-        paso = &SyncEngine::syncArticulo_;
-    } else if (t == u"cliente") {
-        paso = &SyncEngine::syncCliente_;
-    } else if (t == u"venta") {
-        if (fila.op == u"cotizar") {
-            paso = &SyncEngine::syncCotizar_;
-        } else if (fila.op == u"confirmar") {
-            paso = &SyncEngine::syncConfirmar_;
-        } else {
-            throw std::runtime_error(("Operación de venta no soportada: " + fila.op).toStdString());
-        }
-    } else if (t == u"crm_agenda") {
-        paso = &SyncEngine::syncAgenda_;
-    } else if (t == u"crm_tarea") {
-        paso = &SyncEngine::syncTarea_;
-    } else {
-        throw std::runtime_error(("Entidad outbox desconocida: " + t).toStdString());
-    }
-    auto tarea = (this->*paso)(std::move(fila), zona);
-    co_await std::move(tarea);
+QCoro::Task<FilaRepetidaSync> SyncEngine::procesar_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+    if (!tipo || !tipo->repetir)
+        throw std::runtime_error(("Entidad outbox desconocida: " + fila.entityType).toStdString());
+    auto tarea = tipo->repetir(std::move(fila), zona);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
@@ -277,37 +220,29 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
     auto& outbox = buscar<OutboxRepository>();
     for (const OutboxItem& fila : filas) {
         co_await outbox.marcarProcesando(fila.id);
+        std::optional<FilaRepetidaSync> repetida;
         std::exception_ptr fallo;
         try {
             auto tarea = procesar_(fila, zona);
-            co_await std::move(tarea);
+            repetida.emplace(co_await std::move(tarea));
         } catch (...) {
             fallo = std::current_exception();
         }
         if (!fallo) {
-            auto hecho = outbox.marcarHecho(fila.id);
-            co_await std::move(hecho);
+            OpcionesHecho hecho;
+            if (repetida->motivoRevision) {
+                // El servidor sí hizo el alta, pero con el id de otro registro del equipo: queda
+                // hecha y a la vista para revisarla, sin ligarla a ese id.
+                hecho.requiereRevision = true;
+                hecho.motivoRevision = repetida->motivoRevision;
+            }
+            auto tarea = outbox.marcarHecho(fila.id, hecho);
+            co_await std::move(tarea);
             continue;
         }
-        std::optional<QString> idRepetido;
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorIdServidorRepetido& e) {
-            idRepetido = e.mensaje();
-        } catch (...) {
-        }
-        if (idRepetido) {
-            // El servidor sí hizo el alta, pero con el id de otro registro del equipo: queda
-            // hecha y a la vista para revisarla, sin ligarla a ese id.
-            OpcionesHecho revisar;
-            revisar.requiereRevision = true;
-            revisar.motivoRevision = idRepetido;
-            auto hecho = outbox.marcarHecho(fila.id, revisar);
-            co_await std::move(hecho);
-            continue;
-        }
+        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
         const QString mensaje = mensajeDesdeDio(fallo);
-        const FallaSync falla = clasificarFallaSync(fallo);
+        const FallaSync falla = tipo ? tipo->clasificar(fallo) : clasificarFallaSync(fallo);
         bool conflicto = false;
         try {
             std::rethrow_exception(fallo);
@@ -334,11 +269,10 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             auto tarea2 = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
             co_await std::move(tarea2);
         }
-        if (fila.entityType == u"venta") {
-            if (auto* ventas = buscarSiExiste<OfflineVentaRepository>()) {
-                auto tarea = ventas->marcarEstado(fila.localId, QStringLiteral("error"), mensaje);
-                co_await std::move(tarea);
-            }
+        // Buscada otra vez: lo de arriba esperó a la base.
+        if (const TipoFilaSync* t = RegistroTiposSync::instancia().buscar(fila); t && t->alFallar) {
+            auto tarea = t->alFallar(fila, mensaje);
+            co_await std::move(tarea);
         }
         huboError = true;
         ultimoMensaje = mensaje;
@@ -614,7 +548,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         }
         const QString mensaje = mensajeDesdeDio(fallo);
         ultimo = mensaje;
-        const FallaSync falla = clasificarFallaSync(fallo);
+        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+        const FallaSync falla = tipo ? tipo->clasificar(fallo) : clasificarFallaSync(fallo);
         // Un rechazo del servidor va a conflicto enseguida, salvo el 5xx de un servidor que sí
         // contestó y el 409 de una petición igual que aún se está procesando.
         const bool rechazo = falla.clase == ClaseFallaSync::sinPermiso ||

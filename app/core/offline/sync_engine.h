@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/offline/outbox_item.h"
+#include "core/offline/registro_tipos_sync.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "marco/controlador.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
-#include "models/datos_articulo.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,43 +27,6 @@ struct ResultadoPasoSync {
     bool detener = false;
     // El último fallo de la pasada.
     std::optional<QString> error;
-};
-
-// Las llamadas al servidor con que se repiten las altas y cambios guardados sin red. Las
-// ponen los clientes de artículos, clientes, ventas y CRM al registrarse; una fila cuyo
-// cliente no está puesto espera en el outbox sin gastar intentos. Cada llamada recibe la
-// zona sin cola, que debe poner en sus peticiones.
-struct ClientesReplaySync {
-    // Devuelve el id del artículo creado.
-    std::function<QCoro::Task<qint64>(DatosArticulo datos, QString idempotencyKey, std::optional<QString> uuid,
-                                      ZonaSinColaHttp zona)>
-        crearArticulo;
-    std::function<QCoro::Task<>(qint64 idArticulo, DatosArticulo datos, bool aplicarStock, ZonaSinColaHttp zona)>
-        actualizarArticulo;
-    // El artículo como lo tiene hoy el servidor: el cambio guardado sin red se pone encima
-    // y solo reemplaza lo que tocó. Un 404 dice que el artículo ya no existe.
-    std::function<QCoro::Task<DatosArticulo>(qint64 idArticulo, ZonaSinColaHttp zona)> leerArticulo;
-    // Devuelve {"idRecurso", "accessUrl"}.
-    std::function<QCoro::Task<Json>(QString rutaArchivo, QString nombreArchivo, ZonaSinColaHttp zona)>
-        subirImagenArticulo;
-    // El registro del cliente en su forma JSON; devuelve el idCliente de la respuesta.
-    std::function<QCoro::Task<std::optional<qint64>>(Json cliente, QString idempotencyKey,
-                                                     std::optional<QString> uuid, ZonaSinColaHttp zona)>
-        crearCliente;
-    // Devuelven el documento de venta contestado (con "idVenta" y "folio").
-    std::function<QCoro::Task<Json>(Json datos, ZonaSinColaHttp zona)> crearCotizacion;
-    std::function<QCoro::Task<Json>(qint64 idVenta, Json datos, ZonaSinColaHttp zona)> confirmarVenta;
-    // Devuelven el id creado.
-    std::function<QCoro::Task<std::optional<qint64>>(Json agenda, ZonaSinColaHttp zona)> crearAgenda;
-    std::function<QCoro::Task<>(qint64 idAgenda, Json agenda, ZonaSinColaHttp zona)> actualizarAgenda;
-    std::function<QCoro::Task<>(Json serie, ZonaSinColaHttp zona)> crearSerieTarea;
-    std::function<QCoro::Task<std::optional<qint64>>(Json tarea, ZonaSinColaHttp zona)> crearTarea;
-    std::function<QCoro::Task<>(Json tarea, ZonaSinColaHttp zona)> actualizarTarea;
-    // Lo pone el repositorio de artículos sin red: la fila de imagen queda hecha con su
-    // dirección y la fila del artículo la recibe en su casilla.
-    std::function<QCoro::Task<>(QString articuloLocalId, qint64 idRecurso, QString imagenLocalId, int slot,
-                                QString accessUrl)>
-        aplicarUrlImagenSubida;
 };
 
 // La descarga del catálogo tras una corrida completa. Devuelve la frase del fallo cuando
@@ -116,7 +79,6 @@ public:
         return reintento_ && reintento_->isActive() ? reintento_.get() : nullptr;
     }
 
-    static ClientesReplaySync& clientesReplay();
     static void ponerDescargaCatalogo(DescargaCatalogoSync descarga);
     static void ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador);
     static bool hayGeneradorPdfCorreoVenta();
@@ -153,7 +115,7 @@ private:
     QCoro::Task<QList<OutboxItem>> listarSubibles_();
     bool subible_(const OutboxItem& fila) const;
 
-    QCoro::Task<> procesar_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<FilaRepetidaSync> procesar_(OutboxItem fila, ZonaSinColaHttp zona);
     QCoro::Task<> procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
                                      std::optional<QString>& ultimoMensaje);
     QCoro::Task<ResultadoPasoSync> subirOperacionesSync_(QList<OutboxItem> filas);
@@ -164,15 +126,6 @@ private:
     QCoro::Task<Json> resolverCliente_(Json obj);
     QCoro::Task<Json> resolverLineaArticulo_(Json linea);
     QCoro::Task<Json> referenciaArticulo_(qint64 idTemporal);
-
-    QCoro::Task<> syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> encolarUpdateImagenSiHaceFalta_(QString localId, qint64 serverId);
-    QCoro::Task<> syncImagen_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> syncCliente_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> syncConfirmar_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> syncAgenda_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> syncTarea_(OutboxItem fila, ZonaSinColaHttp zona);
 
     ClienteHttp& dioReplay_();
 

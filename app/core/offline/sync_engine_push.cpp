@@ -34,29 +34,16 @@ QString claveFila(const OutboxItem& fila) {
 }
 
 // El motivo de revisión cuando el alta volvió con un id que ya es de otro registro local.
-std::optional<QString> idRepetidoDelAlta(const OutboxItem& fila, const ResultadoOperacionSync& r) {
-    if (!r.idEntidad || *r.idEntidad < 1) return std::nullopt;
-    QString entidad;
-    QString localId;
-    if (fila.op == u"venta.crear") {
-        entidad = QStringLiteral("venta");
-        localId = fila.localId;
-    } else if (fila.op == u"articulo.crear" || fila.op == u"cliente.crear") {
-        entidad = fila.op == u"articulo.crear" ? QStringLiteral("articulo") : QStringLiteral("cliente");
-        try {
-            localId = json::leerTexto(fila.payload(), "entidadUuid");
-        } catch (...) {
-        }
-        if (localId.isEmpty()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!otroLocalConServerId(entidad, localId, *r.idEntidad)) return std::nullopt;
+std::optional<QString> idRepetidoDelAlta(const TipoFilaSync* tipo, const OutboxItem& fila,
+                                         const ResultadoOperacionSync& r) {
+    if (!r.idEntidad || *r.idEntidad < 1 || !tipo || !tipo->altaLocal) return std::nullopt;
+    const std::optional<AltaLocalSync> alta = tipo->altaLocal(fila);
+    if (!alta) return std::nullopt;
     QString folio;
     if (r.respuesta) {
         if (const Json* f = json::campo(*r.respuesta, "folio"); f && !f->is_null()) folio = json::textoDe(*f);
     }
-    return motivoIdServidorRepetido(entidad, *r.idEntidad, folio);
+    return motivoSiIdDeOtroLocal(alta->entidad, alta->localId, *r.idEntidad, folio);
 }
 
 // Los cambios de estado de las filas de un lote van en una transacción de la conexión de la
@@ -74,18 +61,8 @@ std::unique_ptr<TransaccionOffline> transaccionDeLote() {
 } // namespace
 
 int SyncEngine::rangoOperacionSync(const QString& tipo) {
-    static const QHash<QString, int> rangos{
-        {QStringLiteral("articulo.crear"), 10},       {QStringLiteral("articulo.actualizar"), 11},
-        {QStringLiteral("cliente.crear"), 12},        {QStringLiteral("cliente.actualizar"), 13},
-        {QStringLiteral("venta.crear"), 20},          {QStringLiteral("venta.confirmar"), 21},
-        {QStringLiteral("venta.cancelar"), 22},       {QStringLiteral("venta.abono"), 30},
-        {QStringLiteral("venta.liquidar"), 31},       {QStringLiteral("venta.ajustar_saldo"), 32},
-        {QStringLiteral("venta.devolver"), 33},       {QStringLiteral("ingreso.crear"), 40},
-        {QStringLiteral("proveedor.devolucion"), 41}, {QStringLiteral("inventario.ajuste"), 42},
-        {QStringLiteral("inventario.conteo"), 43},    {QStringLiteral("caja.movimiento"), 50},
-        {QStringLiteral("caja.entrega"), 51},         {QStringLiteral("caja.corte"), 60},
-    };
-    return rangos.value(tipo, 99);
+    const TipoFilaSync* t = RegistroTiposSync::instancia().buscar(QStringLiteral("sync_op"), tipo);
+    return t ? t->orden : 99;
 }
 
 QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
@@ -259,7 +236,7 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
     const QString clave = claveFila(fila);
     // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
     // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
-    if (const auto repetido = idRepetidoDelAlta(fila, resultado)) {
+    if (const auto repetido = idRepetidoDelAlta(RegistroTiposSync::instancia().buscar(fila), fila, resultado)) {
         resultado.requiereRevision = true;
         resultado.motivoRevision = *repetido;
         resultado.idEntidad.reset();
@@ -280,46 +257,9 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
         auto tarea = ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
         co_await std::move(tarea);
     }
-    const QString& tipo = fila.op;
-    if (tipo == u"venta.crear" || tipo == u"venta.confirmar") {
-        QString folio;
-        if (resultado.respuesta) {
-            if (const Json* f = json::campo(*resultado.respuesta, "folio"); f && !f->is_null()) folio = json::textoDe(*f);
-        }
-        auto tarea = buscar<OfflineVentaRepository>().aplicarResultadoSync(
-            fila.localId, folio, resultado.idEntidad.value_or(0), resultado.motivoRevision,
-            resultado.requiereRevision);
+    if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alSubir) {
+        auto tarea = tipo->alSubir(std::move(fila), std::move(resultado));
         co_await std::move(tarea);
-    } else if (tipo == u"articulo.crear" || tipo == u"cliente.crear") {
-        if (!resultado.idEntidad || *resultado.idEntidad <= 0) co_return;
-        Json guardado = Json::object();
-        try {
-            guardado = fila.payload();
-        } catch (...) {
-        }
-        const QString entidad = json::leerTexto(guardado, "entidadUuid");
-        if (entidad.isEmpty()) co_return;
-        auto& cache = buscar<OfflineCacheRepository>();
-        if (tipo == u"articulo.crear") {
-            auto tarea = cache.marcarArticuloServerId(entidad, *resultado.idEntidad);
-            co_await std::move(tarea);
-        } else {
-            auto tarea2 = cache.marcarClienteServerId(entidad, *resultado.idEntidad);
-            co_await std::move(tarea2);
-        }
-    } else if (tipo == u"articulo.actualizar") {
-        Json guardado = Json::object();
-        try {
-            guardado = fila.payload();
-        } catch (...) {
-        }
-        Json datos = Json::object();
-        if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
-        const QString articulo = json::leerTexto(datos, "articuloLocalId");
-        if (!articulo.isEmpty()) {
-            auto tarea = buscar<OfflineCacheRepository>().marcarArticuloDirty(articulo, false);
-            co_await std::move(tarea);
-        }
     }
 }
 
@@ -449,9 +389,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     auto tarea = ops->registrarResultado(clave, false, fila.op, mensaje);
                     co_await std::move(tarea);
                 }
-                if (fila.op == u"venta.crear" || fila.op == u"venta.confirmar") {
-                    auto tarea = buscar<OfflineVentaRepository>().marcarEstado(
-                        fila.localId, QStringLiteral("error"), mensaje);
+                if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alFallar) {
+                    auto tarea = tipo->alFallar(fila, mensaje);
                     co_await std::move(tarea);
                 }
             }

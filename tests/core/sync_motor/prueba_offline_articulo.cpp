@@ -9,6 +9,7 @@
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/registro_tipos_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/registro.h"
 
@@ -72,7 +73,6 @@ private Q_SLOTS:
         reiniciarEntorno();
         ContextoOffline::ponerConsultaEmpresa([] { return 1; });
         ContextoOffline::ponerConsultaUsuario({});
-        SyncEngine::clientesReplay() = {};
         abrirBaseOffline();
         Registro::instancia().crear<ConnectivityService>();
         Registro::instancia().crear<OutboxRepository>();
@@ -81,12 +81,11 @@ private Q_SLOTS:
         Registro::instancia().crear<OfflineArticuloRepository>();
     }
     void cleanup() {
-        SyncEngine::clientesReplay() = {};
         ContextoOffline::ponerConsultaEmpresa({});
     }
 
     void altaConImagenesEnDosCasillas() {
-        QVERIFY(SyncEngine::clientesReplay().aplicarUrlImagenSubida);
+        QVERIFY(RegistroTiposSync::instancia().buscar(QStringLiteral("imagen_articulo"), QString()));
         auto d = tornillo();
         d.imagenes = {imagen(QStringLiteral("a.png")), QString(), imagen(QStringLiteral("c"))};
         const Json a = esperar(repo().crearArticuloOffline(d));
@@ -107,8 +106,7 @@ private Q_SLOTS:
         QCOMPARE(json::leerTexto(cola[0].payload(), "articuloLocalId"), articulo);
 
         // La subida registrada deja la dirección en la casilla de la caché.
-        esperar(SyncEngine::clientesReplay().aplicarUrlImagenSubida(articulo, 88, cola[1].localId, 2,
-                                                                    QStringLiteral("https://img/x.jpg")));
+        esperar(repo().aplicarUrlImagenSubida(articulo, 88, cola[1].localId, 2, QStringLiteral("https://img/x.jpg")));
         const auto enCache = esperar(buscar<OfflineCacheRepository>().leerArticuloRaw(articulo));
         QVERIFY(enCache);
         QCOMPARE((*enCache)["imagenUrl3"], Json("https://img/x.jpg"));

@@ -20,13 +20,16 @@
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/registro_tipos_sync.h"
 #include "core/offline/sync_engine.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
 #include "services/api_sync_service.h"
 #include "services/enlace_clientes_sync.h"
+#include "services/tipos_sync_app.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -138,7 +141,6 @@ private Q_SLOTS:
         montarBackend();
         ContextoOffline::ponerConsultaEmpresa({});
         ContextoOffline::ponerConsultaUsuario({});
-        SyncEngine::clientesReplay() = {};
         SyncEngine::ponerDescargaCatalogo({});
         SyncEngine::ponerGeneradorPdfCorreoVenta({});
         reloj_ = instalarRelojFalso();
@@ -156,7 +158,8 @@ private Q_SLOTS:
         CifradoLocal::ponerProveedorClave({});
         ponerFabricaInterceptorOffline({});
         Registro::instancia().quitar<SyncEngine>();
-        SyncEngine::clientesReplay() = {};
+        // Lo que una prueba puso en lugar de una clase de fila vuelve a ser lo del arranque.
+        registrarTiposSyncApp();
         SyncEngine::ponerDescargaCatalogo({});
         SyncEngine::ponerGeneradorPdfCorreoVenta({});
         cliente_.reset();
@@ -354,14 +357,16 @@ private Q_SLOTS:
         qint64 id = 0;
         if (fila == u"entidad") {
             ruta = QStringLiteral("/clientes");
-            SyncEngine::clientesReplay().crearCliente =
-                [this](Json, QString, std::optional<QString>,
-                       ZonaSinColaHttp z) -> QCoro::Task<std::optional<qint64>> {
+            TipoFilaSync alta;
+            alta.entityType = QStringLiteral("cliente");
+            alta.op = QStringLiteral("crear");
+            alta.repetir = [this](OutboxItem, ZonaSinColaHttp z) -> QCoro::Task<FilaRepetidaSync> {
                 auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
                 auto tarea = cliente_->enviar(std::move(p));
                 co_await std::move(tarea);
-                co_return 1;
+                co_return FilaRepetidaSync{};
             };
+            RegistroTiposSync::instancia().registrar(std::move(alta));
             id = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(),
                                           QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
         } else if (fila == u"operación tipada") {
@@ -486,20 +491,16 @@ private Q_SLOTS:
 
     void sinPermisoQuedaEnConflictoYElOrdenEsPorPrioridad() {
         QStringList llamadas;
-        auto& c = SyncEngine::clientesReplay();
-        c.crearAgenda = [&](Json, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
+        Registro::instancia().crear<ApiClienteService>();
+        Registro::instancia().crear<ApiCrmService>();
+        backend_->responderCon("POST", "/crm/agenda", [&](const PeticionRecibida&) {
             llamadas << QStringLiteral("agenda");
-            co_return 31;
-        };
-        c.crearCliente = [&](Json, QString, std::optional<QString>, ZonaSinColaHttp z)
-            -> QCoro::Task<std::optional<qint64>> {
+            return RespuestaFalsa::json(200, Json{{"idAgenda", 31}});
+        });
+        backend_->responderCon("POST", "/clientes", [&](const PeticionRecibida&) {
             llamadas << QStringLiteral("cliente");
-            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
-            auto tarea = cliente_->enviar(std::move(p));
-            co_await std::move(tarea);
-            co_return 1;
-        };
-        backend_->responder("POST", "/clientes", 403, Json{{"mensaje", "Sin permiso"}});
+            return RespuestaFalsa::json(403, Json{{"mensaje", "Sin permiso"}});
+        });
         const QString agendaLocal = offline::nuevoUuid();
         const qint64 agenda = esperar(outbox().encolar(QStringLiteral("crm_agenda"), agendaLocal,
                                                        QStringLiteral("crear"), Json{{"titulo", "Visita"}}));
@@ -539,9 +540,8 @@ private Q_SLOTS:
         if (caso == u"clientes") {
             entidad = QStringLiteral("cliente");
             ContextoOffline::ponerConsultaEmpresa([] { return 3; });
-            SyncEngine::clientesReplay().crearCliente =
-                [](Json, QString, std::optional<QString>,
-                   ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> { co_return 7777; };
+            Registro::instancia().crear<ApiClienteService>();
+            backend_->responder("POST", "/clientes", 201, Json{{"idCliente", 7777}});
             for (int i = 0; i < 2; ++i) {
                 const QString local = esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(
                     Json{{"nombreCliente", QStringLiteral("Cliente %1").arg(i).toStdString()}}));
@@ -609,10 +609,8 @@ private Q_SLOTS:
     }
 
     void clienteSinIdFallaHastaElConflicto() {
-        SyncEngine::clientesReplay().crearCliente =
-            [](Json, QString, std::optional<QString>, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
-            co_return std::nullopt;
-        };
+        Registro::instancia().crear<ApiClienteService>();
+        backend_->responder("POST", "/clientes", 201, Json::object());
         const qint64 id = esperar(outbox().encolar(QStringLiteral("cliente"), QStringLiteral("no-uuid"),
                                                    QStringLiteral("crear"), Json::object()));
         for (int i = 1; i <= 8; ++i) {

@@ -25,6 +25,7 @@
 #include "modulos/sincronizacion/sincronizacion_controller.h"
 #include "modulos/sincronizacion/sincronizacion_pantalla.h"
 #include "routes/app_pages.h"
+#include "services/api_cliente_service.h"
 #include "services/api_sat_catalogo_service.h"
 #include "services/api_sync_service.h"
 
@@ -144,7 +145,6 @@ private Q_SLOTS:
         reiniciarEntorno();
         ContextoOffline::ponerConsultaEmpresa({});
         ContextoOffline::ponerConsultaUsuario({});
-        SyncEngine::clientesReplay() = {};
         SyncEngine::ponerDescargaCatalogo({});
         backend_ = std::make_unique<BackendFalso>();
         ApiConfig::fijar(backend_->url());
@@ -175,7 +175,6 @@ private Q_SLOTS:
         Registro::instancia().quitar<SincronizacionController>();
         Registro::instancia().quitar<AppUpdateService>();
         Registro::instancia().quitar<SyncEngine>();
-        SyncEngine::clientesReplay() = {};
         PlataformaArchivos::reemplazar(nullptr);
         backend_.reset();
     }
@@ -246,15 +245,7 @@ private Q_SLOTS:
     // corrida no termina en error, y el usuario lo descarta desde ahí.
     void sinPermisoQuedaALaVistaYSeDescarta() {
         backend_->responder("POST", "/clientes", 403, Json{{"mensaje", "Sin permiso"}});
-        SyncEngine::clientesReplay().crearCliente =
-            [](Json, QString, std::optional<QString>,
-               ZonaSinColaHttp z) -> QCoro::Task<std::optional<qint64>> {
-            auto cliente = crearClienteDioApi(std::chrono::seconds(5), std::chrono::seconds(5));
-            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
-            auto tarea = cliente.enviar(std::move(p));
-            co_await std::move(tarea);
-            co_return 1;
-        };
+        Registro::instancia().crear<ApiClienteService>();
         const qint64 id = esperar(outbox().encolar(QStringLiteral("cliente"), QStringLiteral("c-1"),
                                                    QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
         auto* p = abrirPantalla();

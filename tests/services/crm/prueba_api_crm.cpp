@@ -7,6 +7,8 @@
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_crm_outbox.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/offline/outbox_repository.h"
+#include "core/offline/registro_tipos_sync.h"
 #include "core/offline/sync_engine.h"
 #include "services/api_crm_service.h"
 #include "services/enlace_clientes_sync.h"
@@ -35,12 +37,27 @@ class PruebaApiCrm : public QObject, protected MontajeCliente {
 
     ApiCrmService& api() { return servicio<ApiCrmService>(); }
 
+    // La fila guardada con ese id local, repetida por la clase que la sube (que debe poder
+    // subirla ya). Falso si no está o no se puede subir.
+    bool repetirFila(const QString& localId) {
+        const auto filas = esperar(buscar<OutboxRepository>().listarPendientes(true));
+        // La más reciente: sin caché, dos altas seguidas pueden llevar el mismo id local.
+        for (auto it = filas.crbegin(); it != filas.crend(); ++it) {
+            const OutboxItem& f = *it;
+            if (f.localId != localId) continue;
+            const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(f);
+            if (!tipo || !tipo->repetir || !tipo->subibleAhora()) return false;
+            esperar(tipo->repetir(f, ZonaSinColaHttp()));
+            return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void init() { montarBackend(); }
     void cleanup() {
         ponerFabricaInterceptorOffline({});
         CifradoLocal::ponerProveedorClave({});
-        SyncEngine::clientesReplay() = {};
         desmontarBackend();
     }
 
@@ -478,38 +495,38 @@ private Q_SLOTS:
         levantarCapaOffline();
         api();
         enlazarClientesSync();
-        auto& replay = SyncEngine::clientesReplay();
-        QVERIFY(replay.crearAgenda && replay.actualizarAgenda && replay.crearTarea &&
-                replay.actualizarTarea && replay.crearSerieTarea);
 
         CrmAgendaItem c;
         c.idCliente = 4;
         c.titulo = QStringLiteral("Instalar");
         c.fechaHoraInicio = QDateTime(QDate(2026, 2, 1), QTime(16, 0), Qt::LocalTime);
-        esperar(OfflineCrmOutbox::encolarAgendaActualizar(31, c.toJson()));
-        const Json guardado =
-            *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
-
+        const QString cambio = esperar(OfflineCrmOutbox::encolarAgendaActualizar(31, c.toJson()));
         backend_->responder("PUT", "/crm/agenda/31", 200, Json{{"idAgenda", 31}});
-        ZonaSinColaHttp zona;
-        esperar(replay.actualizarAgenda(31, guardado, zona));
+        QVERIFY(repetirFila(cambio));
         QCOMPARE(backend_->ultima().ruta, QStringLiteral("/crm/agenda/31"));
         QCOMPARE(texto(backend_->ultima().json()), texto(c.toJson()));
 
         backend_->responder("POST", "/crm/agenda", 200, Json{{"idAgenda", "40"}});
-        QCOMPARE(esperar(replay.crearAgenda(c.toJson(), zona)), std::optional<qint64>(40));
+        const QString alta = esperar(OfflineCrmOutbox::encolarAgendaCrear(c.toJson()));
+        QVERIFY(repetirFila(alta));
+        QCOMPARE(esperar(buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"), alta)),
+                 std::optional<qint64>(40));
 
         CrmTarea t;
         t.idTarea = 6;
         t.titulo = QStringLiteral("Cobrar");
         t.fechaProgramada = QDate(2026, 2, 3).startOfDay();
-        Json tarea = t.toJson();
-        tarea["serverId"] = 6;
         backend_->responder("PUT", "/crm/tareas/6", 200, Json{{"idTarea", 6}});
-        esperar(replay.actualizarTarea(tarea, zona));
+        QVERIFY(repetirFila(esperar(OfflineCrmOutbox::encolarTareaActualizar(t.toJson()))));
         QCOMPARE(texto(backend_->ultima().json()), texto(t.toJson()));
         backend_->responder("POST", "/crm/tareas", 200, Json{{"idTarea", 8}});
-        QCOMPARE(esperar(replay.crearTarea(t.toJson(), zona)), std::optional<qint64>(8));
+        const QString tarea = esperar(OfflineCrmOutbox::encolarTareaCrear(t.toJson()));
+        QVERIFY(repetirFila(tarea));
+        QCOMPARE(esperar(buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_tarea"), tarea)),
+                 std::optional<qint64>(8));
+        backend_->responder("POST", "/crm/tareas/series", 200, Json::object());
+        QVERIFY(repetirFila(esperar(OfflineCrmOutbox::encolarTareaSerie(Json{{"titulo", "Cada lunes"}}))));
+        QCOMPARE(backend_->cuantas("POST", "/crm/tareas/series"), 1);
     }
 
     // La contraseña del equipo recibido sí viaja al servidor, pero no queda en la consola

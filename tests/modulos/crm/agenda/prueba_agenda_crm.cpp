@@ -214,7 +214,6 @@ private Q_SLOTS:
         ventana_ = abrirVentanaPrueba();
         instalarRelojFalso(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
         ContextoOffline::ponerConsultaUsuario({});
-        SyncEngine::clientesReplay() = {};
         auto& r = Registro::instancia();
         r.crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
         r.crear<ApiCrmService>();
@@ -222,7 +221,6 @@ private Q_SLOTS:
     }
     void cleanup() {
         Registro::instancia().quitar<SyncEngine>();
-        SyncEngine::clientesReplay() = {};
         desmontarBackend();
         ventana_.reset();
     }
@@ -254,15 +252,14 @@ private Q_SLOTS:
 
         QList<Json> creadas;
         QList<std::pair<qint64, Json>> cambios;
-        auto& replay = SyncEngine::clientesReplay();
-        replay.crearAgenda = [&](Json j, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
-            creadas << j;
-            co_return 77;
-        };
-        replay.actualizarAgenda = [&](qint64 id, Json j, ZonaSinColaHttp) -> QCoro::Task<> {
-            cambios.append(std::make_pair(id, j));
-            co_return;
-        };
+        backend_->responderCon("POST", "/crm/agenda", [&](const PeticionRecibida& p) {
+            creadas << p.json();
+            return RespuestaFalsa::json(200, citaJsonAgenda(77, QDateTime(QDate(2026, 12, 18), QTime(9, 0))));
+        });
+        backend_->responderCon("PUT", "/crm/agenda/77", [&](const PeticionRecibida& p) {
+            cambios.append(std::make_pair(qint64(77), p.json()));
+            return RespuestaFalsa::json(200, citaJsonAgenda(77, QDateTime(QDate(2026, 12, 18), QTime(9, 0))));
+        });
         const auto filas = esperar(buscar<OutboxRepository>().listarPendientes(true));
         QCOMPARE(filas.size(), 2);
         QCOMPARE(filas[0].localId, filas[1].localId);
