@@ -664,15 +664,15 @@ qsizetype IndiceBusquedaArticulos::size() const {
 }
 
 namespace {
-// Corre trabajo(desde, hasta) sobre tramos seguidos de [0, n), varios a la vez (uno en este
-// hilo), y da sus resultados en orden. Cada tramo lleva al menos `minimoPorTramo`: con menos,
-// arrancar un hilo cuesta más de lo que ahorra. El trabajo solo lee lo compartido y escribe
-// en lo suyo.
 // Unos miles de artículos por hilo: menos no paga arrancarlo ni preparar su memoria. Al
 // decidir si coinciden, casi todos se saltan por sus listas: cuentan los del catálogo.
 constexpr qsizetype kMinimoPorTramoParalelo = 1500;
 constexpr qsizetype kMinimoArticulosPorTramoParalelo = 3000;
 
+// Corre trabajo(desde, hasta) sobre tramos seguidos de [0, n), varios a la vez (uno en este
+// hilo), y da sus resultados en orden. Cada tramo lleva al menos `minimoPorTramo`: con menos,
+// arrancar un hilo cuesta más de lo que ahorra. El trabajo solo lee lo compartido y escribe
+// en lo suyo; no toma el candado del índice (lo tiene quien llama).
 template <class F> auto enTramosParalelos(qsizetype n, qsizetype minimoPorTramo, F trabajo) {
     using R = decltype(trabajo(qsizetype(0), qsizetype(0)));
     constexpr qsizetype kMaximoHilos = 4;
