@@ -668,6 +668,9 @@ namespace {
 // decidir si coinciden, casi todos se saltan por sus listas: cuentan los del catálogo.
 constexpr qsizetype kMinimoPorTramoParalelo = 1500;
 constexpr qsizetype kMinimoArticulosPorTramoParalelo = 3000;
+// Las palabras de las listas al revés desde las que conviene decidir una palabra de la
+// consulta en varios hilos.
+constexpr size_t kMinimoPalabrasParaDecidirAlaVez = 20000;
 
 // Corre trabajo(desde, hasta) sobre tramos seguidos de [0, n), varios a la vez (uno en este
 // hilo), y da sus resultados en orden. Cada tramo lleva al menos `minimoPorTramo`: con menos,
@@ -1823,8 +1826,11 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         for (const QString& v : m.cortas)
             mascarasCortas.push_back(mascaraLetras(v));
         const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
-        size_t volumen = 0;
-        for (quint8 tramo = 0; tramo < 10; ++tramo) {
+        std::array<std::vector<Acierto>, 10> porTramo;
+        std::array<size_t, 10> volumenTramo{};
+        const auto decidirTramo = [&](quint8 tramo) {
+            std::vector<Acierto>& aciertosTramo = porTramo[tramo];
+            size_t& volumen = volumenTramo[tramo];
             const size_t campo = tramo / 2;
             const bool dePalabras = tramo % 2 == 1;
             const bool esCodigo = campo == 1 || campo == 2;
@@ -1850,9 +1856,27 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 if (!puede(inv.mascaras[w])) continue;
                 const int id = inv.palabras[w];
                 if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
-                aciertos.push_back({tramo, quint32(w)});
+                aciertosTramo.push_back({tramo, quint32(w)});
                 volumen += inv.desde[w + 1] - inv.desde[w];
             }
+        };
+        // Cada clase de prueba (de palabra o de clave, por tramo o por palabra) recuerda en su
+        // propia tabla y las cuatro se deciden a la vez; lo hallado se junta en el orden de
+        // los tramos.
+        static constexpr std::array<std::array<qint8, 3>, 4> kTramosPorClase{
+            {{0, 6, 8}, {1, 7, 9}, {2, 4, -1}, {3, 5, -1}}};
+        enTramosParalelos(qsizetype(kTramosPorClase.size()),
+                          palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : qsizetype(kTramosPorClase.size()),
+                          [&](qsizetype desde, qsizetype hasta) {
+                              for (qsizetype clase = desde; clase < hasta; ++clase)
+                                  for (qint8 tramo : kTramosPorClase[size_t(clase)])
+                                      if (tramo >= 0) decidirTramo(quint8(tramo));
+                              return 0;
+                          });
+        size_t volumen = 0;
+        for (size_t tramo = 0; tramo < porTramo.size(); ++tramo) {
+            aciertos.insert(aciertos.end(), porTramo[tramo].begin(), porTramo[tramo].end());
+            volumen += volumenTramo[tramo];
         }
         return volumen;
     };
