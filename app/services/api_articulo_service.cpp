@@ -135,7 +135,12 @@ QCoro::Task<QList<ArticuloListaItem>> ApiArticuloService::obtenerArticulos(std::
     Json consulta = Json::object();
     const QString t = q.value_or(QString()).trimmed();
     if (!t.isEmpty()) consulta["q"] = t;
-    auto tarea = dio().get(QStringLiteral("/articulos"), std::move(consulta));
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/articulos"), std::move(consulta));
+    // Sin «q» el servidor manda el catálogo entero en una sola respuesta, sin páginas: un
+    // distribuidor con 200 000 artículos pasa de sobra el límite de una respuesta JSON común.
+    // Este pedido acepta el de un catálogo así (unos pocos KiB por artículo).
+    p.limiteRespuesta = kLimiteRespuestaCatalogoCompleto;
+    auto tarea = dio().enviar(std::move(p));
     const auto r = co_await std::move(tarea);
     co_return api::leerLista<ArticuloListaItem>(api::listaDe(r), &ArticuloListaItem::fromJson,
                                                 api::ElementoNoObjeto::fallar);

@@ -55,6 +55,8 @@ public:
     ApiArticuloService();
 
     // Catálogo y registro.
+    // Los bytes que acepta obtenerArticulos: el catálogo entero llega en una sola respuesta.
+    static constexpr qint64 kLimiteRespuestaCatalogoCompleto = qint64(1024) * 1024 * 1024;
     QCoro::Task<QList<ArticuloListaItem>> obtenerArticulos(std::optional<QString> q = std::nullopt);
     QCoro::Task<ArticulosListadoPaginado> obtenerArticulosPaginado(FiltrosArticulosPaginado filtros,
                                                                    OpcionesEnvio envio = {});

@@ -37,6 +37,23 @@ private Q_SLOTS:
     void init() { api_ = &montarCon<ApiArticuloService>(); }
     void cleanup() { desmontarBackend(); }
 
+    // El catálogo entero llega en una sola respuesta, sin páginas: uno mayor que el límite
+    // común de una respuesta JSON se recibe entero.
+    void catalogoEnteroMayorQueElLimiteComun() {
+        const qint64 comun = limiteRespuestaPorOmision(TipoRespuestaHttp::json);
+        const QString relleno(64 * 1024, u'x');
+        const qsizetype cantidad = qsizetype(comun / relleno.size()) + 16;
+        Json todos = Json::array();
+        for (qsizetype i = 1; i <= cantidad; ++i)
+            todos.push_back(Json{{"idArticulo", i}, {"nombreArticulo", "Cable"}, {"descripcion", relleno}});
+        backend_->responder("GET", "/articulos", 200, todos);
+        todos = Json();
+        const QList<ArticuloListaItem> recibidos = esperar(api_->obtenerArticulos(), 120000);
+        QCOMPARE(recibidos.size(), cantidad);
+        QCOMPARE(recibidos.last().idArticulo, qint64(cantidad));
+        QVERIFY(ApiArticuloService::kLimiteRespuestaCatalogoCompleto > comun);
+    }
+
     void listasYConsultas() {
         backend_->responder("GET", "/articulos", 200, Json::array({Json{{"idArticulo", 1}}}));
         QCOMPARE(esperar(api_->obtenerArticulos(QStringLiteral("   "))).size(), 1);

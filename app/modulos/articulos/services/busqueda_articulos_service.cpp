@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace nuvra {
@@ -662,6 +664,46 @@ qsizetype IndiceBusquedaArticulos::size() const {
 }
 
 namespace {
+// Unos miles de artículos por hilo: menos no paga arrancarlo ni preparar su memoria. Al
+// decidir si coinciden, casi todos se saltan por sus listas: cuentan los del catálogo.
+constexpr qsizetype kMinimoPorTramoParalelo = 1500;
+constexpr qsizetype kMinimoArticulosPorTramoParalelo = 3000;
+// Las palabras de las listas al revés desde las que conviene decidir una palabra de la
+// consulta en varios hilos.
+constexpr size_t kMinimoPalabrasParaDecidirAlaVez = 20000;
+
+// Corre trabajo(desde, hasta) sobre tramos seguidos de [0, n), varios a la vez (uno en este
+// hilo), y da sus resultados en orden. Cada tramo lleva al menos `minimoPorTramo`: con menos,
+// arrancar un hilo cuesta más de lo que ahorra. El trabajo solo lee lo compartido y escribe
+// en lo suyo; no toma el candado del índice (lo tiene quien llama).
+template <class F> auto enTramosParalelos(qsizetype n, qsizetype minimoPorTramo, F trabajo) {
+    using R = decltype(trabajo(qsizetype(0), qsizetype(0)));
+    constexpr qsizetype kMaximoHilos = 4;
+    const qsizetype disponibles = std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency()));
+    const qsizetype tramos =
+        std::clamp<qsizetype>(n / std::max<qsizetype>(1, minimoPorTramo), 1, std::min(kMaximoHilos, disponibles));
+    std::vector<R> resultados;
+    resultados.resize(size_t(tramos));
+    std::vector<std::exception_ptr> fallos;
+    fallos.resize(size_t(tramos));
+    const auto correr = [&](qsizetype t) {
+        try {
+            resultados[size_t(t)] = trabajo(n * t / tramos, n * (t + 1) / tramos);
+        } catch (...) {
+            fallos[size_t(t)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (qsizetype t = 1; t < tramos; ++t)
+        hilos.emplace_back(correr, t);
+    correr(0);
+    for (std::thread& h : hilos)
+        h.join();
+    for (const std::exception_ptr& f : fallos)
+        if (f) std::rethrow_exception(f);
+    return resultados;
+}
+
 bool soloLetrasYDigitos(const QString& t) {
     return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
 }
@@ -1751,10 +1793,6 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     const bool qEnTramos = soloLetrasYDigitos(q);
     const quint64 mq = mascaraLetras(q);
     std::vector<signed char> tramoConQ(qEnTramos ? size_t(d.palabras.size()) : 0, -1);
-    const auto tramoContieneQ = [&](int id) {
-        const QString& r = d.palabras.at(id);
-        return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
-    };
     // Los artículos con las palabras directas salen de las listas al revés: de una palabra
     // de la consulta se deciden las palabras del catálogo (las que por sus letras no pueden
     // coincidir ni se prueban) y se visitan los artículos de las que coinciden. La primera
@@ -1765,6 +1803,17 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     for (const auto& inv : c.inversos)
         palabrasInversas += inv.palabras.size();
     const size_t idsPorArticulo = n > 0 ? c.ids.size() / size_t(n) + 1 : 1;
+    // Probar una palabra en un artículo lee cada número suyo y salta con él a una tabla del
+    // tamaño del vocabulario; decidirla en el catálogo lee seguidas las letras de cada palabra
+    // de las listas al revés. Medido en un catálogo de 200 000, lo primero cuesta unas ocho
+    // veces más por número que lo segundo por palabra, salvo con una palabra de una sola letra
+    // o dígito: casi todo el vocabulario la tiene y hay que decidirlo entero. Con un límite
+    // (si algo coincide) el recorrido de artículos para en cuanto lo llena: no se pondera.
+    const auto costoPorArticulo = [&](size_t k) {
+        constexpr size_t kCostoPorNumeroDeArticulo = 8;
+        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 2 ? idsPorArticulo * kCostoPorNumeroDeArticulo
+                                                                        : idsPorArticulo;
+    };
     struct Acierto {
         quint8 tramo;
         quint32 palabra; // su lugar en la lista al revés del tramo
@@ -1777,8 +1826,11 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         for (const QString& v : m.cortas)
             mascarasCortas.push_back(mascaraLetras(v));
         const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
-        size_t volumen = 0;
-        for (quint8 tramo = 0; tramo < 10; ++tramo) {
+        std::array<std::vector<Acierto>, 10> porTramo;
+        std::array<size_t, 10> volumenTramo{};
+        const auto decidirTramo = [&](quint8 tramo) {
+            std::vector<Acierto>& aciertosTramo = porTramo[tramo];
+            size_t& volumen = volumenTramo[tramo];
             const size_t campo = tramo / 2;
             const bool dePalabras = tramo % 2 == 1;
             const bool esCodigo = campo == 1 || campo == 2;
@@ -1804,9 +1856,27 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 if (!puede(inv.mascaras[w])) continue;
                 const int id = inv.palabras[w];
                 if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
-                aciertos.push_back({tramo, quint32(w)});
+                aciertosTramo.push_back({tramo, quint32(w)});
                 volumen += inv.desde[w + 1] - inv.desde[w];
             }
+        };
+        // Cada clase de prueba (de palabra o de clave, por tramo o por palabra) recuerda en su
+        // propia tabla y las cuatro se deciden a la vez; lo hallado se junta en el orden de
+        // los tramos.
+        static constexpr std::array<std::array<qint8, 3>, 4> kTramosPorClase{
+            {{0, 6, 8}, {1, 7, 9}, {2, 4, -1}, {3, 5, -1}}};
+        enTramosParalelos(qsizetype(kTramosPorClase.size()),
+                          palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : qsizetype(kTramosPorClase.size()),
+                          [&](qsizetype desde, qsizetype hasta) {
+                              for (qsizetype clase = desde; clase < hasta; ++clase)
+                                  for (qint8 tramo : kTramosPorClase[size_t(clase)])
+                                      if (tramo >= 0) decidirTramo(quint8(tramo));
+                              return 0;
+                          });
+        size_t volumen = 0;
+        for (size_t tramo = 0; tramo < porTramo.size(); ++tramo) {
+            aciertos.insert(aciertos.end(), porTramo[tramo].begin(), porTramo[tramo].end());
+            volumen += volumenTramo[tramo];
         }
         return volumen;
     };
@@ -1823,10 +1893,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     for (size_t k : directas) {
         // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
         // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
-        if (pasos > 0 && (pasos == 254 || quedan * idsPorArticulo < palabrasInversas)) continue;
+        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
         std::vector<Acierto> aciertos;
         const size_t volumen = decidirVocabulario(k, aciertos);
-        if (pasos > 0 && volumen > quedan * idsPorArticulo) continue;
+        if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
@@ -1842,38 +1912,62 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         ++pasos;
         quedan = suben;
     }
-    ConsultaPorTramos porTramos(q, d);
-    PruebasContiguas pc{c};
-    for (qsizetype i = 0; i < n && !lleno(); ++i) {
-        if (conClave[size_t(i)]) {
-            salida.append(i); // la clave SAT igual a la consulta basta
-            continue;
+    // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, cada uno con
+    // su copia de lo ya recordado por palabra. Con un límite, de corrido hasta llenarlo.
+    const auto recorrer = [&](qsizetype desde, qsizetype hasta, std::vector<MemoToken>& memosTramo,
+                              std::vector<std::vector<signed char>>& flexibleTramo,
+                              std::vector<signed char>& conQTramo, QList<qsizetype>& hallados) {
+        ConsultaPorTramos porTramos(q, d);
+        PruebasContiguas pc{c};
+        const auto tramoContieneQ = [&](int id) {
+            const QString& r = d.palabras.at(id);
+            return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
+        };
+        for (qsizetype i = desde; i < hasta && !(limite >= 0 && hallados.size() >= limite); ++i) {
+            if (conClave[size_t(i)]) {
+                hallados.append(i); // la clave SAT igual a la consulta basta
+                continue;
+            }
+            if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
+            pc.en(i);
+            bool todos = true;
+            for (size_t k = 0; k < memosTramo.size() && todos; ++k) {
+                const TokenPreparado& a = preparados.at(qsizetype(k));
+                if (a.a.isEmpty()) continue;
+                MemoToken& m = memosTramo[k];
+                if (!directo[k])
+                    todos = tokenHallado_(textos[size_t(i)], a, &m);
+                else if (!porListas[k])
+                    todos = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
+                            pc.palabra(3, a, m) || pc.palabra(4, a, m);
+            }
+            if (!todos) continue;
+            if (qEnTramos &&
+                (pc.algunTramo(0, conQTramo, tramoContieneQ) || pc.algunTramo(1, conQTramo, tramoContieneQ) ||
+                 pc.algunTramo(2, conQTramo, tramoContieneQ) ||
+                 (incluirDescripcion && pc.algunTramo(3, conQTramo, tramoContieneQ)))) {
+                hallados.append(i);
+                continue;
+            }
+            if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &flexibleTramo,
+                                    &porTramos))
+                hallados.append(i);
         }
-        if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
-        pc.en(i);
-        bool todos = true;
-        for (size_t k = 0; k < memos.size() && todos; ++k) {
-            const TokenPreparado& a = preparados.at(qsizetype(k));
-            if (a.a.isEmpty()) continue;
-            MemoToken& m = memos[k];
-            if (!directo[k])
-                todos = tokenHallado_(textos[size_t(i)], a, &m);
-            else if (!porListas[k])
-                todos = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
-                        pc.palabra(3, a, m) || pc.palabra(4, a, m);
-        }
-        if (!todos) continue;
-        if (qEnTramos &&
-            (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
-             pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
-             (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))) {
-            salida.append(i);
-            continue;
-        }
-        if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible,
-                                &porTramos))
-            salida.append(i);
+    };
+    if (limite >= 0) {
+        recorrer(0, n, memos, memoFlexible, tramoConQ, salida);
+        return salida;
     }
+    const auto partes = enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+        std::vector<MemoToken> memosTramo = memos;
+        std::vector<std::vector<signed char>> flexibleTramo = memoFlexible;
+        std::vector<signed char> conQTramo = tramoConQ;
+        QList<qsizetype> hallados;
+        recorrer(desde, hasta, memosTramo, flexibleTramo, conQTramo, hallados);
+        return hallados;
+    });
+    for (const QList<qsizetype>& parte : partes)
+        salida.append(parte);
     return salida;
 }
 
@@ -1914,6 +2008,25 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     if (!indice.d_) return salida;
     const std::lock_guard bloqueo(indice.d_->uso);
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
+    // Lo que el índice arma la primera vez se arma aquí: los tramos de abajo solo lo leen.
+    indice.d_->textos(false);
+    if (indice.d_->conVocabulario) indice.d_->compacto(false);
+    indice.d_->existencias();
+    // Cada artículo se puntúa solo; lo recordado por palabra es de cada tramo.
+    const auto partes = enTramosParalelos(posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+        QList<int> parte;
+        puntajesRelevanciaTramo_(indice, posiciones.sliced(desde, hasta - desde), c, parte);
+        return parte;
+    });
+    salida.reserve(posiciones.size());
+    for (const QList<int>& parte : partes)
+        salida.append(parte);
+    return salida;
+}
+
+void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice,
+                                                        const QList<qsizetype>& posiciones,
+                                                        const ConsultaRelevancia& c, QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : c.d->preparados) {
@@ -1927,7 +2040,7 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     if (indice.d_->conVocabulario && c.d->preparados.size() == 1 && c.d->preparados.first().a == c.d->q &&
         soloLetrasYDigitos(c.d->q) && PruebasContiguas::directa(c.d->preparados.first(), memos.front())) {
         puntajesUnaPalabra_(*indice.d_, posiciones, c, memos.front(), memoGrupos, salida);
-        return salida;
+        return;
     }
     ConsultaPorTramos porTramos(c.d->q, *indice.d_);
     bool directas = indice.d_->conVocabulario && !c.d->preparados.isEmpty();
@@ -1937,12 +2050,12 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     }
     if (directas) {
         puntajesPalabrasDirectas_(*indice.d_, posiciones, c, memos, memoGrupos, porTramos, salida);
-        return salida;
+        return;
     }
     for (qsizetype i : posiciones)
         salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
                                                 &memoGrupos, &porTramos));
-    return salida;
+    return;
 }
 
 // puntajeArticuloPreparado_ para una consulta de una sola palabra directa `q` (de solo letras

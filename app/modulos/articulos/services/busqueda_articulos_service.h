@@ -304,6 +304,9 @@ private:
                                   std::vector<MemoToken>* memos = nullptr,
                                   std::vector<std::vector<int>>* memoGrupos = nullptr,
                                   ConsultaPorTramos* porTramos = nullptr) const;
+    // puntajesRelevancia sobre un tramo de las posiciones, con su propia memoria por palabra.
+    void puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
+                                  const ConsultaRelevancia& c, QList<int>& salida) const;
     void puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                              const ConsultaRelevancia& consulta, MemoToken& m,
                              std::vector<std::vector<int>>& memoGrupos, QList<int>& salida) const;

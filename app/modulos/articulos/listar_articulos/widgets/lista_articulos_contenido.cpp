@@ -56,6 +56,9 @@ QVariant ModeloListaArticulos::data(const QModelIndex& indice, int rol) const {
     const auto& a = articulos_.at(indice.row());
     if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return a.nombre;
     if (rol == Qt::UserRole) return a.idArticulo;
+    if (rol == RolArticulo) return QVariant::fromValue(a);
+    if (rol == RolFoto) return fotos_->foto(a);
+    if (rol == RolFotoFallida) return fotos_->fallida(a);
     return {};
 }
 
@@ -112,10 +115,10 @@ DelegadoArticuloListTile::DelegadoArticuloListTile(QObject* parent)
     pulsacionLarga_.setInterval(msPulsacionLarga);
     connect(&pulsacionLarga_, &QTimer::timeout, this, [this] {
         if (!pulsado_ || !indicePulsado_.isValid() || filaArrastre_ >= 0) return;
-        auto* modelo = qobject_cast<const ModeloListaArticulos*>(indicePulsado_.model());
-        if (!modelo) return;
+        const std::optional<ArticuloListaItem> a = articuloDe(indicePulsado_);
+        if (!a) return;
         largaDisparada_ = true;
-        if (opciones.alMantener) opciones.alMantener(modelo->articulo(indicePulsado_.row()));
+        if (opciones.alMantener) opciones.alMantener(*a);
     });
 }
 
@@ -153,10 +156,16 @@ AccionTileArticulo DelegadoArticuloListTile::accionEn(const ArticuloListaItem& a
     return AccionTileArticulo::tocar;
 }
 
+std::optional<ArticuloListaItem> DelegadoArticuloListTile::articuloDe(const QModelIndex& indice) {
+    const QVariant v = indice.data(ModeloListaArticulos::RolArticulo);
+    if (!v.canConvert<ArticuloListaItem>()) return std::nullopt;
+    return v.value<ArticuloListaItem>();
+}
+
 void DelegadoArticuloListTile::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    auto* modelo = qobject_cast<const ModeloListaArticulos*>(indice.model());
-    if (!modelo) return;
-    const auto& a = modelo->articulo(indice.row());
+    const std::optional<ArticuloListaItem> articulo = articuloDe(indice);
+    if (!articulo) return;
+    const ArticuloListaItem& a = *articulo;
     QRect caja = opcion.rect.adjusted(0, 0, 0, -separacion);
     const int dx = desplazamiento(indice.row());
     if (dx != 0) {
@@ -170,26 +179,26 @@ void DelegadoArticuloListTile::paint(QPainter* p, const QStyleOptionViewItem& op
         p->restore();
         caja.translate(dx, 0);
     }
-    const QPixmap foto = modelo->foto(a);
+    const QPixmap foto = indice.data(ModeloListaArticulos::RolFoto).value<QPixmap>();
+    const bool fallida = indice.data(ModeloListaArticulos::RolFotoFallida).toBool();
     if (opciones.compacto)
-        compacto(a).pintar(*p, caja, foto, modelo->fotoFallida(a));
+        compacto(a).pintar(*p, caja, foto, fallida);
     else
-        tarjeta(a).pintar(*p, caja, foto, modelo->fotoFallida(a));
+        tarjeta(a).pintar(*p, caja, foto, fallida);
 }
 
 QSize DelegadoArticuloListTile::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
-    auto* modelo = qobject_cast<const ModeloListaArticulos*>(indice.model());
-    if (!modelo) return {};
+    const std::optional<ArticuloListaItem> a = articuloDe(indice);
+    if (!a) return {};
     int ancho = opcion.rect.width();
     if (auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget)) ancho = vista->viewport()->width();
     if (ancho <= 0) ancho = 600;
-    return QSize(ancho, acomodo(modelo->articulo(indice.row()), ancho).alto + separacion);
+    return QSize(ancho, acomodo(*a, ancho).alto + separacion);
 }
 
-bool DelegadoArticuloListTile::editorEvent(QEvent* evento, QAbstractItemModel* m, const QStyleOptionViewItem& opcion,
+bool DelegadoArticuloListTile::editorEvent(QEvent* evento, QAbstractItemModel*, const QStyleOptionViewItem& opcion,
                                           const QModelIndex& indice) {
-    auto* modelo = qobject_cast<ModeloListaArticulos*>(m);
-    if (!modelo || !indice.isValid()) return false;
+    if (!indice.isValid() || !articuloDe(indice)) return false;
     const auto tipo = evento->type();
     if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseMove && tipo != QEvent::MouseButtonRelease)
         return false;
@@ -226,23 +235,25 @@ bool DelegadoArticuloListTile::editorEvent(QEvent* evento, QAbstractItemModel* m
         arrastreX_ = 0;
         Q_EMIT sizeHintChanged(indice);
         // La tarjeta regresa a su sitio en los dos sentidos.
-        if (std::abs(dx) >= umbralDeslizar && opciones.alDeslizar) opciones.alDeslizar(modelo->articulo(indice.row()), dx > 0);
+        if (std::abs(dx) >= umbralDeslizar && opciones.alDeslizar) opciones.alDeslizar(*articuloDe(indice), dx > 0);
         return true;
     }
     if (!estabaPulsado || largaDisparada_) return true;
     // Un arrastre (por ejemplo, tirar hacia abajo para recargar) no cuenta como toque.
     if ((raton->position().toPoint() - inicioPulsacion_).manhattanLength() > 12) return true;
-    const AccionTileArticulo accion = accionEn(modelo->articulo(indice.row()), opcion.rect.width(), punto);
-    if (opciones.alAccion) opciones.alAccion(accion, modelo->articulo(indice.row()));
+    const ArticuloListaItem a = *articuloDe(indice);
+    const AccionTileArticulo accion = accionEn(a, opcion.rect.width(), punto);
+    if (opciones.alAccion) opciones.alAccion(accion, a);
     return true;
 }
 
 bool DelegadoArticuloListTile::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
                                         const QModelIndex& indice) {
-    auto* modelo = qobject_cast<const ModeloListaArticulos*>(indice.model());
-    if (!modelo || evento->type() != QEvent::ToolTip) return false;
+    if (evento->type() != QEvent::ToolTip) return false;
+    const std::optional<ArticuloListaItem> a = articuloDe(indice);
+    if (!a) return false;
     const QPoint punto = evento->pos() - opcion.rect.topLeft();
-    for (const auto& b : acomodo(modelo->articulo(indice.row()), opcion.rect.width()).botones) {
+    for (const auto& b : acomodo(*a, opcion.rect.width()).botones) {
         if (b.caja.contains(punto)) {
             QToolTip::showText(evento->globalPos(), b.tooltip, vista);
             return true;

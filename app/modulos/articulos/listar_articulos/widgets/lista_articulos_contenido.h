@@ -45,6 +45,14 @@ private:
 class ModeloListaArticulos : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Lo que el delegado dibuja sale por estos roles (Qt::UserRole es el id del artículo):
+    // así pinta igual detrás de un modelo intermedio (un filtro, un orden).
+    enum Rol {
+        RolArticulo = Qt::UserRole + 1, // el renglón entero (ArticuloListaItem)
+        RolFoto,                        // QPixmap; nulo mientras no llega
+        RolFotoFallida,                 // bool
+    };
+
     explicit ModeloListaArticulos(QObject* parent = nullptr);
 
     void ponerArticulos(QList<ArticuloListaItem> articulos);
@@ -109,6 +117,9 @@ public:
                    const QModelIndex& indice) override;
 
 private:
+    // El artículo del renglón, leído del modelo por su rol (nada si el índice no trae uno).
+    static std::optional<ArticuloListaItem> articuloDe(const QModelIndex& indice);
+
     static constexpr int separacion = 8;
     int filaArrastre_ = -1;
     int arrastreX_ = 0;

@@ -3,7 +3,10 @@
 #include "modulos/articulos/listar_articulos/widgets/articulo_list_tile.h"
 #include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
 
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSortFilterProxyModel>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
@@ -200,6 +203,64 @@ private Q_SLOTS:
         QCOMPARE(visto, esperado);
         QCOMPARE(delegado.desplazamiento(0), 0);
         QVERIFY(acciones.isEmpty());
+    }
+
+    // El delegado lee del modelo solo por sus roles: detrás de un modelo intermedio que
+    // reordena, cada renglón se mide, se pinta y se toca como el artículo que muestra.
+    void detrasDeUnModeloIntermedio_data() {
+        QTest::addColumn<bool>("compacto");
+        QTest::newRow("tarjeta") << false;
+        QTest::newRow("compacto") << true;
+    }
+    void detrasDeUnModeloIntermedio() {
+        QFETCH(bool, compacto);
+        ArticuloListaItem otro = taladroTile();
+        otro.idArticulo = 8;
+        otro.nombre = QStringLiteral("Broca");
+        otro.stock = 0;
+        ModeloListaArticulos modelo;
+        modelo.ponerArticulos({taladroTile(), otro});
+        QSortFilterProxyModel intermedio;
+        intermedio.setSourceModel(&modelo);
+        intermedio.setSortRole(Qt::UserRole);
+        intermedio.sort(0, Qt::DescendingOrder);
+        const QModelIndex viaIntermedio = intermedio.index(0, 0);
+        const QModelIndex directo = modelo.index(1);
+        QCOMPARE(intermedio.mapToSource(viaIntermedio), directo);
+
+        DelegadoArticuloListTile delegado;
+        delegado.opciones.compacto = compacto;
+        QStyleOptionViewItem op;
+        op.rect = QRect(0, 0, 800, 160);
+        const QSize tam = delegado.sizeHint(op, directo);
+        QVERIFY(!tam.isEmpty());
+        QCOMPARE(delegado.sizeHint(op, viaIntermedio), tam);
+        QVERIFY(delegado.sizeHint(op, modelo.index(0)) != tam || compacto);
+
+        const auto pintar = [&](const QModelIndex& i) {
+            QImage imagen(tam, QImage::Format_ARGB32);
+            imagen.fill(Qt::white);
+            QPainter p(&imagen);
+            QStyleOptionViewItem o = op;
+            o.rect = QRect(QPoint(0, 0), tam);
+            delegado.paint(&p, o, i);
+            p.end();
+            return imagen;
+        };
+        const QImage esperada = pintar(directo);
+        QImage vacia(tam, QImage::Format_ARGB32);
+        vacia.fill(Qt::white);
+        QVERIFY(esperada != vacia);
+        QCOMPARE(pintar(viaIntermedio), esperada);
+
+        QList<qint64> tocados;
+        delegado.opciones.alAccion = [&](AccionTileArticulo, const ArticuloListaItem& a) { tocados << a.idArticulo; };
+        const QPointF punto(400, 10);
+        QMouseEvent pulsar(QEvent::MouseButtonPress, punto, punto, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent soltar(QEvent::MouseButtonRelease, punto, punto, Qt::LeftButton, Qt::NoButton, {});
+        QVERIFY(delegado.editorEvent(&pulsar, &intermedio, op, viaIntermedio));
+        QVERIFY(delegado.editorEvent(&soltar, &intermedio, op, viaIntermedio));
+        QCOMPARE(tocados, QList<qint64>{8});
     }
 };
 
