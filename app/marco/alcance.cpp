@@ -4,6 +4,7 @@
 #include "marco/http/peticion_http.h"
 #include "marco/limite_tiempo.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QTimer>
 #include <algorithm>
@@ -52,11 +53,18 @@ std::shared_ptr<EstadoAlcance>& alcanceEnCurso() {
     return alcance;
 }
 
+namespace {
+// La cancelación de un alcance (o la que combina una con la de un alcance). No pasa a las
+// corrutinas de otros dueños que arrancan dentro de una ligada: lo que un controlador pone en
+// marcha en otro (la pantalla siguiente, un servicio) no se corta cuando él se cierra.
+class CancelacionDeAlcance : public CancelacionHttp {};
+} // namespace
+
 std::shared_ptr<CancelacionHttp> cancelacionDeAmbas(const std::shared_ptr<CancelacionHttp>& a,
                                                     const std::shared_ptr<CancelacionHttp>& b) {
     if (!a || a == b) return b;
     if (!b) return a;
-    auto ambas = std::make_shared<CancelacionHttp>();
+    auto ambas = std::make_shared<CancelacionDeAlcance>();
     if (a->cancelada() || b->cancelada()) {
         ambas->cancelar();
         return ambas;
@@ -66,7 +74,23 @@ std::shared_ptr<CancelacionHttp> cancelacionDeAmbas(const std::shared_ptr<Cancel
     return ambas;
 }
 
-EstadoAlcance::EstadoAlcance() : cancelacion_(std::make_shared<CancelacionHttp>()) {}
+namespace {
+std::vector<std::shared_ptr<EsperaRegistrada>> vivas(const std::vector<std::weak_ptr<EsperaRegistrada>>& esperas) {
+    std::vector<std::shared_ptr<EsperaRegistrada>> salida;
+    for (const auto& e : esperas) {
+        if (auto viva = e.lock()) salida.push_back(std::move(viva));
+    }
+    return salida;
+}
+} // namespace
+
+void reanudarDespues(std::function<void()> reanudar) {
+    // Sin ciclo de eventos (el proceso termina) no queda a quién reanudar.
+    if (!QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(reanudar), Qt::QueuedConnection);
+}
+
+EstadoAlcance::EstadoAlcance() : cancelacion_(std::make_shared<CancelacionDeAlcance>()) {}
 
 EstadoAlcance::~EstadoAlcance() = default;
 
@@ -98,6 +122,11 @@ void EstadoAlcance::cerrar(bool desdeDestructor) {
     duenoDestruido_ = desdeDestructor;
     // Quien corre durante el cierre puede soltar la última referencia a este estado.
     const auto sostener = shared_from_this();
+    // Sin dueño (se cierra desde su destructor) nada se reanuda aquí: sus corrutinas ya no
+    // recibirán lo que terminen sus esperas, y desenrollan después, fuera del destructor.
+    if (desdeDestructor) {
+        for (const auto& e : vivas(esperas_)) e->cancelarPorCierreDiferido();
+    }
     cancelacion_->cancelar();
     // Las acciones (diálogos, pausas) terminan su espera en el acto y pueden borrar a quien
     // las registró: se recorren fuera de la lista.
@@ -107,11 +136,7 @@ void EstadoAlcance::cerrar(bool desdeDestructor) {
         if (accion) accion();
     }
     // Cada espera reanuda su corrutina, que puede empezar o terminar otras: una copia.
-    std::vector<std::shared_ptr<EsperaRegistrada>> esperas;
-    for (const auto& e : esperas_) {
-        if (auto viva = e.lock()) esperas.push_back(std::move(viva));
-    }
-    for (const auto& e : esperas) e->cancelarPorCierre();
+    for (const auto& e : vivas(esperas_)) e->cancelarPorCierre();
     esperas_.clear();
     acciones_.clear();
     fase_ = Fase::cerrado;
@@ -121,7 +146,9 @@ PromesaConAlcanceBase::PromesaConAlcanceBase(const std::shared_ptr<EstadoAlcance
     const auto& previa = cancelacionHttpDelAmbito();
     if (estado->abierto()) {
         alcance_ = estado;
-        cancelacion_ = cancelacionDeAmbas(previa, estado->cancelacion());
+        // La de quien llama solo si la puso él (un diálogo de progreso), no si es la de su alcance.
+        const bool deOtroAlcance = dynamic_cast<const CancelacionDeAlcance*>(previa.get()) != nullptr;
+        cancelacion_ = deOtroAlcance ? estado->cancelacion() : cancelacionDeAmbas(previa, estado->cancelacion());
     } else {
         // Sin ligar: corre como una tarea común, con la cancelación de quien la llamó.
         cancelacion_ = previa;

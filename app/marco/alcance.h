@@ -42,7 +42,13 @@ class EsperaRegistrada {
 public:
     virtual ~EsperaRegistrada() = default;
     virtual void cancelarPorCierre() = 0;
+    // Con el dueño ya destruido: la espera queda cancelada ya, pero la corrutina se reanuda en
+    // la siguiente vuelta del ciclo de eventos, fuera de su destructor.
+    virtual void cancelarPorCierreDiferido() = 0;
 };
+
+// Reanuda `cuerpo` en la siguiente vuelta del ciclo de eventos.
+void reanudarDespues(std::function<void()> reanudar);
 
 class EstadoAlcance : public std::enable_shared_from_this<EstadoAlcance> {
 public:
@@ -230,6 +236,7 @@ public:
         : promesa_(promesa), alcance_(std::move(alcance)) {}
 
     void cancelarPorCierre() override;
+    void cancelarPorCierreDiferido() override;
     // El trampolín terminó de esperar.
     void terminar();
 
@@ -299,6 +306,18 @@ template <class R> void EsperaConAlcance<R>::cancelarPorCierre() {
     if (entregado_) return;
     cancelado_ = true;
     reanudar();
+}
+
+template <class R> void EsperaConAlcance<R>::cancelarPorCierreDiferido() {
+    if (entregado_) return;
+    cancelado_ = true;
+    entregado_ = true;
+    if (alcance_) alcance_->quitar(this);
+    if (!suspendido_) return;
+    reanudarDespues([promesa = promesa_, cuerpo = cuerpo_] {
+        promesa->entrar();
+        cuerpo.resume();
+    });
 }
 
 template <class R> void EsperaConAlcance<R>::terminar() {
