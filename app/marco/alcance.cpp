@@ -58,13 +58,28 @@ namespace {
 // corrutinas de otros dueños que arrancan dentro de una ligada: lo que un controlador pone en
 // marcha en otro (la pantalla siguiente, un servicio) no se corta cuando él se cierra.
 class CancelacionDeAlcance : public CancelacionHttp {};
+
+// La de quien llama (un diálogo de progreso) junto con la de un alcance: la de quien llama sí
+// sigue pasando a lo que se arranca desde aquí.
+class CancelacionCombinada : public CancelacionDeAlcance {
+public:
+    std::shared_ptr<CancelacionHttp> deQuienLlama;
+};
+
+// La parte de `c` que puso quien llama, sin la de ningún alcance.
+std::shared_ptr<CancelacionHttp> deQuienLlama(const std::shared_ptr<CancelacionHttp>& c) {
+    if (auto* combinada = dynamic_cast<const CancelacionCombinada*>(c.get())) return combinada->deQuienLlama;
+    if (dynamic_cast<const CancelacionDeAlcance*>(c.get())) return nullptr;
+    return c;
+}
 } // namespace
 
 std::shared_ptr<CancelacionHttp> cancelacionDeAmbas(const std::shared_ptr<CancelacionHttp>& a,
                                                     const std::shared_ptr<CancelacionHttp>& b) {
     if (!a || a == b) return b;
     if (!b) return a;
-    auto ambas = std::make_shared<CancelacionDeAlcance>();
+    auto ambas = std::make_shared<CancelacionCombinada>();
+    ambas->deQuienLlama = a;
     if (a->cancelada() || b->cancelada()) {
         ambas->cancelar();
         return ambas;
@@ -117,27 +132,24 @@ void EstadoAlcance::olvidarAlCerrar(std::uint64_t id) {
 }
 
 void EstadoAlcance::cerrar(bool desdeDestructor) {
+    if (desdeDestructor) sinDueno_ = true;
     if (fase_ != Fase::abierto) return;
     fase_ = Fase::cerrando;
-    duenoDestruido_ = desdeDestructor;
     // Quien corre durante el cierre puede soltar la última referencia a este estado.
     const auto sostener = shared_from_this();
-    // Sin dueño (se cierra desde su destructor) nada se reanuda aquí: sus corrutinas ya no
-    // recibirán lo que terminen sus esperas, y desenrollan después, fuera del destructor.
-    if (desdeDestructor) {
-        for (const auto& e : vivas(esperas_)) e->cancelarPorCierreDiferido();
-    }
+    // Primero, ninguna espera entrega ya su resultado. La corrutina se reanuda (con la
+    // cancelación) cuando termina lo que esperaba, y no antes: su marco guarda lo que esa tarea
+    // puede estar leyendo (argumentos por referencia, el cierre de una lambda).
+    for (const auto& e : vivas(esperas_)) e->cancelarPorCierre();
+    // Luego se termina lo que esperan: las peticiones se cortan, y los diálogos y las pausas del
+    // kit se cierran. Casi siempre eso reanuda aquí mismo, con el dueño vivo, a quien esperaba.
     cancelacion_->cancelar();
-    // Las acciones (diálogos, pausas) terminan su espera en el acto y pueden borrar a quien
-    // las registró: se recorren fuera de la lista.
+    // Las acciones pueden borrar a quien las registró: se recorren fuera de la lista.
     auto acciones = std::move(acciones_);
     acciones_.clear();
     for (auto& [id, accion] : acciones) {
         if (accion) accion();
     }
-    // Cada espera reanuda su corrutina, que puede empezar o terminar otras: una copia.
-    for (const auto& e : vivas(esperas_)) e->cancelarPorCierre();
-    esperas_.clear();
     acciones_.clear();
     fase_ = Fase::cerrado;
 }
@@ -146,9 +158,8 @@ PromesaConAlcanceBase::PromesaConAlcanceBase(const std::shared_ptr<EstadoAlcance
     const auto& previa = cancelacionHttpDelAmbito();
     if (estado->abierto()) {
         alcance_ = estado;
-        // La de quien llama solo si la puso él (un diálogo de progreso), no si es la de su alcance.
-        const bool deOtroAlcance = dynamic_cast<const CancelacionDeAlcance*>(previa.get()) != nullptr;
-        cancelacion_ = deOtroAlcance ? estado->cancelacion() : cancelacionDeAmbas(previa, estado->cancelacion());
+        // De la de quien llama pasa lo que puso él (un diálogo de progreso), no la de su alcance.
+        cancelacion_ = cancelacionDeAmbas(deQuienLlama(previa), estado->cancelacion());
     } else {
         // Sin ligar: corre como una tarea común, con la cancelación de quien la llamó.
         cancelacion_ = previa;

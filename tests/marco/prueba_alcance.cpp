@@ -245,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(corrutinasConAlcanceVivas(), 1);
         if (alQuitarLaRuta) {
             cerrarAlcancesDe(pagina.get());
-            QCOMPARE(corrutinasConAlcanceVivas(), 0);
+            // Con la página todavía viva: la espera termina enseguida y la parte desenrolla.
+            QVERIFY(pruebas::hastaQue([] { return corrutinasConAlcanceVivas() == 0; }));
         }
         pagina.reset();
         QCOMPARE(cuerposTrasLaEspera, 0);
