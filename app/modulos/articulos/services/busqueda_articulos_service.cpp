@@ -690,6 +690,7 @@ struct IndiceBusquedaArticulos::Datos {
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre;
+        std::vector<QString> nombresCompactos;
     };
     std::optional<TodosPorCodigo> todosCodigo;
     const TodosPorCodigo& todosPorCodigo() {
@@ -697,6 +698,7 @@ struct IndiceBusquedaArticulos::Datos {
             todosCodigo.emplace();
             const auto& cs = codigosPreparados();
             todosCodigo->mascarasNombre.reserve(cs.size());
+            todosCodigo->nombresCompactos.reserve(cs.size());
             for (size_t i = 0; i < cs.size(); ++i) {
                 const auto& c = cs[i];
                 for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
@@ -705,9 +707,13 @@ struct IndiceBusquedaArticulos::Datos {
                 for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
                     todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
+                todosCodigo->nombresCompactos.push_back(c.nombreCompacto);
             }
             for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
                 l->cerrar();
+            // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
+            // artículo más que el nombre compactado: los demás quedan solo como claves.
+            if (conVocabulario) codigos.reset();
         }
         return *todosCodigo;
     }
@@ -1786,8 +1792,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         for (QChar c : q)
             if (!c.isSpace()) qSinBlancos.append(c);
         const bool modelo = esCodigoModeloArticulo(q);
-        const auto& codigos = d.codigosPreparados();
         if (!d.conVocabulario || qSinBlancos.isEmpty()) {
+            const auto& codigos = d.codigosPreparados();
             for (qsizetype i = 0; i < n && !lleno(); ++i)
                 if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
                     salida.append(i);
@@ -1808,7 +1814,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 const quint64 mc = mascaraLetras(codigo);
                 for (qsizetype i = 0; i < n; ++i)
                     if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
-                        codigos[size_t(i)].nombreCompacto.contains(codigo))
+                        tablas.nombresCompactos[size_t(i)].contains(codigo))
                         coincide[size_t(i)] = 1;
             }
         }
