@@ -1,6 +1,6 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
-#include "core/formato/codigo_articulo.h"
 
+#include "core/formato/codigo_articulo.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -19,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -237,7 +238,7 @@ QString htmlATextoPlano(const QString& texto) {
 // vocabulario (ninguna cadena por palabra y por artículo); fuera de él, su propia lista.
 struct BusquedaArticulosService::VistaPalabras {
     const QStringList* lista = nullptr;
-    const std::vector<int>* ids = nullptr; // con ids, `lista` es el vocabulario
+    const std::span<const int>* ids = nullptr; // con ids, `lista` es el vocabulario
 
     qsizetype size() const { return ids ? qsizetype(ids->size()) : lista->size(); }
     bool isEmpty() const { return size() == 0; }
@@ -275,8 +276,9 @@ struct BusquedaArticulosService::TextoPreparado {
     QStringList tokens;
     const QStringList* vocabulario = nullptr;
     // En el índice: el número de cada palabra y de cada tramo de letras y dígitos del texto
-    // (los tramos son las palabras antes de unir número y sufijo de megapíxeles).
-    std::vector<int> idsTokens, idsTramos;
+    // (los tramos son las palabras antes de unir número y sufijo de megapíxeles). Son vistas
+    // a los arreglos de números que el índice guarda para todos los artículos juntos.
+    std::span<const int> idsTokens, idsTramos;
     bool conIds = false;
     quint64 mascara = 0; // mascaraLetras(texto)
 
@@ -341,13 +343,15 @@ struct BusquedaArticulosService::ArticuloPreparado {
     QStringList tokensBase;
     // Las palabras y tramos de «unido» que no están en el nombre: cuando el nombre ya no
     // coincidió, son las únicas que pueden hacer coincidir a «unido».
-    std::vector<int> unidoTramosSinNombre, unidoTokensSinNombre;
-    std::vector<int> idsTokensBase;
+    std::span<const int> unidoTramosSinNombre, unidoTokensSinNombre;
+    std::span<const int> idsTokensBase;
     // En el índice, tokensBase queda vacía y sus palabras se leen del vocabulario; casi
     // siempre son las de «unido» y ni sus números se copian.
     const QStringList* vocabulario = nullptr;
     bool idsBaseSonDeUnido = false;
-    const std::vector<int>& idsBase() const { return idsBaseSonDeUnido ? unido.idsTokens : idsTokensBase; }
+    const std::span<const int>& idsBase() const {
+        return idsBaseSonDeUnido ? unido.idsTokens : idsTokensBase;
+    }
     VistaPalabras palabrasBase() const {
         return vocabulario ? VistaPalabras{vocabulario, &idsBase()} : VistaPalabras{&tokensBase, nullptr};
     }
@@ -404,55 +408,111 @@ struct IndiceBusquedaArticulos::Datos {
         idPalabra.insert(palabra, id);
         return id;
     }
-    void numerar(BusquedaArticulosService::TextoPreparado& t) {
-        t.idsTokens.reserve(size_t(t.tokens.size()));
+    // Los números de los tramos y de las palabras de un texto; desde entonces sus palabras se
+    // leen del vocabulario.
+    std::pair<std::vector<int>, std::vector<int>> numerar(BusquedaArticulosService::TextoPreparado& t) {
+        std::vector<int> tramos, tokens;
+        tokens.reserve(size_t(t.tokens.size()));
         for (const QString& x : t.tokens)
-            t.idsTokens.push_back(idDe(x));
+            tokens.push_back(idDe(x));
         t.tokens = QStringList();
         t.vocabulario = &palabras;
         for (const QString& r : partirAlfanumerico(t.texto))
-            t.idsTramos.push_back(idDe(r));
-        t.idsTokens.shrink_to_fit();
-        t.idsTramos.shrink_to_fit();
+            tramos.push_back(idDe(r));
         t.conIds = true;
+        return {std::move(tramos), std::move(tokens)};
     }
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
+    // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
+    // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
+    // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
+    // Compacto), con sus `cortes`; en `resto`, los de «unido» y los de la comparación flexible.
+    // Los textos guardan vistas a ellos, así que no cambian una vez armados.
+    struct Numeros {
+        std::vector<int> compactos, resto;
+        std::vector<quint32> cortes;
+    };
+    Numeros numerosSin, numerosCon;
 
     const std::vector<BusquedaArticulosService::ArticuloPreparado>& textos(bool incluirDescripcion) {
         auto& destino = incluirDescripcion ? conDescripcion : sinDescripcion;
         if (!destino) {
+            Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
             destino.emplace();
             destino->reserve(size_t(campos.size()));
+            // Por artículo, dónde empiezan sus tres tramos de `resto`.
+            std::vector<quint32> cortesResto;
+            if (conVocabulario) {
+                num.cortes.reserve(size_t(campos.size()) * 10 + 1);
+                cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+            }
+            const auto agregar = [](std::vector<int>& a, std::vector<quint32>& cortes,
+                                    const std::vector<int>& ids) {
+                cortes.push_back(quint32(a.size()));
+                a.insert(a.end(), ids.begin(), ids.end());
+            };
             for (const CamposBusquedaArticulo& a : campos) {
                 auto p = BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion);
                 if (!conVocabulario) {
                     destino->push_back(std::move(p));
                     continue;
                 }
-                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion, &p.unido})
-                    numerar(*t);
+                std::array<std::pair<std::vector<int>, std::vector<int>>, 5> n;
+                {
+                    size_t k = 0;
+                    for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion, &p.unido})
+                        n[k++] = numerar(*t);
+                }
                 const auto sinNombre = [](const std::vector<int>& de, const std::vector<int>& nombre) {
                     std::vector<int> r;
                     for (int id : de)
                         if (std::find(nombre.begin(), nombre.end(), id) == nombre.end()) r.push_back(id);
                     return r;
                 };
-                p.unidoTramosSinNombre = sinNombre(p.unido.idsTramos, p.nombre.idsTramos);
-                p.unidoTokensSinNombre = sinNombre(p.unido.idsTokens, p.nombre.idsTokens);
+                std::vector<int> base;
                 for (const QString& x : p.tokensBase)
-                    p.idsTokensBase.push_back(idDe(x));
+                    base.push_back(idDe(x));
                 // Sin descripción, las palabras de la comparación flexible son las de «unido».
                 p.tokensBase = QStringList();
                 p.vocabulario = &palabras;
-                if (p.idsTokensBase == p.unido.idsTokens) {
-                    p.idsTokensBase = {};
-                    p.idsBaseSonDeUnido = true;
-                }
-                p.idsTokensBase.shrink_to_fit();
+                p.idsBaseSonDeUnido = base == n[4].second;
                 if (p.base == p.unido.texto) p.base = p.unido.texto;
+                for (size_t k = 0; k < 4; ++k) {
+                    agregar(num.compactos, num.cortes, n[k].first);
+                    agregar(num.compactos, num.cortes, n[k].second);
+                }
+                agregar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first));
+                agregar(num.compactos, num.cortes, sinNombre(n[4].second, n[0].second));
+                agregar(num.resto, cortesResto, n[4].first);
+                agregar(num.resto, cortesResto, n[4].second);
+                agregar(num.resto, cortesResto, p.idsBaseSonDeUnido ? std::vector<int>() : base);
                 destino->push_back(std::move(p));
+            }
+            if (!conVocabulario) return *destino;
+            num.cortes.push_back(quint32(num.compactos.size()));
+            cortesResto.push_back(quint32(num.resto.size()));
+            num.compactos.shrink_to_fit();
+            num.resto.shrink_to_fit();
+            // Ya sin crecer los arreglos, cada texto apunta a lo suyo.
+            const auto vista = [](const std::vector<int>& a, const quint32* c) {
+                return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
+            };
+            for (size_t i = 0; i < destino->size(); ++i) {
+                auto& p = (*destino)[i];
+                const quint32* c = num.cortes.data() + i * 10;
+                size_t k = 0;
+                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion}) {
+                    t->idsTramos = vista(num.compactos, c + k++);
+                    t->idsTokens = vista(num.compactos, c + k++);
+                }
+                p.unidoTramosSinNombre = vista(num.compactos, c + 8);
+                p.unidoTokensSinNombre = vista(num.compactos, c + 9);
+                const quint32* r = cortesResto.data() + i * 3;
+                p.unido.idsTramos = vista(num.resto, r);
+                p.unido.idsTokens = vista(num.resto, r + 1);
+                p.idsTokensBase = vista(num.resto, r + 2);
             }
         }
         return *destino;
@@ -462,7 +522,7 @@ struct IndiceBusquedaArticulos::Datos {
     // descripción y lo de «unido» que no está en el nombre) y cinco banderas de texto vacío:
     // recorrer el catálogo entero lee memoria contigua.
     struct Compacto {
-        std::vector<int> ids;
+        std::span<const int> ids; // Numeros::compactos del mismo juego de textos
         std::vector<quint32> cortes;
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
@@ -519,26 +579,20 @@ struct IndiceBusquedaArticulos::Datos {
         auto& destino = incluirDescripcion ? compactoCon : compactoSin;
         if (!destino) {
             const auto& arts = textos(incluirDescripcion);
+            Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
             destino.emplace();
-            destino->cortes.reserve(arts.size() * 10 + 1);
+            // Los números ya están en el orden que recorre el catálogo: se leen ahí mismo.
+            destino->ids = num.compactos;
+            if (num.cortes.empty()) num.cortes.assign(arts.size() * 10 + 1, 0); // sin vocabulario
+            destino->cortes = std::move(num.cortes);
             destino->vacios.reserve(arts.size() * 5);
-            const auto agregar = [&](const std::vector<int>& ids) {
-                destino->cortes.push_back(quint32(destino->ids.size()));
-                destino->ids.insert(destino->ids.end(), ids.begin(), ids.end());
-            };
             for (size_t i = 0; i < arts.size(); ++i) {
                 const auto& p = arts[i];
-                for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion}) {
-                    agregar(t->idsTramos);
-                    agregar(t->idsTokens);
+                for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion})
                     destino->vacios.push_back(t->texto.isEmpty() ? 1 : 0);
-                }
-                agregar(p.unidoTramosSinNombre);
-                agregar(p.unidoTokensSinNombre);
                 destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
                 if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
             }
-            destino->cortes.push_back(quint32(destino->ids.size()));
             destino->invertir(arts.size(), mascaras);
         }
         return *destino;
@@ -636,6 +690,7 @@ struct IndiceBusquedaArticulos::Datos {
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre;
+        std::vector<QString> nombresCompactos;
     };
     std::optional<TodosPorCodigo> todosCodigo;
     const TodosPorCodigo& todosPorCodigo() {
@@ -643,6 +698,7 @@ struct IndiceBusquedaArticulos::Datos {
             todosCodigo.emplace();
             const auto& cs = codigosPreparados();
             todosCodigo->mascarasNombre.reserve(cs.size());
+            todosCodigo->nombresCompactos.reserve(cs.size());
             for (size_t i = 0; i < cs.size(); ++i) {
                 const auto& c = cs[i];
                 for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
@@ -651,9 +707,13 @@ struct IndiceBusquedaArticulos::Datos {
                 for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
                     todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
+                todosCodigo->nombresCompactos.push_back(c.nombreCompacto);
             }
             for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
                 l->cerrar();
+            // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
+            // artículo más que el nombre compactado: los demás quedan solo como claves.
+            if (conVocabulario) codigos.reset();
         }
         return *todosCodigo;
     }
@@ -680,8 +740,8 @@ template <class F> auto enTramosParalelos(qsizetype n, qsizetype minimoPorTramo,
     using R = decltype(trabajo(qsizetype(0), qsizetype(0)));
     constexpr qsizetype kMaximoHilos = 4;
     const qsizetype disponibles = std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency()));
-    const qsizetype tramos =
-        std::clamp<qsizetype>(n / std::max<qsizetype>(1, minimoPorTramo), 1, std::min(kMaximoHilos, disponibles));
+    const qsizetype tramos = std::clamp<qsizetype>(n / std::max<qsizetype>(1, minimoPorTramo), 1,
+                                                   std::min(kMaximoHilos, disponibles));
     std::vector<R> resultados;
     resultados.resize(size_t(tramos));
     std::vector<std::exception_ptr> fallos;
@@ -805,15 +865,17 @@ struct BusquedaArticulosService::ConsultaPorTramos {
         empiezaConUltimo.assign(size_t(d.palabras.size()), -1);
     }
     // Falso solo si los tramos `ids` (los de un texto, en orden) no pueden contener la consulta.
-    bool puede(const std::vector<int>& ids) {
+    bool puede(std::span<const int> ids) {
         if (imposible) return false;
         const size_t k = deEnMedio.size() + 2;
         for (size_t j = 0; j + k <= ids.size(); ++j) {
-            if (!memorizado(terminaConPrimero, ids[j], [&] { return palabras->at(ids[j]).endsWith(primero); }))
+            if (!memorizado(terminaConPrimero, ids[j],
+                            [&] { return palabras->at(ids[j]).endsWith(primero); }))
                 continue;
             if (!std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1))) continue;
             const int u = ids[j + k - 1];
-            if (memorizado(empiezaConUltimo, u, [&] { return palabras->at(u).startsWith(ultimo); })) return true;
+            if (memorizado(empiezaConUltimo, u, [&] { return palabras->at(u).startsWith(ultimo); }))
+                return true;
         }
         return false;
     }
@@ -1242,7 +1304,8 @@ bool BusquedaArticulosService::varianteApareceEnTexto_(const QString& texto, con
 }
 
 namespace {
-template <class Palabras> bool varianteEnPreparado(const QString& v, const QString& texto, const Palabras& tokens) {
+template <class Palabras>
+bool varianteEnPreparado(const QString& v, const QString& texto, const Palabras& tokens) {
     if (v.isEmpty() || texto.isEmpty()) return false;
     if (v.size() <= 3) {
         for (const QString& x : tokens)
@@ -1444,8 +1507,9 @@ bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const Memo
 }
 
 bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m,
-                                                  const TextoPreparado& t, const std::vector<int>* soloTramos,
-                                                  const std::vector<int>* soloTokens) {
+                                                  const TextoPreparado& t,
+                                                  const std::span<const int>* soloTramos,
+                                                  const std::span<const int>* soloTokens) {
     if (!m || !m->usable || !t.conIds) return pruebaPalabra_(a, t);
     if (a.a.isEmpty() || t.texto.isEmpty()) return false;
     for (int id : soloTramos ? *soloTramos : t.idsTramos)
@@ -1574,7 +1638,7 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
                                                          const VistaPalabras& tokensArticulo,
                                                          const QStringList& tokensConsulta,
                                                          const QList<QStringList>& grupos,
-                                                         const std::vector<int>* idsArticulo,
+                                                         const std::span<const int>* idsArticulo,
                                                          std::vector<std::vector<signed char>>* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
@@ -1671,8 +1735,9 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     return indice;
 }
 
-std::optional<qsizetype> BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
-                                                                           const QString& consultaNormalizada) {
+std::optional<qsizetype>
+BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
+                                                   const QString& consultaNormalizada) {
     if (!indice.d_ || consultaNormalizada.isEmpty()) return std::nullopt;
     const std::lock_guard bloqueo(indice.d_->uso);
     const IndiceBusquedaArticulos::Datos::TodosPorCodigo& p = indice.d_->todosPorCodigo();
@@ -1727,8 +1792,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         for (QChar c : q)
             if (!c.isSpace()) qSinBlancos.append(c);
         const bool modelo = esCodigoModeloArticulo(q);
-        const auto& codigos = d.codigosPreparados();
         if (!d.conVocabulario || qSinBlancos.isEmpty()) {
+            const auto& codigos = d.codigosPreparados();
             for (qsizetype i = 0; i < n && !lleno(); ++i)
                 if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
                     salida.append(i);
@@ -1749,7 +1814,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 const quint64 mc = mascaraLetras(codigo);
                 for (qsizetype i = 0; i < n; ++i)
                     if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
-                        codigos[size_t(i)].nombreCompacto.contains(codigo))
+                        tablas.nombresCompactos[size_t(i)].contains(codigo))
                         coincide[size_t(i)] = 1;
             }
         }
@@ -1811,8 +1876,9 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // (si algo coincide) el recorrido de artículos para en cuanto lo llena: no se pondera.
     const auto costoPorArticulo = [&](size_t k) {
         constexpr size_t kCostoPorNumeroDeArticulo = 8;
-        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 2 ? idsPorArticulo * kCostoPorNumeroDeArticulo
-                                                                        : idsPorArticulo;
+        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 2
+                   ? idsPorArticulo * kCostoPorNumeroDeArticulo
+                   : idsPorArticulo;
     };
     struct Acierto {
         quint8 tramo;
@@ -1865,14 +1931,15 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         // los tramos.
         static constexpr std::array<std::array<qint8, 3>, 4> kTramosPorClase{
             {{0, 6, 8}, {1, 7, 9}, {2, 4, -1}, {3, 5, -1}}};
-        enTramosParalelos(qsizetype(kTramosPorClase.size()),
-                          palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : qsizetype(kTramosPorClase.size()),
-                          [&](qsizetype desde, qsizetype hasta) {
-                              for (qsizetype clase = desde; clase < hasta; ++clase)
-                                  for (qint8 tramo : kTramosPorClase[size_t(clase)])
-                                      if (tramo >= 0) decidirTramo(quint8(tramo));
-                              return 0;
-                          });
+        enTramosParalelos(
+            qsizetype(kTramosPorClase.size()),
+            palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : qsizetype(kTramosPorClase.size()),
+            [&](qsizetype desde, qsizetype hasta) {
+                for (qsizetype clase = desde; clase < hasta; ++clase)
+                    for (qint8 tramo : kTramosPorClase[size_t(clase)])
+                        if (tramo >= 0) decidirTramo(quint8(tramo));
+                return 0;
+            });
         size_t volumen = 0;
         for (size_t tramo = 0; tramo < porTramo.size(); ++tramo) {
             aciertos.insert(aciertos.end(), porTramo[tramo].begin(), porTramo[tramo].end());
@@ -1958,14 +2025,15 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         recorrer(0, n, memos, memoFlexible, tramoConQ, salida);
         return salida;
     }
-    const auto partes = enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
-        std::vector<MemoToken> memosTramo = memos;
-        std::vector<std::vector<signed char>> flexibleTramo = memoFlexible;
-        std::vector<signed char> conQTramo = tramoConQ;
-        QList<qsizetype> hallados;
-        recorrer(desde, hasta, memosTramo, flexibleTramo, conQTramo, hallados);
-        return hallados;
-    });
+    const auto partes =
+        enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+            std::vector<MemoToken> memosTramo = memos;
+            std::vector<std::vector<signed char>> flexibleTramo = memoFlexible;
+            std::vector<signed char> conQTramo = tramoConQ;
+            QList<qsizetype> hallados;
+            recorrer(desde, hasta, memosTramo, flexibleTramo, conQTramo, hallados);
+            return hallados;
+        });
     for (const QList<qsizetype>& parte : partes)
         salida.append(parte);
     return salida;
@@ -2013,11 +2081,12 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     if (indice.d_->conVocabulario) indice.d_->compacto(false);
     indice.d_->existencias();
     // Cada artículo se puntúa solo; lo recordado por palabra es de cada tramo.
-    const auto partes = enTramosParalelos(posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
-        QList<int> parte;
-        puntajesRelevanciaTramo_(indice, posiciones.sliced(desde, hasta - desde), c, parte);
-        return parte;
-    });
+    const auto partes =
+        enTramosParalelos(posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+            QList<int> parte;
+            puntajesRelevanciaTramo_(indice, posiciones.sliced(desde, hasta - desde), c, parte);
+            return parte;
+        });
     salida.reserve(posiciones.size());
     for (const QList<int>& parte : partes)
         salida.append(parte);
@@ -2026,7 +2095,8 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
 
 void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice,
                                                         const QList<qsizetype>& posiciones,
-                                                        const ConsultaRelevancia& c, QList<int>& salida) const {
+                                                        const ConsultaRelevancia& c,
+                                                        QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : c.d->preparados) {
@@ -2127,13 +2197,10 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
 // puntajeArticuloPreparado_ para una consulta cuyas palabras son todas directas: lo de la
 // consulta entera se compara con los textos del artículo, como allí; lo de cada palabra y cada
 // grupo se lee del arreglo contiguo, sin recorrer las listas de palabras de cada texto.
-void BusquedaArticulosService::puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d,
-                                                         const QList<qsizetype>& posiciones,
-                                                         const ConsultaRelevancia& consulta,
-                                                         std::vector<MemoToken>& memos,
-                                                         std::vector<std::vector<int>>& memoGrupos,
-                                                         ConsultaPorTramos& porTramos,
-                                                         QList<int>& salida) const {
+void BusquedaArticulosService::puntajesPalabrasDirectas_(
+    IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones, const ConsultaRelevancia& consulta,
+    std::vector<MemoToken>& memos, std::vector<std::vector<int>>& memoGrupos, ConsultaPorTramos& porTramos,
+    QList<int>& salida) const {
     const QString& q = consulta.d->q;
     const quint64 mq = consulta.d->mascaraQ;
     const QList<TokenPreparado>& preparados = consulta.d->preparados;

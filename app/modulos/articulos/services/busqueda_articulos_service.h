@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <span>
 #include <vector>
 
 namespace nuvra {
@@ -247,7 +248,7 @@ private:
     static bool tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto);
     static bool coincideBusquedaFlexible_(const QString& textoCompleto, const VistaPalabras& tokensArticulo,
                                           const QStringList& tokensConsulta, const QList<QStringList>& grupos,
-                                          const std::vector<int>* idsArticulo = nullptr,
+                                          const std::span<const int>* idsArticulo = nullptr,
                                           std::vector<std::vector<signed char>>* memo = nullptr);
     static bool coincideTokenFuzzy_(const QString& a, const QString& b);
     struct CandidatosFlexibles;
@@ -283,8 +284,8 @@ private:
     static bool decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
     // Con `soloTramos`/`soloTokens`, solo esas palabras del texto (las que no descartó ya otra prueba).
     static bool pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t,
-                                   const std::vector<int>* soloTramos = nullptr,
-                                   const std::vector<int>* soloTokens = nullptr);
+                                   const std::span<const int>* soloTramos = nullptr,
+                                   const std::span<const int>* soloTokens = nullptr);
     static bool pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& s);
     static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
     static bool pruebaMegapixelMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t);
