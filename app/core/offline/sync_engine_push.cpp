@@ -12,6 +12,7 @@
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/registro.h"
+#include "marco/segundo_plano.h"
 
 #include <QHash>
 #include <algorithm>
@@ -69,6 +70,29 @@ std::optional<QString> idRepetidoDelAlta(const OutboxItem& fila, const Resultado
 std::unique_ptr<TransaccionOffline> transaccionDeLote() {
     auto* db = OfflineDb::abiertaEnRegistro();
     return db ? std::make_unique<TransaccionOffline>(*db) : nullptr;
+}
+
+// Las filas de una empresa, en el orden en que suben.
+struct GrupoEmpresa {
+    qint64 empresa = 0;
+    QList<OutboxItem> filas;
+};
+
+// Las empresas en el orden en que aparece su primera fila ya ordenada; sin empresa, la clave 0.
+std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas) {
+    QList<OutboxItem> ordenadas = SyncEngine::ordenarOperacionesSync(std::move(filas));
+    std::vector<GrupoEmpresa> grupos;
+    QHash<qint64, size_t> indice;
+    for (auto& f : ordenadas) {
+        const qint64 clave = f.idEmpresa.value_or(0);
+        auto it = indice.constFind(clave);
+        if (it == indice.constEnd()) {
+            it = indice.insert(clave, grupos.size());
+            grupos.push_back({clave, {}});
+        }
+        grupos[*it].filas.append(std::move(f));
+    }
+    return grupos;
 }
 
 } // namespace
@@ -327,20 +351,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
     const ServidorSync& servidor = ServidorSync::actual();
     if (!servidor.disponible()) co_return ResultadoPasoSync{};
     auto& outbox = buscar<OutboxRepository>();
-    const QList<OutboxItem> ordenadas = ordenarOperacionesSync(std::move(filas));
-
-    QList<qint64> orden;
-    QHash<qint64, QList<OutboxItem>> grupos;
-    for (const auto& f : ordenadas) {
-        const qint64 clave = f.idEmpresa.value_or(0);
-        if (!grupos.contains(clave)) orden.append(clave);
-        grupos[clave].append(f);
-    }
+    // Ordenar y agrupar decenas de miles de filas detenía la ventana: va a otro hilo.
+    auto agrupar = [filas = std::move(filas)]() mutable { return gruposPorEmpresa(std::move(filas)); };
+    auto tareaGrupos = enSegundoPlano(std::move(agrupar));
+    std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
     const int pendientes = co_await outbox.contarPendientes();
     std::optional<QString> ultimo;
 
-    for (const qint64 claveEmpresa : orden) {
-        const QList<OutboxItem>& grupo = grupos[claveEmpresa];
+    for (const auto& [claveEmpresa, grupo] : grupos) {
         const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
         for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
             const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
@@ -458,6 +476,13 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             if (lote) lote->confirmar();
         }
     }
+    // Soltar decenas de miles de filas también detiene la ventana: se sueltan en otro hilo.
+    auto soltar = [sueltas = std::move(grupos)]() mutable {
+        sueltas.clear();
+        return true;
+    };
+    auto tareaSoltar = enSegundoPlano(std::move(soltar));
+    co_await std::move(tareaSoltar);
     co_return ResultadoPasoSync{false, ultimo};
 }
 
