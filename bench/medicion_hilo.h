@@ -3,6 +3,8 @@
 // Lo que comparten los benches que crecen con los datos: el tamaño que piden en la línea de
 // órdenes, la pausa más larga del hilo de la ventana y la memoria residente del proceso.
 
+#include "apoyo_escala.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -61,24 +63,5 @@ private:
     QElapsedTimer reloj_;
     double pausaMaxMs_ = 0;
 };
-
-// La memoria residente del proceso en KiB (Linux); 0 donde no se puede leer.
-inline double memoriaResidenteKiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmRSS:")) return linea.mid(6).trimmed().split(' ').first().toDouble();
-    return 0;
-}
-
-// Mediana y percentil 90 de unas medidas (se ordenan).
-struct Resumen {
-    double mediana = 0, p90 = 0, maximo = 0;
-};
-inline Resumen resumir(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[v.size() * 9 / 10], v.back()};
-}
 
 } // namespace nuvra::bench
