@@ -10,7 +10,6 @@
 
 #include <QDebug>
 #include <QSqlError>
-#include <QTimer>
 #include <atomic>
 
 namespace nuvra {
@@ -83,33 +82,8 @@ QCoro::Task<OfflineDb*> OfflineDb::init() {
 }
 
 TrabajadorBaseOffline& OfflineDb::trabajador_() {
-    if (!trabajadorBase_) {
-        trabajadorBase_ = std::make_unique<TrabajadorBaseOffline>(rutaEfectiva_);
-        // Pasar el WAL a la base (y su fsync) lo hace la conexión que confirma cuando el WAL
-        // ya creció: con la descarga o la subida escribiendo, le tocaba a veces a una escritura
-        // corta de la ventana y la detenía decenas o cientos de milisegundos. Con el hilo de la
-        // base en marcha, esta conexión ya no lo hace: lo pide a ese hilo tras confirmar.
-        ejecutar(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-    }
+    if (!trabajadorBase_) trabajadorBase_ = std::make_unique<TrabajadorBaseOffline>(rutaEfectiva_);
     return *trabajadorBase_;
-}
-
-void OfflineDb::pedirPuntoDeControl_() {
-    if (deTrabajo_ || !trabajadorBase_ || puntoDeControlPedido_ || profundidadTransaccion_ > 0) return;
-    puntoDeControlPedido_ = true;
-    // Una vez por vuelta del ciclo de eventos, aunque se hayan confirmado muchas escrituras.
-    QTimer::singleShot(0, this, [this] {
-        puntoDeControlPedido_ = false;
-        if (!trabajadorBase_) return;
-        trabajadorBase_->encargar([](OfflineDb* w) {
-            if (!w) return;
-            try {
-                w->valor(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-            } catch (const std::exception&) {
-                // Otro intento vendrá con la siguiente escritura; el WAL sigue siendo válido.
-            }
-        });
-    });
 }
 
 QCoro::Task<> OfflineDb::llenarCodigosPendientes_() {
@@ -333,7 +307,6 @@ int OfflineDb::ejecutar(const QString& sql, const QVariantList& valores) {
     QSqlQuery& q = correr_(sql, valores);
     const int n = q.numRowsAffected();
     q.finish();
-    pedirPuntoDeControl_();
     return n;
 }
 
@@ -341,7 +314,6 @@ qint64 OfflineDb::insertar(const QString& sql, const QVariantList& valores) {
     QSqlQuery& q = correr_(sql, valores);
     const qint64 id = q.lastInsertId().toLongLong();
     q.finish();
-    pedirPuntoDeControl_();
     return id;
 }
 
@@ -391,7 +363,6 @@ void TransaccionOffline::confirmar() {
     }
     terminada_ = true;
     --db_.profundidadTransaccion_;
-    db_.pedirPuntoDeControl_();
 }
 
 TransaccionOffline::~TransaccionOffline() {

@@ -95,9 +95,6 @@ private:
 
     QSqlQuery& correr_(const QString& sql, const QVariantList& valores);
     TrabajadorBaseOffline& trabajador_();
-    // Tras una escritura confirmada en esta conexión, pide al hilo de la base que pase el WAL
-    // a la base; nada si no hay hilo de la base o sigue abierta una transacción.
-    void pedirPuntoDeControl_();
     QCoro::Task<> llenarCodigosPendientes_();
     void abrir_();
     void migrar_();
@@ -116,7 +113,6 @@ private:
     bool abierta_ = false;
     bool deTrabajo_ = false;
     int profundidadTransaccion_ = 0;
-    bool puntoDeControlPedido_ = false;
     std::unique_ptr<TrabajadorBaseOffline> trabajadorBase_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;
 };

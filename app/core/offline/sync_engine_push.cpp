@@ -12,7 +12,6 @@
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/registro.h"
-#include "marco/segundo_plano.h"
 
 #include <QHash>
 #include <algorithm>
@@ -79,6 +78,7 @@ struct GrupoEmpresa {
 };
 
 // Las empresas en el orden en que aparece su primera fila ya ordenada; sin empresa, la clave 0.
+// Las filas se mueven, no se copian: con decenas de miles, copiarlas detenía la ventana.
 std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas) {
     QList<OutboxItem> ordenadas = SyncEngine::ordenarOperacionesSync(std::move(filas));
     std::vector<GrupoEmpresa> grupos;
@@ -351,10 +351,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
     const ServidorSync& servidor = ServidorSync::actual();
     if (!servidor.disponible()) co_return ResultadoPasoSync{};
     auto& outbox = buscar<OutboxRepository>();
-    // Ordenar y agrupar decenas de miles de filas detenía la ventana: va a otro hilo.
-    auto agrupar = [filas = std::move(filas)]() mutable { return gruposPorEmpresa(std::move(filas)); };
-    auto tareaGrupos = enSegundoPlano(std::move(agrupar));
-    std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
+    const std::vector<GrupoEmpresa> grupos = gruposPorEmpresa(std::move(filas));
     const int pendientes = co_await outbox.contarPendientes();
     std::optional<QString> ultimo;
 
@@ -476,13 +473,6 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             if (lote) lote->confirmar();
         }
     }
-    // Soltar decenas de miles de filas también detiene la ventana: se sueltan en otro hilo.
-    auto soltar = [sueltas = std::move(grupos)]() mutable {
-        sueltas.clear();
-        return true;
-    };
-    auto tareaSoltar = enSegundoPlano(std::move(soltar));
-    co_await std::move(tareaSoltar);
     co_return ResultadoPasoSync{false, ultimo};
 }
 

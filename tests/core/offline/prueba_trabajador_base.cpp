@@ -3,7 +3,6 @@
 #include "core/offline/errores_offline.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTest>
 #include <QThread>
 
@@ -106,33 +105,6 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 1")).toInt(),
                  paginas * porPagina);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), encoladas);
-    }
-
-    // Pasar un WAL grande a la base cuesta su copia y un fsync: con el hilo de la base en
-    // marcha no lo hace la confirmación de la ventana, sino ese hilo, justo después.
-    void laVentanaNoPasaElWalALaBase() {
-        auto& db = buscar<OfflineDb>();
-        auto arrancar = [](OfflineDb&) { return 0; };
-        esperar(db.enTrabajador(std::move(arrancar)));
-        QCOMPARE(consultar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt(), 0);
-        // Lo que ya se había pedido termina antes de medir: el hilo hace sus tareas en orden.
-        QCoreApplication::processEvents();
-        auto vaciar = [](OfflineDb&) { return 0; };
-        esperar(db.enTrabajador(std::move(vaciar)));
-        const qint64 antes = QFileInfo(db.ruta()).size();
-        {
-            // Más de las mil páginas con que SQLite pasaría el WAL al confirmar.
-            const QString valor(1024, QLatin1Char('x'));
-            TransaccionOffline t(db);
-            for (int i = 0; i < 6000; ++i)
-                db.ejecutar(QStringLiteral("INSERT INTO sync_estado (clave, valor) VALUES (?, ?)"),
-                            {QStringLiteral("relleno-%1").arg(i), valor});
-            t.confirmar();
-        }
-        QCOMPARE(QFileInfo(db.ruta()).size(), antes);
-        QVERIFY(hastaQue([&] { return QFileInfo(db.ruta()).size() > antes + 4 * 1024 * 1024; }));
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM sync_estado WHERE clave LIKE 'relleno-%'")).toInt(),
-                 6000);
     }
 
     void idTemporalPorIndiceComoRecorriendo_data() {
