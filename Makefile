@@ -50,8 +50,8 @@ ARGS_ESCALA_bench_escaneo_offline = --articulos=200000
 ARGS_ESCALA_bench_sync_catalogo = --articulos=25000,200000
 ARGS_ESCALA_bench_sync_push = --filas=50000
 ARGS_ESCALA_bench_offline = --articulos=200000
-ARGS_ESCALA_bench_busqueda = 200000
-ARGS_ESCALA_bench_sugerencias = 200000
+ARGS_ESCALA_bench_busqueda = --articulos=200000
+ARGS_ESCALA_bench_sugerencias = --articulos=200000
 # Configura la carpeta $(1) con las opciones $(2) si no lo está o si su caché es de otro compilador.
 define configurar_carpeta
 	@if [ ! -f $(1)/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:.*$(COMPILADOR)$$' $(1)/CMakeCache.txt; then \

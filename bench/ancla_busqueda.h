@@ -3,7 +3,7 @@
 // El ancla de los benches del buscador: un recorrido ingenuo de textos ya normalizados, sin
 // índice, que cuenta los que tienen todas las palabras de la consulta.
 
-#include "medicion_hilo.h"
+#include "apoyo_escala.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include <QStringList>

@@ -16,7 +16,7 @@
 #include "core/settings/app_settings_service.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "medicion_hilo.h"
+#include "apoyo_escala.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
@@ -86,13 +86,13 @@ Montaje& montaje() {
 
 // Pide la ruta desde el ciclo de eventos y lo deja girar `ms`: la pausa más larga del hilo.
 double abrir(const QString& ruta, int ms = 400) {
-    bench::VigiaHiloVentana vigia;
+    bench::MedidorDetencion vigia;
     QEventLoop ciclo;
     vigia.empezar();
     QTimer::singleShot(2, &ciclo, [&] { montaje().nav->reemplazarTodoCon(ruta); });
     QTimer::singleShot(ms, &ciclo, &QEventLoop::quit);
     ciclo.exec();
-    return vigia.terminar();
+    return vigia.terminarMs();
 }
 
 void medirApertura(benchmark::State& estado, const QString& ruta) {

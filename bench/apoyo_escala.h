@@ -1,12 +1,14 @@
 #pragma once
 
-// Piezas comunes de las pruebas de rendimiento que crecen con el catálogo: el tamaño leído
-// de la línea de órdenes, la detención más larga del hilo de la ventana y el ancla de
-// sqlite3 a secas con que se compara cada figura en la misma corrida.
+// Piezas comunes de las pruebas de rendimiento que crecen con los datos: el tamaño leído de
+// la línea de órdenes, la detención más larga del hilo de la ventana, la memoria residente,
+// los resúmenes de las medidas y el ancla de sqlite3 a secas con que se compara cada figura
+// en la misma corrida.
 #include "core/formato/codigo_articulo.h"
 #include "marco/json/json.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -72,6 +74,25 @@ private:
     QElapsedTimer reloj_;
     qint64 maximoNs_ = 0;
 };
+
+// La memoria residente del proceso en KiB (Linux); 0 donde no se puede leer.
+inline double memoriaResidenteKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmRSS:")) return linea.mid(6).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+// Mediana, percentil 90 y máximo de unas medidas.
+struct Resumen {
+    double mediana = 0, p90 = 0, maximo = 0;
+};
+inline Resumen resumir(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[v.size() * 9 / 10], v.back()};
+}
 
 // sqlite3 a secas, sin Qt: el ancla de lo que cuestan las mismas sentencias.
 class SqliteCrudo {

@@ -1,6 +1,6 @@
 // Rendimiento del buscador del catálogo en el equipo: de la consulta a la primera página
-// ordenada, sobre un catálogo en memoria (50 000 artículos, o los que diga el primer
-// argumento), por el camino que sigue el inventario cuando el servidor no encuentra el
+// ordenada, sobre un catálogo en memoria (50 000 artículos, o los de --articulos=N), por
+// el camino que sigue el inventario cuando el servidor no encuentra el
 // texto: la página vacía del servidor (falso, en 127.0.0.1), el filtro tolerante sobre el
 // catálogo ya descargado, los filtros locales, el orden por relevancia y el corte de la
 // página.
@@ -15,7 +15,7 @@
 #include "apoyo/esperar.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
-#include "medicion_hilo.h"
+#include "apoyo_escala.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "services/api_articulo_service.h"
@@ -152,7 +152,7 @@ BENCHMARK(BM_PrepararIndice)->Unit(benchmark::kMillisecond)->Iterations(2);
 // pausa más larga del hilo de la ventana y la memoria por artículo de la lista con su índice.
 void BM_MezclaConsultas(benchmark::State& estado) {
     std::vector<double> ms, ancla;
-    bench::VigiaHiloVentana vigia;
+    bench::MedidorDetencion vigia;
     double pausaMax = 0;
     for (auto _ : estado) {
         for (const QString& q : mezcla()) {
@@ -162,7 +162,7 @@ void BM_MezclaConsultas(benchmark::State& estado) {
             const auto pagina = primeraPagina(q);
             benchmark::DoNotOptimize(pagina.size());
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            pausaMax = std::max(pausaMax, vigia.terminar());
+            pausaMax = std::max(pausaMax, vigia.terminarMs());
             t.start();
             benchmark::DoNotOptimize(ingenuo().contar(q));
             ancla.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -177,7 +177,7 @@ BENCHMARK(BM_MezclaConsultas)->Unit(benchmark::kMillisecond)->Iterations(11);
 } // namespace
 
 int main(int argc, char** argv) {
-    tamano = bench::tamanoDeArgumentos(argc, argv, tamano);
+    tamano = bench::tamanosDeLinea(argc, argv, "articulos", {tamano}).first();
     QGuiApplication app(argc, argv);
     catalogo();
     entorno();

@@ -1,5 +1,5 @@
 // Rendimiento de las sugerencias del cuadro de búsqueda: un cálculo sobre un catálogo ya
-// descargado (50 000 artículos, o los que diga el primer argumento; con su índice, como lo
+// descargado (50 000 artículos, o los de --articulos=N; con su índice, como lo
 // tiene la lista) y cinco búsquedas recientes, para textos a medio escribir como los del
 // mostrador.
 //
@@ -12,7 +12,7 @@
 #include "apoyo/catalogo_generado.h"
 #include "apoyo/esperar.h"
 #include "marco/segundo_plano.h"
-#include "medicion_hilo.h"
+#include "apoyo_escala.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
 
@@ -118,7 +118,7 @@ BENCHMARK(BM_SugerenciasCodigo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)
 // corriendo. El tiempo va de pedirlo a tener el resultado en la ventana.
 void BM_MezclaSugerencias(benchmark::State& estado) {
     std::vector<double> ms, ancla;
-    bench::VigiaHiloVentana vigia;
+    bench::MedidorDetencion vigia;
     double pausaMax = 0;
     for (auto _ : estado) {
         for (const QString& t : textosEscritos()) {
@@ -129,7 +129,7 @@ void BM_MezclaSugerencias(benchmark::State& estado) {
             const auto r = pruebas::esperar(enSegundoPlano(std::move(calcular)), 600000);
             benchmark::DoNotOptimize(r.frases.size());
             ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
-            pausaMax = std::max(pausaMax, vigia.terminar());
+            pausaMax = std::max(pausaMax, vigia.terminarMs());
             reloj.start();
             benchmark::DoNotOptimize(ingenuo().contar(t));
             ancla.push_back(double(reloj.nsecsElapsed()) / 1e6);
@@ -144,7 +144,7 @@ BENCHMARK(BM_MezclaSugerencias)->Unit(benchmark::kMillisecond)->Iterations(11);
 } // namespace
 
 int main(int argc, char** argv) {
-    tamano = bench::tamanoDeArgumentos(argc, argv, tamano);
+    tamano = bench::tamanosDeLinea(argc, argv, "articulos", {tamano}).first();
     QGuiApplication app(argc, argv);
     entornoSugerencias();
     ingenuo();

@@ -68,7 +68,10 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     Json lista = Json::array();
     for (Json& op : operaciones)
         lista.push_back(std::move(op));
+    // El objeto guarda sus claves en orden en un vector: si crece después de poner el lote,
+    // copia el lote entero en cada crecimiento. Con el lugar apartado, cada clave solo se agrega.
     Json cuerpo = Json::object();
+    cuerpo.get_ref<Json::object_t&>().reserve(5);
     cuerpo["operaciones"] = std::move(lista);
     cuerpo["idDispositivo"] = idDispositivo;
     cuerpo["versionApp"] = versionApp;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QHttpServerRequest>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -16,9 +17,44 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(Q_OS_LINUX)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace nuvra::pruebas {
 
 namespace {
+
+// El cliente HTTP de Qt manda el cuerpo de un POST en trozos de 16 KiB sin TCP_NODELAY: el
+// último trozo espera en el núcleo (Nagle) hasta que este lado confirme el anterior, y Linux
+// retrasa esa confirmación unos 40 ms esperando mandarla junto con la respuesta. Cada subida
+// de un lote grande esperaba eso sin hacer nada. Aquí cada lectura confirma en el acto y la
+// respuesta sale sin esperar a juntarse con otra cosa.
+class ServidorTcpSinDemora : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+#if defined(Q_OS_LINUX) && defined(TCP_QUICKACK)
+        // El modo de confirmación inmediata no dura: el núcleo lo deja al responder, así que
+        // se pide otra vez en cada lectura, lo que además suelta la confirmación pendiente.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            const int si = 1;
+            ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &si, sizeof si);
+        });
+#endif
+        addPendingConnection(socket);
+    }
+};
 
 QString nombreMetodo(QHttpServerRequest::Method m) {
     switch (m) {
@@ -252,7 +288,11 @@ RespuestaFalsa& RespuestaFalsa::enTrozos(int cantidad, int pausaMs) {
 }
 
 BackendFalso::BackendFalso() {
-    puerto_ = listen(QHostAddress::LocalHost, 0);
+    auto* servidor = new ServidorTcpSinDemora(this);
+    if (servidor->listen(QHostAddress::LocalHost, 0)) {
+        bind(servidor);
+        puerto_ = servidor->serverPort();
+    }
     if (puerto_ == 0) throw std::runtime_error("El servidor falso no pudo escuchar en 127.0.0.1");
 }
 

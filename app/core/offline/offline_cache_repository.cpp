@@ -114,7 +114,10 @@ Json imagenesExtra(const Json& a) {
 
 // La forma en que la descarga guarda un artículo, a partir de una fila de la lista.
 Json articuloParaGuardar(const Json& a, qint64 id) {
+    // Las claves van en un vector que, sin lugar apartado, se copia entero en cada crecimiento,
+    // y esto corre por cada artículo de la descarga.
     Json g = Json::object();
+    g.get_ref<Json::object_t&>().reserve(32);
     g["idArticulo"] = id;
     g["nombre"] = texto(a, "nombre");
     g["descripcion"] = textoOpcional(a, "descripcion");
@@ -450,11 +453,15 @@ QList<Json> OfflineCacheRepository::articulosPorCodigo_(OfflineDb& db, std::opti
 QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return 0;
-    const QVariant e = offline::valorOpcional(ContextoOffline::empresaActiva());
-    co_return db
-        ->valor(QStringLiteral("SELECT COUNT(*) FROM articulo_cache WHERE ? IS NULL OR idEmpresa = ?"),
-                {e, e})
-        .toInt();
+    // Contar recorre el catálogo entero (cientos de miles de filas en un distribuidor): en el
+    // hilo de la base, no en el de la ventana.
+    auto contar = [e = offline::valorOpcional(ContextoOffline::empresaActiva())](OfflineDb& w) {
+        return w.valor(QStringLiteral("SELECT COUNT(*) FROM articulo_cache WHERE ? IS NULL OR idEmpresa = ?"),
+                       {e, e})
+            .toInt();
+    };
+    auto tarea = db->enTrabajador(std::move(contar));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos,
@@ -671,8 +678,11 @@ QCoro::Task<int> OfflineCacheRepository::contarClientesCache() {
     auto* db = OfflineDb::abiertaEnRegistro();
     const auto empresa = ContextoOffline::empresaActiva();
     if (!db || !empresa) co_return 0;
-    co_return db->valor(QStringLiteral("SELECT COUNT(*) FROM cliente_cache WHERE idEmpresa = ?"), {*empresa})
-        .toInt();
+    auto contar = [empresa = *empresa](OfflineDb& w) {
+        return w.valor(QStringLiteral("SELECT COUNT(*) FROM cliente_cache WHERE idEmpresa = ?"), {empresa}).toInt();
+    };
+    auto tarea = db->enTrabajador(std::move(contar));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> OfflineCacheRepository::upsertClientesServidor(QList<Json> clientes,

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
@@ -154,29 +155,30 @@ template <class F>
 auto OfflineDb::enTrabajador(F trabajo) -> QCoro::Task<std::invoke_result_t<F&, OfflineDb&>> {
     using T = std::invoke_result_t<F&, OfflineDb&>;
     if (!abierta_ || deTrabajo_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
-    auto promesa = std::make_shared<QPromise<T>>();
-    QFuture<T> futuro = promesa->future();
+    // El resultado se mueve a quien espera: el de QFuture se copia al leerlo, y copiar en el
+    // hilo de la ventana decenas de miles de filas leídas aquí costaba tanto como leerlas.
+    using Guardado = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
+    auto resultado = std::make_shared<Guardado>();
+    auto promesa = std::make_shared<QPromise<void>>();
+    QFuture<void> futuro = promesa->future();
     promesa->start();
     // std::function pide copiar: el trabajo va en una caja compartida y se mueve solo una vez.
     auto caja = std::make_shared<F>(std::move(trabajo));
-    trabajador_().encargar([promesa, caja](OfflineDb* db) {
+    trabajador_().encargar([promesa, caja, resultado](OfflineDb* db) {
         try {
             if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
             if constexpr (std::is_void_v<T>) {
                 (*caja)(*db);
             } else {
-                promesa->addResult((*caja)(*db));
+                resultado->emplace((*caja)(*db));
             }
         } catch (...) {
             promesa->setException(std::current_exception());
         }
         promesa->finish();
     });
-    if constexpr (std::is_void_v<T>) {
-        co_await futuro;
-    } else {
-        co_return co_await futuro;
-    }
+    co_await futuro;
+    if constexpr (!std::is_void_v<T>) co_return std::move(**resultado);
 }
 
 } // namespace nuvra

@@ -19,6 +19,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/segundo_plano.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -49,6 +50,24 @@ bool motorEnLinea() {
 const QRegularExpression& patronVenta() {
     static const QRegularExpression p(QStringLiteral("\\{\\{venta:([^}]+)\\}\\}"));
     return p;
+}
+
+// Las filas por subir según cómo suben: peticiones guardadas, operaciones tipadas del
+// lote y entidades una por una; cada clase en el orden en que llegó.
+struct FilasPorClase {
+    QList<OutboxItem> http;
+    QList<OutboxItem> entidades;
+    QList<OutboxItem> operaciones;
+};
+
+FilasPorClase porClase(QList<OutboxItem> filas) {
+    FilasPorClase c;
+    for (auto& f : filas) {
+        if (f.entityType == u"http") c.http.append(std::move(f));
+        else if (f.esSyncOp()) c.operaciones.append(std::move(f));
+        else c.entidades.append(std::move(f));
+    }
+    return c;
 }
 
 } // namespace
@@ -192,12 +211,35 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
 QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
     auto tarea = buscar<OutboxRepository>().listarPendientes();
     QList<OutboxItem> todas = co_await std::move(tarea);
-    QList<OutboxItem> subibles;
-    subibles.reserve(todas.size());
-    for (auto& f : todas) {
-        if (subible_(f)) subibles.append(std::move(f));
+    // La respuesta depende solo del tipo, la operación y quién la hizo, y las filas seguidas
+    // casi siempre comparten los tres: aquí se pregunta una vez por racha, y apartar las que
+    // no suben (mover decenas de miles de filas) se hace en otro hilo.
+    std::vector<bool> suben(static_cast<size_t>(todas.size()));
+    bool todasSuben = true;
+    QString tipo, op;
+    std::optional<qint64> usuario;
+    bool sube = false;
+    for (qsizetype i = 0; i < todas.size(); ++i) {
+        const OutboxItem& f = todas[i];
+        if (i == 0 || f.entityType != tipo || f.op != op || f.idUsuario != usuario) {
+            tipo = f.entityType;
+            op = f.op;
+            usuario = f.idUsuario;
+            sube = subible_(f);
+        }
+        suben[static_cast<size_t>(i)] = sube;
+        todasSuben = todasSuben && sube;
     }
-    co_return subibles;
+    if (todasSuben) co_return todas;
+    auto filtrar = [todas = std::move(todas), suben = std::move(suben)]() mutable {
+        QList<OutboxItem> subibles;
+        subibles.reserve(todas.size());
+        for (qsizetype i = 0; i < todas.size(); ++i)
+            if (suben[static_cast<size_t>(i)]) subibles.append(std::move(todas[i]));
+        return subibles;
+    };
+    auto tarea2 = enSegundoPlano(std::move(filtrar));
+    co_return co_await std::move(tarea2);
 }
 
 int SyncEngine::prioridad(const OutboxItem& fila) {
@@ -313,20 +355,17 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         auto tarea2 = buscar<OutboxRepository>().contarPendientes();
         porSubirAntes = co_await std::move(tarea2);
         for (int pasada = 0; pasada < maximoPasadas; ++pasada) {
-            const QList<OutboxItem> pendientes = co_await listarSubibles_();
+            QList<OutboxItem> pendientes = co_await listarSubibles_();
             if (pendientes.isEmpty()) break;
-            QList<OutboxItem> http, entidades, operaciones;
-            for (const auto& f : pendientes) {
-                if (f.entityType == u"http") http.append(f);
-                else if (f.esSyncOp()) operaciones.append(f);
-                else entidades.append(f);
-            }
+            auto repartir = [filas = std::move(pendientes)]() mutable { return porClase(std::move(filas)); };
+            auto tareaClases = enSegundoPlano(std::move(repartir));
+            auto [http, entidades, operaciones] = co_await std::move(tareaClases);
             if (!entidades.isEmpty()) {
-                auto tarea = procesarEntidades_(entidades, zona, huboError, ultimoMensaje);
+                auto tarea = procesarEntidades_(std::move(entidades), zona, huboError, ultimoMensaje);
                 co_await std::move(tarea);
             }
             if (!operaciones.isEmpty()) {
-                auto tarea = subirOperacionesSync_(operaciones);
+                auto tarea = subirOperacionesSync_(std::move(operaciones));
                 const ResultadoPasoSync r = co_await std::move(tarea);
                 if (r.error) {
                     huboError = true;

@@ -58,6 +58,30 @@ std::unique_ptr<TransaccionOffline> transaccionDeLote() {
     return db ? std::make_unique<TransaccionOffline>(*db) : nullptr;
 }
 
+// Las filas de una empresa, en el orden en que suben.
+struct GrupoEmpresa {
+    qint64 empresa = 0;
+    QList<OutboxItem> filas;
+};
+
+// Las empresas en el orden en que aparece su primera fila ya ordenada; sin empresa, la clave 0.
+// Las filas se mueven, no se copian: con decenas de miles, copiarlas detenía la ventana.
+std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas) {
+    QList<OutboxItem> ordenadas = SyncEngine::ordenarOperacionesSync(std::move(filas));
+    std::vector<GrupoEmpresa> grupos;
+    QHash<qint64, size_t> indice;
+    for (auto& f : ordenadas) {
+        const qint64 clave = f.idEmpresa.value_or(0);
+        auto it = indice.constFind(clave);
+        if (it == indice.constEnd()) {
+            it = indice.insert(clave, grupos.size());
+            grupos.push_back({clave, {}});
+        }
+        grupos[*it].filas.append(std::move(f));
+    }
+    return grupos;
+}
+
 } // namespace
 
 int SyncEngine::rangoOperacionSync(const QString& tipo) {
@@ -267,20 +291,11 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
     const ServidorSync& servidor = ServidorSync::actual();
     if (!servidor.disponible()) co_return ResultadoPasoSync{};
     auto& outbox = buscar<OutboxRepository>();
-    const QList<OutboxItem> ordenadas = ordenarOperacionesSync(std::move(filas));
-
-    QList<qint64> orden;
-    QHash<qint64, QList<OutboxItem>> grupos;
-    for (const auto& f : ordenadas) {
-        const qint64 clave = f.idEmpresa.value_or(0);
-        if (!grupos.contains(clave)) orden.append(clave);
-        grupos[clave].append(f);
-    }
+    const std::vector<GrupoEmpresa> grupos = gruposPorEmpresa(std::move(filas));
     const int pendientes = co_await outbox.contarPendientes();
     std::optional<QString> ultimo;
 
-    for (const qint64 claveEmpresa : orden) {
-        const QList<OutboxItem>& grupo = grupos[claveEmpresa];
+    for (const auto& [claveEmpresa, grupo] : grupos) {
         const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
         for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
             const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
