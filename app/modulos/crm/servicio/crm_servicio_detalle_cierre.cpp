@@ -13,7 +13,7 @@
 #include "models/cliente.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
-#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/models/forma_pago_cobro_venta.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_cliente_service.h"

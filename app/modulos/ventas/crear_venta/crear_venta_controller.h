@@ -9,7 +9,7 @@
 #include "models/venta_documento.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
-#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/models/forma_pago_cobro_venta.h"
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"

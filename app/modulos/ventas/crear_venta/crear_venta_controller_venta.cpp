@@ -13,6 +13,7 @@
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/crear_venta/pregunta_cobro_venta_dialogo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
