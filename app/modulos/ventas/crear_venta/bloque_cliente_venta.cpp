@@ -327,8 +327,8 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     elegirConTeclado(cliente_->lineaEdicion(), sugerencias_->vista(), std::move(teclado));
 
     parte_ = parteReactiva(this, [this] { refrescar_(); });
-    connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
-        if (grupos.contains(QStringLiteral("cliente")) || grupos.contains(QStringLiteral("totales")))
+    connect(&controller, &CrearVentaController::actualizar, this, [this](CrearVentaController::GruposRedibujo grupos) {
+        if (grupos & (CrearVentaController::GrupoRedibujo::cliente | CrearVentaController::GrupoRedibujo::totales))
             refrescar_();
     });
     // Lo que se escribe en el cliente decide si es el público en general.

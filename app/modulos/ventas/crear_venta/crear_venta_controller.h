@@ -77,9 +77,8 @@ struct PasosCobroVenta {
 
 // Todo el estado del editor de ventas y cotizaciones: cliente, tipo de documento, forma de
 // pago, renglones, descuento, IVA, el documento que se edita con su ticket y el contexto de
-// una hoja de trabajo. Las partes de la pantalla se redibujan por grupos con nombre
-// ("lineas", "totales", "buscador", "cliente", "pie", "compatibles"), que anuncia
-// `actualizar`.
+// una hoja de trabajo. Las partes de la pantalla se redibujan por grupos (`GrupoRedibujo`),
+// que anuncia `actualizar`.
 //
 // Los servicios del editor (renglones, borrador, pie) se buscan la primera vez que hacen
 // falta, con la etiqueta del editor cuando la tiene. Solo el editor sin etiqueta guarda,
@@ -88,6 +87,20 @@ class CrearVentaController : public Controlador {
     Q_OBJECT
 public:
     static inline const QString publicoGeneral = QStringLiteral("PUBLICO GENERAL");
+
+    // Las partes de la pantalla que un cambio obliga a redibujar.
+    enum class GrupoRedibujo {
+        lineas = 0x01,
+        totales = 0x02,
+        buscador = 0x04,
+        cliente = 0x08,
+        pie = 0x10,
+        compatibles = 0x20,
+        // Todo lo del documento: lo que cambia al cargar, limpiar o cambiar de tipo.
+        documento = lineas | totales | buscador | cliente | pie,
+    };
+    Q_DECLARE_FLAGS(GruposRedibujo, GrupoRedibujo)
+    Q_FLAG(GruposRedibujo)
 
     explicit CrearVentaController(OpcionesCrearVenta opciones = {});
     ~CrearVentaController() override;
@@ -304,7 +317,7 @@ public:
 
 Q_SIGNALS:
     // Las partes de la pantalla que deben redibujarse.
-    void actualizar(const QStringList& grupos);
+    void actualizar(CrearVentaController::GruposRedibujo grupos);
     // El buscador de artículos debe tomar el foco.
     void focoBusquedaPedido();
     // Un guardado se detuvo por el descuento: el campo, con su error, debe tomar el foco.
@@ -317,7 +330,7 @@ private:
     class PausaBorrador;
 
     template <class S> S& servicio_(QPointer<S>& cache);
-    void anunciar_(const QStringList& grupos) { Q_EMIT actualizar(grupos); }
+    void anunciar_(GruposRedibujo grupos) { Q_EMIT actualizar(grupos); }
 
     void ponerPasosEmpresa_();
     bool tieneContenidoParaDescartar_();
@@ -383,9 +396,8 @@ private:
     void limpiarBorradorVenta_();
 
     // Aplica el renglón que devolvió un editor al índice con que se abrió.
-    std::function<void(const VentaLinea&)> aplicadorLinea_(int indice, bool liberarIva, QStringList grupos);
-    void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva,
-                              const QStringList& grupos);
+    std::function<void(const VentaLinea&)> aplicadorLinea_(int indice, bool liberarIva, GruposRedibujo grupos);
+    void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva, GruposRedibujo grupos);
 
     // Búsqueda, escaneo, kits y carrito.
     const BusquedaArticulosService& busquedaArticulos_();
@@ -426,5 +438,7 @@ private:
     ClavesIntentoDocumento claves_;
     std::optional<CobroTerminal> cobroTerminalPendiente_;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CrearVentaController::GruposRedibujo)
 
 } // namespace nuvra

@@ -20,8 +20,6 @@ namespace nuvra {
 
 namespace {
 
-const QString kGrupoClienteEditor = QStringLiteral("cliente");
-const QString kGrupoTotalesEditor = QStringLiteral("totales");
 const QString kContado = QStringLiteral("CONTADO");
 const QString kCredito = QStringLiteral("CREDITO");
 
@@ -126,7 +124,7 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
     aplicarAliasYFiscalDesdeCliente_(alias, fiscal);
     aplicarTelefonoDesdeAlmacenado_(cliente.telefonoCliente);
     clienteService().limpiarSugerencias();
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
     if (*cliente.idCliente < 0) {
         aplicarLimiteCreditoCliente_(cliente.creditoCliente, cliente.deudaCliente);
     } else {
@@ -135,7 +133,7 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
     }
     // Solo avisa del cliente que sigue en el documento.
     if (idCliente_->texto() != QString::number(*cliente.idCliente)) co_return;
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
     co_await avisarListaSatAlSeleccionar_();
 }
 
@@ -155,7 +153,7 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
     if (!vigente()) co_return;
     if (!leido) {
         limpiarCreditoCliente_();
-        anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+        anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
         co_return;
     }
     Cliente c = *leido;
@@ -211,7 +209,7 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
         aplicarAliasYFiscalDesdeCliente_(alias, fiscal);
     }
     aplicarTelefonoDesdeAlmacenado_(c.telefonoCliente);
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
 }
 
 QCoro::Task<> CrearVentaController::seleccionarClienteSugerido(Cliente cliente) {
@@ -273,7 +271,7 @@ void CrearVentaController::aplicarPublicoGeneral() {
     clienteService().limpiarSugerencias();
     limpiarCreditoCliente_();
     guardarBorradorVenta_();
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
 }
 
 // --- Forma de pago y nombres ---
@@ -297,7 +295,7 @@ bool CrearVentaController::creditoInsuficiente() {
 
 void CrearVentaController::cambiarFormaPago(const QString& forma) {
     if (modoEdicionCredito.value()) {
-        anunciar_({kGrupoClienteEditor});
+        anunciar_(GrupoRedibujo::cliente);
         return;
     }
     if (forma == kCredito) {
@@ -310,7 +308,7 @@ void CrearVentaController::cambiarFormaPago(const QString& forma) {
             AppSnackbar::banner(QStringLiteral("Credito"), negativa);
             formaPago = kContado;
             guardarBorradorVenta_();
-            anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+            anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
             return;
         }
         const QString severidad =
@@ -318,14 +316,14 @@ void CrearVentaController::cambiarFormaPago(const QString& forma) {
         const auto r = evaluarRestriccionListaSat(AccionListaSat::ventaCredito, severidad);
         if (r.bloqueado) {
             // El desplegable vuelve a mostrar la forma que sigue vigente.
-            anunciar_({kGrupoClienteEditor});
+            anunciar_(GrupoRedibujo::cliente);
             lanzar(mostrarAvisoListaSat_(r.mensaje, true), QStringLiteral("CrearVentaController"));
             return;
         }
     }
     formaPago = forma;
     guardarBorradorVenta_();
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
 }
 
 QString CrearVentaController::nombreClienteParaDocumento() const {

@@ -188,7 +188,7 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
         aplicarCamposCotizacionDesdeHoja_();
     }
     cargandoDocumento = false;
-    anunciar_({QStringLiteral("lineas"), QStringLiteral("totales"), QStringLiteral("cliente")});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales | GrupoRedibujo::cliente);
 }
 
 // Lee el cliente y lo aplica; si no se puede, relee al menos el crédito del id del campo.
@@ -248,7 +248,7 @@ void CrearVentaController::importarLineasDesdeHojaTrabajo(const QVariantList& ma
         lineasService().asignarLineas(todas);
     }
     guardarBorradorVenta_();
-    anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
     AppSnackbar::OpcionesBanner abajo;
     abajo.snackPosition = SnackPosition::bottom;
     AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), QStringLiteral("Materiales cargados en el documento"),
@@ -260,7 +260,7 @@ void CrearVentaController::aplicarCamposCotizacionDesdeHoja_() {
     if (!hojaQuedaComoCotizacion() || (doc && doc->tipoDocumento.toUpper() == u"VENTA")) return;
     tipoDocumento = QStringLiteral("COTIZACION");
     if (lineasAzulesCtrls().isEmpty()) pieService().aplicarPiePredeterminado(false);
-    anunciar_({QStringLiteral("pie")});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 QCoro::Task<> CrearVentaController::recuperarClienteHojaSiTicketEsPublicoGeneral_(
@@ -283,7 +283,7 @@ QCoro::Task<> CrearVentaController::recuperarClienteHojaSiTicketEsPublicoGeneral
     if (nombreClienteHoja && !nombreClienteHoja->isEmpty()) nombreCliente_->ponerTexto(*nombreClienteHoja);
     auto aplicar = aplicarClienteCrm_(*idClienteHoja, std::nullopt);
     co_await std::move(aplicar);
-    if (yo && !yo->cerrado()) anunciar_({QStringLiteral("cliente")});
+    if (yo && !yo->cerrado()) anunciar_(GrupoRedibujo::cliente);
 }
 
 QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 idDocumento, bool cerrarHost) {

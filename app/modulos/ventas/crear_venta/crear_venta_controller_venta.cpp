@@ -386,7 +386,7 @@ QCoro::Task<> CrearVentaController::ligarCobroTerminalSiAplica_(FormaPagoCobroVe
 
 bool CrearVentaController::descuentoAceptable_() {
     if (errorDescuento().isEmpty()) return true;
-    anunciar_({QStringLiteral("totales")});
+    anunciar_(GrupoRedibujo::totales);
     Q_EMIT descuentoRechazado();
     return false;
 }

@@ -283,9 +283,9 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     col->addWidget(pagina, 1);
     raiz_->addWidget(cuerpo_);
 
-    connect(&c, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
-        if (grupos.contains(QStringLiteral("lineas"))) refrescarCarrito_();
-        if (grupos.contains(QStringLiteral("totales")) || grupos.contains(QStringLiteral("lineas"))) refrescarTotales_();
+    connect(&c, &CrearVentaController::actualizar, this, [this](CrearVentaController::GruposRedibujo grupos) {
+        if (grupos.testFlag(CrearVentaController::GrupoRedibujo::lineas)) refrescarCarrito_();
+        if (grupos & (CrearVentaController::GrupoRedibujo::totales | CrearVentaController::GrupoRedibujo::lineas)) refrescarTotales_();
         refrescarAcciones_();
     });
     connect(&c.descuentoController(), &TextoEditable::textoCambiado, this, [this] { refrescarTotales_(); });

@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(textoBannerEditor(),
                  QStringLiteral("Con cuenta fiscal el IVA (16%) debe permanecer activo"));
         QCOMPARE(grupos.size(), 1);
-        QCOMPARE(grupos.first().first().toStringList(), QStringList{QStringLiteral("totales")});
+        QCOMPARE(grupos.first().first().value<CrearVentaController::GruposRedibujo>(),
+                 CrearVentaController::GruposRedibujo(CrearVentaController::GrupoRedibujo::totales));
     }
 
     void descuentoTecleado_data() {
