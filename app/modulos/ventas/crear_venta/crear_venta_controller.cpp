@@ -320,8 +320,8 @@ void CrearVentaController::reiniciarCampos_() {
     paisTelefonoCliente = PaisTelefonoCliente::mexico;
     descuento_->ponerTexto(QStringLiteral("0"));
     busqueda_->ponerTexto({});
-    formaPago = QStringLiteral("CONTADO");
-    tipoDocumento = QStringLiteral("VENTA");
+    formaPago = FormaPagoVenta::contado;
+    tipoDocumento = TipoDocumentoVenta::venta;
     aplicaIva = true;
     resetIvaEstandar_();
     edicionCotizacion = false;
@@ -396,19 +396,19 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
         nombreCliente_->ponerTexto(t.nombreCliente);
         descripcion_->ponerTexto(t.descripcion);
         idCliente_->ponerTexto(t.idCliente ? QString::number(*t.idCliente) : QString());
-        formaPago = t.formaPago;
+        formaPago = formaPagoVentaDeTexto(t.formaPago).value_or(FormaPagoVenta::contado);
         creditoDisponible = 0;
         limiteCredito = 0;
         const bool conCliente = t.idCliente && *t.idCliente >= 1;
-        if (!conCliente && formaPago.value() == u"CREDITO") formaPago = QStringLiteral("CONTADO");
+        if (!conCliente && formaPago.value() == FormaPagoVenta::credito) formaPago = FormaPagoVenta::contado;
 
         if (soloArticulos) {
-            const bool cotizacionVigente = t.tipoDocumento.toUpper() == u"COTIZACION" &&
+            const bool cotizacionVigente = tipoDocumentoVentaDeTexto(t.tipoDocumento) == TipoDocumentoVenta::cotizacion &&
                                            t.estadoDocumento.toUpper() != u"CANCELADA" && t.idVenta >= 1;
             idCotizacionOrigen_ = cotizacionVigente ? std::optional<qint64>(t.idVenta) : std::nullopt;
             ticketActual = std::nullopt;
             documentoActual = std::nullopt;
-            tipoDocumento = QStringLiteral("VENTA");
+            tipoDocumento = TipoDocumentoVenta::venta;
             edicionCotizacion = false;
             aplicaIva = true;
             resetIvaEstandar_();
@@ -440,9 +440,9 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
             d.items = t.items;
             d.abonos = t.abonos;
             documentoActual = d;
-            tipoDocumento =
-                t.tipoDocumento == u"VENTA" ? QStringLiteral("VENTA") : QStringLiteral("COTIZACION");
-            edicionCotizacion = t.tipoDocumento == u"COTIZACION";
+            const auto tipo = tipoDocumentoVentaDeTexto(t.tipoDocumento);
+            tipoDocumento = tipo == TipoDocumentoVenta::venta ? TipoDocumentoVenta::venta : TipoDocumentoVenta::cotizacion;
+            edicionCotizacion = tipo == TipoDocumentoVenta::cotizacion;
             aplicarNotasDocumentoEnPie_(t.notas);
         }
         if (!conCliente) {
@@ -845,7 +845,7 @@ VentaBorradorDatos CrearVentaController::construirDatosBorrador() {
     d.telefonoCliente = telefonoCliente_->texto();
     d.paisTelefonoCliente = paisTelefonoCliente.value();
     d.descuentoOpcional = descuento_->texto();
-    d.formaPago = formaPago.value();
+    d.formaPago = textoFormaPagoVenta(formaPago.value());
     d.aplicaIva = aplicaIva.value();
     d.lineas = lineas().value();
     auto& pie = pieService();
@@ -878,7 +878,7 @@ void CrearVentaController::aplicarDatosBorrador_(const VentaBorradorDatos& d) {
         telefonoCliente_->ponerTexto(d.telefonoCliente);
         paisTelefonoCliente = d.paisTelefonoCliente;
         descuento_->ponerTexto(d.descuentoOpcional);
-        formaPago = d.formaPago;
+        formaPago = formaPagoVentaDeTexto(d.formaPago).value_or(FormaPagoVenta::contado);
         aplicaIva = d.aplicaIva;
         resetIvaEstandar_();
         lineasService().asignarLineas(d.lineas);
@@ -889,7 +889,7 @@ void CrearVentaController::aplicarDatosBorrador_(const VentaBorradorDatos& d) {
             nombreFiscalCliente_.clear();
             limiteCredito = 0;
             creditoDisponible = 0;
-            if (formaPago.value() == u"CREDITO") formaPago = QStringLiteral("CONTADO");
+            if (formaPago.value() == FormaPagoVenta::credito) formaPago = FormaPagoVenta::contado;
         }
     }
     anunciar_(GrupoRedibujo::documento);

@@ -10,6 +10,7 @@
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
 #include "modulos/ventas/models/forma_pago_cobro_venta.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"
@@ -122,10 +123,9 @@ public:
     std::optional<Cliente> clienteSeleccionado;
     QProperty<QString> aliasCliente;
     QProperty<bool> cargando{false};
-    // "VENTA" o "COTIZACION".
-    QProperty<QString> tipoDocumento{QStringLiteral("VENTA")};
-    // "CONTADO" o "CREDITO".
-    QProperty<QString> formaPago{QStringLiteral("CONTADO")};
+    // Venta o cotización.
+    QProperty<TipoDocumentoVenta> tipoDocumento{TipoDocumentoVenta::venta};
+    QProperty<FormaPagoVenta> formaPago{FormaPagoVenta::contado};
     QProperty<PaisTelefonoCliente> paisTelefonoCliente{PaisTelefonoCliente::mexico};
     QProperty<double> creditoDisponible{0};
     QProperty<double> limiteCredito{0};
@@ -184,12 +184,12 @@ public:
     // "Buscar cliente" de las opciones: el selector con la lista completa.
     QCoro::Task<> abrirSelectorCliente();
     void aplicarPublicoGeneral();
-    // "CONTADO" o "CREDITO"; una negativa deja la forma de pago como estaba.
-    void cambiarFormaPago(const QString& forma);
+    // Una negativa deja la forma de pago como estaba.
+    void cambiarFormaPago(FormaPagoVenta forma);
     void cambiarPaisTelefonoCliente(PaisTelefonoCliente pais);
     QCoro::Task<> abrirWhatsAppClienteActual();
     QString nombreClienteParaDocumento() const;
-    bool requiereCredito() const { return formaPago.value() == u"CREDITO"; }
+    bool requiereCredito() const { return formaPago.value() == FormaPagoVenta::credito; }
     bool creditoInsuficiente();
     bool muestraOpcionesCredito() const;
     std::optional<QString> nombreFiscalSiDifiere() const;

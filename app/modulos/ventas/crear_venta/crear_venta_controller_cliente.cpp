@@ -20,9 +20,6 @@ namespace nuvra {
 
 namespace {
 
-const QString kContado = QStringLiteral("CONTADO");
-const QString kCredito = QStringLiteral("CREDITO");
-
 std::optional<qint64> idClienteDelCampo(const QString& texto) {
     bool ok = false;
     const qint64 id = texto.trimmed().toLongLong(&ok);
@@ -42,8 +39,8 @@ const QProperty<bool>& CrearVentaController::cargandoClientesBusqueda() {
 // --- Pasos privados ---
 
 void CrearVentaController::pasarAContado_() {
-    if (formaPago.value() != kCredito) return;
-    formaPago = kContado;
+    if (formaPago.value() != FormaPagoVenta::credito) return;
+    formaPago = FormaPagoVenta::contado;
     guardarBorradorVenta_();
 }
 
@@ -293,12 +290,12 @@ bool CrearVentaController::creditoInsuficiente() {
     return requiereCredito() && total() > creditoDisponible.value();
 }
 
-void CrearVentaController::cambiarFormaPago(const QString& forma) {
+void CrearVentaController::cambiarFormaPago(FormaPagoVenta forma) {
     if (modoEdicionCredito.value()) {
         anunciar_(GrupoRedibujo::cliente);
         return;
     }
-    if (forma == kCredito) {
+    if (forma == FormaPagoVenta::credito) {
         QString negativa;
         if (esPublicoGeneral())
             negativa = QStringLiteral(u"Público en general no tiene crédito; la venta es de contado");
@@ -306,7 +303,7 @@ void CrearVentaController::cambiarFormaPago(const QString& forma) {
             negativa = QStringLiteral("El cliente no tiene credito autorizado; la venta es de contado");
         if (!negativa.isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Credito"), negativa);
-            formaPago = kContado;
+            formaPago = FormaPagoVenta::contado;
             guardarBorradorVenta_();
             anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
             return;

@@ -134,8 +134,8 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
         auto carga = cargarDesdeTicket(*idEditarCredito);
         co_await std::move(carga);
         if (!yo || yo->cerrado()) co_return;
-        formaPago = QStringLiteral("CREDITO");
-        tipoDocumento = QStringLiteral("VENTA");
+        formaPago = FormaPagoVenta::credito;
+        tipoDocumento = TipoDocumentoVenta::venta;
         edicionCotizacion = false;
     } else if (idVenta) {
         auto catalogo = cargarCatalogoContexto(yo);
@@ -181,10 +181,10 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
             lineasService().vaciar();
             importarLineasDesdeHojaTrabajo(materiales);
         }
-        if (idServicioHojaTrabajo) tipoDocumento = QStringLiteral("COTIZACION");
+        if (idServicioHojaTrabajo) tipoDocumento = TipoDocumentoVenta::cotizacion;
         const auto doc = documentoActual.value();
-        if (hojaQuedaComoCotizacion() && !(doc && doc->tipoDocumento.toUpper() == u"VENTA"))
-            tipoDocumento = QStringLiteral("COTIZACION");
+        if (hojaQuedaComoCotizacion() && !(doc && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::venta))
+            tipoDocumento = TipoDocumentoVenta::cotizacion;
         aplicarCamposCotizacionDesdeHoja_();
     }
     cargandoDocumento = false;
@@ -257,8 +257,8 @@ void CrearVentaController::importarLineasDesdeHojaTrabajo(const QVariantList& ma
 
 void CrearVentaController::aplicarCamposCotizacionDesdeHoja_() {
     const auto doc = documentoActual.value();
-    if (!hojaQuedaComoCotizacion() || (doc && doc->tipoDocumento.toUpper() == u"VENTA")) return;
-    tipoDocumento = QStringLiteral("COTIZACION");
+    if (!hojaQuedaComoCotizacion() || (doc && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::venta)) return;
+    tipoDocumento = TipoDocumentoVenta::cotizacion;
     if (lineasAzulesCtrls().isEmpty()) pieService().aplicarPiePredeterminado(false);
     anunciar_(GrupoRedibujo::pie);
 }

@@ -199,7 +199,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         }
 
         const auto doc = documentoActual.value();
-        const bool convertir = doc && doc->idVenta > 0 && doc->tipoDocumento.toUpper() == u"COTIZACION" &&
+        const bool convertir = doc && doc->idVenta > 0 && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::cotizacion &&
                                doc->estadoDocumento.toUpper() != u"CANCELADA";
         VentaDocumento venta;
         if (!convertir) {
@@ -209,7 +209,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             d.formaPagoSat = pago->formaPagoSat;
             d.terminacionTarjeta = pago->terminacionTarjeta;
             d.tipoCobro = pago->tipoCobro;
-            d.formaPago = formaPago.value();
+            d.formaPago = textoFormaPagoVenta(formaPago.value());
             d.idCliente = idClienteDocumento_();
             d.descuentoMonto = descuentoMonto();
             d.ivaPorcentaje = ivaPorcentaje();
@@ -227,7 +227,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             DatosConfirmarCotizacion d;
             d.idVenta = cotizacion ? cotizacion->idVenta : doc->idVenta;
             d.folioPago = pago->folioPago;
-            d.formaPago = formaPago.value();
+            d.formaPago = textoFormaPagoVenta(formaPago.value());
             d.formaPagoSat = pago->formaPagoSat;
             d.idCliente = idClienteDocumento_();
             d.nombreCliente = nombreClienteParaDocumento();
@@ -243,9 +243,9 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         auto ligar = ligarCobroTerminalSiAplica_(*pago, venta);
         co_await std::move(ligar);
         if (!yo || yo->cerrado()) co_return;
-        tipoDocumento = QStringLiteral("VENTA");
+        tipoDocumento = TipoDocumentoVenta::venta;
         edicionCotizacion = false;
-        if (convertir) formaPago = venta.formaPago;
+        if (convertir) formaPago = formaPagoVentaDeTexto(venta.formaPago).value_or(FormaPagoVenta::contado);
         auto seguir = seguirTrasVentaGuardada_(venta, convertir, facturarDespues);
         co_await std::move(seguir);
     } catch (...) {
@@ -291,7 +291,7 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
     } else {
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Venta generada: ") + venta.folio);
     }
-    const bool credito = formaPago.value() == u"CREDITO";
+    const bool credito = formaPago.value() == FormaPagoVenta::credito;
     if (!credito && pasosCobro.abrirCajon) pasosCobro.abrirCajon();
     if (conversion || !offline) {
         auto correo = intentarEnviarDocumentoEmailSiClienteLoPide_(ticket);
@@ -414,7 +414,7 @@ QCoro::Task<> CrearVentaController::guardarCambiosCotizacionAntesDeConfirmar_(Ve
     d.esEdicion = true;
     d.idCotizacion = documento.idVenta;
     d.descripcion = descripcion_->texto().trimmed().toUpper();
-    d.formaPago = formaPago.value();
+    d.formaPago = textoFormaPagoVenta(formaPago.value());
     d.idCliente = idClienteDocumento_();
     d.descuentoMonto = descuentoMonto();
     d.ivaPorcentaje = ivaPorcentaje();

@@ -268,7 +268,7 @@ private Q_SLOTS:
         ponerLinea(100);
         c_->idClienteController().ponerTexto(idCliente);
         c_->nombreClienteController().ponerTexto(nombre);
-        c_->formaPago = QStringLiteral("CREDITO");
+        c_->formaPago = FormaPagoVenta::credito;
         esperar(c_->generarVenta());
         QCOMPARE(confirmaciones_, QList<bool>{true});
         QCOMPARE(textoBannerEditor(), mensaje);
