@@ -40,7 +40,7 @@ QCoro::Task<> HistorialVentasController::retomarSiEsCotizacion(VentaDocumentoRes
         AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Sincroniza el documento antes de retomarlo"));
         co_return;
     }
-    if (fila.tipoDocumento != u"COTIZACION") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::cotizacion) {
         AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Solo se retoman cotizaciones"));
         co_return;
     }

@@ -37,7 +37,7 @@ AppSnackbar::OpcionesBanner bannerCancelacionSeisSegundos() {
 } // namespace
 
 QString HistorialVentasController::textoConfirmacionCancelarVenta(const VentaDocumentoResumen& fila) {
-    const bool credito = fila.formaPago.trimmed().toUpper() == u"CREDITO";
+    const bool credito = formaPagoVentaDeTexto(fila.formaPago) == FormaPagoVenta::credito;
     const double saldo = fila.saldoPendiente;
     const double pagado = credito ? fila.total - saldo : 0.0;
     QString efecto;
@@ -67,7 +67,7 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
                                            "descarta desde el dispositivo."));
         co_return;
     }
-    if (fila.tipoDocumento != u"VENTA") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::venta) {
         AppSnackbar::banner(kTituloCancelacionVentas, QStringLiteral("Solo se pueden cancelar ventas confirmadas"));
         co_return;
     }

@@ -101,7 +101,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
         f.tipoDocumento = c.tipo;
         f.estadoDocumento = c.estado;
         if (c.creditoPendiente) {
-            f.formaPago = QStringLiteral("CREDITO");
+            f.formaPago = textoFormaPagoVenta(FormaPagoVenta::credito);
             f.estadoCobro = QStringLiteral("PENDIENTE");
             f.soloConSaldo = true;
         }
@@ -254,7 +254,7 @@ void HistorialVentasController::cambiarFiltroEstado(const QString& estado) {
 
 void HistorialVentasController::activarFiltroCreditoPendiente() {
     vistaCinta = false;
-    filtroTipo = QStringLiteral("VENTA");
+    filtroTipo = textoTipoDocumentoVenta(TipoDocumentoVenta::venta);
     filtroEstado = QString();
     filtroCreditoPendiente = true;
     filtroFacturado = false;
@@ -370,7 +370,7 @@ bool HistorialVentasController::esVentaCreditoUnible_(const VentaDocumentoResume
 }
 
 bool HistorialVentasController::esCotizacionAbiertaUnible_(const VentaDocumentoResumen& r) {
-    return r.tipoDocumento.toUpper() == u"COTIZACION" && r.estadoDocumento.toUpper() == u"ABIERTA" &&
+    return tipoDocumentoVentaDeTexto(r.tipoDocumento) == TipoDocumentoVenta::cotizacion && r.estadoDocumento.toUpper() == u"ABIERTA" &&
            !r.tieneVentaGenerada();
 }
 
@@ -379,7 +379,7 @@ bool HistorialVentasController::elegibleConTipo_(const VentaDocumentoResumen& r,
     if (r.esLocal || r.idVenta < 1) return false;
     const QString tipo = r.tipoDocumento.toUpper();
     if (tipoActivo && tipo != *tipoActivo) return false;
-    return tipo == u"COTIZACION" ? esCotizacionAbiertaUnible_(r) : esVentaCreditoUnible_(r);
+    return tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion ? esCotizacionAbiertaUnible_(r) : esVentaCreditoUnible_(r);
 }
 
 bool HistorialVentasController::documentoElegibleParaUnir(const VentaDocumentoResumen& r) const {

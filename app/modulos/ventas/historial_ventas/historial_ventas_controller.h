@@ -5,6 +5,7 @@
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 
 #include <QByteArray>

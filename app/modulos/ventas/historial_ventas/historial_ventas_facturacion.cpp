@@ -137,8 +137,8 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
         AppSnackbar::banner(kTituloFacturar, QStringLiteral("Sincroniza el documento antes de facturar"));
         co_return false;
     }
-    const QString tipo = fila.tipoDocumento.toUpper();
-    if (tipo != QStringLiteral("VENTA") && tipo != QStringLiteral("CINTA")) {
+    const auto tipo = tipoDocumentoVentaDeTexto(fila.tipoDocumento);
+    if (tipo != TipoDocumentoVenta::venta && tipo != TipoDocumentoVenta::cinta) {
         AppSnackbar::banner(kTituloFacturar,
                             QStringLiteral(u"Confirma la cotización como venta antes de facturar"));
         co_return false;
@@ -153,8 +153,8 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
     }
     QPointer<HistorialVentasController> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
-    if (tipo == QStringLiteral("VENTA") && sinClienteTimbrado(fila) &&
-        fila.formaPago.trimmed().toUpper() != QStringLiteral("CREDITO")) {
+    if (tipo == TipoDocumentoVenta::venta && sinClienteTimbrado(fila) &&
+        formaPagoVentaDeTexto(fila.formaPago) != FormaPagoVenta::credito) {
         auto eleccion = elegirReceptorParaFacturar_(fila, std::nullopt);
         std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
         if (!vivo() || !nueva) co_return false;
@@ -240,7 +240,7 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
     e.creditoAdmiteAgregarIva = ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente);
     e.contadoAdmiteAgregarIva =
         ventaContadoAdmiteAgregarIva(formaPago, fila.tipoDocumento, fila.saldoPendiente);
-    e.esCredito = formaPago.toUpper() == QStringLiteral("CREDITO");
+    e.esCredito = formaPagoVentaDeTexto(formaPago) == FormaPagoVenta::credito;
     e.creditoPpd = creditoFijaFormaPagoSat99Ppd(formaPago, fila.uuidCfdi, fila.saldoPendiente);
     e.folio = fila.folio;
     e.formaPagoInicial = QStringLiteral("03");
@@ -282,7 +282,7 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
     e.validacion = validacion;
     e.tieneAbonosPrevios =
         e.esCredito && (!documento.abonos.isEmpty() || documento.total - fila.saldoPendiente > 0.009);
-    e.etiquetaDocumento = fila.tipoDocumento.toUpper() == QStringLiteral("CINTA") ? QStringLiteral("Cinta")
+    e.etiquetaDocumento = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cinta ? QStringLiteral("Cinta")
                                                                                   : QStringLiteral("Venta");
     if (seleccionInicial && !seleccionInicial->usoCfdi.trimmed().isEmpty())
         e.usoCfdiInicial = seleccionInicial->usoCfdi.trimmed();

@@ -33,8 +33,8 @@ bool rfcBienFormadoReceptor(const QString& rfc) {
 
 // Solo una venta de contado puede cambiar de receptor.
 bool ventaContadoReceptor(const VentaDocumentoResumen& fila) {
-    return fila.tipoDocumento.toUpper() == QStringLiteral("VENTA") &&
-           fila.formaPago.trimmed().toUpper() != QStringLiteral("CREDITO");
+    return tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::venta &&
+           formaPagoVentaDeTexto(fila.formaPago) != FormaPagoVenta::credito;
 }
 
 } // namespace

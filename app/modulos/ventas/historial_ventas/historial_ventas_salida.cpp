@@ -183,7 +183,7 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
 }
 
 QCoro::Task<> HistorialVentasController::generarTicket(VentaDocumentoResumen fila) {
-    if (fila.tipoDocumento != u"VENTA") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::venta) {
         AppSnackbar::banner(QStringLiteral("Ticket"), QStringLiteral("Solo las ventas pueden generar ticket"));
         co_return;
     }
@@ -238,7 +238,7 @@ QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fi
 }
 
 QCoro::Task<> HistorialVentasController::crearPdfCartaYAbrir(VentaDocumentoResumen fila) {
-    if (fila.tipoDocumento != u"VENTA") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::venta) {
         AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("La carta aplica a ventas"));
         co_return;
     }
@@ -260,7 +260,7 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorWhatsApp(VentaDocumen
 QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumentoResumen fila) {
     const bool sinServidor = fila.idVenta < 1 || fila.esLocal;
     if (sinServidor && fila.localId && !fila.localId->isEmpty() && colaOfflineDisponible()) {
-        const QString tipo = fila.tipoDocumento == u"COTIZACION" ? QStringLiteral("cotizacion")
+        const QString tipo = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion ? QStringLiteral("cotizacion")
                                                                  : QStringLiteral("comprobante");
         try {
             auto encolado = encolarCorreoVentaPendiente(tipo, *fila.localId);
@@ -275,7 +275,7 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
         AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("El documento debe estar guardado en el servidor"));
         co_return;
     }
-    const bool cotizacion = fila.tipoDocumento == u"COTIZACION";
+    const bool cotizacion = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion;
     const QString titulo = cotizacion ? QStringLiteral(u"Correo cotización") : QStringLiteral("Correo comprobante");
     if (cargando.value()) co_return;
     QPointer<HistorialVentasController> yo(this);

@@ -25,7 +25,7 @@ bool HistorialVentasController::documentoMarcadoParaUnir(qint64 idVenta) const {
 }
 
 bool HistorialVentasController::seleccionUnirEsCotizacion() const {
-    return tipoDocumentoUnirActivo().value_or(QString()) == u"COTIZACION";
+    return tipoDocumentoVentaDeTexto(tipoDocumentoUnirActivo().value_or(QString())) == TipoDocumentoVenta::cotizacion;
 }
 
 void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocumentoResumen& fila) {
@@ -43,7 +43,7 @@ void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocu
         documentosSeleccionUnir = docs;
         idsSeleccionUnir = ids;
     }
-    AppSnackbar::banner(kTituloUnirHistorial, fila.tipoDocumento.toUpper() == u"COTIZACION"
+    AppSnackbar::banner(kTituloUnirHistorial, tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion
                                          ? QStringLiteral(u"Selecciona otra cotización del mismo cliente y toca Unir")
                                          : QStringLiteral("Selecciona otra venta del mismo cliente y toca Unir"));
 }
@@ -51,11 +51,12 @@ void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocu
 void HistorialVentasController::toggleDocumentoParaUnir(const VentaDocumentoResumen& fila) {
     const bool marcado = documentoMarcadoParaUnir(fila.idVenta);
     if (!marcado && !documentoElegibleParaUnir(fila)) {
-        const std::optional<QString> tipo = tipoDocumentoUnirActivo();
+        const std::optional<QString> activo = tipoDocumentoUnirActivo();
+        const auto tipo = activo ? tipoDocumentoVentaDeTexto(*activo) : std::nullopt;
         QString mensaje = QStringLiteral(u"Mantén pulsada una cotización o una venta a crédito pendiente");
-        if (tipo == u"COTIZACION")
+        if (tipo == TipoDocumentoVenta::cotizacion)
             mensaje = QStringLiteral(u"Solo cotizaciones abiertas del mismo cliente (sin venta generada)");
-        else if (tipo == u"VENTA")
+        else if (tipo == TipoDocumentoVenta::venta)
             mensaje = QStringLiteral(u"Solo ventas a crédito pendientes, sin abonos ni factura");
         AppSnackbar::banner(kTituloUnirHistorial, mensaje);
         return;
@@ -139,7 +140,7 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
             co_return;
         }
     }
-    const bool cotizaciones = tipo == u"COTIZACION";
+    const bool cotizaciones = tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion;
     QStringList folios;
     for (const VentaDocumentoResumen& r : filas)
         folios << r.folio;

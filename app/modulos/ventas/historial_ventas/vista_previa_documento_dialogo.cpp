@@ -13,6 +13,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
@@ -34,7 +35,7 @@ namespace nuvra {
 
 namespace {
 
-bool esCotizacionPrevia(const QString& tipo) { return tipo.trimmed().toUpper() == u"COTIZACION"; }
+bool esCotizacionPrevia(const QString& tipo) { return tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion; }
 
 QLabel* textoPrevia(const QString& texto, qreal px, int peso, const QColor& color, bool ajustar = true) {
     auto* l = new QLabel(texto);
