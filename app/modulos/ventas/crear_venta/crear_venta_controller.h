@@ -34,7 +34,7 @@ class QWidget;
 namespace nuvra {
 
 class BusquedaArticulosService;
-class HistorialVentasController;
+class VentaTimbradoService;
 class IndiceBusquedaArticulos;
 class PieCotizacionBloque;
 class VentaBorradorService;
@@ -68,8 +68,8 @@ struct PasosCobroVenta {
     std::function<QCoro::Task<bool>(QString mensaje)> usarCobroAprobado;
     std::function<QCoro::Task<std::optional<FormaPagoCobroVenta>>(bool permitirTerminal)> pedirFormaPago;
     std::function<QCoro::Task<std::optional<CobroTerminal>>(double monto)> cobrarEnTerminal;
-    // El timbrado de la venta recién cobrada con el controlador del historial dado.
-    std::function<QCoro::Task<bool>(HistorialVentasController& historial, qint64 idVenta)> facturar;
+    // El timbrado de la venta recién cobrada con el servicio dado.
+    std::function<QCoro::Task<bool>(VentaTimbradoService& timbrado, qint64 idVenta)> facturar;
     // El cajón tras un cobro que no es a crédito; nadie espera a que abra.
     std::function<void()> abrirCajon;
 

@@ -15,9 +15,9 @@
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/crear_venta/pregunta_cobro_venta_dialogo.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
@@ -29,8 +29,6 @@
 namespace nuvra {
 
 namespace {
-
-const QString kTagFacturaTrasCobro = QStringLiteral("crear-venta-factura");
 
 bool folioVentaOffline(const QString& folio) {
     return folio.startsWith(QStringLiteral("OFF-"));
@@ -76,8 +74,8 @@ PasosCobroVenta PasosCobroVenta::deFabrica() {
         return CobroTerminalDialogo::mostrar(QStringLiteral("VENTA"), QStringLiteral("Cobrar venta con terminal"),
                                              monto);
     };
-    p.facturar = [](HistorialVentasController& historial, qint64 idVenta) {
-        return historial.facturarDocumentoPorId(idVenta);
+    p.facturar = [](VentaTimbradoService& timbrado, qint64 idVenta) {
+        return timbrado.facturarDocumentoPorId(idVenta);
     };
     p.abrirCajon = [] { lanzar(abrirCajonVentaCobrada(), QStringLiteral("CrearVenta.cajon")); };
     return p;
@@ -457,19 +455,12 @@ QCoro::Task<> CrearVentaController::facturarTrasCobro_(VentaDocumento documento)
         co_return;
     }
     VentaDocumentoSalidaService::asegurar();
-    auto& r = Registro::instancia();
-    bool creado = false;
-    QPointer<HistorialVentasController> historial = r.buscarSiExiste<HistorialVentasController>(kTagFacturaTrasCobro);
-    if (!historial) {
-        historial = &r.poner<HistorialVentasController>(
-            std::make_unique<HistorialVentasController>(OpcionesHistorialVentas{.embebido = true}),
-            kTagFacturaTrasCobro);
-        creado = true;
-    }
+    // Sin lista que poner al día: el timbrado no lleva pasos de este editor.
+    const auto timbrado = std::make_unique<VentaTimbradoService>();
     bool timbrada = false;
     try {
-        auto timbrado = pasosCobro.facturar(*historial, documento.idVenta);
-        timbrada = co_await std::move(timbrado);
+        auto paso = pasosCobro.facturar(*timbrado, documento.idVenta);
+        timbrada = co_await std::move(paso);
     } catch (...) {
         timbrada = false;
     }
@@ -477,7 +468,6 @@ QCoro::Task<> CrearVentaController::facturarTrasCobro_(VentaDocumento documento)
         AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("La venta ") + documento.folio +
                                                             QStringLiteral(u" quedó cobrada; factúrala desde Historial"));
     }
-    if (creado) Registro::instancia().quitar<HistorialVentasController>(kTagFacturaTrasCobro, true);
 }
 
 } // namespace nuvra

@@ -14,8 +14,6 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
-#include "modulos/ventas/services/previa_factura_pdf.h"
-#include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 #include "services/api_ventas_service.h"
 
@@ -54,15 +52,6 @@ void avisarXmlVacioCfdi() {
 const PdfFacturaCfdiService& servicioPdfCfdi() {
     static const PdfFacturaCfdiService servicio;
     return servicio;
-}
-
-// Pide al servidor lo que se timbraría y abre su PDF de previa.
-QCoro::Task<bool> previaFacturaConServidor(DatosTimbrarVenta datos, QString folio, QString referenciaPago) {
-    auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
-    Json preview = co_await std::move(consulta);
-    auto apertura = abrirPdfPreviaFactura(folio, std::move(preview), VentaDocumentoSalidaService::asegurar(),
-                                          referenciaPago);
-    co_return co_await std::move(apertura);
 }
 
 } // namespace
@@ -287,50 +276,6 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
     auto dialogo = mostrarLineasFactura(QStringLiteral("Venta ") + fila.folio, lineas);
     co_await std::move(dialogo);
     if (yo && sigueVivo_()) cargando = false;
-}
-
-QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen fila,
-                                                       std::optional<qint64> idClienteReceptor) {
-    if (fila.esLocal || fila.idVenta <= 0) {
-        AppSnackbar::banner(QStringLiteral("Previa factura"),
-                            QStringLiteral("Sincroniza el documento antes"));
-        co_return;
-    }
-    const QString forma =
-        esFormaPagoSatContadoValida(fila.formaPagoSat.trimmed()) ? fila.formaPagoSat.trimmed() : QString();
-    SeleccionTimbradoCfdi seleccion;
-    seleccion.formaPagoSat = forma;
-    const QString referencia =
-        referenciaPagoFactura(fila.folioPago, forma, fila.terminacionTarjeta, fila.tipoCobro);
-    auto previa = mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, seleccion);
-    co_await std::move(previa);
-}
-
-QCoro::Task<> HistorialVentasController::mostrarPreviaFacturaPdf(QString folio,
-                                                                 std::optional<qint64> idClienteReceptor,
-                                                                 qint64 idVenta, QString referenciaPago,
-                                                                 SeleccionTimbradoCfdi seleccion) {
-    if (previaEnCurso) co_return;
-    previaEnCurso = true;
-    QPointer<HistorialVentasController> yo(this);
-    const QString titulo = QStringLiteral("Previa factura");
-    try {
-        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
-        auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
-            return previaFacturaConServidor(datos, folio, referenciaPago);
-        };
-        auto conAviso =
-            conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
-        co_await std::move(conAviso);
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (const std::exception&) {
-        if (yo)
-            AppSnackbar::banner(
-                titulo, QStringLiteral(
-                            u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
-    }
-    if (yo) previaEnCurso = false;
 }
 
 } // namespace nuvra

@@ -15,6 +15,8 @@
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_busqueda.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
+#include "modulos/ventas/models/venta_factura_models.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -29,6 +31,14 @@ namespace nuvra {
 
 HistorialVentasController::HistorialVentasController(OpcionesHistorialVentas opciones)
     : embebido(opciones.embebido) {
+    AnfitrionTimbradoVenta anfitrion;
+    anfitrion.ocupado = [this](bool valor) { cargando = valor; };
+    anfitrion.vivo = [this] { return sigueVivo_(); };
+    anfitrion.alTimbrar = [this](qint64 idVenta, const VentaFacturaResultado& r) {
+        aplicarResultadoFacturaEnLista(idVenta, r);
+    };
+    anfitrion.recargar = [this] { return cargarHistorial(); };
+    timbrado_ = new VentaTimbradoService(std::move(anfitrion), this);
     // La pantalla y los pasos de timbrado también toman `cargando`; al soltarse, corre la
     // recarga que quedó pendiente.
     vigiaCargando_ = cargando.addNotifier([this] {
@@ -71,6 +81,40 @@ void HistorialVentasController::onClose() {
     if (escuchaBusqueda_) disconnect(escuchaBusqueda_);
     if (!embebido)
         if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::historialVentas);
+}
+
+void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta,
+                                                               const VentaFacturaResultado& r) {
+    QList<VentaDocumentoResumen> lista = historial.value();
+    for (auto& fila : lista) {
+        if (fila.idVenta != idVenta) continue;
+        fila = aplicarResultadoFacturaEnHistorial(fila, r);
+        historial = std::move(lista);
+        return;
+    }
+}
+
+QCoro::Task<bool>
+HistorialVentasController::facturarDocumentoPorId(qint64 idVenta,
+                                                  std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return timbrado_->facturarDocumentoPorId(idVenta, std::move(seleccionInicial));
+}
+
+QCoro::Task<bool>
+HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen documento,
+                                              std::optional<qint64> idClienteReceptor,
+                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return timbrado_->iniciarFacturacion(std::move(documento), idClienteReceptor,
+                                         std::move(seleccionInicial));
+}
+
+QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen fila,
+                                                       std::optional<qint64> idClienteReceptor) {
+    return timbrado_->previaFactura(std::move(fila), idClienteReceptor);
+}
+
+bool HistorialVentasController::previaEnCurso() const {
+    return timbrado_->previaEnCurso();
 }
 
 void HistorialVentasController::alSoltarCarga_() {
