@@ -90,7 +90,7 @@ QCoro::Task<bool> previaFacturaConServidor(DatosTimbrarVenta datos, QString foli
 } // namespace
 
 VentaTimbradoService::VentaTimbradoService(AnfitrionTimbradoVenta anfitrion, QObject* parent)
-    : QObject(parent)
+    : Controlador(parent)
     , anfitrion_(std::move(anfitrion)) {}
 
 VentaTimbradoService::~VentaTimbradoService() = default;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "marco/controlador.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -33,7 +33,7 @@ struct AnfitrionTimbradoVenta {
 // cliente y empresa, lo que falta corregir, las listas del SAT, la revisión previa, la petición
 // de timbrado con su respuesta y el cobro que sigue a una venta a crédito. Lo usan el historial
 // (con su lista) y el editor de ventas (tras cobrar).
-class VentaTimbradoService : public QObject {
+class VentaTimbradoService : public Controlador {
     Q_OBJECT
 public:
     explicit VentaTimbradoService(AnfitrionTimbradoVenta anfitrion = {}, QObject* parent = nullptr);
