@@ -34,13 +34,13 @@ class QWidget;
 namespace nuvra {
 
 class BusquedaArticulosService;
-class VentaTimbradoService;
 class IndiceBusquedaArticulos;
 class PieCotizacionBloque;
 class VentaBorradorService;
 class VentaClienteBusquedaService;
 class VentaLineasService;
 class VentaPieCotizacionService;
+class VentaTimbradoService;
 struct AccionesPieCotizacion;
 struct VentaBorradorDatos;
 
