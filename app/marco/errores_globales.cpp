@@ -1,5 +1,7 @@
 #include "marco/errores_globales.h"
 
+#include "marco/alcance.h"
+
 #include <QDebug>
 #include <cxxabi.h>
 #include <memory>
@@ -63,6 +65,9 @@ QString textoDeExcepcion(std::exception_ptr e, const QString& sinTexto) {
         std::rethrow_exception(e);
     } catch (const std::exception& x) {
         return QString::fromUtf8(x.what());
+    } catch (const TrabajoCanceladoPorCierre&) {
+        // El dueño se cerró: nadie queda para leer un aviso.
+        return {};
     } catch (...) {
         return sinTexto;
     }
@@ -95,10 +100,12 @@ bool reportarErrorPlataforma(const ErrorCapturado& error) {
 }
 
 void reportarExcepcionUi(std::exception_ptr e, const QString& contexto) {
+    if (esCancelacionPorCierre(e)) return;
     reportarErrorUi(describirExcepcion(e, contexto));
 }
 
 bool reportarExcepcionPlataforma(std::exception_ptr e, const QString& origen) {
+    if (esCancelacionPorCierre(e)) return true;
     return reportarErrorPlataforma(describirExcepcion(e, origen));
 }
 

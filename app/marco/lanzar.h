@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marco/alcance.h"
 #include "marco/errores_globales.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ template <class T>
 QCoro::Task<> vigilar(QCoro::Task<T> tarea, QString origen) {
     try {
         co_await std::move(tarea);
+    } catch (const TrabajoCanceladoPorCierre&) {
+        // Su dueño se cerró mientras esperaba: es el "cancelado" del kit, no una falla.
     } catch (...) {
         reportarExcepcionPlataforma(std::current_exception(), origen);
     }
@@ -20,7 +23,7 @@ QCoro::Task<> vigilar(QCoro::Task<T> tarea, QString origen) {
 
 // Arranca una corrutina sin esperarla. La corrutina sigue viva aunque nadie guarde la
 // tarea; si termina con una excepción, esta va al gancho de errores de plataforma (la
-// consola) en lugar de perderse.
+// consola) en lugar de perderse. Si su dueño se cierra (ver Alcance), termina callada.
 template <class T>
 void lanzar(QCoro::Task<T>&& tarea, const QString& origen = {}) {
     detalle::vigilar<T>(std::move(tarea), origen);

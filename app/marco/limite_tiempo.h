@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marco/alcance.h"
+
 #include <QObject>
 #include <chrono>
 #include <memory>
@@ -58,6 +60,8 @@ QCoro::Task<T> conLimite(QCoro::Task<T> tarea, std::chrono::milliseconds limite)
     auto estado = std::make_shared<detalle::EstadoLimite<T>>();
     detalle::completar<T>(std::move(tarea), estado);
     if (!estado->hecho) {
+        // Si se cierra el alcance de quien espera, la espera termina ya (sin esperar el límite).
+        AlCerrarAlcance alCerrar([e = estado.get()] { Q_EMIT e->aviso.terminado(); });
         co_await qCoro(&estado->aviso, &AvisoTerminado::terminado, limite);
     }
     if (!estado->hecho) throw ErrorTiempoAgotado();

@@ -70,6 +70,9 @@ bool Registro::registradoInterno(std::type_index tipo, const QString& etiqueta) 
 void Registro::cerrar(Entrada& e) {
     if (e.objeto && !e.objeto->cerrado_) {
         e.objeto->cerrado_ = true;
+        // Antes de onClose: lo que esperaba se cancela con el objeto vivo, y lo que onClose
+        // arranque ya no se liga (corre hasta su final).
+        e.objeto->alcance_.cerrar();
         e.objeto->onClose();
     }
 }

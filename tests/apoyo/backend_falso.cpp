@@ -418,6 +418,8 @@ void BackendFalso::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
 void BackendFalso::escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool esHead) {
     switch (r.accion) {
     case RespuestaFalsa::Accion::callar:
+        // Quien la hizo la corta (una cancelación): se anota, que es lo que ve el servidor.
+        connect(socket, &QAbstractSocket::disconnected, this, [this] { ++cortadasPorElCliente_; });
         return;
     case RespuestaFalsa::Accion::cortar:
         socket->abort();

@@ -148,6 +148,8 @@ public:
     void olvidarPeticiones() { recibidas_.clear(); }
     // Los bytes de cuerpo de relleno que el servidor llegó a escribir.
     qint64 rellenoEnviado() const { return rellenoEnviado_; }
+    // Las conexiones de peticiones calladas que el cliente cerró antes de la respuesta.
+    int cortadasPorElCliente() const { return cortadasPorElCliente_; }
     // Gira el ciclo de eventos hasta haber recibido n peticiones en total.
     bool esperarPeticiones(int n, int limiteMs = 5000) const;
 
@@ -177,6 +179,7 @@ private:
     std::vector<Entrada> entradas_;
     QList<PeticionRecibida> recibidas_;
     qint64 rellenoEnviado_ = 0;
+    int cortadasPorElCliente_ = 0;
 };
 
 } // namespace nuvra::pruebas

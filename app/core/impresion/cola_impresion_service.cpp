@@ -1,5 +1,6 @@
 #include "core/impresion/cola_impresion_service.h"
 
+#include "marco/alcance.h"
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -156,11 +157,9 @@ QCoro::Task<> ColaImpresionService::imprimir_(TrabajoImpresionPtr t) {
             auto envio = t->canal->enviar(bloque);
             co_await std::move(envio);
             t->enviados = t->enviados.value() + 1;
-            if (const auto pausa = t->canal->pausa(); pausa.count() > 0) {
-                QTimer espera;
-                espera.setSingleShot(true);
-                espera.start(pausa);
-                co_await espera;
+            if (const auto intervalo = t->canal->pausa(); intervalo.count() > 0) {
+                auto espera = nuvra::pausa(intervalo);
+                co_await std::move(espera);
             }
         }
         if (t->cancelacionSolicitada.value()) {

@@ -73,9 +73,8 @@ QCoro::Task<bool> AppPermissionService::solicitarCamara() {
 }
 
 QCoro::Task<bool> AppPermissionService::solicitarCalendario() {
-    QPointer<AppPermissionService> yo(this);
     const bool completo = co_await solicitarPermiso_(PermisoSistema::calendarioCompleto);
-    if (completo || !yo) co_return completo;
+    if (completo) co_return completo;
     const bool escritura = co_await solicitarPermiso_(PermisoSistema::calendarioSoloEscritura);
     co_return escritura;
 }
@@ -118,18 +117,16 @@ QCoro::Task<> AppPermissionService::verificarPermisosAlAbrir() {
     permitirFallbackAjustes_ = false;
     ++revisionesAlAbrir_;
     instalarObservador_();
-    QPointer<AppPermissionService> yo(this);
     try {
         for (const QString& id : idsPermisosAVerificarAlAbrir()) {
             if (id == u"ubicacionSiempre") continue;
             auto tarea = pedirPorId_(id);
             co_await std::move(tarea);
-            if (!yo) co_return;
         }
     } catch (...) {
+        relanzarSiCierre();
         // Un pedido que falla termina la vuelta; la siguiente vuelta al primer plano reintenta.
     }
-    if (!yo) co_return;
     permitirFallbackAjustes_ = true;
     verificandoAlAbrir_ = false;
     co_await exigirUbicacionSiempreParaContinuar();

@@ -711,11 +711,9 @@ QCoro::Task<> AppSettingsService::sincronizarPreferenciasConServidor() {
     auto* api = buscarSiExiste<AuthApiService>();
     const auto* tokens = buscarSiExiste<AuthTokenProvider>();
     if (!api || !tokens || !tokens->tieneToken()) co_return;
-    QPointer<AppSettingsService> yo(this);
     QPointer<AuthApiService> cliente(api);
     try {
         const Json remotas = co_await api->obtenerPreferenciasUsuario();
-        if (!yo) co_return;
         if (remotas.is_object() && !remotas.empty()) {
             aplicarPreferenciasRemotas(remotas);
             co_return;
@@ -726,6 +724,7 @@ QCoro::Task<> AppSettingsService::sincronizarPreferenciasConServidor() {
         auto tarea = cliente->guardarPreferenciasUsuario(std::move(locales));
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         // Lo local sigue valiendo; el siguiente cambio vuelve a subir todo.
     }
 }

@@ -280,10 +280,9 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
 }
 
 QCoro::Task<> HojaTareasPendientes::cerrarTodoYSalir_() {
-    QPointer<HojaTareasPendientes> yo(this);
     auto pregunta = ShellNavSegura::descartarTodasConConfirmacion(this);
     const bool cerradas = co_await std::move(pregunta);
-    if (cerradas && yo) yo->cerrarCon({});
+    if (cerradas) cerrarCon({});
 }
 
 void HojaTareasPendientes::construirCuerpo_() {

@@ -231,24 +231,23 @@ void AppPhotoSlot::ponerVista_(Vista v) {
 }
 
 QCoro::Task<> AppPhotoSlot::cargarLocal_(std::uint64_t turno, QString ruta, QByteArray bytes, bool avif) {
-    QPointer<AppPhotoSlot> yo(this);
     const qreal dpr = devicePixelRatioF();
     const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
     auto tarea = decodificarImagenEnSegundoPlano(bytes, ruta, avif, destino);
     const ImagenDecodificada r = co_await std::move(tarea);
-    if (!yo || yo->turno_ != turno) co_return;
+    if (turno_ != turno) co_return;
     if (r.imagen.isNull()) {
         if (avif) {
             qDebug().noquote() << (bytes.isEmpty() ? QStringLiteral(u"AppPhotoSlot AVIF file falló: ")
                                                    : QStringLiteral(u"AppPhotoSlot AVIF memory falló: ")) +
                                       r.error;
         }
-        yo->ponerVista_(avif ? Vista::indicadorAvif : Vista::placeholder);
+        ponerVista_(avif ? Vista::indicadorAvif : Vista::placeholder);
         co_return;
     }
-    yo->imagen_ = r.imagen;
-    yo->imagen_.setDevicePixelRatio(dpr);
-    yo->ponerVista_(Vista::imagen);
+    imagen_ = r.imagen;
+    imagen_.setDevicePixelRatio(dpr);
+    ponerVista_(Vista::imagen);
 }
 
 QCoro::Task<> AppPhotoSlot::cargarRemota_(std::uint64_t turno, QString url) {

@@ -493,7 +493,6 @@ void DescripcionArticuloEditor::insertarEmbed(const QString& url) {
 
 QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArray bytes, QString nombre) {
     if (bytes.isEmpty()) co_return QString();
-    QPointer<DescripcionArticuloEditor> yo(this);
     if (bytes.size() > limiteImagen) {
         AppSnackbar::desdeContexto(this, QStringLiteral("La imagen supera 5 MB. Elige otra mas pequena."),
                                    QStringLiteral("Imagen"));
@@ -508,9 +507,9 @@ QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArra
         auto tarea = op_.subirImagen(bytes, nombre);
         url = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = true;
     }
-    if (!yo) co_return QString();
     subiendoImagen_ = false;
     barraSubida_->hide();
     if (fallo) {
@@ -522,7 +521,6 @@ QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArra
 }
 
 QCoro::Task<> DescripcionArticuloEditor::insertarImagenDesdeOrigen(QString origen) {
-    QPointer<DescripcionArticuloEditor> yo(this);
     QString url;
     if (origen.startsWith(QLatin1String("http://")) || origen.startsWith(QLatin1String("https://"))) {
         url = origen;
@@ -540,19 +538,18 @@ QCoro::Task<> DescripcionArticuloEditor::insertarImagenDesdeOrigen(QString orige
         // Un archivo del equipo: solo sube si de verdad es una imagen (el aviso dice por qué no).
         auto lectura = leerImagenElegida(origen, QStringLiteral("Imagen"));
         const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-        if (!yo || !imagen) co_return;
+        if (!imagen) co_return;
         const QString nombre = imagen->nombre.trimmed();
         auto tarea = subirImagenDesdeOrigen(imagen->bytes, nombre.isEmpty() ? QStringLiteral("descripcion.jpg") : nombre);
         url = co_await std::move(tarea);
     }
-    if (!yo || url.trimmed().isEmpty()) co_return;
+    if (url.trimmed().isEmpty()) co_return;
     insertarEmbed(url.trimmed());
 }
 
 QCoro::Task<> DescripcionArticuloEditor::elegirYSubirImagen(bool camara) {
-    QPointer<DescripcionArticuloEditor> yo(this);
     const auto elegido = co_await seleccionarImagen(camara ? OrigenImagen::camara : OrigenImagen::galeria);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     auto tarea = insertarImagenDesdeOrigen(elegido->ruta);
     co_await std::move(tarea);
 }
@@ -616,16 +613,16 @@ QCoro::Task<> DescripcionArticuloEditor::pegarConFormato() {
 
 QCoro::Task<> DescripcionArticuloEditor::pulsarGuardar() {
     if (!op_.alGuardar || guardando_) co_return;
-    QPointer<DescripcionArticuloEditor> yo(this);
     guardando_ = true;
     actualizarBotonGuardar();
     std::exception_ptr error;
     try {
         co_await op_.alGuardar();
     } catch (...) {
+        relanzarSiCierre();
         error = std::current_exception();
     }
-    if (yo) {
+    {
         if (!error) {
             hayCambiosLocales_ = false;
             visual_->setFocus();

@@ -1,6 +1,7 @@
 #include "core/ui/dialogo_kit.h"
 
 #include "core/ui/app_snackbar.h"
+#include "marco/alcance.h"
 #include "marco/lanzar.h"
 
 #include <QAbstractSpinBox>
@@ -173,6 +174,12 @@ QCoro::Task<std::any> DialogoKit::abrirYEsperar(DialogoKit* dialogo) {
     dialogo->show();
     dialogo->raise();
     if (dialogo->isWindow()) dialogo->activateWindow();
+    // Si se cierra el alcance de quien lo espera (su pantalla o su controlador), el diálogo
+    // se rechaza: la espera termina sin valor y con ella la corrutina cancelada.
+    if (alcanceEnCursoCerrando()) dialogo->cerrarCon({});
+    AlCerrarAlcance alCerrar([d] {
+        if (d) d->cerrarCon({});
+    });
     if (!estado->terminado) co_await qCoro(estado.get(), &Estado::listo);
     if (d) d->deleteLater();
     co_return estado->resultado;

@@ -301,7 +301,6 @@ void VisorImagenDialogo::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<> VisorImagenDialogo::cargarImagen_() {
-    QPointer<VisorImagenDialogo> yo(this);
     const QString url = url_;
     std::exception_ptr fallo;
     try {
@@ -316,19 +315,18 @@ QCoro::Task<> VisorImagenDialogo::cargarImagen_() {
         auto tarea2 = decodificarImagenEnSegundoPlano(bytes, {}, false);
         const ImagenDecodificada img = co_await std::move(tarea2);
         if (img.imagen.isNull()) throw std::runtime_error(img.error.toStdString());
-        if (!yo) co_return;
-        yo->area_->ponerImagen(img.imagen);
-        yo->cargando_->hide();
-        yo->estadoImagen_ = QStringLiteral("imagen");
+        area_->ponerImagen(img.imagen);
+        cargando_->hide();
+        estadoImagen_ = QStringLiteral("imagen");
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     qDebug().noquote() << QStringLiteral(u"VisorImagen: no cargó ") + url + u' ' + textoError(fallo);
-    yo->cargando_->hide();
-    yo->rota_->show();
-    yo->estadoImagen_ = QStringLiteral("fallo");
+    cargando_->hide();
+    rota_->show();
+    estadoImagen_ = QStringLiteral("fallo");
 }
 
 void VisorImagenDialogo::cerrar_() {

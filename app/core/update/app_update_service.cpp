@@ -280,10 +280,8 @@ QCoro::Task<bool> AppUpdateService::consultarVersionRemota_() {
     p.cabeceras.poner(QStringLiteral("Pragma"), QStringLiteral("no-cache"));
     p.cabeceras.poner(QStringLiteral("Accept"), QStringLiteral("application/json,text/plain,*/*"));
 
-    QPointer<AppUpdateService> yo(this);
     auto tarea = pedirDelServidorDeActualizacion(cliente_, p);
     const RespuestaHttp r = co_await std::move(tarea);
-    if (!yo) co_return false;
 
     std::optional<Json> mapa;
     if (r.esJson() && r.json().is_object()) {
@@ -327,9 +325,7 @@ QCoro::Task<bool> AppUpdateService::consultarVersionRemota_() {
 }
 
 QCoro::Task<> AppUpdateService::comprobarYOfrecerSiCorresponde(bool forzar) {
-    QPointer<AppUpdateService> yo(this);
     const bool hay = co_await comprobar(forzar);
-    if (!yo) co_return;
     if (hay) {
         co_await actualizarAhora();
     } else {
@@ -345,14 +341,14 @@ QCoro::Task<> AppUpdateService::actualizarAhora() {
     if (predescargando.value()) co_return;
     auto espera = std::make_shared<EsperaCompartida>();
     esperaActualizacion_ = espera;
-    QPointer<AppUpdateService> yo(this);
     std::exception_ptr fallo;
     try {
         co_await predescargarYActualizar_();
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (yo && esperaActualizacion_ == espera) esperaActualizacion_.reset();
+    if (esperaActualizacion_ == espera) esperaActualizacion_.reset();
     espera->completar(!fallo);
     if (fallo) std::rethrow_exception(fallo);
 }
@@ -436,7 +432,6 @@ QCoro::Task<> AppUpdateService::ofrecerInstalarWindows_() {
     if (dialogoAbierto_) co_return;
     dialogoAbierto_ = true;
     auto instalador = InstaladorActualizacion::actual();
-    QPointer<AppUpdateService> yo(this);
     bool aceptar = false;
     try {
         const QString texto =
@@ -448,9 +443,9 @@ QCoro::Task<> AppUpdateService::ofrecerInstalarWindows_() {
                                           QStringLiteral("Actualizar ahora"), QStringLiteral("Más tarde"));
         aceptar = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         aceptar = false;
     }
-    if (!yo) co_return;
     dialogoAbierto_ = false;
     if (!aceptar) {
         predescargaLista = false;

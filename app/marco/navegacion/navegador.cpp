@@ -1,5 +1,7 @@
 #include "marco/navegacion/navegador.h"
 
+#include "marco/alcance.h"
+
 #include "marco/errores_globales.h"
 #include "marco/navegacion/ruta.h"
 #include "marco/reactivo.h"
@@ -198,6 +200,8 @@ void Navegador::quitar(RutaAbierta& r, const QVariant& resultado) {
         // siguiente vuelta del ciclo.
         r.pagina->hide();
         if (pila_) pila_->removeWidget(r.pagina);
+        // Lo que la página y sus partes esperan se cancela ya, con todo vivo.
+        cerrarAlcancesDe(r.pagina);
         r.pagina->deleteLater();
         // Sus partes reactivas se van ya: quitar los controladores de la ruta cambia lo que
         // leen, y un redibujo programado correría antes del borrado sobre controladores idos.

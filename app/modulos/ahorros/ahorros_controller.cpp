@@ -99,20 +99,17 @@ bool AhorrosController::puedeMutar() {
 }
 
 QCoro::Task<> AhorrosController::cargar() {
-    QPointer<AhorrosController> yo(this);
     cargando = true;
     // El historial solo se recarga si ya se creó (al mostrar su pestaña).
     if (auto* historial = AhorrosHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
     try {
         auto espera = api_.resumen();
         const ResumenAhorro r = co_await std::move(espera);
-        if (!yo || cerrado()) co_return;
         resumen = r;
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo && !cerrado()) cargando = false;
+        if (!cerrado()) cargando = false;
         throw;
     }
     cargando = false;
@@ -197,7 +194,6 @@ QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
 }
 
 QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
-    QPointer<AhorrosController> yo(this);
     ocupado = true;
     bool hecho = false;
     try {
@@ -210,19 +206,18 @@ QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosO
                                                   r.nota, std::nullopt, r.comprobante, llave));
         const CintaAhorro cinta = co_await espera;
         hecho = true;
-        if (!yo || cerrado()) co_return true;
         AppSnackbar::banner(kTituloListaAhorros, cinta.aviso && !cinta.aviso->trimmed().isEmpty()
                                                      ? *cinta.aviso
                                                      : QStringLiteral(u"Depósito registrado"));
         auto recarga = cargar();
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo && !cerrado()) ocupado = false;
+        if (!cerrado()) ocupado = false;
         throw;
     }
-    if (yo && !cerrado()) ocupado = false;
+    if (!cerrado()) ocupado = false;
     co_return hecho;
 }
 

@@ -121,11 +121,9 @@ QString DatosEmpresaController::nombreMostrado_() const {
 }
 
 QCoro::Task<> DatosEmpresaController::cargarPermisosUsuario_() {
-    QPointer<DatosEmpresaController> yo(this);
     std::exception_ptr fallo;
     try {
         const PerfilUsuario perfil = co_await auth_.obtenerPerfil();
-        if (!yo || yo->cerrado()) co_return;
         rolUsuario = perfil.rol.trimmed().toUpper();
         const AppCapacidades caps = CapacidadesService::deSesion(rolUsuario.value());
         const bool admin = caps.rol().trimmed().toUpper() == kAdministrador;
@@ -133,18 +131,17 @@ QCoro::Task<> DatosEmpresaController::cargarPermisosUsuario_() {
         esAdministrador = admin;
         if (!caps.puedeVerDatosEmpresa()) cerrarSinPermiso_();
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (fallo && yo) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(fallo));
+    if (fallo) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(fallo));
 }
 
 QCoro::Task<> DatosEmpresaController::cargarDatosEmpresa() {
-    QPointer<DatosEmpresaController> yo(this);
     cargando = true;
     std::exception_ptr fallo;
     try {
         const QList<Empresa> lista = co_await api_.listarEmpresas();
-        if (!yo) co_return;
         empresasNegocio = lista;
         if (!lista.isEmpty()) {
             auto* contexto = buscarSiExiste<EmpresaContextoService>();
@@ -161,9 +158,9 @@ QCoro::Task<> DatosEmpresaController::cargarDatosEmpresa() {
             if (contexto) co_await contexto->cargarEmpresas(true);
         }
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(fallo));
     cargando = false;
 }
@@ -242,7 +239,6 @@ QCoro::Task<> DatosEmpresaController::guardar() {
         AppSnackbar::banner(QStringLiteral(u"Validación"), kTelefonoInvalido);
         co_return;
     }
-    QPointer<DatosEmpresaController> yo(this);
     guardando = true;
     Empresa d;
     d.nombreEmpresa = nombre.value().trimmed();
@@ -281,7 +277,6 @@ QCoro::Task<> DatosEmpresaController::guardar() {
             auto tarea2 = api_.actualizarEmpresaPorId(id, std::move(d), std::move(credenciales));
             r = co_await std::move(tarea2);
         }
-        if (!yo) co_return;
         aplicarEmpresa_(r);
         apiKeyNueva = QString();
         secretNuevo = QString();
@@ -290,9 +285,9 @@ QCoro::Task<> DatosEmpresaController::guardar() {
             co_await contexto->cargarEmpresas(true);
         AppSnackbar::banner(QStringLiteral("Datos empresa"), QStringLiteral("Datos guardados correctamente"));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(fallo));
     guardando = false;
 }
@@ -307,12 +302,11 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
         AppSnackbar::banner(QStringLiteral(u"Validación"), kTelefonoInvalido);
         co_return;
     }
-    QPointer<DatosEmpresaController> yo(this);
     const std::optional<ArchivoElegido> archivo = co_await seleccionarImagenGaleria();
-    if (!yo || !archivo) co_return;
+    if (!archivo) co_return;
     auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Logo"));
     const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!yo || !imagen) co_return;
+    if (!imagen) co_return;
     subiendoLogo = true;
     const qint64 id = idEmpresaEditada.value();
     std::exception_ptr fallo;
@@ -325,14 +319,13 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
             auto tarea2 = api_.subirLogoEmpresaPorId(id, imagen->ruta);
             r = co_await std::move(tarea2);
         }
-        if (!yo) co_return;
         aplicarEmpresa_(r);
         persistirCacheLocal_();
         AppSnackbar::banner(QStringLiteral("Logo"), QStringLiteral("Logotipo actualizado correctamente"));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(fallo));
     subiendoLogo = false;
 }
@@ -349,16 +342,13 @@ QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa() {
                             QStringLiteral("Indica el nombre de la nueva empresa"));
         co_return;
     }
-    QPointer<DatosEmpresaController> yo(this);
     guardando = true;
     std::exception_ptr otro;
     try {
         auto tarea = api_.crearEmpresa(nombreNueva);
         const Empresa creada = co_await std::move(tarea);
-        if (!yo) co_return;
         nombreNuevaEmpresa = QString();
         co_await cargarDatosEmpresa();
-        if (!yo) co_return;
         if (creada.idEmpresa)
             for (const Empresa& e : empresasNegocio.value())
                 if (e.idEmpresa == creada.idEmpresa) {
@@ -368,11 +358,12 @@ QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa() {
         AppSnackbar::banner(QStringLiteral("Empresa"),
                             QStringLiteral("Empresa creada (sin productos ni ventas)"));
     } catch (const ErrorHttp&) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(std::current_exception()));
+        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(std::current_exception()));
     } catch (...) {
+        relanzarSiCierre();
         otro = std::current_exception();
     }
-    if (yo) guardando = false;
+    guardando = false;
     // Lo que no es una petición fallida es un defecto: va al manejador global.
     if (otro) std::rethrow_exception(otro);
 }
@@ -427,7 +418,6 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
                             QStringLiteral(u"Solo administradores pueden probar la conexión"));
         co_return;
     }
-    QPointer<DatosEmpresaController> yo(this);
     probandoConexion = true;
     // La prueba es de la empresa que muestra el formulario, no de la activa.
     const qint64 id = idEmpresaEditada.value();
@@ -437,7 +427,6 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
             api_.probarFacturacion(apiKeyNueva.value(), urlAmbienteSeleccionado_(), secretNuevo.value(),
                                    id >= 1 ? std::optional<qint64>(id) : std::nullopt);
         const Json r = co_await std::move(tarea);
-        if (!yo) co_return;
         const bool ok =
             r.is_object() && r.contains("ok") && r.at("ok").is_boolean() && r.at("ok").get<bool>();
         QString mensaje = textoMiembro(r, "mensaje").value_or(QStringLiteral("Sin mensaje del servidor"));
@@ -454,9 +443,9 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
         AppSnackbar::banner(ok ? QStringLiteral("Conexión OK") : QStringLiteral(u"Conexión falló"), mensaje,
                             op);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) AppSnackbar::banner(QStringLiteral(u"Conexión falló"), textoFalla_(fallo));
     probandoConexion = false;
 }
@@ -467,7 +456,6 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
                             QStringLiteral("Solo administradores pueden borrar credenciales"));
         co_return;
     }
-    QPointer<DatosEmpresaController> yo(this);
     auto tarea = ConfirmacionDialogo::mostrar(
         QStringLiteral(
             "Se quitarán la API Key y el secret guardados en la base de datos. El servidor usará las "
@@ -475,7 +463,7 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
         QStringLiteral("Borrar"), QStringLiteral("Borrar credenciales API"),
         ConfirmacionDialogo::opcionesDestructivas());
     const bool borrar = co_await std::move(tarea);
-    if (!yo || !borrar) co_return;
+    if (!borrar) co_return;
     guardando = true;
     // Se borran las de la empresa que muestra el formulario, no las de la activa.
     const qint64 id = idEmpresaEditada.value();
@@ -483,16 +471,16 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
     try {
         const Empresa r =
             co_await api_.borrarCredencialesFacturacion(id >= 1 ? std::optional<qint64>(id) : std::nullopt);
-        if (!yo) co_return;
         aplicarEmpresa_(r);
         AppSnackbar::banner(QStringLiteral(u"Facturación"),
                             QStringLiteral("Credenciales eliminadas de la base de datos"));
     } catch (const ErrorHttp&) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(std::current_exception()));
+        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(std::current_exception()));
     } catch (...) {
+        relanzarSiCierre();
         otro = std::current_exception();
     }
-    if (yo) guardando = false;
+    guardando = false;
     if (otro) std::rethrow_exception(otro);
 }
 
@@ -524,7 +512,6 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
                                         textoTipoCuentaFacturacion(tipo).toLower());
         co_return;
     }
-    QPointer<DatosEmpresaController> yo(this);
     enviandoDatos = true;
     std::exception_ptr fallo;
     try {
@@ -536,9 +523,9 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
         AppSnackbar::banner(QStringLiteral("WhatsApp"),
                             QStringLiteral("Seleccione WhatsApp y el chat del cliente."));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) AppSnackbar::banner(titulo, textoDeExcepcion(fallo, QStringLiteral("Error desconocido")));
     enviandoDatos = false;
 }

@@ -624,9 +624,8 @@ DatosEmpresaPantalla::elegirCuentaFacturacion(QWidget* contexto) {
 }
 
 QCoro::Task<> DatosEmpresaPantalla::enviarDatosFacturacion_() {
-    QPointer<DatosEmpresaPantalla> yo(this);
     const std::optional<TipoCuentaFacturacion> tipo = co_await elegirCuentaFacturacion(this);
-    if (!yo || !tipo || !c_) co_return;
+    if (!tipo || !c_) co_return;
     co_await c_->enviarDatosFacturacionPorWhatsApp(*tipo);
 }
 

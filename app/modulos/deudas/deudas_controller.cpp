@@ -230,30 +230,26 @@ bool DeudasController::puedeEliminar(const TitularCxp& t) {
 }
 
 QCoro::Task<> DeudasController::cargar() {
-    QPointer<DeudasController> yo(this);
     cargando = true;
     // El historial solo se recarga si ya se creó (al mostrar su pestaña), sin esperarlo.
     if (auto* historial = DeudasHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
     try {
         auto espera = api_.resumen();
         const ResumenCxp r = co_await std::move(espera);
-        if (!yo || cerrado()) co_return;
         resumen = r;
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo && !cerrado()) cargando = false;
+        if (!cerrado()) cargando = false;
         throw;
     }
     cargando = false;
 }
 
 QCoro::Task<> DeudasController::agregarDeuda() {
-    QPointer<DeudasController> yo(this);
     auto hoja = dialogos.aQuien(puedeListarProveedores());
     const std::optional<bool> proveedor = co_await std::move(hoja);
-    if (!proveedor || !yo || cerrado()) co_return;
+    if (!proveedor || cerrado()) co_return;
     std::optional<qint64> id;
     if (*proveedor) {
         auto espera = elegirProveedor_();
@@ -262,22 +258,20 @@ QCoro::Task<> DeudasController::agregarDeuda() {
         auto espera = elegirAcreedor_();
         id = co_await std::move(espera);
     }
-    if (!id || !yo || cerrado()) co_return;
+    if (!id || cerrado()) co_return;
     auto abrir = abrirCinta(*proveedor ? TipoTitularCxp::proveedor : TipoTitularCxp::acreedor, *id);
     co_await std::move(abrir);
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
-    QPointer<DeudasController> yo(this);
     QList<Proveedor> proveedores;
     try {
         auto espera = buscar<ApiProveedorService>().obtenerProveedores(false);
         proveedores = co_await std::move(espera);
     } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
         co_return std::nullopt;
     }
-    if (!yo || cerrado()) co_return std::nullopt;
     QList<Proveedor> visibles;
     for (const Proveedor& p : proveedores)
         if (p.idProveedor && p.eliminadoProveedor != u"S") visibles << p;
@@ -294,23 +288,20 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
-    QPointer<DeudasController> yo(this);
     QList<AcreedorCxp> acreedores;
     try {
         auto espera = api_.acreedores();
         acreedores = co_await std::move(espera);
     } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
         co_return std::nullopt;
     }
-    if (!yo || cerrado()) co_return std::nullopt;
     QList<OpcionTitular> opciones;
     for (const AcreedorCxp& a : acreedores)
         opciones << OpcionTitular{a.idAcreedor, a.nombre, a.telefono};
     auto dialogo = dialogos.elegirTitular(QStringLiteral("Otra persona o negocio"), std::move(opciones),
                                           QStringLiteral("Nueva persona o negocio"));
     const std::optional<qint64> elegido = co_await std::move(dialogo);
-    if (!yo || cerrado()) co_return std::nullopt;
     if (elegido && *elegido == -1) {
         auto crear = crearAcreedor_();
         const std::optional<qint64> nuevo = co_await std::move(crear);
@@ -378,7 +369,6 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Espera a que termine el cambio en curso"));
         co_return false;
     }
-    QPointer<DeudasController> yo(this);
     abonando = true;
     bool hecho = false;
     try {
@@ -391,17 +381,16 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
                                                               r.fuente, r.nota, std::nullopt, r.comprobante, llave));
         co_await espera;
         hecho = true;
-        if (!yo || cerrado()) co_return true;
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
         auto recarga = cargar();
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo && !cerrado()) abonando = false;
+        if (!cerrado()) abonando = false;
         throw;
     }
-    if (yo && !cerrado()) abonando = false;
+    if (!cerrado()) abonando = false;
     co_return hecho;
 }
 
@@ -411,7 +400,6 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
         co_return false;
     }
     if (!vista) co_return false;
-    QPointer<DeudasController> yo(this);
     const QStringList parametros{QStringLiteral("Eliminar deuda en ceros"),
                                  QLatin1Char('#') + QString::number(titular.idTitular) + QLatin1Char(' ') +
                                      titular.nombre};
@@ -423,12 +411,12 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
     auto pin = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
                                                 QStringLiteral(u"Eliminar deuda · PIN"));
     const bool autorizado = co_await std::move(pin);
-    if (!autorizado || !yo || cerrado()) co_return false;
+    if (!autorizado || cerrado()) co_return false;
     try {
         auto espera = api_.ocultarAcreedor(titular.idTitular);
         co_await std::move(espera);
     } catch (const ErrorHttp& e) {
-        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
         co_return false;
     }
     AppSnackbar::banner(kTituloListaDeudas, titular.nombre + QStringLiteral(" eliminado"));

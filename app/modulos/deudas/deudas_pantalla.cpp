@@ -431,11 +431,9 @@ void DeudasPantalla::soltar_() {
 }
 
 QCoro::Task<> DeudasPantalla::terminarDeslizar_(TitularCxp titular) {
-    QPointer<DeudasPantalla> yo(this);
     esperandoPin_ = true;
     auto pregunta = c_.eliminarEnCeros(titular);
     const bool eliminado = co_await std::move(pregunta);
-    if (!yo) co_return;
     esperandoPin_ = false;
     // Con "no" la tarjeta vuelve a su lugar; con "sí" se va de la lista.
     soltar_();

@@ -39,16 +39,15 @@ void SesionesDispositivosController::onInit() {
 }
 
 QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
-    QPointer<SesionesDispositivosController> yo(this);
     const quint64 esta = ++cargaActual_;
     cargando = true;
     try {
         auto tarea = buscar<ApiMonitoreoService>().listarSesionesActivas();
         QList<Json> lista = co_await std::move(tarea);
-        if (!yo || esta != cargaActual_) co_return;
+        if (esta != cargaActual_) co_return;
         sesiones = std::move(lista);
     } catch (const std::exception& e) {
-        if (!yo || esta != cargaActual_) co_return;
+        if (esta != cargaActual_) co_return;
         const QString mensaje = QStringLiteral("No se pudieron cargar: ") + textoFalloSesiones(e);
         AppSnackbar::banner(kTituloSesiones, mensaje);
     }
@@ -56,7 +55,6 @@ QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
 }
 
 QCoro::Task<> SesionesDispositivosController::cerrarSesionRemota(Json sesion) {
-    QPointer<SesionesDispositivosController> yo(this);
     const QString id = idSesion(sesion);
     if (id.isEmpty()) co_return;
     const QString origen = OrigenCliente::etiquetaUi(textoNoVacioSesion(sesion, "origenCliente"));
@@ -67,25 +65,22 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionRemota(Json sesion) {
     const QString tituloDialogo = QStringLiteral("Cerrar sesión");
     auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
     const bool si = co_await std::move(dialogo);
-    if (!si || !yo) co_return;
+    if (!si) co_return;
     try {
         auto tarea = buscar<ApiMonitoreoService>().cerrarSesionRemota(id);
         co_await std::move(tarea);
-        if (!yo) co_return;
         QList<Json> quedan;
         for (const Json& s : sesiones.value())
             if (idSesion(s) != id) quedan.append(s);
         sesiones = std::move(quedan);
         AppSnackbar::banner(kTituloSesiones, QStringLiteral("Sesión cerrada"));
     } catch (const std::exception& e) {
-        if (!yo) co_return;
         const QString mensaje = QStringLiteral("No se pudo cerrar: ") + textoFalloSesiones(e);
         AppSnackbar::banner(kTituloSesiones, mensaje);
     }
 }
 
 QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
-    QPointer<SesionesDispositivosController> yo(this);
     const QString pregunta = QStringLiteral(
         "Se cerrarán las sesiones sin actividad reciente (incluye tokens viejos que nunca reportaron "
         "actividad). Las que están Online ahora se conservan.");
@@ -93,19 +88,16 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
     const QString tituloDialogo = QStringLiteral("Cerrar sesiones inactivas");
     auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
     const bool si = co_await std::move(dialogo);
-    if (!si || !yo) co_return;
+    if (!si) co_return;
     try {
         auto tarea = buscar<ApiMonitoreoService>().cerrarSesionesInactivas();
         const int cerradas = co_await std::move(tarea);
-        if (!yo) co_return;
         auto recarga = cargarSesiones();
         co_await std::move(recarga);
-        if (!yo) co_return;
         const QString mensaje =
             QStringLiteral("Se cerraron ") + QString::number(cerradas) + QStringLiteral(" sesión(es) inactiva(s)");
         AppSnackbar::banner(kTituloSesiones, mensaje);
     } catch (const std::exception& e) {
-        if (!yo) co_return;
         const QString mensaje = QStringLiteral("No se pudieron limpiar: ") + textoFalloSesiones(e);
         AppSnackbar::banner(kTituloSesiones, mensaje);
     }

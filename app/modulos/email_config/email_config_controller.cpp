@@ -55,7 +55,6 @@ QString EmailConfigController::conPistaApiKey(const QString& texto) {
 }
 
 QCoro::Task<> EmailConfigController::cargar() {
-    QPointer<EmailConfigController> yo(this);
     cargando = true;
     estado = QString();
     // La llave recordada es de la empresa que la cargó: con otra empresa se olvida, para no
@@ -69,7 +68,6 @@ QCoro::Task<> EmailConfigController::cargar() {
     try {
         auto tarea = buscar<ApiEmailService>().obtenerConfiguracion();
         const std::optional<ConfigEmail> cfg = co_await std::move(tarea);
-        if (!yo) co_return;
         if (cfg) {
             baseUrlCtrl.ponerTexto(cfg->baseUrl.isEmpty() ? ConfigEmail::baseUrlPredeterminada()
                                                           : cfg->baseUrl);
@@ -82,7 +80,6 @@ QCoro::Task<> EmailConfigController::cargar() {
             activo = cfg->activo;
         }
     } catch (const std::exception&) {
-        if (!yo) co_return;
         estado = QStringLiteral("No se pudo cargar la configuración");
     }
     cargando = false;
@@ -105,7 +102,6 @@ ConfigEmail EmailConfigController::desdeFormulario() const {
 
 QCoro::Task<> EmailConfigController::guardar() {
     if (guardando.value()) co_return;
-    QPointer<EmailConfigController> yo(this);
     const ConfigEmail c = desdeFormulario();
     if (c.userEmail.isEmpty() || !c.userEmail.contains(QLatin1Char('@'))) {
         estado = QStringLiteral("Indica el email de login del canal");
@@ -120,13 +116,11 @@ QCoro::Task<> EmailConfigController::guardar() {
     try {
         auto tarea = buscar<ApiEmailService>().guardarConfiguracion(c);
         const ConfigEmail vuelta = co_await std::move(tarea);
-        if (!yo) co_return;
         llaveRecordada_ = vuelta.apiKey == mascara ? c.apiKey : vuelta.apiKey;
         apiKeyCtrl.ponerTexto(vuelta.apiKey);
         estado = QStringLiteral("Configuración guardada");
         AppSnackbar::banner(kTituloCorreo, QStringLiteral("Configuración guardada"));
     } catch (const std::exception&) {
-        if (!yo) co_return;
         estado = QStringLiteral("Error al guardar");
         AppSnackbar::banner(kTituloCorreo, QStringLiteral("No se pudo guardar"));
     }
@@ -135,7 +129,6 @@ QCoro::Task<> EmailConfigController::guardar() {
 
 QCoro::Task<> EmailConfigController::probar() {
     if (probando.value()) co_return;
-    QPointer<EmailConfigController> yo(this);
     const QString to = probarToCtrl.texto().trimmed();
     if (!to.contains(QLatin1Char('@'))) {
         estado = QStringLiteral("Indica un email de prueba");
@@ -148,12 +141,10 @@ QCoro::Task<> EmailConfigController::probar() {
         if (llaveUsable(c.apiKey)) {
             auto escritura = buscar<ApiEmailService>().guardarConfiguracion(c);
             co_await std::move(escritura);
-            if (!yo) co_return;
             llaveRecordada_ = c.apiKey;
         }
         auto tarea = buscar<ApiEmailService>().probarEnvio(to, plantillaBienvenidaCtrl.texto().trimmed());
         const ResultadoPruebaEmail r = co_await std::move(tarea);
-        if (!yo) co_return;
         // El servidor puede repetir la llave en su respuesta: sale tapada.
         const QString respuesta = taparSecretos(r.mensaje, {apiKeyCtrl.texto().trimmed(), llaveRecordada_});
         QString linea = respuesta;
@@ -161,7 +152,6 @@ QCoro::Task<> EmailConfigController::probar() {
         estado = linea;
         AppSnackbar::banner(kTituloCorreo, respuesta);
     } catch (const std::exception&) {
-        if (!yo) co_return;
         estado = QStringLiteral("No se pudo encolar la prueba");
         AppSnackbar::banner(kTituloCorreo, QStringLiteral("Falló el envío de prueba"));
     }

@@ -709,10 +709,9 @@ QCoro::Task<> EtiquetasTabla::editarEnMovil(qint64 id) {
     connect(campo, &QLineEdit::returnPressed, d, aceptarTexto);
     campo->selectAll();
     QTimer::singleShot(0, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
-    QPointer<EtiquetasTabla> yo(this);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    if (!yo || !yo->ctrl_ || !r.has_value()) co_return;
-    yo->ctrl_->fijarCopias(id, std::any_cast<int>(r));
+    if (!ctrl_ || !r.has_value()) co_return;
+    ctrl_->fijarCopias(id, std::any_cast<int>(r));
 }
 
 } // namespace nuvra

@@ -281,7 +281,6 @@ void FlotaAsignacionesTab::abrirDesplegable(int fila, const QRect& caja) {
 }
 
 QCoro::Task<> FlotaAsignacionesTab::confirmarLiberar_(qint64 idUnidad, QString nombre) {
-    QPointer<FlotaAsignacionesTab> yo(this);
     ConfirmacionDialogo::Opciones op;
     op.context = this;
     op.nombreConfirmar = QStringLiteral("confirmarDejarLibre");
@@ -291,8 +290,8 @@ QCoro::Task<> FlotaAsignacionesTab::confirmarLiberar_(qint64 idUnidad, QString n
                      "le asignes un chofer."),
         QStringLiteral("Dejar libre"), QStringLiteral("Dejar unidad libre"), op);
     const bool si = co_await std::move(tarea);
-    if (!si || !yo) co_return;
-    co_await yo->c_.liberarUnidad(idUnidad);
+    if (!si) co_return;
+    co_await c_.liberarUnidad(idUnidad);
 }
 
 } // namespace nuvra

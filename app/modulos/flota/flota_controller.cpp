@@ -92,32 +92,24 @@ void FlotaController::onClose() {
 // --- Cargas ---
 
 QCoro::Task<> FlotaController::cargarSegunPermisos_(bool conUsuarios) {
-    QPointer<FlotaController> yo(this);
     co_await refrescarCapacidades_();
-    if (!yo) co_return;
     if (veUnidadesFlota()) {
         co_await cargarUnidades();
-        if (!yo) co_return;
         if (conUsuarios) {
             co_await cargarUsuarios_();
-            if (!yo) co_return;
         }
     }
     if (tieneFlota("acc.flota.asignar")) {
         co_await cargarAsignaciones();
-        if (!yo) co_return;
     }
     if (puedeHoja()) {
         co_await cargarHoja();
-        if (!yo) co_return;
     }
 }
 
 QCoro::Task<> FlotaController::bootstrap_() {
-    QPointer<FlotaController> yo(this);
     auto carga = cargarSegunPermisos_(true);
     co_await std::move(carga);
-    if (!yo) co_return;
     // El chip de inicio de quien no administra unidades: el índice 2 es "Recorridos" para quien
     // asigna y el 0 es "Hoja del día" para quien no.
     if (!tieneFlota("pag.flota.unidades") && puedeHoja()) indiceTab = tieneFlota("acc.flota.asignar") ? 2 : 0;
@@ -125,10 +117,8 @@ QCoro::Task<> FlotaController::bootstrap_() {
 
 QCoro::Task<> FlotaController::refrescar() {
     // Sin usuarios ni detalle, y el chip se queda donde está.
-    QPointer<FlotaController> yo(this);
     auto carga = cargarSegunPermisos_(false);
     co_await std::move(carga);
-    if (!yo) co_return;
     if (veUnidadesFlota() && idUnidadRecorridos.value()) {
         auto recorridosUnidad = cargarRecorridos();
         co_await std::move(recorridosUnidad);
@@ -140,17 +130,15 @@ void FlotaController::ponerCargando_() {
 }
 
 QCoro::Task<> FlotaController::cargarUnidades() {
-    QPointer<FlotaController> yo(this);
     const quint64 gen = ++genUnidades_;
     cargandoUnidades_ = true;
     ponerCargando_();
     try {
         auto tarea = api.listarUnidades();
         QList<Json> lista = co_await std::move(tarea);
-        if (!yo) co_return;
         if (gen == genUnidades_) unidades = std::move(lista);
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         if (gen == genUnidades_)
             AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudieron cargar unidades: ") +
                                                         textoFalloFlota(std::current_exception()));
@@ -164,34 +152,31 @@ QCoro::Task<> FlotaController::cargarUnidades() {
 }
 
 QCoro::Task<> FlotaController::cargarRecorridosHoy() {
-    QPointer<FlotaController> yo(this);
     const quint64 gen = ++genResumen_;
     try {
         auto tarea = api.resumenRecorridos();
         const Json r = co_await std::move(tarea);
-        if (!yo) co_return;
         if (gen == genResumen_) resumenHoy = resumenPorUnidad(r);
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         qDebug().noquote() << QStringLiteral("Flota: resumen de recorridos no disponible: ") +
                                   textoFalloFlota(std::current_exception());
     }
 }
 
 QCoro::Task<> FlotaController::cargarAsignaciones() {
-    QPointer<FlotaController> yo(this);
     const quint64 gen = ++genAsignaciones_;
     try {
         auto tarea = api.listarAsignaciones(fechaAsignaciones.value());
         const Json r = co_await std::move(tarea);
-        if (!yo || gen != genAsignaciones_) co_return;
+        if (gen != genAsignaciones_) co_return;
         if (const Json* f = json::campo(r, "fecha"); f && !f->is_null())
             fechaAsignaciones = json::textoDe(*f);
         QList<Json> items = mapasClaveFlota(r, "items");
         asignaciones = std::move(items);
         unidadesLiberadas = idsLiberadas(r);
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         if (gen == genAsignaciones_)
             AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargaron asignaciones: ") +
                                                         textoFalloFlota(std::current_exception()));
@@ -199,20 +184,19 @@ QCoro::Task<> FlotaController::cargarAsignaciones() {
 }
 
 QCoro::Task<> FlotaController::cargarUsuarios_() {
-    QPointer<FlotaController> yo(this);
     auto* servicio = buscarSiExiste<ApiUsuariosService>();
     if (!servicio) co_return;
     try {
         auto tarea = servicio->listarUsuarios(std::nullopt, true);
         const QList<UsuarioAdmin> lista = co_await std::move(tarea);
-        if (!yo) co_return;
         QList<Json> r;
         r.reserve(lista.size());
         for (const UsuarioAdmin& u : lista)
             r.append(entradaUsuario(u.idUsuario, u.usuario, u.nombreCompleto, u.rol, u.telefono));
         usuarios = std::move(r);
     } catch (...) {
-        if (yo) usuarios = QList<Json>{};
+        relanzarSiCierre();
+        usuarios = QList<Json>{};
     }
 }
 
@@ -262,7 +246,6 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
         AppSnackbar::banner(QStringLiteral("Sin permiso"), QStringLiteral("No tienes permiso para dar de alta o editar unidades"));
         co_return;
     }
-    QPointer<FlotaController> yo(this);
     BanderaEnCursoFlota enCurso(this, ocupado);
     Json cuerpo = Json::object();
     cuerpo["nombre"] = datos.nombre;
@@ -288,8 +271,8 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
             // Una clave por guardado: si el alta queda en la cola y se reintenta al volver la
             // red, el servidor la reconoce y no crea la unidad dos veces.
             // Tras un alta sin respuesta, la misma unidad vuelve con la misma clave.
-            const QString clave = yo->clavesAlta_.clave(QStringLiteral("flota-unidad"), datos.nombre);
-            auto tarea = yo->clavesAlta_.esperar(clave, api.crearUnidad(cuerpo, clave));
+            const QString clave = clavesAlta_.clave(QStringLiteral("flota-unidad"), datos.nombre);
+            auto tarea = clavesAlta_.esperar(clave, api.crearUnidad(cuerpo, clave));
             r = co_await tarea;
         } else {
             // El registro de la unidad editada con los campos del formulario encima; nunca el
@@ -300,12 +283,11 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
             auto tarea = api.actualizarUnidad(*datos.idUnidad, std::move(registro));
             r = co_await std::move(tarea);
         }
-        if (!yo) co_return;
         const Json* idRespuesta = json::campo(r, "idUnidad");
         id = idRespuesta ? idDe(*idRespuesta) : std::nullopt;
         if (!id) id = datos.idUnidad;
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         const auto fallo = std::current_exception();
         // Guardada para después cuenta como hecha: decir "Error" invitaría a guardarla otra vez.
         if (const auto aviso = avisoGuardadoOfflineFlota(fallo)) {
@@ -326,21 +308,19 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
             auto tarea = api.subirFotoUnidad(*id, datos.bytesImagen, datos.nombreArchivo);
             co_await std::move(tarea);
         } catch (...) {
+            relanzarSiCierre();
             falloFoto = textoFalloFlota(std::current_exception());
         }
-        if (!yo) co_return;
     }
     try {
         co_await cargarUnidades();
-        if (!yo) co_return;
         if (id) {
             auto tarea = api.obtenerUnidad(*id);
             Json u = co_await std::move(tarea);
-            if (!yo) co_return;
             unidadSeleccionada = std::optional<Json>(std::move(u));
         }
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         AppSnackbar::banner(tituloAvisoFlota(),
                             QStringLiteral("Error al guardar: ") + textoFalloFlota(std::current_exception()));
         co_return;
@@ -351,20 +331,18 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
 }
 
 QCoro::Task<> FlotaController::abrirDetalle(qint64 idUnidad) {
-    QPointer<FlotaController> yo(this);
     const quint64 gen = ++genDetalle_;
     cargandoDetalle_ = true;
     ponerCargando_();
     try {
         auto tarea = api.obtenerUnidad(idUnidad);
         Json u = co_await std::move(tarea);
-        if (!yo) co_return;
         if (gen == genDetalle_) {
             unidadSeleccionada = std::optional<Json>(std::move(u));
             indiceTab = 1;
         }
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         if (gen == genDetalle_)
             AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo abrir detalle: ") +
                                                         textoFalloFlota(std::current_exception()));

@@ -75,7 +75,6 @@ Json FlotaController::cuerpoCambioServicio(const ServicioBitacora& d) {
 
 QCoro::Task<std::pair<int, int>> FlotaController::subirDocumentosServicio_(qint64 idUnidad, qint64 idServicio,
                                                                           QList<FlotaDocumentoPendiente> docs) {
-    QPointer<FlotaController> yo(this);
     int subidos = 0;
     int fallidos = 0;
     for (const FlotaDocumentoPendiente& doc : docs) {
@@ -85,15 +84,14 @@ QCoro::Task<std::pair<int, int>> FlotaController::subirDocumentosServicio_(qint6
             co_await std::move(tarea);
             ++subidos;
         } catch (...) {
+            relanzarSiCierre();
             ++fallidos;
         }
-        if (!yo) co_return std::pair{subidos, fallidos};
     }
     co_return std::pair{subidos, fallidos};
 }
 
 QCoro::Task<std::optional<QString>> FlotaController::registrarServicio(qint64 idUnidad, ServicioBitacora datos) {
-    QPointer<FlotaController> yo(this);
     qint64 idServicio = 0;
     try {
         const Json cuerpo = cuerpoAltaServicio(datos);
@@ -102,20 +100,18 @@ QCoro::Task<std::optional<QString>> FlotaController::registrarServicio(qint64 id
         const Json* id = json::campo(r, "idServicio");
         idServicio = id ? idDe(*id).value_or(0) : 0;
     } catch (...) {
+        relanzarSiCierre();
         const QString aviso = QStringLiteral("No se registró el servicio: ") + textoFalloFlota(std::current_exception());
-        if (yo) AppSnackbar::banner(tituloAvisoFlota(), aviso);
+        AppSnackbar::banner(tituloAvisoFlota(), aviso);
         co_return aviso;
     }
-    if (!yo) co_return std::nullopt;
     std::pair<int, int> cuenta{0, 0};
     if (idServicio >= 1 && !datos.documentos.isEmpty()) {
         auto subida = subirDocumentosServicio_(idUnidad, idServicio, datos.documentos);
         cuenta = co_await std::move(subida);
-        if (!yo) co_return std::nullopt;
     }
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
-    if (!yo) co_return std::nullopt;
     avisarGuardadoServicio({"Servicio guardado. Documentos: %1 ok, %2 fallaron", "Servicio registrado en bitácora",
                             "Servicio registrado con %1 documento(s)"},
                            cuenta);
@@ -124,26 +120,23 @@ QCoro::Task<std::optional<QString>> FlotaController::registrarServicio(qint64 id
 
 QCoro::Task<std::optional<QString>> FlotaController::actualizarServicio(qint64 idUnidad, qint64 idServicio,
                                                                         ServicioBitacora datos) {
-    QPointer<FlotaController> yo(this);
     try {
         const Json cuerpo = cuerpoCambioServicio(datos);
         auto tarea = api.actualizarServicio(idUnidad, idServicio, cuerpo, ZonaSinColaHttp::activa());
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         const QString aviso = QStringLiteral("No se actualizó la bitácora: ") + textoFalloFlota(std::current_exception());
-        if (yo) AppSnackbar::banner(tituloAvisoFlota(), aviso);
+        AppSnackbar::banner(tituloAvisoFlota(), aviso);
         co_return aviso;
     }
-    if (!yo) co_return std::nullopt;
     std::pair<int, int> cuenta{0, 0};
     if (!datos.documentos.isEmpty()) {
         auto subida = subirDocumentosServicio_(idUnidad, idServicio, datos.documentos);
         cuenta = co_await std::move(subida);
-        if (!yo) co_return std::nullopt;
     }
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
-    if (!yo) co_return std::nullopt;
     avisarGuardadoServicio({"Bitácora actualizada. Documentos: %1 ok, %2 fallaron", "Bitácora actualizada",
                             "Bitácora actualizada con %1 documento(s) nuevo(s)"},
                            cuenta);

@@ -81,7 +81,6 @@ QCoro::Task<> FlotaController::whatsappOperadorUnidad(Json unidad, std::optional
 }
 
 QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto) {
-    QPointer<FlotaController> yo(this);
     try {
         // Una clave por nota: reenviada desde la cola no se agrega dos veces.
         const QString clave = clavesAlta_.clave(QStringLiteral("flota-nota"), QString::number(idUnidad),
@@ -89,7 +88,7 @@ QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto)
         auto tarea = clavesAlta_.esperar(clave, api.crearNota(idUnidad, texto, clave));
         co_await tarea;
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         const auto fallo = std::current_exception();
         // Guardada para después ya está hecha: el aviso de la cola solo, sin invitar a repetirla.
         if (const auto aviso = avisoGuardadoOfflineFlota(fallo))
@@ -99,12 +98,10 @@ QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto)
                                 QStringLiteral("No se agregó la nota: ") + textoFalloFlota(fallo));
         co_return;
     }
-    if (!yo) co_return;
     co_await abrirDetalle(idUnidad);
 }
 
 QCoro::Task<> FlotaController::subirFotoUnidadActual(QByteArray bytes, QString nombreArchivo) {
-    QPointer<FlotaController> yo(this);
     const std::optional<Json> u = unidadSeleccionada.value();
     const Json* idValor = u ? json::campo(*u, "idUnidad") : nullptr;
     const auto id = idValor ? idDe(*idValor) : std::nullopt;
@@ -117,14 +114,11 @@ QCoro::Task<> FlotaController::subirFotoUnidadActual(QByteArray bytes, QString n
         auto tarea = api.subirFotoUnidad(
             *id, bytes, nombreArchivo.isEmpty() ? QStringLiteral("unidad.jpg") : nombreArchivo);
         co_await std::move(tarea);
-        if (!yo) co_return;
         co_await abrirDetalle(*id);
-        if (!yo) co_return;
         co_await cargarUnidades();
-        if (!yo) co_return;
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Foto actualizada"));
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo subir la foto: ") +
                                                     textoFalloFlota(std::current_exception()));
     }

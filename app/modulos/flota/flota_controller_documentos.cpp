@@ -10,7 +10,6 @@ namespace nuvra {
 QCoro::Task<> FlotaController::agregarDocumentosAServicio(QList<FlotaDocumentoPendiente> documentos,
                                                           qint64 idServicio, qint64 idUnidad) {
     if (documentos.isEmpty()) co_return;
-    QPointer<FlotaController> yo(this);
     int subidos = 0;
     for (const FlotaDocumentoPendiente& doc : documentos) {
         try {
@@ -18,28 +17,25 @@ QCoro::Task<> FlotaController::agregarDocumentosAServicio(QList<FlotaDocumentoPe
                                                     doc.caption);
             co_await std::move(tarea);
         } catch (...) {
-            if (!yo) co_return;
+            relanzarSiCierre();
             AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se subieron los documentos: ") +
                                                         textoFalloFlota(std::current_exception()));
             co_return;
         }
-        if (!yo) co_return;
         ++subidos;
     }
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
-    if (!yo) co_return;
     AppSnackbar::banner(tituloAvisoFlota(),
                         QStringLiteral("Se agregaron ") + QString::number(subidos) + QStringLiteral(" documento(s)"));
 }
 
 QCoro::Task<> FlotaController::ocultarDocumentoServicio(qint64 idDocumento, qint64 idServicio, qint64 idUnidad) {
-    QPointer<FlotaController> yo(this);
     try {
         auto tarea = api.ocultarDocumentoServicio(idUnidad, idServicio, idDocumento);
         co_await std::move(tarea);
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         const std::exception_ptr e = std::current_exception();
         // Guardado en la cola no es un fracaso: el aviso de la cola va solo.
         if (const auto aviso = avisoGuardadoOfflineFlota(e))
@@ -48,7 +44,6 @@ QCoro::Task<> FlotaController::ocultarDocumentoServicio(qint64 idDocumento, qint
             AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se eliminó el documento: ") + textoFalloFlota(e));
         co_return;
     }
-    if (!yo) co_return;
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
 }

@@ -154,15 +154,13 @@ QCoro::Task<> FlotaController::subirFotoApertura() {
         avisar(QStringLiteral("La hoja ya está cerrada"));
         co_return;
     }
-    QPointer<FlotaController> yo(this);
     auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto de unidad"));
     auto foto = co_await std::move(eleccion);
-    if (!yo || !foto) co_return;
+    if (!foto) co_return;
     QString caption;
     if (ventanaParaOverlay()) {
         auto pagina = pedirObservacionFoto_();
         const auto texto = co_await std::move(pagina);
-        if (!yo) co_return;
         caption = texto.value_or(QString()).trimmed();
     }
     const QString nombre = foto->nombre.isEmpty() ? QStringLiteral("unidad.png") : foto->nombre;
@@ -171,14 +169,12 @@ QCoro::Task<> FlotaController::subirFotoApertura() {
     try {
         auto subida = api.subirFotoHoja(*idHoja, foto->bytes, nombre, caption);
         co_await std::move(subida);
-        if (!yo) co_return;
         co_await cargarHoja();
-        if (!yo) co_return;
         avisar(QStringLiteral("Foto agregada"));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     ocupado = false;
     if (!fallo) co_return;
     try {
@@ -186,6 +182,7 @@ QCoro::Task<> FlotaController::subirFotoApertura() {
     } catch (const ErrorHttp&) {
         avisar(textoFalloFlota(fallo));
     } catch (...) {
+        relanzarSiCierre();
         avisar(QStringLiteral("No se subió la foto: ") + textoFalloFlota(fallo));
     }
 }
@@ -229,14 +226,11 @@ QCoro::Task<bool> FlotaController::guardarObservacionFotoHoja(qint64 idFoto, QSt
         avisar(QStringLiteral("La hoja no admite cambios"));
         co_return false;
     }
-    QPointer<FlotaController> yo(this);
     std::exception_ptr fallo;
     try {
         auto envio = api.actualizarCaptionFotoHoja(*idHoja, idFoto, texto.trimmed());
         co_await std::move(envio);
-        if (!yo) co_return true;
         co_await cargarHoja();
-        if (!yo) co_return true;
         avisar(QStringLiteral("Observación guardada"));
         co_return true;
     } catch (const ErrorHttp&) {
@@ -254,12 +248,11 @@ QCoro::Task<bool> FlotaController::guardarObservacionFotoHoja(qint64 idFoto, QSt
 QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {
     const auto idHoja = idHojaActual_();
     if (!idHoja || !hojaEditable_()) co_return;
-    QPointer<FlotaController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(QStringLiteral("¿Quitar esta foto de la hoja del día?"),
                                                  QStringLiteral("Eliminar"), QStringLiteral("Eliminar foto"),
                                                  ConfirmacionDialogo::opcionesDestructivas());
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return;
+    if (!si) co_return;
     const qint64 hoja = *idHoja;
     auto envio = [this, hoja, idFoto]() -> QCoro::Task<> { co_await api.ocultarFotoHoja(hoja, idFoto); };
     auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Foto eliminada"));
@@ -270,10 +263,9 @@ QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
     const auto idHoja = idHojaActual_();
     const auto foto = fotoEnHoja_(idFoto);
     if (!idHoja || !foto || !hojaEditable_()) co_return;
-    QPointer<FlotaController> yo(this);
     auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto nueva"));
     auto nueva = co_await std::move(eleccion);
-    if (!yo || !nueva) co_return;
+    if (!nueva) co_return;
     const QString nombre =
         nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
     auto envio = [this, hoja = *idHoja, idFoto, bytes = nueva->bytes, nombre,
@@ -294,11 +286,9 @@ QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
         avisar(QStringLiteral("La foto no tiene URL"));
         co_return;
     }
-    QPointer<FlotaController> yo(this);
     ocupado = true;
     auto descarga = descargarBytesUrl_(url);
     const auto bytes = co_await std::move(descarga);
-    if (!yo) co_return;
     ocupado = false;
     if (!bytes || bytes->isEmpty()) {
         avisar(QStringLiteral("No se pudo descargar la foto"));
@@ -308,7 +298,7 @@ QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
     auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), *bytes,
                                                   QStringLiteral("Anotar foto de unidad"));
     const QByteArray anotada = co_await std::move(editor);
-    if (!yo || anotada.isEmpty()) co_return;
+    if (anotada.isEmpty()) co_return;
     auto envio = [this, hoja = *idHoja, idFoto, anotada,
                   caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
         auto tarea = api.reemplazarFotoHoja(hoja, idFoto, anotada,

@@ -66,12 +66,11 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
     const std::optional<qint64> idChofer = idEnRegistro(asignacion, "idUsuarioChofer");
     const QString ymd = dia.left(10);
 
-    QPointer<FlotaController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(
         mensajeConfirmarLimpiarGps(dia), QStringLiteral("Borrar GPS"), QStringLiteral("Limpiar GPS del día"),
         ConfirmacionDialogo::opcionesDestructivas());
     const bool confirmado = co_await std::move(pregunta);
-    if (!yo || !confirmado) co_return;
+    if (!confirmado) co_return;
 
     mostrarIndicadorCarga_();
     ocupado = true;
@@ -79,11 +78,9 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
     try {
         auto pedido = api.limpiarRecorridoDiaUnidad(*idUnidad, ymd, idChofer);
         const Json r = co_await std::move(pedido);
-        if (!yo) co_return;
         const Json* h = json::campo(r, "historialEliminados");
         const qint64 eliminados = h ? idDe(*h).value_or(0) : 0;
         co_await cargarHoja();
-        if (!yo) co_return;
         // Lo del equipo se borra solo ya con la respuesta del servidor: si la petición falla,
         // el rastro local sigue siendo el único.
         if (auto* monitoreo = buscarSiExiste<MonitoreoController>()) {
@@ -93,15 +90,14 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
         if (auto* bitacora = buscarSiExiste<GpsCaptureLogService>()) {
             auto borrado = bitacora->borrarDia(ymd);
             co_await std::move(borrado);
-            if (!yo) co_return;
         }
         AppSnackbar::banner(tituloAvisoFlota(), mensajeGpsLimpiado(eliminados));
     } catch (const ErrorHttp&) {
-        if (yo) AppSnackbar::banner(tituloAvisoFlota(), textoFalloFlota(std::current_exception()));
+        AppSnackbar::banner(tituloAvisoFlota(), textoFalloFlota(std::current_exception()));
     } catch (...) {
+        relanzarSiCierre();
         otroFallo = std::current_exception();
     }
-    if (!yo) co_return;
     ocupado = false;
     ocultarIndicadorCarga_();
     if (otroFallo) std::rethrow_exception(otroFallo);

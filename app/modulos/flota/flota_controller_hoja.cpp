@@ -52,7 +52,6 @@ QCoro::Task<> FlotaController::cargarHoja() {
     const QString pedida = fechaHoja.value().trimmed();
     const std::optional<QString> fecha = pedida.isEmpty() ? std::nullopt : std::optional<QString>(pedida);
     const std::optional<qint64> unidad = puedeSupervisarHojas() ? idUnidadHoja.value() : std::nullopt;
-    QPointer<FlotaController> yo(this);
     // Dos lecturas encimadas (un cambio rápido de fecha): solo la más nueva se aplica; una
     // respuesta atrasada pondría la hoja de otro día bajo la fecha elegida.
     const quint64 gen = ++genHoja_;
@@ -61,7 +60,7 @@ QCoro::Task<> FlotaController::cargarHoja() {
     try {
         auto pedido = api.obtenerHojaDia(fecha, unidad);
         const Json r = co_await std::move(pedido);
-        if (!yo || gen != genHoja_) co_return;
+        if (gen != genHoja_) co_return;
         hojaDia = r;
         if (const Json* f = json::campo(r, "fecha")) {
             const QString dia = json::textoDe(*f).trimmed();
@@ -88,7 +87,8 @@ QCoro::Task<> FlotaController::cargarHoja() {
         }
         if (hojaEditable_()) lanzar(asegurarGpsParaTrayecto_(), QStringLiteral("Flota hoja"));
     } catch (...) {
-        if (!yo || gen != genHoja_) co_return;
+        relanzarSiCierre();
+        if (gen != genHoja_) co_return;
         if (cancelacion && cancelacion->cancelada()) co_return;
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargó la hoja: ") +
                                                     textoFalloFlota(std::current_exception()));
@@ -112,7 +112,6 @@ QCoro::Task<> FlotaController::salirDetalleHoja() {
 }
 
 QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
-    QPointer<FlotaController> yo(this);
     ocupado = true;
     const QList<Json> libres = unidadesDisponibles.value();
     const auto it = std::find_if(libres.begin(), libres.end(),
@@ -128,21 +127,18 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
             clave,
             api.tomarUnidad(idUnidad, fecha.isEmpty() ? std::nullopt : std::optional<QString>(fecha), clave));
         co_await envio;
-        if (!yo) co_return;
         if (unidad) {
             const Json* km = json::campo(*unidad, "odometroKm");
             odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
         }
         co_await cargarHoja();
-        if (!yo) co_return;
         if (tieneCodigoHoja("acc.flota.asignar")) co_await cargarAsignaciones();
-        if (!yo) co_return;
         AppSnackbar::banner(tituloAvisoFlota(),
                             QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) {
         const auto guardada = avisoGuardadoOfflineFlota(fallo);
         AppSnackbar::banner(tituloAvisoFlota(), guardada ? *guardada
@@ -158,7 +154,6 @@ QCoro::Task<> FlotaController::iniciarRuta() {
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Indica el odómetro para iniciar la ruta"));
         co_return;
     }
-    QPointer<FlotaController> yo(this);
     ocupado = true;
     Json cuerpo = Json::object();
     cuerpo["odometroKm"] = *odometro;
@@ -184,18 +179,15 @@ QCoro::Task<> FlotaController::iniciarRuta() {
     try {
         auto envio = clavesAlta_.esperar(clave, api.abrirHojaDia(std::move(cuerpo), clave));
         co_await envio;
-        if (!yo) co_return;
         if (unidad && *unidad >= 1) idUnidadHoja = *unidad;
         co_await cargarHoja();
-        if (!yo) co_return;
         co_await asegurarGpsParaTrayecto_();
-        if (!yo) co_return;
         AppSnackbar::banner(tituloAvisoFlota(),
                             QStringLiteral("Hoja abierta — ya puedes marcar el trayecto"));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) {
         const auto guardada = avisoGuardadoOfflineFlota(fallo);
         AppSnackbar::banner(tituloAvisoFlota(),
@@ -216,7 +208,6 @@ QCoro::Task<> FlotaController::agregarFallo() {
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Escribe un título para el fallo"));
         co_return;
     }
-    QPointer<FlotaController> yo(this);
     ocupado = true;
     const Json cuerpo{{"titulo", titulo},
                       {"descripcion", descripcionFalloCtrl.texto().trimmed()},
@@ -229,33 +220,30 @@ QCoro::Task<> FlotaController::agregarFallo() {
     try {
         auto envio = clavesAlta_.esperar(clave, api.agregarFallo(*idHoja, cuerpo, clave));
         co_await envio;
-        if (!yo) co_return;
         tituloFalloCtrl.ponerTexto({});
         descripcionFalloCtrl.ponerTexto({});
         co_await cargarHoja();
-        if (!yo) co_return;
         if (tieneCodigoHoja("pag.flota.unidades")) {
             co_await cargarUnidades();
-            if (!yo) co_return;
             const auto actual = unidadSeleccionada.value();
             const Json* idv = actual ? json::campo(*actual, "idUnidad") : nullptr;
             if (idv && idv->is_number_integer()) {
                 try {
                     auto lectura = api.obtenerUnidad(idv->get<qint64>());
                     const Json u = co_await std::move(lectura);
-                    if (yo) unidadSeleccionada = u;
+                    unidadSeleccionada = u;
                 } catch (...) {
+                    relanzarSiCierre();
                     // El detalle se queda como estaba: el fallo ya quedó registrado.
                 }
-                if (!yo) co_return;
             }
         }
         AppSnackbar::banner(tituloAvisoFlota(),
                             QStringLiteral("Fallo registrado. Se notificó al administrador."));
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) {
         // Guardado en la cola: ya está registrado para quien lo captura; sus campos se limpian
         // como los de uno que llegó, así un segundo toque no guarda otro igual.

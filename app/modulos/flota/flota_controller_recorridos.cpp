@@ -87,7 +87,6 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
     const QString hasta = recorridosHasta.value().trimmed();
     const auto clave = clavePedidoRecorridos(id, desde, hasta);
     if (!clave) co_return;
-    QPointer<FlotaController> yo(this);
     const quint64 carga = ++genRecorridos_;
     cargandoRecorridos = true;
     std::optional<Json> respuesta;
@@ -96,9 +95,9 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
         auto pedido = api.recorridosUnidad(*id, desde, hasta);
         respuesta = co_await std::move(pedido);
     } catch (...) {
+        relanzarSiCierre();
         falla = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
     }
-    if (!yo) co_return;
     // Solo la carga más nueva cuenta, y solo si la unidad y el rango siguen siendo los elegidos:
     // una respuesta atrasada no pinta los días de otra unidad ni se guarda como último reporte.
     if (carga != genRecorridos_) co_return;
@@ -125,10 +124,9 @@ QCoro::Task<> FlotaController::solicitarReporteRecorridos() {
     const auto clave = clavePedidoRecorridos(id, desde, hasta);
     if (!clave) co_return;
     if (tieneUltimoReporteRecorridos() && claveUltimoReporte == *clave) {
-        QPointer<FlotaController> yo(this);
         auto pregunta = preguntarReporteRecorridosRepetido(nullptr, etiquetaUltimoReporteRecorridos());
         const QString respuesta = co_await std::move(pregunta);
-        if (!yo || respuesta.isEmpty() || respuesta == QStringLiteral("cancelar")) co_return;
+        if (respuesta.isEmpty() || respuesta == QStringLiteral("cancelar")) co_return;
         if (respuesta == QStringLiteral("mostrar")) {
             mostrarUltimoReporteRecorridos();
             co_return;
@@ -168,15 +166,14 @@ QCoro::Task<std::optional<Json>> FlotaController::cargarTrayectoDia(QString dia)
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Selecciona una unidad"));
         co_return std::nullopt;
     }
-    QPointer<FlotaController> yo(this);
     try {
         auto pedido = api.recorridoDiaUnidad(*id, dia);
         Json r = co_await std::move(pedido);
         co_return r;
     } catch (...) {
+        relanzarSiCierre();
         const QString falla = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
-        if (yo)
-            AppSnackbar::banner(tituloAvisoFlota(),
+        AppSnackbar::banner(tituloAvisoFlota(),
                                 QStringLiteral("No se pudo cargar el trayecto: ") + falla);
     }
     co_return std::nullopt;

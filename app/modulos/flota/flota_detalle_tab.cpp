@@ -965,7 +965,6 @@ bool DetalleTab::eventFilter(QObject* objeto, QEvent* evento) {
 // --- Diálogos ---
 
 QCoro::Task<> DetalleTab::nota(qint64 idUnidad) {
-    QPointer<DetalleTab> yo(this);
     QWidget* ventana = ventanaParaOverlay(this);
     if (!ventana) co_return;
     auto* d = new DialogoTarjeta(ventana, 420);
@@ -995,13 +994,12 @@ QCoro::Task<> DetalleTab::nota(qint64 idUnidad) {
     d->columna()->addLayout(botones);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     const bool* si = std::any_cast<bool>(&r);
-    if (!yo || !si || !*si) co_return;
+    if (!si || !*si) co_return;
     auto tarea = c_.agregarNotaUnidad(idUnidad, *texto);
     co_await std::move(tarea);
 }
 
 QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicioExistente) {
-    QPointer<DetalleTab> yo(this);
     ValoresBitacora valores =
         ValoresBitacora::desde(servicioExistente, c_.unidadSeleccionada.value(), ahora().date());
     // Si el servidor no guarda el servicio, el formulario vuelve con todo lo capturado y el
@@ -1009,19 +1007,18 @@ QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicio
     for (;;) {
         auto formulario = abrirFormularioBitacora(std::move(valores), this, c_.picker);
         std::optional<ValoresBitacora> guardar = co_await std::move(formulario);
-        if (!yo || !guardar) co_return;
+        if (!guardar) co_return;
         ServicioBitacora datos = servicioBitacoraDe(*guardar);
         auto envio = guardar->idServicio >= 1 ? c_.actualizarServicio(idUnidad, guardar->idServicio, std::move(datos))
                                               : c_.registrarServicio(idUnidad, std::move(datos));
         const std::optional<QString> fallo = co_await std::move(envio);
-        if (!yo || !fallo) co_return;
+        if (!fallo) co_return;
         valores = std::move(*guardar);
         valores.falloEnvio = *fallo;
     }
 }
 
 QCoro::Task<> DetalleTab::verDetalleFallo(Json fallo, Json unidad) {
-    QPointer<DetalleTab> yo(this);
     QWidget* ventana = ventanaParaOverlay(this);
     if (!ventana) co_return;
     auto* d = new DialogoTarjeta(ventana, 440);
@@ -1052,7 +1049,7 @@ QCoro::Task<> DetalleTab::verDetalleFallo(Json fallo, Json unidad) {
     d->columna()->addLayout(botones);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     const QString* accion = std::any_cast<QString>(&r);
-    if (!yo || !accion) co_return;
+    if (!accion) co_return;
     // La hoja ya se cerró; el contacto corre por su cuenta.
     if (*accion == u"llamar")
         lanzar(c_.llamarOperadorUnidad(unidad), kOrigenDetalleFlota);
@@ -1061,13 +1058,12 @@ QCoro::Task<> DetalleTab::verDetalleFallo(Json fallo, Json unidad) {
 }
 
 QCoro::Task<> DetalleTab::cambiarFoto() {
-    QPointer<DetalleTab> yo(this);
     auto pedido = seleccionarImagenGaleria(1600, 85, c_.picker.get());
     const std::optional<ArchivoElegido> archivo = co_await std::move(pedido);
-    if (!yo || !archivo) co_return;
+    if (!archivo) co_return;
     auto lectura = leerImagenElegida(archivo->ruta, tituloAvisoFlota());
     std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!yo || !imagen) co_return;
+    if (!imagen) co_return;
     auto tarea2 = c_.subirFotoUnidadActual(std::move(imagen->bytes), imagen->nombre);
     co_await std::move(tarea2);
 }

@@ -622,13 +622,12 @@ void FlotaHojaTab::vistaHoja_(QWidget* w, const Json& r, bool supervisor) {
 }
 
 QCoro::Task<> FlotaHojaTab::pickFechaHoja() {
-    QPointer<FlotaHojaTab> yo(this);
     const QDateTime ahoraMismo = ahora();
     const QDate inicial = parseYmdRecorridos(c_.fechaHoja.value()).value_or(ahoraMismo.date());
     auto pedido = pedirDiaCalendario(this, QDate(2020, 1, 1), ahoraMismo.addSecs(86400).date(), inicial,
                                      QStringLiteral("calendarioHoja"));
     const std::optional<QDate> dia = co_await std::move(pedido);
-    if (!yo || !dia) co_return;
+    if (!dia) co_return;
     auto tarea = c_.cambiarFechaHoja(dia->toString(QStringLiteral("yyyy-MM-dd")));
     co_await std::move(tarea);
 }

@@ -123,7 +123,6 @@ QSize MarcoFotoUnidad::minimumSizeHint() const {
 }
 
 QCoro::Task<> MarcoFotoUnidad::cargar_() {
-    QPointer<MarcoFotoUnidad> yo(this);
     const QString url = url_;
     std::exception_ptr fallo;
     QImage foto;
@@ -139,10 +138,10 @@ QCoro::Task<> MarcoFotoUnidad::cargar_() {
         auto tarea = enSegundoPlano(std::move(achicar));
         foto = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     if (fallo) logErrorImagenFlota(url, fallo);
-    if (!yo) co_return;
     foto_ = std::move(foto);
     rota_ = fallo != nullptr;
     update();

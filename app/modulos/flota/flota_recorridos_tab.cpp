@@ -357,14 +357,13 @@ bool FlotaRecorridosTab::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 QCoro::Task<> FlotaRecorridosTab::pickFecha(bool desde) {
-    QPointer<FlotaRecorridosTab> yo(this);
     const QDateTime ahoraMismo = ahora();
     const QString actual = desde ? c_.recorridosDesde.value() : c_.recorridosHasta.value();
     const QDate inicial = parseYmdRecorridos(actual).value_or(ahoraMismo.date());
     auto pedido = pedirDiaCalendario(this, QDate(2020, 1, 1), ahoraMismo.addSecs(24 * 3600).date(), inicial,
                                      QStringLiteral("calendarioRecorridos"));
     const std::optional<QDate> dia = co_await std::move(pedido);
-    if (!yo || !dia) co_return;
+    if (!dia) co_return;
     const QString texto = dia->toString(QStringLiteral("yyyy-MM-dd"));
     if (desde) {
         c_.recorridosDesde = texto;
@@ -375,12 +374,11 @@ QCoro::Task<> FlotaRecorridosTab::pickFecha(bool desde) {
 
 QCoro::Task<> FlotaRecorridosTab::abrirMapaDia(QString dia, Json entrada) {
     if (dia.isEmpty()) co_return;
-    QPointer<FlotaRecorridosTab> yo(this);
     const QPointer<EsperaTrayectoDia> espera = EsperaTrayectoDia::abrir(this);
     auto carga = c_.cargarTrayectoDia(dia);
     const std::optional<Json> registro = co_await std::move(carga);
     EsperaTrayectoDia::cerrar(espera);
-    if (!yo || !registro) co_return;
+    if (!registro) co_return;
     auto tarea = DialogoMapaDia::mostrar(this, dia, *registro, entrada);
     co_await std::move(tarea);
 }

@@ -332,10 +332,9 @@ bool FormularioUnidad::senalarNumerosInvalidos() {
 }
 
 QCoro::Task<> FormularioUnidad::elegirImagen() {
-    QPointer<FormularioUnidad> yo(this);
     auto pedido = seleccionarImagenGaleria(1600, 85, picker_.get());
     const std::optional<ArchivoElegido> archivo = co_await std::move(pedido);
-    if (!yo || !archivo) co_return;
+    if (!archivo) co_return;
     const QString ruta = archivo->ruta;
     // El tamaño se mira antes de leer nada: una foto de más no se carga en memoria.
     if (QFileInfo(ruta).size() > kMaximoBytesImagen) {
@@ -344,7 +343,7 @@ QCoro::Task<> FormularioUnidad::elegirImagen() {
     }
     auto lectura = leerImagenElegida(ruta, QStringLiteral("Flota"));
     std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!yo || !imagen) co_return;
+    if (!imagen) co_return;
     if (imagen->bytes.size() > kMaximoBytesImagen) {
         AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
         co_return;

@@ -371,16 +371,15 @@ void ThumbUnidad::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<> ThumbUnidad::cargar_() {
-    QPointer<ThumbUnidad> yo(this);
     const QString url = fotoUrl_;
     const int px = qRound(kLado * devicePixelRatioF());
     try {
         auto tarea = descargarImagenRemota(url, QSize(px, px));
         QImage img = co_await std::move(tarea);
-        if (!yo) co_return;
         foto_ = std::move(img);
         update();
     } catch (...) {
+        relanzarSiCierre();
         // Sin foto queda el fondo.
         logErrorImagenFlota(url, std::current_exception());
     }

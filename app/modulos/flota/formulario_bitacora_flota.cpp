@@ -522,7 +522,6 @@ void FormularioBitacora::pintarFechas_() {
 
 // 0: la instalación; 1 y 2: las garantías de pieza y de servicio.
 QCoro::Task<> FormularioBitacora::elegirFecha_(int cual) {
-    QPointer<FormularioBitacora> yo(this);
     const int anio = v_->abierto.year();
     QDate minimo(2000, 1, 1);
     QDate maximo(anio + 1, 1, 1);
@@ -538,7 +537,7 @@ QCoro::Task<> FormularioBitacora::elegirFecha_(int cual) {
     auto pedido = pedirDiaCalendario(this, minimo, maximo, dentroDeRangoBitacora(inicial, minimo, maximo),
                                      QStringLiteral("calendarioBitacora"));
     const std::optional<QDate> elegido = co_await std::move(pedido);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     if (cual == 0)
         v_->fecha = *elegido;
     else
@@ -547,19 +546,17 @@ QCoro::Task<> FormularioBitacora::elegirFecha_(int cual) {
 }
 
 QCoro::Task<> FormularioBitacora::agregarFoto_() {
-    QPointer<FormularioBitacora> yo(this);
     auto tarea = tomarFotoDocumentoFlota(this, v_->tipoNuevo, picker_.get());
     const std::optional<FlotaDocumentoPendiente> d = co_await std::move(tarea);
-    if (!yo || !d) co_return;
+    if (!d) co_return;
     v_->documentos.append(*d);
     rehacerDocumentos();
 }
 
 QCoro::Task<> FormularioBitacora::agregarArchivos_() {
-    QPointer<FormularioBitacora> yo(this);
     auto tarea = elegirArchivosDocumentoFlota(v_->tipoNuevo);
     const QList<FlotaDocumentoPendiente> docs = co_await std::move(tarea);
-    if (!yo || docs.isEmpty()) co_return;
+    if (docs.isEmpty()) co_return;
     v_->documentos.append(docs);
     rehacerDocumentos();
 }

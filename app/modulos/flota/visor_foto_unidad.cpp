@@ -132,7 +132,6 @@ VisorFotoUnidad::VisorFotoUnidad(QString urlFoto, QString observacionInicial, bo
 }
 
 QCoro::Task<> VisorFotoUnidad::cargarFoto_() {
-    QPointer<VisorFotoUnidad> yo(this);
     const QString url = urlFoto_;
     std::exception_ptr fallo;
     QImage imagen;
@@ -140,6 +139,7 @@ QCoro::Task<> VisorFotoUnidad::cargarFoto_() {
         auto tarea = descargarImagenRemota(url.trimmed(), QSize());
         imagen = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     if (fallo) {
@@ -147,7 +147,6 @@ QCoro::Task<> VisorFotoUnidad::cargarFoto_() {
         qDebug().noquote() << QStringLiteral("Flota: no cargó foto ") + direccionSinConsulta(url) +
                                   QStringLiteral(": ") + textoFalloSinConsultas(fallo);
     }
-    if (!yo) co_return;
     cargando_->hide();
     if (fallo) {
         estadoFoto_ = QStringLiteral("rota");
@@ -174,7 +173,6 @@ void VisorFotoUnidad::ponerGuardando_(bool guardando) {
 QCoro::Task<> VisorFotoUnidad::guardarObservacion_() {
     if (guardando_ || !editable_ || cerrado_) co_return;
     ponerGuardando_(true);
-    QPointer<VisorFotoUnidad> yo(this);
     // La acción se copia: si la página se cierra mientras guarda, sigue hasta responder.
     const Guardar accion = alGuardarObservacion_;
     bool guardado = false;
@@ -182,7 +180,7 @@ QCoro::Task<> VisorFotoUnidad::guardarObservacion_() {
         auto tarea = accion(observacionCtrl_->toPlainText());
         guardado = co_await std::move(tarea);
     }
-    if (!yo || yo->cerrado_) co_return;
+    if (cerrado_) co_return;
     ponerGuardando_(false);
     if (guardado) cerrar_();
 }

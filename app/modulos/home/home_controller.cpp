@@ -83,7 +83,6 @@ void HomeController::onClose() {
 }
 
 QCoro::Task<> HomeController::cargarDatosUsuario_() {
-    QPointer<HomeController> yo(this);
     auto* sesion = buscarSiExiste<AuthSessionStore>();
     QString nombre;
     std::optional<QString> rol;
@@ -100,10 +99,10 @@ QCoro::Task<> HomeController::cargarDatosUsuario_() {
         if (auto* caps = buscarSiExiste<CapacidadesService>()) {
             auto tarea = caps->cargarMisCapacidades(rol);
             const AppCapacidades c = co_await std::move(tarea);
-            if (!yo) co_return;
             capacidades = c;
         }
     } catch (...) {
+        relanzarSiCierre();
         co_return;
     }
     try {
@@ -111,27 +110,23 @@ QCoro::Task<> HomeController::cargarDatosUsuario_() {
         if (!repo) co_return;
         auto tareaPerfil = repo->obtenerPerfil();
         const PerfilUsuario perfil = co_await std::move(tareaPerfil);
-        if (!yo) co_return;
         if (auto* s = buscarSiExiste<AuthSessionStore>()) s->guardarRolUsuario(perfil.rol);
         if (auto* caps = buscarSiExiste<CapacidadesService>()) {
             auto tarea = caps->cargarMisCapacidades(perfil.rol);
             const AppCapacidades c = co_await std::move(tarea);
-            if (!yo) co_return;
             capacidades = c;
         }
     } catch (...) {
+        relanzarSiCierre();
         // Sin perfil se quedan el nombre y las capacidades que ya hay.
     }
 }
 
 QCoro::Task<> HomeController::alEntrarAInicioAsync() {
-    QPointer<HomeController> yo(this);
     auto tareaCaps = refrescarCapacidades();
     co_await std::move(tareaCaps);
-    if (!yo || cerrado()) co_return;
     auto tareaResumen = cargarResumenVentasHoy();
     co_await std::move(tareaResumen);
-    if (!yo) co_return;
     lanzar(cargarAlertasListaSat(), kOrigenHome);
     lanzar(cargarAlertasLicencias(), kOrigenHome);
     lanzar(cargarVencidasGarantiasComposturas(), kOrigenHome);
@@ -142,15 +137,14 @@ QCoro::Task<> HomeController::alEntrarAInicioAsync() {
 QCoro::Task<> HomeController::refrescarCapacidades() {
     auto* caps = buscarSiExiste<CapacidadesService>();
     if (!caps) co_return;
-    QPointer<HomeController> yo(this);
     std::optional<QString> rol;
     if (auto* s = buscarSiExiste<AuthSessionStore>()) rol = s->leerRolUsuario();
     try {
         auto tarea = caps->cargarMisCapacidades(rol);
         const AppCapacidades c = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         capacidades = c;
     } catch (...) {
+        relanzarSiCierre();
         // Se quedan las que había.
     }
 }
@@ -201,15 +195,15 @@ QCoro::Task<> HomeController::cargarResumenVentasHoy() {
 }
 
 QCoro::Task<> HomeController::cargarEntregaCajaHoy() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaEntrega_;
     try {
         auto tarea = buscar<ApiVentasService>().obtenerEntregaCajaHoy();
         const EntregaCajaResumen r = co_await std::move(tarea);
-        if (!yo || vueltaEntrega_ != vuelta) co_return;
+        if (vueltaEntrega_ != vuelta) co_return;
         aplicarEntregaCaja(r);
     } catch (...) {
-        if (!yo || vueltaEntrega_ != vuelta) co_return;
+        relanzarSiCierre();
+        if (vueltaEntrega_ != vuelta) co_return;
         aplicarEntregaCaja(EntregaCajaResumen{});
     }
 }
@@ -227,7 +221,6 @@ void HomeController::aplicarEntregaCaja(const EntregaCajaResumen& r) {
 }
 
 QCoro::Task<> HomeController::cargarCajaEquipoHoy() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaEquipo_;
     if (!puedeVerCajaEquipo()) {
         cajaEquipo = std::nullopt;
@@ -238,14 +231,14 @@ QCoro::Task<> HomeController::cargarCajaEquipoHoy() {
         auto tarea = buscar<ApiVentasService>().obtenerCajaEquipoHoy();
         equipo = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         equipo.reset();
     }
-    if (!yo || vueltaEquipo_ != vuelta) co_return;
+    if (vueltaEquipo_ != vuelta) co_return;
     cajaEquipo = equipo;
 }
 
 QCoro::Task<> HomeController::cargarAbonosHoy() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaAbonos_;
     const QString hoy = hoyYmdLocal();
     QList<VentaAbonoHistorial> abonos;
@@ -258,14 +251,14 @@ QCoro::Task<> HomeController::cargarAbonosHoy() {
         auto tarea = buscar<ApiVentasService>().listarAbonosPeriodo(filtros);
         abonos = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         abonos.clear();
     }
-    if (!yo || vueltaAbonos_ != vuelta) co_return;
+    if (vueltaAbonos_ != vuelta) co_return;
     abonosHoy = abonos;
 }
 
 QCoro::Task<> HomeController::cargarDetalleVentasHoy() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaDetalle_;
     cargandoDetalleHoy = true;
     QList<VentaDocumentoResumen> ventas;
@@ -282,9 +275,9 @@ QCoro::Task<> HomeController::cargarDetalleVentasHoy() {
         auto tarea = buscar<ApiVentasService>().obtenerHistorial(filtros);
         ventas = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         ventas.clear();
     }
-    if (!yo) co_return;
     if (vueltaDetalle_ == vuelta) {
         ventasHoyDetalle = ventas;
         cargandoDetalleHoy = false;
@@ -292,7 +285,6 @@ QCoro::Task<> HomeController::cargarDetalleVentasHoy() {
 }
 
 QCoro::Task<> HomeController::cargarAlertasListaSat() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaListaSat_;
     const AppCapacidades c = capacidades.value();
     if (!c.tiene(QStringLiteral("mod.clientes")) && !c.tiene(QStringLiteral("pag.clientes.listar"))) {
@@ -306,14 +298,14 @@ QCoro::Task<> HomeController::cargarAlertasListaSat() {
         auto tarea = api->obtenerAlertasListaSat();
         alertas = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         alertas.clear();
     }
-    if (!yo || vueltaListaSat_ != vuelta) co_return;
+    if (vueltaListaSat_ != vuelta) co_return;
     alertasListaSat = alertas;
 }
 
 QCoro::Task<> HomeController::cargarAlertasLicencias() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaLicencias_;
     if (!capacidades.value().puedeVerLicencias()) {
         alertasLicencias = LicenciaAlertas{};
@@ -326,14 +318,14 @@ QCoro::Task<> HomeController::cargarAlertasLicencias() {
         auto tarea = api->obtenerAlertas();
         alertas = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         alertas = LicenciaAlertas{};
     }
-    if (!yo || vueltaLicencias_ != vuelta) co_return;
+    if (vueltaLicencias_ != vuelta) co_return;
     alertasLicencias = alertas;
 }
 
 QCoro::Task<> HomeController::cargarVencidasGarantiasComposturas() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaGarantias_;
     if (!capacidades.value().puedeVerGarantiasComposturas()) {
         garantiasVencidas = GarantiaComposturaResumenVencidas{};
@@ -346,9 +338,10 @@ QCoro::Task<> HomeController::cargarVencidasGarantiasComposturas() {
         auto tarea = api->resumenVencidas();
         vencidas = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         vencidas = GarantiaComposturaResumenVencidas{};
     }
-    if (!yo || vueltaGarantias_ != vuelta) co_return;
+    if (vueltaGarantias_ != vuelta) co_return;
     garantiasVencidas = vencidas;
 }
 
@@ -501,7 +494,6 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
         AppSnackbar::banner(QStringLiteral("Entregar dinero"), *rechazoEntrega(montoEntregado, montoReserva));
         co_return false;
     }
-    QPointer<HomeController> yo(this);
     entregandoCaja = true;
     bool ok = false;
     try {
@@ -512,11 +504,9 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
         d.montoReserva = montoReserva;
         auto tarea = buscar<ApiVentasService>().registrarEntregaCaja(d);
         const EntregaCajaResumen r = co_await std::move(tarea);
-        if (!yo) co_return true;
         aplicarEntregaCaja(r);
         auto equipo = cargarCajaEquipoHoy();
         co_await std::move(equipo);
-        if (!yo) co_return true;
         AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
         ok = true;
     } catch (const std::exception& e) {
@@ -527,7 +517,7 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
             AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ") + textoFalloCajaHome(e));
         }
     }
-    if (yo) entregandoCaja = false;
+    entregandoCaja = false;
     co_return ok;
 }
 
@@ -542,7 +532,6 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
         AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No tienes permiso para cortar la caja del equipo"));
         co_return std::nullopt;
     }
-    QPointer<HomeController> yo(this);
     realizandoCorte = true;
     std::optional<CorteCaja> corte;
     try {
@@ -550,11 +539,11 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
         corte = co_await std::move(tarea);
         AppSnackbar::banner(QStringLiteral("Corte"),
                             QStringLiteral("Corte #") + QString::number(corte->folio) + QStringLiteral(" registrado"));
-        if (yo) {
+        {
             auto resumen = cargarResumenVentasHoy();
             co_await std::move(resumen);
         }
-        if (yo) {
+        {
             auto detalle = cargarDetalleVentasHoy();
             co_await std::move(detalle);
         }
@@ -566,7 +555,7 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
         } else
             AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ") + textoFalloCajaHome(e));
     }
-    if (yo) realizandoCorte = false;
+    realizandoCorte = false;
     co_return corte;
 }
 

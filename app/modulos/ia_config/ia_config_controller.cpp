@@ -69,21 +69,17 @@ void IaConfigController::aplicar_(const ConfigIa& c) {
 }
 
 QCoro::Task<> IaConfigController::cargar() {
-    QPointer<IaConfigController> yo(this);
     cargando = true;
     mensaje = QString();
     try {
         auto tarea = buscar<ApiSistemaService>().obtenerConfigIa();
         const ConfigIa c = co_await std::move(tarea);
-        if (!yo) co_return;
         aplicar_(c);
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         mensaje = e.estadoHttp() == 403
                       ? QStringLiteral("Solo un administrador puede ver esta configuración.")
                       : mensajeUsuarioDesdeDio(e);
     } catch (const std::exception&) {
-        if (!yo) co_return;
         mensaje = QStringLiteral("No se pudo cargar la configuración");
     }
     cargando = false;
@@ -109,7 +105,6 @@ QList<ConfigIaProveedorCambio> IaConfigController::armarCambiosParaGuardar(bool 
 
 QCoro::Task<> IaConfigController::guardar() {
     if (guardando.value()) co_return;
-    QPointer<IaConfigController> yo(this);
     // Lo que se está escribiendo en un campo entra antes de armar los cambios.
     if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
     const bool cifrado = cifradoDisponible.value();
@@ -123,7 +118,6 @@ QCoro::Task<> IaConfigController::guardar() {
         auto tarea = buscar<ApiSistemaService>().guardarConfigIa(
             armarCambiosParaGuardar(cifrado), ocrLocalActivo.value(), timeoutSegundos.value() * 1000);
         const ConfigIa c = co_await std::move(tarea);
-        if (!yo) co_return;
         aplicar_(c);
         const QString texto =
             llavesOmitidas
@@ -132,12 +126,9 @@ QCoro::Task<> IaConfigController::guardar() {
         mensaje = texto;
         AppSnackbar::banner(QStringLiteral("Inteligencia artificial"), texto);
         co_await consultarCuotas(true);
-        if (!yo) co_return;
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         mensaje = sinLlaves_(mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
-        if (!yo) co_return;
         mensaje = QStringLiteral("No se pudo guardar");
     }
     guardando = false;
@@ -200,12 +191,10 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
 }
 
 QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) {
-    QPointer<IaConfigController> yo(this);
     cargandoCuotas = true;
     try {
         auto tarea = buscar<ApiSistemaService>().obtenerCuotasIa();
         const QList<CuotaProveedorIa> cuotas = co_await std::move(tarea);
-        if (!yo) co_return;
         QHash<QString, CuotaProveedorIa> porId;
         for (const auto& c : cuotas)
             porId.insert(c.proveedor, c);
@@ -219,13 +208,11 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
         }
         refrescar();
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         if (silenciarErrorEnMensaje)
             AppSnackbar::banner(QStringLiteral("Cuotas free"), sinLlaves_(mensajeUsuarioDesdeDio(e)));
         else
             mensaje = sinLlaves_(mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
-        if (!yo) co_return;
         if (silenciarErrorEnMensaje)
             AppSnackbar::banner(QStringLiteral("Cuotas free"),
                                 QStringLiteral("No se pudieron leer las cuotas"));

@@ -89,19 +89,16 @@ QString ListaReinversionCompraController::encabezado() const {
 }
 
 QCoro::Task<> ListaReinversionCompraController::cargar() {
-    QPointer<ListaReinversionCompraController> yo(this);
     cargando = true;
     error = QString();
     try {
         auto peticion = api_.listaCompra();
         const Json respuesta = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         const Json& l = valorSaldo(respuesta, "lista");
         lista = l.is_object() ? std::optional<Json>(l) : std::nullopt;
         detalles = objetosDe(respuesta, "detalles");
         reponer = objetosDe(respuesta, "reponer");
     } catch (const std::exception&) {
-        if (!yo || yo->cerrado()) co_return;
         error = mensajeDesdeDio(std::current_exception());
         lista = std::nullopt;
         detalles = QList<Json>{};
@@ -113,19 +110,17 @@ QCoro::Task<> ListaReinversionCompraController::cargar() {
 QCoro::Task<> ListaReinversionCompraController::confirmarDetalle(Json fila) {
     const auto id = idDetalle(fila);
     if (!id || confirmando.value()) co_return;
-    QPointer<ListaReinversionCompraController> yo(this);
     confirmando = *id;
     try {
         const QString clave = claves_.clave(QStringLiteral("reinversion-confirmar"), QString::number(*id));
         auto peticion = claves_.esperar(clave, api_.confirmarItemLista(*id, clave));
         co_await peticion;
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::exito(QStringLiteral(u"Renglón marcado como ingresado"));
         co_await cargar();
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado()) AppSnackbar::error(mensajeDesdeDio(std::current_exception()));
+        if (!cerrado()) AppSnackbar::error(mensajeDesdeDio(std::current_exception()));
     }
-    if (yo) confirmando = std::nullopt;
+    confirmando = std::nullopt;
 }
 
 } // namespace nuvra

@@ -46,20 +46,16 @@ qint64 PanelSaldosNegocioController::entero() const {
 }
 
 QCoro::Task<> PanelSaldosNegocioController::cargar() {
-    QPointer<PanelSaldosNegocioController> yo(this);
     cargando = true;
     error = QString();
     try {
         auto peticion = api_.panelSaldos();
         Json respuesta = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         panel = respuesta.is_object() ? std::move(respuesta) : Json::object();
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         error = mensajeDesdeDio(e);
         panel = std::nullopt;
     } catch (const std::exception& e) {
-        if (!yo || yo->cerrado()) co_return;
         error = QString::fromUtf8(e.what());
         panel = std::nullopt;
     }

@@ -122,16 +122,16 @@ void CobroTerminalDialogo::mousePressEvent(QMouseEvent* evento) {
 }
 
 QCoro::Task<> CobroTerminalDialogo::cargar_() {
-    QPointer<CobroTerminalDialogo> yo(this);
     std::optional<ConfigMercadoPago> config;
     std::exception_ptr fallo;
     try {
         auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
         config = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (fallo) {
         terminar_(mensajeErrorCobroTerminal(fallo));
         co_return;
@@ -160,7 +160,6 @@ QCoro::Task<> CobroTerminalDialogo::cargar_() {
 
 QCoro::Task<> CobroTerminalDialogo::enviar_() {
     if (!elegida_ || !vivo_()) co_return;
-    QPointer<CobroTerminalDialogo> yo(this);
     fase_ = Fase::enviando;
     detalle_.reset();
     cobro_.reset();
@@ -174,7 +173,7 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     if (intento_ && (intento_->terminalId != terminal || !intento_->esDelMonto(monto))) {
         auto resolver = resolverAnterior_(*intento_);
         const bool seguir = co_await std::move(resolver);
-        if (!yo || !vivo_() || !seguir) co_return;
+        if (!vivo_() || !seguir) co_return;
         textoEnviando_.reset();
         redibujar_();
     }
@@ -193,9 +192,10 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
                                                                    datos_.monto, envio.clave);
         cobro = co_await std::move(creacion);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (fallo) {
         // Solo un rechazo firme dice que no hay cobro; si no se sabe (o la misma clave sigue
         // en proceso), la clave queda con la venta y el siguiente envío la repite.
@@ -219,7 +219,6 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
 }
 
 QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp anterior) {
-    QPointer<CobroTerminalDialogo> yo(this);
     const QString donde = nombreTerminal_(anterior.terminalId);
     textoEnviando_ = QStringLiteral("Revisando el cobro anterior en ") + donde + QStringLiteral(u"…");
     redibujar_();
@@ -238,9 +237,10 @@ QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp ante
             previo = co_await std::move(repeticion);
         }
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return false;
+    if (!vivo_()) co_return false;
     if (fallo) {
         // Un rechazo firme: el servidor no tiene ese cobro.
         if (!resultadoDesconocidoMp(fallo)) {
@@ -262,9 +262,10 @@ QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp ante
             auto cancelacion = api.cancelarCobro(previo->idPagoTerminal);
             previo = co_await std::move(cancelacion);
         } catch (...) {
+            relanzarSiCierre();
             falloCancelar = std::current_exception();
         }
-        if (!yo || !vivo_()) co_return false;
+        if (!vivo_()) co_return false;
         if (falloCancelar) {
             terminar_(QStringLiteral(u"El cobro anterior sigue pendiente en ") + donde +
                       QStringLiteral(" y no se pudo cancelar: ") + mensajeErrorCobroTerminal(falloCancelar) +
@@ -297,7 +298,6 @@ void CobroTerminalDialogo::sondear() {
 }
 
 QCoro::Task<> CobroTerminalDialogo::sondear_() {
-    QPointer<CobroTerminalDialogo> yo(this);
     sondeoEnCurso_ = true;
     const qint64 id = cobro_->idPagoTerminal;
     std::optional<CobroTerminal> cobro;
@@ -306,9 +306,9 @@ QCoro::Task<> CobroTerminalDialogo::sondear_() {
         auto tarea = buscar<ApiMercadoPagoService>().consultarCobro(id);
         cobro = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     sondeoEnCurso_ = false;
     if (!vivo_() || fase_ != Fase::esperando) co_return;
     if (fallo) {
@@ -336,7 +336,6 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
         co_return;
     }
     if (cancelacionEnCurso_ || !vivo_()) co_return;
-    QPointer<CobroTerminalDialogo> yo(this);
     cancelacionEnCurso_ = true;
     redibujar_();
     const qint64 id = cobro_->idPagoTerminal;
@@ -346,9 +345,9 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
         auto tarea = buscar<ApiMercadoPagoService>().cancelarCobro(id);
         cobro = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     cancelacionEnCurso_ = false;
     if (!vivo_() || fase_ != Fase::esperando) co_return;
     if (fallo) {

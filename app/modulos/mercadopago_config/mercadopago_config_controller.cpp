@@ -73,7 +73,6 @@ void MercadoPagoConfigController::aplicar_(const std::optional<ConfigMercadoPago
 }
 
 QCoro::Task<> MercadoPagoConfigController::cargar() {
-    QPointer<MercadoPagoConfigController> yo(this);
     cargando = true;
     estado = QString();
     std::optional<ConfigMercadoPago> config;
@@ -82,9 +81,9 @@ QCoro::Task<> MercadoPagoConfigController::cargar() {
         auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
         config = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || cerrado()) co_return;
     if (fallo) {
         estado = QStringLiteral(u"No se pudo cargar la configuración: ") + error_(fallo);
     } else {
@@ -95,7 +94,6 @@ QCoro::Task<> MercadoPagoConfigController::cargar() {
 
 QCoro::Task<> MercadoPagoConfigController::guardar() {
     if (guardando.value()) co_return;
-    QPointer<MercadoPagoConfigController> yo(this);
     guardando = true;
     estado = QString();
     std::optional<ConfigMercadoPago> config;
@@ -106,9 +104,9 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
                                                                           webhookSecret.value().trimmed());
         config = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || cerrado()) co_return;
     if (fallo) {
         const QString texto = error_(fallo);
         estado = texto;
@@ -123,7 +121,6 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
 
 QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     if (buscando.value()) co_return;
-    QPointer<MercadoPagoConfigController> yo(this);
     buscando = true;
     estado = QString();
     QList<TerminalMp> encontradas;
@@ -132,9 +129,9 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
         auto tarea = buscar<ApiMercadoPagoService>().buscarTerminales();
         encontradas = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || cerrado()) co_return;
     if (fallo) {
         const QString texto = error_(fallo);
         estado = texto;
@@ -151,7 +148,6 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
 
 QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
                                                            std::function<QCoro::Task<>()> operacion) {
-    QPointer<MercadoPagoConfigController> yo(this);
     terminalEnCambio = terminal.terminalId;
     std::exception_ptr fallo;
     std::optional<ConfigMercadoPago> config;
@@ -160,9 +156,9 @@ QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
         auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
         config = co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo || cerrado()) co_return;
     if (fallo) {
         AppSnackbar::error(error_(fallo), nullptr, terminal.nombreVisible());
     } else {

@@ -132,7 +132,6 @@ void ReembolsoTerminalDialogo::reembolsar() {
 }
 
 QCoro::Task<> ReembolsoTerminalDialogo::enviar_(double monto) {
-    QPointer<ReembolsoTerminalDialogo> yo(this);
     const double redondeado = ApiMercadoPagoService::montoADosDecimales(monto);
     const std::optional<IntentoTerminalMp> abierto = IntentosTerminalMp::leer(asunto_);
     if (abierto && !abierto->esDelMonto(redondeado)) {
@@ -157,12 +156,13 @@ QCoro::Task<> ReembolsoTerminalDialogo::enviar_(double monto) {
             buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal_, monto, intento.clave);
         cobro = co_await std::move(reembolso);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     // Solo un rechazo firme dice que no se reembolsó; si no se sabe, la clave queda con el
     // cobro y el siguiente intento del mismo monto la repite.
     if (!fallo || !resultadoDesconocidoMp(fallo)) IntentosTerminalMp::olvidar(asunto_);
-    if (!yo || estado()->terminado) co_return;
+    if (estado()->terminado) co_return;
     if (fallo) {
         ponerEnviando_(false);
         campo_->setError(mensajeErrorCobroTerminal(fallo));

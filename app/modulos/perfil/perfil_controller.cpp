@@ -61,17 +61,16 @@ void PerfilController::aplicarPerfil(const PerfilUsuario& perfil) {
 }
 
 QCoro::Task<> PerfilController::cargarPerfil() {
-    QPointer<PerfilController> yo(this);
     cargando = true;
     std::exception_ptr fallo;
     try {
         auto pedido = buscar<AuthRepository>().obtenerPerfil();
         const PerfilUsuario perfil = co_await std::move(pedido);
-        if (yo) aplicarPerfil(perfil);
+        aplicarPerfil(perfil);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
     cargando = false;
 }
@@ -95,13 +94,12 @@ QCoro::Task<> PerfilController::guardarPerfil() {
 }
 
 QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
-    QPointer<PerfilController> yo(this);
     auto eleccion = elegirImagen();
     const std::optional<ArchivoElegido> archivo = co_await std::move(eleccion);
-    if (!yo || !archivo || archivo->ruta.isEmpty()) co_return;
+    if (!archivo || archivo->ruta.isEmpty()) co_return;
     auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Foto de perfil"));
     const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!yo || !imagen) co_return;
+    if (!imagen) co_return;
     auto pedido = buscar<AuthRepository>().subirFotoPerfil(imagen->ruta);
     auto tarea =
         aplicarRespuesta_(std::move(pedido), subiendoFoto, QStringLiteral("Foto de perfil actualizada"));
@@ -110,16 +108,15 @@ QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
 
 QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> pedido, QProperty<bool>& ocupado,
                                                   QString textoOk) {
-    QPointer<PerfilController> yo(this);
     ocupado = true;
     std::exception_ptr fallo;
     try {
         const PerfilUsuario perfil = co_await std::move(pedido);
-        if (yo) aplicarPerfil(perfil);
+        aplicarPerfil(perfil);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo)
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
     else
@@ -146,16 +143,15 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
                             QStringLiteral(u"La confirmación no coincide con la nueva contraseña"));
         co_return;
     }
-    QPointer<PerfilController> yo(this);
     cambiandoClave = true;
     std::exception_ptr fallo;
     try {
         auto pedido = buscar<AuthRepository>().cambiarClave(actual, nueva);
         co_await std::move(pedido);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
     } else {
@@ -168,16 +164,16 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
 
 QCoro::Task<> PerfilController::cerrarSesion() {
     if (cerrandoSesion.value()) co_return;
-    QPointer<PerfilController> yo(this);
     cerrandoSesion = true;
     try {
         auto salida = buscar<AuthRepository>().logoutManual();
         co_await std::move(salida);
     } catch (...) {
+        relanzarSiCierre();
         // La salida informa su propio fallo; aquí solo se suelta el botón.
     }
     // La salida quita este controlador del registro: solo se toca si sigue vivo.
-    if (yo) cerrandoSesion = false;
+    cerrandoSesion = false;
 }
 
 } // namespace nuvra

@@ -86,60 +86,50 @@ bool SincronizacionController::online_() const {
 QCoro::Task<> SincronizacionController::refrescar() {
     auto* outbox = buscarSiExiste<OutboxRepository>();
     if (!outbox) co_return;
-    QPointer<SincronizacionController> yo(this);
     co_await outbox->refrescarPendientes();
-    if (!yo || cerrado()) co_return;
     if (!disponibleLocal()) {
         colaPendiente = QList<OutboxItem>{};
         conflictos = QList<OutboxItem>{};
         paraRevision = QList<OutboxItem>{};
     } else {
         if (auto* pull = buscarSiExiste<OfflineCachePullService>()) co_await pull->refrescarConteosCache();
-        if (!yo || cerrado()) co_return;
         QList<OutboxItem> pendientes = co_await outbox->listarPendientes(true);
-        if (!yo || cerrado()) co_return;
         colaPendiente = pendientes.mid(0, 10);
         QList<OutboxItem> enConflicto = co_await outbox->listarConflictos();
-        if (!yo || cerrado()) co_return;
         conflictos = enConflicto;
         QList<OutboxItem> revisar = co_await outbox->listarParaRevision();
-        if (!yo || cerrado()) co_return;
         paraRevision = revisar;
     }
     co_await refrescarEstadoSat();
-    if (!yo || cerrado()) co_return;
     if (esAdmin.value() && online_()) lanzar(cargarPanelDispositivos(), kOrigen);
 }
 
 QCoro::Task<> SincronizacionController::cargarPermisos_() {
     auto* auth = buscarSiExiste<AuthRepository>();
     if (!auth) co_return;
-    QPointer<SincronizacionController> yo(this);
     try {
         const PerfilUsuario perfil = co_await auth->obtenerPerfil();
-        if (!yo || cerrado()) co_return;
         const AppCapacidades c = CapacidadesService::deSesion(perfil.rol);
         esAdmin = c.rol() == u"ADMINISTRADOR";
         if (esAdmin.value() && online_()) co_await cargarPanelDispositivos();
     } catch (...) {
-        if (yo) esAdmin = false;
+        relanzarSiCierre();
+        esAdmin = false;
     }
 }
 
 QCoro::Task<> SincronizacionController::cargarPanelDispositivos() {
     auto* api = buscarSiExiste<ApiSyncService>();
     if (!api || cargandoDispositivos.value()) co_return;
-    QPointer<SincronizacionController> yo(this);
     cargandoDispositivos = true;
     errorDispositivos = std::nullopt;
     try {
         const Json r = co_await api->dispositivos();
-        if (!yo) co_return;
         dispositivos = objetosDe(r, "dispositivos");
         operacionesConProblema = objetosDe(r, "operacionesConProblema");
         ventasParaRevision = objetosDe(r, "ventasParaRevision");
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         errorDispositivos = textoDeError(std::current_exception());
     }
     cargandoDispositivos = false;
@@ -152,15 +142,13 @@ QCoro::Task<> SincronizacionController::refrescarEstadoSat() {
         errorSat = QStringLiteral("Sin internet para consultar catálogo SAT");
         co_return;
     }
-    QPointer<SincronizacionController> yo(this);
     consultandoSat = true;
     errorSat = std::nullopt;
     try {
         const SatCatalogoEstado e = co_await api->obtenerEstadoCatalogo();
-        if (!yo) co_return;
         estadoSat = e;
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         errorSat = textoDeError(std::current_exception());
     }
     consultandoSat = false;
@@ -251,13 +239,11 @@ QCoro::Task<> SincronizacionController::descargar() {
     if (trabajando.value() || !puedeOperar_()) co_return;
     auto* pull = buscarSiExiste<OfflineCachePullService>();
     if (!pull) co_return;
-    QPointer<SincronizacionController> yo(this);
     QPointer<OfflineCachePullService> servicio(pull);
     Ocupado ocupado(this);
     const bool ok = co_await pull->pullCompleto();
-    if (!yo) co_return;
     co_await refrescar();
-    if (!yo || !servicio) co_return;
+    if (!servicio) co_return;
     if (ok) {
         AppSnackbar::banner(QStringLiteral("Sincronización"),
                             QStringLiteral("Catálogo descargado: %1 artículos, %2 clientes")
@@ -272,11 +258,8 @@ QCoro::Task<> SincronizacionController::descargar() {
 QCoro::Task<> SincronizacionController::purgarSincronizadas() {
     auto* ops = buscarSiExiste<OfflineOperacionesRepository>();
     if (!ops) co_return;
-    QPointer<SincronizacionController> yo(this);
     const int n = co_await ops->purgarSincronizadas(7);
-    if (!yo) co_return;
     co_await refrescar();
-    if (!yo) co_return;
     AppSnackbar::banner(QStringLiteral("Limpieza"),
                         n != 0 ? QStringLiteral("Se limpiaron %1 registros ya subidos").arg(n)
                                : QStringLiteral("Nada que limpiar"));
@@ -310,14 +293,13 @@ QCoro::Task<> SincronizacionController::exportarCola() {
 }
 
 QCoro::Task<> SincronizacionController::descartarConflicto(OutboxItem item) {
-    QPointer<SincronizacionController> yo(this);
     auto tarea = ConfirmacionDialogo::mostrar(
         item.descripcion() +
             QStringLiteral("\n\nNo se subirá al servidor. Exporta la cola antes si necesitas conservarla."),
         QStringLiteral("Descartar"), QStringLiteral("Descartar operación"),
         ConfirmacionDialogo::opcionesDestructivas());
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo) co_return;
+    if (!ok) co_return;
     auto* outbox = buscarSiExiste<OutboxRepository>();
     if (!outbox) co_return;
     co_await outbox->descartar(item.id);
@@ -329,18 +311,14 @@ QCoro::Task<> SincronizacionController::descartarConflicto(OutboxItem item) {
         auto tarea2 = ops->limpiarDeltas(*item.opUuid);
         co_await std::move(tarea2);
     }
-    if (!yo) co_return;
     co_await refrescar();
 }
 
 QCoro::Task<> SincronizacionController::reintentarConflicto(OutboxItem item) {
     auto* outbox = buscarSiExiste<OutboxRepository>();
     if (!outbox) co_return;
-    QPointer<SincronizacionController> yo(this);
     co_await outbox->reintentar(item.id);
-    if (!yo) co_return;
     co_await refrescar();
-    if (!yo) co_return;
     AppSnackbar::banner(QStringLiteral("Sincronización"), QStringLiteral("Se volverá a intentar subir"));
 }
 
@@ -349,14 +327,12 @@ QCoro::Task<> SincronizacionController::marcarVentaRevisada(Json venta) {
     if (idVenta <= 0) co_return;
     auto* api = buscarSiExiste<ApiSyncService>();
     if (!api) co_return;
-    QPointer<SincronizacionController> yo(this);
     try {
         co_await api->marcarVentaRevisada(idVenta);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Revisión"), mensajeDesdeDio(e));
         co_return;
     }
-    if (!yo) co_return;
     QList<Json> quedan;
     for (const auto& v : ventasParaRevision.value()) {
         if (json::leerEntero(v, "idVenta", 0) != idVenta) quedan << v;
@@ -385,12 +361,10 @@ QCoro::Task<> SincronizacionController::actualizarCatalogoSat() {
         AppSnackbar::banner(QStringLiteral("Catálogo SAT"), QStringLiteral("Servicio no disponible"));
         co_return;
     }
-    QPointer<SincronizacionController> yo(this);
     actualizandoSat = true;
     errorSat = std::nullopt;
     try {
         const SatCatalogoEstado e = co_await api->actualizarCatalogo();
-        if (!yo) co_return;
         estadoSat = e;
         const QString m = e.mensaje.value_or(QString()).trimmed();
         AppSnackbar::banner(QStringLiteral("Catálogo SAT"),
@@ -399,7 +373,7 @@ QCoro::Task<> SincronizacionController::actualizarCatalogoSat() {
                                                .arg(e.activosProdServ)
                                                .arg(e.activosUnidad));
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         const QString texto = textoDeError(std::current_exception());
         errorSat = texto;
         AppSnackbar::banner(QStringLiteral("Error catálogo SAT"), texto);

@@ -52,15 +52,12 @@ void AdministracionUsuariosController::onClose() {
 }
 
 QCoro::Task<> AdministracionUsuariosController::cargarLista() {
-    QPointer<AdministracionUsuariosController> yo(this);
     cargando = true;
     try {
         auto tarea = buscar<ApiUsuariosService>().listarUsuarios(busquedaCtrl.texto(), true);
         QList<UsuarioAdmin> lista = co_await std::move(tarea);
-        if (!yo) co_return;
         usuarios = std::move(lista);
     } catch (const std::exception& e) {
-        if (!yo) co_return;
         AppSnackbar::banner(kTituloError, textoDeFallo(e));
     }
     cargando = false;
@@ -100,7 +97,6 @@ AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioA
 QCoro::Task<bool>
 AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario datos,
                                                       std::optional<UsuarioAdmin> existente) {
-    QPointer<AdministracionUsuariosController> yo(this);
     try {
         if (!existente) {
             if (datos.usuario.size() < kLargoMinimoUsuario) {
@@ -124,7 +120,6 @@ AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario dat
             auto tarea = buscar<ApiUsuariosService>().crearUsuario(datos.usuario, datos.clave, datos.rol,
                                                                    llave, std::move(extra));
             co_await std::move(tarea);
-            if (!yo) co_return false;
             AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario creado"));
             co_return true;
         }
@@ -137,32 +132,29 @@ AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario dat
         cambios.rol = datos.rol;
         auto tarea = buscar<ApiUsuariosService>().actualizarUsuario(existente->idUsuario, std::move(cambios));
         co_await std::move(tarea);
-        if (!yo) co_return false;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario actualizado"));
         co_return true;
     } catch (const std::exception& e) {
-        if (yo) AppSnackbar::banner(kTituloError, textoDeFallo(e));
+        AppSnackbar::banner(kTituloError, textoDeFallo(e));
     }
     co_return false;
 }
 
 QCoro::Task<> AdministracionUsuariosController::cambiarRol(UsuarioAdmin usuario, QString rol) {
-    QPointer<AdministracionUsuariosController> yo(this);
     try {
         auto tarea = buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol);
         co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
         co_return;
     }
-    if (yo) co_await cargarLista();
+    co_await cargarLista();
 }
 
 QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin usuario) {
-    QPointer<AdministracionUsuariosController> yo(this);
     auto dialogo = pedirClaveNuevaUsuario(usuario.usuario);
     const std::optional<QString> clave = co_await std::move(dialogo);
-    if (!yo || !clave) co_return;
+    if (!clave) co_return;
     if (clave->size() < kLargoMinimoClave) {
         AppSnackbar::banner(QStringLiteral("Validación"),
                             QStringLiteral("La clave debe tener al menos 8 caracteres"));
@@ -174,29 +166,25 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
         auto tarea = buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave);
         co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
         co_return;
     }
-    if (yo)
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
 }
 
 QCoro::Task<> AdministracionUsuariosController::reactivarUsuario(UsuarioAdmin usuario) {
-    QPointer<AdministracionUsuariosController> yo(this);
     try {
         auto tarea = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true);
         co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
         co_return;
     }
-    if (!yo) co_return;
     AppSnackbar::banner(kTituloUsuario, QStringLiteral("Reactivado"));
     co_await cargarLista();
 }
 
 QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usuario) {
-    QPointer<AdministracionUsuariosController> yo(this);
     if (!usuario.estaActivo()) {
         AppSnackbar::banner(kTituloUsuario, QStringLiteral("Ya está inactivo"));
         co_return;
@@ -212,15 +200,14 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
     auto dialogo = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Desactivar"),
                                                 QStringLiteral("Desactivar usuario"), op);
     const bool si = co_await std::move(dialogo);
-    if (!si || !yo) co_return;
+    if (!si) co_return;
     try {
         auto tarea = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false);
         co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
         co_return;
     }
-    if (!yo) co_return;
     AppSnackbar::banner(kTituloUsuario, QStringLiteral("Desactivado (conservado en historial)"));
     co_await cargarLista();
 }

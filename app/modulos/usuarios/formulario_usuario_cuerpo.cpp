@@ -199,7 +199,6 @@ void FormularioUsuarioCuerpo::guardar() {
 }
 
 QCoro::Task<> FormularioUsuarioCuerpo::guardar_() {
-    QPointer<FormularioUsuarioCuerpo> yo(this);
     guardando_ = true;
     botonGuardar_->setOcupado(true);
     botonGuardar_->setEnabled(false);
@@ -210,14 +209,13 @@ QCoro::Task<> FormularioUsuarioCuerpo::guardar_() {
             ok = co_await std::move(tarea);
         }
     } catch (...) {
-        if (yo) {
+        {
             guardando_ = false;
             botonGuardar_->setOcupado(false);
             botonGuardar_->setEnabled(true);
         }
         throw;
     }
-    if (!yo) co_return;
     guardando_ = false;
     botonGuardar_->setOcupado(false);
     botonGuardar_->setEnabled(true);

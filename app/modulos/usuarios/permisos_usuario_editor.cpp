@@ -498,16 +498,14 @@ void PermisosUsuarioEditor::marcarEmpresa(qint64 idEmpresa, bool marcada) {
 
 QCoro::Task<> PermisosUsuarioEditor::cambiarEmpresaEdicion(std::optional<qint64> idEmpresa) {
     if (!idEmpresa || idEmpresa == empresaEdicion_) co_return;
-    QPointer<PermisosUsuarioEditor> yo(this);
     empresaEdicion_ = idEmpresa;
     cargando_ = true;
     redibujar_();
     try {
         co_await cargarPermisosEmpresa_();
     } catch (const std::exception& e) {
-        if (yo) error_ = textoDeFalloPermisos(e);
+        error_ = textoDeFalloPermisos(e);
     }
-    if (!yo) co_return;
     cargando_ = false;
     redibujar_();
 }
@@ -518,7 +516,6 @@ void PermisosUsuarioEditor::ponerFiltro(const QString& dominio) {
 }
 
 QCoro::Task<> PermisosUsuarioEditor::cargarPermisosEmpresa_() {
-    QPointer<PermisosUsuarioEditor> yo(this);
     const std::optional<qint64> empresa = empresaEdicion_;
     if (!empresa || *empresa <= 0) {
         seleccion_.clear();
@@ -528,7 +525,7 @@ QCoro::Task<> PermisosUsuarioEditor::cargarPermisosEmpresa_() {
     auto tarea = buscar<CapacidadesService>().obtenerPermisosUsuario(idUsuario_, *empresa);
     QStringList codigos = co_await std::move(tarea);
     // Una respuesta de una empresa que ya no es la editada no pisa los códigos de la actual.
-    if (!yo || yo->empresaEdicion_ != empresa) co_return;
+    if (empresaEdicion_ != empresa) co_return;
     QStringList unicos;
     for (const QString& c : std::as_const(codigos))
         if (!unicos.contains(c)) unicos.append(c);
@@ -537,21 +534,17 @@ QCoro::Task<> PermisosUsuarioEditor::cargarPermisosEmpresa_() {
 }
 
 QCoro::Task<> PermisosUsuarioEditor::cargar_() {
-    QPointer<PermisosUsuarioEditor> yo(this);
     cargando_ = true;
     error_.clear();
     try {
         auto tCatalogo = buscar<CapacidadesService>().obtenerCatalogo();
         const Json respuesta = co_await std::move(tCatalogo);
-        if (!yo) co_return;
         catalogo_ = catalogoDesdeRespuesta(respuesta);
         auto tEmpresas = buscar<ApiEmpresaService>().listarEmpresas();
         QList<Empresa> empresas = co_await std::move(tEmpresas);
-        if (!yo) co_return;
         empresas_ = std::move(empresas);
         auto tAsignadas = buscar<CapacidadesService>().obtenerEmpresasUsuario(idUsuario_);
         const QList<Json> asignadas = co_await std::move(tAsignadas);
-        if (!yo) co_return;
         QList<qint64> ids;
         for (const Json& e : asignadas) {
             const Json* v = json::campo(e, "idEmpresa");
@@ -565,9 +558,8 @@ QCoro::Task<> PermisosUsuarioEditor::cargar_() {
         empresaEdicion_ = asignadas_.isEmpty() ? std::nullopt : std::optional<qint64>(asignadas_.first());
         co_await cargarPermisosEmpresa_();
     } catch (const std::exception& e) {
-        if (yo) error_ = textoDeFalloPermisos(e);
+        error_ = textoDeFalloPermisos(e);
     }
-    if (!yo) co_return;
     cargando_ = false;
     cargado_ = true;
     redibujar_();
@@ -583,7 +575,6 @@ QCoro::Task<> PermisosUsuarioEditor::guardar() {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("Selecciona la empresa a editar"));
         co_return;
     }
-    QPointer<PermisosUsuarioEditor> yo(this);
     guardando_ = true;
     redibujar_();
     const qint64 empresa = *empresaEdicion_;
@@ -592,12 +583,10 @@ QCoro::Task<> PermisosUsuarioEditor::guardar() {
         std::sort(ids.begin(), ids.end());
         auto tEmpresas = buscar<CapacidadesService>().guardarEmpresasUsuario(idUsuario_, ids);
         co_await std::move(tEmpresas);
-        if (!yo) co_return;
         QStringList codigos = seleccion_;
         std::sort(codigos.begin(), codigos.end());
         auto tPermisos = buscar<CapacidadesService>().guardarPermisosUsuario(idUsuario_, codigos, empresa);
         QStringList vuelta = co_await std::move(tPermisos);
-        if (!yo) co_return;
         seleccion_ = std::move(vuelta);
         guardando_ = false;
         redibujar_();
@@ -605,9 +594,8 @@ QCoro::Task<> PermisosUsuarioEditor::guardar() {
         if (alGuardado_) alGuardado_();
         co_return;
     } catch (const std::exception& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
+        AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
     }
-    if (!yo) co_return;
     guardando_ = false;
     redibujar_();
 }
@@ -618,20 +606,17 @@ QCoro::Task<> PermisosUsuarioEditor::restablecerRol() {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("Selecciona empresa"));
         co_return;
     }
-    QPointer<PermisosUsuarioEditor> yo(this);
     guardando_ = true;
     redibujar_();
     try {
         auto tarea = buscar<CapacidadesService>().restablecerPermisosRol(idUsuario_, *empresaEdicion_);
         QStringList codigos = co_await std::move(tarea);
-        if (!yo) co_return;
         seleccion_ = std::move(codigos);
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Permisos restablecidos según rol (esta empresa)"));
     } catch (const std::exception& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
+        AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
     }
-    if (!yo) co_return;
     guardando_ = false;
     redibujar_();
 }

@@ -118,10 +118,9 @@ QCoro::Task<> MonitoreoGpsService::detenerMuestreo_() {
 }
 
 QCoro::Task<> MonitoreoGpsService::arrancarMuestreo_(bool inmediato) {
-    QPointer<MonitoreoGpsService> yo(this);
     auto alto = detenerMuestreo_();
     co_await std::move(alto);
-    if (!yo || !activo.value()) co_return;
+    if (!activo.value()) co_return;
     if (esTiempoReal()) {
         // El temporizador del modo va primero: si el flujo no puede abrirse, su periodo de
         // respaldo lo reemplaza en lugar de quedar al lado.
@@ -138,20 +137,17 @@ QCoro::Task<> MonitoreoGpsService::arrancarMuestreo_(bool inmediato) {
 
 QCoro::Task<> MonitoreoGpsService::cicloPeriodico_() {
     if (!activo.value() || sesionCerrandoGps()) co_return;
-    QPointer<MonitoreoGpsService> yo(this);
     auto calor = revisarTemperatura_();
     co_await std::move(calor);
-    if (!yo) co_return;
     if (!ultimaSyncIntervaloMs_ || ahoraCapturaMs() - *ultimaSyncIntervaloMs_ >= 60000) {
         auto intervalo = sincronizarIntervaloDesdeServidor_();
         co_await std::move(intervalo);
-        if (!yo) co_return;
     }
     auto subida = vaciarColaPendiente();
     co_await std::move(subida);
     auto tick = tickGps_();
     co_await std::move(tick);
-    if (yo) marcarLatidoSiStreamVivo_();
+    marcarLatidoSiStreamVivo_();
 }
 
 AjustesFlujoGps MonitoreoGpsService::ajustesStreamPersistente_() const {
@@ -256,12 +252,10 @@ QCoro::Task<> MonitoreoGpsService::onPosicionStream_(FixGps posicion) {
         const double vel = velocidadDesde_(posicion);
         velocidadKmh = vel;
         marcarPosicionAceptada_(posicion);
-        QPointer<MonitoreoGpsService> yo(this);
         auto archivo = GpsDiaArchivoService::archivarEstatico(posicion.lat, posicion.lng, posicion.tMs,
                                                               finitoGps(posicion.precisionM), vel,
                                                               QStringLiteral("fg"), esTiempoReal());
         const std::optional<QString> id = co_await std::move(archivo);
-        if (!yo) co_return;
         auto enCola = encolar_(posicion, id, vel);
         const bool encolado = co_await std::move(enCola);
         auto marca = GpsDiaArchivoService::marcarEstatico(
@@ -284,11 +278,9 @@ QCoro::Task<bool> MonitoreoGpsService::encolar_(FixGps posicion, std::optional<Q
     p.vel = velocidad;
     p.ia = idArchivo;
     const double lat = posicion.lat, lng = posicion.lng;
-    QPointer<MonitoreoGpsService> yo(this);
     auto enCola = GpsColaStore::encolar(
         p.toJson(), [lat, lng](QString texto) { logCapturaGps(texto, QStringLiteral("error"), lat, lng); });
     if (!co_await std::move(enCola)) co_return false;
-    if (!yo) co_return true;
     auto carga = cargarCola_();
     co_await std::move(carga);
     co_return true;
@@ -296,10 +288,9 @@ QCoro::Task<bool> MonitoreoGpsService::encolar_(FixGps posicion, std::optional<Q
 
 QCoro::Task<bool> MonitoreoGpsService::cargarCola_() {
     try {
-        QPointer<MonitoreoGpsService> yo(this);
         auto lectura = GpsColaStore::leer();
         const auto cola = co_await std::move(lectura);
-        if (!cola || !yo) co_return false;
+        if (!cola) co_return false;
         QList<PuntoGpsCola> puntos;
         for (const auto& x : *cola) {
             if (auto p = PuntoGpsCola::fromJson(x)) puntos.append(*p);
@@ -308,6 +299,7 @@ QCoro::Task<bool> MonitoreoGpsService::cargarCola_() {
         pendientes = static_cast<int>(puntos.size());
         co_return true;
     } catch (...) {
+        relanzarSiCierre();
         co_return false;
     }
 }
@@ -325,12 +317,10 @@ QCoro::Task<> MonitoreoGpsService::sincronizarIntervaloDesdeServidor_() {
     try {
         if (!hayRed_()) co_return;
         ultimaSyncIntervaloMs_ = ahoraCapturaMs();
-        QPointer<MonitoreoGpsService> yo(this);
         ApiMonitoreoService local;
         auto* api = buscarSiExiste<ApiMonitoreoService>();
         auto pedido = (api ? api : &local)->obtenerMiIntervalo();
         const int respuesta = co_await std::move(pedido);
-        if (!yo) co_return;
         const auto nuevo = normalizarIntervaloGps(respuesta);
         if (!nuevo || *nuevo == intervaloSeg.value()) co_return;
         intervaloSeg = *nuevo;
@@ -339,6 +329,7 @@ QCoro::Task<> MonitoreoGpsService::sincronizarIntervaloDesdeServidor_() {
             co_await std::move(reinicio);
         }
     } catch (...) {
+        relanzarSiCierre();
     }
 }
 
@@ -349,14 +340,14 @@ QCoro::Task<> MonitoreoGpsService::revisarTemperatura_() {
     if (ultimaRevisionTermicaMs_ && ahora - *ultimaRevisionTermicaMs_ < 60000) co_return;
     ultimaRevisionTermicaMs_ = ahora;
     std::optional<GpsLecturaTermica> lectura;
-    QPointer<MonitoreoGpsService> yo(this);
     try {
         auto leer = config->readThermalFn();
         lectura = co_await std::move(leer);
     } catch (...) {
+        relanzarSiCierre();
         co_return;
     }
-    if (!yo || !lectura) co_return;
+    if (!lectura) co_return;
     const bool antes = caliente.value();
     const bool ahoraCaliente = calienteTrasLecturaGps(antes, lectura->bateriaC, lectura->estadoTermico);
     if (ahoraCaliente == antes) co_return;
@@ -416,10 +407,8 @@ void MonitoreoGpsService::cambioCicloVida(EstadoAppGps estado) {
 QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {
     const bool estabaActivo = activo.value();
     activo = false;
-    QPointer<MonitoreoGpsService> yo(this);
     auto alto = detenerMuestreo_();
     co_await std::move(alto);
-    if (!yo) co_return;
     velocidadKmh = std::nullopt;
     filtro_.ancla.reset();
     filtro_.ultimaAceptadaMs.reset();
@@ -430,6 +419,7 @@ QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {
         auto* ws = buscarSiExiste<MonitoreoWsClient>();
         if (ws && ws->habilitado()) ws->desconectar();
     } catch (...) {
+        relanzarSiCierre();
     }
     if (!estabaActivo) co_return;
     try {
@@ -440,6 +430,7 @@ QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {
             co_await std::move(reporte);
         }
     } catch (...) {
+        relanzarSiCierre();
         // Avisar que ya no comparte es cortesía: el cierre de sesión sigue igual.
     }
 }
@@ -447,7 +438,6 @@ QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {
 QCoro::Task<> MonitoreoGpsService::probarCapturaDiagnostico() {
     const bool estabaActivo = activo.value();
     if (!estabaActivo) activo = true;
-    QPointer<MonitoreoGpsService> yo(this);
     std::exception_ptr fallo;
     try {
         logCapturaGps(QStringLiteral("prueba manual desde Configuración"), QStringLiteral("capturado"));
@@ -456,9 +446,10 @@ QCoro::Task<> MonitoreoGpsService::probarCapturaDiagnostico() {
             avisoCapturaGps(QStringLiteral("GPS"), QStringLiteral("Captura de prueba registrada en el log"));
         }
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (yo && !estabaActivo) activo = false;
+    if (!estabaActivo) activo = false;
     if (fallo) std::rethrow_exception(fallo);
 }
 

@@ -49,13 +49,11 @@ QCoro::Task<> GpsComparacionController::comparar() {
     cargando = true;
     error = QString();
     resultado = nullptr;
-    QPointer<GpsComparacionController> yo(this);
     std::shared_ptr<const GpsComparacionDia> r;
     QString fallo;
     try {
         auto lectura = archivo().cargarDiaConVecinos(d);
         const QList<GpsPuntoDia> puntos = co_await std::move(lectura);
-        if (!yo) co_return;
         auto pedido = buscar<ApiMonitoreoService>().obtenerMiRecorrido(d);
         const QList<Json> mapas = co_await std::move(pedido);
         QList<GpsPuntoNube> nube;
@@ -63,9 +61,10 @@ QCoro::Task<> GpsComparacionController::comparar() {
         for (const Json& m : mapas) nube.append(GpsPuntoNube::fromMap(m));
         r = std::make_shared<const GpsComparacionDia>(comparador.comparar(puntos, d, nube));
     } catch (...) {
+        relanzarSiCierre();
         fallo = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
     }
-    if (!yo || corrida != yo->corrida_ || yo->dia.value() != d) co_return;
+    if (corrida != corrida_ || dia.value() != d) co_return;
     if (fallo.isNull())
         resultado = r;
     else

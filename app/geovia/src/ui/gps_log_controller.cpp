@@ -96,12 +96,11 @@ QCoro::Task<> GpsLogController::cargarDiaDesdeTira(QString dia) {
 
 QCoro::Task<> GpsLogController::limpiarDia() {
     const QString dia = log().diaSeleccionado.value();
-    QPointer<GpsLogController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(
         QStringLiteral("¿Eliminar el registro de ") + dia + u'?', QStringLiteral("Limpiar"),
         QStringLiteral("Limpiar consola GPS"), ConfirmacionDialogo::opcionesDestructivas());
     const bool si = co_await std::move(pregunta);
-    if (!si || !yo) co_return;
+    if (!si) co_return;
     auto borrado = log().borrarDia(dia);
     co_await std::move(borrado);
 }

@@ -266,7 +266,6 @@ QCoro::Task<> BusquedaPinUbicacion::buscar(bool aplicarUnico) {
     buscando_ = true;
     aviso_.clear();
     mostrar_();
-    QPointer<BusquedaPinUbicacion> yo(this);
     QList<OsmLugar> lugares;
     QString fallo;
     try {
@@ -275,9 +274,9 @@ QCoro::Task<> BusquedaPinUbicacion::buscar(bool aplicarUnico) {
     } catch (const std::exception& e) {
         fallo = QString::fromUtf8(e.what());
     } catch (...) {
+        relanzarSiCierre();
         fallo = QStringLiteral("error desconocido");
     }
-    if (!yo) co_return;
     buscando_ = false;
     if (!fallo.isNull()) {
         aviso_ = QStringLiteral("No se pudo buscar: ") + fallo;
@@ -292,7 +291,6 @@ QCoro::Task<> BusquedaPinUbicacion::buscar(bool aplicarUnico) {
     }
     if (lugares.size() == 1 && aplicarUnico) {
         if (op_.alAplicar) op_.alAplicar(lugares.first());
-        if (!yo) co_return;
         resultados_.clear();
         mostrar_();
         co_return;
@@ -673,10 +671,8 @@ void MapaPinUbicacionCampo::actualizarPinDesdeCentroMapa_() {
 QCoro::Task<> MapaPinUbicacionCampo::irAMiUbicacion() {
     if (localizando_) co_return;
     localizando_ = true;
-    QPointer<MapaPinUbicacionCampo> yo(this);
     auto pedido = pedirMiUbicacion(this, miUbicacion_, giroUbicacion_, busqueda_);
     const std::optional<LatLng> p = co_await std::move(pedido);
-    if (!yo) co_return;
     localizando_ = false;
     if (!p) co_return;
     const QString etiqueta = QStringLiteral("Mi ubicación · ") + OsmGeocoder::textoCoordenadas(*p);

@@ -208,7 +208,6 @@ void MonitoreoController::didChangeAppLifecycleState(EstadoCicloApp estado) {
 }
 
 QCoro::Task<> MonitoreoController::restaurar_() {
-    QPointer<MonitoreoController> yo(this);
     seleccionado = std::nullopt;
     limpiarRecorrido();
     mostrarRastros = true;
@@ -229,11 +228,11 @@ QCoro::Task<> MonitoreoController::restaurar_() {
         }
         avisarEnLineaIds = ids;
     } catch (...) {
+        relanzarSiCierre();
     }
     if (esAdmin()) {
         mapaAdminIntentado = true;
         co_await cargarMapaAdmin(true);
-        if (!yo) co_return;
     }
     mapaListo = true;
 }
@@ -266,12 +265,10 @@ MapaController* MonitoreoController::camaraActiva_() const {
 
 QCoro::Task<> MonitoreoController::cargarMapaAdmin(bool encuadrarTodos) {
     if (!esAdmin()) co_return;
-    QPointer<MonitoreoController> yo(this);
     cargandoEquipo = true;
     try {
         auto pedido = api().listarInstaladores();
         MonitoreoEquipoRespuesta r = co_await std::move(pedido);
-        if (!yo || cerrado()) co_return;
         QList<Json> items;
         items.reserve(r.items.size());
         for (Json item : r.items) {
@@ -298,8 +295,8 @@ QCoro::Task<> MonitoreoController::cargarMapaAdmin(bool encuadrarTodos) {
             });
         }
     } catch (...) {
+        relanzarSiCierre();
         const auto fallo = std::current_exception();
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(tituloMonitoreo,
                             QStringLiteral("No se pudo cargar el equipo: ") + mensajeDe(fallo));
         equipoListo = true;
@@ -368,11 +365,9 @@ void MonitoreoController::asegurarTimersMapa_(bool forzarPeriodo) {
 }
 
 QCoro::Task<> MonitoreoController::refrescoSuave_(bool porReanudacion) {
-    QPointer<MonitoreoController> yo(this);
     try {
         auto pedido = api().listarInstaladores();
         MonitoreoEquipoRespuesta r = co_await std::move(pedido);
-        if (!yo || cerrado()) co_return;
         equipo = fusionarConSenalMasFresca_(r.items);
         intervaloSegGlobal = r.intervaloSegGlobal;
         consumoLPor100 = r.consumoLPor100Global;
@@ -388,6 +383,7 @@ QCoro::Task<> MonitoreoController::refrescoSuave_(bool porReanudacion) {
         seguirVistaEnVivo_();
         refrescarRecorridoSiCorresponde_(porReanudacion);
     } catch (...) {
+        relanzarSiCierre();
         // Un sondeo fallido no dice nada: el siguiente vuelve a intentar.
     }
 }
@@ -896,7 +892,6 @@ MonitoreoController::empezarPedidoRecorrido_(std::optional<qint64> idUsuario, bo
 }
 
 QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op) {
-    QPointer<MonitoreoController> yo(this);
     const auto pedidoRecorrido = empezarPedidoRecorrido_(op.idUsuario, op.silencioso);
     if (!pedidoRecorrido) co_return;
     const qint64 miembro = pedidoRecorrido->miembro;
@@ -908,7 +903,6 @@ QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op)
     try {
         auto pedido = api().obtenerRecorrido(dia, miembro);
         MonitoreoRecorridoRespuesta r = co_await std::move(pedido);
-        if (!yo) co_return;
         if (cerrado()) {
             terminar();
             co_return;
@@ -921,7 +915,6 @@ QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op)
                 const QString otro = ymdSumarDias_(dia, delta);
                 auto pedidoVecino = api().obtenerRecorrido(otro, miembro);
                 MonitoreoRecorridoRespuesta c = co_await std::move(pedidoVecino);
-                if (!yo) co_return;
                 if (cerrado()) {
                     terminar();
                     co_return;
@@ -960,8 +953,8 @@ QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op)
                                        : QStringLiteral("Solo hay 1 punto; no hay trayecto que dibujar"));
         }
     } catch (...) {
+        relanzarSiCierre();
         const auto fallo = std::current_exception();
-        if (!yo) co_return;
         if (!op.silencioso && !cerrado() && generacion == generacionRecorrido_)
             AppSnackbar::banner(tituloBitacora,
                                 QStringLiteral("No se pudo cargar el recorrido: ") + mensajeDe(fallo));
@@ -1020,7 +1013,6 @@ QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUs
         AppSnackbar::banner(QStringLiteral("Sin permiso"), QStringLiteral("No tienes permiso para generar la bitácora"));
         co_return;
     }
-    QPointer<MonitoreoController> yo(this);
     const auto pedidoRecorrido = empezarPedidoRecorrido_(idUsuario, false);
     if (!pedidoRecorrido) co_return;
     const qint64 miembro = pedidoRecorrido->miembro;
@@ -1029,7 +1021,6 @@ QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUs
     try {
         auto pedido = api().generarBitacora(dia, miembro);
         MonitoreoRecorridoRespuesta r = co_await std::move(pedido);
-        if (!yo) co_return;
         if (!cerrado()) {
             // La bitácora quedó guardada aunque ya se mire a otro: solo su ruta se descarta.
             if (recorridoVigente_(generacion, miembro, dia)) {
@@ -1043,8 +1034,8 @@ QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUs
                                                     QString::number(r.litros, 'f', 2) + QStringLiteral(" L"));
         }
     } catch (...) {
+        relanzarSiCierre();
         const auto fallo = std::current_exception();
-        if (!yo) co_return;
         AppSnackbar::banner(tituloBitacora, QStringLiteral("No se pudo generar: ") + mensajeDe(fallo));
     }
     if (generacion == generacionRecorrido_) cargandoRecorrido = false;
@@ -1052,7 +1043,6 @@ QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUs
 
 QCoro::Task<> MonitoreoController::elegirFechaBitacora(QWidget* contexto, MapaController* mapCtrl) {
     if (!elegirDia) co_return;
-    QPointer<MonitoreoController> yo(this);
     const QDate hoy = ahora().date();
     const QDate minimo(2024, 1, 1);
     const QDate maximo = hoy.addDays(1);
@@ -1061,7 +1051,7 @@ QCoro::Task<> MonitoreoController::elegirFechaBitacora(QWidget* contexto, MapaCo
     inicial = std::clamp(inicial, minimo, maximo);
     auto pregunta = elegirDia(contexto, minimo, maximo, inicial);
     const std::optional<QDate> dia = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !dia) co_return;
+    if (!dia) co_return;
     fecha = dia->toString(QStringLiteral("yyyy-MM-dd"));
     if (seleccionado.value())
         co_await cargarRecorridoDia(
@@ -1072,14 +1062,12 @@ QCoro::Task<> MonitoreoController::elegirFechaBitacora(QWidget* contexto, MapaCo
 
 QCoro::Task<> MonitoreoController::setIntervaloUsuario(qint64 idUsuario, int minutos) {
     if (!esAdmin()) co_return;
-    QPointer<MonitoreoController> yo(this);
     const int segundos = minutos <= 0 ? 5 : std::clamp(minutos, 1, 15) * 60;
     if (segundos == intervaloSegDeUsuario(idUsuario)) co_return;
     guardandoIntervaloDe = idUsuario;
     try {
         auto envio = api().guardarConfig(idUsuario, segundos);
         co_await std::move(envio);
-        if (!yo) co_return;
         if (!cerrado()) {
             QList<Json> lista = equipo.value();
             for (Json& item : lista) {
@@ -1094,8 +1082,8 @@ QCoro::Task<> MonitoreoController::setIntervaloUsuario(qint64 idUsuario, int min
             asegurarTimersMapa_(true);
         }
     } catch (...) {
+        relanzarSiCierre();
         const auto fallo = std::current_exception();
-        if (!yo) co_return;
         AppSnackbar::banner(tituloMonitoreo,
                             QStringLiteral("No se pudo guardar el intervalo: ") + mensajeDe(fallo));
     }

@@ -325,13 +325,12 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
         extra = QStringLiteral(u" También se revierte en el otro ahorro.");
     else if (renglon.origen == QStringLiteral("PAGO_DEUDA"))
         extra = QStringLiteral(u" El abono en Deudas también se anula.");
-    QPointer<AhorrosCintaController> yo(this);
     auto espera22 =
         preguntas.confirmar(QStringLiteral("Anular ") + renglon.etiquetaOrigen().toLower(),
                             QStringLiteral("El movimiento de ") + formatoMoneda(std::fabs(renglon.monto)) +
                                 QStringLiteral(" se revierte.") + extra + QStringLiteral(u" ¿Continuar?"));
     const bool si = co_await std::move(espera22);
-    if (!si || !yo || !vivo_()) co_return;
+    if (!si || !vivo_()) co_return;
     const qint64 idOp = *renglon.idOperacion;
     auto espera23 =
         ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
@@ -362,21 +361,20 @@ QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
                             QStringLiteral("Retira o transfiere el saldo antes de eliminar el ahorro"));
         co_return;
     }
-    QPointer<AhorrosCintaController> yo(this);
     auto espera26 = preguntas.confirmar(QStringLiteral("Eliminar ahorro"),
                                         QStringLiteral(u"¿Eliminar «") + c->cuenta.nombre +
                                             QStringLiteral(u"»? El historial se conserva."));
     const bool si = co_await std::move(espera26);
-    if (!si || !yo || !vivo_()) co_return;
+    if (!si || !vivo_()) co_return;
     try {
         auto espera27 = api_.ocultarCuenta(idAhorro);
         co_await std::move(espera27);
     } catch (const ErrorHttp& e) {
-        if (yo && vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
+        if (vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
         co_return;
     }
     AppSnackbar::banner(kTituloAhorros, QStringLiteral("Ahorro eliminado"));
-    if (yo && vivo_()) regresar();
+    if (vivo_()) regresar();
 }
 
 QCoro::Task<> AhorrosCintaController::compartirWhatsApp() {

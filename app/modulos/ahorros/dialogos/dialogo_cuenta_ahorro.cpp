@@ -257,7 +257,6 @@ void DialogoCuentaAhorro::pintarFecha() {
 }
 
 QCoro::Task<> DialogoCuentaAhorro::pedirFechaMeta() {
-    QPointer<DialogoCuentaAhorro> yo(this);
     const QDateTime ahora = nuvra::ahora();
     const QDate hoy = ahora.date();
     const QDate inicial = estado_.metaFecha.value_or(ahora.addSecs(kSegundosMetaPorOmision).date());
@@ -266,7 +265,7 @@ QCoro::Task<> DialogoCuentaAhorro::pedirFechaMeta() {
     auto tarea = pedirDiaCalendario(this, minimo, maximo, inicial, QStringLiteral("calendarioMeta"),
                                     QStringLiteral("Fecha para juntar la meta"));
     const auto dia = co_await std::move(tarea);
-    if (yo && dia) elegirFechaMeta(*dia);
+    if (dia) elegirFechaMeta(*dia);
 }
 
 void DialogoCuentaAhorro::aceptar() {

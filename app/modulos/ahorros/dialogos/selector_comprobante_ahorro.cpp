@@ -129,27 +129,25 @@ void SelectorComprobanteAhorro::redibujar() {
 }
 
 QCoro::Task<> SelectorComprobanteAhorro::tomarFoto() {
-    QPointer<SelectorComprobanteAhorro> yo(this);
     const auto foto =
         co_await seleccionarImagen(OrigenImagen::camara, kAnchoFotoComprobante, kCalidadFotoComprobante);
-    if (!yo || !foto) co_return;
+    if (!foto) co_return;
     auto lectura = leerImagenElegida(foto->ruta, QStringLiteral("Comprobante"));
     const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!yo || !imagen) co_return;
+    if (!imagen) co_return;
     ponerComprobante(comprobanteDeFoto(imagen->bytes, imagen->nombre, imagen->mime));
 }
 
 QCoro::Task<> SelectorComprobanteAhorro::elegirArchivo() {
-    QPointer<SelectorComprobanteAhorro> yo(this);
     auto tarea = PlataformaArchivos::actual().elegirArchivos(extensionesComprobante(), false);
     const QStringList rutas = co_await std::move(tarea);
-    if (!yo || rutas.isEmpty() || rutas.first().trimmed().isEmpty()) co_return;
+    if (rutas.isEmpty() || rutas.first().trimmed().isEmpty()) co_return;
     const QString nombre = nombreDeRuta(rutas.first());
     // Un PDF va tal cual; lo demás es una foto y se comprueba como tal.
     if (!nombre.toLower().endsWith(QStringLiteral(".pdf"))) {
         auto lectura = leerImagenElegida(rutas.first(), QStringLiteral("Comprobante"));
         const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-        if (!yo || !imagen) co_return;
+        if (!imagen) co_return;
         ponerComprobante(comprobanteDeFoto(imagen->bytes, imagen->nombre, imagen->mime));
         co_return;
     }

@@ -159,10 +159,9 @@ void AhorrosHistorialVista::redibujarFiltros_() {
 }
 
 QCoro::Task<> AhorrosHistorialVista::elegirRango_() {
-    QPointer<AhorrosHistorialVista> yo(this);
     auto pregunta = elegirRango(c_.rango.value());
     const std::optional<RangoHistorialAhorro> r = co_await std::move(pregunta);
-    if (!yo || !r) co_return;
+    if (!r) co_return;
     c_.cambiarRango(*r);
 }
 

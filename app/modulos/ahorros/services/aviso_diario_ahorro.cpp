@@ -92,7 +92,6 @@ QCoro::Task<> AvisoDiarioAhorro::revisarAhora() {
     if (!config_.clienteRegistrado || !config_.clienteRegistrado()) co_return;
     if (!config_.permitido || !config_.permitido(CapacidadesService::deSesion())) co_return;
     revisando_ = true;
-    QPointer<AvisoDiarioAhorro> yo(this);
     std::exception_ptr fallo;
     try {
         const qint64 idUsuario =
@@ -104,7 +103,7 @@ QCoro::Task<> AvisoDiarioAhorro::revisarAhora() {
         if (AlmacenPreferencias::actual().texto(clave) != hoy) {
             auto lectura = config_.leer(idUsuario, hoy);
             auto elegir = co_await std::move(lectura);
-            if (yo) {
+            {
                 AlmacenPreferencias::actual().ponerTexto(clave, hoy);
                 if (const auto aviso = elegir()) {
                     auto muestra = mostrar_(*aviso, idNotificacion(idEmpresa));
@@ -113,37 +112,37 @@ QCoro::Task<> AvisoDiarioAhorro::revisarAhora() {
             }
         }
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     if (fallo) qDebug().noquote() << config_.prefijoFallo + textoDeExcepcion(fallo);
-    if (yo) revisando_ = false;
+    revisando_ = false;
 }
 
 QCoro::Task<> AvisoDiarioAhorro::mostrar_(TextoAvisoDiario aviso, qint64 id) {
     AppBanner::mostrar(aviso.titulo, aviso.cuerpo, AppBannerTipo::aviso, std::chrono::seconds(10));
-    QPointer<AvisoDiarioAhorro> yo(this);
     std::exception_ptr fallo;
     try {
         auto init = initNativo_();
         co_await std::move(init);
-        if (yo && notificador_) {
+        if (notificador_) {
             auto muestra =
                 notificador_->mostrarAhora(id, aviso.titulo, aviso.cuerpo, config_.payload, config_.canal);
             co_await std::move(muestra);
         }
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (fallo && yo) qDebug().noquote() << config_.prefijoFalloNativo + textoDeExcepcion(fallo);
+    if (fallo) qDebug().noquote() << config_.prefijoFalloNativo + textoDeExcepcion(fallo);
 }
 
 QCoro::Task<> AvisoDiarioAhorro::initNativo_() {
     if (nativoListo_ || !notificador_) co_return;
-    QPointer<AvisoDiarioAhorro> yo(this);
     auto preparar = notificador_->preparar();
     const bool listo = co_await std::move(preparar);
     if (!listo) throw std::runtime_error("No hay dónde mostrar notificaciones locales");
-    if (yo) nativoListo_ = true;
+    nativoListo_ = true;
 }
 
 } // namespace nuvra

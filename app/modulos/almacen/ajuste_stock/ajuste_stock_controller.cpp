@@ -60,11 +60,10 @@ QStringList AjusteStockController::motivos() const {
 }
 
 QCoro::Task<> AjusteStockController::elegirArticulo(QWidget* context) {
-    QPointer<AjusteStockController> yo(this);
     auto pregunta = elegir(context, QStringLiteral("Artículo a ajustar"));
     const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !elegido) co_return;
-    yo->ponerArticulo(*elegido);
+    if (!elegido) co_return;
+    ponerArticulo(*elegido);
 }
 
 void AjusteStockController::ponerArticulo(const ArticuloListaItem& elegido) {
@@ -92,12 +91,11 @@ QCoro::Task<> AjusteStockController::guardar() {
         co_return;
     }
     const double delta = esSalida.value() ? -*leida : *leida;
-    QPointer<AjusteStockController> yo(this);
     if (const double queda = stockActual.value().value_or(a->stock) + delta; delta < 0 && queda < 0) {
         auto pregunta = confirmarSalidaBajoCero(QStringLiteral(u"Quedarán ") + formatoCantidadConMiles(queda) +
                                                 QStringLiteral(u" piezas. ¿Registrar la salida?"));
         const bool si = co_await std::move(pregunta);
-        if (!si || !yo || yo->cerrado() || guardando.value()) co_return;
+        if (!si || guardando.value()) co_return;
     }
     // El servidor recibe un entero para un artículo por piezas y un decimal para el que no.
     const Json deltaJson = decimales ? Json(delta) : Json(qint64(delta));
@@ -119,9 +117,9 @@ QCoro::Task<> AjusteStockController::guardar() {
     } catch (const OperacionGuardadaOffline& e) {
         pendiente = e.mensaje();
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (resultado) {
         stockActual = resultado->stockDespues;
         ajustesSesion = QStringList{a->nombre + QStringLiteral(": ") + cantidadAlmacen(resultado->stockAntes) +

@@ -328,7 +328,6 @@ bool ConteoDetalleController::offlineDisponible() const {
 
 QCoro::Task<> ConteoDetalleController::cargar() {
     if (idConteo_ <= 0) co_return;
-    QPointer<ConteoDetalleController> yo(this);
     const quint64 numero = ++carga_;
     cargando = true;
     std::optional<ConteoDetalle> leido;
@@ -337,9 +336,9 @@ QCoro::Task<> ConteoDetalleController::cargar() {
         auto peticion = api_.obtenerConteo(idConteo_);
         leido = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (leido) {
         conteo = leido->conteo;
         lineas = std::move(leido->lineas);
@@ -388,25 +387,23 @@ void ConteoDetalleController::ponerLinea_(qint64 idArticulo, double cantidad, st
 
 QCoro::Task<> ConteoDetalleController::capturar(QWidget* context, ConteoLinea linea) {
     if (!abierto()) co_return;
-    QPointer<ConteoDetalleController> yo(this);
     auto pregunta = preguntarCantidad(context, linea);
     const std::optional<double> cantidad = co_await std::move(pregunta);
-    if (!cantidad || !yo || yo->cerrado()) co_return;
-    auto guardado = yo->guardarLinea(std::move(linea), *cantidad);
+    if (!cantidad || cerrado()) co_return;
+    auto guardado = guardarLinea(std::move(linea), *cantidad);
     co_await std::move(guardado);
 }
 
 QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double cantidad) {
-    QPointer<ConteoDetalleController> yo(this);
     std::optional<double> diferencia;
     std::exception_ptr falla;
     try {
         auto peticion = api_.registrarConteoLinea(idConteo_, linea.idArticulo, cantidad);
         diferencia = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (diferencia) {
         QSet<qint64> p = pendientesOffline.value();
         p.remove(linea.idArticulo);
@@ -453,23 +450,22 @@ std::optional<ConteoLinea> ConteoDetalleController::lineaPorCodigo(const QString
 
 QCoro::Task<> ConteoDetalleController::escanear(QWidget* context) {
     if (!abierto()) co_return;
-    QPointer<ConteoDetalleController> yo(this);
     QPointer<QWidget> pantalla(context);
     auto lectura = leerCodigo(context, QStringLiteral("Escanear para contar"));
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!codigo || !yo || yo->cerrado() || (context && (!pantalla || !pantalla->isVisible()))) co_return;
-    const std::optional<ConteoLinea> linea = yo->lineaPorCodigo(*codigo);
+    if (!codigo || (context && (!pantalla || !pantalla->isVisible()))) co_return;
+    const std::optional<ConteoLinea> linea = lineaPorCodigo(*codigo);
     if (!linea) {
         AppSnackbar::validacion(QStringLiteral("El código \"") + *codigo + QStringLiteral("\" no está en este conteo."),
                                 nullptr, QStringLiteral("No encontrado"));
         co_return;
     }
-    if (yo->escaneoSumaUno.value()) {
-        auto guardado = yo->guardarLinea(*linea, linea->stockContado.value_or(0) + 1);
+    if (escaneoSumaUno.value()) {
+        auto guardado = guardarLinea(*linea, linea->stockContado.value_or(0) + 1);
         co_await std::move(guardado);
         co_return;
     }
-    auto captura = yo->capturar(pantalla, *linea);
+    auto captura = capturar(pantalla, *linea);
     co_await std::move(captura);
 }
 

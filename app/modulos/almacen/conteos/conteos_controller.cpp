@@ -152,7 +152,6 @@ void ConteosController::onClose() {
 }
 
 QCoro::Task<> ConteosController::cargar() {
-    QPointer<ConteosController> yo(this);
     const quint64 numero = ++carga_;
     cargando = true;
     std::optional<QList<ConteoResumen>> leidos;
@@ -161,9 +160,9 @@ QCoro::Task<> ConteosController::cargar() {
         auto peticion = api_.obtenerConteos();
         leidos = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (leidos)
         conteos = std::move(*leidos);
     else
@@ -172,21 +171,20 @@ QCoro::Task<> ConteosController::cargar() {
 }
 
 QCoro::Task<> ConteosController::cargarDepartamentos_() {
-    QPointer<ConteosController> yo(this);
     try {
         auto peticion = buscar<ApiDepartamentoService>().obtenerDepartamentos();
         QList<Departamento> lista = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) yo->departamentos = std::move(lista);
+        if (!cerrado()) departamentos = std::move(lista);
     } catch (...) {
+        relanzarSiCierre();
         // Sin departamentos el diálogo ofrece solo "Todo el almacén".
     }
 }
 
 QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
-    QPointer<ConteosController> yo(this);
     auto pregunta = preguntar(context, departamentos.value());
     const std::optional<EleccionConteoNuevo> eleccion = co_await std::move(pregunta);
-    if (!eleccion || !yo || yo->cerrado()) co_return;
+    if (!eleccion || cerrado()) co_return;
     creando = true;
     std::optional<qint64> idNuevo;
     std::exception_ptr falla;
@@ -200,14 +198,12 @@ QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
             clave, api_.crearConteo(eleccion->idDepartamento, eleccion->observaciones, clave));
         idNuevo = co_await peticion;
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (idNuevo) {
-        co_await yo->cargar();
-        if (!yo || yo->cerrado()) co_return;
-        co_await yo->abrir(*idNuevo);
-        if (!yo || yo->cerrado()) co_return;
+        co_await cargar();
+        co_await abrir(*idNuevo);
     } else {
         avisarFallaAlmacen(falla, QStringLiteral("No se pudo crear el conteo: "));
     }
@@ -215,10 +211,9 @@ QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
 }
 
 QCoro::Task<> ConteosController::abrir(qint64 idConteo) {
-    QPointer<ConteosController> yo(this);
     auto detalle = abrirDetalle(idConteo);
     co_await std::move(detalle);
-    if (yo && !yo->cerrado()) co_await yo->cargar();
+    if (!cerrado()) co_await cargar();
 }
 
 void ConteosController::regresar() {

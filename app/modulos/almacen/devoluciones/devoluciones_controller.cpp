@@ -95,7 +95,6 @@ void DevolucionesController::onClose() {
 }
 
 QCoro::Task<> DevolucionesController::cargar() {
-    QPointer<DevolucionesController> yo(this);
     const quint64 numero = ++carga_;
     cargando = true;
     std::optional<QList<DevolucionProveedor>> leidas;
@@ -105,9 +104,9 @@ QCoro::Task<> DevolucionesController::cargar() {
                                                  ymdHistorialAhorro(hasta.value().date()));
         leidas = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     // La última respuesta en llegar de la carga más nueva es la que queda.
     if (numero != carga_) co_return;
     if (leidas)
@@ -124,23 +123,21 @@ QCoro::Task<> DevolucionesController::cambiarRango(QDateTime nuevoDesde, QDateTi
 }
 
 QCoro::Task<> DevolucionesController::nueva() {
-    QPointer<DevolucionesController> yo(this);
     auto espera = abrirNueva();
     const QVariant resultado = co_await std::move(espera);
-    if (!yo || yo->cerrado() || !resultado.isValid() || resultado.isNull()) co_return;
-    co_await yo->cargar();
+    if (!resultado.isValid() || resultado.isNull()) co_return;
+    co_await cargar();
 }
 
 QCoro::Task<> DevolucionesController::verPdf(qint64 idDevolucion) {
-    QPointer<DevolucionesController> yo(this);
     std::exception_ptr falla;
     try {
         auto lectura = api_.obtenerDevolucion(idDevolucion);
         const DevolucionProveedor d = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
-        auto apertura = yo->abrirPdf(reporteDevolucionProveedor(d));
+        auto apertura = abrirPdf(reporteDevolucionProveedor(d));
         co_await std::move(apertura);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
     if (falla) avisarFallaAlmacen(falla, QStringLiteral("No se pudo generar el PDF: "));
@@ -214,16 +211,15 @@ void DevolucionNuevaController::onInit() {
 }
 
 QCoro::Task<> DevolucionNuevaController::cargarProveedores_() {
-    QPointer<DevolucionNuevaController> yo(this);
     std::optional<QList<Proveedor>> leidos;
     std::exception_ptr falla;
     try {
         auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
         leidos = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (leidos)
         proveedores = std::move(*leidos);
     else
@@ -283,11 +279,10 @@ void DevolucionNuevaController::agregarLinea(const ArticuloListaItem& a) {
 }
 
 QCoro::Task<> DevolucionNuevaController::agregarArticulo(QWidget* context) {
-    QPointer<DevolucionNuevaController> yo(this);
     auto pregunta = elegir(context, QStringLiteral("Artículo a devolver"));
     const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
-    if (!elegido || !yo || yo->cerrado()) co_return;
-    yo->agregarLinea(*elegido);
+    if (!elegido || cerrado()) co_return;
+    agregarLinea(*elegido);
 }
 
 void DevolucionNuevaController::cambiarCantidad(qint64 idArticulo, double cantidad) {
@@ -305,7 +300,6 @@ void DevolucionNuevaController::cambiarCantidad(qint64 idArticulo, double cantid
 }
 
 QCoro::Task<> DevolucionNuevaController::editarSeries(QWidget* context, qint64 idArticulo) {
-    QPointer<DevolucionNuevaController> yo(this);
     std::optional<DevolucionLineaCaptura> linea;
     for (const DevolucionLineaCaptura& l : lineas.value())
         if (l.idArticulo == idArticulo) linea = l;
@@ -314,13 +308,13 @@ QCoro::Task<> DevolucionNuevaController::editarSeries(QWidget* context, qint64 i
     const QString inicial = linea->series.join(u'\n');
     auto pregunta = pedirSeries(context, nombre, inicial);
     const std::optional<QString> texto = co_await std::move(pregunta);
-    if (!texto || !yo || yo->cerrado()) co_return;
+    if (!texto || cerrado()) co_return;
     const QStringList series = partirSeries(*texto, false);
-    QList<DevolucionLineaCaptura> ls = yo->lineas.value();
+    QList<DevolucionLineaCaptura> ls = lineas.value();
     for (DevolucionLineaCaptura& l : ls)
         if (l.idArticulo == idArticulo) l.series = series;
-    yo->lineas.setValue(std::move(ls));
-    yo->cambio_();
+    lineas.setValue(std::move(ls));
+    cambio_();
 }
 
 QCoro::Task<> DevolucionNuevaController::guardar() {
@@ -343,7 +337,6 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
             co_return;
         }
     }
-    QPointer<DevolucionNuevaController> yo(this);
     guardando = true;
     // Sin el permiso de costos no se ofrece el descuento, y no se manda aunque quedara puesto.
     const bool aDeuda = aplicarADeuda.value() && costosVisibles();
@@ -354,36 +347,37 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
                                              permitirNegativo.value(), ls, idempotencyKey_);
         guardada = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (guardada) {
         AppSnackbar::exito(QStringLiteral("Devolución #") + QString::number(guardada->idDevolucion) +
                            QStringLiteral(" guardada") +
                            (guardada->aplicadoDeuda > 0 ? QStringLiteral("; se descontó de la deuda") : QString()) +
                            u'.');
         try {
-            auto apertura = yo->abrirPdf(reporteDevolucionProveedor(*guardada));
+            auto apertura = abrirPdf(reporteDevolucionProveedor(*guardada));
             co_await std::move(apertura);
         } catch (...) {
+            relanzarSiCierre();
             // La devolución ya quedó; un comprobante que no abre no la deshace.
         }
-        if (!yo || yo->cerrado()) co_return;
-        yo->guardando = false;
-        yo->salir(QVariant::fromValue(guardada->idDevolucion));
+        guardando = false;
+        salir(QVariant::fromValue(guardada->idDevolucion));
         co_return;
     }
     try {
         std::rethrow_exception(falla);
     } catch (const OperacionGuardadaOffline& e) {
         AppSnackbar::banner(QStringLiteral("Devolución pendiente"), e.mensaje());
-        yo->guardando = false;
-        yo->salir(QVariant());
+        guardando = false;
+        salir(QVariant());
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         avisarFallaAlmacen(falla, QStringLiteral("No se pudo guardar: "));
     }
-    yo->guardando = false;
+    guardando = false;
 }
 
 void DevolucionNuevaController::regresar() { salir(QVariant()); }

@@ -132,7 +132,6 @@ void KardexController::onClose() {
 QCoro::Task<> KardexController::cargar() {
     const std::optional<ArticuloListaItem> a = articulo.value();
     if (!a) co_return;
-    QPointer<KardexController> yo(this);
     const quint64 numero = ++carga_;
     cargando = true;
     std::optional<QList<MovimientoInventario>> leidos;
@@ -142,9 +141,9 @@ QCoro::Task<> KardexController::cargar() {
                                                 ymdHistorialAhorro(hasta.value().date()));
         leidos = ordenarMovimientosKardex(co_await std::move(peticion));
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     // Una carga ya superada (otro artículo, otro periodo) no pisa a la más nueva.
     if (numero != carga_) co_return;
     if (leidos)
@@ -155,12 +154,11 @@ QCoro::Task<> KardexController::cargar() {
 }
 
 QCoro::Task<> KardexController::elegirArticulo(QWidget* context) {
-    QPointer<KardexController> yo(this);
     auto pregunta = elegir(context, QStringLiteral("Kardex de…"));
     const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !elegido) co_return;
-    yo->articulo = *elegido;
-    co_await yo->cargar();
+    if (!elegido) co_return;
+    articulo = *elegido;
+    co_await cargar();
 }
 
 QCoro::Task<> KardexController::cambiarRango(QDateTime nuevoDesde, QDateTime nuevoHasta) {

@@ -41,22 +41,20 @@ void ReportesAlmacenController::onInit() {
 }
 
 QCoro::Task<> ReportesAlmacenController::cargarCatalogos() {
-    QPointer<ReportesAlmacenController> yo(this);
     // Sin departamentos o sin proveedores el filtro ofrece solo "Todos".
     try {
         auto peticion = buscar<ApiDepartamentoService>().obtenerDepartamentos();
         QList<Departamento> lista = co_await std::move(peticion);
-        if (!yo) co_return;
         departamentos = std::move(lista);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo) co_return;
     try {
         auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
         QList<Proveedor> lista = co_await std::move(peticion);
-        if (!yo) co_return;
         proveedores = std::move(lista);
     } catch (...) {
+        relanzarSiCierre();
     }
 }
 
@@ -107,7 +105,6 @@ QCoro::Task<> ReportesAlmacenController::generar(SalidaReporte salida) {
         co_return;
     }
     generando = true;
-    QPointer<ReportesAlmacenController> yo(this);
     const TipoReporteAlmacen t = tipo.value();
     const ParametrosReporte p = parametros();
     try {
@@ -121,7 +118,6 @@ QCoro::Task<> ReportesAlmacenController::generar(SalidaReporte salida) {
         };
         auto trabajo = enSegundoPlano(std::move(armar));
         ReporteTabular reporte = co_await std::move(trabajo);
-        if (!yo) co_return;
         ultimo = reporte;
         if (salida == SalidaReporte::verPdf) {
             auto apertura = abrirPdfReporteAlmacen(reporte);
@@ -136,9 +132,10 @@ QCoro::Task<> ReportesAlmacenController::generar(SalidaReporte salida) {
                 AppSnackbar::exito(QStringLiteral("Guardado en ") + archivo, QStringLiteral("Excel (CSV)"));
         }
     } catch (...) {
+        relanzarSiCierre();
         avisarFallaAlmacen(std::current_exception(), QStringLiteral("No se pudo generar el reporte: "));
     }
-    if (yo) yo->generando = false;
+    generando = false;
 }
 
 void ReportesAlmacenController::regresar() {

@@ -81,7 +81,6 @@ QCoro::Task<> SeriesController::buscar() {
         AppSnackbar::validacion(QStringLiteral("Escribe o escanea la serie."));
         co_return;
     }
-    QPointer<SeriesController> yo(this);
     cargando = true;
     std::optional<QList<SerieArticulo>> halladas;
     std::exception_ptr falla;
@@ -89,9 +88,9 @@ QCoro::Task<> SeriesController::buscar() {
         auto peticion = api_.buscarSeries(texto);
         halladas = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (halladas) {
         resultados = std::move(*halladas);
         buscado = true;
@@ -102,25 +101,23 @@ QCoro::Task<> SeriesController::buscar() {
 }
 
 QCoro::Task<> SeriesController::escanearBusqueda(QWidget* context) {
-    QPointer<SeriesController> yo(this);
     auto lectura = leerCodigo(context, QStringLiteral("Escanear serie"));
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!codigo || !yo || yo->cerrado()) co_return;
-    yo->busqueda = codigo->trimmed().toUpper();
-    co_await yo->buscar();
+    if (!codigo || cerrado()) co_return;
+    busqueda = codigo->trimmed().toUpper();
+    co_await buscar();
 }
 
 QCoro::Task<> SeriesController::cambiarEstado(SerieArticulo serie, QString estado) {
-    QPointer<SeriesController> yo(this);
     std::optional<SerieArticulo> nueva;
     std::exception_ptr falla;
     try {
         auto peticion = api_.actualizarSerie(serie.idSerie, estado);
         nueva = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (!nueva) {
         avisarFallaAlmacen(falla, QStringLiteral("No se pudo actualizar: "));
         co_return;
@@ -136,21 +133,19 @@ QCoro::Task<> SeriesController::cambiarEstado(SerieArticulo serie, QString estad
 }
 
 QCoro::Task<> SeriesController::elegirArticulo(QWidget* context) {
-    QPointer<SeriesController> yo(this);
     auto pregunta = elegir(context, QStringLiteral("Artículo con serie"));
     const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !elegido) co_return;
-    yo->articulo = *elegido;
+    if (!elegido) co_return;
+    articulo = *elegido;
 }
 
 QCoro::Task<> SeriesController::escanearASerie(QWidget* context) {
-    QPointer<SeriesController> yo(this);
     auto lectura = leerCodigo(context, QStringLiteral("Escanear serie"));
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!codigo || !yo || yo->cerrado()) co_return;
+    if (!codigo || cerrado()) co_return;
     const QString nuevo = codigo->trimmed().toUpper();
-    const QString previo = yo->series.value().trimmed();
-    yo->series = previo.isEmpty() ? nuevo : previo + u'\n' + nuevo;
+    const QString previo = series.value().trimmed();
+    series = previo.isEmpty() ? nuevo : previo + u'\n' + nuevo;
 }
 
 QCoro::Task<> SeriesController::registrar() {
@@ -165,7 +160,6 @@ QCoro::Task<> SeriesController::registrar() {
         AppSnackbar::validacion(QStringLiteral(u"Escribe un número válido"));
         co_return;
     }
-    QPointer<SeriesController> yo(this);
     cargando = true;
     bool ok = false;
     const qint64 numeroIngreso = ingreso.value().trimmed().toLongLong(&ok);
@@ -181,9 +175,9 @@ QCoro::Task<> SeriesController::registrar() {
                                                             nota.value().trimmed(), clave));
         hecho = co_await peticion;
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (hecho) {
         QString m = QStringLiteral("Registradas ") + QString::number(hecho->agregadas.size());
         if (!hecho->repetidas.isEmpty()) m += QStringLiteral("; ya existían: ") + hecho->repetidas.join(QStringLiteral(", "));
@@ -209,7 +203,6 @@ QCoro::Task<> SeriesController::vender() {
         AppSnackbar::validacion(QStringLiteral(u"Escribe un número válido"));
         co_return;
     }
-    QPointer<SeriesController> yo(this);
     cargando = true;
     bool hecho = false;
     std::exception_ptr falla;
@@ -218,9 +211,9 @@ QCoro::Task<> SeriesController::vender() {
         co_await std::move(peticion);
         hecho = true;
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (hecho) {
         const QString m = QString::number(lista.size()) + QStringLiteral(" serie(s) ligadas a la venta ") + f;
         mensaje = m;

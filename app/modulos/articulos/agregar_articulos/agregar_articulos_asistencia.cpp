@@ -79,21 +79,21 @@ QCoro::Task<> AgregarArticulosController::sugerirSkuConIa() {
     sugiriendoSku = true;
     actualizarPuedeSugerir_();
     redibujar_();
-    QPointer<AgregarArticulosController> yo(this);
     std::exception_ptr error;
     try {
         auto pedido = apiArticulo_->sugerirSku(nombre);
         const SugerenciaSkuArticulo s = co_await std::move(pedido);
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         // Si mientras tanto se escribió un SKU o se borró el nombre, la sugerencia se descarta.
         if (puedePedirSugerenciaSku(nombreCtrl.texto(), skuCtrl.texto())) {
             skuCtrl.ponerTexto(s.sku);
             AppIaMotorBadge::mostrar(motorDeSugerencia(s.motor, s.fuente), s.nombreMotor, QStringLiteral("SKU con"));
         }
     } catch (...) {
+        relanzarSiCierre();
         error = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (error) _avisar(QStringLiteral("SKU"), textoDeFalla_(error));
     sugiriendoSku = false;
     actualizarPuedeSugerir_();
@@ -110,12 +110,11 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
     sugiriendoClaveSat = true;
     actualizarPuedeSugerir_();
     redibujar_();
-    QPointer<AgregarArticulosController> yo(this);
     std::exception_ptr error;
     try {
         auto pedido = apiArticulo_->sugerirClaveSat(titulo);
         const SugerenciaClaveSatArticulo s = co_await std::move(pedido);
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         if (!nombreCtrl.texto().trimmed().isEmpty()) {
             const QString texto = QStringLiteral(u"Según el título del producto:\n«") + titulo +
                                   QStringLiteral(u"»\n\n¿Usar esta sugerencia?\n\nClaveProdServ: ") +
@@ -135,7 +134,7 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
                 auto pregunta = ConfirmacionDialogo::mostrar(texto, etiqueta, tituloDialogo, opciones);
                 usar = co_await std::move(pregunta);
             }
-            if (!yo || !vivo_()) co_return;
+            if (!vivo_()) co_return;
             if (usar && !nombreCtrl.texto().trimmed().isEmpty()) {
                 claveProdServCtrl.ponerTexto(s.claveProdServ);
                 claveUnidadCtrl.ponerTexto(s.claveUnidad);
@@ -145,9 +144,10 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
             }
         }
     } catch (...) {
+        relanzarSiCierre();
         error = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (error) _avisar(QStringLiteral("SAT"), textoDeFalla_(error));
     sugiriendoClaveSat = false;
     actualizarPuedeSugerir_();

@@ -32,7 +32,6 @@ void AgregarArticulosController::limpiarEtiquetas_() {
 // --- Cargas ---
 
 QCoro::Task<> AgregarArticulosController::cargarDepartamentos() {
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<Departamento>> leidos;
     try {
         if (apiDepartamento_) {
@@ -40,8 +39,9 @@ QCoro::Task<> AgregarArticulosController::cargarDepartamentos() {
             leidos = co_await std::move(lectura);
         }
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (!leidos) {
         departamentos = QList<Departamento>{};
         categorias = QList<CategoriaArticulo>{};
@@ -76,7 +76,7 @@ QCoro::Task<> AgregarArticulosController::cargarDepartamentos() {
     redibujar_();
     const auto depto = idDepartamento.value();
     co_await cargarCategoriasArticulo();
-    if (!yo || !vivo_() || idDepartamento.value() != depto) co_return;
+    if (!vivo_() || idDepartamento.value() != depto) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -93,14 +93,14 @@ QCoro::Task<> AgregarArticulosController::cargarCategoriasArticulo() {
         co_return;
     }
     const qint64 depto = *idDepartamento.value();
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<CategoriaArticulo>> leidas;
     try {
         auto lectura = apiCategorias_->obtenerCategorias(depto);
         leidas = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     // La respuesta de un departamento que ya no está elegido no pisa las listas del actual.
     if (idDepartamento.value() != depto) co_return;
     if (!leidas) {
@@ -124,14 +124,14 @@ QCoro::Task<> AgregarArticulosController::cargarSubCategoriasArticulo() {
         co_return;
     }
     const qint64 categoria = *idCategoriaArticulo.value();
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<SubCategoriaArticulo>> leidas;
     try {
         auto lectura = apiSubCategorias_->obtenerSubCategorias(categoria);
         leidas = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_() || idCategoriaArticulo.value() != categoria) co_return;
+    if (!vivo_() || idCategoriaArticulo.value() != categoria) co_return;
     if (leidas) {
         subCategorias = *leidas;
         bool sigue = false;
@@ -163,14 +163,14 @@ QCoro::Task<> AgregarArticulosController::cargarGruposEtiquetas() {
     FiltroArbolGruposEtiquetas filtro;
     filtro.idDepartamento = idDepartamento.value();
     filtro.idCategoriaArticulo = idCategoriaArticulo.value();
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<GrupoEtiqueta>> arbol;
     try {
         auto lectura = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
         arbol = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     // Grupos pedidos para otra clasificación: aplicarlos quitaría etiquetas que sí valen.
     if (idDepartamento.value() != filtro.idDepartamento || idCategoriaArticulo.value() != filtro.idCategoriaArticulo)
         co_return;
@@ -186,7 +186,7 @@ QCoro::Task<> AgregarArticulosController::cargarGruposEtiquetas() {
     etiquetasSeleccionadasIds = seleccion;
     redibujar_();
     co_await cargarSubGruposArticulo();
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (!etiquetasSeleccionadasIds.value().isEmpty()) aplicarJerarquiaDesdeEtiquetasSeleccionadas();
 }
 
@@ -198,14 +198,14 @@ QCoro::Task<> AgregarArticulosController::cargarSubGruposArticulo() {
         co_return;
     }
     const qint64 grupo = *idGrupoFiltro.value();
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<SubGrupo>> leidos;
     try {
         auto lectura = apiSubGrupos_->obtenerSubGrupos(grupo);
         leidos = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_() || idGrupoFiltro.value() != grupo) co_return;
+    if (!vivo_() || idGrupoFiltro.value() != grupo) co_return;
     if (leidos) {
         QList<qint64> ofrecidos;
         for (const auto& g : gruposFiltroOpcional())
@@ -232,9 +232,8 @@ QCoro::Task<> AgregarArticulosController::seleccionarDepartamento(std::optional<
     limpiarFiltrosJerarquiaTrasCategoria_();
     limpiarEtiquetas_();
     redibujar_();
-    QPointer<AgregarArticulosController> yo(this);
     co_await cargarCategoriasArticulo();
-    if (!yo || !vivo_() || idDepartamento.value() != id) co_return;
+    if (!vivo_() || idDepartamento.value() != id) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -243,9 +242,8 @@ QCoro::Task<> AgregarArticulosController::seleccionarCategoriaArticulo(std::opti
     limpiarFiltrosJerarquiaTrasCategoria_();
     limpiarEtiquetas_();
     redibujar_();
-    QPointer<AgregarArticulosController> yo(this);
     co_await cargarSubCategoriasArticulo();
-    if (!yo || !vivo_() || idCategoriaArticulo.value() != id) co_return;
+    if (!vivo_() || idCategoriaArticulo.value() != id) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -320,12 +318,11 @@ QList<GrupoEtiqueta> AgregarArticulosController::gruposFiltroOpcional() const {
 
 QCoro::Task<> AgregarArticulosController::agregarDepartamentoRapido() {
     if (!apiDepartamento_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto dialogo = solicitarYCrearDepartamentoRapido(*apiDepartamento_, contextoDialogo.data());
     const auto creado = co_await std::move(dialogo);
-    if (!creado || !yo || !vivo_()) co_return;
+    if (!creado || !vivo_()) co_return;
     co_await cargarDepartamentos();
-    if (!yo || !vivo_() || !idPuesto(creado->idDepartamento)) co_return;
+    if (!vivo_() || !idPuesto(creado->idDepartamento)) co_return;
     co_await seleccionarDepartamento(creado->idDepartamento);
 }
 
@@ -336,12 +333,11 @@ QCoro::Task<> AgregarArticulosController::agregarCategoriaRapida() {
         co_return;
     }
     if (!apiCategorias_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto dialogo = solicitarYCrearCategoriaRapida(*apiCategorias_, *idDepartamento.value(), contextoDialogo.data());
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !yo || !vivo_()) co_return;
+    if (!creada || !vivo_()) co_return;
     co_await cargarCategoriasArticulo();
-    if (!yo || !vivo_() || !idPuesto(creada->idCategoriaArticulo)) co_return;
+    if (!vivo_() || !idPuesto(creada->idCategoriaArticulo)) co_return;
     co_await seleccionarCategoriaArticulo(creada->idCategoriaArticulo);
 }
 
@@ -352,13 +348,12 @@ QCoro::Task<> AgregarArticulosController::agregarSubCategoriaRapida() {
         co_return;
     }
     if (!apiSubCategorias_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto dialogo = solicitarYCrearSubCategoriaRapida(*apiSubCategorias_, *idCategoriaArticulo.value(),
                                                      *idDepartamento.value(), contextoDialogo.data());
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !yo || !vivo_()) co_return;
+    if (!creada || !vivo_()) co_return;
     co_await cargarSubCategoriasArticulo();
-    if (!yo || !vivo_() || !idPuesto(creada->idSubCategoriaArticulo)) co_return;
+    if (!vivo_() || !idPuesto(creada->idSubCategoriaArticulo)) co_return;
     co_await seleccionarSubCategoriaArticulo(creada->idSubCategoriaArticulo);
 }
 
@@ -368,24 +363,22 @@ QCoro::Task<> AgregarArticulosController::agregarGrupoEtiquetaRapido() {
         co_return;
     }
     if (!apiGruposEtiquetas_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto dialogo = solicitarYCrearGrupoEtiquetaRapida(*apiGruposEtiquetas_, idDepartamento.value(),
                                                       idCategoriaArticulo.value(), idSubCategoriaArticulo.value(),
                                                       contextoDialogo.data());
     const auto creado = co_await std::move(dialogo);
-    if (!creado || !yo || !vivo_()) co_return;
+    if (!creado || !vivo_()) co_return;
     co_await cargarGruposEtiquetas();
 }
 
 QCoro::Task<> AgregarArticulosController::agregarSubGrupoRapidoEnGrupo(GrupoEtiqueta grupo) {
     if (!apiSubGrupos_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto dialogo = solicitarYCrearSubGrupoRapido(*apiSubGrupos_, grupo, contextoDialogo.data());
     const auto creado = co_await std::move(dialogo);
-    if (!creado || !yo || !vivo_()) co_return;
+    if (!creado || !vivo_()) co_return;
     if (idPuesto(grupo.idGrupoEtiqueta)) idGrupoFiltro = grupo.idGrupoEtiqueta;
     co_await cargarSubGruposArticulo();
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (idPuesto(creado->idSubGrupo)) idSubGrupoFiltro = creado->idSubGrupo;
     redibujar_();
 }
@@ -393,14 +386,13 @@ QCoro::Task<> AgregarArticulosController::agregarSubGrupoRapidoEnGrupo(GrupoEtiq
 QCoro::Task<> AgregarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo,
                                                                       std::optional<qint64> idSubGrupo) {
     if (!apiGruposEtiquetas_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     OpcionesEtiquetaRapida opciones;
     opciones.context = contextoDialogo.data();
     auto dialogo = solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, grupo, idSubGrupo, opciones);
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !yo || !vivo_()) co_return;
+    if (!creada || !vivo_()) co_return;
     co_await cargarGruposEtiquetas();
-    if (!yo || !vivo_() || !creada->idEtiqueta) co_return;
+    if (!vivo_() || !creada->idEtiqueta) co_return;
     GrupoEtiqueta delArbol = grupo;
     if (grupo.idGrupoEtiqueta) {
         for (const auto& g : gruposEtiquetas.value()) {
@@ -417,10 +409,9 @@ QCoro::Task<> AgregarArticulosController::agregarEtiquetaRapidaEnDirectorio() {
     if (!apiGruposEtiquetas_ || !apiSubGrupos_) co_return;
     QWidget* contexto = contextoDialogo ? contextoDialogo.data() : QApplication::activeWindow();
     if (!contexto) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto dialogo = solicitarYCrearEtiquetaEnDirectorioRapida(*apiGruposEtiquetas_, *apiSubGrupos_, contexto);
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !yo || !vivo_()) co_return;
+    if (!creada || !vivo_()) co_return;
     // Creada desde el directorio no se elige: puede no ser de esta clasificación.
     co_await cargarGruposEtiquetas();
 }

@@ -271,29 +271,27 @@ void AgregarArticulosController::aplicarRegistroCompleto_(const ArticuloListaIte
 }
 
 QCoro::Task<> AgregarArticulosController::prepararEdicionCompleta_(qint64 id) {
-    QPointer<AgregarArticulosController> yo(this);
     if (apiArticulo_) {
         std::optional<ArticuloListaItem> completo;
         try {
             auto lectura = apiArticulo_->obtenerArticuloPorId(id);
             completo = co_await std::move(lectura);
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         if (completo && idArticulo.value() == id) aplicarRegistroCompleto_(*completo, id);
     }
     co_await completarClasificacionEdicion_();
 }
 
 QCoro::Task<> AgregarArticulosController::completarClasificacionEdicion_() {
-    QPointer<AgregarArticulosController> yo(this);
     co_await cargarDepartamentos();
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     aplicarJerarquiaDesdeEtiquetasSeleccionadas();
 }
 
 QCoro::Task<> AgregarArticulosController::cargarCompatibilidad_() {
-    QPointer<AgregarArticulosController> yo(this);
     QList<GrupoCompatibilidad> grupos;
     try {
         if (apiGruposCompatibilidad_) {
@@ -301,15 +299,15 @@ QCoro::Task<> AgregarArticulosController::cargarCompatibilidad_() {
             grupos = co_await std::move(lectura);
         }
     } catch (...) {
+        relanzarSiCierre();
         grupos.clear();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     gruposCompatibilidad = grupos;
     redibujar_();
 }
 
 QCoro::Task<> AgregarArticulosController::cargarStockDecimal_() {
-    QPointer<AgregarArticulosController> yo(this);
     bool activo = false;
     try {
         if (apiAlmacen_) {
@@ -317,9 +315,10 @@ QCoro::Task<> AgregarArticulosController::cargarStockDecimal_() {
             activo = co_await std::move(lectura);
         }
     } catch (...) {
+        relanzarSiCierre();
         activo = false;
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     stockDecimalDisponible = activo;
     redibujar_();
 }
@@ -516,20 +515,19 @@ void AgregarArticulosController::cancelar() {
 
 QCoro::Task<> AgregarArticulosController::cargarCatalogoParaRelacionados() {
     if (!catalogoRelacionados.value().isEmpty() || !apiArticulo_) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<ArticuloListaItem>> leidos;
     try {
         auto lectura = apiArticulo_->obtenerArticulos();
         leidos = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_() || !leidos) co_return;
+    if (!vivo_() || !leidos) co_return;
     catalogoRelacionados = *leidos;
     redibujar_();
 }
 
 QCoro::Task<> AgregarArticulosController::cargarRelacionadosParaEdicion(qint64 id) {
-    QPointer<AgregarArticulosController> yo(this);
     std::optional<QList<ArticuloRelacionAgrupada>> relaciones;
     try {
         if (apiArticulo_) {
@@ -537,8 +535,9 @@ QCoro::Task<> AgregarArticulosController::cargarRelacionadosParaEdicion(qint64 i
             relaciones = co_await std::move(lectura);
         }
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     QList<qint64> ids;
     QHash<qint64, std::optional<qint64>> grupos;
     QHash<qint64, std::optional<qint64>> inversos;
@@ -691,7 +690,6 @@ void AgregarArticulosController::aplicarBorradorPendiente(const ArticuloBorrador
 QCoro::Task<> AgregarArticulosController::restaurarBorradorPendiente_(std::optional<qint64> id) {
     const auto borrador = ArticuloBorradorStore().cargar(id);
     if (!borrador) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     // Un borrador de un artículo guardado no trae sus etiquetas, relacionados, banderas ni
     // proveedor: se lee el artículo, se abre como edición y el borrador va encima.
     if (borrador->idArticulo && apiArticulo_) {
@@ -700,8 +698,9 @@ QCoro::Task<> AgregarArticulosController::restaurarBorradorPendiente_(std::optio
             auto lectura = apiArticulo_->obtenerArticuloPorId(*borrador->idArticulo);
             articulo = co_await std::move(lectura);
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         if (articulo) cargarArticuloParaEdicion_(*articulo, true);
     }
     aplicarBorradorPendiente(*borrador);

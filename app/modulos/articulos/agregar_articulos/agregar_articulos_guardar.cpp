@@ -105,15 +105,14 @@ QCoro::Task<> AgregarArticulosController::refrescarListadoSiVisible_() {
 }
 
 QCoro::Task<> AgregarArticulosController::guardarRelacionados_(qint64 id) {
-    QPointer<AgregarArticulosController> yo(this);
     QList<qint64> antes;
     try {
         auto lectura = apiArticulo_->obtenerRelacionados(id);
         antes = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         antes.clear();
     }
-    if (!yo) co_return;
     QList<ArticuloRelacionAgrupada> relaciones;
     const auto grupos = grupoRelacionado.value();
     const auto inversos = grupoInversoRelacionado.value();
@@ -128,7 +127,8 @@ QCoro::Task<> AgregarArticulosController::guardarRelacionados_(qint64 id) {
         if (auto* lista = buscarSiExiste<ListarArticulosController>())
             lista->sincronizarRelacionadosTrasGuardar(id, antes, ahora);
     } catch (...) {
-        if (yo) _avisar(QStringLiteral("Relacionados"), QStringLiteral("No se pudieron guardar los productos relacionados"));
+        relanzarSiCierre();
+        _avisar(QStringLiteral("Relacionados"), QStringLiteral("No se pudieron guardar los productos relacionados"));
     }
 }
 
@@ -147,7 +147,6 @@ QCoro::Task<> AgregarArticulosController::guardar() {
     const auto venta = precioVentaNeto();
     const auto compra = precioCompraNeto();
     const QString notas = notasInternasCtrl.texto().trimmed();
-    QPointer<AgregarArticulosController> yo(this);
 
     // 3. La descripción: sus imágenes incrustadas suben solo con red.
     QString descripcion = descripcionHtml.trimmed();
@@ -160,7 +159,7 @@ QCoro::Task<> AgregarArticulosController::guardar() {
                 co_return r.accessUrl;
             });
         const QString procesada = co_await std::move(proceso);
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         descripcionHtml = procesada;
         descripcion = procesada.trimmed();
     }
@@ -324,7 +323,7 @@ QCoro::Task<> AgregarArticulosController::guardar() {
             if (!apiArticulo_) throw std::logic_error("Falta el cliente de artículos");
             auto subidas = subirFotosNuevasSiHay_(ids, urls);
             co_await std::move(subidas);
-            if (!yo || !vivo_()) co_return;
+            if (!vivo_()) co_return;
             {
                 QList<HuecoImagenArticulo> huecos = huecosImagen.value();
                 for (qsizetype i = 0; i < huecos.size() && i < ids.size(); ++i) {
@@ -343,11 +342,11 @@ QCoro::Task<> AgregarArticulosController::guardar() {
                 const qint64 id = *idArticulo.value();
                 auto envio = apiArticulo_->actualizarArticulo(id, d);
                 const ArticuloListaItem a = co_await std::move(envio);
-                if (!yo || !vivo_()) co_return;
+                if (!vivo_()) co_return;
                 co_await refrescarListadoSiVisible_();
-                if (!yo || !vivo_()) co_return;
+                if (!vivo_()) co_return;
                 co_await guardarRelacionados_(id);
-                if (!yo || !vivo_()) co_return;
+                if (!vivo_()) co_return;
                 articuloGuardado = a;
                 _avisar(QStringLiteral("Listo"), QStringLiteral("Cambios guardados: ") + a.nombre, 2);
                 guardando = false;
@@ -364,16 +363,16 @@ QCoro::Task<> AgregarArticulosController::guardar() {
                 clavesAlta_.clave(QStringLiteral("articulo"), sku + u'-' + nombre, QStringLiteral("alta"));
             auto envio = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
             const ArticuloListaItem a = co_await envio;
-            if (!yo || !vivo_()) co_return;
+            if (!vivo_()) co_return;
             co_await guardarRelacionados_(a.idArticulo);
-            if (!yo || !vivo_()) co_return;
+            if (!vivo_()) co_return;
             articuloGuardado = a;
             guardado = true;
             if (modoDialogo) {
                 _avisar(QStringLiteral("Guardado"),
                         QStringLiteral(u"El producto ") + a.nombre + QStringLiteral(u" ya está en el inventario."), 4);
                 co_await refrescarListadoSiVisible_();
-                if (!yo || !vivo_()) co_return;
+                if (!vivo_()) co_return;
                 guardando = false;
                 _cerrarPresentacion(true);
             } else {
@@ -390,9 +389,10 @@ QCoro::Task<> AgregarArticulosController::guardar() {
             co_return;
         }
     } catch (...) {
+        relanzarSiCierre();
         error = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (error) {
         _avisar(QStringLiteral("Error"), textoDeFalla_(error));
     }
@@ -406,7 +406,6 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
                                                        QString claveUnidad, QString objeto, double venta,
                                                        double compra, double stockMinimo,
                                                        std::optional<qint64> categoria) {
-    QPointer<AgregarArticulosController> yo(this);
     DatosArticuloOffline d;
     d.claveProdServ = claveProdServ;
     d.claveUnidad = claveUnidad;
@@ -455,7 +454,7 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
     if (!editando()) {
         auto alta = repo.crearArticuloOffline(d);
         const Json fila = co_await std::move(alta);
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         const ArticuloListaItem a = ArticuloListaItem::fromJson(fila);
         articuloGuardado = a;
         guardado = true;
@@ -465,7 +464,7 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
                 aviso.isEmpty() ? 4 : 6);
         if (modoDialogo) {
             co_await refrescarListadoSiVisible_();
-            if (!yo || !vivo_()) co_return;
+            if (!vivo_()) co_return;
             guardando = false;
             _cerrarPresentacion(true);
         } else {
@@ -479,7 +478,7 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
     const QStringList noViajan = camposQueNoViajanSinRed_(stockMinimo);
     auto cambio = repo.actualizarArticuloOffline(id, d);
     const bool porCampos = co_await std::move(cambio);
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     // El cambio campo por campo de un artículo del servidor solo lleva sus campos fijos.
     if (porCampos && !noViajan.isEmpty())
         aviso += QStringLiteral(u" Sin conexión no se guardaron: ") + noViajan.join(QStringLiteral(", ")) +
@@ -489,7 +488,7 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
             aviso.isEmpty() ? std::nullopt : std::optional<int>(6));
     if (modoDialogo) {
         co_await refrescarListadoSiVisible_();
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         guardando = false;
         _cerrarPresentacion(true);
     } else {

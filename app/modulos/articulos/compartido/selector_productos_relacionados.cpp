@@ -455,15 +455,13 @@ SelectorProductosRelacionados::elegirCategoriasRelacion(ArticuloListaItem articu
 }
 
 QCoro::Task<> SelectorProductosRelacionados::seleccionarRelacionado(ArticuloListaItem articulo) {
-    QPointer<SelectorProductosRelacionados> yo(this);
     auto tarea = elegirCategoriasRelacion(articulo);
     const auto grupo = co_await std::move(tarea);
-    if (!grupo || !yo) co_return;
+    if (!grupo) co_return;
     cache_.insert(articulo.idArticulo, articulo);
     if (e_.alAgregar) e_.alAgregar(articulo);
-    if (yo && e_.alAsignarGrupo) e_.alAsignarGrupo(articulo, *grupo);
-    if (yo && e_.alAsignarGrupoInverso) e_.alAsignarGrupoInverso(articulo, std::nullopt);
-    if (!yo) co_return;
+    if (e_.alAsignarGrupo) e_.alAsignarGrupo(articulo, *grupo);
+    if (e_.alAsignarGrupoInverso) e_.alAsignarGrupoInverso(articulo, std::nullopt);
     busqueda_->clear();
     alCambiarBusqueda_();
 }
@@ -473,11 +471,10 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     auto* api = buscarSiExiste<ApiArticuloService>();
     if (!api) co_return;
     QPointer<ApiArticuloService> cliente(api);
-    QPointer<SelectorProductosRelacionados> yo(this);
     auto tarea = mostrarCopiarRelacionesDialog(e_.catalogo, e_.idArticuloActual, e_.idsSeleccionados,
                                                e_.buscar, window() && window()->width() < 600, this);
     const auto destinos = co_await std::move(tarea);
-    if (!destinos || destinos->isEmpty() || !yo) co_return;
+    if (!destinos || destinos->isEmpty()) co_return;
     copiando_ = true;
     redibujar_();
     QList<ArticuloRelacionAgrupada> copiar;
@@ -509,10 +506,10 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
                 }
             }
         } catch (...) {
+            relanzarSiCierre();
         }
         ++(ok ? copiados : fallidos);
     }
-    if (!yo) co_return;
     copiando_ = false;
     redibujar_();
     AppSnackbar::desdeContexto(

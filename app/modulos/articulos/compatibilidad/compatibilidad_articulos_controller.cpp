@@ -88,18 +88,18 @@ QString CompatibilidadArticulosController::nombreNormalizado(const QString& text
 }
 
 QCoro::Task<> CompatibilidadArticulosController::cargarGrupos() {
-    QPointer<CompatibilidadArticulosController> yo(this);
     cargando = true;
     try {
         auto lectura = buscar<ApiGrupoCompatibilidadService>().obtener(mostrarOcultos.value());
         QList<GrupoCompatibilidad> lista = co_await std::move(lectura);
-        if (yo && !yo->cerrado()) yo->grupos = std::move(lista);
+        if (!cerrado()) grupos = std::move(lista);
     } catch (const ErrorHttp& e) {
         avisarError(e);
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar los grupos"));
     }
-    if (yo) yo->cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> CompatibilidadArticulosController::cambiarFiltroOcultos(bool valor) {
@@ -120,12 +120,11 @@ QCoro::Task<std::optional<QString>> CompatibilidadArticulosController::pedirNomb
 }
 
 QCoro::Task<> CompatibilidadArticulosController::abrirDialogoCrear() {
-    QPointer<CompatibilidadArticulosController> yo(this);
     auto dialogo =
         pedirNombre_(QStringLiteral("Nuevo grupo de compatibilidad"), QString(), QStringLiteral("Guardar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !texto) co_return;
-    auto tarea = yo->crearDesdeTexto(*texto);
+    if (!texto) co_return;
+    auto tarea = crearDesdeTexto(*texto);
     co_await std::move(tarea);
 }
 
@@ -148,12 +147,11 @@ QCoro::Task<> CompatibilidadArticulosController::crearDesdeTexto(QString texto) 
 }
 
 QCoro::Task<> CompatibilidadArticulosController::abrirDialogoEditar(GrupoCompatibilidad grupo) {
-    QPointer<CompatibilidadArticulosController> yo(this);
     auto dialogo = pedirNombre_(QStringLiteral("Editar grupo de compatibilidad"),
                                 grupo.nombreGrupoCompatibilidad, QStringLiteral("Actualizar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !texto || !grupo.idGrupoCompatibilidad) co_return;
-    auto tarea = yo->actualizar(*grupo.idGrupoCompatibilidad, *texto);
+    if (!texto || !grupo.idGrupoCompatibilidad) co_return;
+    auto tarea = actualizar(*grupo.idGrupoCompatibilidad, *texto);
     co_await std::move(tarea);
 }
 
@@ -176,24 +174,22 @@ QCoro::Task<> CompatibilidadArticulosController::actualizar(qint64 idGrupoCompat
 }
 
 QCoro::Task<> CompatibilidadArticulosController::ocultar(qint64 idGrupoCompatibilidad) {
-    QPointer<CompatibilidadArticulosController> yo(this);
     try {
         auto peticion = buscar<ApiGrupoCompatibilidadService>().ocultar(idGrupoCompatibilidad);
         co_await std::move(peticion);
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad ocultado"));
-        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+        if (!cerrado()) co_await cargarGrupos();
     } catch (const ErrorHttp& e) {
         avisarError(e);
     }
 }
 
 QCoro::Task<> CompatibilidadArticulosController::eliminarPermanente(qint64 idGrupoCompatibilidad) {
-    QPointer<CompatibilidadArticulosController> yo(this);
     try {
         auto peticion = buscar<ApiGrupoCompatibilidadService>().eliminarPermanente(idGrupoCompatibilidad);
         co_await std::move(peticion);
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad eliminado"));
-        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+        if (!cerrado()) co_await cargarGrupos();
     } catch (const ErrorHttp& e) {
         avisarError(e);
     }

@@ -226,20 +226,20 @@ void ArticulosCompatiblesSeccion::ponerDatos(Datos datos) {
 QCoro::Task<> ArticulosCompatiblesSeccion::cargarRelacionesAgrupadas_() {
     auto* api = buscarSiExiste<ApiArticuloService>();
     if (!api) co_return;
-    QPointer<ArticulosCompatiblesSeccion> yo(this);
     const qint64 id = d_.articulo.idArticulo;
     QList<ArticuloRelacionAgrupada> r;
     try {
         auto lectura = api->obtenerRelacionesAgrupadas(id);
         r = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         // Sin las relaciones, las pestañas salen de los relacionados que ya se conocen.
         co_return;
     }
-    if (!yo || yo->d_.articulo.idArticulo != id) co_return;
-    yo->relaciones_ = r;
-    yo->pestana_ = 0;
-    yo->reconstruir_();
+    if (d_.articulo.idArticulo != id) co_return;
+    relaciones_ = r;
+    pestana_ = 0;
+    reconstruir_();
 }
 
 void ArticulosCompatiblesSeccion::reconstruir_() {

@@ -109,18 +109,18 @@ bool DepartamentosController::estaOculto(const Departamento& d) {
 }
 
 QCoro::Task<> DepartamentosController::cargarDepartamentos() {
-    QPointer<DepartamentosController> yo(this);
     cargando = true;
     try {
         auto lectura = api_.obtenerDepartamentos(mostrarOcultos.value());
         QList<Departamento> lista = co_await std::move(lectura);
-        if (yo && !yo->cerrado()) yo->departamentos = std::move(lista);
+        if (!cerrado()) departamentos = std::move(lista);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar departamentos"));
     }
-    if (yo) yo->cargando = false;
+    cargando = false;
 }
 
 void DepartamentosController::cambiarFiltroOcultos(bool valor) {
@@ -140,11 +140,10 @@ DepartamentosController::pedirNombre_(QString titulo, QString textoInicial, QStr
 }
 
 QCoro::Task<> DepartamentosController::abrirDialogoCrear() {
-    QPointer<DepartamentosController> yo(this);
     auto dialogo = pedirNombre_(QStringLiteral("Nuevo departamento"), QString(), QStringLiteral("Guardar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !texto) co_return;
-    auto tarea = yo->crearDepartamentoDesdeTexto(*texto);
+    if (!texto) co_return;
+    auto tarea = crearDepartamentoDesdeTexto(*texto);
     co_await std::move(tarea);
 }
 
@@ -178,12 +177,11 @@ QCoro::Task<> DepartamentosController::crearDepartamentoDesdeTexto(QString texto
 }
 
 QCoro::Task<> DepartamentosController::abrirDialogoEditar(Departamento departamento) {
-    QPointer<DepartamentosController> yo(this);
     auto dialogo = pedirNombre_(QStringLiteral("Editar departamento"), departamento.nombreDepartamento,
                                 QStringLiteral("Actualizar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !texto || !departamento.idDepartamento) co_return;
-    auto tarea = yo->actualizarDepartamento(*departamento.idDepartamento, *texto);
+    if (!texto || !departamento.idDepartamento) co_return;
+    auto tarea = actualizarDepartamento(*departamento.idDepartamento, *texto);
     co_await std::move(tarea);
 }
 
@@ -215,14 +213,14 @@ QCoro::Task<> DepartamentosController::actualizarDepartamento(qint64 idDepartame
 }
 
 QCoro::Task<> DepartamentosController::escribir_(QCoro::Task<> peticion, QString listo, QString falla) {
-    QPointer<DepartamentosController> yo(this);
     try {
         co_await std::move(peticion);
         AppSnackbar::banner(QStringLiteral("Listo"), listo);
-        if (yo && !yo->cerrado()) co_await yo->cargarDepartamentos();
+        if (!cerrado()) co_await cargarDepartamentos();
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), falla);
     }
 }

@@ -72,7 +72,6 @@ std::optional<QString> DetalleArticuloController::urlImagenActual() const {
 }
 
 QCoro::Task<> DetalleArticuloController::cargarRelacionados_(qint64 idArticulo) {
-    QPointer<DetalleArticuloController> yo(this);
     if (!listar_) co_return;
     QList<qint64> ids;
     bool fallo = false;
@@ -80,13 +79,13 @@ QCoro::Task<> DetalleArticuloController::cargarRelacionados_(qint64 idArticulo) 
         auto lectura = listar_->obtenerRelacionadosParaArticulo(idArticulo);
         ids = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         fallo = true;
     }
     // La respuesta de un artículo que ya no está a la vista no cuenta.
-    if (!yo || yo->cerrado()) co_return;
-    const auto& a = yo->articulo.value();
+    const auto& a = articulo.value();
     if (!a || a->idArticulo != idArticulo) co_return;
-    yo->idsRelacionados = fallo ? QList<qint64>{} : ids;
+    idsRelacionados = fallo ? QList<qint64>{} : ids;
 }
 
 QCoro::Task<> DetalleArticuloController::abrirArticuloCompatible(ArticuloListaItem otro) {
@@ -133,10 +132,9 @@ QCoro::Task<> DetalleArticuloController::ocultarActual() {
         co_return;
     }
     if (!listar_) co_return;
-    QPointer<DetalleArticuloController> yo(this);
     auto tarea = listar_->ocultarArticulo(*articulo.value());
     const bool oculto = co_await std::move(tarea);
-    if (oculto && yo && !yo->cerrado()) ArticulosNavigation::regresarAlInventarioTrasCambio();
+    if (oculto && !cerrado()) ArticulosNavigation::regresarAlInventarioTrasCambio();
 }
 
 QCoro::Task<> DetalleArticuloController::imprimirEtiqueta() {
@@ -156,11 +154,10 @@ QCoro::Task<std::optional<double>> DetalleArticuloController::pedirPrecioParaCom
 
 QCoro::Task<> DetalleArticuloController::compartirArticuloActualConPrecioEditable() {
     if (!articulo.value() || compartiendoAhora()) co_return;
-    QPointer<DetalleArticuloController> yo(this);
     const ArticuloListaItem a = *articulo.value();
     auto dialogo = pedirPrecioParaCompartir_(a.precioVenta);
     const std::optional<double> precio = co_await std::move(dialogo);
-    if (!precio || !yo || yo->cerrado()) co_return;
+    if (!precio || cerrado()) co_return;
     const auto compartir = EnlacesArticulos::actuales().compartirArticulo;
     if (!compartir) co_return;
     const bool descripcion = listar_ ? listar_->compartirMostrarDescripcion() : true;
@@ -170,9 +167,10 @@ QCoro::Task<> DetalleArticuloController::compartirArticuloActualConPrecioEditabl
         auto tarea = compartir(urlImagenActual(), a, descripcion, disponibilidad, precio);
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         // El servicio de compartir avisa sus fallas.
     }
-    if (yo) yo->compartiendo = false;
+    compartiendo = false;
 }
 
 void DetalleArticuloController::filtrarPorEtiqueta(qint64 idEtiqueta) {

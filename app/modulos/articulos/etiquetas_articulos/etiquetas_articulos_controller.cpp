@@ -197,49 +197,38 @@ EtiquetasArticulosController::cargarCategorias(std::optional<qint64> idDepartame
 }
 
 QCoro::Task<> EtiquetasArticulosController::recargarAlCambiarEmpresa() {
-    QPointer<EtiquetasArticulosController> yo(this);
     co_await cargarDepartamentos();
-    if (!yo || yo->cerrado()) co_return;
-    co_await yo->cargarTodasLasCategorias();
-    if (!yo || yo->cerrado()) co_return;
-    co_await yo->cargarTodasLasSubCategorias();
-    if (!yo || yo->cerrado()) co_return;
-    co_await yo->cargarTodosLosSubGrupos();
-    if (!yo || yo->cerrado()) co_return;
-    co_await yo->cargarGrupos();
+    co_await cargarTodasLasCategorias();
+    co_await cargarTodasLasSubCategorias();
+    co_await cargarTodosLosSubGrupos();
+    co_await cargarGrupos();
 }
 
 QCoro::Task<> EtiquetasArticulosController::recargarTrasMovimiento(bool recargarCategorias,
                                                                    bool recargarDepartamentos) {
-    QPointer<EtiquetasArticulosController> yo(this);
     if (recargarDepartamentos) co_await cargarDepartamentos();
-    if (!yo || yo->cerrado()) co_return;
-    if (recargarCategorias) co_await yo->cargarTodasLasCategorias();
-    if (!yo || yo->cerrado()) co_return;
-    co_await yo->cargarGrupos();
-    if (!yo || yo->cerrado()) co_return;
-    yo->versionArbol = yo->versionArbol.value() + 1;
+    if (recargarCategorias) co_await cargarTodasLasCategorias();
+    co_await cargarGrupos();
+    versionArbol = versionArbol.value() + 1;
 }
 
 QCoro::Task<> EtiquetasArticulosController::recargar_(QList<Lista> listas) {
-    QPointer<EtiquetasArticulosController> yo(this);
     for (Lista l : listas) {
-        if (!yo || yo->cerrado()) co_return;
         switch (l) {
         case Lista::departamentos:
-            co_await yo->cargarDepartamentos();
+            co_await cargarDepartamentos();
             break;
         case Lista::categorias:
-            co_await yo->cargarTodasLasCategorias();
+            co_await cargarTodasLasCategorias();
             break;
         case Lista::subCategorias:
-            co_await yo->cargarTodasLasSubCategorias();
+            co_await cargarTodasLasSubCategorias();
             break;
         case Lista::subGrupos:
-            co_await yo->cargarTodosLosSubGrupos();
+            co_await cargarTodosLosSubGrupos();
             break;
         case Lista::grupos:
-            co_await yo->cargarGrupos();
+            co_await cargarGrupos();
             break;
         }
     }
@@ -485,16 +474,16 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::asegurar
     }
     std::shared_ptr<EstadoDialogo> estado(new EstadoDialogo, [](EstadoDialogo* e) { e->deleteLater(); });
     creacionesGlobales_.insert(clave, estado);
-    QPointer<EtiquetasArticulosController> yo(this);
     std::optional<GrupoEtiqueta> r;
     try {
         r = co_await crear();
     } catch (...) {
+        relanzarSiCierre();
         r.reset();
     }
     estado->resultado = r;
     estado->terminado = true;
-    if (yo) yo->creacionesGlobales_.remove(clave);
+    creacionesGlobales_.remove(clave);
     Q_EMIT estado->listo();
     co_return r;
 }
@@ -517,7 +506,6 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeDepartamento(std::optional<
 QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearContenedorGlobales_(
     GrupoEtiqueta contenedor, QString operacion, qint64 semilla, QString falla,
     std::function<std::optional<GrupoEtiqueta>()> buscarDeNuevo) {
-    QPointer<EtiquetasArticulosController> yo(this);
     contenedor.nombreGrupo = QStringLiteral("Globales");
     contenedor.orden = 9999;
     contenedor.permiteMultiples = QStringLiteral("S");
@@ -532,11 +520,11 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearCon
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), falla);
     }
-    if (!creado || !yo || yo->cerrado()) co_return std::nullopt;
-    co_await yo->cargarGrupos();
-    if (!yo || yo->cerrado()) co_return std::nullopt;
+    if (!creado || cerrado()) co_return std::nullopt;
+    co_await cargarGrupos();
     co_return buscarDeNuevo();
 }
 

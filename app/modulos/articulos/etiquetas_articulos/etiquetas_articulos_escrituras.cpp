@@ -530,11 +530,10 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarEtiqueta(Etiqueta 
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeCategorias(
     std::optional<qint64> idDepartamento) {
-    QPointer<EtiquetasArticulosController> yo(this);
     const std::optional<GrupoEtiqueta> contenedor =
         co_await asegurarGrupoGlobalesDeDepartamento(idDepartamento);
-    if (!contenedor || !yo || yo->cerrado()) co_return;
-    auto tarea = yo->abrirDialogoCrearEtiqueta(*contenedor);
+    if (!contenedor || cerrado()) co_return;
+    auto tarea = abrirDialogoCrearEtiqueta(*contenedor);
     co_await std::move(tarea);
 }
 
@@ -542,15 +541,14 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesD
 
 QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
     if (!q.valido()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
     auto tarea = confirmarAccion(q.accion, q.mensaje, q.titulo());
     const bool si = co_await std::move(tarea);
-    if (!si || !yo || yo->cerrado()) co_return;
+    if (!si || cerrado()) co_return;
     auto tarea2 = intentar(q.peticion(), q.falla());
     const bool ok = co_await std::move(tarea2);
-    if (!ok || !yo || yo->cerrado()) co_return;
+    if (!ok || cerrado()) co_return;
     AppSnackbar::banner(kListo, q.exito);
-    auto tarea3 = yo->recargar_(q.clase.recargas);
+    auto tarea3 = recargar_(q.clase.recargas);
     co_await std::move(tarea3);
 }
 
@@ -691,7 +689,6 @@ QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo 
 // Lo que sigue a un diálogo de nodo ya validado. Cuenta como escritura sin consultar si hay
 // otra en curso: así lo hacen estos diálogos.
 QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
-    QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     if (g.sinId) {
         if (!g.avisoSinId.isEmpty()) AppSnackbar::banner(kError, g.avisoSinId);
@@ -699,9 +696,9 @@ QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
     }
     auto tarea = intentar(g.peticion(), g.falla);
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
+    if (!ok || cerrado()) co_return;
     AppSnackbar::banner(kListo, g.exito);
-    auto tarea2 = yo->recargar_(g.recargas);
+    auto tarea2 = recargar_(g.recargas);
     co_await std::move(tarea2);
 }
 
@@ -798,7 +795,6 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnSubGrupo(
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optional<Departamento> existente) {
-    QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
     auto* d =
@@ -810,7 +806,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
         return std::any(ValoresNodo{nombre->text(), {}, {}, {}});
     });
     const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
-    if (!v || !yo || yo->cerrado()) co_return;
+    if (!v || cerrado()) co_return;
     const std::optional<QString> n = nombreObligatorio(v->nombre, u"nombreDepartamento"_s);
     if (!n) co_return;
     Departamento dep;
@@ -818,10 +814,10 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
     dep.idDepartamento = existente ? existente->idDepartamento : std::nullopt;
     dep.eliminado = existente ? existente->eliminado : u"N"_s;
     // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
-    auto tarea = yo->guardarNodo_(
+    auto tarea = guardarNodo_(
         {.sinId = existente && !existente->idDepartamento,
          .avisoSinId = u"Departamento sin identificador"_s,
-         .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiDepartamentos_, dep.idDepartamento, dep,
+         .peticion = GuardarNodo::cambioOAlta(this, apiDepartamentos_, dep.idDepartamento, dep,
                                               &ApiDepartamentoService::actualizarDepartamento, u"departamento"_s,
                                               *n, &ApiDepartamentoService::crearDepartamento),
          .exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s,
@@ -833,7 +829,6 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
                                                      std::optional<qint64> idDepartamentoInicial) {
-    QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
     auto tarea = pedirNodoUnPadre(
@@ -850,17 +845,17 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
                   .editar = existente.has_value(),
                   .sinPadre = u"Selecciona un departamento"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
-    if (!v || !yo || yo->cerrado()) co_return;
+    if (!v || cerrado()) co_return;
     CategoriaArticulo c;
     c.idDepartamento = *v->padre;
     c.nombreCategoria = v->nombre;
     c.orden = parsearEnteroCapturado(v->orden).value_or(0);
     c.idCategoriaArticulo = existente ? existente->idCategoriaArticulo : std::nullopt;
     c.eliminado = existente ? existente->eliminado : u"N"_s;
-    auto tarea2 = yo->guardarNodo_(
+    auto tarea2 = guardarNodo_(
         {.sinId = existente && !existente->idCategoriaArticulo,
          .avisoSinId = u"Categoria sin identificador"_s,
-         .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiCategorias_, c.idCategoriaArticulo, c,
+         .peticion = GuardarNodo::cambioOAlta(this, apiCategorias_, c.idCategoriaArticulo, c,
                                               &ApiCategoriaArticuloService::actualizarCategoria,
                                               u"categoria-articulo"_s, v->nombre,
                                               &ApiCategoriaArticuloService::crearCategoria),
@@ -957,7 +952,6 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<SubGrupo> existente,
                                                                   std::optional<qint64> idGrupoInicial) {
-    QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
     auto tarea = pedirNodoUnPadre(
@@ -973,7 +967,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
                   .editar = existente.has_value(),
                   .sinPadre = u"Selecciona un grupo"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
-    if (!v || !yo || yo->cerrado()) co_return;
+    if (!v || cerrado()) co_return;
     SubGrupo s;
     s.idGrupoEtiqueta = *v->padre;
     s.nombreSubGrupo = v->nombre;
@@ -981,8 +975,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     s.idSubGrupo = existente ? existente->idSubGrupo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
     auto tarea2 =
-        yo->guardarNodo_({.sinId = existente && !existente->idSubGrupo,
-                          .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiSubGrupos_, s.idSubGrupo, s,
+        guardarNodo_({.sinId = existente && !existente->idSubGrupo,
+                          .peticion = GuardarNodo::cambioOAlta(this, apiSubGrupos_, s.idSubGrupo, s,
                                                                &ApiSubGrupoService::actualizarSubGrupo,
                                                                u"subgrupo"_s, v->nombre,
                                                                &ApiSubGrupoService::crearSubGrupo),

@@ -60,7 +60,6 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiqu
         sub = destino.idSubCategoriaArticulo();
         break;
     }
-    QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     GrupoEtiqueta g = grupo;
     g.idDepartamento = dep;
@@ -73,10 +72,10 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiqu
     auto tarea =
         intentar(apiGrupos_.actualizarGrupoEtiqueta(id, g), QStringLiteral("No se pudo mover el grupo"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
-    yo->aplicarMovimientoGrupoLocal(cat, dep, id, sub, destino.titulo());
+    if (!ok || cerrado()) co_return;
+    aplicarMovimientoGrupoLocal(cat, dep, id, sub, destino.titulo());
     AppSnackbar::banner(kListo, u'«' + grupo.nombreGrupo + QStringLiteral(u"» movido a ") + destino.titulo());
-    co_await yo->recargarTrasMovimiento();
+    co_await recargarTrasMovimiento();
 }
 
 void EtiquetasArticulosController::aplicarMovimientoGrupoLocal(std::optional<qint64> idCategoriaArticulo,
@@ -142,7 +141,6 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiquet
     if (!idPuesto(grupo.idGrupoEtiqueta) || !etiqueta.idEtiqueta ||
         etiqueta.idGrupoEtiqueta == *grupo.idGrupoEtiqueta || avisarSiHayEscritura_())
         co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     Etiqueta e;
     e.idEtiqueta = etiqueta.idEtiqueta;
@@ -153,12 +151,12 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiquet
     auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
                           QStringLiteral("No se pudo mover la etiqueta"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
-    yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, *grupo.idGrupoEtiqueta, std::nullopt,
+    if (!ok || cerrado()) co_return;
+    aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, *grupo.idGrupoEtiqueta, std::nullopt,
                                        grupo.nombreGrupo, std::nullopt);
     AppSnackbar::banner(kListo,
                         u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") + grupo.nombreGrupo);
-    co_await yo->recargarTrasMovimiento();
+    co_await recargarTrasMovimiento();
 }
 
 void EtiquetasArticulosController::aplicarMovimientoEtiquetaLocal(qint64 idEtiqueta, qint64 idGrupoEtiqueta,
@@ -198,7 +196,6 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     if (etiqueta.idGrupoEtiqueta == subGrupo.idGrupoEtiqueta && etiqueta.idSubGrupo == subGrupo.idSubGrupo)
         co_return;
     if (avisarSiHayEscritura_()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     Etiqueta e;
     e.idEtiqueta = etiqueta.idEtiqueta;
@@ -211,12 +208,12 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
                           QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
-    yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, subGrupo.idGrupoEtiqueta, subGrupo.idSubGrupo,
+    if (!ok || cerrado()) co_return;
+    aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, subGrupo.idGrupoEtiqueta, subGrupo.idSubGrupo,
                                        subGrupo.nombreGrupo, subGrupo.nombreSubGrupo);
     AppSnackbar::banner(kListo, u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") +
                                     subGrupo.nombreSubGrupo);
-    co_await yo->recargarTrasMovimiento();
+    co_await recargarTrasMovimiento();
 }
 
 QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo subGrupo,
@@ -355,7 +352,6 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
         idDepartamento == categoria.idDepartamento)
         co_return;
     if (avisarSiHayEscritura_()) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     CategoriaArticulo c;
     c.idCategoriaArticulo = categoria.idCategoriaArticulo;
@@ -368,28 +364,28 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     auto tarea =
         intentar(apiCategorias_.actualizarCategoria(id, c), QStringLiteral("No se pudo mover la categoria"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
+    if (!ok || cerrado()) co_return;
     // La categoría y todos sus grupos (los de sus subcategorías también) muestran ya el
     // departamento nuevo, antes de que vuelva la recarga.
-    QList<CategoriaArticulo> cats = yo->categorias.value();
+    QList<CategoriaArticulo> cats = categorias.value();
     for (CategoriaArticulo& x : cats)
         if (x.idCategoriaArticulo == id) {
             x.idDepartamento = idDepartamento;
             x.nombreDepartamento = nombreDepartamento;
         }
-    QList<GrupoEtiqueta> gs = yo->grupos.value();
+    QList<GrupoEtiqueta> gs = grupos.value();
     for (GrupoEtiqueta& g : gs)
         if (g.idCategoriaArticulo == id) {
             g.idDepartamento = idDepartamento;
             g.nombreDepartamento = nombreDepartamento;
         }
-    yo->categorias = std::move(cats);
-    yo->grupos = std::move(gs);
-    avisarSinCambiar(yo->departamentos);
-    yo->notificarArbolLocal();
+    categorias = std::move(cats);
+    grupos = std::move(gs);
+    avisarSinCambiar(departamentos);
+    notificarArbolLocal();
     AppSnackbar::banner(kListo, u'«' + categoria.nombreCategoria + QStringLiteral(u"» movida a ") +
                                     nombreDepartamento + QStringLiteral(" (con sus grupos y etiquetas)"));
-    co_await yo->recargarTrasMovimiento(true);
+    co_await recargarTrasMovimiento(true);
 }
 
 std::optional<GrupoEtiqueta>
@@ -436,21 +432,19 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeSubCategoria(SubCategoriaAr
 
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeGrupos(CategoriaArticulo categoria) {
-    QPointer<EtiquetasArticulosController> yo(this);
     auto tarea = asegurarGrupoGlobalesDeCategoria(categoria);
     const std::optional<GrupoEtiqueta> contenedor = co_await std::move(tarea);
-    if (!contenedor || !yo || yo->cerrado()) co_return;
-    auto tarea2 = yo->abrirDialogoCrearEtiqueta(*contenedor);
+    if (!contenedor || cerrado()) co_return;
+    auto tarea2 = abrirDialogoCrearEtiqueta(*contenedor);
     co_await std::move(tarea2);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalSubCategoria(
     SubCategoriaArticulo subCategoria) {
-    QPointer<EtiquetasArticulosController> yo(this);
     auto tarea = asegurarGrupoGlobalesDeSubCategoria(subCategoria);
     const std::optional<GrupoEtiqueta> contenedor = co_await std::move(tarea);
-    if (!contenedor || !yo || yo->cerrado()) co_return;
-    auto tarea2 = yo->abrirDialogoCrearEtiqueta(*contenedor);
+    if (!contenedor || cerrado()) co_return;
+    auto tarea2 = abrirDialogoCrearEtiqueta(*contenedor);
     co_await std::move(tarea2);
 }
 

@@ -240,15 +240,14 @@ void GaleriaArticuloCarrusel::revisarZoom_() {
 }
 
 QCoro::Task<> GaleriaArticuloCarrusel::cargar_(QString url) {
-    QPointer<GaleriaArticuloCarrusel> yo(this);
     QImage imagen;
     try {
         auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), QSize());
         imagen = co_await std::move(descarga);
     } catch (...) {
+        relanzarSiCierre();
         imagen = QImage();
     }
-    if (!yo) co_return;
     if (imagen.isNull())
         fallidas_.insert(url);
     else

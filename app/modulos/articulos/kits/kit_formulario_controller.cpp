@@ -53,10 +53,8 @@ QCoro::Task<> KitFormularioController::cargarRegistro_() {
 }
 
 QCoro::Task<> KitFormularioController::cargarDetalle(qint64 id, bool esCopia) {
-    QPointer<KitFormularioController> yo(this);
     auto lectura = apiKits_.obtenerPorId(id);
     const KitVenta kit = co_await std::move(lectura);
-    if (!yo || yo->cerrado()) co_return;
     nombreKitCtrl.ponerTexto(esCopia ? QStringLiteral("Copia de ") + kit.nombreKit : kit.nombreKit);
     skuCtrl.ponerTexto(esCopia ? QString() : kit.sku);
     skuProveedorCtrl.ponerTexto(kit.skuProveedor);
@@ -159,7 +157,6 @@ QCoro::Task<> KitFormularioController::sugerirDescripcionComercial() {
         descripcionCotizacionCtrl.ponerTexto(sugerida);
         co_return;
     }
-    QPointer<KitFormularioController> yo(this);
     bool reemplazar = false;
     if (confirmarReemplazoDescripcion) {
         auto pregunta = confirmarReemplazoDescripcion();
@@ -173,11 +170,10 @@ QCoro::Task<> KitFormularioController::sugerirDescripcionComercial() {
             QStringLiteral("Reemplazar"), QStringLiteral("Sugerir descripción"), op);
         reemplazar = co_await std::move(pregunta);
     }
-    if (reemplazar && yo && !yo->cerrado()) yo->descripcionCotizacionCtrl.ponerTexto(sugerida);
+    if (reemplazar && !cerrado()) descripcionCotizacionCtrl.ponerTexto(sugerida);
 }
 
 QCoro::Task<bool> KitFormularioController::consultarSkuDisponible_(QString sku) {
-    QPointer<KitFormularioController> yo(this);
     const quint64 esta = ++consultaSku_;
     bool disponible = true;
     try {
@@ -185,10 +181,11 @@ QCoro::Task<bool> KitFormularioController::consultarSkuDisponible_(QString sku) 
         const ValidacionSkuKit v = co_await std::move(consulta);
         disponible = !v.existe;
     } catch (...) {
+        relanzarSiCierre();
         // Un fallo de la consulta cuenta como SKU libre: al final decide el servidor.
         disponible = true;
     }
-    if (yo && !yo->cerrado() && yo->consultaSku_ == esta) yo->skuDisponible = disponible;
+    if (!cerrado() && consultaSku_ == esta) skuDisponible = disponible;
     co_return disponible;
 }
 

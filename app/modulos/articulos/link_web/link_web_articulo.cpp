@@ -100,7 +100,6 @@ IndicadorEstadoLink::IndicadorEstadoLink(qint64 idArticulo, QWidget* parent)
 }
 
 QCoro::Task<> IndicadorEstadoLink::cargar_() {
-    QPointer<IndicadorEstadoLink> yo(this);
     std::optional<ArticuloLinkEstado> estado;
     try {
         auto lectura = buscar<ApiArticuloLinkService>().estado(idArticulo_);
@@ -110,7 +109,6 @@ QCoro::Task<> IndicadorEstadoLink::cargar_() {
                                   QStringLiteral(": ") + QString::fromUtf8(e.what());
         co_return;
     }
-    if (!yo) co_return;
     estado_ = estado;
     construir_();
 }
@@ -195,11 +193,10 @@ void LinkWebArticulo::construir_() {
 }
 
 QCoro::Task<> LinkWebArticulo::abrir_() {
-    QPointer<LinkWebArticulo> yo(this);
     const QString guardada = articulo_.urlWeb.value_or(QString());
     auto tarea = abrirUrlWebArticulo(guardada);
     const bool abierto = co_await std::move(tarea);
-    if (abierto || !yo || !yo->isVisible()) co_return;
+    if (abierto || !isVisible()) co_return;
     AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir ") +
                                                      (guardada.isEmpty() ? QStringLiteral("el link") : guardada));
 }

@@ -156,17 +156,15 @@ QCoro::Task<> LinksRevisionController::verificar(ArticuloLinkEstado item) {
 }
 
 QCoro::Task<> LinksRevisionController::marcarRevisado(ArticuloLinkEstado item) {
-    QPointer<LinksRevisionController> yo(this);
     try {
         auto peticion = api_.marcarRevisado(item.idArticulo);
         const std::optional<ArticuloLinkEstado> nuevo = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
-        if (nuevo) yo->reemplazar(*nuevo);
+        if (nuevo) reemplazar(*nuevo);
         AppSnackbar::banner(QStringLiteral("Link"),
                             item.estado == EstadoLinkArticulo::cambio
                                 ? QStringLiteral("Listo: se tomarán los datos actuales como referencia")
                                 : QStringLiteral("Marcado como revisado"));
-        auto recarga = yo->cargar();
+        auto recarga = cargar();
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Links"), mensajeUsuarioDesdeDio(e));
@@ -174,27 +172,23 @@ QCoro::Task<> LinksRevisionController::marcarRevisado(ArticuloLinkEstado item) {
 }
 
 QCoro::Task<> LinksRevisionController::editarArticulo(ArticuloLinkEstado item) {
-    QPointer<LinksRevisionController> yo(this);
     try {
         auto lectura = buscar<ApiArticuloService>().obtenerArticuloPorId(item.idArticulo);
         const ArticuloListaItem articulo = co_await std::move(lectura);
         auto* nav = Navegador::actual();
-        if (!nav || !yo || yo->cerrado()) co_return;
+        if (!nav || cerrado()) co_return;
         QVariantMap argumentos;
         argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(articulo));
         const QString ruta = QStringLiteral("/agregar-articulo");
         auto formulario = nav->irAYEsperar(ruta, argumentos);
         co_await std::move(formulario);
-        if (!yo || yo->cerrado()) co_return;
-        auto relectura = yo->api_.estado(item.idArticulo);
+        auto relectura = api_.estado(item.idArticulo);
         const std::optional<ArticuloLinkEstado> nuevo = co_await std::move(relectura);
-        if (!yo || yo->cerrado()) co_return;
         if (nuevo && nuevo->urlWeb != item.urlWeb) {
-            auto revision = yo->verificar(*nuevo);
+            auto revision = verificar(*nuevo);
             co_await std::move(revision);
-            if (!yo || yo->cerrado()) co_return;
         }
-        auto recarga = yo->cargar();
+        auto recarga = cargar();
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Artículo"), mensajeUsuarioDesdeDio(e));

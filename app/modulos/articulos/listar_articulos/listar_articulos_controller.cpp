@@ -297,11 +297,9 @@ QCoro::Task<> ListarArticulosController::cargarPaginaCatalogo(bool mostrarIndica
         if (mostrarIndicador) recargaPendienteConIndicador_ = true;
         co_return;
     }
-    QPointer<ListarArticulosController> yo(this);
     cargaEnCurso_ = true;
     if (mostrarIndicador) cargando = true;
     co_await cargarPagina_(true);
-    if (!yo) co_return;
     if (mostrarIndicador) cargando = false;
     cargaEnCurso_ = false;
     if (recargaPendiente_ && !cerrado()) {
@@ -314,14 +312,11 @@ QCoro::Task<> ListarArticulosController::cargarPaginaCatalogo(bool mostrarIndica
 }
 
 QCoro::Task<> ListarArticulosController::recargarPaginaActual() {
-    QPointer<ListarArticulosController> yo(this);
     co_await cargarPaginaCatalogo(false);
-    if (!yo) co_return;
     ajustarPaginaSiExcedeTotal_();
 }
 
 QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
-    QPointer<ListarArticulosController> yo(this);
     const QString consulta = busqueda.value().trimmed();
     const quint64 empresa = generacionEmpresa_;
     std::optional<ErrorHttp> fallo;
@@ -340,7 +335,7 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
         auto tarea = api_().obtenerArticulosPaginado(filtros);
         ArticulosListadoPaginado pagina = co_await std::move(tarea);
         // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
-        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
+        if (cerrado() || empresa != generacionEmpresa_) co_return;
 
         const auto ponerPaginaServidor = [&] {
             paginacionServidor = true;
@@ -361,7 +356,7 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
             // el catálogo entero como si fuera la página.
             auto tarea = busquedaEnCliente_(consulta);
             std::optional<HalladosEnCatalogo> hallados = co_await std::move(tarea);
-            if (!yo || cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
+            if (cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
             ponerPaginaServidor();
             ponerHallados_(std::move(*hallados));
             co_return;
@@ -385,27 +380,26 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     } catch (const ErrorHttp& e) {
         fallo = e;
     } catch (...) {
+        relanzarSiCierre();
         otroFallo = true;
     }
-    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
+    if (cerrado() || empresa != generacionEmpresa_) co_return;
     if (otroFallo) {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar artículos"));
         co_return;
     }
     auto tarea = respaldoOffline_(consulta);
     if (co_await std::move(tarea)) co_return;
-    if (!yo || cerrado()) co_return;
     qDebug().noquote() << QStringLiteral("cargarPaginaCatalogo: ") + mensajeDesdeDio(*fallo);
     AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(*fallo));
 }
 
 QCoro::Task<std::optional<ListarArticulosController::HalladosEnCatalogo>>
 ListarArticulosController::busquedaEnCliente_(QString consulta) {
-    QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     if (catalogoCompleto_.isEmpty()) {
         const bool puesto = co_await leerCatalogoCompleto_();
-        if (!yo || !puesto || empresa != generacionEmpresa_) co_return std::nullopt;
+        if (!puesto || empresa != generacionEmpresa_) co_return std::nullopt;
     }
     // Buscar y puntuar lo hallado crece con el catálogo: se hace fuera del hilo de la
     // ventana, con un buscador suelto (lo aprendido puede cambiar mientras) y el índice, que
@@ -425,7 +419,7 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     };
     auto tarea = enSegundoPlano(std::move(buscar));
     auto [posiciones, puntajes] = co_await std::move(tarea);
-    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return std::nullopt;
+    if (cerrado() || empresa != generacionEmpresa_) co_return std::nullopt;
     // Una tecla más nueva ya pidió su búsqueda: esta no se pone.
     if (recargaPendiente_) co_return std::nullopt;
     // El catálogo cambió mientras (otra descarga): lo hallado era del anterior.
@@ -462,16 +456,16 @@ void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
 QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) {
     OfflineCacheRepository* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return false;
-    QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     QList<ArticuloListaItem> filas;
     try {
         auto lectura = cache->listarArticulosGuardados();
         filas = co_await std::move(lectura);
-        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return true;
+        if (cerrado() || empresa != generacionEmpresa_) co_return true;
         if (!consulta.isEmpty())
             filas = buscador_().filtrarCatalogoPorTexto(filas, consulta, buscarEnDescripcion.value());
     } catch (...) {
+        relanzarSiCierre();
         co_return false;
     }
     paginacionServidor = false;
@@ -873,16 +867,16 @@ QCoro::Task<> ListarArticulosController::cargarRelacionadosArticuloSeleccionado(
         idsRelacionadosSeleccionado = *it;
         co_return;
     }
-    QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     QList<qint64> ids;
     bool fallo = false;
     try {
         ids = co_await api_().obtenerRelacionados(id);
     } catch (...) {
+        relanzarSiCierre();
         fallo = true;
     }
-    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
+    if (cerrado() || empresa != generacionEmpresa_) co_return;
     // Lo que llega tarde se guarda, pero solo se muestra si sigue elegido el mismo.
     if (!fallo) cacheRelacionados_.insert(id, ids);
     if (idArticuloSeleccionado.value() == id) idsRelacionadosSeleccionado = fallo ? QList<qint64>{} : ids;
@@ -893,10 +887,9 @@ QCoro::Task<QList<qint64>> ListarArticulosController::obtenerRelacionadosParaArt
         QList<qint64> copia = *it;
         co_return copia;
     }
-    QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     QList<qint64> ids = co_await api_().obtenerRelacionados(idArticulo);
-    if (yo && !cerrado() && empresa == generacionEmpresa_) cacheRelacionados_.insert(idArticulo, ids);
+    if (!cerrado() && empresa == generacionEmpresa_) cacheRelacionados_.insert(idArticulo, ids);
     co_return ids;
 }
 
@@ -1268,10 +1261,9 @@ QCoro::Task<> ListarArticulosController::reiniciarAlCambiarEmpresa() {
     lanzar(cargarIdsDepartamentos_(), QStringLiteral("ListarArticulosController.cargarIdsDepartamentos"));
     lanzar(cargarGruposEtiquetasFiltro(),
            QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
-    QPointer<ListarArticulosController> yo(this);
     co_await cargarArticulos();
-    if (yo && !yo->cerrado())
-        lanzar(yo->cargarCatalogoCompletoSilencioso_(),
+    if (!cerrado())
+        lanzar(cargarCatalogoCompletoSilencioso_(),
                QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
 }
 
@@ -1279,7 +1271,6 @@ QCoro::Task<> ListarArticulosController::reiniciarAlCambiarEmpresa() {
 // Acciones de un renglón
 
 QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem articulo) {
-    QPointer<ListarArticulosController> yo(this);
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = contextoVista_.data();
     opciones.destructiva = true;
@@ -1292,13 +1283,14 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
     auto tarea = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Eliminar"),
                                               QStringLiteral(u"Eliminar artículo"), opciones);
     const bool confirmado = co_await std::move(tarea);
-    if (!confirmado || !yo || cerrado()) co_return false;
+    if (!confirmado || cerrado()) co_return false;
     QString fallo;
     try {
         co_await api_().ocultarArticulo(articulo.idArticulo);
     } catch (const ErrorHttp& e) {
         fallo = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         fallo = QStringLiteral(u"No se pudo eliminar el artículo");
     }
     if (!fallo.isEmpty()) {
@@ -1306,7 +1298,7 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
         co_return false;
     }
     AppSnackbar::banner(QStringLiteral(u"Artículos"), QStringLiteral(u"Artículo eliminado"));
-    if (yo && !cerrado()) co_await recargarPaginaActual();
+    if (!cerrado()) co_await recargarPaginaActual();
     co_return true;
 }
 
@@ -1393,14 +1385,14 @@ std::optional<qint64> ListarArticulosController::idDepartamentoDesdeFiltroActual
 }
 
 QCoro::Task<> ListarArticulosController::cargarCategoriasParaFiltro_(quint64 generacion) {
-    QPointer<ListarArticulosController> yo(this);
     std::optional<QList<CategoriaArticulo>> categorias;
     try {
         if (auto* api = buscarSiExiste<ApiCategoriaArticuloService>())
             categorias = co_await api->obtenerCategorias(idDepartamentoDesdeFiltroActual_(), false);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
+    if (cerrado() || generacion != generacionGrupos_) co_return;
     categoriasFiltro = categorias.value_or(QList<CategoriaArticulo>{});
 }
 
@@ -1409,9 +1401,8 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
     // respuesta lenta de antes reemplazaría el árbol y podaría las etiquetas contra grupos
     // que ya no son. Solo la carga más nueva pone lo suyo.
     const quint64 generacion = ++generacionGrupos_;
-    QPointer<ListarArticulosController> yo(this);
     co_await cargarCategoriasParaFiltro_(generacion);
-    if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
+    if (cerrado() || generacion != generacionGrupos_) co_return;
     FiltroArbolGruposEtiquetas filtro;
     if (filtroDepartamento.value().trimmed() == QStringLiteral("sin_departamento")) {
         filtro.soloGlobales = true;
@@ -1423,8 +1414,9 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
         if (auto* api = buscarSiExiste<ApiGrupoEtiquetaService>())
             grupos = co_await api->obtenerArbolGruposEtiquetas(filtro);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
+    if (cerrado() || generacion != generacionGrupos_) co_return;
     if (!grupos) {
         gruposEtiquetasFiltro = QList<GrupoEtiqueta>{};
         co_return;
@@ -1438,14 +1430,14 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
 
 QCoro::Task<> ListarArticulosController::cargarIdsDepartamentos_() {
     const quint64 generacion = ++generacionDepartamentos_;
-    QPointer<ListarArticulosController> yo(this);
     std::optional<QList<Departamento>> departamentos;
     try {
         if (auto* api = buscarSiExiste<ApiDepartamentoService>())
             departamentos = co_await api->obtenerDepartamentos(false);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo || cerrado() || generacion != generacionDepartamentos_ || !departamentos) co_return;
+    if (cerrado() || generacion != generacionDepartamentos_ || !departamentos) co_return;
     idsDepartamentoPorNombre.clear();
     for (const Departamento& d : *departamentos) {
         const QString nombre = d.nombreDepartamento.trimmed();
@@ -1622,15 +1614,14 @@ QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqu
     if (!grupo.idGrupoEtiqueta || *grupo.idGrupoEtiqueta < 1) co_return;
     auto* api = buscarSiExiste<ApiGrupoEtiquetaService>();
     if (!api) co_return;
-    QPointer<ListarArticulosController> yo(this);
     OpcionesEtiquetaRapida opciones;
     opciones.pedirNombre = pedirNombreEtiqueta_;
     opciones.context = contextoVista_.data();
     auto tarea = solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
     const std::optional<Etiqueta> creada = co_await std::move(tarea);
-    if (!creada || !yo || cerrado()) co_return;
+    if (!creada || cerrado()) co_return;
     co_await cargarGruposEtiquetasFiltro();
-    if (!yo || cerrado() || !creada->idEtiqueta) co_return;
+    if (cerrado() || !creada->idEtiqueta) co_return;
     if (enPendientes) {
         alternarEtiquetaFiltroPendiente(*creada->idEtiqueta);
     } else {
@@ -1673,7 +1664,6 @@ bool ListarArticulosController::puedeAgregarArticulo_() const {
 QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
     codigo = codigo.trimmed();
     if (codigo.isEmpty()) co_return;
-    QPointer<ListarArticulosController> yo(this);
     ResultadoEscaneoArticulo resultado;
     bool fallo = false;
     try {
@@ -1684,10 +1674,10 @@ QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
         qDebug().noquote() << QStringLiteral("procesarEscaneo: ") + QString::fromUtf8(e.what());
         fallo = true;
     } catch (...) {
+        relanzarSiCierre();
         qDebug().noquote() << QStringLiteral("procesarEscaneo: error desconocido");
         fallo = true;
     }
-    if (!yo || cerrado()) co_return;
     if (fallo) {
         aplicarBusquedaEscaneada(codigo);
         co_return;
@@ -1696,7 +1686,7 @@ QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
         auto tarea =
             DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(), contextoVista_.data());
         const bool alta = co_await std::move(tarea);
-        if (alta && yo && !cerrado()) {
+        if (alta && !cerrado()) {
             auto tarea2 = mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
             co_await std::move(tarea2);
         }
@@ -1725,13 +1715,12 @@ void ListarArticulosController::aplicarBusquedaEscaneada(const QString& codigo) 
 QCoro::Task<> ListarArticulosController::abrirDetalleArticulo(ArticuloListaItem articulo) {
     auto* nav = Navegador::actual();
     if (!nav) co_return;
-    QPointer<ListarArticulosController> yo(this);
     const QString ruta = QStringLiteral("/detalle-articulo");
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(articulo));
     auto tarea = nav->irAYEsperar(ruta, argumentos);
     const QVariant cambio = co_await std::move(tarea);
-    if (yo && !cerrado() && cambio.toBool()) co_await recargarPaginaActual();
+    if (!cerrado() && cambio.toBool()) co_await recargarPaginaActual();
 }
 
 QCoro::Task<>
@@ -1741,7 +1730,6 @@ ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEs
                             QStringLiteral(u"No tienes permiso para alta o edición de artículos."));
         co_return;
     }
-    QPointer<ListarArticulosController> yo(this);
     QWidget* ventana = contextoVista_ ? contextoVista_->window() : ventanaParaOverlay();
     const int ancho = ventana ? anchoVentana(ventana) : 0;
     const auto dialogo = EnlacesArticulos::actuales().mostrarAgregarArticuloDialog;
@@ -1766,13 +1754,14 @@ ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEs
     } catch (const ErrorHttp& e) {
         fallo = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         fallo = QStringLiteral(u"No se pudo abrir el formulario de artículo");
     }
     if (!fallo.isEmpty()) {
         AppSnackbar::banner(QStringLiteral(u"Artículos"), fallo);
         co_return;
     }
-    if (recargar && yo && !cerrado()) co_await recargarPaginaActual();
+    if (recargar && !cerrado()) co_await recargarPaginaActual();
 }
 
 } // namespace nuvra

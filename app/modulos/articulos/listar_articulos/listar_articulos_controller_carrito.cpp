@@ -122,7 +122,6 @@ QCoro::Task<> ListarArticulosController::abrirEditorCostoCarrito(CarritoArticulo
 }
 
 QCoro::Task<> ListarArticulosController::mostrarIngresoStockRapido(ArticuloListaItem articulo) {
-    QPointer<ListarArticulosController> yo(this);
     std::optional<IngresoStockRapidoConfirmacion> confirmacion;
     std::optional<QString> fallo;
     try {
@@ -131,26 +130,26 @@ QCoro::Task<> ListarArticulosController::mostrarIngresoStockRapido(ArticuloLista
     } catch (const ErrorHttp& e) {
         fallo = mensajeUsuarioDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         fallo = QStringLiteral("No se pudo registrar el ingreso");
     }
     if (fallo) AppSnackbar::banner(ArticuloIngresoRapidoService::tituloAviso, *fallo);
-    if (yo && confirmacion) {
-        auto registro = yo->registrarIngresoStockRapido(std::move(*confirmacion));
+    if (confirmacion) {
+        auto registro = registrarIngresoStockRapido(std::move(*confirmacion));
         co_await std::move(registro);
     }
     VentasShellNavigation::irATab(VentasShellTab::productos);
 }
 
 QCoro::Task<> ListarArticulosController::registrarIngresoStockRapido(IngresoStockRapidoConfirmacion confirmacion) {
-    QPointer<ListarArticulosController> yo(this);
     Registro& r = Registro::instancia();
     if (!r.registrado<ArticuloIngresoRapidoService>()) r.poner(std::make_unique<ArticuloIngresoRapidoService>());
     auto& servicio = r.buscar<ArticuloIngresoRapidoService>();
     auto guardado = servicio.guardarConfirmacion(std::move(confirmacion));
     const ResultadoGuardadoIngresoRapido resultado = co_await std::move(guardado);
     AppSnackbar::banner(ArticuloIngresoRapidoService::tituloAviso, resultado.mensaje);
-    if (!yo || !resultado.guardado) co_return;
-    auto recarga = yo->recargarPaginaActual();
+    if (!resultado.guardado) co_return;
+    auto recarga = recargarPaginaActual();
     co_await std::move(recarga);
 }
 

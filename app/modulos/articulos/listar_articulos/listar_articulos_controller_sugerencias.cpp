@@ -43,7 +43,6 @@ void ListarArticulosController::calcularSugerenciasPendientes_() {
 QCoro::Task<> ListarArticulosController::calcularSugerencias_() {
     auto* servicio = buscarSiExiste<BusquedaArticulosService>();
     if (!servicio) co_return;
-    QPointer<ListarArticulosController> yo(this);
     const quint64 generacion = generacionSugerencias_;
     // Sugerir recorre el catálogo: fuera del hilo de la ventana, con copias de lo que lee
     // (el catálogo y el índice se comparten sin copiarse) y un buscador suelto.
@@ -58,7 +57,7 @@ QCoro::Task<> ListarArticulosController::calcularSugerencias_() {
     auto tarea = enSegundoPlano(std::move(sugerir));
     const ResultadoSugerenciasBusqueda r = co_await std::move(tarea);
     // Otra tecla, otra empresa o la lista cerrada: esto ya no es lo que se espera.
-    if (!yo || cerrado() || generacion != generacionSugerencias_) co_return;
+    if (cerrado() || generacion != generacionSugerencias_) co_return;
     if (!r.tieneContenido()) {
         limpiarSugerenciasBusqueda_();
         co_return;
@@ -117,30 +116,28 @@ void ListarArticulosController::asegurarCatalogoParaCompatibles() {
 }
 
 QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
-    QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     auto pedido = api_().obtenerArticulos();
     QList<ArticuloListaItem> todos = co_await std::move(pedido);
-    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return false;
+    if (cerrado() || empresa != generacionEmpresa_) co_return false;
     // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la ventana.
     // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
     auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
     auto tarea = enSegundoPlano(std::move(preparar));
     IndiceBusquedaArticulos indice = co_await std::move(tarea);
-    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return false;
+    if (cerrado() || empresa != generacionEmpresa_) co_return false;
     ponerCatalogoCompleto_(std::move(todos), std::move(indice));
     co_return true;
 }
 
 QCoro::Task<> ListarArticulosController::cargarCatalogoCompletoSilencioso_() {
-    QPointer<ListarArticulosController> yo(this);
     try {
         const bool puesto = co_await leerCatalogoCompleto_();
-        if (!yo || !puesto) co_return;
+        if (!puesto) co_return;
         co_await buscador_().ejecutarMantenimientoBusquedaAutomatico();
-        if (!yo || cerrado()) co_return;
         actualizarSugerenciasBusqueda_(textoBuscador.value());
     } catch (...) {
+        relanzarSiCierre();
         // En silencio: el catálogo completo se queda como estaba.
     }
 }
@@ -152,7 +149,6 @@ QCoro::Task<std::optional<ResultadoBusquedaImagen>>
 ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, QString nombreArchivo) {
     if (buscandoPorImagen.value()) co_return std::nullopt;
     buscandoPorImagen = true;
-    QPointer<ListarArticulosController> yo(this);
     const QString titulo = QStringLiteral(u"Búsqueda por imagen");
     std::optional<ResultadoBusquedaImagen> resultado;
     try {
@@ -162,9 +158,10 @@ ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, 
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo buscar por imagen"));
     }
-    if (yo) buscandoPorImagen = false;
+    buscandoPorImagen = false;
     co_return resultado;
 }
 

@@ -72,24 +72,22 @@ DialogoTarjeta* crearOrigenFotoBusqueda(QWidget* ventana) {
 } // namespace
 
 QCoro::Task<> ListarArticulosPantalla::escanearCodigo_() {
-    QPointer<ListarArticulosPantalla> yo(this);
     auto lectura = LectorCodigoService::leer(this);
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!yo || !c_ || !codigo) co_return;
+    if (!c_ || !codigo) co_return;
     QPointer<ListarArticulosController> c = c_;
     auto resolucion = c->procesarEscaneo(*codigo);
     co_await std::move(resolucion);
 }
 
 QCoro::Task<> ListarArticulosPantalla::buscarPorImagen_() {
-    QPointer<ListarArticulosPantalla> yo(this);
     QPointer<ListarArticulosController> c = c_;
     if (!c || c->buscandoPorImagen.value()) co_return;
     QWidget* ventana = ventanaParaOverlay(this);
     if (!ventana) co_return;
     const std::any elegido = co_await DialogoKit::abrirYEsperar(crearOrigenFotoBusqueda(ventana));
     const OrigenImagen* origen = std::any_cast<OrigenImagen>(&elegido);
-    if (!origen || !yo || !c) co_return;
+    if (!origen || !c) co_return;
     if (*origen == OrigenImagen::camara) {
         if (auto* permisos = buscarSiExiste<AppPermissionService>()) {
             const bool concedido = co_await permisos->solicitarCamara();
@@ -102,19 +100,19 @@ QCoro::Task<> ListarArticulosPantalla::buscarPorImagen_() {
     const OrigenImagen fuente = *origen;
     const std::optional<ArchivoElegido> archivo =
         co_await seleccionarImagen(fuente, kAnchoMaximoFotoBusqueda, kCalidadFotoBusqueda);
-    if (!archivo || !yo || !c) co_return;
+    if (!archivo || !c) co_return;
     auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Buscar por imagen"));
     const std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!imagen || !yo || !c) co_return;
+    if (!imagen || !c) co_return;
     FotoBusquedaImagen foto{imagen->bytes, imagen->mime, imagen->nombre};
     auto reducir = [foto] { return reducirFotoBusqueda(foto); };
     auto tarea = enSegundoPlano(std::move(reducir));
     foto = co_await std::move(tarea);
-    if (!yo || !c) co_return;
+    if (!c) co_return;
     auto tarea2 = c->buscarPorImagen(foto.bytes, foto.tipo, foto.nombre);
     const std::optional<ResultadoBusquedaImagen> resultado = co_await std::move(tarea2);
     if (!resultado || !c) co_return;
-    auto tarea3 = ResultadosBusquedaImagen::presentar(*c, foto.bytes, *resultado, yo.data());
+    auto tarea3 = ResultadosBusquedaImagen::presentar(*c, foto.bytes, *resultado, this);
     co_await std::move(tarea3);
 }
 

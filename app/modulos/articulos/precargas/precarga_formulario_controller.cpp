@@ -32,10 +32,8 @@ QCoro::Task<> PrecargaFormularioController::cargarRegistro_() {
     const bool esCopia = !idPrecarga;
     const std::optional<qint64> id = esCopia ? clonarDe : idPrecarga;
     if (!id) co_return;
-    QPointer<PrecargaFormularioController> yo(this);
     auto detalle = apiPrecargas_.obtenerPorId(*id);
     const PrecargaVenta p = co_await std::move(detalle);
-    if (!yo || yo->cerrado()) co_return;
     nombreCtrl.ponerTexto(esCopia ? QStringLiteral("Copia de ") + p.nombrePrecarga : p.nombrePrecarga);
     notasCtrl.ponerTexto(p.notas);
     QList<PrecargaItem> items = p.items;
@@ -75,11 +73,10 @@ int PrecargaFormularioController::indiceDeArticulo(qint64 idArticulo) const {
 }
 
 QCoro::Task<std::optional<int>> PrecargaFormularioController::crearArticuloDesdeBusqueda() {
-    QPointer<PrecargaFormularioController> yo(this);
     auto alta = crearYAgregarArticulo_();
     const std::optional<ArticuloListaItem> nuevo = co_await std::move(alta);
-    if (!nuevo || !yo) co_return std::nullopt;
-    const int i = yo->indiceDeArticulo(nuevo->idArticulo);
+    if (!nuevo) co_return std::nullopt;
+    const int i = indiceDeArticulo(nuevo->idArticulo);
     if (i < 0) co_return std::nullopt;
     co_return i;
 }

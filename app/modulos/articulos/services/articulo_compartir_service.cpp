@@ -123,7 +123,6 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
                                                           std::optional<double> precio) {
     if (compartiendo.value()) co_return;
     compartiendo = true;
-    QPointer<ArticuloCompartirService> yo(this);
     try {
         if (!urlImagen) urlImagen = a.primeraImagenDisponible();
         auto* ajustes = buscarSiExiste<AppSettingsService>();
@@ -134,14 +133,13 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
         if (adjuntar) {
             auto eleccion = elegirUrlsParaCompartir_(a, *urlImagen);
             const std::optional<QStringList> urls = co_await std::move(eleccion);
-            if (!urls || !yo) {
+            if (!urls) {
                 seguir = false;
             } else {
                 InfoArticuloCompartir info = infoArticuloParaCompartir(a, incluirDescripcion, incluirDisponibilidad, precio);
                 auto preparar = [this, info, a, lista = *urls]() { return obtenerImagenesParaCompartir_(info, a, lista); };
                 auto tarea = conOverlayCargaSimple(std::move(preparar), QStringLiteral(u"Preparando imágenes…"));
                 archivos = co_await std::move(tarea);
-                if (!yo) co_return;
                 if (archivos.isEmpty()) {
                     AppSnackbar::banner(QStringLiteral("Compartir"),
                                         QStringLiteral("No se pudo descargar la imagen para adjuntarla."));
@@ -167,9 +165,10 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
             }
         }
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Compartir"), QStringLiteral(u"No se pudo completar el envío"));
     }
-    if (yo) yo->compartiendo = false;
+    compartiendo = false;
 }
 
 QCoro::Task<std::optional<QStringList>> ArticuloCompartirService::elegirUrlsParaCompartir_(ArticuloListaItem a,

@@ -61,34 +61,33 @@ void BusquedaArticulosService::aplicarSinonimosAprendidos_(const Json& sinonimos
 }
 
 QCoro::Task<> BusquedaArticulosService::refrescarResumenAprendizajeLegacy() {
-    QPointer<BusquedaArticulosService> yo(this);
     try {
         auto* api = buscarSiExiste<ApiArticuloService>();
         if (!api) throw std::runtime_error("Sin cliente de artículos");
         const SinonimosBusqueda leido = co_await api->obtenerAprendizajeBusquedaArticulos();
-        if (!yo) co_return;
         sinonimosAprendidos_.clear();
         fusionarSinonimosAprendidosBajoTokenCanonico_(filtrarSinonimosAprendidosValidos_(leido));
         co_return;
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (yo) sinonimosAprendidos_.clear();
+    sinonimosAprendidos_.clear();
 }
 
 QCoro::Task<> BusquedaArticulosService::ejecutarMantenimientoBusquedaAutomatico() {
-    QPointer<BusquedaArticulosService> yo(this);
     try {
         auto* api = buscarSiExiste<ApiArticuloService>();
         if (!api) co_return;
         co_await api->limpiarAprendizajeInvalidoBusquedaArticulos();
     } catch (...) {
+        relanzarSiCierre();
         // Un servidor sin la limpieza (404) o sin red: lo aprendido se queda como estaba.
         co_return;
     }
-    if (!yo) co_return;
     try {
         co_await refrescarResumenAprendizajeLegacy();
     } catch (...) {
+        relanzarSiCierre();
     }
 }
 

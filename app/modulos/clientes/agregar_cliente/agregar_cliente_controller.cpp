@@ -225,7 +225,6 @@ std::optional<QString> AgregarClienteController::validarDatosFiscales() const {
 // --- Guardado ---
 
 QCoro::Task<> AgregarClienteController::guardarCliente() {
-    QPointer<AgregarClienteController> yo(this);
     const auto telefono =
         TelefonoInternacional::paraGuardarEnClienteOpcional(paisTelefono.value(), telefonoCtrl.texto());
     if (!telefono) {
@@ -239,7 +238,6 @@ QCoro::Task<> AgregarClienteController::guardarCliente() {
         co_return;
     }
     const double credito = co_await creditoParaGuardar_();
-    if (!yo || yo->cerrado()) co_return;
     Cliente registro = armarClienteDesdeFormulario(*telefono, credito);
     if (registro.nombreCliente.trimmed().isEmpty() && registro.aliasCliente.trimmed().isEmpty()) {
         AppSnackbar::banner(QStringLiteral(u"Validación"),
@@ -265,13 +263,12 @@ void AgregarClienteController::avisarFallaGuardado_(const ErrorHttp& error) {
 }
 
 QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QString telefono) {
-    QPointer<AgregarClienteController> yo(this);
     guardando = true;
     const QString clave = crearIdempotencyKey(registro);
     try {
         auto peticion = claves_.esperar(clave, api_.crearCliente(registro, clave));
         Cliente creado = co_await peticion;
-        if (yo && retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
+        if (retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
             // El servidor no dijo el id: se busca por nombre y teléfono.
             auto lectura = api_.obtenerClientes(false);
             const QList<Cliente> todos = co_await std::move(lectura);
@@ -283,7 +280,6 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
                 }
             }
         }
-        if (!yo || yo->cerrado()) co_return;
         limpiarFormulario();
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Cliente creado por id: ") +
@@ -293,31 +289,29 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
         else
             irARaiz();
     } catch (const ErrorHttp& e) {
-        if (yo) avisarFallaGuardado_(e);
+        avisarFallaGuardado_(e);
     } catch (const std::exception& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (yo) guardando = false;
+    guardando = false;
 }
 
 QCoro::Task<> AgregarClienteController::actualizarEnServidor_(Cliente registro) {
-    QPointer<AgregarClienteController> yo(this);
     guardando = true;
     try {
         auto peticion = api_.actualizarCliente(*idClienteEdicion.value(), registro);
         co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         clienteOriginal = registro;
         creditoOriginal = registro.creditoCliente;
         creditoAutorizado = registro.creditoCliente;
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Cliente actualizado correctamente"));
         salir(AppNav::OpcionesFallback{QVariant(true), QString(), false});
     } catch (const ErrorHttp& e) {
-        if (yo) avisarFallaGuardado_(e);
+        avisarFallaGuardado_(e);
     } catch (const std::exception& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (yo) guardando = false;
+    guardando = false;
 }
 
 void AgregarClienteController::limpiarFormulario() {
@@ -369,7 +363,6 @@ void AgregarClienteController::precargarPublicoGeneral() {
 }
 
 QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
-    QPointer<AgregarClienteController> yo(this);
     const QString rfc = rfcCtrl.texto().trimmed().toUpper();
     if (rfc.isEmpty() && nombreFacturacionCtrl.texto().trimmed().isEmpty() &&
         regimenSeleccionado.value().trimmed().isEmpty() && codigoPostalCtrl.texto().trimmed().isEmpty() &&
@@ -392,7 +385,7 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
     try {
         auto peticion = api_.verificarRfcCompliance(std::move(d));
         const ResultadoChequeoRfcCliente r = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             resultadoSat = r;
             if (clienteOriginal && !r.rfc.isEmpty())
                 clienteOriginal = clienteOriginal->copyWith(Cliente::Cambios{.severidadListaSat = r.severidad,
@@ -400,15 +393,16 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
                                                                              .mensajeListaSat = r.mensaje});
         }
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             resultadoSat = std::nullopt;
             AppSnackbar::banner(QStringLiteral(u"Validación SAT"), mensajeUsuarioDesdeDio(e),
                                 abajoAgregarCliente());
         }
     } catch (...) {
-        if (yo && !yo->cerrado()) resultadoSat = std::nullopt;
+        relanzarSiCierre();
+        if (!cerrado()) resultadoSat = std::nullopt;
     }
-    if (yo) verificandoSat = false;
+    verificandoSat = false;
 }
 
 void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFiscal& d) {
@@ -422,16 +416,16 @@ void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFisc
 }
 
 QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
-    QPointer<AgregarClienteController> yo(this);
     const QString titulo = QStringLiteral("Constancia fiscal");
     QStringList rutas;
     try {
         auto eleccion = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
         rutas = co_await std::move(eleccion);
     } catch (...) {
+        relanzarSiCierre();
         co_return;
     }
-    if (!yo || yo->cerrado() || rutas.isEmpty() || rutas.first().isEmpty()) co_return;
+    if (rutas.isEmpty() || rutas.first().isEmpty()) co_return;
     QFile archivo(rutas.first());
     QByteArray bytes;
     if (archivo.open(QIODevice::ReadOnly)) bytes = archivo.readAll();
@@ -443,11 +437,11 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     try {
         auto peticion = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
         const DatosConstanciaFiscal datos = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             aplicarDatosConstancia_(datos);
             co_await verificarDatosFacturacionSat();
         }
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             QString sufijo;
             if (const auto& r = resultadoSat.value()) {
                 if (r->bloqueaEfos())
@@ -461,12 +455,12 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
                                 abajoAgregarCliente(4));
         }
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajoAgregarCliente(4));
+        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajoAgregarCliente(4));
     } catch (...) {
-        if (yo)
-            AppSnackbar::banner(titulo, QStringLiteral("No se pudo procesar el PDF"), abajoAgregarCliente());
+        relanzarSiCierre();
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo procesar el PDF"), abajoAgregarCliente());
     }
-    if (yo) importandoConstancia = false;
+    importandoConstancia = false;
 }
 
 // --- Crédito ---
@@ -485,11 +479,10 @@ bool AgregarClienteController::creditoQuedaAutorizado(double valor) const {
 }
 
 QCoro::Task<double> AgregarClienteController::creditoParaGuardar_() {
-    QPointer<AgregarClienteController> yo(this);
     const double valor = parseCredito();
     if (!creditoCambia(valor, creditoOriginal)) co_return valor;
     const bool admin = co_await usuarioActualEsAdministrador();
-    if (admin || !yo) co_return valor;
+    if (admin) co_return valor;
     if (creditoQuedaAutorizado(valor)) co_return valor;
     AppSnackbar::banner(
         QStringLiteral(u"Crédito"),
@@ -500,7 +493,6 @@ QCoro::Task<double> AgregarClienteController::creditoParaGuardar_() {
 }
 
 QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
-    QPointer<AgregarClienteController> yo(this);
     const double valor = parseCredito();
     if (!creditoCambia(valor, creditoOriginal) && esActualizar()) {
         AppSnackbar::banner(QStringLiteral(u"Crédito"),
@@ -525,7 +517,7 @@ QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
     auto tarea =
         autorizarConPinSiNoEsAdmin(parametros, QStringLiteral(u"Cambiar crédito · PIN"), explicacion);
     const bool autorizado = co_await std::move(tarea);
-    if (!autorizado || !yo || yo->cerrado()) co_return;
+    if (!autorizado || cerrado()) co_return;
     creditoAutorizado = valor;
     if (!esActualizar()) {
         AppSnackbar::banner(QStringLiteral(u"Crédito autorizado"),
@@ -537,14 +529,13 @@ QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
 }
 
 QCoro::Task<> AgregarClienteController::actualizarCreditoEnServidor_(double credito) {
-    QPointer<AgregarClienteController> yo(this);
     guardando = true;
     try {
         const Cliente registro = (clienteOriginal ? *clienteOriginal : Cliente{})
                                      .copyWith(Cliente::Cambios{.creditoCliente = credito});
         auto peticion = api_.actualizarCliente(*idClienteEdicion.value(), registro);
         co_await std::move(peticion);
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             clienteOriginal = registro;
             creditoOriginal = credito;
             creditoAutorizado = credito;
@@ -553,11 +544,11 @@ QCoro::Task<> AgregarClienteController::actualizarCreditoEnServidor_(double cred
                                 QStringLiteral(u"Crédito actualizado a ") + formatoMoneda(credito));
         }
     } catch (const ErrorHttp& e) {
-        if (yo) avisarFallaGuardado_(e);
+        avisarFallaGuardado_(e);
     } catch (const std::exception& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (yo) guardando = false;
+    guardando = false;
 }
 
 } // namespace nuvra

@@ -107,19 +107,18 @@ void EliminarClienteController::avisarFalla_(const ErrorHttp& error) {
 }
 
 QCoro::Task<> EliminarClienteController::recargarListar() {
-    QPointer<EliminarClienteController> yo(this);
     cargando = true;
     try {
         auto peticion = api_.obtenerClientes(incluirOcultos.value());
         QList<Cliente> leidos = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) clientes = std::move(leidos);
+        if (!cerrado()) clientes = std::move(leidos);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Error"), textoCuerpoODescripcion(e, kSinRedEliminarCliente));
     } catch (const std::exception& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> EliminarClienteController::toggleIncluirOcultos(bool valor) {
@@ -129,7 +128,6 @@ QCoro::Task<> EliminarClienteController::toggleIncluirOcultos(bool valor) {
 
 QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
-    QPointer<EliminarClienteController> yo(this);
     const bool oculto = cliente.estaOculto();
     bool si = false;
     if (oculto) {
@@ -141,54 +139,51 @@ QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cl
                                 QStringLiteral("Ocultar cliente"), std::nullopt);
         si = co_await std::move(tarea2);
     }
-    if (!si || !yo || yo->cerrado()) co_return;
+    if (!si || cerrado()) co_return;
     if (!oculto) {
         const QStringList lineas{QStringLiteral("Ocultar cliente"), lineaIdEliminarCliente(cliente)};
         auto tarea = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
         const bool autorizado = co_await std::move(tarea);
-        if (!autorizado || !yo || yo->cerrado()) co_return;
+        if (!autorizado || cerrado()) co_return;
     }
     cargando = true;
     try {
         auto peticion = api_.ocultarCliente(*cliente.idCliente);
         const Cliente respuesta = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), respuesta.estaOculto()
                                                       ? QStringLiteral(u"Cliente oculto (lógicamente)")
                                                       : QStringLiteral("Cliente visible de nuevo"));
         co_await recargarListar();
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
+        if (!cerrado()) avisarFalla_(e);
     } catch (const std::exception& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> EliminarClienteController::confirmarEliminarPermanentemente(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
-    QPointer<EliminarClienteController> yo(this);
     auto tarea = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
                            QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
     const bool si = co_await std::move(tarea);
-    if (!si || !yo || yo->cerrado()) co_return;
+    if (!si || cerrado()) co_return;
     const QStringList lineas{QStringLiteral("Eliminar cliente permanente"), lineaIdEliminarCliente(cliente)};
     auto tarea2 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
     const bool autorizado = co_await std::move(tarea2);
-    if (!autorizado || !yo || yo->cerrado()) co_return;
+    if (!autorizado || cerrado()) co_return;
     cargando = true;
     try {
         auto peticion = api_.eliminarCliente(*cliente.idCliente);
         co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Cliente eliminado (DELETE)"));
         co_await recargarListar();
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
+        if (!cerrado()) avisarFalla_(e);
     } catch (const std::exception& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

@@ -93,7 +93,6 @@ void ListarClientesController::recargar_() {
 }
 
 QCoro::Task<> ListarClientesController::listarClientes() {
-    QPointer<ListarClientesController> yo(this);
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
@@ -106,9 +105,9 @@ QCoro::Task<> ListarClientesController::listarClientes() {
     } catch (const ErrorHttp& e) {
         falla = textoCuerpoODescripcion(e, QStringLiteral("Error de Red"));
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo cargar la lista de clientes");
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = --ocupados_ > 0;
     // Las cargas pueden cruzarse (una búsqueda que dispara mientras corre un refresco): la
     // respuesta de una carga ya superada no pisa lo que pidió la más nueva.
@@ -159,10 +158,9 @@ void ListarClientesController::paginaAnterior() {
 }
 
 QCoro::Task<> ListarClientesController::irAAgregarCliente() {
-    QPointer<ListarClientesController> yo(this);
     auto tarea = abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
     co_await std::move(tarea);
-    if (yo && !yo->cerrado()) co_await listarClientes();
+    if (!cerrado()) co_await listarClientes();
 }
 
 void ListarClientesController::irAExpedienteCrm(const Cliente& cliente) {
@@ -179,7 +177,6 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
         AppSnackbar::banner(QStringLiteral("Cliente"), QStringLiteral("Este registro no tiene un id"));
         co_return;
     }
-    QPointer<ListarClientesController> yo(this);
     std::optional<Cliente> fresco;
     try {
         auto peticion = api_.obtenerClientePorId(*cliente.idCliente);
@@ -190,10 +187,10 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
     } catch (const std::exception& e) {
         AppSnackbar::banner(kTituloErrorListarClientes, QString::fromUtf8(e.what()));
     }
-    if (!fresco || !yo || yo->cerrado()) co_return;
+    if (!fresco || cerrado()) co_return;
     auto tarea = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
     co_await std::move(tarea);
-    if (yo && !yo->cerrado()) co_await listarClientes();
+    if (!cerrado()) co_await listarClientes();
 }
 
 QCoro::Task<> ListarClientesController::abrirWhatsAppCliente(Cliente cliente) {
@@ -237,10 +234,9 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     const QString titulo = QStringLiteral("Estado de cuenta");
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfEstadoCuentaClienteService>());
     if (!contexto) co_return;
-    QPointer<ListarClientesController> yo(this);
     auto tarea = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
     const auto rango = co_await std::move(tarea);
-    if (!rango || !yo || yo->cerrado()) co_return;
+    if (!rango || cerrado()) co_return;
     generandoPdf = true;
     try {
         const RangoFechasReporte r = *rango;
@@ -250,19 +246,19 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
     }
-    if (yo) generandoPdf = false;
+    generandoPdf = false;
 }
 
 QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cliente) {
     const QString titulo = QStringLiteral("Historial pagos");
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfHistorialCintaArchivadaService>());
     if (!contexto) co_return;
-    QPointer<ListarClientesController> yo(this);
     auto tarea2 = pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
     const auto rango = co_await std::move(tarea2);
-    if (!rango || !yo || yo->cerrado()) co_return;
+    if (!rango || cerrado()) co_return;
     generandoPdf = true;
     const qint64 id = *cliente.idCliente;
     try {
@@ -303,9 +299,10 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
     }
-    if (yo) generandoPdf = false;
+    generandoPdf = false;
 }
 
 QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente) {
@@ -313,7 +310,6 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     QPointer<QWidget> contexto =
         iniciarDocumento_(cliente, titulo, registrado<PdfHistorialHojasClienteService>());
     if (!contexto) co_return;
-    QPointer<ListarClientesController> yo(this);
     const qint64 id = *cliente.idCliente;
     // Mientras se leen las sucursales no hay capa de progreso: el aviso es el propio
     // generandoPdf, que detiene cualquier otro documento.
@@ -321,7 +317,6 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     try {
         auto lecturaSucursales = api_.listarSucursales(id);
         const QList<ClienteSucursal> sucursales = co_await std::move(lecturaSucursales);
-        if (!yo || yo->cerrado()) co_return;
         if (!contexto || !contexto->isVisible()) {
             generandoPdf = false;
             co_return;
@@ -330,7 +325,7 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
         auto pregunta = pedirFiltroHojas(contexto, sucursales,
                                          QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
         const auto filtro = co_await std::move(pregunta);
-        if (!filtro || !yo || yo->cerrado()) co_return;
+        if (!filtro || cerrado()) co_return;
         generandoPdf = true;
         auto tarea = [crm = apiCrm_, cliente, id, f = *filtro]() -> QCoro::Task<> {
             ApiCrmService& api = crm ? *crm : buscar<ApiCrmService>();
@@ -354,6 +349,7 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
                     auto relectura = api.obtenerServicio(*h.idServicio);
                     completa = co_await std::move(relectura);
                 } catch (...) {
+                    relanzarSiCierre();
                 }
                 hojas << completa.value_or(h);
             }
@@ -367,9 +363,10 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
     }
-    if (yo) generandoPdf = false;
+    generandoPdf = false;
 }
 
 } // namespace nuvra

@@ -147,7 +147,6 @@ void CrmAgendaController::onClose() {
 }
 
 QCoro::Task<> CrmAgendaController::inicializarAlcance_() {
-    QPointer<CrmAgendaController> yo(this);
     if (auto* sesion = buscarSiExiste<AuthSessionStore>()) {
         const auto datos = sesion->datosUsuarioRecord();
         const qint64 id = datos ? datos->idUsuario : 0;
@@ -158,24 +157,22 @@ QCoro::Task<> CrmAgendaController::inicializarAlcance_() {
     }
     if (puedeVerEquipoAgenda()) {
         co_await cargarEmpleadosEquipo_();
-        if (!yo) co_return;
     }
     co_await cargarTodo();
-    if (!yo || cerrado()) co_return;
     // La agenda abierta desde un aviso enfoca su cita una vez cargada.
     if (const auto id = std::exchange(idAgendaArgumento_, std::nullopt)) co_await enfocarCitaDesdeNotificacion(*id);
 }
 
 QCoro::Task<> CrmAgendaController::cargarEmpleadosEquipo_() {
-    QPointer<CrmAgendaController> yo(this);
     auto* usuarios = buscarSiExiste<ApiUsuariosService>();
     if (!usuarios) co_return;
     try {
         auto lectura = usuarios->listarUsuarios(std::nullopt, false);
         QList<UsuarioAdmin> lista = co_await std::move(lectura);
-        if (yo) empleados = std::move(lista);
+        empleados = std::move(lista);
     } catch (...) {
-        if (yo) empleados = QList<UsuarioAdmin>{};
+        relanzarSiCierre();
+        empleados = QList<UsuarioAdmin>{};
     }
 }
 
@@ -194,19 +191,16 @@ CrmAgendaController::ParamsAlcance CrmAgendaController::paramsAlcance_() const {
 }
 
 QCoro::Task<> CrmAgendaController::cargarTodo() {
-    QPointer<CrmAgendaController> yo(this);
     auto mes = sinErroresAgenda(cargarCalendarioMes());
     auto pendientes = sinErroresAgenda(cargarPendientes());
     auto historial = sinErroresAgenda(cargarHistorial());
     co_await std::move(mes);
     co_await std::move(pendientes);
     co_await std::move(historial);
-    if (!yo) co_return;
     co_await CrmAgendaSyncHelper::reprogramarDesdeServidor();
 }
 
 QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
-    QPointer<CrmAgendaController> yo(this);
     const int gen = ++genMes_;
     cargando = true;
     const QDate foco = diaEnfocado.value();
@@ -220,21 +214,20 @@ QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
     try {
         auto lectura = crm_.listarAgenda(f);
         QList<CrmAgendaItem> citas = co_await std::move(lectura);
-        if (!yo || gen != genMes_) co_return;
+        if (gen != genMes_) co_return;
         citasMes = std::move(citas);
         cargando = false;
     } catch (const ErrorHttp& e) {
-        if (!yo || gen != genMes_) co_return;
+        if (gen != genMes_) co_return;
         cargando = false;
         AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo && gen == genMes_) cargando = false;
+        if (gen == genMes_) cargando = false;
         throw;
     }
 }
 
 QCoro::Task<> CrmAgendaController::cargarPendientes() {
-    QPointer<CrmAgendaController> yo(this);
     const int gen = ++genPendientes_;
     FiltrosAgendaCrm f;
     const ParamsAlcance p = paramsAlcance_();
@@ -248,15 +241,14 @@ QCoro::Task<> CrmAgendaController::cargarPendientes() {
     try {
         auto lectura = crm_.listarAgenda(f);
         QList<CrmAgendaItem> citas = co_await std::move(lectura);
-        if (!yo || gen != genPendientes_) co_return;
+        if (gen != genPendientes_) co_return;
         citasPendientes = std::move(citas);
     } catch (const ErrorHttp& e) {
-        if (yo && gen == genPendientes_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+        if (gen == genPendientes_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
     }
 }
 
 QCoro::Task<> CrmAgendaController::cargarHistorial() {
-    QPointer<CrmAgendaController> yo(this);
     const int gen = ++genHistorial_;
     FiltrosAgendaCrm f;
     const ParamsAlcance p = paramsAlcance_();
@@ -266,10 +258,10 @@ QCoro::Task<> CrmAgendaController::cargarHistorial() {
     try {
         auto lectura = crm_.listarAgenda(f);
         QList<CrmAgendaItem> citas = co_await std::move(lectura);
-        if (!yo || gen != genHistorial_) co_return;
+        if (gen != genHistorial_) co_return;
         citasHistorial = std::move(citas);
     } catch (const ErrorHttp& e) {
-        if (yo && gen == genHistorial_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+        if (gen == genHistorial_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
     }
 }
 
@@ -372,7 +364,6 @@ std::optional<CrmAgendaItem> CrmAgendaController::buscarCita_(qint64 idAgenda) c
 // Sin conexión. Una cita ya creada sin conexión (id negativo) no existe en el servidor: su
 // cambio va en la fila de su alta, sin ids, y la subida toma el id que el alta recibió.
 QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
-    QPointer<CrmAgendaController> yo(this);
     CrmAgendaItem local = cita;
     try {
         const auto id = cita.idAgenda;
@@ -389,22 +380,23 @@ QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
             auto encolar = OfflineCrmOutbox::encolarAgendaCrear(cita.toJson());
             const QString localId = co_await std::move(encolar);
             local.idAgenda = -std::llabs(ahora().toMSecsSinceEpoch());
-            if (yo) altasOffline_.insert(*local.idAgenda, localId);
+            altasOffline_.insert(*local.idAgenda, localId);
         } else {
             auto encolar = OfflineCrmOutbox::encolarAgendaActualizar(*id, cita.toJson());
             co_await std::move(encolar);
         }
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral("No se pudo guardar offline: ") + textoErrorAgenda(std::current_exception()));
         co_return false;
     }
-    if (!yo) co_return true;
     enfocarDiaDeCita_(local);
     upsertEnCalendario_(local);
     try {
         auto tarea = CrmAgendaSyncHelper::trasGuardar(local);
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
     }
     AppSnackbar::banner(kTituloAgendaCtl,
                         QStringLiteral(u"Cita guardada offline (con ubicación si la marcaste). Se subirá al tener internet."));
@@ -412,7 +404,6 @@ QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
 }
 
 QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar) {
-    QPointer<CrmAgendaController> yo(this);
     ArgumentosFormularioCitaCrm args;
     args.editar = editar;
     if (!editar && puedeVerEquipoAgenda()) {
@@ -421,7 +412,7 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     }
     auto abrir = formulario(args);
     const std::optional<CrmAgendaFormResultado> r = co_await std::move(abrir);
-    if (!r || !yo) co_return;
+    if (!r) co_return;
     CrmAgendaItem cita = r->cita;
 
     // Una cita creada sin conexión cuya alta ya subió se cambia en el servidor con su id real.
@@ -434,8 +425,8 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
                                                                            altasOffline_.value(*cita.idAgenda));
                 idServidor = co_await std::move(resolver);
             } catch (...) {
+                relanzarSiCierre();
             }
-            if (!yo) co_return;
         }
     }
     const bool alOutbox = (OfflineCrmOutbox::estaOffline() && OfflineCrmOutbox::puedeEncolar()) ||
@@ -455,7 +446,6 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
             auto envio = crm_.actualizarAgenda(*idServidor, cita);
             guardada = co_await std::move(envio);
         }
-        if (!yo) co_return;
         if (cita.idAgenda && *cita.idAgenda < 0) altasOffline_.remove(*cita.idAgenda);
         enfocarDiaDeCita_(guardada);
         upsertEnCalendario_(guardada);
@@ -463,10 +453,9 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
             auto tarea = CrmAgendaSyncHelper::trasGuardar(guardada);
             co_await std::move(tarea);
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo) co_return;
         co_await cargarTodo();
-        if (!yo) co_return;
         enfocarDiaDeCita_(guardada);
         AppSnackbar::banner(kTituloAgendaCtl, !editar            ? QStringLiteral("Cita creada")
                                      : r->fechaCambiada ? QStringLiteral("Cita reagendada")
@@ -494,17 +483,15 @@ QCoro::Task<> CrmAgendaController::eliminar(CrmAgendaItem cita) {
 QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) {
     // Un id negativo es de una cita aún sin subir: el servidor no la conoce.
     if (!cita.idAgenda || *cita.idAgenda < 1) co_return;
-    QPointer<CrmAgendaController> yo(this);
     const TextosEstadoCita& t = textosEstadoCita(cual);
     auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
-    if (!co_await std::move(pregunta) || !yo) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     const qint64 id = *cita.idAgenda;
     try {
         CrmAgendaItem pasada = cita;
         if (cual == 2) {
             auto envio = crm_.ocultarAgenda(id);
             co_await std::move(envio);
-            if (!yo) co_return;
             for (auto* lista : {&citasPendientes, &citasMes, &citasHistorial}) {
                 QList<CrmAgendaItem> l = lista->value();
                 l.removeIf([id](const CrmAgendaItem& c) { return c.idAgenda == id; });
@@ -513,7 +500,6 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
         } else {
             auto envio = cual == 0 ? crm_.completarAgenda(id) : crm_.cancelarAgenda(id);
             pasada = co_await std::move(envio);
-            if (!yo) co_return;
             sacarDePendientes_(id);
             upsertEnCalendario_(pasada);
         }
@@ -521,26 +507,24 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
             auto tarea = CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
             co_await std::move(tarea);
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo) co_return;
         co_await cargarTodo();
-        if (!yo) co_return;
         AppSnackbar::banner(kTituloAgendaCtl, t.exito);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(kTituloAgendaCtl, t.prefijo + textoErrorAgenda(std::current_exception()));
     }
 }
 
 QCoro::Task<> CrmAgendaController::enfocarCitaDesdeNotificacion(qint64 idAgenda) {
-    QPointer<CrmAgendaController> yo(this);
     idCitaResaltada = idAgenda;
     pestana = 0;
     std::optional<CrmAgendaItem> cita = buscarCita_(idAgenda);
     if (!cita) {
         co_await cargarTodo();
-        if (!yo) co_return;
         cita = buscarCita_(idAgenda);
     }
     if (!cita) {
@@ -559,8 +543,8 @@ QCoro::Task<> CrmAgendaController::enfocarCitaDesdeNotificacion(qint64 idAgenda)
                 }
             }
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo) co_return;
     }
     if (!cita) {
         AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral(u"No se encontró la cita del aviso"));

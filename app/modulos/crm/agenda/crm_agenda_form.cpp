@@ -505,7 +505,6 @@ QCoro::Task<> FormularioCitaCrm::cargarUsuarioSesion_() {
 
 QCoro::Task<> FormularioCitaCrm::cargarCatalogo_() {
     if (args_.idClienteFijo.value_or(0) >= 1) co_return;
-    QPointer<FormularioCitaCrm> yo(this);
     QList<Cliente> clientes;
     try {
         auto* con = buscarSiExiste<ConnectivityService>();
@@ -520,9 +519,9 @@ QCoro::Task<> FormularioCitaCrm::cargarCatalogo_() {
             clientes = co_await std::move(lectura);
         }
     } catch (...) {
+        relanzarSiCierre();
         clientes.clear();
     }
-    if (!yo) co_return;
     QList<Proveedor> proveedores;
     if (puedeProveedor_) {
         if (auto* api = buscarSiExiste<ApiProveedorService>()) {
@@ -530,24 +529,25 @@ QCoro::Task<> FormularioCitaCrm::cargarCatalogo_() {
                 auto lectura = api->obtenerProveedores();
                 proveedores = co_await std::move(lectura);
             } catch (...) {
+                relanzarSiCierre();
                 proveedores.clear();
             }
         }
     }
-    if (yo) ponerCatalogo(std::move(clientes), std::move(proveedores));
+    ponerCatalogo(std::move(clientes), std::move(proveedores));
 }
 
 QCoro::Task<> FormularioCitaCrm::centrarEnMiUbicacion_() {
     if (!posicionDispositivo || destino_) co_return;
-    QPointer<FormularioCitaCrm> yo(this);
     std::optional<std::pair<double, double>> p;
     try {
         auto pedir = posicionDispositivo();
         p = co_await std::move(pedir);
     } catch (...) {
+        relanzarSiCierre();
         co_return;
     }
-    if (!yo || !p || destino_) co_return;
+    if (!p || destino_) co_return;
     destino_ = p;
     direccionDestino_ = QStringLiteral(u"Mi ubicación · ") + QString::number(p->first, 'f', 5) + QStringLiteral(", ") +
                         QString::number(p->second, 'f', 5);
@@ -555,32 +555,29 @@ QCoro::Task<> FormularioCitaCrm::centrarEnMiUbicacion_() {
 }
 
 QCoro::Task<> FormularioCitaCrm::altaCliente_() {
-    QPointer<FormularioCitaCrm> yo(this);
     auto alta = VentaAltaClienteDialogo::mostrar(ventanaParaOverlay(this), buscar_w->text().trimmed());
     const std::optional<Cliente> c = co_await std::move(alta);
-    if (!c || !yo) co_return;
+    if (!c) co_return;
     clientes_.removeIf([&c](const Cliente& x) { return x.idCliente == c->idCliente; });
     clientes_.prepend(*c);
     elegirCliente(*c);
 }
 
 QCoro::Task<> FormularioCitaCrm::elegirFechaHora_() {
-    QPointer<FormularioCitaCrm> yo(this);
     const QDate hoy = ahora().date();
     auto pedirDia = pedirDiaCalendario(ventanaParaOverlay(this), hoy.addDays(-365), hoy.addDays(730), fecha_.date(),
                                        QStringLiteral("fechaCita"));
     const std::optional<QDate> dia = co_await std::move(pedirDia);
-    if (!dia || !yo) co_return;
+    if (!dia) co_return;
     auto pedirHora = mostrarSelectorHoraAmPm(ventanaParaOverlay(this), QStringLiteral("Hora de la cita"),
                                              QTime(fecha_.time().hour(), fecha_.time().minute()));
     const std::optional<QTime> hora = co_await std::move(pedirHora);
-    if (!hora || !yo) co_return;
+    if (!hora) co_return;
     ponerFecha(QDateTime(*dia, QTime(hora->hour(), hora->minute(), 0)));
 }
 
 QCoro::Task<> FormularioCitaCrm::guardar() {
     if (guardando_) co_return;
-    QPointer<FormularioCitaCrm> yo(this);
     const bool fijo = args_.idClienteFijo.value_or(0) >= 1;
     if (!fijo) {
         QString error;
@@ -627,7 +624,6 @@ QCoro::Task<> FormularioCitaCrm::guardar() {
         guardando_ = true;
         auto pregunta = confirmarReagenda();
         const bool si = co_await std::move(pregunta);
-        if (!yo) co_return;
         guardando_ = false;
         if (!si) co_return;
     }

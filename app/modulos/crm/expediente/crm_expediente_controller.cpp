@@ -139,29 +139,24 @@ QCoro::Task<> CrmExpedienteController::cargarTodo() {
         AppSnackbar::banner(kTituloExpediente, QStringLiteral(u"Cliente inválido"));
         co_return;
     }
-    QPointer<CrmExpedienteController> yo(this);
     cargando = true;
     std::optional<QString> falla;
     try {
         auto lecturaCliente = clientes_.obtenerClientePorId(id);
         Cliente c = co_await std::move(lecturaCliente);
-        if (!yo) co_return;
         cliente = std::move(c);
         FiltrosHistorialVentas filtros;
         filtros.idCliente = id;
         auto lecturaVentas = ventasApi_.obtenerHistorial(filtros);
         QList<VentaDocumentoResumen> v = co_await std::move(lecturaVentas);
-        if (!yo) co_return;
         ventas = std::move(v);
         auto lecturaActividades = crm_.listarActividades(id);
         QList<CrmActividad> a = co_await std::move(lecturaActividades);
-        if (!yo) co_return;
         actividades = std::move(a);
         FiltrosAgendaCrm fa;
         fa.idCliente = id;
         auto lecturaAgenda = crm_.listarAgenda(fa);
         QList<CrmAgendaItem> citas = co_await std::move(lecturaAgenda);
-        if (!yo) co_return;
         std::stable_sort(citas.begin(), citas.end(), [](const CrmAgendaItem& x, const CrmAgendaItem& y) {
             return x.fechaHoraInicio > y.fechaHoraInicio;
         });
@@ -170,28 +165,24 @@ QCoro::Task<> CrmExpedienteController::cargarTodo() {
         fs.idCliente = id;
         auto lecturaServicios = crm_.listarServicios(fs);
         QList<CrmServicio> s = co_await std::move(lecturaServicios);
-        if (!yo) co_return;
         servicios = std::move(s);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (const std::exception& e) {
         falla = QString::fromUtf8(e.what());
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(kTituloExpediente, *falla);
     cargando = false;
     co_await cargarCobranza_(id);
 }
 
 QCoro::Task<> CrmExpedienteController::cargarCobranza_(qint64 id) {
-    QPointer<CrmExpedienteController> yo(this);
     try {
         auto lectura = ventasApi_.listarAbonosPeriodo(FiltrosAbonosPeriodo{
             .fechaInicio = QStringLiteral("2000-01-01"),
             .fechaFin = formatearFechaIsoReporte(ahora().toLocalTime().date()),
             .idCliente = id});
         QList<VentaAbonoHistorial> todos = co_await std::move(lectura);
-        if (!yo) co_return;
         // Los pagos que no son de una venta están en la cinta.
         todos.erase(std::remove_if(todos.begin(), todos.end(),
                                    [](const VentaAbonoHistorial& a) { return a.abono.idVenta <= 0; }),
@@ -199,24 +190,22 @@ QCoro::Task<> CrmExpedienteController::cargarCobranza_(qint64 id) {
         abonos = std::move(todos);
     } catch (const ErrorHttp& e) {
         qDebug().noquote() << QStringLiteral("Expediente: abonos no disponibles ") + estadoDeFalla(e);
-        if (yo) abonos = QList<VentaAbonoHistorial>{};
+        abonos = QList<VentaAbonoHistorial>{};
     }
-    if (!yo) co_return;
     try {
         auto lectura = clientes_.obtenerCintaCxc(id);
         const CintaCxcCliente c = co_await std::move(lectura);
-        if (yo) saldoCinta = c.totalCliente;
+        saldoCinta = c.totalCliente;
     } catch (const ErrorHttp& e) {
         qDebug().noquote() << QStringLiteral("Expediente: Cinta no disponible ") + estadoDeFalla(e);
-        if (yo) saldoCinta = std::nullopt;
+        saldoCinta = std::nullopt;
     }
 }
 
 QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
-    QPointer<CrmExpedienteController> yo(this);
     auto pregunta = pedirSeguimiento(contextoDialogos(), ventas.value());
     const auto datos = co_await std::move(pregunta);
-    if (!datos || !yo) co_return;
+    if (!datos) co_return;
     if (datos->titulo.trimmed().isEmpty()) {
         AppSnackbar::banner(kTituloExpediente, QStringLiteral(u"El título es obligatorio"));
         co_return;
@@ -236,7 +225,6 @@ QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
         AppSnackbar::banner(kTituloExpediente, mensajeDesdeDio(e));
         co_return;
     }
-    if (!yo) co_return;
     co_await cargarTodo();
     AppSnackbar::banner(kTituloExpediente, QStringLiteral("Seguimiento guardado"));
 }
@@ -252,7 +240,6 @@ QCoro::Task<> CrmExpedienteController::editarCita(CrmAgendaItem cita) {
 }
 
 QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgendaItem> editando) {
-    QPointer<CrmExpedienteController> yo(this);
     OpcionesFormularioCitaCrm op;
     op.editar = editando;
     op.idClienteFijo = idCliente_;
@@ -262,7 +249,7 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
         op.nombreClienteFijo = editando->nombreCliente;
     auto formulario = mostrarFormularioCitaCrm(contextoDialogos(), op);
     const auto r = co_await std::move(formulario);
-    if (!r || !yo || (editando && !editando->idAgenda)) co_return;
+    if (!r || (editando && !editando->idAgenda)) co_return;
     try {
         const CrmAgendaItem cita = r->cita.copyWith(std::nullopt, idCliente_);
         auto envio = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
@@ -273,7 +260,6 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
         AppSnackbar::banner(kTituloExpediente, mensajeDesdeDio(e));
         co_return;
     }
-    if (!yo) co_return;
     co_await cargarTodo();
     const QString aviso = !editando          ? QStringLiteral("Cita agendada")
                           : r->cambioFechaHora ? QStringLiteral("Cita reagendada")
@@ -299,9 +285,8 @@ QCoro::Task<> CrmExpedienteController::eliminarCita(CrmAgendaItem cita) {
 QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual) {
     if (!cita.idAgenda) co_return;
     const TextoAccionCita& t = textoAccionCita(cual);
-    QPointer<CrmExpedienteController> yo(this);
     auto pregunta = confirmar(t.antes + cita.titulo + t.despues, t.boton, t.titulo);
-    if (!co_await std::move(pregunta) || !yo) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     try {
         CrmAgendaItem pasada = cita;
         if (cual == 0) {
@@ -319,8 +304,8 @@ QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual)
             auto tarea = agendaTrasCompletarOCancelar(pasada);
             co_await std::move(tarea);
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo) co_return;
         co_await cargarTodo();
         AppSnackbar::banner(kTituloExpediente, t.exito);
     } catch (const ErrorHttp& e) {
@@ -350,7 +335,6 @@ QCoro::Task<> CrmExpedienteController::abrirComoLlegar(CrmAgendaItem cita) {
 }
 
 QCoro::Task<> CrmExpedienteController::crearServicioRapido(QString tipo) {
-    QPointer<CrmExpedienteController> yo(this);
     OpcionesNuevaHojaTrabajo op;
     op.idClienteFijo = idCliente_;
     op.tipoInicial = tipo;
@@ -360,22 +344,21 @@ QCoro::Task<> CrmExpedienteController::crearServicioRapido(QString tipo) {
     }
     auto formulario = mostrarFormularioNuevaHojaTrabajo(contextoDialogos(), op);
     const auto hoja = co_await std::move(formulario);
-    if (!hoja || !yo) co_return;
+    if (!hoja) co_return;
     co_await cargarTodo();
-    if (!yo || !hoja->idServicio) co_return;
+    if (!hoja->idServicio) co_return;
     auto tarea = abrirServicio(*hoja);
     co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::abrirServicio(CrmServicio hoja) {
     if (!hoja.idServicio) co_return;
-    QPointer<CrmExpedienteController> yo(this);
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("idServicio"), *hoja.idServicio);
     const QString ruta = QStringLiteral("/crm-servicio-detalle");
     auto espera = abrirRutaYEsperar(ruta, argumentos);
     co_await std::move(espera);
-    if (yo && !yo->cerrado()) co_await cargarTodo();
+    if (!cerrado()) co_await cargarTodo();
 }
 
 void CrmExpedienteController::abrirDocumento(const VentaDocumentoResumen& documento) {

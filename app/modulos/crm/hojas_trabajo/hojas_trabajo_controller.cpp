@@ -112,7 +112,6 @@ bool HojasTrabajoController::puedeVerEquipoHojas() const {
 }
 
 QCoro::Task<> HojasTrabajoController::inicializarAlcance() {
-    QPointer<HojasTrabajoController> yo(this);
     if (auto* sesion = buscarSiExiste<AuthSessionStore>()) {
         if (const auto d = sesion->datosUsuarioRecord(); d && d->idUsuario >= 1) {
             idUsuarioSesion = d->idUsuario;
@@ -122,24 +121,23 @@ QCoro::Task<> HojasTrabajoController::inicializarAlcance() {
     if (puedeVerEquipoHojas()) {
         auto carga = cargarEmpleadosEquipo_();
         co_await std::move(carga);
-        if (!yo) co_return;
     }
     auto carga = cargar();
     co_await std::move(carga);
 }
 
 QCoro::Task<> HojasTrabajoController::cargarEmpleadosEquipo_() {
-    QPointer<HojasTrabajoController> yo(this);
     QList<UsuarioAdmin> lista;
     if (auto* usuarios = buscarSiExiste<ApiUsuariosService>()) {
         try {
             auto lectura = usuarios->listarUsuarios(std::nullopt, false);
             lista = co_await std::move(lectura);
         } catch (...) {
+            relanzarSiCierre();
             lista.clear();
         }
     }
-    if (yo) empleados = lista;
+    empleados = lista;
 }
 
 std::pair<std::optional<qint64>, bool> HojasTrabajoController::paramsAlcance_() const {
@@ -167,7 +165,6 @@ FiltrosServiciosCrm HojasTrabajoController::filtrosActuales(std::optional<QStrin
 }
 
 QCoro::Task<> HojasTrabajoController::cargar() {
-    QPointer<HojasTrabajoController> yo(this);
     // Solo la respuesta de la última carga se aplica: una lenta de otro filtro (u otra
     // empresa) no pisa la lista nueva.
     const quint64 numero = ++carga_;
@@ -181,9 +178,10 @@ QCoro::Task<> HojasTrabajoController::cargar() {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = std::current_exception();
     }
-    if (!yo || numero != carga_) co_return;
+    if (numero != carga_) co_return;
     if (lista) hojas = *lista;
     if (falla) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), *falla);
     cargando = false;
@@ -293,21 +291,19 @@ QCoro::Task<> HojasTrabajoController::elegirFechaHasta(QWidget* ctx) {
 
 // Un extremo del periodo: el día elegido desde su primer segundo o hasta su último.
 QCoro::Task<> HojasTrabajoController::elegirFecha_(QWidget* ctx, bool desde) {
-    QPointer<HojasTrabajoController> yo(this);
     QProperty<std::optional<QDateTime>>& extremo = desde ? fechaDesde : fechaHasta;
     const QDate inicial = extremo.value() ? extremo.value()->date() : ahora().date();
     auto pregunta = elegirDia(ctx, inicial);
     const auto dia = co_await std::move(pregunta);
-    if (!yo || !dia) co_return;
+    if (!dia) co_return;
     extremo = std::optional<QDateTime>(QDateTime(*dia, desde ? QTime(0, 0, 0) : QTime(23, 59, 59)));
     lanzar(cargar(), kOrigenHojasTrabajo);
 }
 
 QCoro::Task<> HojasTrabajoController::elegirClienteFiltro(QWidget* ctx) {
-    QPointer<HojasTrabajoController> yo(this);
     auto pregunta = elegirCliente(ctx);
     const auto cliente = co_await std::move(pregunta);
-    if (!yo || !cliente || cliente->idCliente < 1) co_return;
+    if (!cliente || cliente->idCliente < 1) co_return;
     filtroIdCliente = std::optional<qint64>(cliente->idCliente);
     const QString alias = cliente->aliasCliente.trimmed();
     filtroNombreCliente = alias.isEmpty() ? cliente->nombreCliente.trimmed() : alias;
@@ -315,13 +311,11 @@ QCoro::Task<> HojasTrabajoController::elegirClienteFiltro(QWidget* ctx) {
     filtroNombreSucursal = QString();
     auto sucursales = cargarSucursalesCliente_();
     co_await std::move(sucursales);
-    if (!yo) co_return;
     auto carga = cargar();
     co_await std::move(carga);
 }
 
 QCoro::Task<> HojasTrabajoController::cargarSucursalesCliente_() {
-    QPointer<HojasTrabajoController> yo(this);
     QList<ClienteSucursal> lista;
     auto* clientes = buscarSiExiste<ApiClienteService>();
     if (clientes && filtroIdCliente.value()) {
@@ -329,10 +323,11 @@ QCoro::Task<> HojasTrabajoController::cargarSucursalesCliente_() {
             auto lectura = clientes->listarSucursales(*filtroIdCliente.value());
             lista = co_await std::move(lectura);
         } catch (...) {
+            relanzarSiCierre();
             lista.clear();
         }
     }
-    if (yo) sucursalesCliente = lista;
+    sucursalesCliente = lista;
 }
 
 void HojasTrabajoController::quitarFiltroCliente() {
@@ -399,7 +394,6 @@ void HojasTrabajoController::limpiarFiltros() {
 
 QCoro::Task<> HojasTrabajoController::abrirDetalle(CrmServicio servicio) {
     if (!servicio.idServicio || *servicio.idServicio < 1) co_return;
-    QPointer<HojasTrabajoController> yo(this);
     if (Registro::instancia().registrado<CrmServicioDetalleController>())
         Registro::instancia().quitar<CrmServicioDetalleController>(QString(), true);
     ++detallesAbiertos_;
@@ -407,33 +401,29 @@ QCoro::Task<> HojasTrabajoController::abrirDetalle(CrmServicio servicio) {
                                     QVariantMap{{QStringLiteral("idServicio"), *servicio.idServicio},
                                                 {QStringLiteral("desdeHojasTrabajo"), true}});
     co_await std::move(espera);
-    if (!yo) co_return;
     // La vuelta a la ruta no recarga otra vez: esta carga ya va.
     auto carga = cargar();
     co_await std::move(carga);
-    if (yo) --detallesAbiertos_;
+    --detallesAbiertos_;
 }
 
 QCoro::Task<> HojasTrabajoController::nuevaHoja() {
-    QPointer<HojasTrabajoController> yo(this);
     OpcionesNuevaHojaTrabajo op;
     op.idUsuarioAsignadoInicial = filtroIdUsuario.value();
     auto formulario = formularioNuevaHoja(op);
     const auto hoja = co_await std::move(formulario);
-    if (!yo || !hoja) co_return;
+    if (!hoja) co_return;
     if (puedeVerEquipoHojas() && hoja->idUsuarioAsignado && *hoja->idUsuarioAsignado >= 1 &&
         *hoja->idUsuarioAsignado != idUsuarioSesion.value())
         filtroIdUsuario = hoja->idUsuarioAsignado;
     auto carga = cargar();
     co_await std::move(carga);
-    if (!yo) co_return;
     auto detalle = abrirDetalle(*hoja);
     co_await std::move(detalle);
 }
 
 QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
     if (!servicio.idServicio || *servicio.idServicio < 1) co_return;
-    QPointer<HojasTrabajoController> yo(this);
     const QString titulo = QStringLiteral("Asignar");
     if (!puedeVerEquipoHojas()) {
         AppSnackbar::banner(titulo, QStringLiteral("No tienes permiso para asignar hojas a otros usuarios"));
@@ -447,7 +437,6 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
     if (empleados.value().isEmpty()) {
         auto carga = cargarEmpleadosEquipo_();
         co_await std::move(carga);
-        if (!yo) co_return;
     }
     if (empleados.value().isEmpty()) {
         AppSnackbar::banner(titulo, QStringLiteral("No hay usuarios para asignar"));
@@ -463,7 +452,7 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
     if (!elegirAsignado) co_return;
     auto pregunta = elegirAsignado(servicio.titulo, opciones);
     const auto elegido = co_await std::move(pregunta);
-    if (!yo || !elegido || *elegido < 1) co_return;
+    if (!elegido || *elegido < 1) co_return;
     if (servicio.idUsuarioAsignado && *servicio.idUsuarioAsignado == *elegido) {
         AppSnackbar::banner(titulo, QStringLiteral(u"Ya está asignada a ese usuario"));
         co_return;
@@ -491,10 +480,8 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
         cuerpo.observacionesTrabajo = fresca.observacionesTrabajo;
         auto envio = crm_.actualizarServicio(*servicio.idServicio, cuerpo, false);
         co_await std::move(envio);
-        if (!yo) co_return;
         auto carga = cargar();
         co_await std::move(carga);
-        if (!yo) co_return;
         QString nombre = QStringLiteral("usuario #") + QString::number(*elegido);
         for (const auto& u : empleados.value())
             if (u.idUsuario == *elegido) nombre = u.nombreParaMostrar();
@@ -502,9 +489,9 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = std::current_exception();
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(titulo, *falla);
     cargando = false;
     if (otra) std::rethrow_exception(otra);
@@ -512,21 +499,19 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
 
 QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
     if (!servicio.idServicio || *servicio.idServicio < 1) co_return false;
-    QPointer<HojasTrabajoController> yo(this);
     const qint64 id = *servicio.idServicio;
     auto pregunta =
         confirmar(QStringLiteral(u"¿Eliminar la hoja \"") + servicio.titulo + QStringLiteral("\"?"),
                   QStringLiteral("Eliminar"), QStringLiteral("Eliminar hoja"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return false;
+    if (!si) co_return false;
     try {
         auto oculta = crm_.ocultarServicio(id);
         co_await std::move(oculta);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), mensajeDesdeDio(e));
+        AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), mensajeDesdeDio(e));
         co_return false;
     }
-    if (!yo) co_return false;
     QList<CrmServicio> quedan;
     for (const auto& h : hojas.value())
         if (!h.idServicio || *h.idServicio != id) quedan << h;
@@ -537,7 +522,6 @@ QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
 
 QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
     if (!servicio.idServicio || *servicio.idServicio < 1 || !verMateriales) co_return;
-    QPointer<HojasTrabajoController> yo(this);
     MaterialesHojaVista vista;
     vista.tipoDocumentoVenta = servicio.tipoDocumentoVenta;
     vista.folioVenta = servicio.folioVenta;
@@ -550,14 +534,12 @@ QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
     } catch (const ErrorHttp& e) {
         vista.error = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (vista.error.isEmpty() && idVenta && *idVenta >= 1) {
         try {
             auto lectura = ventas_.obtenerVentaPorId(*idVenta);
             vista.documento = co_await std::move(lectura);
         } catch (const ErrorHttp&) {
         }
-        if (!yo) co_return;
     }
     auto vistaTarea = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
     co_await std::move(vistaTarea);
@@ -565,7 +547,6 @@ QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
 
 QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
     if (!servicio.idServicio || *servicio.idServicio < 1 || generandoPdf.value()) co_return;
-    QPointer<HojasTrabajoController> yo(this);
     auto* pdf = buscarSiExiste<PdfHojaTrabajoService>();
     if (!pdf) {
         AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("Servicio de PDF no disponible"));
@@ -589,6 +570,7 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
                     d.telefonoCliente = cl.telefonoCliente;
                     d.rfcCliente = cl.rfcCliente;
                 } catch (...) {
+                    relanzarSiCierre();
                 }
             }
         }
@@ -597,6 +579,7 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
                 auto t = ventas->obtenerTicket(*fresca.idVenta);
                 d.documentoVinculado = co_await std::move(t);
             } catch (...) {
+                relanzarSiCierre();
             }
         }
         d.nombreCliente = fresca.nombreCliente.trimmed().isEmpty() ? fresca.nombreClienteMostrar()
@@ -612,9 +595,9 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = true;
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("PDF"), *falla);
     if (otra) AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el reporte"));
     generandoPdf = false;
@@ -632,7 +615,6 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         AppSnackbar::banner(titulo, QStringLiteral("Servicio de PDF no disponible"));
         co_return;
     }
-    QPointer<HojasTrabajoController> yo(this);
     generandoHistorial = true;
     const FiltrosServiciosCrm filtros = filtrosActuales(QStringLiteral("TODAS"));
     const qint64 idCliente = *filtroIdCliente.value();
@@ -658,6 +640,7 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
                 auto una = crm->obtenerServicio(*h.idServicio);
                 completas << co_await std::move(una);
             } catch (...) {
+                relanzarSiCierre();
                 completas << h;
             }
         }
@@ -674,9 +657,9 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = true;
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(titulo, *falla);
     if (otra) AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
     generandoHistorial = false;

@@ -327,7 +327,6 @@ void FormularioNuevaHojaTrabajo::construir_() {
 }
 
 QCoro::Task<> FormularioNuevaHojaTrabajo::cargarCatalogo_() {
-    QPointer<FormularioNuevaHojaTrabajo> yo(this);
     ++pendientes_;
     cargandoClientes_ = true;
     std::optional<QList<Cliente>> lista;
@@ -335,8 +334,8 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::cargarCatalogo_() {
         auto carga = SelectorCliente::cargarCatalogo();
         lista = co_await std::move(carga);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo) co_return;
     --pendientes_;
     cargandoClientes_ = false;
     if (!lista) {
@@ -351,7 +350,6 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::cargarCatalogo_() {
 }
 
 QCoro::Task<> FormularioNuevaHojaTrabajo::inicializarAsignacion_() {
-    QPointer<FormularioNuevaHojaTrabajo> yo(this);
     const AppCapacidades caps = buscarSiExiste<CapacidadesService>()
                                     ? buscar<CapacidadesService>().capacidades.value()
                                     : CapacidadesService::deSesion();
@@ -380,10 +378,10 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::inicializarAsignacion_() {
                 lista << UsuarioAsignableHoja{u.idUsuario, completo.isEmpty() ? u.usuario : completo};
             }
         } catch (...) {
+            relanzarSiCierre();
             lista.clear();
         }
     }
-    if (!yo) co_return;
     --pendientes_;
     usuarios_ = lista;
     if (!idAsignado_ && idUsuarioPropio_ >= 1) idAsignado_ = idUsuarioPropio_;
@@ -392,7 +390,6 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::inicializarAsignacion_() {
 }
 
 QCoro::Task<> FormularioNuevaHojaTrabajo::cargarSucursalesYHistorial_() {
-    QPointer<FormularioNuevaHojaTrabajo> yo(this);
     if (!idCliente_ || *idCliente_ < 1) {
         sucursales_.clear();
         historial_.clear();
@@ -411,15 +408,14 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::cargarSucursalesYHistorial_() {
     try {
         auto lectura = buscar<ApiClienteService>().listarSucursales(cliente);
         sucs = co_await std::move(lectura);
-        if (!yo) co_return;
         FiltrosServiciosCrm f;
         f.idCliente = cliente;
         f.idSucursal = sucursal;
         auto lista = buscar<ApiCrmService>().listarServicios(f);
         hojas = co_await std::move(lista);
     } catch (...) {
+        relanzarSiCierre();
     }
-    if (!yo) co_return;
     --pendientes_;
     // Una respuesta de una elección anterior ya no vale.
     if (numero != cargaSucursales_) co_return;
@@ -717,7 +713,6 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
 }
 
 QCoro::Task<std::optional<qint64>> FormularioNuevaHojaTrabajo::resolverIdSucursal_(qint64 idCliente) {
-    QPointer<FormularioNuevaHojaTrabajo> yo(this);
     QString texto = nombreSucursalCampo_->texto().trimmed();
     if (texto.isEmpty() && !idSucursal_ && !posicion_) co_return std::nullopt;
     if (texto.isEmpty() && !idSucursal_ && posicion_) {
@@ -751,6 +746,7 @@ QCoro::Task<std::optional<qint64>> FormularioNuevaHojaTrabajo::resolverIdSucursa
             const ClienteSucursal r = co_await std::move(envio);
             co_return r.idSucursal ? r.idSucursal : std::optional<qint64>(elegida);
         } catch (...) {
+            relanzarSiCierre();
             co_return elegida;
         }
     }
@@ -771,7 +767,6 @@ QCoro::Task<std::optional<qint64>> FormularioNuevaHojaTrabajo::resolverIdSucursa
 
 QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     if (guardando_) co_return;
-    QPointer<FormularioNuevaHojaTrabajo> yo(this);
     const QString titulo = titulo_->texto().trimmed();
     if (titulo.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral(u"El título es obligatorio"));
@@ -789,7 +784,6 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
         if (idCliente >= 1) {
             auto resolver = resolverIdSucursal_(idCliente);
             idSucursal = co_await std::move(resolver);
-            if (!yo) co_return;
         }
         CrmServicio h;
         h.idCliente = idCliente;
@@ -807,7 +801,6 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
             clavesAlta_.clave(QStringLiteral("crm-servicio-crear"), {}, QStringLiteral("alta"));
         auto envio = clavesAlta_.esperar(clave, buscar<ApiCrmService>().crearServicio(h, clave));
         const CrmServicio creada = co_await envio;
-        if (!yo) co_return;
         if (alTerminar_) alTerminar_(creada);
         co_return;
     } catch (const ErrorHttp& e) {
@@ -817,9 +810,9 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
             falla = mensajeDesdeDio(e);
         }
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo crear la hoja");
     }
-    if (!yo) co_return;
     if (guardadaOffline) {
         // Guardada para después: el formulario se cierra como hecho, sin hoja que abrir, y un
         // segundo "Crear" ya no guarda otra.

@@ -90,7 +90,6 @@ void CrmAgendaNotificacionesService::onClose() {
 }
 
 QCoro::Task<CrmAgendaNotificacionesService*> CrmAgendaNotificacionesService::init() {
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     zona_ = QTimeZone::systemTimeZone();
     if (!zona_.isValid()) zona_ = QTimeZone(QByteArrayLiteral("America/Mexico_City"));
     if (!notificador_) {
@@ -106,7 +105,6 @@ QCoro::Task<CrmAgendaNotificacionesService*> CrmAgendaNotificacionesService::ini
     });
     auto preparar = notificador_->preparar();
     const bool preparado = co_await std::move(preparar);
-    if (!yo) co_return nullptr;
     // Sin bandeja del sistema el servicio no queda listo: las esperas se rinden a su límite
     // y nada de lo que necesita la facilidad corre.
     iniciado_ = true;
@@ -127,9 +125,8 @@ QCoro::Task<> CrmAgendaNotificacionesService::esperarListo() {
 }
 
 QCoro::Task<bool> CrmAgendaNotificacionesService::asegurarPermiso_() {
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     co_await esperarListo();
-    if (!yo || !listo_) co_return false;
+    if (!listo_) co_return false;
     if (auto* permisos = buscarSiExiste<AppPermissionService>()) {
         if (!co_await permisos->solicitarNotificaciones()) co_return false;
         co_await permisos->solicitarAlarmasExactas();
@@ -138,10 +135,8 @@ QCoro::Task<bool> CrmAgendaNotificacionesService::asegurarPermiso_() {
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::activarSesion() {
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     sesionActiva_ = true;
     co_await esperarListo();
-    if (!yo) co_return;
     iniciarTicker_();
     co_await asegurarPermiso_();
 }
@@ -188,7 +183,6 @@ void CrmAgendaNotificacionesService::guardarMostrados_() {
 
 QCoro::Task<> CrmAgendaNotificacionesService::revisarAhora() {
     if (!sesionActiva_ || !listo_ || !hayTokenAvisos()) co_return;
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     cargarMostrados_();
     const QList<CrmAgendaAviso> avisos =
         CrmAgendaAvisoPlanificador::avisosAMostrarAhora(ahora(), citasSesion_, mostrados_);
@@ -199,7 +193,6 @@ QCoro::Task<> CrmAgendaNotificacionesService::revisarAhora() {
         if (mostrados_.contains(entrada)) continue;
         auto tarea = mostrarAviso_(a);
         const bool salio = co_await std::move(tarea);
-        if (!yo) co_return;
         // Solo lo que de verdad salió cuenta como mostrado: lo que falló vuelve a intentarse.
         if (!salio) continue;
         mostrados_.insert(entrada);
@@ -332,9 +325,7 @@ QStringList CrmAgendaNotificacionesService::clavesConTemporizador() const {
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::cancelarParaCita(qint64 idAgenda) {
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     co_await esperarListo();
-    if (!yo) co_return;
     cancelarSesion_(idAgenda);
     if (!listo_) co_return;
     try {
@@ -343,6 +334,7 @@ QCoro::Task<> CrmAgendaNotificacionesService::cancelarParaCita(qint64 idAgenda) 
         for (qint64 id : ids)
             co_await n->cancelar(id);
     } catch (...) {
+        relanzarSiCierre();
         qDebug().noquote() << QStringLiteral("CrmAgendaNotificaciones.cancelarParaCita: ") +
                                   textoDeAvisoError(std::current_exception()) + QLatin1Char('\n');
     }
@@ -350,15 +342,12 @@ QCoro::Task<> CrmAgendaNotificacionesService::cancelarParaCita(qint64 idAgenda) 
 
 QCoro::Task<> CrmAgendaNotificacionesService::reconciliar(QList<qint64> idsCancelar,
                                                           QList<CrmAgendaItem> citasServidor) {
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     co_await esperarListo();
-    if (!yo || !listo_) co_return;
+    if (!listo_) co_return;
     for (qint64 id : idsCancelar) {
         co_await cancelarParaCita(id);
-        if (!yo) co_return;
     }
     co_await activarSesion();
-    if (!yo) co_return;
     citasServidor.removeIf([](const CrmAgendaItem& c) { return !c.esPendiente(); });
     citasSesion_ = citasServidor;
     reprogramarTimersSesion_();
@@ -366,7 +355,6 @@ QCoro::Task<> CrmAgendaNotificacionesService::reconciliar(QList<qint64> idsCance
     for (const CrmAgendaItem& c : citas) {
         if (CrmAgendaAvisoPlanificador::pushHoraDisponible && c.avisoHoraServidor)
             co_await cancelarAlInicioNativo_(c.idAgenda.value_or(0));
-        if (!yo) co_return;
         const QDateTime ya = ahora();
         if (c.fechaHoraInicio <= ya) continue;
         const QList<CrmAgendaItem> una{c};
@@ -374,7 +362,6 @@ QCoro::Task<> CrmAgendaNotificacionesService::reconciliar(QList<qint64> idsCance
         for (const CrmAgendaAviso& a : futuros) {
             auto tarea = programarNativo_(a);
             co_await std::move(tarea);
-            if (!yo) co_return;
         }
     }
     co_await revisarAhora();
@@ -382,17 +369,15 @@ QCoro::Task<> CrmAgendaNotificacionesService::reconciliar(QList<qint64> idsCance
 
 QCoro::Task<> CrmAgendaNotificacionesService::programarParaCita(CrmAgendaItem cita) {
     if (!cita.idAgenda || *cita.idAgenda < 1) co_return;
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     const qint64 id = *cita.idAgenda;
     co_await cancelarParaCita(id);
-    if (!yo || !cita.esPendiente()) co_return;
+    if (!cita.esPendiente()) co_return;
     sesionActiva_ = true;
     iniciarTicker_();
     citasSesion_.removeIf([id](const CrmAgendaItem& c) { return c.idAgenda == id; });
     citasSesion_.append(cita);
     programarTimersDeCita_(cita);
     const bool permitido = co_await asegurarPermiso_();
-    if (!yo) co_return;
     if (permitido) {
         cargarMostrados_();
         const QDateTime ya = ahora();
@@ -402,7 +387,6 @@ QCoro::Task<> CrmAgendaNotificacionesService::programarParaCita(CrmAgendaItem ci
         for (const CrmAgendaAviso& a : avisos) {
             auto tarea = programarNativo_(a);
             co_await std::move(tarea);
-            if (!yo) co_return;
         }
     }
     co_await revisarAhora();
@@ -479,7 +463,6 @@ QCoro::Task<> CrmAgendaNotificacionesService::consumirDestinoPendiente() {
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::navegarACita_(qint64 idAgenda) {
-    QPointer<CrmAgendaNotificacionesService> yo(this);
     try {
         QString ruta = GanchosSesion::rutaVisible();
         if (ruta.isEmpty()) {
@@ -497,7 +480,8 @@ QCoro::Task<> CrmAgendaNotificacionesService::navegarACita_(qint64 idAgenda) {
             co_await enfoque(idAgenda);
         }
     } catch (...) {
-        if (yo) pendiente_ = CrmAgendaAvisoPlanificador::payloadDeId(idAgenda);
+        relanzarSiCierre();
+        pendiente_ = CrmAgendaAvisoPlanificador::payloadDeId(idAgenda);
     }
 }
 

@@ -27,16 +27,15 @@ QCoro::Task<> CrmServicioDetalleController::cambiarClienteHoja() {
     if (!exigirEditable()) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     auto hoja = elegirOpcionCliente();
     const auto opcion = co_await std::move(hoja);
-    if (!yo || !opcion || *opcion == OpcionClienteHoja::cancelar) co_return;
+    if (!opcion || *opcion == OpcionClienteHoja::cancelar) co_return;
     qint64 nuevoId = 0;
     QString nombre = QStringLiteral("PUBLICO GENERAL");
     if (*opcion == OpcionClienteHoja::catalogo) {
         auto selector = elegirCliente();
         const auto c = co_await std::move(selector);
-        if (!yo || !c || !c->idCliente || *c->idCliente < 1) co_return;
+        if (!c || !c->idCliente || *c->idCliente < 1) co_return;
         nuevoId = *c->idCliente;
         nombre = c->aliasCliente.trimmed().isEmpty() ? c->nombreCliente : c->aliasCliente.trimmed();
     }
@@ -51,10 +50,8 @@ QCoro::Task<> CrmServicioDetalleController::cambiarClienteHoja() {
     try {
         auto envio = crm_.actualizarServicio(*s->idServicio, std::move(cuerpo), true, nuevoId < 1);
         co_await std::move(envio);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Cliente"), nuevoId < 1 ? QStringLiteral(u"Hoja en Público general")
                                                                    : QStringLiteral("Cliente actualizado: ") + nombre);
         if (nuevoId >= 1) {
@@ -62,14 +59,13 @@ QCoro::Task<> CrmServicioDetalleController::cambiarClienteHoja() {
             cargando = true;
             auto sucursal = editarSucursalUbicacion();
             co_await std::move(sucursal);
-            if (!yo) co_return;
         }
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = std::current_exception();
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Cliente"), *falla);
     cargando = false;
     if (otra) std::rethrow_exception(otra);
@@ -84,7 +80,6 @@ QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
                             QStringLiteral("Asigna un cliente primero para guardar la sucursal en ese negocio"));
         co_return;
     }
-    QPointer<CrmServicioDetalleController> yo(this);
     DatosEditorSucursalHoja datos;
     datos.idCliente = s->idCliente;
     datos.idSucursal = s->idSucursal;
@@ -94,7 +89,7 @@ QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
     datos.longitud = s->longitudSucursal;
     auto editor = editarSucursal(std::move(datos));
     const auto r = co_await std::move(editor);
-    if (!yo || !r) co_return;
+    if (!r) co_return;
     cargando = true;
     const qint64 id = *s->idServicio;
     const QString clienteAntes = s->nombreClienteMostrar();
@@ -106,10 +101,8 @@ QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
             cuerpo.idSucursal = std::nullopt;
             auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
             co_await std::move(envio);
-            if (!yo) co_return;
             auto recarga = cargar();
             co_await std::move(recarga);
-            if (!yo) co_return;
             AppSnackbar::banner(QStringLiteral("Sucursal"), QStringLiteral("Sucursal quitada de esta hoja"));
         } else {
             auto& clientes = buscar<ApiClienteService>();
@@ -135,24 +128,21 @@ QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
                 auto crea = clientes.crearOReutilizarSucursal(std::move(nueva));
                 resuelta = co_await std::move(crea);
             }
-            if (!yo) co_return;
             CrmServicio cuerpo = servicioBaseActualizado(s->estado);
             cuerpo.idSucursal = resuelta.idSucursal;
             auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
             co_await std::move(envio);
-            if (!yo) co_return;
             auto recarga = cargar();
             co_await std::move(recarga);
-            if (!yo) co_return;
             AppSnackbar::banner(QStringLiteral("Sucursal"),
                                 QStringLiteral("Guardada en ") + clienteAntes + QStringLiteral(": ") + resuelta.nombreSucursal);
         }
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = std::current_exception();
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Sucursal"), *falla);
     cargando = false;
     if (otra) std::rethrow_exception(otra);
@@ -172,11 +162,9 @@ QCoro::Task<> CrmServicioDetalleController::abrirUbicacionEnMaps() {
 QCoro::Task<> CrmServicioDetalleController::editarTituloYTipoAdmin() {
     const auto inicial = servicio.value();
     if (!inicial || !inicial->idServicio) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     if (!esAdministrador.value()) {
         auto prueba = esAdministradorActual();
         const bool admin = co_await std::move(prueba);
-        if (!yo) co_return;
         if (!admin) {
             AppSnackbar::banner(QStringLiteral("Hoja"),
                                 QStringLiteral(u"Solo un administrador puede corregir el título o el tipo"));
@@ -191,7 +179,6 @@ QCoro::Task<> CrmServicioDetalleController::editarTituloYTipoAdmin() {
     if (!bloqueoPropio.value()) {
         auto reclamo = intentarTomarBloqueo(true);
         co_await std::move(reclamo);
-        if (!yo) co_return;
         if (!bloqueoPropio.value()) {
             AppSnackbar::banner(QStringLiteral("Hoja"),
                                 QStringLiteral("No se pudo tomar el control para editar. Intenta de nuevo."));
@@ -202,7 +189,7 @@ QCoro::Task<> CrmServicioDetalleController::editarTituloYTipoAdmin() {
     if (!s) co_return;
     auto dialogo = pedirTituloYTipo(TituloYTipoHoja{normalizarTipoHojaTrabajo(s->tipo), s->titulo});
     const auto elegido = co_await std::move(dialogo);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     CrmServicio cuerpo = servicioBaseActualizado(s->estado);
     cuerpo.tipo = elegido->tipo;
     cuerpo.titulo = elegido->titulo;
@@ -212,17 +199,15 @@ QCoro::Task<> CrmServicioDetalleController::editarTituloYTipoAdmin() {
     try {
         auto envio = crm_.actualizarServicio(*s->idServicio, std::move(cuerpo), false);
         co_await std::move(envio);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral(u"Título y tipo actualizados"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = std::current_exception();
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
     cargando = false;
     if (otra) std::rethrow_exception(otra);

@@ -131,7 +131,6 @@ QCoro::Task<bool> solicitarPinReabrirHojaTrabajo(QWidget* contexto, qint64 idSer
 }
 
 QCoro::Task<> CrmServicioDetalleController::cerrarHojaConConfirmacion() {
-    QPointer<CrmServicioDetalleController> yo(this);
     const auto s = servicio.value();
     if (!s || !s->idServicio || s->estaCerrada()) co_return;
 
@@ -143,38 +142,35 @@ QCoro::Task<> CrmServicioDetalleController::cerrarHojaConConfirmacion() {
             tipoDocumento = d.tipoDocumento;
         } catch (const ErrorHttp&) {
         }
-        if (!yo) co_return;
     }
 
     const auto accion = accionAlCerrarHojaConDocumento(s->idVenta, tipoDocumento, s->tipo);
     if (accion == AccionCerrarHojaConDocumento::preguntarVentaOCotizacion) {
         auto pregunta = preguntarVentaOCotizacion(s->titulo);
         const auto decision = co_await std::move(pregunta);
-        if (!yo || !decision || *decision == DecisionCerrarHojaConCotizacion::cancelar) co_return;
+        if (!decision || *decision == DecisionCerrarHojaConCotizacion::cancelar) co_return;
         if (*decision == DecisionCerrarHojaConCotizacion::confirmarComoVenta) {
             auto venta = confirmarCotizacionAlCerrarHoja(*s->idVenta);
             const bool vendida = co_await std::move(venta);
-            if (!yo || !vendida) co_return;
+            if (!vendida) co_return;
         }
     } else {
         const bool conserva = hojaTrabajoEsCotizacion(s->tipo) && s->idVenta && *s->idVenta >= 1;
         auto pregunta = confirmar(mensajeConfirmarCierreHoja(s->titulo, conserva), QStringLiteral("Cerrar hoja"),
                                   QStringLiteral("Cerrar hoja"));
         const bool si = co_await std::move(pregunta);
-        if (!yo || !si) co_return;
+        if (!si) co_return;
     }
     auto cierre = guardarInforme(false, false, true);
     co_await std::move(cierre);
 }
 
 QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(qint64 idVenta) {
-    QPointer<CrmServicioDetalleController> yo(this);
     const CrmServicio hoja = servicio.value().value_or(CrmServicio{});
     std::optional<QString> falla;
     try {
         auto lectura = ventas_.obtenerTicket(idVenta);
         const VentaTicket ticket = co_await std::move(lectura);
-        if (!yo) co_return false;
 
         const qint64 idCliente = hoja.idCliente > 0 ? hoja.idCliente : ticket.idCliente.value_or(0);
         const QString nombre = hoja.idCliente > 0 ? hoja.nombreClienteMostrar() : ticket.nombreCliente;
@@ -192,8 +188,8 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
                 credito.cliente = co_await std::move(lecturaCliente);
                 leido = true;
             } catch (...) {
+                relanzarSiCierre();
             }
-            if (!yo) co_return false;
             if (!leido) {
                 credito.motivo = QStringLiteral(u"No se pudo cargar el crédito del cliente (solo contado).");
             } else {
@@ -218,7 +214,7 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
         DatosContadoOCredito datos{credito.motivo, nombre, credito.permite, credito.disponible, ticket.total};
         auto eleccion = elegirContadoOCredito(datos);
         const auto forma = co_await std::move(eleccion);
-        if (!yo || !forma) co_return false;
+        if (!forma) co_return false;
 
         FormaPagoCobroVenta pago;
         const bool aCredito = formaPagoVentaDeTexto(*forma) == FormaPagoVenta::credito;
@@ -248,7 +244,7 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
             auto dialogo =
                 pedirFormaPago(QStringLiteral(u"Venta de CONTADO. Elige cómo pagó el cliente; luego se cierra la hoja."));
             const auto elegida = co_await std::move(dialogo);
-            if (!yo || !elegida) co_return false;
+            if (!elegida) co_return false;
             pago = *elegida;
         }
 
@@ -275,7 +271,6 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
         const QString clave = d.idempotencyKey;
         auto confirmacion = clavesVenta_.esperar(clave, operaciones->confirmarCotizacion(std::move(d)));
         co_await confirmacion;
-        if (!yo) co_return false;
         AppSnackbar::banner(QStringLiteral("Venta"), aCredito
                                                          ? QStringLiteral(u"Cotización convertida a venta a crédito")
                                                          : QStringLiteral(u"Cotización convertida a venta de contado"));
@@ -285,14 +280,14 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo confirmar la venta");
     }
-    if (yo && falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
+    if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
     co_return false;
 }
 
 QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
-    QPointer<CrmServicioDetalleController> yo(this);
     const auto s = servicio.value();
     if (!s || !s->idServicio) co_return;
     if (!s->estaCerrada()) {
@@ -301,7 +296,6 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
     }
     auto prueba = esAdministradorActual();
     const bool admin = co_await std::move(prueba);
-    if (!yo) co_return;
     bool autorizado = false;
     if (admin) {
         auto pregunta = confirmar(QStringLiteral(u"¿Reabrir la hoja ") + entreComillasHoja(s->titulo) +
@@ -314,7 +308,7 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
         auto pin = pedirPinReabrir(contexto, *s->idServicio, s->titulo);
         autorizado = co_await std::move(pin);
     }
-    if (!yo || !autorizado || guardandoHoja) co_return;
+    if (!autorizado || guardandoHoja) co_return;
 
     guardandoHoja = true;
     cargando = true;
@@ -328,7 +322,6 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     std::exception_ptr otra;
     if (respuesta) {
         CrmServicio abierta = servicio.value().value_or(*s);
@@ -343,9 +336,9 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
             auto reclamo = intentarTomarBloqueo(false);
             co_await std::move(reclamo);
         } catch (...) {
+            relanzarSiCierre();
             otra = std::current_exception();
         }
-        if (!yo) co_return;
     } else if (falla) {
         AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
     }

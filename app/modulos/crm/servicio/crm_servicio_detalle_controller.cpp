@@ -208,7 +208,6 @@ void CrmServicioDetalleController::ponerServicio_(CrmServicio s) {
 }
 
 QCoro::Task<> CrmServicioDetalleController::cargar() {
-    QPointer<CrmServicioDetalleController> yo(this);
     if (idServicio < 1) idServicio = leerIdServicioDeArgumentos();
     if (idServicio <= 0) {
         servicio = std::nullopt;
@@ -227,10 +226,8 @@ QCoro::Task<> CrmServicioDetalleController::cargar() {
     try {
         auto lectura = crm_.obtenerServicio(idServicio);
         CrmServicio leida = co_await std::move(lectura);
-        if (!yo) co_return;
         auto enriquecer = enriquecerNombreCliente(std::move(leida));
         CrmServicio s = co_await std::move(enriquecer);
-        if (!yo) co_return;
         ponerServicio_(s);
         informeCtrl = s.informe;
         observacionesCtrl = s.observacionesTrabajo;
@@ -238,14 +235,13 @@ QCoro::Task<> CrmServicioDetalleController::cargar() {
         revisionInforme = revisionInforme.value() + 1;
         auto reclamo = intentarTomarBloqueo(false);
         co_await std::move(reclamo);
-        if (!yo) co_return;
         lanzar(cargarTareasVinculadas(), kOrigenDetalleHoja);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         otra = std::current_exception();
     }
-    if (!yo) co_return;
     if (falla) {
         servicio = std::nullopt;
         AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), *falla);
@@ -398,7 +394,6 @@ QCoro::Task<> CrmServicioDetalleController::intentarTomarBloqueo(bool forzar) {
         detenerHeartbeatBloqueo();
         co_return;
     }
-    QPointer<CrmServicioDetalleController> yo(this);
     std::optional<CrmServicio> respuesta;
     std::optional<QString> holder;
     try {
@@ -407,7 +402,6 @@ QCoro::Task<> CrmServicioDetalleController::intentarTomarBloqueo(bool forzar) {
     } catch (const ErrorHttp& e) {
         if (e.estadoHttp() == 409) holder = nombreBloqueoDeError(e);
     }
-    if (!yo) co_return;
     if (respuesta) {
         if (const auto actual = servicio.value()) {
             ponerServicio_(conCamposBloqueo(*actual, *respuesta));
@@ -430,7 +424,6 @@ QCoro::Task<> CrmServicioDetalleController::intentarTomarBloqueo(bool forzar) {
 QCoro::Task<> CrmServicioDetalleController::renovarBloqueo() {
     const auto s = servicio.value();
     if (!s || !s->idServicio || !bloqueoPropio.value()) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     std::optional<CrmServicio> respuesta;
     bool conflicto = false;
     try {
@@ -440,7 +433,6 @@ QCoro::Task<> CrmServicioDetalleController::renovarBloqueo() {
         // Otra falla no cuenta: el candado sigue como propio y el siguiente latido lo intenta.
         conflicto = e.estadoHttp() == 409;
     }
-    if (!yo) co_return;
     if (respuesta) {
         const auto actual = servicio.value();
         if (!actual) co_return;
@@ -458,11 +450,10 @@ QCoro::Task<> CrmServicioDetalleController::renovarBloqueo() {
 
 QCoro::Task<> CrmServicioDetalleController::asegurarBloqueoEdicion() {
     if (!hojaEditable()) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     if (bloqueoPropio.value()) {
         auto renovacion = renovarBloqueo();
         co_await std::move(renovacion);
-        if (!yo || bloqueoPropio.value()) co_return;
+        if (bloqueoPropio.value()) co_return;
     }
     auto reclamo = intentarTomarBloqueo(false);
     co_await std::move(reclamo);
@@ -470,22 +461,20 @@ QCoro::Task<> CrmServicioDetalleController::asegurarBloqueoEdicion() {
 
 QCoro::Task<> CrmServicioDetalleController::liberarBloqueoSilencioso() {
     const auto s = servicio.value();
-    QPointer<CrmServicioDetalleController> yo(this);
     if (s && s->idServicio && bloqueoPropio.value()) {
         try {
             auto suelta = crm_.liberarBloqueoServicio(*s->idServicio);
             co_await std::move(suelta);
         } catch (...) {
+            relanzarSiCierre();
         }
     }
-    if (yo) bloqueoPropio = false;
+    bloqueoPropio = false;
 }
 
 QCoro::Task<> CrmServicioDetalleController::recuperarEdicionHoja() {
-    QPointer<CrmServicioDetalleController> yo(this);
     auto asegurar = asegurarBloqueoEdicion();
     co_await std::move(asegurar);
-    if (!yo) co_return;
     QString mensaje;
     if (bloqueoPropio.value()) {
         mensaje = QStringLiteral("Ya puedes editar la hoja");
@@ -498,15 +487,14 @@ QCoro::Task<> CrmServicioDetalleController::recuperarEdicionHoja() {
 }
 
 QCoro::Task<> CrmServicioDetalleController::tomarControlBloqueo() {
-    QPointer<CrmServicioDetalleController> yo(this);
     const QString mensaje = QStringLiteral(u"¿Tomar el control de esta hoja?\n\nLa está usando ") +
                             bloqueadaPor.value() + QStringLiteral(u". Sus cambios no guardados se pueden perder.");
     auto pregunta = confirmar(mensaje, QStringLiteral("Tomar control"), QStringLiteral("Tomar control"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return;
+    if (!si) co_return;
     auto reclamo = intentarTomarBloqueo(true);
     co_await std::move(reclamo);
-    if (yo && bloqueoPropio.value())
+    if (bloqueoPropio.value())
         AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral("Ahora eres el editor de la hoja"));
 }
 

@@ -135,26 +135,23 @@ QCoro::Task<> CrmServicioDetalleController::subirFoto(OrigenImagen origen) {
     const auto s = servicio.value();
     if (!s || !s->idServicio) co_return;
     const qint64 id = *s->idServicio;
-    QPointer<CrmServicioDetalleController> yo(this);
     auto eleccion = elegirImagen(origen);
     const auto archivo = co_await std::move(eleccion);
-    if (!yo || !archivo) co_return;
+    if (!archivo) co_return;
     auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Evidencia"));
     const std::optional<ImagenElegida> elegida = co_await std::move(lectura);
-    if (!yo || !elegida) co_return;
+    if (!elegida) co_return;
     const QByteArray leidos = elegida->bytes;
     QByteArray bytes = leidos;
     if (contextoDialogos && contextoDialogos()) {
         auto editor = anotarFoto(leidos, QStringLiteral("Anotar evidencia nueva"));
         const QByteArray anotada = co_await std::move(editor);
-        if (!yo) co_return;
         if (!anotada.isEmpty()) bytes = anotada;
     }
     QString caption;
     if (contextoDialogos && contextoDialogos()) {
         auto pagina = pedirObservacionFoto();
         const auto texto = co_await std::move(pagina);
-        if (!yo) co_return;
         caption = texto.value_or(QString());
     }
     const QString nombre = QStringLiteral("evidencia_anotada_") + QString::number(Reloj::actual().ahoraMs()) +
@@ -163,21 +160,17 @@ QCoro::Task<> CrmServicioDetalleController::subirFoto(OrigenImagen origen) {
     auto preparar = [bytes, nombre] { return prepararFotoEvidencia(bytes, nombre, false); };
     auto enFondo = enSegundoPlano(std::move(preparar));
     const FotoEvidenciaLista lista = co_await std::move(enFondo);
-    if (!yo) co_return;
     cargando = true;
     std::optional<QString> falla;
     try {
         auto subida = crm_.subirEvidencia(id, lista.bytes, caption, lista.nombre);
         co_await std::move(subida);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral("Foto agregada"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
@@ -186,21 +179,18 @@ QCoro::Task<bool> CrmServicioDetalleController::guardarObservacionEvidencia(CrmE
     if (!exigirEditable()) co_return false;
     const auto s = servicio.value();
     if (!s || !s->idServicio || !evidencia.idEvidencia || *evidencia.idEvidencia <= 0) co_return false;
-    QPointer<CrmServicioDetalleController> yo(this);
     std::optional<QString> falla;
     try {
         auto envio = crm_.actualizarCaptionEvidencia(*s->idServicio, *evidencia.idEvidencia, texto.trimmed());
         co_await std::move(envio);
-        if (!yo) co_return false;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return false;
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral(u"Observación guardada"));
         co_return true;
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (yo && falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
+    if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     co_return false;
 }
 
@@ -237,11 +227,9 @@ QCoro::Task<> CrmServicioDetalleController::anotarEvidencia(CrmEvidencia evidenc
         AppSnackbar::desdeContexto(contexto, QStringLiteral("La foto no tiene URL"), QStringLiteral("Evidencia"));
         co_return;
     }
-    QPointer<CrmServicioDetalleController> yo(this);
     cargando = true;
     auto descarga = descargarBytesUrl(evidencia.accessUrl);
     const auto bytes = co_await std::move(descarga);
-    if (!yo) co_return;
     cargando = false;
     if (!bytes || bytes->isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral("No se pudo descargar la foto"));
@@ -249,7 +237,7 @@ QCoro::Task<> CrmServicioDetalleController::anotarEvidencia(CrmEvidencia evidenc
     }
     auto editor = anotarFoto(*bytes, QStringLiteral("Anotar evidencia"));
     const QByteArray anotada = co_await std::move(editor);
-    if (!yo || anotada.isEmpty()) co_return;
+    if (anotada.isEmpty()) co_return;
     cargando = true;
     std::optional<QString> falla;
     try {
@@ -257,15 +245,12 @@ QCoro::Task<> CrmServicioDetalleController::anotarEvidencia(CrmEvidencia evidenc
                                               QStringLiteral("evidencia_anotada_") +
                                                   QString::number(*evidencia.idEvidencia) + QStringLiteral(".jpg"));
         co_await std::move(envio);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral(u"Anotación guardada"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
@@ -274,27 +259,25 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
     if (!exigirEditable()) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio || !evidencia.idEvidencia || *evidencia.idEvidencia <= 0) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     const bool conVista = contextoDialogos && contextoDialogos();
     std::optional<OrigenImagen> origen = OrigenImagen::camara;
     if (conVista) {
         auto fuente = elegirFuenteFoto();
         origen = co_await std::move(fuente);
-        if (!yo || !origen) co_return;
+        if (!origen) co_return;
     }
     auto eleccion = elegirImagen(*origen);
     const auto archivo = co_await std::move(eleccion);
-    if (!yo || !archivo) co_return;
+    if (!archivo) co_return;
     auto lectura = leerImagenElegida(archivo->ruta, QStringLiteral("Evidencia"));
     const std::optional<ImagenElegida> elegida = co_await std::move(lectura);
-    if (!yo || !elegida) co_return;
+    if (!elegida) co_return;
     const QByteArray leidos = elegida->bytes;
     QByteArray bytes = leidos;
     bool anotada = false;
     if (conVista) {
         auto editor = anotarFoto(leidos, QStringLiteral("Anotar foto nueva"));
         const QByteArray r = co_await std::move(editor);
-        if (!yo) co_return;
         if (!r.isEmpty()) {
             bytes = r;
             anotada = true;
@@ -310,24 +293,20 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
     auto preparar = [bytes, nombre, anotada] { return prepararFotoEvidencia(bytes, nombre, !anotada); };
     auto enFondo = enSegundoPlano(std::move(preparar));
     const FotoEvidenciaLista lista = co_await std::move(enFondo);
-    if (!yo) co_return;
     cargando = true;
     std::optional<QString> falla;
     try {
         auto envio = crm_.reemplazarEvidencia(*s->idServicio, *evidencia.idEvidencia, lista.bytes, evidencia.caption,
                                               lista.nombre);
         co_await std::move(envio);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Evidencia"), evidencia.caption.trimmed().isEmpty()
                                                              ? QStringLiteral("Foto reemplazada")
                                                              : QStringLiteral(u"Foto reemplazada (se conservó la observación)"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
@@ -336,25 +315,21 @@ QCoro::Task<> CrmServicioDetalleController::eliminarEvidencia(CrmEvidencia evide
     if (!exigirEditable()) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio || !evidencia.idEvidencia || *evidencia.idEvidencia <= 0) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     auto pregunta = confirmar(QStringLiteral(u"¿Quitar esta foto de la hoja de trabajo?"), QStringLiteral("Eliminar"),
                               QStringLiteral("Eliminar evidencia"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return;
+    if (!si) co_return;
     cargando = true;
     std::optional<QString> falla;
     try {
         auto oculta = crm_.ocultarEvidencia(*s->idServicio, *evidencia.idEvidencia);
         co_await std::move(oculta);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral("Foto eliminada"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }

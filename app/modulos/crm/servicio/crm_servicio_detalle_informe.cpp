@@ -23,7 +23,6 @@ bool CrmServicioDetalleController::informeTieneCambios() const {
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool avisarGuardado, bool cerrar) {
-    QPointer<CrmServicioDetalleController> yo(this);
     const auto inicial = servicio.value();
     if (!inicial || !inicial->idServicio) co_return;
     if (!cerrar) {
@@ -31,7 +30,6 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
     } else if (!puedeEditarHoja()) {
         auto asegurar = asegurarBloqueoEdicion();
         co_await std::move(asegurar);
-        if (!yo) co_return;
         if (!puedeEditarHoja()) {
             const QString quien = bloqueadaPor.value();
             AppSnackbar::banner(QStringLiteral("Hoja"), quien.isEmpty()
@@ -67,7 +65,6 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (respuesta) {
         CrmServicio s = servicio.value().value_or(actual);
         s.informe = informe;
@@ -122,12 +119,11 @@ QCoro::Task<> CrmServicioDetalleController::subirFirma_(bool tecnico) {
     const auto s = servicio.value();
     if (!s || !s->idServicio) co_return;
     const qint64 id = *s->idServicio;
-    QPointer<CrmServicioDetalleController> yo(this);
     const QString titulo =
         tecnico ? QStringLiteral(u"Firma de quien realizó el servicio") : QStringLiteral("Firma del cliente");
     auto pad = pedirFirma(titulo);
     const QByteArray png = co_await std::move(pad);
-    if (!yo || png.isEmpty()) co_return;
+    if (png.isEmpty()) co_return;
     cargando = true;
     const QString nombre = (tecnico ? QStringLiteral("firma_tecnico_") : QStringLiteral("firma_cliente_")) +
                            QString::number(id) + QStringLiteral(".png");
@@ -139,7 +135,6 @@ QCoro::Task<> CrmServicioDetalleController::subirFirma_(bool tecnico) {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (respuesta) {
         CrmServicio nueva = servicio.value().value_or(*s);
         if (tecnico) {
@@ -173,20 +168,18 @@ void CrmServicioDetalleController::usarClienteSeleccionadoEnFirma() {
 }
 
 QCoro::Task<> CrmServicioDetalleController::cargarDatosFirmanteTecnico() {
-    QPointer<CrmServicioDetalleController> yo(this);
     try {
         auto prueba = esAdministradorActual();
         const bool admin = co_await std::move(prueba);
-        if (!yo) co_return;
         esAdministrador = admin;
         if (admin) co_return;
         auto* repo = buscarSiExiste<AuthRepository>();
         if (!repo) co_return;
         auto lectura = repo->obtenerPerfil();
         const PerfilUsuario p = co_await std::move(lectura);
-        if (!yo) co_return;
         if (firmanteTecnicoCtrl.value().trimmed().isEmpty()) firmanteTecnicoCtrl = p.nombreParaDocumentos();
     } catch (...) {
+        relanzarSiCierre();
     }
 }
 

@@ -93,10 +93,8 @@ CrmServicioDetalleController::elegirDocumentoVinculadoParaAbrir(QList<CrmDocumen
 QCoro::Task<> CrmServicioDetalleController::abrirDocumentoMateriales(bool forzarNuevo,
                                                                    std::optional<qint64> idVentaPreferido) {
     if (forzarNuevo && !exigirEditable()) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     auto pendiente = guardarAvancePendiente();
     co_await std::move(pendiente);
-    if (!yo) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio) co_return;
     const bool cerrada = s->estaCerrada();
@@ -109,7 +107,6 @@ QCoro::Task<> CrmServicioDetalleController::abrirDocumentoMateriales(bool forzar
             const auto documentos = s->documentosEfectivos();
             auto eleccion = elegirDocumentoVinculadoParaAbrir(documentos);
             elegido = co_await std::move(eleccion);
-            if (!yo) co_return;
             if (!documentos.isEmpty() && !elegido) co_return;
         }
     }
@@ -139,10 +136,9 @@ QCoro::Task<> CrmServicioDetalleController::abrirDocumentoMateriales(bool forzar
     datos.tipoHoja = s->tipo;
     auto editor = abrirEditorVenta(std::move(datos));
     const std::optional<qint64> guardado = co_await std::move(editor);
-    if (!yo) co_return;
     auto refresco = refrescarTrasVolverDeDocumento();
     co_await std::move(refresco);
-    if (!yo || !guardado || *guardado <= 0) co_return;
+    if (!guardado || *guardado <= 0) co_return;
     if (cerrada && !hojaTrabajoEsCotizacion(s->tipo)) {
         AppSnackbar::banner(QStringLiteral("Documento"), QStringLiteral("Documento vinculado a la hoja (cerrada)"));
     } else {
@@ -157,7 +153,6 @@ QCoro::Task<> CrmServicioDetalleController::crearNuevoDocumentoMateriales() {
 }
 
 QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
-    QPointer<CrmServicioDetalleController> yo(this);
     const auto local = servicio.value();
     const qint64 id = local && local->idServicio ? *local->idServicio : idServicio;
     if (id <= 0) co_return;
@@ -165,16 +160,13 @@ QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
     try {
         auto lectura = crm_.obtenerServicio(id);
         CrmServicio leida = co_await std::move(lectura);
-        if (!yo) co_return;
         auto enriquecer = enriquecerNombreCliente(std::move(leida));
         const CrmServicio fresca = co_await std::move(enriquecer);
-        if (!yo) co_return;
         const auto actual = servicio.value();
         ponerServicio_(actual ? fusionarHojaTrasDocumento(*actual, fresca) : fresca);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) {
         AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), *falla);
         co_return;
@@ -188,10 +180,9 @@ QCoro::Task<> CrmServicioDetalleController::vincularVentaExistente() {
     if (!exigirPuedeCrearDocumentoVenta() || !exigirEditable()) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     auto selector = elegirDocumentoVenta(s->idCliente);
     const auto doc = co_await std::move(selector);
-    if (!yo || !doc) co_return;
+    if (!doc) co_return;
     const auto efectivos = s->documentosEfectivos();
     if (std::any_of(efectivos.begin(), efectivos.end(),
                     [&](const CrmDocumentoVinculado& d) { return d.idVenta == doc->idVenta; })) {
@@ -203,15 +194,12 @@ QCoro::Task<> CrmServicioDetalleController::vincularVentaExistente() {
     try {
         auto liga = crm_.vincularVenta(*s->idServicio, doc->idVenta);
         co_await std::move(liga);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento vinculado"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
     cargando = false;
 }
@@ -220,25 +208,21 @@ QCoro::Task<> CrmServicioDetalleController::desvincularDocumento(CrmDocumentoVin
     if (!exigirEditable()) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio || doc.idVenta <= 0) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     auto pregunta = confirmar(QStringLiteral(u"¿Quitar ") + doc.etiqueta() + QStringLiteral(" de esta hoja?"),
                               QStringLiteral("Desvincular"), QStringLiteral("Desvincular"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return;
+    if (!si) co_return;
     cargando = true;
     std::optional<QString> falla;
     try {
         auto suelta = crm_.desvincularVenta(*s->idServicio, doc.idVenta);
         co_await std::move(suelta);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento desvinculado"));
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
     cargando = false;
 }
@@ -247,26 +231,22 @@ QCoro::Task<> CrmServicioDetalleController::eliminarMaterial(CrmServicioMaterial
     if (!exigirEditable()) co_return;
     const auto s = servicio.value();
     if (!s || !s->idServicio || !m.idMaterial) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     cargando = true;
     std::optional<QString> falla;
     try {
         auto oculta = crm_.ocultarMaterial(*s->idServicio, *m.idMaterial);
         co_await std::move(oculta);
-        if (!yo) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("Material"), *falla);
     cargando = false;
 }
 
 QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVenta) {
     if (idVenta <= 0) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     cargando = true;
     std::optional<QString> falla;
     try {
@@ -277,15 +257,14 @@ QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVe
         };
         auto conOverlay = conOverlayCargaSimple(leer, QStringLiteral(u"Cargando documento…"));
         VentaTicket ticket = co_await std::move(conOverlay);
-        if (!yo) co_return;
         auto pdf = abrirPdfDocumento(std::move(ticket));
         co_await std::move(pdf);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo generar el PDF");
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::banner(QStringLiteral("PDF"), *falla);
     cargando = false;
 }

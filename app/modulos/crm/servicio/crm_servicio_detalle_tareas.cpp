@@ -35,19 +35,18 @@ QCoro::Task<> CrmServicioDetalleController::cargarTareasVinculadas() {
     const auto s = servicio.value();
     const qint64 id = s && s->idServicio ? *s->idServicio : idServicio;
     if (id <= 0) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     cargandoTareas = true;
     try {
         FiltrosTareasCrm f;
         f.idServicio = id;
         auto lectura = crm_.listarTareas(f);
         QList<CrmTarea> lista = co_await std::move(lectura);
-        if (!yo) co_return;
         tareasVinculadas = std::move(lista);
     } catch (...) {
+        relanzarSiCierre();
         // Sin aviso: la tarjeta se queda con lo que tenía.
     }
-    if (yo) cargandoTareas = false;
+    cargandoTareas = false;
 }
 
 QCoro::Task<> CrmServicioDetalleController::crearTareaDesdeHoja() {
@@ -55,7 +54,6 @@ QCoro::Task<> CrmServicioDetalleController::crearTareaDesdeHoja() {
     if (!s || !s->idServicio) co_return;
     QWidget* vista = contextoDialogos ? contextoDialogos() : nullptr;
     if (!vista) co_return;
-    QPointer<CrmServicioDetalleController> yo(this);
     if (formularioTarea) {
         auto espera = formularioTarea(*s->idServicio, s->titulo);
         co_await std::move(espera);
@@ -66,14 +64,13 @@ QCoro::Task<> CrmServicioDetalleController::crearTareaDesdeHoja() {
         auto espera = mostrarFormularioTareaCrm(vista, o);
         co_await std::move(espera);
     }
-    if (yo) co_await cargarTareasVinculadas();
+    co_await cargarTareasVinculadas();
 }
 
 QCoro::Task<> CrmServicioDetalleController::abrirDetalleTarea(CrmTarea tarea) {
-    QPointer<CrmServicioDetalleController> yo(this);
     auto detalle = detalleTarea ? detalleTarea(std::move(tarea)) : mostrarDetalleTareaCrm(std::move(tarea));
     co_await std::move(detalle);
-    if (yo) co_await cargarTareasVinculadas();
+    co_await cargarTareasVinculadas();
 }
 
 TarjetaTareasVinculadas::TarjetaTareasVinculadas(CrmServicioDetalleController& controlador, QWidget* parent)

@@ -139,19 +139,16 @@ void VisorEvidenciaConObservacion::mostrarIcono_(const char* nombre) {
 }
 
 QCoro::Task<> VisorEvidenciaConObservacion::cargarFoto_(QString url) {
-    QPointer<VisorEvidenciaConObservacion> yo(this);
     std::optional<QByteArray> bytes;
     if (acciones_.descargar) {
         auto descarga = acciones_.descargar(url);
         bytes = co_await std::move(descarga);
-        if (!yo) co_return;
     }
     QImage imagen;
     if (bytes && !bytes->isEmpty()) {
         auto decodificar = [b = *bytes] { return QImage::fromData(b); };
         auto enFondo = enSegundoPlano(std::move(decodificar));
         imagen = co_await std::move(enFondo);
-        if (!yo) co_return;
     }
     if (imagen.isNull()) {
         // La consulta de la dirección es el acceso a la foto: no va al diagnóstico.
@@ -166,7 +163,6 @@ QCoro::Task<> VisorEvidenciaConObservacion::cargarFoto_(QString url) {
 
 QCoro::Task<> VisorEvidenciaConObservacion::guardar_() {
     if (guardando_ || !acciones_.guardar) co_return;
-    QPointer<VisorEvidenciaConObservacion> yo(this);
     guardando_ = true;
     botonGuardar_->setEnabled(false);
     botonGuardar_->setIcon(QIcon());
@@ -174,7 +170,6 @@ QCoro::Task<> VisorEvidenciaConObservacion::guardar_() {
     const QString texto = observacion_->toPlainText();
     auto envio = acciones_.guardar(texto);
     const bool ok = co_await std::move(envio);
-    if (!yo) co_return;
     guardando_ = false;
     giro_->hide();
     botonGuardar_->setIcon(iconoMaterial(QStringLiteral("save"), AppTheme::actual().colores.primary, 18));

@@ -150,7 +150,6 @@ void CrmTareasController::onClose() {
 }
 
 QCoro::Task<> CrmTareasController::cargar() {
-    QPointer<CrmTareasController> yo(this);
     const int mia = ++secuenciaCarga_;
     cargando = true;
     error = QString();
@@ -165,6 +164,7 @@ QCoro::Task<> CrmTareasController::cargar() {
                 auto r = crm.reconciliarTareas();
                 co_await std::move(r);
             } catch (...) {
+                relanzarSiCierre();
             }
         }(crm_),
         kOrigenTareasCtl);
@@ -176,7 +176,6 @@ QCoro::Task<> CrmTareasController::cargar() {
         if (pestana == 2) {
             auto lectura = crm_.listarTareasProgramadas();
             TareasProgramadasCrm r = co_await std::move(lectura);
-            if (!yo) co_return;
             if (mia == secuenciaCarga_) series = r.series;
             lista = std::move(r.items);
         } else {
@@ -197,15 +196,15 @@ QCoro::Task<> CrmTareasController::cargar() {
             }
             auto lectura = crm_.listarTareas(f);
             lista = co_await std::move(lectura);
-            if (!yo) co_return;
         }
         if (mia != secuenciaCarga_) co_return;
         tareas = std::move(lista);
         lanzar(flushColaCompletar_(), kOrigenTareasCtl);
     } catch (...) {
+        relanzarSiCierre();
         falla = mensajeError_(std::current_exception());
     }
-    if (!yo || mia != secuenciaCarga_) co_return;
+    if (mia != secuenciaCarga_) co_return;
     if (falla) error = *falla;
     cargando = false;
 }
@@ -221,15 +220,15 @@ void CrmTareasController::filtrarEquipo(std::optional<qint64> idUsuario) {
 }
 
 QCoro::Task<> CrmTareasController::cargarEmpleadosEquipo_() {
-    QPointer<CrmTareasController> yo(this);
     auto* usuarios = buscarSiExiste<ApiUsuariosService>();
     if (!usuarios) co_return;
     try {
         auto lectura = usuarios->listarUsuarios(std::nullopt, false);
         QList<UsuarioAdmin> lista = co_await std::move(lectura);
-        if (yo) empleados = std::move(lista);
+        empleados = std::move(lista);
     } catch (...) {
-        if (yo) empleados = QList<UsuarioAdmin>{};
+        relanzarSiCierre();
+        empleados = QList<UsuarioAdmin>{};
     }
 }
 
@@ -245,7 +244,6 @@ void CrmTareasController::quitarDeLista_(qint64 idTarea) {
 
 QCoro::Task<> CrmTareasController::liquidar(CrmTarea tarea) {
     if (!tarea.idTarea) co_return;
-    QPointer<CrmTareasController> yo(this);
     const qint64 id = *tarea.idTarea;
     const QDateTime momento = ahora();
     if (!hayRed()) {
@@ -266,35 +264,32 @@ QCoro::Task<> CrmTareasController::liquidar(CrmTarea tarea) {
         }
         encolar = true;
     } catch (...) {
+        relanzarSiCierre();
         encolar = true;
     }
     if (encolar) {
         ColaCompletarTareas::encolar(id, momento);
-        if (yo) quitarDeLista_(id);
+        quitarDeLista_(id);
         AppSnackbar::banner(QStringLiteral("Guardado local"),
                             QStringLiteral(u"Se sincronizará al volver la red"));
         co_return;
     }
-    if (yo) co_await cargar();
+    co_await cargar();
 }
 
 QCoro::Task<> CrmTareasController::posponer(qint64 idTarea, QString destino) {
-    QPointer<CrmTareasController> yo(this);
     auto envio = crm_.posponerTarea(idTarea, destino, QString(), QString());
     co_await std::move(envio);
-    if (!yo) co_return;
     co_await cargar();
     AppSnackbar::banner(kTareaCtl, destino == u"hoy" ? QStringLiteral("Reprogramada para hoy")
                                                      : QStringLiteral(u"Reprogramada para mañana"));
 }
 
 QCoro::Task<> CrmTareasController::reprogramarFechaHora(QDate fecha, QString horaHhMm, qint64 idTarea) {
-    QPointer<CrmTareasController> yo(this);
     const QString ymd = QString::number(fecha.year()) + u'-' + dosDigitosTarea(fecha.month()) + u'-' +
                         dosDigitosTarea(fecha.day());
     auto envio = crm_.posponerTarea(idTarea, QString(), ymd, horaHhMm);
     co_await std::move(envio);
-    if (!yo) co_return;
     co_await cargar();
     AppSnackbar::banner(kTareaCtl, QStringLiteral("Reprogramada para ") + dosDigitosTarea(fecha.day()) +
                                        u'/' + dosDigitosTarea(fecha.month()) + u'/' +
@@ -339,7 +334,6 @@ QCoro::Task<> CrmTareasController::crearRapida(DatosTareaCrm datos) {
         AppSnackbar::banner(kSinPermisoCtl, QStringLiteral("No puedes crear tareas"));
         co_return;
     }
-    QPointer<CrmTareasController> yo(this);
     if (!datos.idUsuarioAsignado) datos.idUsuarioAsignado = asignadoSesion_();
     const CrmTarea t = tareaDesdeDatos(datos);
     if (OfflineCrmOutbox::estaOffline() && OfflineCrmOutbox::puedeEncolar()) {
@@ -352,7 +346,7 @@ QCoro::Task<> CrmTareasController::crearRapida(DatosTareaCrm datos) {
     }
     auto envio = crm_.crearTarea(t);
     co_await std::move(envio);
-    if (yo) co_await cargar();
+    co_await cargar();
 }
 
 QCoro::Task<> CrmTareasController::crearSerie(DatosSerieTareaCrm datos) {
@@ -364,7 +358,6 @@ QCoro::Task<> CrmTareasController::crearSerie(DatosSerieTareaCrm datos) {
         AppSnackbar::banner(kTareaCtl, QStringLiteral(u"Elige al menos un día de la semana"));
         co_return;
     }
-    QPointer<CrmTareasController> yo(this);
     if (!datos.idUsuarioAsignado) datos.idUsuarioAsignado = asignadoSesion_();
     const Json serie = jsonSerieNuevaTarea(datos);
     const QString hora = horaAmPmDesdeHhMm(datos.horaRecordatorio);
@@ -378,7 +371,6 @@ QCoro::Task<> CrmTareasController::crearSerie(DatosSerieTareaCrm datos) {
     }
     auto envio = crm_.crearSerieTarea(serie);
     co_await std::move(envio);
-    if (!yo) co_return;
     co_await cargar();
     AppSnackbar::banner(QStringLiteral("Tarea recurrente"),
                         QStringLiteral(u"Se repetirá los días elegidos a las ") + hora);
@@ -391,7 +383,6 @@ QCoro::Task<> CrmTareasController::actualizarCompleta(qint64 idTarea, DatosTarea
         AppSnackbar::banner(kSinPermisoCtl, QStringLiteral("No puedes editar esta tarea"));
         co_return;
     }
-    QPointer<CrmTareasController> yo(this);
     if (limpiarUbicacion) {
         datos.latitud.reset();
         datos.longitud.reset();
@@ -407,7 +398,6 @@ QCoro::Task<> CrmTareasController::actualizarCompleta(qint64 idTarea, DatosTarea
     }
     auto envio = crm_.actualizarTarea(t);
     co_await std::move(envio);
-    if (!yo) co_return;
     co_await cargar();
     AppSnackbar::banner(kTareaCtl, QStringLiteral("Tarea actualizada"));
 }
@@ -428,7 +418,6 @@ QCoro::Task<> CrmTareasController::editarSerie(qint64 idSerie, DatosSerieTareaCr
         AppSnackbar::banner(kSerieCtl, QStringLiteral(u"Elige al menos un día"));
         co_return;
     }
-    QPointer<CrmTareasController> yo(this);
     Json j = Json::object();
     j["titulo"] = titulo;
     j["descripcion"] = datos.descripcion;
@@ -441,10 +430,10 @@ QCoro::Task<> CrmTareasController::editarSerie(qint64 idSerie, DatosSerieTareaCr
     try {
         auto envio = crm_.actualizarSerieTarea(idSerie, std::move(j));
         co_await std::move(envio);
-        if (!yo) co_return;
         co_await cargar();
         AppSnackbar::banner(kSerieCtl, QStringLiteral("Serie actualizada"));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(kSerieCtl, mensajeError_(std::current_exception()));
     }
 }
@@ -455,14 +444,13 @@ QCoro::Task<> CrmTareasController::desactivarSerie(qint64 idSerie) {
         AppSnackbar::banner(kSinPermisoCtl, QStringLiteral("No puedes desactivar series"));
         co_return;
     }
-    QPointer<CrmTareasController> yo(this);
     try {
         auto envio = crm_.desactivarSerieTarea(idSerie);
         co_await std::move(envio);
-        if (!yo) co_return;
         co_await cargar();
         AppSnackbar::banner(kSerieCtl, QStringLiteral(u"Serie desactivada (ya no se repetirá)"));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(kSerieCtl, mensajeError_(std::current_exception()));
     }
 }

@@ -516,7 +516,6 @@ void DetalleTareaCuerpo::redibujar_() {
 }
 
 QCoro::Task<> DetalleTareaCuerpo::cargar() {
-    QPointer<DetalleTareaCuerpo> yo(this);
     cargando_ = true;
     error_.clear();
     redibujar_();
@@ -524,12 +523,11 @@ QCoro::Task<> DetalleTareaCuerpo::cargar() {
     try {
         auto lectura = ctrl_().crm().obtenerTarea(id_);
         CrmTarea leida = co_await std::move(lectura);
-        if (!yo) co_return;
         cargada_ = std::move(leida);
     } catch (...) {
+        relanzarSiCierre();
         falla = textoDeFallaTarea(std::current_exception());
     }
-    if (!yo) co_return;
     if (falla) {
         cargada_ = inicial_;
         error_ = *falla;
@@ -541,22 +539,19 @@ QCoro::Task<> DetalleTareaCuerpo::cargar() {
 QCoro::Task<> DetalleTareaCuerpo::enviarNota() {
     const QString texto = nota_->toPlainText().trimmed();
     if (texto.isEmpty() || enviandoNota_) co_return;
-    QPointer<DetalleTareaCuerpo> yo(this);
     enviandoNota_ = true;
     redibujar_();
     std::optional<QString> falla;
     try {
         auto envio = ctrl_().agregarNota(id_, texto);
         co_await std::move(envio);
-        if (!yo) co_return;
         nota_->clear();
         co_await cargar();
-        if (!yo) co_return;
         AppSnackbar::desdeContexto(this, QStringLiteral("Nota agregada"), QStringLiteral("Nota"));
     } catch (...) {
+        relanzarSiCierre();
         falla = textoDeFallaTarea(std::current_exception());
     }
-    if (!yo) co_return;
     if (falla) AppSnackbar::desdeContexto(this, *falla, QStringLiteral("Nota"));
     enviandoNota_ = false;
     redibujar_();
@@ -577,18 +572,16 @@ QCoro::Task<bool> confirmarLiquidarTarea(CrmTarea tarea, QWidget* contexto) {
 
 QCoro::Task<> DetalleTareaCuerpo::liquidar() {
     if (ocupado_) co_return;
-    QPointer<DetalleTareaCuerpo> yo(this);
     const CrmTarea t = tareaActual();
     auto pregunta = confirmar(QStringLiteral("Liquidar tarea"), mensajeConfirmarLiquidarTarea(t.titulo),
                               QStringLiteral("Liquidar"));
-    if (!co_await std::move(pregunta) || !yo) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     auto envio = enviarYCerrar_([this, t] { return ctrl_().liquidar(t); });
     co_await std::move(envio);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
     if (ocupado_) co_return;
-    QPointer<DetalleTareaCuerpo> yo(this);
     const CrmTarea t = tareaActual();
     const bool hoy = destino == u"hoy";
     auto pregunta = hoy ? confirmar(QStringLiteral("Dejar pendiente hoy"),
@@ -599,14 +592,13 @@ QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
                                     QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) +
                                         QStringLiteral(u" para mañana?"),
                                     QStringLiteral(u"Para mañana"));
-    if (!co_await std::move(pregunta) || !yo) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     auto envio = enviarYCerrar_([this, destino] { return ctrl_().posponer(id_, destino); });
     co_await std::move(envio);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
     if (ocupado_) co_return;
-    QPointer<DetalleTareaCuerpo> yo(this);
     const CrmTarea t = tareaActual();
     const QDate hoy = ahora().date();
     QDate inicial = t.fechaProgramada ? t.fechaProgramada->date() : hoy;
@@ -614,17 +606,17 @@ QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
     auto pedirDia = SelectoresTarea::actuales().fecha(
         ventanaParaOverlay(this), QStringLiteral("Nueva fecha de la tarea"), hoy, inicial, hoy.addDays(1825));
     const std::optional<QDate> dia = co_await std::move(pedirDia);
-    if (!yo || !dia) co_return;
+    if (!dia) co_return;
     auto pedirHora = SelectoresTarea::actuales().hora(
         ventanaParaOverlay(this), QStringLiteral("Hora del recordatorio"), horaDesdeTarea_(t));
     const std::optional<QTime> hora = co_await std::move(pedirHora);
-    if (!yo || !hora) co_return;
+    if (!hora) co_return;
     auto pregunta = confirmar(QStringLiteral("Reprogramar tarea"),
                               QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) +
                                   QStringLiteral(" al ") + fechaCortaTarea(*dia) + QStringLiteral(" a las ") +
                                   formatearHoraAmPm(*hora) + QStringLiteral("?"),
                               QStringLiteral("Reprogramar"));
-    if (!co_await std::move(pregunta) || !yo) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     const QDate fecha = *dia;
     const QString hhmm = formatearHoraHhMm(*hora);
     auto envio =
@@ -633,7 +625,6 @@ QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
 }
 
 QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> envio) {
-    QPointer<DetalleTareaCuerpo> yo(this);
     ocupado_ = true;
     redibujar_();
     std::optional<QString> falla;
@@ -641,9 +632,9 @@ QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> 
         auto enCurso = envio();
         co_await std::move(enCurso);
     } catch (...) {
+        relanzarSiCierre();
         falla = textoDeFallaTarea(std::current_exception());
     }
-    if (!yo) co_return;
     if (!falla) {
         if (cerrar) cerrar();
         co_return;
@@ -654,26 +645,23 @@ QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> 
 }
 
 QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
-    QPointer<DetalleTareaCuerpo> yo(this);
     QList<CrmServicio> hojas;
     try {
         auto lectura = hojasParaVincularTarea(ctrl_().crm(), true);
         hojas = co_await std::move(lectura);
     } catch (...) {
-        if (yo)
-            AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
+        relanzarSiCierre();
+        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
                                        QStringLiteral("Hojas"));
         co_return;
     }
-    if (!yo) co_return;
     auto eleccion = elegirHoja(hojas);
     const std::optional<qint64> elegida = co_await std::move(eleccion);
-    if (!yo || !elegida) co_return;
+    if (!elegida) co_return;
     const std::optional<qint64> id = *elegida > 0 ? elegida : std::nullopt;
     try {
         auto envio = ctrl_().crm().vincularTareaServicio(id_, id);
         CrmTarea t = co_await std::move(envio);
-        if (!yo) co_return;
         cargada_ = std::move(t);
         redibujar_();
         AppSnackbar::desdeContexto(this,
@@ -681,8 +669,8 @@ QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
                                       : QStringLiteral("Desvinculada"),
                                    QStringLiteral("Hoja"));
     } catch (...) {
-        if (yo)
-            AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
+        relanzarSiCierre();
+        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
                                        QStringLiteral("Hoja"));
     }
 }

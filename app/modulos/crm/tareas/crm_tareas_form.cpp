@@ -378,7 +378,6 @@ void FormularioTareaCrm::cambiarLimite(int limite) {
 }
 
 QCoro::Task<> FormularioTareaCrm::activarUbicacion(bool encender) {
-    QPointer<FormularioTareaCrm> yo(this);
     const int pedido = ++pedidoPosicion_;
     if (!encender) {
         ubicacion_ = false;
@@ -398,9 +397,10 @@ QCoro::Task<> FormularioTareaCrm::activarUbicacion(bool encender) {
         auto pedir = posicionDispositivo();
         p = co_await std::move(pedir);
     } catch (...) {
+        relanzarSiCierre();
         co_return;
     }
-    if (!yo || !p || !ubicacion_ || pedido != pedidoPosicion_) co_return;
+    if (!p || !ubicacion_ || pedido != pedidoPosicion_) co_return;
     latitud_ = p->first;
     longitud_ = p->second;
     lugar_ = QStringLiteral(u"Mi ubicación · ") + coordenadasTarea(latitud_, longitud_);
@@ -408,42 +408,38 @@ QCoro::Task<> FormularioTareaCrm::activarUbicacion(bool encender) {
 }
 
 QCoro::Task<> FormularioTareaCrm::elegirHora() {
-    QPointer<FormularioTareaCrm> yo(this);
     auto pedir =
         SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora de la tarea"), hora_);
     const std::optional<QTime> h = co_await std::move(pedir);
-    if (!yo || !h) co_return;
+    if (!h) co_return;
     hora_ = QTime(h->hour(), h->minute());
     redibujar_();
 }
 
 QCoro::Task<> FormularioTareaCrm::elegirFechaEspecifica() {
-    QPointer<FormularioTareaCrm> yo(this);
     const QDate hoyF = ahora().date();
     auto pedir =
         SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral("Fecha de la tarea"), hoyF,
                                           fecha_ < hoyF ? hoyF : fecha_, hoyF.addDays(1825));
     const std::optional<QDate> d = co_await std::move(pedir);
-    if (!yo || !d) co_return;
+    if (!d) co_return;
     fecha_ = *d;
     redibujar_();
 }
 
 QCoro::Task<> FormularioTareaCrm::elegirFechaFin() {
-    QPointer<FormularioTareaCrm> yo(this);
     const QDate hoyF = ahora().date();
     auto pedir =
         SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral(u"Hasta cuándo se repite"),
                                           hoyF, fechaFin_, hoyF.addDays(1825));
     const std::optional<QDate> d = co_await std::move(pedir);
-    if (!yo || !d) co_return;
+    if (!d) co_return;
     fechaFin_ = *d;
     redibujar_();
 }
 
 QCoro::Task<> FormularioTareaCrm::guardar() {
     if (guardando_) co_return;
-    QPointer<FormularioTareaCrm> yo(this);
     const QString titulo = titulo_->text().trimmed();
     if (titulo.isEmpty()) {
         AppSnackbar::banner(kTareaForm, QStringLiteral(u"El título es obligatorio"));
@@ -522,9 +518,9 @@ QCoro::Task<> FormularioTareaCrm::guardar() {
     } catch (const ErrorHttp& e) {
         falla = mensajeUsuarioDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo guardar la tarea");
     }
-    if (!yo) co_return;
     if (falla) {
         AppSnackbar::banner(kTareaForm, *falla);
         guardando_ = false;

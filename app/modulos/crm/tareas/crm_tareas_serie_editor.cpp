@@ -184,30 +184,27 @@ void FormularioEditarSerie::cambiarModo(int modo) {
 }
 
 QCoro::Task<> FormularioEditarSerie::elegirHora() {
-    QPointer<FormularioEditarSerie> yo(this);
     auto pedir =
         SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora de la serie"), hora_);
     const std::optional<QTime> h = co_await std::move(pedir);
-    if (!yo || !h) co_return;
+    if (!h) co_return;
     hora_ = QTime(h->hour(), h->minute());
     redibujar_();
 }
 
 QCoro::Task<> FormularioEditarSerie::elegirFechaFin() {
-    QPointer<FormularioEditarSerie> yo(this);
     const QDateTime ya = ahora();
     auto pedir =
         SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral(u"Hasta cuándo se repite"),
                                           ya.date(), fechaFin_, ya.addSecs(157680000).date());
     const std::optional<QDate> d = co_await std::move(pedir);
-    if (!yo || !d) co_return;
+    if (!d) co_return;
     fechaFin_ = *d;
     redibujar_();
 }
 
 QCoro::Task<> FormularioEditarSerie::guardar() {
     if (guardando_) co_return;
-    QPointer<FormularioEditarSerie> yo(this);
     const QString titulo = titulo_->text().trimmed();
     if (titulo.isEmpty()) {
         AppSnackbar::banner(kSerieEditor, QStringLiteral(u"El título es obligatorio"));
@@ -245,22 +242,22 @@ QCoro::Task<> FormularioEditarSerie::guardar() {
         auto espera = c_.editarSerie(idSerie_, std::move(d));
         co_await std::move(espera);
     } catch (...) {
-        if (yo) {
+        relanzarSiCierre();
+        {
             guardando_ = false;
             redibujar_();
         }
         co_return;
     }
-    if (yo && cerrar) cerrar();
+    if (cerrar) cerrar();
 }
 
 QCoro::Task<> FormularioEditarSerie::desactivar() {
-    QPointer<FormularioEditarSerie> yo(this);
     auto pregunta = confirmarDesactivar();
-    if (!co_await std::move(pregunta) || !yo) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     auto espera = c_.desactivarSerie(idSerie_);
     co_await std::move(espera);
-    if (yo && cerrar) cerrar();
+    if (cerrar) cerrar();
 }
 
 QCoro::Task<> mostrarEditarSerieCrm(QWidget* contexto, CrmTareasController& c, Json serie) {

@@ -365,11 +365,9 @@ EditorAnotacionEvidencia::EditorAnotacionEvidencia(QByteArray bytes, std::functi
 }
 
 QCoro::Task<> EditorAnotacionEvidencia::cargar_(QByteArray bytes) {
-    QPointer<EditorAnotacionEvidencia> yo(this);
     auto decodificar = [b = std::move(bytes)] { return QImage::fromData(b); };
     auto enFondo = enSegundoPlano(std::move(decodificar));
     QImage img = co_await std::move(enFondo);
-    if (!yo) co_return;
     foto_ = std::move(img);
     if (!foto_.isNull()) pila_->setCurrentWidget(lienzo_);
     actualizar_();
@@ -487,7 +485,6 @@ QCoro::Task<> EditorAnotacionEvidencia::aplicarRecorte() {
         aviso_(QStringLiteral("Recorte"), QStringLiteral(u"Arrastra un área más grande para recortar"));
         co_return;
     }
-    QPointer<EditorAnotacionEvidencia> yo(this);
     recortando_ = true;
     actualizar_();
     // La foto y los trazos, sin la sombra ni el marco del área: solo se ven en pantalla.
@@ -505,7 +502,6 @@ QCoro::Task<> EditorAnotacionEvidencia::aplicarRecorte() {
     };
     auto enFondo = enSegundoPlano(std::move(cortar));
     QImage cortada = co_await std::move(enFondo);
-    if (!yo) co_return;
     recortando_ = false;
     if (cortada.isNull()) {
         actualizar_();
@@ -524,13 +520,11 @@ QCoro::Task<> EditorAnotacionEvidencia::aplicarRecorte() {
 
 QCoro::Task<> EditorAnotacionEvidencia::usar() {
     if (guardando_ || foto_.isNull()) co_return;
-    QPointer<EditorAnotacionEvidencia> yo(this);
     guardando_ = true;
     actualizar_();
     auto exportar = [foto = foto_, trazos = trazos_] { return exportarAnotacionJpeg(foto, trazos); };
     auto enFondo = enSegundoPlano(std::move(exportar));
     const QByteArray jpeg = co_await std::move(enFondo);
-    if (!yo) co_return;
     if (jpeg.isEmpty()) {
         guardando_ = false;
         actualizar_();

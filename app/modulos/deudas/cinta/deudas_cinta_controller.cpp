@@ -116,7 +116,6 @@ DeudasCintaController::Cambio DeudasCintaController::cambioRenombrarGrupo_(const
 }
 
 QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* contexto) {
-    QPointer<DeudasCintaController> yo(this);
     const QDateTime ahora = Reloj::actual().ahora();
     const int anio = ahora.toLocalTime().date().year();
     const QDate minimo(anio - 1, 1, 1);
@@ -128,7 +127,7 @@ QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* c
         dialogos.fecha(contexto, minimo, maximo, inicial,
                        QStringLiteral(u"Fecha de pago de «") + grupo.nombreGrupo + QStringLiteral(u"»"));
     const std::optional<QDate> dia = co_await std::move(espera6);
-    if (!dia || !yo || cerrado()) co_return;
+    if (!dia || cerrado()) co_return;
     const qint64 idCuenta = grupo.idCuentaCxp;
     const QString texto = dia->toString(QStringLiteral("yyyy-MM-dd"));
     auto espera7 =
@@ -201,13 +200,12 @@ QCoro::Task<> DeudasCintaController::abonar() {
 
 QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {
     if (!renglon.idPago) co_return;
-    QPointer<DeudasCintaController> yo(this);
     auto espera16 =
         preguntas.confirmar(QStringLiteral("Anular abono"),
                             QStringLiteral("El abono de ") + formatoMoneda(std::fabs(renglon.monto)) +
                                 QStringLiteral(u" se revierte y la deuda vuelve a subir. ¿Continuar?"));
     const bool si = co_await std::move(espera16);
-    if (!si || !yo || cerrado()) co_return;
+    if (!si || cerrado()) co_return;
     const qint64 idPago = *renglon.idPago;
     auto espera17 =
         ejecutar_([this, idPago] { return api_.anularPago(idPago); }, QStringLiteral("Abono anulado"));

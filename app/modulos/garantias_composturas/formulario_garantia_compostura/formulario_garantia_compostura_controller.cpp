@@ -80,25 +80,22 @@ void FormularioGarantiaComposturaController::leerArgumentos_(const QVariant& arg
 }
 
 QCoro::Task<> FormularioGarantiaComposturaController::cargarCatalogos_() {
-    QPointer<FormularioGarantiaComposturaController> yo(this);
     try {
         auto pProveedores = apiProveedores_.obtenerProveedores();
         QList<Proveedor> leidos = co_await std::move(pProveedores);
-        if (!yo || yo->cerrado()) co_return;
         proveedores = std::move(leidos);
         auto pClientes = apiClientes_.obtenerClientes();
         QList<Cliente> leidosClientes = co_await std::move(pClientes);
-        if (!yo || yo->cerrado()) co_return;
         clientes = std::move(leidosClientes);
     } catch (...) {
-        if (yo && !yo->cerrado())
+        relanzarSiCierre();
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Aviso"),
                                 QStringLiteral("No se pudieron cargar proveedores/clientes"));
     }
 }
 
 QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 idEnvio) {
-    QPointer<FormularioGarantiaComposturaController> yo(this);
     cargando = true;
     std::optional<GarantiaCompostura> leido;
     std::optional<QString> falla;
@@ -108,10 +105,9 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
     } catch (const ErrorHttp& e) {
         falla = textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
     } catch (...) {
-        if (yo) yo->cargando = false;
+        cargando = false;
         throw;
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = false;
     if (falla) {
         AppSnackbar::banner(QStringLiteral("Error"), *falla);
@@ -136,11 +132,10 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
 
 QCoro::Task<> FormularioGarantiaComposturaController::elegirFecha(QProperty<std::optional<QDate>>& valor,
                                                                   QString textoAyuda) {
-    QPointer<FormularioGarantiaComposturaController> yo(this);
     const QDate inicial = valor.value().value_or(ahora().date());
     auto pedido = pedirFecha(inicial, std::move(textoAyuda));
     const std::optional<QDate> elegida = co_await std::move(pedido);
-    if (yo && !yo->cerrado() && elegida) valor = *elegida;
+    if (!cerrado() && elegida) valor = *elegida;
 }
 
 GarantiaCompostura FormularioGarantiaComposturaController::armarModelo_() const {
@@ -198,7 +193,6 @@ QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
         AppSnackbar::banner(QStringLiteral(u"Validación"), *falla);
         co_return;
     }
-    QPointer<FormularioGarantiaComposturaController> yo(this);
     cargando = true;
     const bool creando = !id;
     TextosFallaGuardado textosFalla;
@@ -215,7 +209,6 @@ QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
         },
         std::move(textosFalla));
     const DesenlaceGuardado desenlace = co_await std::move(espera);
-    if (!yo || yo->cerrado()) co_return;
     cargando = false;
     // Guardado para subirse después, el formulario cierra igual que tras guardar.
     if (!avisarDesenlaceGuardado(desenlace, creando ? QStringLiteral("Registro creado")

@@ -61,7 +61,6 @@ bool ListarGarantiasComposturasController::puedeMutar() const {
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::cargar() {
-    QPointer<ListarGarantiasComposturasController> yo(this);
     const quint64 carga = ++cargaVigente_;
     ++cargasEnCurso_;
     cargando = true;
@@ -77,9 +76,9 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
     } catch (const ErrorHttp& e) {
         falla = textoCuerpoODescripcion(e, kSinTextoFallaListaGarantias);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral(u"No se pudo cargar garantías/composturas");
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = --cargasEnCurso_ > 0;
     // La respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
     if (carga != cargaVigente_) co_return;
@@ -91,7 +90,6 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
 
 QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura registro) {
     if (!registro.idGarantiaCompostura || !puedeMutar()) co_return;
-    QPointer<ListarGarantiasComposturasController> yo(this);
     try {
         auto peticion = api_.ocultar(*registro.idGarantiaCompostura);
         co_await std::move(peticion);
@@ -104,24 +102,21 @@ QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura r
         }
         co_return;
     }
-    if (!yo || yo->cerrado()) co_return;
     AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Registro ocultado"));
     co_await cargar();
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::irAEditar(GarantiaCompostura registro) {
     if (!puedeMutar() || !registro.idGarantiaCompostura) co_return;
-    QPointer<ListarGarantiasComposturasController> yo(this);
     auto espera = abrirFormulario(QVariantMap{{QStringLiteral("id"), *registro.idGarantiaCompostura}});
     co_await std::move(espera);
-    if (yo && !yo->cerrado()) co_await yo->cargar();
+    if (!cerrado()) co_await cargar();
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::irAAgregar() {
-    QPointer<ListarGarantiasComposturasController> yo(this);
     auto espera = abrirFormulario(QVariant());
     co_await std::move(espera);
-    if (yo && !yo->cerrado()) co_await yo->cargar();
+    if (!cerrado()) co_await cargar();
 }
 
 void ListarGarantiasComposturasController::cambiarTipo(const QString& tipo) {

@@ -100,7 +100,6 @@ void AgregarLicenciaController::leerArgumentos_(const QVariant& argumentos) {
 }
 
 QCoro::Task<> AgregarLicenciaController::cargarExistente_(qint64 id) {
-    QPointer<AgregarLicenciaController> yo(this);
     cargando = true;
     std::optional<Licencia> leida;
     std::optional<QString> falla;
@@ -110,9 +109,9 @@ QCoro::Task<> AgregarLicenciaController::cargarExistente_(qint64 id) {
     } catch (const ErrorHttp& e) {
         falla = textoCuerpoODescripcion(e, QStringLiteral("Error"));
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo cargar la licencia");
     }
-    if (!yo || yo->cerrado()) co_return;
     if (leida) {
         const Licencia& l = *leida;
         tipo = l.tipo;
@@ -173,14 +172,13 @@ QProperty<std::optional<QDate>>& AgregarLicenciaController::fecha(CampoFecha cam
 }
 
 QCoro::Task<> AgregarLicenciaController::elegirFecha(CampoFecha campo) {
-    QPointer<AgregarLicenciaController> yo(this);
     static const QStringList ayudas = {QStringLiteral("Fecha de compra"),
                                        QStringLiteral(u"Fecha de activación"),
                                        QStringLiteral("Fecha de vencimiento")};
     const QDate inicial = fecha(campo).value().value_or(ahora().date());
     auto pedido = pedirFecha(inicial, ayudas.value(static_cast<int>(campo)));
     const std::optional<QDate> elegida = co_await std::move(pedido);
-    if (!yo || yo->cerrado() || !elegida) co_return;
+    if (!elegida) co_return;
     fecha(campo) = elegida;
 }
 
@@ -289,7 +287,6 @@ QCoro::Task<> AgregarLicenciaController::guardar() {
     if (!creando) l.idCliente = idClienteCargado_;
     l.asignaciones = asientos;
 
-    QPointer<AgregarLicenciaController> yo(this);
     guardando = true;
     TextosFallaGuardado textosFalla;
     textosFalla.deErrorHttp = falloDeGuardado;
@@ -301,7 +298,6 @@ QCoro::Task<> AgregarLicenciaController::guardar() {
         },
         std::move(textosFalla));
     const DesenlaceGuardado desenlace = co_await std::move(espera);
-    if (!yo || yo->cerrado()) co_return;
     guardando = false;
     // Guardada para subirse después, se sigue igual que tras guardar.
     if (!avisarDesenlaceGuardado(desenlace, creando ? QStringLiteral("Licencia creada")

@@ -111,7 +111,6 @@ bool ListarLicenciasController::puedeEditar() {
 }
 
 QCoro::Task<> ListarLicenciasController::cargar() {
-    QPointer<ListarLicenciasController> yo(this);
     const quint64 carga = ++cargaVigente_;
     ++cargasEnCurso_;
     cargando = true;
@@ -129,9 +128,9 @@ QCoro::Task<> ListarLicenciasController::cargar() {
     } catch (const ErrorHttp& e) {
         falla = textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo cargar la lista de licencias");
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = --cargasEnCurso_ > 0;
     // La respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
     if (carga != cargaVigente_) co_return;
@@ -142,21 +141,19 @@ QCoro::Task<> ListarLicenciasController::cargar() {
 }
 
 QCoro::Task<> ListarLicenciasController::cargarContadores() {
-    QPointer<ListarLicenciasController> yo(this);
     // Un solo intento y sin aviso: lo que no llegó conserva su número.
     try {
         auto peticionAlertas = api_.obtenerAlertas();
         LicenciaAlertas a = co_await std::move(peticionAlertas);
-        if (!yo || yo->cerrado()) co_return;
         alertas = a;
         FiltrosLicencias libres;
         libres.estado = kDisponible;
         libres.usada = QStringLiteral("N");
         auto peticionLibres = api_.listar(std::move(libres));
         const QList<Licencia> l = co_await std::move(peticionLibres);
-        if (!yo || yo->cerrado()) co_return;
         totalLibres = l.size();
     } catch (...) {
+        relanzarSiCierre();
     }
 }
 
@@ -233,7 +230,6 @@ void ListarLicenciasController::cambiarVencimiento(const QString& vencimiento) {
 QCoro::Task<> ListarLicenciasController::accion_(Licencia licencia, int cual) {
     if (!licencia.idLicencia) co_return;
     const qint64 id = *licencia.idLicencia;
-    QPointer<ListarLicenciasController> yo(this);
     const TextosAccion textos = textosAccion(cual);
     try {
         switch (cual) {
@@ -265,33 +261,31 @@ QCoro::Task<> ListarLicenciasController::accion_(Licencia licencia, int cual) {
             AppSnackbar::banner(QStringLiteral("Error"), textos.falla);
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), textos.falla);
         co_return;
     }
-    if (!yo || yo->cerrado()) co_return;
     AppSnackbar::banner(QStringLiteral("OK"), textos.exito);
     co_await cargar();
 }
 
 QCoro::Task<> ListarLicenciasController::ocultar(Licencia licencia) {
     if (!licencia.idLicencia) co_return;
-    QPointer<ListarLicenciasController> yo(this);
     auto pregunta = confirmar(QStringLiteral("Eliminar licencia"),
                               QStringLiteral(u"Se ocultará del listado (borrado lógico). ¿Continuar?"),
                               QStringLiteral("Ocultar"), false);
-    if (!co_await std::move(pregunta) || !yo || yo->cerrado()) co_return;
+    if (!co_await std::move(pregunta) || cerrado()) co_return;
     auto tarea = accion_(std::move(licencia), kOcultar);
     co_await std::move(tarea);
 }
 
 QCoro::Task<> ListarLicenciasController::eliminarPermanente(Licencia licencia) {
     if (!licencia.idLicencia) co_return;
-    QPointer<ListarLicenciasController> yo(this);
     auto pregunta = confirmar(QStringLiteral("Eliminar permanente"),
                               QStringLiteral(u"Se borrará de forma definitiva, incluyendo asignaciones. "
                                              u"¿Continuar?"),
                               QStringLiteral("Borrar"), true);
-    if (!co_await std::move(pregunta) || !yo || yo->cerrado()) co_return;
+    if (!co_await std::move(pregunta) || cerrado()) co_return;
     auto tarea = accion_(std::move(licencia), kEliminar);
     co_await std::move(tarea);
 }
@@ -308,17 +302,15 @@ QCoro::Task<> ListarLicenciasController::descartar(Licencia licencia) {
 
 QCoro::Task<> ListarLicenciasController::irAEditar(Licencia licencia) {
     if (!licencia.idLicencia) co_return;
-    QPointer<ListarLicenciasController> yo(this);
     auto espera = abrirFormulario(QVariantMap{{QStringLiteral("idLicencia"), *licencia.idLicencia}});
     co_await std::move(espera);
-    if (yo && !yo->cerrado()) co_await yo->cargar();
+    if (!cerrado()) co_await cargar();
 }
 
 QCoro::Task<> ListarLicenciasController::irAAgregar() {
-    QPointer<ListarLicenciasController> yo(this);
     auto espera = abrirFormulario(QVariant());
     co_await std::move(espera);
-    if (yo && !yo->cerrado()) co_await yo->cargar();
+    if (!cerrado()) co_await cargar();
 }
 
 QString ListarLicenciasController::textoParaCompartir(const Licencia& l) {

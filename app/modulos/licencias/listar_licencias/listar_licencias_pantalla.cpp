@@ -589,14 +589,13 @@ QWidget* ListarLicenciasPantalla::construirFiltros_() {
 }
 
 QCoro::Task<> ListarLicenciasPantalla::tocarChip_(ChipLicencia chip) {
-    QPointer<ListarLicenciasPantalla> yo(this);
     const QString actual = chip == ChipLicencia::tipo     ? c_.filtroTipo.value()
                            : chip == ChipLicencia::estado ? c_.filtroEstado.value()
                            : chip == ChipLicencia::uso    ? c_.filtroUsada.value()
                                                           : c_.filtroVencimiento.value();
     auto espera = elegirOpcion(chip, actual);
     const std::optional<QString> elegido = co_await std::move(espera);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     switch (chip) {
     case ChipLicencia::tipo:
         c_.cambiarTipo(*elegido);

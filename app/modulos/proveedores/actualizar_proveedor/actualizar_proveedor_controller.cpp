@@ -36,31 +36,27 @@ QCoro::Task<> ActualizarProveedorController::cargarListaProveedores() {
     else if (auto* nav = Navegador::actual())
         argumentos = nav->argumentos();
     if (const auto id = idProveedorDeArgumentos(argumentos)) idSeleccionado = *id;
-    QPointer<ActualizarProveedorController> yo(this);
     ocupado = true;
     try {
         auto peticion = api_.obtenerProveedores(false);
         QList<Proveedor> lista = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         proveedores = lista;
         if (!idSeleccionado.value() && !lista.isEmpty()) idSeleccionado = lista.first().idProveedor;
         if (const auto id = idSeleccionado.value()) co_await cargarProveedor(*id);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar proveedores"));
     }
-    if (yo) ocupado = false;
+    ocupado = false;
 }
 
 QCoro::Task<> ActualizarProveedorController::cargarProveedor(qint64 id) {
-    QPointer<ActualizarProveedorController> yo(this);
     ocupado = true;
     try {
         auto peticion = api_.obtenerProveedorPorId(id);
         const Proveedor p = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         campos.nombre.ponerTexto(p.nombreProveedor);
         campos.telefono.ponerTexto(p.telefonoProveedor);
         campos.direccion.ponerTexto(p.direccionProveedor);
@@ -69,12 +65,12 @@ QCoro::Task<> ActualizarProveedorController::cargarProveedor(qint64 id) {
         deudaCargada_ = QString::number(p.deudaProveedor, 'f', 2);
         campos.deuda.ponerTexto(deudaCargada_);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar proveedor"));
     }
-    if (yo) ocupado = false;
+    ocupado = false;
 }
 
 QCoro::Task<> ActualizarProveedorController::seleccionarProveedor(qint64 id) {
@@ -106,21 +102,17 @@ QCoro::Task<> ActualizarProveedorController::actualizarProveedor() {
         AppSnackbar::banner(revision.titulo, revision.mensaje);
         co_return;
     }
-    QPointer<ActualizarProveedorController> yo(this);
     ocupado = true;
     Proveedor proveedor = *revision.proveedor;
     proveedor.idProveedor = *id;
     bool cerrarAlFinal = false;
     try {
         proveedor.deudaProveedor = co_await deudaParaGuardar_(*id, proveedor.deudaProveedor);
-        if (!yo || yo->cerrado()) co_return;
         auto peticion = api_.actualizarProveedor(*id, proveedor);
         co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Proveedor actualizado"));
         cerrarAlFinal = true;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         if (const auto aviso = avisoGuardadoSinConexion(e)) {
             AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
             cerrarAlFinal = true;
@@ -128,9 +120,8 @@ QCoro::Task<> ActualizarProveedorController::actualizarProveedor() {
             AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
         }
     } catch (const std::exception& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (!yo) co_return;
     ocupado = false;
     if (cerrarAlFinal && cerrar) cerrar();
 }

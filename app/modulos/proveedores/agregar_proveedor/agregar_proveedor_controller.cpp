@@ -40,7 +40,6 @@ QCoro::Task<> AgregarProveedorController::guardarProveedor() {
         AppSnackbar::banner(revision.titulo, revision.mensaje);
         co_return;
     }
-    QPointer<AgregarProveedorController> yo(this);
     guardando = true;
     const Proveedor proveedor = *revision.proveedor;
     bool volver = false;
@@ -48,13 +47,11 @@ QCoro::Task<> AgregarProveedorController::guardarProveedor() {
     try {
         auto peticion = claves_.esperar(clave, api_.crearProveedor(proveedor, clave));
         const Proveedor creado = co_await peticion;
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Proveedor creado con id ") +
                                 (creado.idProveedor ? QString::number(*creado.idProveedor) : QString()));
         volver = true;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         // Guardado para cuando vuelva la red: el alta ya está hecha para el usuario, y otro
         // toque encolaría un segundo proveedor con otra clave.
         if (const auto aviso = avisoGuardadoSinConexion(e)) {
@@ -64,9 +61,8 @@ QCoro::Task<> AgregarProveedorController::guardarProveedor() {
             AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
         }
     } catch (const std::exception& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
-    if (!yo) co_return;
     guardando = false;
     if (volver) volverAlMenu_();
 }

@@ -56,22 +56,20 @@ void DeudaProveedorController::seleccionarPorId(qint64 id) {
 }
 
 QCoro::Task<> DeudaProveedorController::cargarProveedores() {
-    QPointer<DeudaProveedorController> yo(this);
     ocupado = true;
     try {
         auto peticion = api_.obtenerProveedores(false);
         QList<Proveedor> lista = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         proveedores = lista;
         if (const auto pendiente = std::exchange(idPendiente_, std::nullopt)) seleccionarPorId(*pendiente);
         // Un proveedor ya elegido se queda con su registro (el de la última escritura).
         if (!seleccionado.value() && !lista.isEmpty()) seleccionarProveedor(lista.first());
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::error(mensajeDesdeDio(e));
+        if (!cerrado()) AppSnackbar::error(mensajeDesdeDio(e));
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado()) AppSnackbar::error(QStringLiteral("No se pudo cargar proveedores"));
+        if (!cerrado()) AppSnackbar::error(QStringLiteral("No se pudo cargar proveedores"));
     }
-    if (yo) ocupado = false;
+    ocupado = false;
 }
 
 std::optional<qint64> DeudaProveedorController::idElegido_() const {
@@ -93,25 +91,22 @@ QCoro::Task<> DeudaProveedorController::ajustarDeuda() {
                            QStringLiteral("Validacion"));
         co_return;
     }
-    QPointer<DeudaProveedorController> yo(this);
     ocupado = true;
     try {
         auto peticion = api_.ajustarDeudaProveedor(*id, *deuda);
         const Proveedor respuesta = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         seleccionado = respuesta;
         co_await cargarProveedores();
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::exito(QStringLiteral("Deuda ajustada correctamente"));
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             if (const auto aviso = avisoGuardadoSinConexion(e))
                 AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
             else
                 AppSnackbar::error(mensajeDesdeDio(e));
         }
     }
-    if (yo) ocupado = false;
+    ocupado = false;
 }
 
 QCoro::Task<> DeudaProveedorController::registrarPago() {
@@ -123,7 +118,6 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
         AppSnackbar::error(QStringLiteral("montoPago debe ser > 0"), nullptr, QStringLiteral("Validacion"));
         co_return;
     }
-    QPointer<DeudaProveedorController> yo(this);
     ocupado = true;
     try {
         const QString clave =
@@ -131,14 +125,12 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
                               [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
         auto peticion = clavesPago_.esperar(clave, api_.registrarPagoProveedor(*id, *monto, clave));
         const Proveedor respuesta = co_await peticion;
-        if (!yo || yo->cerrado()) co_return;
         seleccionarProveedor(respuesta);
         montoPago.ponerTexto(QStringLiteral("0"));
         co_await cargarProveedores();
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::exito(QStringLiteral("Pago registrado"));
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             // El pago quedó en la cola: el campo vuelve a "0" para que otro toque no
             // encole un segundo pago con otra clave.
             if (const auto aviso = avisoGuardadoSinConexion(e)) {
@@ -149,7 +141,7 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
             }
         }
     }
-    if (yo) ocupado = false;
+    ocupado = false;
 }
 
 } // namespace nuvra

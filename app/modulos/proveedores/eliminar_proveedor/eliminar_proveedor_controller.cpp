@@ -35,19 +35,18 @@ void EliminarProveedorController::onInit() {
 }
 
 QCoro::Task<> EliminarProveedorController::cargar() {
-    QPointer<EliminarProveedorController> yo(this);
     cargando = true;
     try {
         auto peticion = api_.obtenerProveedores(incluirOcultos.value());
         QList<Proveedor> lista = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) proveedores = std::move(lista);
+        if (!cerrado()) proveedores = std::move(lista);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar proveedores"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> EliminarProveedorController::toggleIncluirOcultos(bool valor) {
@@ -56,15 +55,13 @@ QCoro::Task<> EliminarProveedorController::toggleIncluirOcultos(bool valor) {
 }
 
 QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QString hecho) {
-    QPointer<EliminarProveedorController> yo(this);
     cargando = true;
     try {
         co_await std::move(escritura);
-        if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), hecho);
         co_await cargar();
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) {
+        if (!cerrado()) {
             // Guardado para después: la lista no cambia hasta que el servidor lo haga.
             if (const auto aviso = avisoGuardadoSinConexion(e))
                 AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
@@ -72,7 +69,7 @@ QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QS
                 AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
         }
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> EliminarProveedorController::ocultarProveedor(Proveedor proveedor) {

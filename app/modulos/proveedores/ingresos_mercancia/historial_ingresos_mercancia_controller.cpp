@@ -69,7 +69,6 @@ void HistorialIngresosMercanciaController::onClose() {
 }
 
 QCoro::Task<> HistorialIngresosMercanciaController::cargarHistorial() {
-    QPointer<HistorialIngresosMercanciaController> yo(this);
     const quint64 numero = ++carga_;
     cargando = true;
     std::optional<QList<IngresoMercanciaResumenItem>> leidos;
@@ -78,9 +77,9 @@ QCoro::Task<> HistorialIngresosMercanciaController::cargarHistorial() {
         auto peticion = api_.listarIngresos();
         leidos = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     // La carga más nueva es la que decide lo que se ve.
     if (numero != carga_) co_return;
     if (leidos)
@@ -143,7 +142,6 @@ QCoro::Task<> DetalleIngresoMercanciaController::cargarDetalle() {
         AppSnackbar::banner(QStringLiteral("Detalle"), QStringLiteral(u"No se recibió id de ingreso"));
         co_return;
     }
-    QPointer<DetalleIngresoMercanciaController> yo(this);
     cargando = true;
     std::optional<IngresoMercanciaDetalle> leido;
     std::exception_ptr falla;
@@ -151,9 +149,9 @@ QCoro::Task<> DetalleIngresoMercanciaController::cargarDetalle() {
         auto peticion = api_.obtenerIngresoPorId(*idIngreso);
         leido = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (leido)
         detalle = std::move(*leido);
     else
@@ -165,7 +163,6 @@ QCoro::Task<> DetalleIngresoMercanciaController::cargarDetalle() {
 QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
     const auto d = detalle.value();
     if (!d || d->lineas.isEmpty() || imprimiendoEtiquetas.value()) co_return;
-    QPointer<DetalleIngresoMercanciaController> yo(this);
     imprimiendoEtiquetas = true;
     auto* articulosApi = buscarSiExiste<ApiArticuloService>();
     QList<DatosEtiquetaArticulo> etiquetas;
@@ -179,14 +176,14 @@ QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
                     auto lectura = articulosApi->obtenerArticuloPorId(l.idArticulo);
                     articulo = co_await std::move(lectura);
                 } catch (...) {
+                    relanzarSiCierre();
                     // Sin el artículo, la etiqueta sale con los datos de la línea.
                 }
-                if (!yo || yo->cerrado()) co_return;
             }
             etiquetas.push_back(etiquetaLineaIngreso(articulo, l.titulo, l.sku, l.idArticulo, copias));
         }
     } catch (...) {
-        if (yo) imprimiendoEtiquetas = false;
+        imprimiendoEtiquetas = false;
         throw;
     }
     imprimiendoEtiquetas = false;

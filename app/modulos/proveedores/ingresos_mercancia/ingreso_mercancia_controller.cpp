@@ -173,7 +173,6 @@ void IngresoMercanciaController::onClose() {
 }
 
 QCoro::Task<> IngresoMercanciaController::iniciar_() {
-    QPointer<IngresoMercanciaController> yo(this);
     QVariant argumento = opciones_.argumentos.value_or(QVariant());
     if (!opciones_.argumentos) {
         if (auto* nav = Navegador::actual()) argumento = nav->argumentos();
@@ -181,7 +180,6 @@ QCoro::Task<> IngresoMercanciaController::iniciar_() {
     const QVariantMap mapa = argumento.toMap();
     auto carga = cargarCatalogos();
     co_await std::move(carga);
-    if (!yo || yo->cerrado()) co_return;
     const QVariant pedido = mapa.value(QStringLiteral("pedidoProveedor"));
     if (pedido.typeId() == QMetaType::QVariantMap) {
         // Abierta desde un pedido: no se ofrece el borrador de precarga.
@@ -192,14 +190,12 @@ QCoro::Task<> IngresoMercanciaController::iniciar_() {
     if (mapa.value(QStringLiteral("restaurarPendiente")).toBool()) {
         auto recupera = recuperarPendiente_(mapa);
         co_await std::move(recupera);
-        if (!yo || yo->cerrado()) co_return;
     }
     auto oferta = ofrecerBorradorPrecarga_();
     co_await std::move(oferta);
 }
 
 QCoro::Task<> IngresoMercanciaController::cargarCatalogos() {
-    QPointer<IngresoMercanciaController> yo(this);
     cargando = true;
     std::optional<QList<ArticuloListaItem>> leidos;
     std::exception_ptr falla;
@@ -207,9 +203,9 @@ QCoro::Task<> IngresoMercanciaController::cargarCatalogos() {
         auto peticion = buscar<ApiArticuloService>().obtenerArticulos();
         leidos = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     if (!leidos) {
         AppSnackbar::banner(QStringLiteral("Error"), textoFallaCatalogos(falla));
         cargando = false;
@@ -222,8 +218,8 @@ QCoro::Task<> IngresoMercanciaController::cargarCatalogos() {
             auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
             ps = co_await std::move(peticion);
         } catch (...) {
+            relanzarSiCierre();
         }
-        if (!yo || yo->cerrado()) co_return;
         proveedores = ps.value_or(QList<Proveedor>{});
         if (ps && !ps->isEmpty())
             cambiarProveedor(ps->first());
@@ -300,10 +296,9 @@ void IngresoMercanciaController::reemplazarArticulo_(const ArticuloListaItem& ar
 QCoro::Task<> IngresoMercanciaController::crearArticuloDesdeBusqueda() {
     const QString texto = campoBuscador.texto().trimmed();
     if (texto.isEmpty()) co_return;
-    QPointer<IngresoMercanciaController> yo(this);
     auto formulario = abrirFormularioArticulo(texto);
     const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
-    if (!yo || yo->cerrado() || !nuevo) co_return;
+    if (!nuevo) co_return;
     reemplazarArticulo_(*nuevo);
     elegirArticuloDesdeBusqueda(*nuevo);
     AppSnackbar::OpcionesBanner o;
@@ -592,10 +587,9 @@ QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo)
                                      QStringLiteral("04")};
     inicial.objetoImp = validos.contains(objeto) ? objeto : QStringLiteral("02");
 
-    QPointer<IngresoMercanciaController> yo(this);
     auto dialogo = mostrarDialogoSat(docProd, docUnidad, inicial, articulo->nombre);
     const std::optional<ClavesSatCapturadas> respuesta = co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !respuesta) co_return;
+    if (!respuesta) co_return;
     if (articulosGuardandoSat.value().contains(idArticulo)) co_return;
     QSet<qint64> g = articulosGuardandoSat.value();
     g.insert(idArticulo);
@@ -612,7 +606,6 @@ QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo)
         qDebug().noquote() << QStringLiteral("ingreso: no se pudieron guardar datos SAT: ") + QString::fromUtf8(e.what());
         falla = QStringLiteral("No se pudieron guardar los datos SAT");
     }
-    if (!yo || yo->cerrado()) co_return;
     if (guardado) {
         if (const auto actual = articuloPorId(idArticulo)) {
             reemplazarArticulo_(actual->conSat(guardado->claveProdServ, guardado->claveUnidad, guardado->objetoImp));
@@ -666,7 +659,6 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
     payload.aCredito = aCredito.value() && idProveedor > 0;
     const QList<DatosEtiquetaArticulo> etiquetas = etiquetasAlGuardar() ? etiquetasDeLineas() : QList<DatosEtiquetaArticulo>{};
 
-    QPointer<IngresoMercanciaController> yo(this);
     guardando = true;
     std::optional<IngresoMercanciaDetalle> detalle;
     std::exception_ptr falla;
@@ -674,9 +666,9 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         auto peticion = buscar<ApiIngresoMercanciaService>().crearIngreso(payload);
         detalle = co_await std::move(peticion);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
-    if (!yo || yo->cerrado()) co_return;
     guardando = false;
     if (detalle) {
         AppSnackbar::banner(QStringLiteral("Ingreso"), QStringLiteral("Ingreso guardado correctamente"));
@@ -708,6 +700,7 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo guardar el ingreso"));
     }
 }
@@ -764,7 +757,6 @@ CapturaIngresoPendiente IngresoMercanciaController::exportarPendiente() const {
 }
 
 QCoro::Task<> IngresoMercanciaController::recuperarPendiente_(QVariantMap argumentos) {
-    QPointer<IngresoMercanciaController> yo(this);
     try {
         restaurarPendiente(CapturaIngresoPendiente::fromJson(jsonDesdeVariante(argumentos.value(argumentoCaptura))));
         co_return;
@@ -778,7 +770,7 @@ QCoro::Task<> IngresoMercanciaController::recuperarPendiente_(QVariantMap argume
         QStringLiteral("Descartar"), QStringLiteral("Ingreso pendiente"),
         ConfirmacionDialogo::opcionesDestructivas());
     const bool descartar = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !descartar) co_return;
+    if (!descartar) co_return;
     auto* s = buscarSiExiste<TareasPendientesService>();
     if (!s) co_return;
     const QString id = argumentos.value(QStringLiteral("idTareaPendiente")).toString();
@@ -882,10 +874,9 @@ QCoro::Task<> IngresoMercanciaController::ofrecerBorradorPrecarga_() {
     const QString texto = QStringLiteral("Tienes una precarga de ") + QString::number(borrador->lineas.size()) +
                           QStringLiteral(u" línea(s) guardada el ") + g.toString(QStringLiteral("dd/MM")) +
                           QLatin1Char(' ') + horaAmPmDe(g) + QStringLiteral(u". ¿Quieres continuarla?");
-    QPointer<IngresoMercanciaController> yo(this);
     auto pregunta = preguntarContinuarBorrador(texto);
     const std::optional<bool> respuesta = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !respuesta) co_return;
+    if (!respuesta) co_return;
     if (!*respuesta) {
         borradorPrecarga.limpiar();
         co_return;
@@ -894,6 +885,7 @@ QCoro::Task<> IngresoMercanciaController::ofrecerBorradorPrecarga_() {
     try {
         lectura = borrador->resultado();
     } catch (...) {
+        relanzarSiCierre();
         borradorPrecarga.limpiar();
         co_return;
     }
@@ -905,10 +897,9 @@ QCoro::Task<> IngresoMercanciaController::abrirRevisionPrecarga(ResultadoPrecarg
                                                                 std::optional<BorradorPrecargaCompra> borrador) {
     PrecargaRevisionArgs args{std::move(resultado), std::move(borrador), proveedores.value(), articulos.value(),
                               puedeListarProveedores()};
-    QPointer<IngresoMercanciaController> yo(this);
     auto apertura = abrirRevision(std::move(args));
     const std::optional<ResultadoRevisionPrecarga> r = co_await std::move(apertura);
-    if (!yo || yo->cerrado() || !r) co_return;
+    if (!r) co_return;
     aplicarPrecarga(*r);
 }
 

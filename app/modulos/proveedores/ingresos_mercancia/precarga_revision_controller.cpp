@@ -272,10 +272,9 @@ QCoro::Task<> PrecargaRevisionController::crearArticulo(qint64 uid) {
     QString descripcion;
     for (const auto& l : lineas.value())
         if (l.uid == uid) descripcion = l.descripcion;
-    QPointer<PrecargaRevisionController> yo(this);
     auto formulario = abrirFormularioArticulo(descripcion);
     const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
-    if (!yo || yo->cerrado() || !nuevo) co_return;
+    if (!nuevo) co_return;
     articulos.push_back(*nuevo);
     articulosCreados.push_back(*nuevo);
     elegirArticulo(uid, *nuevo);
@@ -312,7 +311,6 @@ QCoro::Task<> PrecargaRevisionController::crearProveedorDesdeDocumento(QString n
         AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral(u"El RFC no tiene un formato válido"));
         co_return;
     }
-    QPointer<PrecargaRevisionController> yo(this);
     creandoProveedor = true;
     Proveedor p;
     p.nombreProveedor = n;
@@ -329,9 +327,9 @@ QCoro::Task<> PrecargaRevisionController::crearProveedorDesdeDocumento(QString n
     } catch (const ErrorHttp& e) {
         falla = mensajeUsuarioDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo crear el proveedor");
     }
-    if (!yo || yo->cerrado()) co_return;
     creandoProveedor = false;
     if (!creado) {
         AppSnackbar::banner(QStringLiteral("Proveedor"), *falla);

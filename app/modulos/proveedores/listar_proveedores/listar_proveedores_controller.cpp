@@ -35,25 +35,23 @@ void ListarProveedoresController::onClose() {
 }
 
 QCoro::Task<> ListarProveedoresController::listarProveedores() {
-    QPointer<ListarProveedoresController> yo(this);
     cargando = true;
     try {
         auto peticion = api_.obtenerProveedores(false);
         const QList<Proveedor> lista = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         QList<ListarProveedorItem> nuevas;
         nuevas.reserve(lista.size());
         for (const Proveedor& p : lista)
             nuevas << ListarProveedorItem::desdeProveedor(p);
         filas = std::move(nuevas);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Error"),
                                 QStringLiteral("No se pudo cargar la lista de proveedores"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 void ListarProveedoresController::irAActualizar(qint64 id) {

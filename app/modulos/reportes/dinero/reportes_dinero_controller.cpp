@@ -79,10 +79,9 @@ QCoro::Task<> ReportesDineroController::intentarRestaurarPendiente_() {
     if (argumentos.typeId() != QMetaType::QVariantMap) co_return;
     const QVariant bandera = argumentos.toMap().value(QStringLiteral("restaurarPendiente"));
     if (bandera.typeId() != QMetaType::Bool || !bandera.toBool()) co_return;
-    QPointer<ReportesDineroController> yo(this);
     auto carga = ReportesDineroBorradorStore::cargar();
     const auto borrador = co_await std::move(carga);
-    if (!yo || cerrado() || !borrador) co_return;
+    if (cerrado() || !borrador) co_return;
     aplicarBorradorPendiente(*borrador);
 }
 
@@ -113,11 +112,9 @@ QCoro::Task<> ReportesDineroController::consultarNl() {
     Q_EMIT scrollAlFinalPedido();
     consultandoNl = true;
     error = QString();
-    QPointer<ReportesDineroController> yo(this);
     try {
         auto tarea = api_->consultarNl(texto, historial);
         const Json respuesta = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         datosNl = respuesta;
         const QString resumen = textoRespuestaDinero(respuesta, "resumen").trimmed();
         resumenNl = resumen;
@@ -125,12 +122,10 @@ QCoro::Task<> ReportesDineroController::consultarNl() {
                         resumen.isEmpty() ? QStringLiteral("Sin datos para esa consulta.") : resumen);
         Q_EMIT scrollAlFinalPedido();
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         error = mensajeDesdeDio(e);
         agregarMensaje_(QStringLiteral("sistema"), error.value());
         Q_EMIT scrollAlFinalPedido();
     } catch (const std::exception& e) {
-        if (!yo || cerrado()) co_return;
         error = QString::fromUtf8(e.what());
         agregarMensaje_(QStringLiteral("sistema"), error.value());
     }
@@ -188,24 +183,20 @@ QString ReportesDineroController::subtituloPendiente(const ReportesDineroBorrado
 }
 
 QCoro::Task<> ReportesDineroController::cargarReorden() {
-    QPointer<ReportesDineroController> yo(this);
     trabajandoReorden = true;
     error = QString();
     try {
         auto tarea = api_->proyeccionesReorden();
         const Json respuesta = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         const QList<Json> lineas = objetosDeRespuestaDinero(respuesta, "lineas");
         const auto capital = numeroLineaDinero(respuesta, "capitalTotal");
         lineasReorden = lineas;
         capitalReorden = capital.value_or(0);
         textoPedido = QString();
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         error = mensajeDesdeDio(e);
         lineasReorden = QList<Json>{};
     } catch (const std::exception& e) {
-        if (!yo || cerrado()) co_return;
         error = QString::fromUtf8(e.what());
         lineasReorden = QList<Json>{};
     }
@@ -213,7 +204,6 @@ QCoro::Task<> ReportesDineroController::cargarReorden() {
 }
 
 QCoro::Task<> ReportesDineroController::redactarPedido() {
-    QPointer<ReportesDineroController> yo(this);
     trabajandoReorden = true;
     Json lineas = Json::array();
     for (const Json& l : lineasReorden.value())
@@ -221,10 +211,8 @@ QCoro::Task<> ReportesDineroController::redactarPedido() {
     try {
         auto tarea = api_->redactarProyeccionReorden(lineas);
         const Json respuesta = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         textoPedido = textoRespuestaDinero(respuesta, "texto");
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("Reorden"), mensajeDesdeDio(e));
     }
     trabajandoReorden = false;
@@ -257,7 +245,6 @@ QCoro::Task<> ReportesDineroController::crearPedidoDesdeProyeccion() {
         AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Servicio de pedidos no disponible."));
         co_return;
     }
-    QPointer<ReportesDineroController> yo(this);
     trabajandoReorden = true;
     try {
         const QList<LineaNuevaPedido> lineasPedido = lineasPedidoDesdeProyeccion(lineas);
@@ -269,42 +256,34 @@ QCoro::Task<> ReportesDineroController::crearPedidoDesdeProyeccion() {
         const QString notas = textoPedido.value().trimmed();
         auto tarea = pedidos->crear(QStringLiteral("Reorden proyección"), lineasPedido, notas);
         const PedidoProveedorDetalle pedido = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Pedido borrador creado. Revísalo."));
         if (pedido.idPedido > 0) {
             if (auto* nav = Navegador::actual()) {
                 const QVariantMap argumentos{{QStringLiteral("idPedido"), pedido.idPedido}};
                 auto espera = nav->irAYEsperar(QStringLiteral("/pedido-proveedor-detalle"), argumentos);
                 co_await std::move(espera);
-                if (!yo || cerrado()) co_return;
             }
         }
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("Reorden"), mensajeDesdeDio(e));
     } catch (const std::exception& e) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("Reorden"), QString::fromUtf8(e.what()));
     }
     trabajandoReorden = false;
 }
 
 QCoro::Task<> ReportesDineroController::cargarAnomalias(bool conIa) {
-    QPointer<ReportesDineroController> yo(this);
     cargandoAnomalias = true;
     error = QString();
     try {
         auto tarea = api_->anomaliasDinero(conIa);
         const Json respuesta = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         alertas = objetosDeRespuestaDinero(respuesta, "alertas");
         resumenAnomaliasIa = textoRespuestaDinero(respuesta, "resumenIa");
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         error = mensajeDesdeDio(e);
         alertas = QList<Json>{};
     } catch (const std::exception& e) {
-        if (!yo || cerrado()) co_return;
         error = QString::fromUtf8(e.what());
         alertas = QList<Json>{};
     }

@@ -69,7 +69,6 @@ QCoro::Task<> MenuReportesController::cargarResumen() {
     const auto desde = fechaDesde.value();
     const auto hasta = fechaHasta.value();
     if (!desde || !hasta) co_return;
-    QPointer<MenuReportesController> yo(this);
     const quint64 vuelta = ++vueltaResumen_;
     cargando = true;
     error = QString();
@@ -84,7 +83,7 @@ QCoro::Task<> MenuReportesController::cargarResumen() {
         textoError = QString::fromUtf8(e.what());
     }
     // Una carga lenta de fechas anteriores no pisa la del periodo nuevo.
-    if (!yo || cerrado() || vuelta != vueltaResumen_) co_return;
+    if (cerrado() || vuelta != vueltaResumen_) co_return;
     balance = nuevo;
     error = textoError;
     cargando = false;
@@ -93,11 +92,9 @@ QCoro::Task<> MenuReportesController::cargarResumen() {
 QCoro::Task<> MenuReportesController::cargarAhorros() {
     auto* ahorros = buscarSiExiste<ApiAhorrosService>();
     if (!ahorros || !CapacidadesService::deSesion().puedeVerAhorros()) co_return;
-    QPointer<MenuReportesController> yo(this);
     try {
         auto tarea = ahorros->resumen();
         const ResumenAhorro r = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         resumenAhorro = r;
     } catch (const ErrorHttp& e) {
         qDebug().noquote() << QStringLiteral("reportes: ahorros no disponibles: ") + mensajeDesdeDio(e);
@@ -126,18 +123,16 @@ QCoro::Task<> MenuReportesController::ponerFechaHasta(QDate dia) {
 }
 
 QCoro::Task<> MenuReportesController::elegirFechaDesde(QWidget* contexto) {
-    QPointer<MenuReportesController> yo(this);
     auto pregunta = pedirDiaReporte(contexto, limitesDesde(), QStringLiteral("dialogoFechaDesde"));
     const auto dia = co_await std::move(pregunta);
-    if (!dia || !yo || cerrado()) co_return;
+    if (!dia || cerrado()) co_return;
     co_await ponerFechaDesde(*dia);
 }
 
 QCoro::Task<> MenuReportesController::elegirFechaHasta(QWidget* contexto) {
-    QPointer<MenuReportesController> yo(this);
     auto pregunta = pedirDiaReporte(contexto, limitesHasta(), QStringLiteral("dialogoFechaHasta"));
     const auto dia = co_await std::move(pregunta);
-    if (!dia || !yo || cerrado()) co_return;
+    if (!dia || cerrado()) co_return;
     co_await ponerFechaHasta(*dia);
 }
 
@@ -169,10 +164,8 @@ void MenuReportesController::irAConciliacionMercadoPago() {
 QCoro::Task<> MenuReportesController::irAAhorros() {
     auto* nav = Navegador::actual();
     if (!nav) co_return;
-    QPointer<MenuReportesController> yo(this);
     auto espera = nav->irAYEsperar(QStringLiteral("/ahorros"));
     co_await std::move(espera);
-    if (!yo || cerrado()) co_return;
     co_await cargarAhorros();
 }
 

@@ -51,21 +51,20 @@ QCoro::Task<> AuthController::login() {
     }
     // La pantalla puede irse en cualquier espera (al abrir "/" se va seguro): después de
     // cada una solo se toca el controlador si sigue vivo.
-    QPointer<AuthController> yo(this);
     enCurso_ = true;
     bool fallo = false;
     QString error;
     try {
         co_await esperarGancho(GanchosSesion::actuales().pedirPermisoNotificaciones);
-        if (yo) cargando = true;
+        cargando = true;
         auto cancelacion = std::make_shared<CancelacionHttp>();
-        if (yo) yo->cancelacion_ = cancelacion;
+        cancelacion_ = cancelacion;
         auto tarea = conCancelacionHttp(cancelacion, [&] { return buscar<AuthRepository>().login(usuario, clave); });
         co_await std::move(tarea);
-        if (yo) yo->cancelacion_.reset();
+        cancelacion_.reset();
         // Recordar el usuario no va más allá de la marca de la casilla.
         if (auto* recordadas = buscarSiExiste<AuthCredencialesRecordadasStore>())
-            recordadas->recordar = yo && yo->recordarUsuario.value();
+            recordadas->recordar = recordarUsuario.value();
         co_await esperarGancho(GanchosSesion::actuales().exigirPermisoUbicacion);
         if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
         const GanchosSesion& g = GanchosSesion::actuales();
@@ -77,6 +76,7 @@ QCoro::Task<> AuthController::login() {
         fallo = e.tipo() != TipoErrorHttp::cancelado;
         error = mensajeUsuarioDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         fallo = true;
         error = describirExcepcion(std::current_exception()).texto;
     }
@@ -84,12 +84,13 @@ QCoro::Task<> AuthController::login() {
         try {
             AppSnackbar::banner(QStringLiteral("Error"), error);
         } catch (...) {
+            relanzarSiCierre();
         }
     }
-    if (yo) {
-        yo->cancelacion_.reset();
-        yo->enCurso_ = false;
-        yo->cargando = false;
+    {
+        cancelacion_.reset();
+        enCurso_ = false;
+        cargando = false;
     }
 }
 

@@ -82,7 +82,6 @@ QString AbonosVentaController::uuidComplementoDe(const Json& r) {
 }
 
 QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
-    QPointer<AbonosVentaController> yo(this);
     cargando = true;
     try {
         auto& api = buscar<ApiVentasService>();
@@ -92,15 +91,13 @@ QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
         const VentaTicket t = co_await std::move(leerTicket);
         auto leerAbonos = api.obtenerAbonosVenta(id);
         const QList<VentaAbono> a = co_await std::move(leerAbonos);
-        if (!yo) co_return;
         venta = v;
         ticket = t;
         abonos = a;
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         bannerErrorAbonos(e);
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar abonos de la venta"));
     }
     cargando = false;
@@ -118,7 +115,6 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         AppSnackbar::banner(QStringLiteral("Validacion"), QStringLiteral("montoAbono debe ser mayor a 0"));
         co_return;
     }
-    QPointer<AbonosVentaController> yo(this);
     cargando = true;
     try {
         DatosAbonoVenta d;
@@ -134,22 +130,18 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         auto envio =
             clavesAbono_.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(*id, d));
         const VentaDocumento respuesta = co_await envio;
-        if (!yo) co_return;
         venta = respuesta;
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
-        if (!yo) co_return;
         cargando = true;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
     } catch (const OperacionGuardadaOffline& o) {
-        if (!yo) co_return;
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());
         AppSnackbar::banner(QStringLiteral("Abono pendiente"), o.mensaje());
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         if (const auto o = e.causaComo<OperacionGuardadaOffline>()) {
             monto_->ponerTexto(QStringLiteral("0"));
             nota_->ponerTexto(QString());
@@ -158,10 +150,10 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
             bannerErrorAbonos(e);
         }
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
@@ -176,7 +168,6 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
                             QStringLiteral(u"No se puede eliminar: el complemento de pago ya está timbrado"));
         co_return;
     }
-    QPointer<AbonosVentaController> yo(this);
     cargando = true;
     auto pin = autorizarConPinSiNoEsAdmin(
         {QStringLiteral("Eliminar abono"),
@@ -186,10 +177,9 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
     try {
         autorizado = co_await std::move(pin);
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (!yo) co_return;
     if (!autorizado) {
         cargando = false;
         co_return;
@@ -197,19 +187,17 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
     try {
         auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
         const VentaDocumento respuesta = co_await std::move(envio);
-        if (!yo) co_return;
         venta = respuesta;
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
     } catch (const ErrorHttp& e) {
-        if (yo) bannerErrorAbonos(e);
+        bannerErrorAbonos(e);
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> AbonosVentaController::abrirComprobanteAbono(VentaAbono abono) {
@@ -227,7 +215,6 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
         AppSnackbar::banner(QStringLiteral("Abonos"), QStringLiteral("No se pudo cargar ticket"));
         co_return;
     }
-    QPointer<AbonosVentaController> yo(this);
     cargando = true;
     try {
         auto& pdf = buscar<PdfTicketService>();
@@ -242,15 +229,14 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
             co_await std::move(abrir);
         }
     } catch (const ErrorHttp& e) {
-        if (yo) bannerErrorAbonos(e);
+        bannerErrorAbonos(e);
     } catch (const std::exception& e) {
-        if (yo)
-            AppSnackbar::banner(QStringLiteral("Error"),
+        AppSnackbar::banner(QStringLiteral("Error"),
                                 (compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
                                            : QStringLiteral("No se pudo abrir el comprobante: ")) +
                                     QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
@@ -270,17 +256,15 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
         AppSnackbar::banner(titulo, QStringLiteral("Este movimiento no puede timbrar complemento"));
         co_return;
     }
-    QPointer<AbonosVentaController> yo(this);
     cargando = true;
     auto eleccion = elegirFormaPagoSatComplemento(ventanaParaOverlay(nullptr));
     std::optional<QString> forma;
     try {
         forma = co_await std::move(eleccion);
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (!yo) co_return;
     if (!forma) {
         cargando = false;
         co_return;
@@ -290,19 +274,18 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
                               QString::number(Reloj::actual().ahoraMs());
         auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
         const Json respuesta = co_await std::move(envio);
-        if (!yo) co_return;
         const QString uuid = uuidComplementoDe(respuesta);
         AppSnackbar::banner(QStringLiteral("CFDI P timbrado"),
                             uuid.isEmpty() ? QStringLiteral("Complemento de pago OK") : QStringLiteral("UUID: ") + uuid);
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
-        if (yo) bannerErrorAbonos(e);
+        bannerErrorAbonos(e);
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {

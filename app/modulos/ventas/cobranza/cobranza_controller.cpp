@@ -210,15 +210,15 @@ void CobranzaController::onClose() {
 }
 
 QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
-    QPointer<CobranzaController> yo(this);
     bool disponible = false;
     try {
         auto t = terminalMpDisponible();
         disponible = co_await std::move(t);
     } catch (...) {
+        relanzarSiCierre();
         disponible = false;
     }
-    if (yo) terminalMpHabilitada = disponible;
+    terminalMpHabilitada = disponible;
 }
 
 QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
@@ -238,12 +238,10 @@ bool CobranzaController::sigueElegido_(qint64 idCliente) const {
 // --- Carga y selección ---
 
 QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         auto t = apiCliente_.obtenerResumenCxc();
         auto filas = co_await std::move(t);
-        if (!yo) co_return;
         clientes = filas;
         if (seleccionarInicial) {
             auto s = seleccionarClienteInicial_();
@@ -252,15 +250,15 @@ QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
             sincronizarClienteSeleccionado_();
         }
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el resumen de deudores"));
+        relanzarSiCierre();
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el resumen de deudores"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> CobranzaController::seleccionarClienteInicial_() {
-    QPointer<CobranzaController> yo(this);
     if (idClienteEntrada_) {
         const qint64 id = *idClienteEntrada_;
         idClienteEntrada_.reset();
@@ -268,7 +266,7 @@ QCoro::Task<> CobranzaController::seleccionarClienteInicial_() {
             if (c.idCliente != id) continue;
             auto s = seleccionarCliente(c);
             co_await std::move(s);
-            if (!yo || !idVentaEntrada_) co_return;
+            if (!idVentaEntrada_) co_return;
             const qint64 idVenta = *idVentaEntrada_;
             idVentaEntrada_.reset();
             for (const auto& n : notas.value()) {
@@ -301,7 +299,6 @@ void CobranzaController::sincronizarClienteSeleccionado_() {
 }
 
 QCoro::Task<> CobranzaController::seleccionarCliente(ClienteCxcResumen cliente) {
-    QPointer<CobranzaController> yo(this);
     clienteSeleccionado = cliente;
     clienteCtrl.ponerTexto(nombreVisible(cliente));
     clientesBusqueda.setValue({});
@@ -318,7 +315,6 @@ QCoro::Task<> CobranzaController::seleccionarCliente(ClienteCxcResumen cliente) 
     auto tGrupos = sinFallasCobranza(cargarGruposCxc(cliente.idCliente));
     co_await std::move(tNotas);
     co_await std::move(tGrupos);
-    if (!yo) co_return;
     if (pestana.value() == 1 && sigueElegido_(cliente.idCliente)) {
         auto h = cargarHistorialAbonos();
         co_await std::move(h);
@@ -335,31 +331,27 @@ QCoro::Task<> CobranzaController::seleccionarClienteBusqueda(Cliente cliente) {
 }
 
 QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         auto t = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
         auto filas = co_await std::move(t);
-        if (!yo) co_return;
         if (sigueElegido_(idCliente)) notas = filas;
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         cargando = false;
         if (sigueElegido_(idCliente)) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
         co_return;
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
     cargando = false;
 }
 
 QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
-    QPointer<CobranzaController> yo(this);
     try {
         auto t = apiCliente_.obtenerCintaCxc(idCliente);
         const CintaCxcCliente cinta = co_await std::move(t);
-        if (!yo || !sigueElegido_(idCliente)) co_return;
+        if (!sigueElegido_(idCliente)) co_return;
         QList<CintaCxcGrupo> deuda;
         QList<CintaCxcGrupo> aFavor;
         for (const auto& g : cinta.grupos) {
@@ -375,43 +367,40 @@ QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
             grupoCxcSeleccionado = nuevo;
         }
     } catch (const ErrorHttp& e) {
-        if (!yo || !sigueElegido_(idCliente)) co_return;
+        if (!sigueElegido_(idCliente)) co_return;
         gruposCxc.setValue({});
         gruposCxcAFavor.setValue({});
         AppSnackbar::banner(kTituloCobranza, mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (!yo || !sigueElegido_(idCliente)) co_return;
+        relanzarSiCierre();
+        if (!sigueElegido_(idCliente)) co_return;
         gruposCxc.setValue({});
         gruposCxcAFavor.setValue({});
     }
 }
 
 QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         auto t = apiVentas_.obtenerAbonosVenta(idVenta);
         const auto filas = co_await std::move(t);
-        if (!yo) co_return;
         QList<VentaAbono> activos;
         for (const auto& a : filas)
             if (a.estaActivo()) activos.append(a);
         const auto sel = notaSeleccionada.value();
         if (sel && sel->idVenta == idVenta) abonosNota = activos;
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         cargando = false;
         AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
         co_return;
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
     cargando = false;
 }
 
 QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         FiltrosAbonosPeriodo f;
@@ -420,14 +409,14 @@ QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
         if (const auto c = clienteSeleccionado.value()) f.idCliente = c->idCliente;
         auto t = apiVentas_.listarAbonosPeriodo(f);
         const auto filas = co_await std::move(t);
-        if (!yo) co_return;
         historialAbonos = filas;
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el historial de abonos"));
+        relanzarSiCierre();
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el historial de abonos"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 void CobranzaController::reiniciarFormulario_(double saldo) {
@@ -499,7 +488,6 @@ VentaClienteBusquedaService& CobranzaController::buscarOCrear_() {
 }
 
 QCoro::Task<> CobranzaController::buscarClienteOFolio() {
-    QPointer<CobranzaController> yo(this);
     const QString texto = clienteCtrl.texto().trimmed();
     if (texto.isEmpty()) {
         AppSnackbar::banner(kTituloCobranza, QStringLiteral("Indica cliente o folio"));
@@ -513,7 +501,6 @@ QCoro::Task<> CobranzaController::buscarClienteOFolio() {
     auto& servicio = buscarOCrear_();
     auto b = servicio.buscarClientes(texto);
     co_await std::move(b);
-    if (!yo) co_return;
     const auto sugerencias = servicio.sugerenciasClientes.value();
     clientesBusqueda = sugerencias;
     if (sugerencias.size() == 1) {
@@ -526,7 +513,6 @@ QCoro::Task<> CobranzaController::buscarClienteOFolio() {
 }
 
 QCoro::Task<> CobranzaController::buscarPorFolio() {
-    QPointer<CobranzaController> yo(this);
     const QString folio = clienteCtrl.texto().trimmed();
     if (!pareceFolio(folio)) {
         AppSnackbar::banner(kTituloCobranza, QStringLiteral("Indica el folio de la nota"));
@@ -536,13 +522,11 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
     try {
         auto t = apiVentas_.obtenerHistorial({.folio = folio, .soloConSaldo = true});
         auto filas = co_await std::move(t);
-        if (!yo) co_return;
         if (filas.isEmpty()) {
             FiltrosHistorialVentas todas;
             todas.folio = folio;
             auto t2 = apiVentas_.obtenerHistorial(todas);
             filas = co_await std::move(t2);
-            if (!yo) co_return;
         }
         if (filas.isEmpty()) {
             AppSnackbar::banner(kTituloCobranza, QStringLiteral(u"No se encontró la nota ") + folio);
@@ -561,13 +545,12 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
         auto s = seleccionarNota(primera, true);
         co_await std::move(s);
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 void CobranzaController::aplicarFiltros() {
@@ -776,21 +759,19 @@ QCoro::Task<> CobranzaController::registrarAbono_(VentaDocumentoResumen nota) {
 QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen nota,
                                                         std::function<QCoro::Task<VentaDocumento>()> enviar,
                                                         MovimientoNota movimiento) {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         auto envio = enviar();
         co_await envio;
-        if (!yo) co_return;
         auto aviso = avisarYRefrescarNota_(nota, movimiento.mensaje, movimiento.tipoComprobante);
         co_await std::move(aviso);
     } catch (const OperacionGuardadaOffline& o) {
-        if (yo) {
+        {
             if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
             AppSnackbar::banner(movimiento.tituloPendiente, o.mensaje());
         }
     } catch (const ErrorHttp& e) {
-        if (yo) {
+        {
             if (const auto o = guardadaEnColaCobranza(e)) {
                 if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
                 AppSnackbar::banner(movimiento.tituloPendiente, o->mensaje());
@@ -799,19 +780,17 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
             }
         }
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> CobranzaController::avisarYRefrescarNota_(VentaDocumentoResumen nota, QString mensaje,
                                                         QString tipoComprobante) {
-    QPointer<CobranzaController> yo(this);
     AppSnackbar::banner(QStringLiteral("OK"), mensaje);
     auto r = refrescarTrasMovimiento_(nota.idVenta);
     co_await std::move(r);
-    if (!yo) co_return;
     cargando = false;
     auto oferta = ofrecerComprobantePdf_(nota.idVenta, tipoComprobante, nota);
     co_await std::move(oferta);
@@ -965,7 +944,6 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
     if (!notaTexto.isEmpty()) partes.append(notaTexto);
     const QString concepto = partes.join(QLatin1Char(' '));
     const double renglon = grupo.montoRenglonParaPago(*monto);
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         const QString semilla = semillaGrupoCobranza(cliente->idCliente, grupo.idCuenta, *monto);
@@ -975,19 +953,16 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
                                QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto),
             grupo.nombreGrupo, renglon, concepto));
         co_await envio;
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
         notaAbonoCtrl.ponerTexto(QString());
         auto g = cargarGruposCxc(cliente->idCliente);
         co_await std::move(g);
-        if (!yo) co_return;
         auto r = cargarResumenCxc(false);
         co_await std::move(r);
-        if (!yo) co_return;
         if (const auto sel = grupoCxcSeleccionado.value()) efectivoCtrl.ponerTexto(dosDecimalesCobranza(sel->total));
     } catch (const ErrorHttp& e) {
-        if (yo) {
+        {
             // Lo guardó la cola sin conexión: queda hecho y se sube al volver la red.
             if (const auto o = guardadaEnColaCobranza(e)) {
                 montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
@@ -1000,9 +975,10 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
             }
         }
     } catch (...) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo registrar el abono del subgrupo"));
+        relanzarSiCierre();
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo registrar el abono del subgrupo"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> CobranzaController::liquidarGrupoCxc_(CintaCxcGrupo grupo) {
@@ -1029,7 +1005,6 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         co_return;
     }
     const double renglon = -centavosCobranza(*monto);
-    QPointer<CobranzaController> yo(this);
     auto reiniciar = [this] {
         montoAjusteCtrl.ponerTexto(QStringLiteral("0"));
         motivoAjusteCtrl.ponerTexto(QString());
@@ -1043,18 +1018,16 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
                                                         json::numeroComoTexto(*monto), motivo})),
             QStringLiteral("Descuentos"), renglon, motivo));
         co_await envio;
-        if (!yo) co_return;
         reiniciar();
         auto r = cargarResumenCxc(false);
         auto g = cargarGruposCxc(cliente->idCliente);
         co_await std::move(r);
         co_await std::move(g);
-        if (!yo) co_return;
         sincronizarClienteSeleccionado_();
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Descuento global ") + formatoMoneda(*monto) + QStringLiteral(" aplicado"));
     } catch (const ErrorHttp& e) {
-        if (yo) {
+        {
             if (const auto o = guardadaEnColaCobranza(e)) {
                 reiniciar();
                 AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
@@ -1063,16 +1036,15 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
             }
         }
     } catch (...) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo aplicar el descuento global"));
+        relanzarSiCierre();
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo aplicar el descuento global"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> CobranzaController::refrescarTrasMovimiento_(qint64 idVenta) {
-    QPointer<CobranzaController> yo(this);
     auto r = cargarResumenCxc(false);
     co_await std::move(r);
-    if (!yo) co_return;
     const auto cliente = clienteSeleccionado.value();
     if (!cliente) {
         notaSeleccionada = std::nullopt;
@@ -1081,7 +1053,6 @@ QCoro::Task<> CobranzaController::refrescarTrasMovimiento_(qint64 idVenta) {
     }
     auto n = cargarNotasPendientes(cliente->idCliente);
     co_await std::move(n);
-    if (!yo) co_return;
     for (const auto& nota : notas.value()) {
         if (nota.idVenta != idVenta) continue;
         auto s = seleccionarNota(nota);
@@ -1135,11 +1106,10 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
         mensaje += QStringLiteral(" (Subt. ") + formatoMoneda(subtotal) + QStringLiteral(u" − Desc. ") +
                    formatoMoneda(descuentos) + QLatin1Char(')');
     mensaje += QStringLiteral(u".\n¿Continuar?");
-    QPointer<CobranzaController> yo(this);
     auto pregunta = confirmar(mensaje, QStringLiteral("Liquidar todo"), QStringLiteral("Liquidar todo"),
                               QStringLiteral("Cancelar"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return;
+    if (!si) co_return;
     cargando = true;
     int hechos = 0;
     QString detenido;
@@ -1169,19 +1139,15 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
     for (const auto& paso : pasos) {
         auto t = paso();
         detenido = co_await std::move(t);
-        if (!yo) co_return;
         if (!detenido.isEmpty()) break;
         ++hechos;
     }
     auto r = cargarResumenCxc(false);
     co_await std::move(r);
-    if (!yo) co_return;
     auto n = sinFallasCobranza(cargarNotasPendientes(idCliente));
     co_await std::move(n);
-    if (!yo) co_return;
     auto g = cargarGruposCxc(idCliente);
     co_await std::move(g);
-    if (!yo) co_return;
     notaSeleccionada = std::nullopt;
     grupoCxcSeleccionado = std::nullopt;
     abonoSeleccionado = std::nullopt;
@@ -1258,33 +1224,31 @@ QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
     }
     const bool esAjuste = abono.tipoMovimiento.toUpper() == QStringLiteral("AJUSTE");
     const QString titulo = esAjuste ? QStringLiteral("Eliminar ajuste") : QStringLiteral("Eliminar abono");
-    QPointer<CobranzaController> yo(this);
     auto pregunta = confirmar(QStringLiteral(u"¿Eliminar este movimiento de ") + formatoMoneda(abono.montoAbono) +
                                   QStringLiteral(u"? Se quitará del historial y se restaurará el saldo."),
                               QStringLiteral("Eliminar"), titulo, QStringLiteral("Cancelar"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || !si) co_return;
+    if (!si) co_return;
     const QStringList lineas{titulo, QStringLiteral("Folio ") + nota->folio + QStringLiteral(u" · ") +
                                          formatoMoneda(abono.montoAbono)};
     auto pin = autorizarPin(lineas, titulo + QStringLiteral(u" · PIN"));
     const bool autorizado = co_await std::move(pin);
-    if (!yo || !autorizado) co_return;
+    if (!autorizado) co_return;
     cargando = true;
     try {
         auto envio = apiVentas_.anularAbonoVenta(abono.idVentaAbono);
         co_await std::move(envio);
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Movimiento eliminado"));
         abonoSeleccionado = std::nullopt;
         auto r = refrescarTrasMovimiento_(nota->idVenta);
         co_await std::move(r);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+        AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

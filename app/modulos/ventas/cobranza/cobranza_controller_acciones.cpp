@@ -68,10 +68,9 @@ void CobranzaController::irAMovimientosDeGrupo(const CintaCxcGrupo& grupo) {
 
 QCoro::Task<> CobranzaController::abrirDetalleGrupoCxc(CintaCxcGrupo grupo, QWidget* contexto) {
     if (!hojaDetalleGrupoCxc) co_return;
-    QPointer<CobranzaController> yo(this);
     auto hoja = hojaDetalleGrupoCxc(grupo, contexto);
     const QString respuesta = co_await std::move(hoja);
-    if (yo && respuesta == QStringLiteral("abonar")) seleccionarGrupoCxc(grupo);
+    if (respuesta == QStringLiteral("abonar")) seleccionarGrupoCxc(grupo);
 }
 
 QCoro::Task<> CobranzaController::abrirCintaSubgrupo(CintaCxcGrupo grupo) {
@@ -82,36 +81,32 @@ QCoro::Task<> CobranzaController::abrirCintaSubgrupo(CintaCxcGrupo grupo) {
     }
     auto* nav = Navegador::actual();
     if (!nav) co_return;
-    QPointer<CobranzaController> yo(this);
     const qint64 idCliente = cliente->idCliente;
     const QVariantMap args{{QStringLiteral("idCliente"), idCliente},
                            {QStringLiteral("nombreCliente"), nombreVisible(*cliente)},
                            {QStringLiteral("grupoActivo"), grupo.nombreGrupo}};
     auto espera = nav->irAYEsperar(QStringLiteral("/cobranza/cinta"), args);
     co_await std::move(espera);
-    if (!yo) co_return;
     auto recarga = cargarGruposCxc(idCliente);
     co_await std::move(recarga);
 }
 
 QCoro::Task<> CobranzaController::elegirFechaInicio(QWidget* contexto) {
     if (!elegirDia) co_return;
-    QPointer<CobranzaController> yo(this);
     const QDate inicial = fechaInicio.value().value_or(ahora().date());
     auto pregunta = elegirDia(contexto, inicial, QDate(2020, 1, 1), QDate(2100, 1, 1));
     const auto dia = co_await std::move(pregunta);
-    if (!yo || !dia) co_return;
+    if (!dia) co_return;
     fechaInicio = *dia;
     aplicarFiltros();
 }
 
 QCoro::Task<> CobranzaController::elegirFechaFin(QWidget* contexto) {
     if (!elegirDia) co_return;
-    QPointer<CobranzaController> yo(this);
     const QDate inicial = fechaFin.value().value_or(ahora().date());
     auto pregunta = elegirDia(contexto, inicial, QDate(2020, 1, 1), QDate(2100, 1, 1));
     const auto dia = co_await std::move(pregunta);
-    if (!yo || !dia) co_return;
+    if (!dia) co_return;
     fechaFin = *dia;
     aplicarFiltros();
 }
@@ -131,18 +126,18 @@ QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
     // Sin fecha final, el periodo llega hasta ahora.
     const QDate desde = fechaInicio.value().value_or(ahora().date());
     const QDate hasta = fechaFin.value().value_or(ahora().date());
-    QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
         auto trabajo = generarEstadoCuentaConProgreso(*servicio, clienteDesdeResumenCxc(*cliente), fechaInicioIso(),
                                                       desde, hasta, fechaFinIso());
         co_await std::move(trabajo);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Estado de cuenta"), mensajeUsuarioDesdeDio(e));
+        AppSnackbar::banner(QStringLiteral("Estado de cuenta"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("No se pudo generar el PDF"));
+        relanzarSiCierre();
+        AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("No se pudo generar el PDF"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

@@ -96,33 +96,29 @@ QCoro::Task<> CobranzaController::ofrecerTimbrarComplementoSiAplica_(qint64 idVe
                                                                     std::optional<VentaAbono> abono) {
     if (!nota.tieneFacturaTimbrada()) co_return;
     if (tipo != QStringLiteral("ABONO") && tipo != QStringLiteral("LIQUIDACION")) co_return;
-    QPointer<CobranzaController> yo(this);
     if (!abono) {
         auto lectura = apiVentas_.obtenerTicket(idVenta);
         const VentaTicket ticket = co_await std::move(lectura);
-        if (!yo) co_return;
         abono = buscarAbonoParaComprobante(ticket.abonos, tipo);
     }
     if (!abono || !abono->puedeTimbrarComplementoPago()) co_return;
     auto pregunta = confirmarComplemento();
     const bool timbrar = co_await std::move(pregunta);
-    if (!yo || !timbrar) co_return;
+    if (!timbrar) co_return;
     auto t = timbrarComplementoPagoAbono(*abono);
     co_await std::move(t);
 }
 
 QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) {
-    QPointer<CobranzaController> yo(this);
     auto eleccion = elegirFormaPagoSat();
     const std::optional<QString> forma = co_await std::move(eleccion);
-    if (!yo || !forma || forma->trimmed().isEmpty()) co_return;
+    if (!forma || forma->trimmed().isEmpty()) co_return;
     cargando = true;
     try {
         const QString clave = QStringLiteral("cobranza-cfdi-p-") + QString::number(abono.idVentaAbono) +
                               QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
         auto envio = apiVentas_.facturarPagoAbono(*forma, abono.idVentaAbono, clave);
         const Json r = co_await std::move(envio);
-        if (!yo) co_return;
         QString uuid = json::leerTexto(r, "uuid").trimmed();
         if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
         AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
@@ -130,12 +126,12 @@ QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) 
         auto recarga = refrescarTrasMovimiento_(abono.idVenta);
         co_await std::move(recarga);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+        AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

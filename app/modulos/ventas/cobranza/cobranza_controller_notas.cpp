@@ -56,10 +56,9 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
                             QStringLiteral(u") en una sola venta a crédito.\nEl nuevo documento llevará en el "
                                            u"concepto: «Unión de ventas folios ") +
                             listaFolios + QStringLiteral(u"».\n¿Continuar?");
-    QPointer<CobranzaController> yo(this);
     auto pregunta = confirmar(mensaje, QStringLiteral("Unir"), QStringLiteral("Unir notas"), QStringLiteral("Cancelar"));
     const bool unir = co_await std::move(pregunta);
-    if (!yo || !unir) co_return;
+    if (!unir) co_return;
     cargando = true;
     try {
         QList<qint64> lista(ids.begin(), ids.end());
@@ -69,19 +68,16 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
                               QString::number(Reloj::actual().ahoraMs());
         auto envio = apiVentas_.unirNotas(clave, lista);
         const VentaDocumento nueva = co_await std::move(envio);
-        if (!yo) co_return;
         notasParaUnir = IdsMarcadosCobranza{};
         modoUnirNotas = false;
         auto resumen = cargarResumenCxc(false);
         co_await std::move(resumen);
-        if (!yo) co_return;
         const auto cliente = clienteSeleccionado.value();
         if (!cliente) {
             AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Notas unidas en folio ") + nueva.folio);
         } else {
             auto recarga = cargarNotasPendientes(cliente->idCliente);
             co_await std::move(recarga);
-            if (!yo) co_return;
             std::optional<VentaDocumentoResumen> fila;
             for (const auto& n : notas.value())
                 if (n.idVenta == nueva.idVenta) fila = n;
@@ -103,7 +99,6 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
             }
             auto sel = seleccionarNota(*fila, true);
             co_await std::move(sel);
-            if (!yo) co_return;
             const QString descripcion = nueva.descripcion.trimmed().isEmpty()
                                             ? QStringLiteral("Concepto con folios de origen.")
                                             : nueva.descripcion;
@@ -112,11 +107,11 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
             abrirDetalleAbonos(*fila);
         }
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron unir las notas"));
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron unir las notas"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 bool CobranzaController::puedeEditarDetalleCredito(const VentaDocumentoResumen& nota) {
@@ -130,11 +125,9 @@ QCoro::Task<> CobranzaController::editarDetalleCreditoNota(VentaDocumentoResumen
                                                             : QStringLiteral(u"Solo notas a crédito con saldo y sin facturar"));
         co_return;
     }
-    QPointer<CobranzaController> yo(this);
     QVariantMap argumentos{{QStringLiteral("idVentaEditarCredito"), nota.idVenta}};
     auto editor = VentasShellNavigation::irACrearVentaConArgumentos(argumentos);
     co_await std::move(editor);
-    if (!yo) co_return;
     const auto cliente = clienteSeleccionado.value();
     if (cliente && cliente->idCliente > 0) {
         auto recarga = cargarNotasPendientes(cliente->idCliente);
@@ -200,7 +193,6 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
         AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral("El movimiento no tiene cliente"));
         co_return;
     }
-    QPointer<CobranzaController> yo(this);
     QList<VentaDocumentoResumen> facturadas;
     cargando = true;
     try {
@@ -209,16 +201,14 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
         f.idCliente = idCliente;
         auto consulta = apiVentas_.obtenerHistorial(f);
         const QList<VentaDocumentoResumen> docs = co_await std::move(consulta);
-        if (!yo) co_return;
         for (const auto& d : docs)
             if (d.puedeDescargarCfdi()) facturadas.append(d);
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         cargando = false;
         AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioDesdeDio(e));
         co_return;
     } catch (...) {
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
     cargando = false;
@@ -230,7 +220,7 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
     if (!hojaFacturasCinta) co_return;
     auto hoja = hojaFacturasCinta(historial.nombreCliente, facturadas);
     const auto eleccion = co_await std::move(hoja);
-    if (!yo || !eleccion) co_return;
+    if (!eleccion) co_return;
     auto& factura = controladorFactura();
     if (eleccion->second == QStringLiteral("correo")) {
         auto t = factura.enviarFacturaPorCorreo(eleccion->first);

@@ -103,7 +103,6 @@ void CobranzaListaController::alCambiarBusqueda_() {
 }
 
 QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
-    QPointer<CobranzaListaController> yo(this);
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
@@ -116,9 +115,9 @@ QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo cargar la cartera");
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = --ocupados_ > 0;
     // Una carga ya superada (otro modo, otra empresa) no pisa a la más nueva.
     if (carga != cargaVigente_) co_return;
@@ -160,10 +159,8 @@ double CobranzaListaController::deudaTotalCartera() const {
 }
 
 QCoro::Task<> CobranzaListaController::abrirYRecargar_(QString ruta, QVariant argumentos) {
-    QPointer<CobranzaListaController> yo(this);
     auto espera = abrirRutaYEsperar(std::move(ruta), std::move(argumentos));
     co_await std::move(espera);
-    if (!yo || yo->cerrado()) co_return;
     auto recarga = cargarResumenCxc();
     co_await std::move(recarga);
 }
@@ -186,10 +183,9 @@ QCoro::Task<> CobranzaListaController::irACinta(ClienteCxcResumen fila) {
 }
 
 QCoro::Task<> CobranzaListaController::abrirAgregarDeuda(QWidget* context) {
-    QPointer<CobranzaListaController> yo(this);
     auto eleccion = elegirCliente(context);
     const std::optional<Cliente> cliente = co_await std::move(eleccion);
-    if (!yo || yo->cerrado() || !cliente) co_return;
+    if (!cliente) co_return;
     if (!cliente->idCliente || *cliente->idCliente <= 0) {
         AppSnackbar::banner(kTituloCobranzaLista, QStringLiteral("Cliente sin id"));
         co_return;
@@ -210,7 +206,6 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
         AppSnackbar::banner(titulo, QStringLiteral("Cliente sin id"));
         co_return;
     }
-    QPointer<CobranzaListaController> yo(this);
     ++ocupados_;
     cargando = true;
     std::optional<QString> falla;
@@ -228,9 +223,9 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
     } catch (const std::exception& e) {
         falla = QString::fromUtf8(e.what());
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudo generar el texto de cobro");
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = --ocupados_ > 0;
     if (falla) {
         AppSnackbar::banner(titulo, *falla);
@@ -263,10 +258,9 @@ QCoro::Task<> CobranzaListaController::generarEstadoCuentaPdf(ClienteCxcResumen 
     }
     QWidget* contexto = contextoDialogos ? contextoDialogos() : nullptr;
     if (!contexto) co_return;
-    QPointer<CobranzaListaController> yo(this);
     auto pregunta = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
     const std::optional<RangoFechasReporte> rango = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !rango) co_return;
+    if (!rango) co_return;
     // El diálogo no bloquea: otra acción de PDF pudo empezar mientras estaba abierto.
     if (generandoPdf.value()) co_return;
     auto* servicio = buscarSiExiste<PdfEstadoCuentaClienteService>();
@@ -281,11 +275,12 @@ QCoro::Task<> CobranzaListaController::generarEstadoCuentaPdf(ClienteCxcResumen 
                                                       rango->hasta(), rango->hastaIso());
         co_await std::move(trabajo);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloEstadoCuentaLista, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloEstadoCuentaLista, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(kTituloEstadoCuentaLista, QStringLiteral("No se pudo generar el PDF"));
+        relanzarSiCierre();
+        AppSnackbar::banner(kTituloEstadoCuentaLista, QStringLiteral("No se pudo generar el PDF"));
     }
-    if (yo) generandoPdf = false;
+    generandoPdf = false;
 }
 
 QCoro::Task<> CobranzaListaController::generarRelacionDeudasPdf() {
@@ -296,15 +291,15 @@ QCoro::Task<> CobranzaListaController::generarRelacionDeudasPdf() {
         AppSnackbar::banner(kTituloRelacionDeudas, QStringLiteral("No hay clientes con deuda"));
         co_return;
     }
-    QPointer<CobranzaListaController> yo(this);
     generandoPdf = true;
     try {
         auto trabajo = PdfRelacionDeudasService::asegurar().generarYAbrir(filas);
         co_await std::move(trabajo);
     } catch (...) {
-        if (yo) AppSnackbar::banner(kTituloRelacionDeudas, QStringLiteral("No se pudo generar el PDF"));
+        relanzarSiCierre();
+        AppSnackbar::banner(kTituloRelacionDeudas, QStringLiteral("No se pudo generar el PDF"));
     }
-    if (yo) generandoPdf = false;
+    generandoPdf = false;
 }
 
 } // namespace nuvra

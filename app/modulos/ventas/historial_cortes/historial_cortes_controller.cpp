@@ -66,23 +66,20 @@ void HistorialCortesController::alAvisarBusqueda() {
 }
 
 QCoro::Task<> HistorialCortesController::cargar() {
-    QPointer<HistorialCortesController> yo(this);
     const quint64 vuelta = ++vuelta_;
     cargando = true;
     try {
         auto tarea = nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(), porPagina.value());
         const ListaCortesCaja lista = co_await std::move(tarea);
-        if (!yo) co_return;
         if (vuelta == vuelta_) {
             cortes = lista.items;
             total = lista.total;
             if (pagina.value() > totalPaginas()) pagina = totalPaginas();
         }
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         if (vuelta == vuelta_) AppSnackbar::banner(QStringLiteral("Error"), textoFalloCargaCortes(e));
     } catch (...) {
-        if (!yo) co_return;
+        relanzarSiCierre();
         if (vuelta == vuelta_)
             AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar el historial de cortes"));
     }
@@ -112,7 +109,6 @@ QCoro::Task<> HistorialCortesController::paginaAnterior() {
 }
 
 QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
-    QPointer<HistorialCortesController> yo(this);
     cargando = true;
     const qint64 id = corte.idCorte;
     try {
@@ -127,7 +123,7 @@ QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
     } catch (const std::exception& e) {
         AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo abrir el PDF: ") + QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 void HistorialCortesController::regresar() {

@@ -28,19 +28,15 @@ void MasVendidosController::onClose() {
 }
 
 QCoro::Task<> MasVendidosController::cargarMasVendidos() {
-    QPointer<MasVendidosController> yo(this);
     const quint64 vuelta = ++vuelta_;
     cargando = true;
     try {
         auto tarea = nuvra::buscar<ApiVentasService>().obtenerMasVendidos();
         const QList<MasVendidoItem> lista = co_await std::move(tarea);
-        if (!yo || cerrado()) co_return;
         if (vuelta == vuelta_) items = lista;
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::error(mensajeDesdeDio(e));
     } catch (const std::exception&) {
-        if (!yo || cerrado()) co_return;
         AppSnackbar::error(QStringLiteral("No se pudo cargar el reporte de más vendidos"));
     }
     if (vuelta == vuelta_) cargando = false;

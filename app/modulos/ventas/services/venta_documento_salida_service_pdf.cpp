@@ -141,7 +141,6 @@ QCoro::Task<> VentaDocumentoSalidaService::conProgreso_(QString mensaje, PasoSal
     if (ocupado.value()) co_return;
     ocupado = true;
     enCurso_ = true;
-    QPointer<VentaDocumentoSalidaService> yo(this);
     auto control = std::make_shared<ControlDialogoProgreso>();
     progreso_ = control;
     std::exception_ptr fallo;
@@ -151,12 +150,12 @@ QCoro::Task<> VentaDocumentoSalidaService::conProgreso_(QString mensaje, PasoSal
         auto cuerpo = paso(*control);
         co_await std::move(cuerpo);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     auto cierre = control->cerrar();
     co_await std::move(cierre);
     if (fallo) avisar(fallo);
-    if (!yo) co_return;
     if (progreso_ == control) progreso_.reset();
     enCurso_ = false;
     ocupado = false;
@@ -213,15 +212,13 @@ QCoro::Task<> VentaDocumentoSalidaService::generarPdfCompraCreditoCartaYAbrir(Ve
 }
 
 QCoro::Task<> VentaDocumentoSalidaService::ofrecerComprobanteCredito(VentaTicket ticket, QWidget* context) {
-    QPointer<VentaDocumentoSalidaService> yo(this);
     auto pregunta = SalidaComprobanteCreditoDialogo::mostrar(context);
     const std::optional<SalidaComprobanteCredito> r = co_await std::move(pregunta);
-    if (!yo || !r) co_return;
+    if (!r) co_return;
     if (*r == SalidaComprobanteCredito::ticket || *r == SalidaComprobanteCredito::ambos) {
         auto ticketPdf = generarPdfYAbrir(ticket);
         co_await std::move(ticketPdf);
     }
-    if (!yo) co_return;
     if (*r == SalidaComprobanteCredito::carta || *r == SalidaComprobanteCredito::ambos) {
         auto carta = generarPdfCompraCreditoCartaYAbrir(ticket);
         co_await std::move(carta);

@@ -191,41 +191,36 @@ void PedidoDetalleController::aplicarPedido(PedidoProveedorDetalle nuevo) {
 
 QCoro::Task<> PedidoDetalleController::cargar() {
     if (idPedido <= 0) co_return;
-    QPointer<PedidoDetalleController> yo(this);
     cargando = true;
     try {
         auto peticion = api_.obtener(idPedido);
         PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         aplicarPedido(std::move(p));
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
+        if (!cerrado()) avisarFalla_(e);
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(kTituloPedido, QStringLiteral("No se pudo cargar el pedido"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> PedidoDetalleController::cargarCatalogos() {
-    QPointer<PedidoDetalleController> yo(this);
     if (auto* api = buscarSiExiste<ApiArticuloService>()) {
         try {
             auto peticion = api->obtenerArticulos();
             QList<ArticuloListaItem> lista = co_await std::move(peticion);
-            if (!yo || yo->cerrado()) co_return;
             articulos = std::move(lista);
         } catch (const std::exception& e) {
             qDebug().noquote() << QStringLiteral("pedido: no se pudieron cargar artículos: ") +
                                       QString::fromUtf8(e.what());
         }
     }
-    if (!yo || yo->cerrado() || !puedeListarProveedores()) co_return;
+    if (!puedeListarProveedores()) co_return;
     if (auto* api = buscarSiExiste<ApiProveedorService>()) {
         try {
             auto peticion = api->obtenerProveedores();
             QList<Proveedor> lista = co_await std::move(peticion);
-            if (!yo || yo->cerrado()) co_return;
             proveedores = std::move(lista);
         } catch (const std::exception& e) {
             qDebug().noquote() << QStringLiteral("pedido: no se pudieron cargar proveedores: ") +
@@ -265,7 +260,6 @@ QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articul
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
         co_return;
     }
-    QPointer<PedidoDetalleController> yo(this);
     LineaNuevaPedido linea;
     linea.idArticulo = articulo.idArticulo;
     linea.cantidad = *cantidad;
@@ -276,10 +270,11 @@ QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articul
         auto tarea = agregarLineas(std::move(lineas));
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         falla = std::current_exception();
     }
     // Pase lo que pase, el buscador queda listo para el siguiente artículo.
-    if (yo && !yo->cerrado()) {
+    if (!cerrado()) {
         campoBuscador.ponerTexto(QString());
         campoCantidad.ponerTexto(QStringLiteral("1"));
     }
@@ -288,29 +283,26 @@ QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articul
 
 QCoro::Task<> PedidoDetalleController::agregarLineas(QList<LineaNuevaPedido> lineas) {
     if (lineas.isEmpty() || agregando.value()) co_return;
-    QPointer<PedidoDetalleController> yo(this);
     agregando = true;
     try {
         auto peticion = api_.agregarLineas(idPedido, std::move(lineas));
         PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) aplicarPedido(std::move(p));
+        if (!cerrado()) aplicarPedido(std::move(p));
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
+        if (!cerrado()) avisarFalla_(e);
     }
-    if (yo) agregando = false;
+    agregando = false;
 }
 
 QCoro::Task<> PedidoDetalleController::agregarFaltantes() {
-    QPointer<PedidoDetalleController> yo(this);
     QList<ArticuloSugeridoPedido> sugerencias;
     try {
         auto peticion = api_.sugeridos();
         sugerencias = co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Faltantes"), mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Faltantes"), mensajeUsuarioDesdeDio(e));
         co_return;
     }
-    if (!yo || yo->cerrado()) co_return;
     if (sugerencias.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Faltantes"),
                             QStringLiteral(u"No hay artículos por debajo de su stock mínimo"));
@@ -318,7 +310,7 @@ QCoro::Task<> PedidoDetalleController::agregarFaltantes() {
     }
     auto pregunta = preguntas.faltantes(sugerencias);
     const auto elegidas = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !elegidas || elegidas->isEmpty()) co_return;
+    if (!elegidas || elegidas->isEmpty()) co_return;
     QList<LineaNuevaPedido> lineas;
     for (const ArticuloSugeridoPedido& s : *elegidas) {
         LineaNuevaPedido l;
@@ -345,13 +337,11 @@ QCoro::Task<> PedidoDetalleController::cambiarCantidad(PedidoProveedorLinea line
             if (l.idPedidoDet == id) anterior = l.cantidad;
     cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
                    [cantidad](PedidoProveedorLinea& l) { l.cantidad = cantidad; });
-    QPointer<PedidoDetalleController> yo(this);
     try {
         auto peticion = api_.actualizarLinea(id, cantidad);
         PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) aplicarPedido(std::move(p));
+        if (!cerrado()) aplicarPedido(std::move(p));
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
                        [anterior](PedidoProveedorLinea& l) { l.cantidad = anterior; });
         avisarFalla_(e);
@@ -359,10 +349,9 @@ QCoro::Task<> PedidoDetalleController::cambiarCantidad(PedidoProveedorLinea line
 }
 
 QCoro::Task<> PedidoDetalleController::editarCantidad(PedidoProveedorLinea linea) {
-    QPointer<PedidoDetalleController> yo(this);
     auto pregunta = preguntas.cantidad(linea);
     const auto cantidad = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !cantidad) co_return;
+    if (!cantidad) co_return;
     auto tarea = cambiarCantidad(std::move(linea), *cantidad);
     co_await std::move(tarea);
 }
@@ -374,19 +363,17 @@ QCoro::Task<> PedidoDetalleController::eliminarLinea(PedidoProveedorLinea linea)
     p->lineas.removeIf([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; });
     pedido.setValue(std::nullopt);
     pedido.setValue(std::move(p));
-    QPointer<PedidoDetalleController> yo(this);
     bool recargar = false;
     try {
         auto peticion = api_.eliminarLinea(id);
         co_await std::move(peticion);
         PedidoColaMarcar::quitar(id);
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         avisarFalla_(e);
         recargar = true;
     }
     // La recarga trae de vuelta la línea que el servidor no quitó.
-    if (recargar && yo && !yo->cerrado()) co_await cargar();
+    if (recargar && !cerrado()) co_await cargar();
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarProveedorLinea(PedidoProveedorLinea linea) {
@@ -394,17 +381,16 @@ QCoro::Task<> PedidoDetalleController::cambiarProveedorLinea(PedidoProveedorLine
         AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral("No hay proveedores disponibles"));
         co_return;
     }
-    QPointer<PedidoDetalleController> yo(this);
     const qint64 actual = linea.idProveedor.value_or(0);
     auto pregunta = preguntas.proveedor(proveedores.value(), actual);
     const auto elegido = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !elegido || *elegido == actual) co_return;
+    if (!elegido || *elegido == actual) co_return;
     try {
         auto peticion = api_.actualizarLinea(linea.idPedidoDet, std::nullopt, *elegido);
         PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) aplicarPedido(std::move(p));
+        if (!cerrado()) aplicarPedido(std::move(p));
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
+        if (!cerrado()) avisarFalla_(e);
     }
 }
 
@@ -432,13 +418,12 @@ QCoro::Task<> PedidoDetalleController::editarEncabezado() {
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarEstado(QString estado) {
-    QPointer<PedidoDetalleController> yo(this);
     try {
         auto peticion = api_.cambiarEstado(idPedido, estado);
         PedidoProveedorDetalle nuevo = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) aplicarPedido(std::move(nuevo));
+        if (!cerrado()) aplicarPedido(std::move(nuevo));
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) avisarFalla_(e);
+        if (!cerrado()) avisarFalla_(e);
     }
 }
 
@@ -464,15 +449,13 @@ QCoro::Task<> PedidoDetalleController::marcarLinea(PedidoProveedorLinea linea, b
         encolar_({linea}, marcado);
         co_return;
     }
-    QPointer<PedidoDetalleController> yo(this);
     try {
         auto peticion = api_.marcarLinea(id, marcado);
         co_await std::move(peticion);
         // Una palomita vieja en la cola ya no debe pisar esta.
         PedidoColaMarcar::quitar(id);
-        if (yo && !yo->cerrado()) pendientes = PedidoColaMarcar::cuantas();
+        if (!cerrado()) pendientes = PedidoColaMarcar::cuantas();
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         if (PedidoColaMarcar::esRechazo(std::current_exception())) {
             cambiarLineas_(esta, [marcado](PedidoProveedorLinea& l) { l.marcado = !marcado; });
             avisarFalla_(e);
@@ -480,7 +463,7 @@ QCoro::Task<> PedidoDetalleController::marcarLinea(PedidoProveedorLinea linea, b
             encolar_({linea}, marcado);
         }
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado()) encolar_({linea}, marcado);
+        if (!cerrado()) encolar_({linea}, marcado);
     }
 }
 
@@ -498,16 +481,14 @@ QCoro::Task<> PedidoDetalleController::marcarVarias(bool marcado, std::optional<
         encolar_(lineas, marcado);
         co_return;
     }
-    QPointer<PedidoDetalleController> yo(this);
     try {
         auto peticion = api_.marcarPedido(idPedido, marcado,
                                           grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
         PedidoProveedorDetalle nuevo = co_await std::move(peticion);
         for (const auto& l : lineas)
             PedidoColaMarcar::quitar(l.idPedidoDet);
-        if (yo && !yo->cerrado()) aplicarPedido(std::move(nuevo));
+        if (!cerrado()) aplicarPedido(std::move(nuevo));
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         if (PedidoColaMarcar::esRechazo(std::current_exception())) {
             avisarFalla_(e);
             lanzar(cargar(), kOrigenPedidoDetalle);
@@ -515,18 +496,16 @@ QCoro::Task<> PedidoDetalleController::marcarVarias(bool marcado, std::optional<
             encolar_(lineas, marcado);
         }
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado()) encolar_(lineas, marcado);
+        if (!cerrado()) encolar_(lineas, marcado);
     }
 }
 
 QCoro::Task<> PedidoDetalleController::enviarPendientes() {
     if (sinRed_()) co_return;
-    QPointer<PedidoDetalleController> yo(this);
     auto* api = &api_;
     auto vuelta = PedidoColaMarcar::enviar(
         [api](qint64 id, bool marcado) -> QCoro::Task<> { co_await api->marcarLinea(id, marcado); });
     const PedidoColaMarcar::ResultadoEnvio r = co_await std::move(vuelta);
-    if (!yo || yo->cerrado()) co_return;
     pendientes = PedidoColaMarcar::cuantas();
     // Solo cuentan las que el servidor aceptó; las rechazadas siguen palomeadas en pantalla
     // hasta que se vuelva a leer el pedido.

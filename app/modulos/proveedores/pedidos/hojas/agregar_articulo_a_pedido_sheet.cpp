@@ -196,21 +196,17 @@ void AgregarArticuloAPedidoSheet::mostrarPedidos_() {
 }
 
 QCoro::Task<> AgregarArticuloAPedidoSheet::cargarPedidos() {
-    QPointer<AgregarArticuloAPedidoSheet> yo(this);
     pila_->setCurrentIndex(0);
     try {
         auto peticion = api_.listar(QStringLiteral("ABIERTO"));
         QList<PedidoProveedorResumen> lista = co_await std::move(peticion);
-        if (!yo) co_return;
         pedidos_ = std::move(lista);
         mostrarPedidos_();
         pila_->setCurrentIndex(2);
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         error_->setText(mensajeUsuarioDesdeDio(e));
         pila_->setCurrentIndex(1);
     } catch (const std::exception&) {
-        if (!yo) co_return;
         error_->setText(QStringLiteral("No se pudieron cargar los pedidos"));
         pila_->setCurrentIndex(1);
     }
@@ -233,11 +229,9 @@ QList<LineaNuevaPedido> AgregarArticuloAPedidoSheet::lineas_(double cantidad) co
 
 QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedorResumen> escritura,
                                                      double cantidad, QString sinRespuesta) {
-    QPointer<AgregarArticuloAPedidoSheet> yo(this);
     ponerGuardando_(true);
     try {
         const PedidoProveedorResumen p = co_await std::move(escritura);
-        if (!yo) co_return;
         cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(p.idPedido, p.titulo), cantidad}));
         co_return;
     } catch (const ErrorHttp& e) {
@@ -246,7 +240,7 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedor
         AppSnackbar::banner(QStringLiteral("Pedido"), sinRespuesta);
     }
     // La hoja sigue abierta para intentar de nuevo.
-    if (yo) ponerGuardando_(false);
+    ponerGuardando_(false);
 }
 
 QCoro::Task<> AgregarArticuloAPedidoSheet::agregarA(PedidoProveedorResumen pedido) {
@@ -268,10 +262,9 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::crearPedido() {
     if (guardando_) co_return;
     const auto cantidad = cantidadValida_();
     if (!cantidad) co_return;
-    QPointer<AgregarArticuloAPedidoSheet> yo(this);
     auto pregunta = pedirTituloNuevoPedido({}, this);
     const auto titulo = co_await std::move(pregunta);
-    if (!yo || !titulo || guardando_) co_return;
+    if (!titulo || guardando_) co_return;
     auto escritura = [](ApiPedidoProveedorService& api, QString titulo,
                         QList<LineaNuevaPedido> lineas) -> QCoro::Task<PedidoProveedorResumen> {
         auto tarea = api.crear(titulo, std::move(lineas));

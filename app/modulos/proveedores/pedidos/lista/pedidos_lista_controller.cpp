@@ -60,20 +60,19 @@ QString PedidosListaController::detalle(const PedidoProveedorResumen& p, bool ve
 }
 
 QCoro::Task<> PedidosListaController::cargar() {
-    QPointer<PedidosListaController> yo(this);
     cargando = true;
     try {
         auto peticion = api_.listar(filtroEstado.value());
         QList<PedidoProveedorResumen> lista = co_await std::move(peticion);
-        if (yo && !yo->cerrado()) pedidos = std::move(lista);
+        if (!cerrado()) pedidos = std::move(lista);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedidos"), mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Pedidos"), mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado())
+        if (!cerrado())
             AppSnackbar::banner(QStringLiteral("Pedidos"),
                                 QStringLiteral("No se pudieron cargar los pedidos"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 void PedidosListaController::cambiarFiltro(std::optional<QString> estado) {
@@ -110,27 +109,24 @@ QCoro::Task<> PedidosListaController::nuevoPedido() {
 }
 
 QCoro::Task<> PedidosListaController::abrir(qint64 idPedido) {
-    QPointer<PedidosListaController> yo(this);
     auto espera = abrirYEsperar(kRutaDetalle, QVariantMap{{QStringLiteral("idPedido"), idPedido}});
     co_await std::move(espera);
-    if (yo && !yo->cerrado()) lanzar(cargar(), kOrigenPedidosLista);
+    if (!cerrado()) lanzar(cargar(), kOrigenPedidosLista);
 }
 
 QCoro::Task<> PedidosListaController::ocultar(PedidoProveedorResumen resumen) {
-    QPointer<PedidosListaController> yo(this);
     auto pregunta = confirmarOcultar(resumen.titulo);
     const bool si = co_await std::move(pregunta);
-    if (!si || !yo || yo->cerrado()) co_return;
+    if (!si || cerrado()) co_return;
     try {
         auto peticion = api_.ocultar(resumen.idPedido);
         co_await std::move(peticion);
-        if (!yo || yo->cerrado()) co_return;
         auto lista = pedidos.value();
         lista.removeIf(
             [&resumen](const PedidoProveedorResumen& p) { return p.idPedido == resumen.idPedido; });
         pedidos = std::move(lista);
     } catch (const ErrorHttp& e) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
     }
 }
 

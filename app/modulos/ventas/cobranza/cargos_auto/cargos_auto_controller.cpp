@@ -77,7 +77,6 @@ void CargosAutoController::onClose() {
 }
 
 QCoro::Task<> CargosAutoController::cargar() {
-    QPointer<CargosAutoController> yo(this);
     const quint64 carga = ++cargaVigente_;
     ++cargasEnCurso_;
     cargando = true;
@@ -93,9 +92,9 @@ QCoro::Task<> CargosAutoController::cargar() {
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {
+        relanzarSiCierre();
         falla = QStringLiteral("No se pudieron cargar los cargos");
     }
-    if (!yo || yo->cerrado()) co_return;
     cargando = --cargasEnCurso_ > 0;
     // Una respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
     if (carga != cargaVigente_) co_return;
@@ -145,21 +144,18 @@ bool CargosAutoController::hayCargos() const {
 }
 
 QCoro::Task<> CargosAutoController::abrirCinta(qint64 idCliente, QString nombreCliente) {
-    QPointer<CargosAutoController> yo(this);
     QVariantMap argumentos{{QStringLiteral("idCliente"), idCliente},
                            {QStringLiteral("nombreCliente"), nombreCliente}};
     auto abrir = abrirCintaRuta(argumentos);
     co_await std::move(abrir);
-    if (!yo || yo->cerrado()) co_return;
     co_await cargar();
 }
 
 QCoro::Task<> CargosAutoController::menuCargo(QWidget* contexto, CintaCargoAuto cargo) {
     if (!mostrarMenu) co_return;
-    QPointer<CargosAutoController> yo(this);
     auto menu = mostrarMenu(contexto, cargo, true);
     const std::optional<AccionCargoAuto> accion = co_await std::move(menu);
-    if (!accion || !yo || yo->cerrado()) co_return;
+    if (!accion || cerrado()) co_return;
     auto tarea = accionCargo(*accion, std::move(cargo));
     co_await std::move(tarea);
 }
@@ -171,15 +167,13 @@ QCoro::Task<> CargosAutoController::accionCargo(AccionCargoAuto accion, CintaCar
         co_return;
     }
     if (!ejecutarAccion) co_return;
-    QPointer<CargosAutoController> yo(this);
     QStringList subgrupos;
     if (accion == AccionCargoAuto::reanudar) {
         subgrupos = co_await subgruposDelCliente_(cargo.idCliente);
-        if (!yo || yo->cerrado()) co_return;
     }
     auto ejecucion = ejecutarAccion(accion, std::move(cargo), std::move(subgrupos));
     const std::optional<ResultadoCargoAutoCinta> resultado = co_await std::move(ejecucion);
-    if (!resultado || !yo || yo->cerrado()) co_return;
+    if (!resultado || cerrado()) co_return;
     co_await cargar();
 }
 

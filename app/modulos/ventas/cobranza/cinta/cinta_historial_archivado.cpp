@@ -106,13 +106,12 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
         AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("No hay cuentas saldadas para archivar"));
         co_return;
     }
-    QPointer<CobranzaCintaController> yo(this);
     const QString mensaje = QStringLiteral(u"Se archivarán %1 renglón(es) ya pagados. Quedarán en un PDF de "
                                            u"historial y la cinta se limpia para las cuentas nuevas.")
                                 .arg(cantidadRenglonesSaldados());
     auto pregunta = confirmar(mensaje, QStringLiteral("Archivar y PDF"), QStringLiteral("Limpiar cinta"));
     const bool confirmado = co_await std::move(pregunta);
-    if (!confirmado || !yo || yo->cerrado()) co_return;
+    if (!confirmado || cerrado()) co_return;
 
     guardando = true;
     bool archivado = false;
@@ -123,7 +122,6 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
                                             QStringLiteral("archivar|%1").arg(id));
         auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
         const ResultadoArchivarCinta r = co_await envio;
-        if (!yo || yo->cerrado()) co_return;
         cinta = CintaCxcCliente::fromJson(r.cinta);
         revisionCinta = revisionCinta.value() + 1;
         asegurarGrupoActivo_();
@@ -136,19 +134,18 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
             co_await std::move(pdf);
         }
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloHistorialCinta, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloHistorialCinta, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         // Ya archivado, lo único que falló fue el PDF.
-        if (yo)
-            AppSnackbar::banner(kTituloHistorialCinta, archivado ? QStringLiteral("No se pudo abrir el historial PDF")
+        AppSnackbar::banner(kTituloHistorialCinta, archivado ? QStringLiteral("No se pudo abrir el historial PDF")
                                                                  : QStringLiteral("No se pudo archivar lo saldado"));
     }
-    if (yo) guardando = false;
+    guardando = false;
 }
 
 QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
     if (idCliente <= 0 || !ventanaParaOverlay()) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     const QString titulo = QStringLiteral(u"Historial Cinta · periodo");
     std::optional<std::pair<QDate, QDate>> periodo;
     if (pedirPeriodoHistorial) {
@@ -158,27 +155,25 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
         auto pregunta = periodoHistorialDelDialogo(titulo);
         periodo = co_await std::move(pregunta);
     }
-    if (!periodo || !yo || yo->cerrado()) co_return;
+    if (!periodo || cerrado()) co_return;
     const qint64 id = idCliente;
     const QString desde = formatearFechaIsoReporte(periodo->first);
     const QString hasta = formatearFechaIsoReporte(periodo->second);
     try {
         auto lecturaArchivados = apiCliente_.listarArchivadosCintaCxc(id, desde, hasta);
         const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
-        if (!yo || yo->cerrado()) co_return;
         QList<VentaAbonoHistorial> abonos;
         try {
             FiltrosAbonosPeriodo filtros{.fechaInicio = desde, .fechaFin = hasta, .idCliente = id, .soloActivos = true};
             auto lecturaAbonos = apiVentas_.listarAbonosPeriodo(std::move(filtros));
             abonos = co_await std::move(lecturaAbonos);
         } catch (...) {
+            relanzarSiCierre();
             // Sin los abonos a las ventas el PDF sale igual, sin esa tabla.
             abonos.clear();
         }
-        if (!yo || yo->cerrado()) co_return;
         auto lecturaPagos = pagosCintaDelPeriodo(apiCliente_, id, desde, hasta);
         const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
-        if (!yo || yo->cerrado()) co_return;
         const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
         if (lineas.isEmpty() && abonos.isEmpty()) {
             AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("Sin historial ni abonos en ese periodo"));
@@ -190,9 +185,10 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
         auto pdf = PdfHistorialCintaArchivadaService::asegurar().generarYAbrir(id, lineas, nombre, std::move(opciones));
         co_await std::move(pdf);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloHistorialCinta, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloHistorialCinta, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("No se pudo abrir el historial PDF"));
+        relanzarSiCierre();
+        AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("No se pudo abrir el historial PDF"));
     }
 }
 

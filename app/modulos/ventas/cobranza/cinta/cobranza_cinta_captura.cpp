@@ -120,7 +120,6 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
         co_return std::nullopt;
     }
 
-    QPointer<CobranzaCintaController> yo(this);
     guardando = true;
     std::optional<CintaCxcMovimiento> guardado;
     std::optional<QString> sinRed;
@@ -149,7 +148,6 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
             auto envio = claves_.esperar(clave, apiCliente_.crearMovimientoCintaCxc(std::move(nuevo)));
             nueva = co_await envio;
         }
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         cinta = nueva;
         grupoActivo = grupo;
         idMovimientoEditando = std::nullopt;
@@ -158,14 +156,12 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
         Q_EMIT focoCapturaPedido();
         guardado = encontrarMovimientoGuardadoCinta(nueva, editando, grupo, leido->texto);
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         sinRed = mensajeGuardadaOfflineCinta(e);
         if (!sinRed) AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
     } catch (const OperacionGuardadaOffline& e) {
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         sinRed = e.mensaje();
     } catch (...) {
-        if (!yo || yo->cerrado()) co_return std::nullopt;
+        relanzarSiCierre();
         AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo guardar el renglón"));
     }
     if (sinRed) {
@@ -220,14 +216,12 @@ QCoro::Task<> CobranzaCintaController::eliminarRenglon(CintaCxcMovimiento linea)
         AppSnackbar::banner(kTituloCapturaCinta, mensajeRenglonBloqueado_(linea));
         co_return;
     }
-    QPointer<CobranzaCintaController> yo(this);
     const qint64 id = linea.idMovimiento;
     std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, id] {
         return apiCliente_.ocultarMovimientoCintaCxc(id);
     };
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo eliminar el renglón"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
-    if (!yo || yo->cerrado()) co_return;
     if (!nueva) {
         co_await cargar();
         co_return;
@@ -239,20 +233,17 @@ QCoro::Task<> CobranzaCintaController::eliminarRenglon(CintaCxcMovimiento linea)
 QCoro::Task<std::optional<CintaCxcCliente>>
 CobranzaCintaController::escribirCinta_(std::function<QCoro::Task<CintaCxcCliente>()> envio,
                                         QString textoFalla) {
-    QPointer<CobranzaCintaController> yo(this);
     guardando = true;
     std::optional<CintaCxcCliente> escrita;
     try {
         auto tarea = envio();
         CintaCxcCliente nueva = co_await std::move(tarea);
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         cinta = nueva;
         escrita = nueva;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
     } catch (...) {
-        if (!yo || yo->cerrado()) co_return std::nullopt;
+        relanzarSiCierre();
         AppSnackbar::banner(kTituloCapturaCinta, textoFalla);
     }
     guardando = false;
@@ -289,7 +280,6 @@ QCoro::Task<> CobranzaCintaController::reordenar(int anterior, int nuevo) {
     for (const auto& m : copia.movimientos)
         ids << m.idMovimiento;
 
-    QPointer<CobranzaCintaController> yo(this);
     const qint64 idCuenta = copia.idCuenta;
     std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta, ids] {
         return apiCliente_.reordenarMovimientosCintaCxc(idCuenta, ids);
@@ -297,7 +287,7 @@ QCoro::Task<> CobranzaCintaController::reordenar(int anterior, int nuevo) {
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo reordenar"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
     // Si falló, la cinta del servidor devuelve su orden.
-    if (yo && !yo->cerrado() && !nueva) co_await cargar();
+    if (!cerrado() && !nueva) co_await cargar();
 }
 
 // --- Búsqueda de productos ---

@@ -25,20 +25,18 @@ QStringList CobranzaCintaController::sugerenciasSubgrupoCargo_() const {
 }
 
 QCoro::Task<> CobranzaCintaController::menuCargoAuto(QWidget* contexto, CintaCargoAuto cargo) {
-    QPointer<CobranzaCintaController> yo(this);
     auto hoja = mostrarMenuCargoAuto(contexto, cargo);
     const std::optional<AccionCargoAuto> accion = co_await std::move(hoja);
-    if (!yo || yo->cerrado() || !accion) co_return;
+    if (!accion) co_return;
     auto correr = accionCargoAuto(*accion, cargo);
     co_await std::move(correr);
 }
 
 QCoro::Task<> CobranzaCintaController::accionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo,
                                                        bool confirmarCancelar) {
-    QPointer<CobranzaCintaController> yo(this);
     auto correr = ejecutarAccionCargoAuto(accion, cargo, sugerenciasSubgrupoCargo_(), confirmarCancelar);
     const std::optional<ResultadoCargoAutoCinta> r = co_await std::move(correr);
-    if (!yo || yo->cerrado() || !r) co_return;
+    if (!r) co_return;
     cinta = r->cinta;
     if (accion == AccionCargoAuto::reanudar && r->cargo && !r->cargo->nombreGrupo.isEmpty()) {
         // Como si el usuario tocara el chip del subgrupo donde sigue el cargo.
@@ -110,11 +108,9 @@ void CobranzaCintaController::revisarCargosPausados_() {
 }
 
 QCoro::Task<> CobranzaCintaController::preguntarCargoPausado_(CintaCargoAuto cargo) {
-    QPointer<CobranzaCintaController> yo(this);
     try {
         auto pregunta = mostrarDialogoCargoPausado(cargo);
         const DecisionCargoPausado decision = co_await std::move(pregunta);
-        if (!yo || yo->cerrado()) co_return;
         if (decision == DecisionCargoPausado::continuar) {
             auto accion = accionCargoAuto(AccionCargoAuto::reanudar, cargo);
             co_await std::move(accion);
@@ -124,11 +120,11 @@ QCoro::Task<> CobranzaCintaController::preguntarCargoPausado_(CintaCargoAuto car
             co_await std::move(accion);
         }
     } catch (...) {
+        relanzarSiCierre();
         // La revisión espera al siguiente cambio de la cinta.
-        if (yo) yo->revisandoCargoPausado_ = false;
+        revisandoCargoPausado_ = false;
         co_return;
     }
-    if (!yo || yo->cerrado()) co_return;
     revisandoCargoPausado_ = false;
     revisarCargosPausados_();
 }

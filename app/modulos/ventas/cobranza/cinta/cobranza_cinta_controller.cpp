@@ -351,15 +351,15 @@ QCoro::Task<> CobranzaCintaController::migrarGeneralAOtrosSiAplica_(quint64 carg
         if (g.nombreGrupo == u"General") general = g;
     }
     if (!general) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     try {
         const QString otros = QStringLiteral("Otros");
         auto tarea = apiCliente_.renombrarGrupoCintaCxc(general->idCuenta, otros);
         CintaCxcCliente renombrada = co_await std::move(tarea);
-        if (!yo || yo->cerrado() || carga != cargaVigente_) co_return;
+        if (carga != cargaVigente_) co_return;
         cinta = renombrada;
         if (grupoActivo.value().trimmed() == u"General") grupoActivo = QStringLiteral("Otros");
     } catch (...) {
+        relanzarSiCierre();
         // Si el servidor no acepta el nombre, la cinta queda como se leyó.
     }
 }
@@ -372,14 +372,13 @@ void CobranzaCintaController::asegurarGrupoActivo_() {
 
 QCoro::Task<> CobranzaCintaController::archivarSaldadosAutomatico_(quint64 carga) {
     if (idCliente <= 0 || !puedeArchivarSaldados()) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     try {
         const QString clave = claves_.clave(QStringLiteral("archivar-auto"), QString::number(idCliente),
                                             QStringLiteral("archivar|%1").arg(idCliente));
         const qint64 id = idCliente;
         auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
         ResultadoArchivarCinta r = co_await envio;
-        if (!yo || yo->cerrado() || carga != cargaVigente_) co_return;
+        if (carga != cargaVigente_) co_return;
         cinta = CintaCxcCliente::fromJson(r.cinta);
         revisionCinta = revisionCinta.value() + 1;
         asegurarGrupoActivo_();
@@ -388,6 +387,7 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosAutomatico_(quint64 carga
                 kTituloCinta,
                 QStringLiteral(u"Se archivaron %1 renglón(es) ya pagados").arg(r.totalArchivados));
     } catch (...) {
+        relanzarSiCierre();
         // El archivo automático es un extra de la carga: si falla, la cinta queda como se leyó.
     }
 }
@@ -442,12 +442,10 @@ QCoro::Task<> CobranzaCintaController::cargarTicketSiVentaActiva_() {
         ticketVentaActiva = *it;
         co_return;
     }
-    QPointer<CobranzaCintaController> yo(this);
     const quint64 generacion = generacionTickets_;
     empezarDetalle_();
     try {
         VentaTicket ticket = co_await apiVentas_.obtenerTicket(idVenta);
-        if (!yo || yo->cerrado()) co_return;
         if (generacion == generacionTickets_) ticketsPorVenta_.insert(idVenta, ticket);
         revisionCinta = revisionCinta.value() + 1;
         // Quien ya se fue a otro chip no ve aparecer el detalle de esta venta.
@@ -455,12 +453,11 @@ QCoro::Task<> CobranzaCintaController::cargarTicketSiVentaActiva_() {
         if (sigue && sigue->idVenta == idVenta) ticketVentaActiva = ticket;
         terminarDetalle_();
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
         terminarDetalle_();
         ticketVentaActiva = std::nullopt;
         AppSnackbar::banner(kTituloCinta, mensajeDesdeDio(e));
     } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
+        relanzarSiCierre();
         terminarDetalle_();
         ticketVentaActiva = std::nullopt;
         AppSnackbar::banner(kTituloCinta, QStringLiteral("No se pudo cargar el detalle de la venta"));
@@ -480,7 +477,6 @@ QCoro::Task<> CobranzaCintaController::cargarTicketsResumen_() {
     for (const auto& v : ventasConSaldo.value())
         if (!ticketsPorVenta_.contains(v.idVenta) && !faltan.contains(v.idVenta)) faltan << v.idVenta;
     if (faltan.isEmpty()) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     const quint64 generacion = generacionTickets_;
     empezarDetalle_();
     // Las tareas corren desde que se crean: se piden todas y luego se espera cada una.
@@ -493,7 +489,6 @@ QCoro::Task<> CobranzaCintaController::cargarTicketsResumen_() {
         std::optional<VentaTicket> t = co_await std::move(lecturas[i]);
         if (t) leidos.push_back({faltan[qsizetype(i)], *t});
     }
-    if (!yo || yo->cerrado()) co_return;
     if (generacion == generacionTickets_)
         for (const auto& [id, t] : leidos)
             ticketsPorVenta_.insert(id, t);
@@ -518,11 +513,10 @@ QCoro::Task<> CobranzaCintaController::facturarVentaActiva() {
     if (guardando.value()) co_return;
     const auto venta = ventaActiva();
     if (!venta) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     HistorialVentasController& historial = controladorFactura_();
     auto timbrar = timbrarVenta(historial, *venta);
     const bool timbrada = co_await std::move(timbrar);
-    if (!yo || yo->cerrado() || !timbrada) co_return;
+    if (!timbrada) co_return;
     co_await cargar();
 }
 

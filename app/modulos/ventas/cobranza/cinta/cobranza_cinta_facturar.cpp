@@ -143,7 +143,6 @@ QCoro::Task<> CobranzaCintaController::previaFacturar(std::optional<SeleccionTim
         datos.metodoPagoSat = seleccion->metodoPagoSat;
         datos.usoCfdi = seleccion->usoCfdi;
     }
-    QPointer<CobranzaCintaController> yo(this);
     generandoPrevia = true;
     try {
         ApiClienteService* api = &apiCliente_;
@@ -165,19 +164,18 @@ QCoro::Task<> CobranzaCintaController::previaFacturar(std::optional<SeleccionTim
         auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
         co_await std::move(conAviso);
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar la previa"));
+        relanzarSiCierre();
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar la previa"));
     }
-    if (yo) generandoPrevia = false;
+    generandoPrevia = false;
 }
 
 QCoro::Task<> CobranzaCintaController::iniciarFacturarSubgrupo(std::optional<CintaCxcGrupo> grupo) {
-    QPointer<CobranzaCintaController> yo(this);
     if (grupo && grupo->nombreGrupo.trimmed() != grupoActivo.value().trimmed()) {
         auto elegir = seleccionarGrupo(grupo->nombreGrupo);
         co_await std::move(elegir);
-        if (!yo || yo->cerrado()) co_return;
     }
     const auto actual = viendoSubgrupoManual() ? grupoActual() : std::nullopt;
     if (!actual || !grupoPuedeFacturar(*actual)) {
@@ -196,7 +194,7 @@ QCoro::Task<> CobranzaCintaController::iniciarFacturarSubgrupo(std::optional<Cin
     if (guardando.value() || revisandoFactura.value()) co_return;
     auto revisar = revisarAntesDeFacturar_();
     const std::optional<SeleccionTimbradoCfdi> eleccion = co_await std::move(revisar);
-    if (!yo || yo->cerrado() || !eleccion) co_return;
+    if (!eleccion) co_return;
     auto crear = crearYTimbrarSeleccion_(*eleccion);
     co_await std::move(crear);
 }
@@ -217,18 +215,17 @@ QCoro::Task<> CobranzaCintaController::crearYTimbrarSeleccion_(SeleccionTimbrado
     for (qint64 id : ids)
         semilla.append(QString::number(id));
     const QString llave = claves_.clave(QStringLiteral("cinta-facturar"), semilla.join(u'-'));
-    QPointer<CobranzaCintaController> yo(this);
     guardando = true;
     std::optional<ResultadoFacturarCinta> hecho;
     try {
         auto envio = claves_.esperar(llave, apiCliente_.facturarMovimientosCintaCxc(idCliente, llave, ids));
         hecho = co_await envio;
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(kTituloFacturarCinta, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloFacturarCinta, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(kTituloFacturarCinta, QStringLiteral("No se pudo preparar la factura"));
+        relanzarSiCierre();
+        AppSnackbar::banner(kTituloFacturarCinta, QStringLiteral("No se pudo preparar la factura"));
     }
-    if (!yo) co_return;
     if (!hecho) {
         guardando = false;
         co_return;
@@ -243,17 +240,14 @@ QCoro::Task<> CobranzaCintaController::crearYTimbrarSeleccion_(SeleccionTimbrado
 QCoro::Task<> CobranzaCintaController::timbrarDocumentoCinta_(qint64 idVenta, QString folio,
                                                              std::optional<SeleccionTimbradoCfdi> seleccionCfdi) {
     if (idVenta <= 0) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     while (true) {
         auto intento = timbrarDocumento(controladorFactura_(), idVenta, seleccionCfdi);
         const bool timbrado = co_await std::move(intento);
-        if (!yo || yo->cerrado()) co_return;
         auto recarga = cargar();
         co_await std::move(recarga);
-        if (!yo || yo->cerrado() || timbrado) co_return;
+        if (timbrado) co_return;
         auto pregunta = preguntarDocumentoSinTimbrar(folio);
         const AccionSinTimbrar accion = co_await std::move(pregunta);
-        if (!yo || yo->cerrado()) co_return;
         if (accion == AccionSinTimbrar::reintentar) continue;
         if (accion == AccionSinTimbrar::liberar) {
             auto liberar = liberarDocumentoCinta(idVenta);
@@ -264,19 +258,16 @@ QCoro::Task<> CobranzaCintaController::timbrarDocumentoCinta_(qint64 idVenta, QS
 }
 
 QCoro::Task<> CobranzaCintaController::liberarDocumentoCinta(qint64 idVenta) {
-    QPointer<CobranzaCintaController> yo(this);
     guardando = true;
     try {
         auto envio = apiCliente_.liberarFacturaCintaCxc(idVenta);
         CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo) co_return;
         cinta = nueva;
         AppSnackbar::banner(QStringLiteral("Cinta"), QStringLiteral("Renglones liberados"));
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Cinta"), mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) yo->guardando = false;
+        guardando = false;
         throw;
     }
     guardando = false;

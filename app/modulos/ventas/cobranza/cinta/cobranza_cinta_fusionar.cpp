@@ -119,10 +119,8 @@ QCoro::Task<> CobranzaCintaController::continuarFusionar() {
 }
 
 QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVenta) {
-    QPointer<CobranzaCintaController> yo(this);
     auto pregunta = preguntarFusionSoloVentas(idsVenta.size() >= 2);
     const AccionSoloVentas accion = co_await std::move(pregunta);
-    if (!yo || yo->cerrado()) co_return;
     if (accion == AccionSoloVentas::pasarACinta) {
         auto enCinta = fusionarEnCinta_({}, idsVenta);
         co_await std::move(enCinta);
@@ -136,16 +134,15 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
         auto envio = claves_.esperar(llave, apiVentas_.unirNotas(llave, idsVenta));
         unida = co_await envio;
     } catch (const ErrorHttp& e) {
-        if (yo) {
-            yo->guardando = false;
+        {
+            guardando = false;
             AppSnackbar::banner(kTituloFusionarCinta, mensajeDesdeDio(e));
         }
         co_return;
     } catch (...) {
-        if (yo) yo->guardando = false;
+        guardando = false;
         throw;
     }
-    if (!yo || yo->cerrado()) co_return;
     cancelarModoFusionar();
     AppSnackbar::banner(kTituloFusionarCinta, QStringLiteral("Ventas unidas en folio ") + unida->folio);
     guardando = false;

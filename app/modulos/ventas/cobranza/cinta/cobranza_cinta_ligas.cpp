@@ -120,20 +120,17 @@ QCoro::Task<bool> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovim
                                                                    std::optional<qint64> idConcepto,
                                                                    bool recordar) {
     if (vinculandoRenglon.value()) co_return false;
-    QPointer<CobranzaCintaController> yo(this);
     vinculandoRenglon = true;
     bool hecho = false;
     try {
         auto envio = apiCliente_.asignarConceptoMovimientoCintaCxc(linea.idMovimiento, idConcepto, recordar);
         CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return false;
         cinta = nueva;
         hecho = true;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return false;
         AppSnackbar::banner(kTituloClavesSatCinta, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) yo->vinculandoRenglon = false;
+        vinculandoRenglon = false;
         throw;
     }
     vinculandoRenglon = false;
@@ -144,7 +141,6 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
                                                                     std::optional<qint64> idArticulo,
                                                                     OpcionesVinculoArticuloCinta opciones) {
     if (vinculandoRenglon.value()) co_return false;
-    QPointer<CobranzaCintaController> yo(this);
     vinculandoRenglon = true;
     bool hecho = false;
     try {
@@ -158,14 +154,12 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
         d.objetoImp = opciones.objetoImp;
         auto envio = apiCliente_.vincularArticuloMovimientoCintaCxc(std::move(d));
         CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return false;
         cinta = nueva;
         hecho = true;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return false;
         AppSnackbar::banner(kTituloProductoCinta, mensajeDesdeDio(e));
     } catch (...) {
-        if (yo) yo->vinculandoRenglon = false;
+        vinculandoRenglon = false;
         throw;
     }
     vinculandoRenglon = false;
@@ -173,11 +167,10 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
 }
 
 QCoro::Task<> CobranzaCintaController::quitarSatRenglon(CintaCxcMovimiento linea) {
-    QPointer<CobranzaCintaController> yo(this);
     auto pregunta = confirmar(QStringLiteral("¿Quitar el concepto SAT de este renglón?"),
                               QStringLiteral("Quitar"), QStringLiteral("Quitar claves SAT"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !si) co_return;
+    if (!si) co_return;
     auto quitar = asignarConceptoRenglon_(linea, std::nullopt, false);
     co_await std::move(quitar);
 }
@@ -190,10 +183,9 @@ QCoro::Task<> CobranzaCintaController::quitarArticuloRenglon(CintaCxcMovimiento 
             ? QStringLiteral("¿Desligar ") + nombre + QStringLiteral(" de este renglón?")
             : QStringLiteral("¿Desligar ") + nombre +
                   QStringLiteral("? Se regresan %1 al inventario.").arg(linea.stockDescontado);
-    QPointer<CobranzaCintaController> yo(this);
     auto pregunta = confirmar(mensaje, QStringLiteral("Desligar"), QStringLiteral("Desligar producto"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !si) co_return;
+    if (!si) co_return;
     auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
     co_await std::move(quitar);
 }
@@ -208,10 +200,9 @@ QCoro::Task<> CobranzaCintaController::agregarArticuloDesdeCatalogo(ArticuloList
     const double cantidad = extraerPrefijoCantidadBusquedaCinta(capturaCtrl.texto().trimmed()).cantidad;
     capturaCtrl.ponerTexto(armarTextoCapturaArticuloCinta(articulo.nombre, cantidad, articulo.precioVenta));
     limpiarBusquedaProducto_();
-    QPointer<CobranzaCintaController> yo(this);
     auto guardar = guardarRenglonCapturaActual_();
     const std::optional<CintaCxcMovimiento> guardado = co_await std::move(guardar);
-    if (!yo || yo->cerrado() || !guardado || !(guardado->monto > 0)) co_return;
+    if (!guardado || !(guardado->monto > 0)) co_return;
     OpcionesVinculoArticuloCinta op;
     op.cantidad = cantidad > 0 ? cantidad : 1;
     const bool entera = std::fabs(*op.cantidad - std::round(*op.cantidad)) < 0.0001;
@@ -248,14 +239,12 @@ QCoro::Task<> CobranzaCintaController::setAplicaIva(bool valor) {
     }
     const bool previo = aplicaIva.value();
     aplicaIva = valor;
-    QPointer<CobranzaCintaController> yo(this);
     const qint64 idCuenta = g->idCuenta;
     std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta, valor] {
         return apiCliente_.actualizarAplicaIvaCintaCxc(idCuenta, valor);
     };
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo guardar el IVA"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
-    if (!yo || yo->cerrado()) co_return;
     if (nueva)
         revisionCinta = revisionCinta.value() + 1;
     else
@@ -273,10 +262,9 @@ bool CobranzaCintaController::nombreSubgrupoReservado(const QString& nombre) con
 }
 
 QCoro::Task<> CobranzaCintaController::crearSubgrupoInteractivo() {
-    QPointer<CobranzaCintaController> yo(this);
     auto pregunta = pedirNombreSubgrupo(QStringLiteral("Nuevo subgrupo"), QString());
     const std::optional<QString> nombre = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !nombre) co_return;
+    if (!nombre) co_return;
     if (nombreSubgrupoReservado(*nombre)) {
         AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("Ese nombre está reservado"));
         co_return;
@@ -290,7 +278,7 @@ QCoro::Task<> CobranzaCintaController::crearSubgrupoInteractivo() {
     };
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo crear el subgrupo"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
-    if (!yo || yo->cerrado() || !nueva) co_return;
+    if (!nueva) co_return;
     grupoActivo = nuevoNombre;
     ticketVentaActiva = std::nullopt;
     // El IVA que se ve es el del subgrupo que quedó abierto, no el del chip anterior.
@@ -299,10 +287,9 @@ QCoro::Task<> CobranzaCintaController::crearSubgrupoInteractivo() {
 }
 
 QCoro::Task<> CobranzaCintaController::editarSubgrupoInteractivo(CintaCxcGrupo grupo) {
-    QPointer<CobranzaCintaController> yo(this);
     auto pregunta = pedirNombreSubgrupo(QStringLiteral("Renombrar subgrupo"), grupo.nombreGrupo);
     const std::optional<QString> nombre = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !nombre || *nombre == grupo.nombreGrupo) co_return;
+    if (!nombre || *nombre == grupo.nombreGrupo) co_return;
     if (nombreSubgrupoReservado(*nombre)) {
         AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("Ese nombre está reservado"));
         co_return;
@@ -314,7 +301,7 @@ QCoro::Task<> CobranzaCintaController::editarSubgrupoInteractivo(CintaCxcGrupo g
     };
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo renombrar el subgrupo"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
-    if (!yo || yo->cerrado() || !nueva) co_return;
+    if (!nueva) co_return;
     grupoActivo = nuevoNombre;
     ticketVentaActiva = std::nullopt;
     sincronizarAplicaIva_();
@@ -333,17 +320,15 @@ QCoro::Task<> CobranzaCintaController::eliminarSubgrupoInteractivo(CintaCxcGrupo
         mensaje += QStringLiteral("\n\nTiene %1 cargo(s) automático(s): quedarán en pausa y podrás "
                                   "continuarlos en otro subgrupo o terminarlos.")
                        .arg(cargos);
-    QPointer<CobranzaCintaController> yo(this);
     auto pregunta = confirmar(mensaje, QStringLiteral("Eliminar"), QStringLiteral("Eliminar subgrupo"));
     const bool si = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !si) co_return;
+    if (!si) co_return;
     const qint64 idCuenta = grupo.idCuenta;
     std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta] {
         return apiCliente_.ocultarGrupoCintaCxc(idCuenta);
     };
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo eliminar el subgrupo"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
-    if (!yo || yo->cerrado()) co_return;
     if (!nueva) {
         co_await cargar();
         co_return;
@@ -361,11 +346,9 @@ QCoro::Task<> CobranzaCintaController::editarVentaDesdeChip(VentaDocumentoResume
                                 : QStringLiteral("Solo notas a crédito con saldo y sin facturar"));
         co_return;
     }
-    QPointer<CobranzaCintaController> yo(this);
     QVariantMap argumentos{{QStringLiteral("idVentaEditarCredito"), venta.idVenta}};
     auto abrir = abrirEditorVenta(argumentos);
     co_await std::move(abrir);
-    if (!yo || yo->cerrado()) co_return;
     co_await cargar();
 }
 

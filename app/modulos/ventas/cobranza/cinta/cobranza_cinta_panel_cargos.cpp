@@ -9,12 +9,10 @@ namespace nuvra {
 QCoro::Task<> CobranzaCintaController::abrirPanelCargosAuto() {
     auto* nav = Navegador::actual();
     if (!nav) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     const QVariantMap argumentos{{QStringLiteral("idCliente"), idCliente},
                                  {QStringLiteral("nombreCliente"), nombreCliente.value()}};
     auto espera = nav->irAYEsperar(QStringLiteral("/cobranza/cargos-auto"), argumentos);
     co_await std::move(espera);
-    if (!yo || yo->cerrado()) co_return;
     co_await cargar();
 }
 

@@ -52,10 +52,9 @@ QCoro::Task<> CobranzaCintaController::continuarFacturar() {
         co_return;
     }
     if (guardando.value() || revisandoFactura.value()) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     auto revisar = revisarAntesDeFacturar_();
     const std::optional<SeleccionTimbradoCfdi> eleccion = co_await std::move(revisar);
-    if (!yo || yo->cerrado() || !eleccion) co_return;
+    if (!eleccion) co_return;
     auto crear = crearYTimbrarSeleccion_(*eleccion);
     co_await std::move(crear);
 }

@@ -349,7 +349,6 @@ QCoro::Task<> CobranzaCintaController::menuSubgrupo(QWidget* contexto, QString c
     if (t == kChipResumenCinta || esChipVentaSistema(t)) co_return;
     const auto grupo = grupoManualPorNombre(t);
     if (!grupo) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     QList<EntradaHojaCinta> entradas = entradasHojaSubgrupoCinta(*grupo);
     entradas << entradasCargoAutoHojaSubgrupoCinta(cinta.value(), *grupo);
     // Los cargos como estaban al abrir la hoja: no cambia mientras está abierta.
@@ -358,7 +357,7 @@ QCoro::Task<> CobranzaCintaController::menuSubgrupo(QWidget* contexto, QString c
     QPointer<QWidget> ctx(contexto);
     auto hoja = HojaChipCinta::elegir(entradas, contexto);
     const std::optional<EntradaHojaCinta> elegida = co_await std::move(hoja);
-    if (!yo || yo->cerrado() || !elegida) co_return;
+    if (!elegida) co_return;
     const EntradaHojaCinta::Accion accion = elegida->accion;
     if (accion == EntradaHojaCinta::Accion::cargoAuto) {
         for (const CintaCargoAuto& c : cargos) {
@@ -389,10 +388,8 @@ QCoro::Task<> CobranzaCintaController::menuSubgrupo(QWidget* contexto, QString c
 QCoro::Task<> CobranzaCintaController::menuVentaChip(QWidget* contexto, QString chip) {
     const auto venta = ventaDeChip(chip);
     if (!venta) co_return;
-    QPointer<CobranzaCintaController> yo(this);
     auto hoja = HojaChipCinta::mostrar(entradasHojaVentaCinta(*venta, ventaElegibleParaFusion(*venta)), contexto);
     const EntradaHojaCinta::Accion accion = co_await std::move(hoja);
-    if (!yo || yo->cerrado()) co_return;
     if (accion == EntradaHojaCinta::Accion::fusionar) {
         iniciarFusionar(chip.trimmed());
         co_return;

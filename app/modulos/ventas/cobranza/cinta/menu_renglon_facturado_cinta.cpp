@@ -46,20 +46,17 @@ QCoro::Task<> CobranzaCintaController::menuRenglonFacturado(QWidget* contexto, C
         co_return;
     }
     const QString folio = linea.folioFactura.trimmed();
-    QPointer<CobranzaCintaController> yo(this);
     auto hoja = HojaChipCinta::mostrar(entradasHojaRenglonFacturadoCinta(linea, mensaje), contexto);
     const A accion = co_await std::move(hoja);
-    if (!yo || yo->cerrado()) co_return;
     if (accion == A::verPdf || accion == A::enviarCorreo || accion == A::previaFactura) {
         std::optional<VentaDocumentoResumen> fila;
         try {
             auto lectura = apiVentas_.obtenerResumenVentaPorId(idVenta);
             fila = co_await std::move(lectura);
         } catch (const ErrorHttp& e) {
-            if (yo) AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
+            AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
             co_return;
         }
-        if (!yo || yo->cerrado()) co_return;
         HistorialVentasController& historial = controladorFactura_();
         if (accion == A::verPdf) {
             auto t = historial.abrirPdfFacturaCfdi(*fila);
@@ -80,7 +77,7 @@ QCoro::Task<> CobranzaCintaController::menuRenglonFacturado(QWidget* contexto, C
                                                      "facturarlos de nuevo?"),
                                   QStringLiteral("Liberar"), QStringLiteral("Liberar renglones"));
         const bool si = co_await std::move(pregunta);
-        if (!yo || yo->cerrado() || !si) co_return;
+        if (!si) co_return;
         auto t = liberarDocumentoCinta(idVenta);
         co_await std::move(t);
     }

@@ -151,11 +151,9 @@ void WhatsappConfiguracionPantalla::redibujar_() {
 }
 
 QCoro::Task<> WhatsappConfiguracionPantalla::cargarInformacion_() {
-    QPointer<WhatsappConfiguracionPantalla> yo(this);
     const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
     auto tarea = servicio->recuperarInformacion();
     const std::optional<ConfigWhatsapp> cfg = co_await std::move(tarea);
-    if (!yo) co_return;
     const QString predeterminado = ApiConfig::endpointWhatsappPredeterminado();
     if (!cfg) {
         endpoint_->setTexto(predeterminado);
@@ -200,11 +198,9 @@ ConfigWhatsapp WhatsappConfiguracionPantalla::construirConfiguracion_(const QStr
 
 QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
     if (guardando_ || cargando_) co_return;
-    QPointer<WhatsappConfiguracionPantalla> yo(this);
     // Mientras se revisa y se guarda, otra pulsación no empieza otro guardado.
     guardando_ = true;
     const bool ok = co_await verificarCampos_();
-    if (!yo) co_return;
     if (!ok) {
         guardando_ = false;
         co_return;
@@ -215,20 +211,19 @@ QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
             this, QStringLiteral(
                       "No se encontraron números válidos. Cada línea debe tener entre 10 y 12 dígitos."));
         co_await std::move(tarea);
-        if (yo) guardando_ = false;
+        guardando_ = false;
         co_return;
     }
     redibujar_();
     const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
     auto tarea = servicio->guardarConfiguracion(construirConfiguracion_(numeros));
     const bool guardado = co_await std::move(tarea);
-    if (!yo) co_return;
     guardando_ = false;
     redibujar_();
     if (guardado) {
         auto tarea = mostrarMensajeInfoWhatsapp(this, QStringLiteral("Información guardada con éxito."));
         co_await std::move(tarea);
-        if (yo && alSalir_) alSalir_();
+        if (alSalir_) alSalir_();
     } else {
         auto tarea = mostrarMensajeErrorWhatsapp(
             this, QStringLiteral("No se pudo guardar en la base de datos. Se guardó respaldo local."));
@@ -238,9 +233,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
 
 QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
     if (cargando_) co_return;
-    QPointer<WhatsappConfiguracionPantalla> yo(this);
     const bool ok = co_await verificarCampos_();
-    if (!yo || !ok) co_return;
+    if (!ok) co_return;
     const QStringList numeros = leerDestinatariosValidos(destinatarios_->texto());
     if (numeros.isEmpty()) {
         auto tarea = mostrarMensajeErrorWhatsapp(
@@ -251,7 +245,6 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
     ServicioPlantillasWhatsapp plantillas;
     auto tarea = plantillas.mandarMensajeBienvenida(construirConfiguracion_(numeros));
     const ResultadoEnvioWhatsapp r = co_await std::move(tarea);
-    if (!yo) co_return;
     if (r.completo()) {
         auto tarea = mostrarMensajeInfoWhatsapp(this, QStringLiteral("Prueba de envío correcta."));
         co_await std::move(tarea);
