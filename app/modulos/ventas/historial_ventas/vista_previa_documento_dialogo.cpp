@@ -558,7 +558,6 @@ QCoro::Task<> VistaPreviaCuerpo::cargar() {
     cargando_ = true;
     error_ = nullptr;
     redibujar_();
-    QPointer<VistaPreviaCuerpo> yo(this);
     CargadorTicketPrevia cargador = cargador_;
     std::optional<VentaTicket> llegado;
     std::exception_ptr fallo;
@@ -566,14 +565,14 @@ QCoro::Task<> VistaPreviaCuerpo::cargar() {
         auto tarea = cargador();
         llegado = co_await std::move(tarea);
     } catch (...) {
+        // Cerrada la vista mientras tanto: la respuesta se descarta.
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    // Cerrada la vista mientras tanto: la respuesta se descarta.
-    if (!yo) co_return;
-    if (llegado) yo->ticket_ = std::move(llegado);
-    yo->error_ = fallo;
-    yo->cargando_ = false;
-    yo->redibujar_();
+    if (llegado) ticket_ = std::move(llegado);
+    error_ = fallo;
+    cargando_ = false;
+    redibujar_();
 }
 
 void VistaPreviaCuerpo::redibujar_() {

@@ -70,6 +70,16 @@ QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocum
     return etiquetaHistorialVentaFactura(folioCfdi, fila.folio, serie);
 }
 
+// Para quien espera el timbrado desde fuera, un timbrado cortado porque este servicio se
+// cerró es uno que no timbró: la cancelación no pasa a la corrutina de otro dueño.
+QCoro::Task<bool> falsoSiSeCerro(QCoro::Task<bool> tarea) {
+    try {
+        co_return co_await std::move(tarea);
+    } catch (const TrabajoCanceladoPorCierre&) {
+        co_return false;
+    }
+}
+
 QCoro::Task<> nadaTimbrado() {
     co_return;
 }
@@ -95,6 +105,17 @@ VentaTimbradoService::VentaTimbradoService(AnfitrionTimbradoVenta anfitrion, QOb
 
 VentaTimbradoService::~VentaTimbradoService() = default;
 
+QCoro::Task<bool>
+VentaTimbradoService::facturarDocumentoPorId(qint64 idVenta, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return falsoSiSeCerro(facturarPorId_(idVenta, std::move(seleccionInicial)));
+}
+
+QCoro::Task<bool> VentaTimbradoService::iniciarFacturacion(VentaDocumentoResumen documento,
+                                                           std::optional<qint64> idClienteReceptor,
+                                                           std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return falsoSiSeCerro(iniciar_(std::move(documento), idClienteReceptor, std::move(seleccionInicial)));
+}
+
 DatosTimbrarVenta VentaTimbradoService::datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
                                                        std::optional<qint64> idClienteReceptor,
                                                        qint64 idVenta) {
@@ -113,7 +134,7 @@ QString VentaTimbradoService::crearIdempotencyKeyFactura(qint64 idVenta) {
 }
 
 QCoro::Task<bool>
-VentaTimbradoService::facturarDocumentoPorId(qint64 idVenta,
+VentaTimbradoService::facturarPorId_(qint64 idVenta,
                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (idVenta < 1) co_return false;
     QPointer<VentaTimbradoService> yo(this);
@@ -133,12 +154,12 @@ VentaTimbradoService::facturarDocumentoPorId(qint64 idVenta,
     }
     if (!yo || !sigueVivo_()) co_return false;
     ocupado_(false);
-    auto flujo = iniciarFacturacion(std::move(fila), std::nullopt, std::move(seleccionInicial));
+    auto flujo = iniciar_(std::move(fila), std::nullopt, std::move(seleccionInicial));
     co_return co_await std::move(flujo);
 }
 
 QCoro::Task<bool>
-VentaTimbradoService::iniciarFacturacion(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor,
+VentaTimbradoService::iniciar_(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor,
                                          std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (fila.esLocal || fila.idVenta < 1) {
         AppSnackbar::banner(kTituloFacturar, QStringLiteral("Sincroniza el documento antes de facturar"));
@@ -205,7 +226,7 @@ VentaTimbradoService::iniciarFacturacion(VentaDocumentoResumen fila, std::option
             std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
             if (!vivo() || !nueva) co_return false;
             const std::optional<qint64> nuevoReceptor = nueva->idCliente;
-            auto reinicio = iniciarFacturacion(std::move(*nueva), nuevoReceptor, std::nullopt);
+            auto reinicio = iniciar_(std::move(*nueva), nuevoReceptor, std::nullopt);
             co_return co_await std::move(reinicio);
         }
 
@@ -307,7 +328,7 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
         std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
         if (!vivo() || !nueva) co_return false;
         const std::optional<qint64> nuevoReceptor = nueva->idCliente;
-        auto reinicio = iniciarFacturacion(std::move(*nueva), nuevoReceptor, seleccionInicial);
+        auto reinicio = iniciar_(std::move(*nueva), nuevoReceptor, seleccionInicial);
         co_return co_await std::move(reinicio);
     }
 

@@ -40,7 +40,8 @@ public:
     ~VentaTimbradoService() override;
 
     // El timbrado de una venta por id: lee su renglón del historial y confirma y timbra;
-    // verdadero solo cuando quedó timbrado el CFDI.
+    // verdadero solo cuando quedó timbrado el CFDI (falso también si el servicio se cierra a
+    // medio camino).
     QCoro::Task<bool> facturarDocumentoPorId(qint64 idVenta,
                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial = {});
     // Confirmar y timbrar un renglón del historial; `idClienteReceptor` factura a otro cliente
@@ -67,6 +68,9 @@ public:
                                                 const QString& rfc);
 
 private:
+    QCoro::Task<bool> facturarPorId_(qint64 idVenta, std::optional<SeleccionTimbradoCfdi> seleccionInicial);
+    QCoro::Task<bool> iniciar_(VentaDocumentoResumen documento, std::optional<qint64> idClienteReceptor,
+                               std::optional<SeleccionTimbradoCfdi> seleccionInicial);
     QCoro::Task<bool> confirmarYTimbrar_(std::optional<Cliente> cliente, VentaDocumento documento,
                                          Empresa empresa, QString formaPago,
                                          std::optional<qint64> idClienteReceptor, VentaDocumentoResumen fila,
