@@ -30,10 +30,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <memory>
 
 namespace nuvra {
 
 namespace {
+
+// El cargador suele ser una lambda corrutina: sus capturas viven en el objeto de la lambda, y
+// su tarea puede seguir corriendo después de que la vista se cierre. Esta copia dura lo que
+// dura la tarea.
+QCoro::Task<VentaTicket> cargarConCopia(std::shared_ptr<const CargadorTicketPrevia> cargador) {
+    auto tarea = (*cargador)();
+    co_return co_await std::move(tarea);
+}
 
 bool esCotizacionPrevia(const QString& tipo) { return tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion; }
 
@@ -558,11 +567,10 @@ QCoro::Task<> VistaPreviaCuerpo::cargar() {
     cargando_ = true;
     error_ = nullptr;
     redibujar_();
-    CargadorTicketPrevia cargador = cargador_;
     std::optional<VentaTicket> llegado;
     std::exception_ptr fallo;
     try {
-        auto tarea = cargador();
+        auto tarea = cargarConCopia(std::make_shared<const CargadorTicketPrevia>(cargador_));
         llegado = co_await std::move(tarea);
     } catch (...) {
         // Cerrada la vista mientras tanto: la respuesta se descarta.
