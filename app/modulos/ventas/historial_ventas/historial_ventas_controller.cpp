@@ -130,8 +130,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
         recargaPendiente_ = true;
         co_return;
     }
-    cargando = true;
-    QPointer<HistorialVentasController> yo(this);
+    const BanderaOcupado ocupado(cargando);
     const std::optional<Cliente> cliente = clienteFiltro.value();
     const FiltroLocalHistorial c{filtroTipo.value(),
                                    filtroEstado.value(),
@@ -161,14 +160,12 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
             // Sin servidor la lista sigue con los documentos del equipo, sin aviso.
             servidor.clear();
         }
-        if (!yo) co_return;
         if (c.facturado) servidor.removeIf([](const VentaDocumentoResumen& r) { return !r.tieneFacturaTimbrada(); });
 
         QList<VentaDocumentoResumen> lista;
         if (auto* offline = buscarSiExiste<OfflineVentaRepository>()) {
             auto lectura = offline->listarPendientesComoResumen();
             const QList<Json> pendientes = co_await std::move(lectura);
-            if (!yo) co_return;
             QList<VentaDocumentoResumen> locales;
             for (const Json& j : pendientes) {
                 // El lector del servidor no conoce las marcas locales: todos estos son del equipo.
@@ -185,28 +182,24 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
         podarSeleccionUnirTrasCarga_();
         if (pagina.value() > totalPaginas()) pagina = totalPaginas();
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::error(e.mensaje().isEmpty() ? QStringLiteral("No se pudo cargar historial") : e.mensaje());
+        AppSnackbar::error(e.mensaje().isEmpty() ? QStringLiteral("No se pudo cargar historial") : e.mensaje());
     } catch (const std::exception&) {
-        if (yo) AppSnackbar::error(QStringLiteral("No se pudo cargar historial"));
+        AppSnackbar::error(QStringLiteral("No se pudo cargar historial"));
     }
-    if (yo) cargando = false;
 }
 
 QCoro::Task<> HistorialVentasController::recargarAlEntrarRuta() {
-    QPointer<HistorialVentasController> yo(this);
     auto consulta = esAdministrador_();
     const bool admin = co_await std::move(consulta);
-    if (!yo) co_return;
     esAdministrador = admin;
     pagina = 1;
     co_await cargarHistorial();
 }
 
 QCoro::Task<> HistorialVentasController::inicializarPantalla_() {
-    QPointer<HistorialVentasController> yo(this);
     auto consulta = esAdministrador_();
     const bool admin = co_await std::move(consulta);
-    if (!yo || cerrando) co_return;
+    if (cerrando) co_return;
     esAdministrador = admin;
     cargarPreferenciaPorPagina_();
     cargarPreferenciaOrdenFolio_();
@@ -336,23 +329,20 @@ void HistorialVentasController::paginaAnterior() {
 
 QCoro::Task<> HistorialVentasController::cambiarOrdenPorFolio(bool porFolio) {
     if (porFolio == ordenarPorFolio.value()) co_return;
-    QPointer<HistorialVentasController> yo(this);
     ordenarPorFolio = porFolio;
     auto guardado = guardarPreferenciaOrdenFolio_();
     co_await std::move(guardado);
-    if (!yo) co_return;
     pagina = 1;
     historial = ordenarHistorial(historial.value(), ordenarPorFolio.value());
 }
 
 QCoro::Task<> HistorialVentasController::abrirFiltroCliente(QWidget* contexto) {
-    QPointer<HistorialVentasController> yo(this);
     SelectorCliente::Opciones op;
     op.permitirAltaRapida = false;
     op.titulo = QStringLiteral("Filtrar por cliente");
     auto dialogo = SelectorCliente::mostrarDialogo(contexto, op);
     const std::optional<Cliente> elegido = co_await std::move(dialogo);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     aplicarFiltroCliente(*elegido);
 }
 

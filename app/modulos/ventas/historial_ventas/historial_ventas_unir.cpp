@@ -145,10 +145,9 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     for (const VentaDocumentoResumen& r : filas)
         folios << r.folio;
     const auto [titulo, mensaje] = confirmacionUnir(cotizaciones, folios);
-    QPointer<HistorialVentasController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Unir"), titulo);
     const bool confirmado = co_await std::move(pregunta);
-    if (!yo || !confirmado || cargando.value()) co_return;
+    if (!confirmado || cargando.value()) co_return;
 
     cargando = true;
     QStringList partes;
@@ -158,7 +157,6 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     try {
         auto envio = claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids));
         const VentaDocumento nuevo = co_await envio;
-        if (!yo) co_return;
         limpiarSeleccionUnir();
         txtBusqueda.ponerTexto(nuevo.folio);
         // La búsqueda ya queda aplicada: la espera del campo no tiene nada que hacer.
@@ -168,7 +166,6 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
         pagina = 1;
         cargando = false;
         co_await cargarHistorial();
-        if (!yo) co_return;
         const QString descripcion = nuevo.descripcion.trimmed();
         AppSnackbar::banner(QStringLiteral("OK"),
                             cotizaciones ? QStringLiteral("Cotizaciones unidas en folio ") + nuevo.folio +
@@ -178,7 +175,6 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
                                                                       : nuevo.descripcion));
         co_return;
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         // La unión guardada para subir después ya está pedida: se suelta la selección para
         // que las mismas notas no se encolen dos veces.
         if (const auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
@@ -188,14 +184,12 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
             AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
         }
     } catch (const OperacionGuardadaOffline& o) {
-        if (!yo) co_return;
         limpiarSeleccionUnir();
         AppSnackbar::banner(QStringLiteral("Offline"), o.mensaje());
     } catch (const std::exception&) {
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron unir los documentos"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra
