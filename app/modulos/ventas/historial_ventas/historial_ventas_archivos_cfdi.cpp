@@ -108,6 +108,7 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
         logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
     } catch (...) {
+        relanzarSiCierre();
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
                       OpcionesLogFacturaPdf::conError(std::current_exception()));
         throw;
@@ -164,7 +165,6 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
             QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     cargando = true;
     logFacturaPdf(QStringLiteral("Spinner ON, pidiendo XML+PDF"));
     try {
@@ -173,7 +173,7 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         if (!archivos) {
             logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), OpcionesLogFacturaPdf::aviso());
         } else {
-            if (yo) cargando = false;
+            cargando = false;
             logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2")
                               .arg(archivos->pdfBytes.size())
                               .arg(archivos->slug));
@@ -194,7 +194,7 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
                            QStringLiteral("Factura PDF"));
     }
-    if (yo) cargando = false;
+    cargando = false;
     logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi finally cargando=false"));
 }
 
@@ -204,8 +204,7 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
         AppSnackbar::banner(titulo, QStringLiteral("La venta debe estar timbrada"));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
-    cargando = true;
+    const BanderaOcupado ocupado(cargando);
     logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo inicio idVenta=%1").arg(fila.idVenta));
     try {
         auto preparar = prepararPdfYXmlCfdi(fila);
@@ -244,24 +243,22 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
         logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(titulo, QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
 }
 
 QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoResumen fila) {
     if (fila.idVenta <= 0) co_return;
-    QPointer<HistorialVentasController> yo(this);
     cargando = true;
     VentaFacturaResultado r;
     try {
         auto consulta = buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta);
         r = co_await std::move(consulta);
     } catch (const ErrorHttp& e) {
-        if (!yo || !sigueVivo_()) co_return;
+        if (!sigueVivo_()) co_return;
         AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
         cargando = false;
         co_return;
     }
-    if (!yo || !sigueVivo_()) co_return;
+    if (!sigueVivo_()) co_return;
     QStringList lineas;
     if (const QString folioCfdi = fila.folioCfdiCompleto(); !folioCfdi.isEmpty())
         lineas << QStringLiteral("Factura ") + folioCfdi;
@@ -275,7 +272,7 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
     if (const QString n = r.nota.value_or(QString()).trimmed(); !n.isEmpty()) lineas << n;
     auto dialogo = mostrarLineasFactura(QStringLiteral("Venta ") + fila.folio, lineas);
     co_await std::move(dialogo);
-    if (yo && sigueVivo_()) cargando = false;
+    if (sigueVivo_()) cargando = false;
 }
 
 } // namespace nuvra
