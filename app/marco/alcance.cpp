@@ -4,6 +4,7 @@
 #include "marco/http/peticion_http.h"
 #include "marco/limite_tiempo.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QTimer>
 #include <algorithm>
@@ -52,11 +53,33 @@ std::shared_ptr<EstadoAlcance>& alcanceEnCurso() {
     return alcance;
 }
 
+namespace {
+// La cancelación de un alcance (o la que combina una con la de un alcance). No pasa a las
+// corrutinas de otros dueños que arrancan dentro de una ligada: lo que un controlador pone en
+// marcha en otro (la pantalla siguiente, un servicio) no se corta cuando él se cierra.
+class CancelacionDeAlcance : public CancelacionHttp {};
+
+// La de quien llama (un diálogo de progreso) junto con la de un alcance: la de quien llama sí
+// sigue pasando a lo que se arranca desde aquí.
+class CancelacionCombinada : public CancelacionDeAlcance {
+public:
+    std::shared_ptr<CancelacionHttp> deQuienLlama;
+};
+
+// La parte de `c` que puso quien llama, sin la de ningún alcance.
+std::shared_ptr<CancelacionHttp> deQuienLlama(const std::shared_ptr<CancelacionHttp>& c) {
+    if (auto* combinada = dynamic_cast<const CancelacionCombinada*>(c.get())) return combinada->deQuienLlama;
+    if (dynamic_cast<const CancelacionDeAlcance*>(c.get())) return nullptr;
+    return c;
+}
+} // namespace
+
 std::shared_ptr<CancelacionHttp> cancelacionDeAmbas(const std::shared_ptr<CancelacionHttp>& a,
                                                     const std::shared_ptr<CancelacionHttp>& b) {
     if (!a || a == b) return b;
     if (!b) return a;
-    auto ambas = std::make_shared<CancelacionHttp>();
+    auto ambas = std::make_shared<CancelacionCombinada>();
+    ambas->deQuienLlama = a;
     if (a->cancelada() || b->cancelada()) {
         ambas->cancelar();
         return ambas;
@@ -66,7 +89,23 @@ std::shared_ptr<CancelacionHttp> cancelacionDeAmbas(const std::shared_ptr<Cancel
     return ambas;
 }
 
-EstadoAlcance::EstadoAlcance() : cancelacion_(std::make_shared<CancelacionHttp>()) {}
+namespace {
+std::vector<std::shared_ptr<EsperaRegistrada>> vivas(const std::vector<std::weak_ptr<EsperaRegistrada>>& esperas) {
+    std::vector<std::shared_ptr<EsperaRegistrada>> salida;
+    for (const auto& e : esperas) {
+        if (auto viva = e.lock()) salida.push_back(std::move(viva));
+    }
+    return salida;
+}
+} // namespace
+
+void reanudarDespues(std::function<void()> reanudar) {
+    // Sin ciclo de eventos (el proceso termina) no queda a quién reanudar.
+    if (!QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(reanudar), Qt::QueuedConnection);
+}
+
+EstadoAlcance::EstadoAlcance() : cancelacion_(std::make_shared<CancelacionDeAlcance>()) {}
 
 EstadoAlcance::~EstadoAlcance() = default;
 
@@ -93,26 +132,24 @@ void EstadoAlcance::olvidarAlCerrar(std::uint64_t id) {
 }
 
 void EstadoAlcance::cerrar(bool desdeDestructor) {
+    if (desdeDestructor) sinDueno_ = true;
     if (fase_ != Fase::abierto) return;
     fase_ = Fase::cerrando;
-    duenoDestruido_ = desdeDestructor;
     // Quien corre durante el cierre puede soltar la última referencia a este estado.
     const auto sostener = shared_from_this();
+    // Primero, ninguna espera entrega ya su resultado. La corrutina se reanuda (con la
+    // cancelación) cuando termina lo que esperaba, y no antes: su marco guarda lo que esa tarea
+    // puede estar leyendo (argumentos por referencia, el cierre de una lambda).
+    for (const auto& e : vivas(esperas_)) e->cancelarPorCierre();
+    // Luego se termina lo que esperan: las peticiones se cortan, y los diálogos y las pausas del
+    // kit se cierran. Casi siempre eso reanuda aquí mismo, con el dueño vivo, a quien esperaba.
     cancelacion_->cancelar();
-    // Las acciones (diálogos, pausas) terminan su espera en el acto y pueden borrar a quien
-    // las registró: se recorren fuera de la lista.
+    // Las acciones pueden borrar a quien las registró: se recorren fuera de la lista.
     auto acciones = std::move(acciones_);
     acciones_.clear();
     for (auto& [id, accion] : acciones) {
         if (accion) accion();
     }
-    // Cada espera reanuda su corrutina, que puede empezar o terminar otras: una copia.
-    std::vector<std::shared_ptr<EsperaRegistrada>> esperas;
-    for (const auto& e : esperas_) {
-        if (auto viva = e.lock()) esperas.push_back(std::move(viva));
-    }
-    for (const auto& e : esperas) e->cancelarPorCierre();
-    esperas_.clear();
     acciones_.clear();
     fase_ = Fase::cerrado;
 }
@@ -121,7 +158,8 @@ PromesaConAlcanceBase::PromesaConAlcanceBase(const std::shared_ptr<EstadoAlcance
     const auto& previa = cancelacionHttpDelAmbito();
     if (estado->abierto()) {
         alcance_ = estado;
-        cancelacion_ = cancelacionDeAmbas(previa, estado->cancelacion());
+        // De la de quien llama pasa lo que puso él (un diálogo de progreso), no la de su alcance.
+        cancelacion_ = cancelacionDeAmbas(deQuienLlama(previa), estado->cancelacion());
     } else {
         // Sin ligar: corre como una tarea común, con la cancelación de quien la llamó.
         cancelacion_ = previa;

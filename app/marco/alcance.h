@@ -41,8 +41,13 @@ class EstadoAlcance;
 class EsperaRegistrada {
 public:
     virtual ~EsperaRegistrada() = default;
+    // Lo que termine esta espera ya no se entrega: la corrutina se reanuda con
+    // TrabajoCanceladoPorCierre en cuanto termine lo que espera.
     virtual void cancelarPorCierre() = 0;
 };
+
+// Corre `reanudar` en la siguiente vuelta del ciclo de eventos.
+void reanudarDespues(std::function<void()> reanudar);
 
 class EstadoAlcance : public std::enable_shared_from_this<EstadoAlcance> {
 public:
@@ -55,8 +60,10 @@ public:
 
     Fase fase() const { return fase_; }
     bool abierto() const { return fase_ == Fase::abierto; }
-    // Se cerró desde el destructor del dueño: su parte derivada ya no existe.
-    bool duenoDestruido() const { return duenoDestruido_; }
+    // El dueño se está borrando o ya se borró: lo que se reanude desde ahora va a la siguiente
+    // vuelta del ciclo, nunca dentro de su destructor.
+    bool sinDueno() const { return sinDueno_; }
+    void soltarDueno() { sinDueno_ = true; }
     const std::shared_ptr<CancelacionHttp>& cancelacion() const { return cancelacion_; }
 
     void registrar(const std::shared_ptr<EsperaRegistrada>& espera);
@@ -69,7 +76,7 @@ public:
 
 private:
     Fase fase_ = Fase::abierto;
-    bool duenoDestruido_ = false;
+    bool sinDueno_ = false;
     std::shared_ptr<CancelacionHttp> cancelacion_;
     std::vector<std::weak_ptr<EsperaRegistrada>> esperas_;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> acciones_;
@@ -104,25 +111,35 @@ int trampolinesDeEsperaVivos();
 
 // El alcance del trabajo de un dueño (un controlador, un servicio, una pantalla).
 //
-// Regla: toda corrutina miembro de un Controlador (y toda función corrutina cuyo primer
-// parámetro es una referencia a uno) queda ligada al alcance de su dueño al crearse. Cuando
-// el dueño se cierra (Registro lo quita, o su destructor si nadie lo cerró), cerrar():
-//   1. corta las peticiones HTTP de ese trabajo (el servidor ve la conexión cerrada),
-//   2. rechaza los diálogos del kit y detiene las pausas del kit que esperan,
-//   3. reanuda cada espera pendiente con TrabajoCanceladoPorCierre, en ese mismo momento y
-//      con el dueño vivo: la corrutina desenrolla (sus catch (...) y destructores corren ahí)
-//      y ya nunca vuelve a correr código suyo después de una espera.
-// Por eso una corrutina ligada no revisa a su dueño tras un co_await: no hace falta el
-// `QPointer yo` ni `if (cerrado()) co_return`. Sí hacen falta los guardias de lo que no es el
-// dueño (un diálogo, un widget hijo, un número de secuencia) y los de lambdas, conexiones y
-// QTimer::singleShot, que no son corrutinas ligadas.
+// Regla: toda corrutina miembro de un Controlador o de un widget (y toda función corrutina
+// cuyo primer parámetro es una referencia a uno) queda ligada al alcance de su dueño al
+// crearse. Cuando el dueño se cierra (Registro lo quita, el navegador quita su página, o su
+// destructor si nadie lo cerró), cerrar():
+//   1. marca cada espera pendiente: lo que termine ya no se entrega, y la corrutina se
+//      reanuda con TrabajoCanceladoPorCierre en cuanto termina lo que esperaba;
+//   2. corta las peticiones HTTP de ese trabajo (el servidor ve la conexión cerrada), rechaza
+//      los diálogos del kit y detiene las pausas del kit, de modo que esas esperas terminan en
+//      ese momento y la corrutina desenrolla ahí, con el dueño vivo.
+// Lo que no se puede cortar (una tarea de otro dueño) termina a su tiempo; la corrutina se
+// reanuda entonces, solo para desenrollar, y si el dueño ya se está borrando, en la siguiente
+// vuelta del ciclo. Ninguna corrutina ligada vuelve a correr código suyo después de una espera
+// una vez cerrado su dueño: no hace falta el `QPointer yo` ni `if (cerrado()) co_return` tras un
+// co_await. Sí hacen falta los guardias de lo que no es el dueño (un diálogo, un widget hijo,
+// un número de secuencia) y los de lambdas, conexiones y QTimer::singleShot, que no son
+// corrutinas ligadas.
 //
 // Una corrutina creada cuando su dueño ya está cerrado (por ejemplo, el guardado de un
 // borrador que arranca onClose) no se liga: corre como una tarea común hasta su final, y
 // debe guardar a su dueño a mano como antes.
 //
-// Un `catch (...)` en una corrutina ligada corre una vez durante el cierre: si avisaría o
-// arrancaría trabajo nuevo, empieza con relanzarSiCierre().
+// Un `catch (...)` en una corrutina ligada también recibe la cancelación: si avisaría,
+// arrancaría trabajo nuevo o tocaría al dueño, empieza con relanzarSiCierre(). Lo que debe
+// volver a su valor en cualquier salida va en un ReiniciarAlSalir (o BanderaOcupado).
+//
+// Las peticiones llevan la cancelación del alcance de la corrutina que las crea, junto con la
+// que haya puesto quien la llamó con conCancelacionHttp (un diálogo de progreso). La de un
+// alcance no pasa a las corrutinas de otro dueño que arrancan desde él: lo que un controlador
+// pone en marcha en un servicio o en la pantalla siguiente no se corta cuando él se cierra.
 class Alcance {
 public:
     Alcance();
@@ -185,7 +202,8 @@ public:
     ReiniciarAlSalir(Propiedad& propiedad, Valor alSalir)
         : propiedad_(propiedad), alSalir_(std::move(alSalir)), alcance_(detalle::alcanceEnCurso()) {}
     ~ReiniciarAlSalir() {
-        if (auto a = alcance_.lock(); a && a->duenoDestruido()) return;
+        // Cancelada por el cierre de su dueño: la bandera ya no es de nadie.
+        if (auto a = alcance_.lock(); a && !a->abierto()) return;
         propiedad_ = std::move(alSalir_);
     }
     ReiniciarAlSalir(const ReiniciarAlSalir&) = delete;
@@ -239,12 +257,9 @@ public:
     bool suspendido_ = false;
     bool entregado_ = false;
     bool cancelado_ = false;
-    bool listoSinSuspender_ = false;
     std::optional<Valor> valor_;
     std::exception_ptr error_;
 
-private:
-    void reanudar();
 };
 
 template <class S, class R> QCoro::Task<> trampolin(S esperable, std::shared_ptr<EsperaConAlcance<R>> espera) {
@@ -287,26 +302,29 @@ private:
     bool dentro_ = false;
 };
 
-template <class R> void EsperaConAlcance<R>::reanudar() {
-    entregado_ = true;
-    if (alcance_) alcance_->quitar(this);
-    if (!suspendido_) return; // sigue dentro de await_suspend: no se suspende
-    promesa_->entrar();
-    cuerpo_.resume();
-}
-
 template <class R> void EsperaConAlcance<R>::cancelarPorCierre() {
     if (entregado_) return;
     cancelado_ = true;
-    reanudar();
 }
 
 template <class R> void EsperaConAlcance<R>::terminar() {
     if (entregado_) return;
-    // Lo que llega mientras el dueño se cierra no se entrega: la corrutina termina cancelada.
-    if (alcance_ && !alcance_->abierto()) cancelado_ = true;
-    if (!suspendido_) listoSinSuspender_ = true;
-    reanudar();
+    entregado_ = true;
+    if (alcance_) {
+        alcance_->quitar(this);
+        // Lo que llega mientras el dueño se cierra no se entrega: la corrutina termina cancelada.
+        if (!alcance_->abierto()) cancelado_ = true;
+    }
+    if (!suspendido_) return; // sigue dentro de await_suspend: no se suspende
+    if (cancelado_ && alcance_ && alcance_->sinDueno()) {
+        reanudarDespues([promesa = promesa_, cuerpo = cuerpo_] {
+            promesa->entrar();
+            cuerpo.resume();
+        });
+        return;
+    }
+    promesa_->entrar();
+    cuerpo_.resume();
 }
 
 template <class S, class R> class EsperadorConAlcance {

@@ -74,6 +74,8 @@ void Registro::cerrar(Entrada& e) {
         // arranque ya no se liga (corre hasta su final).
         e.objeto->alcance_.cerrar();
         e.objeto->onClose();
+        // Se borra enseguida: lo que aún se reanude de él, va después de su destructor.
+        e.objeto->alcance_.estado()->soltarDueno();
     }
 }
 

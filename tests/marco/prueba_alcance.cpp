@@ -126,6 +126,18 @@ private:
     }
 };
 
+// Una parte de pantalla con su propia espera: su alcance se cierra con la página que la
+// contiene (cerrarAlcancesDe, lo que hace el navegador al quitar la ruta) o al borrarse.
+class ParteConEspera : public QWidget {
+public:
+    using QWidget::QWidget;
+    QCoro::Task<> esperar() {
+        auto espera = pausa(1h);
+        co_await std::move(espera);
+        ++cuerposTrasLaEspera;
+    }
+};
+
 } // namespace
 
 class PruebaAlcance : public QObject, protected pruebas::MontajeCliente {
@@ -217,6 +229,29 @@ private Q_SLOTS:
         auto& c = registrar();
         QCOMPARE(pruebas::esperar(c.valor()), 42);
         QCOMPARE(pruebas::esperar(c.falla()), QStringLiteral("sin conexión"));
+    }
+
+    void unaPantallaCancelaSusEsperas_data() {
+        QTest::addColumn<bool>("alQuitarLaRuta");
+        QTest::newRow("al quitar la ruta") << true;
+        QTest::newRow("al borrarse") << false;
+    }
+
+    void unaPantallaCancelaSusEsperas() {
+        QFETCH(bool, alQuitarLaRuta);
+        auto pagina = std::make_unique<QWidget>();
+        auto* parte = new ParteConEspera(pagina.get());
+        lanzar(parte->esperar());
+        QCOMPARE(corrutinasConAlcanceVivas(), 1);
+        if (alQuitarLaRuta) {
+            cerrarAlcancesDe(pagina.get());
+            // Con la página todavía viva: la espera termina enseguida y la parte desenrolla.
+            QVERIFY(pruebas::hastaQue([] { return corrutinasConAlcanceVivas() == 0; }));
+        }
+        pagina.reset();
+        QCOMPARE(cuerposTrasLaEspera, 0);
+        QCOMPARE(reportados_, 0);
+        QVERIFY(pruebas::hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
     }
 
     void borrarSinRegistroTambienCancela() {

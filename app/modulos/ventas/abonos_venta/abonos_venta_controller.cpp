@@ -168,22 +168,14 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
                             QStringLiteral(u"No se puede eliminar: el complemento de pago ya está timbrado"));
         co_return;
     }
-    cargando = true;
+    // Se apaga en cualquier salida: sin autorizar, con error o al cerrarse la pantalla.
+    BanderaOcupado ocupado(cargando);
     auto pin = autorizarConPinSiNoEsAdmin(
         {QStringLiteral("Eliminar abono"),
          QStringLiteral("Venta #") + QString::number(*id) + QStringLiteral(u" · ") + formatoMoneda(abono.montoAbono)},
         QStringLiteral(u"Eliminar abono · PIN"));
-    bool autorizado = false;
-    try {
-        autorizado = co_await std::move(pin);
-    } catch (...) {
-        cargando = false;
-        throw;
-    }
-    if (!autorizado) {
-        cargando = false;
-        co_return;
-    }
+    const bool autorizado = co_await std::move(pin);
+    if (!autorizado) co_return;
     try {
         auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
         const VentaDocumento respuesta = co_await std::move(envio);
@@ -193,11 +185,7 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
     } catch (const ErrorHttp& e) {
         bannerErrorAbonos(e);
-    } catch (...) {
-        cargando = false;
-        throw;
     }
-    cargando = false;
 }
 
 QCoro::Task<> AbonosVentaController::abrirComprobanteAbono(VentaAbono abono) {

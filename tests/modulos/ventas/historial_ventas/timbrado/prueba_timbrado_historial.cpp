@@ -531,7 +531,12 @@ private Q_SLOTS:
         const VentaDocumentoResumen f = fila(QStringLiteral("CONTADO"), 5);
         auto resultado = std::make_shared<std::optional<bool>>();
         lanzar([](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> r) -> QCoro::Task<> {
-            *r = co_await std::move(t);
+            // Cerrar el controlador cancela su flujo (el "cancelado" del kit): termina sin timbrar.
+            try {
+                *r = co_await std::move(t);
+            } catch (const TrabajoCanceladoPorCierre&) {
+                *r = false;
+            }
         }(c.iniciarFacturacion(f), resultado));
         QWidget* revision = nullptr;
         QVERIFY(hastaQue([&] {
