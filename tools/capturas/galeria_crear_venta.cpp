@@ -75,7 +75,7 @@ QWidget* crearVentaTabla() {
 QWidget* crearVentaCredito() {
     auto& c = editorGaleria();
     c.modoEdicionCredito = true;
-    c.formaPago = QStringLiteral("CREDITO");
+    c.formaPago = FormaPagoVenta::credito;
     VentaDocumento d;
     d.idVenta = 88;
     d.folio = QStringLiteral("V-88");
@@ -92,7 +92,7 @@ QWidget* crearVentaHojaCerrada() {
     c.idServicioHojaTrabajo = 41;
     c.tipoHojaTrabajo = QStringLiteral("CAMARAS");
     c.hojaCerrada = true;
-    c.tipoDocumento = QStringLiteral("COTIZACION");
+    c.tipoDocumento = TipoDocumentoVenta::cotizacion;
     return new CrearVentaPantalla(true);
 }
 

@@ -53,7 +53,7 @@ CrearVentaController& editorGaleriaCliente() {
     c.telefonoClienteController().ponerTexto(QStringLiteral("5512345678"));
     c.limiteCredito = 15000;
     c.creditoDisponible = 12750.5;
-    c.formaPago = QStringLiteral("CREDITO");
+    c.formaPago = FormaPagoVenta::credito;
     auto& busqueda = c.clienteService();
     busqueda.sugerenciasClientes = QList<Cliente>{
         clienteGaleria(120, QStringLiteral(u"TALLER MECÁNICO HERNÁNDEZ"), QStringLiteral("TALLER SUR"),

@@ -13,7 +13,8 @@
 #include "models/cliente.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
-#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/models/forma_pago_cobro_venta.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_cliente_service.h"
@@ -104,9 +105,9 @@ QCoro::Task<std::optional<QString>> elegirContadoOCreditoAlCerrarHoja(DatosConta
         QList<QWidget*> botones{botonPreguntaHoja(QStringLiteral("Cancelar"), "cancelar", "texto", p, std::any())};
         if (credito)
             botones << botonPreguntaHoja(QStringLiteral(u"Crédito"), "credito", "contorno", p,
-                                         std::any(QStringLiteral("CREDITO")));
+                                         std::any(textoFormaPagoVenta(FormaPagoVenta::credito)));
         botones << botonPreguntaHoja(QStringLiteral("Contado"), "contado", "lleno", p,
-                                     std::any(QStringLiteral("CONTADO")));
+                                     std::any(textoFormaPagoVenta(FormaPagoVenta::contado)));
         return botones;
     };
     ConstructorContenidoModal contenido = [mensaje](PaginaModal&) { return textoConfirmacion(mensaje); };
@@ -216,7 +217,8 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
         if (!forma) co_return false;
 
         FormaPagoCobroVenta pago;
-        if (*forma == QStringLiteral("CREDITO")) {
+        const bool aCredito = formaPagoVentaDeTexto(*forma) == FormaPagoVenta::credito;
+        if (aCredito) {
             if (idCliente < 1 || CatalogoCfdiSat::esIdentidadPublicoGeneral(idCliente, nombre)) {
                 AppSnackbar::banner(QStringLiteral("Venta"),
                                     QStringLiteral(u"Público en general no tiene crédito: elige contado"));
@@ -269,7 +271,7 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
         const QString clave = d.idempotencyKey;
         auto confirmacion = clavesVenta_.esperar(clave, operaciones->confirmarCotizacion(std::move(d)));
         co_await confirmacion;
-        AppSnackbar::banner(QStringLiteral("Venta"), *forma == QStringLiteral("CREDITO")
+        AppSnackbar::banner(QStringLiteral("Venta"), aCredito
                                                          ? QStringLiteral(u"Cotización convertida a venta a crédito")
                                                          : QStringLiteral(u"Cotización convertida a venta de contado"));
         auto recarga = cargar();

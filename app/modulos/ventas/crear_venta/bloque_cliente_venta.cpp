@@ -298,12 +298,12 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     etiquetaPago->setProperty("estiloTexto", QStringLiteral("etiquetaMediana"));
     formaPago_ = new QComboBox(filaCredito_);
     formaPago_->setObjectName(QStringLiteral("formaPagoCliente"));
-    formaPago_->addItem(QStringLiteral("Contado"), QStringLiteral("CONTADO"));
-    formaPago_->addItem(QStringLiteral("Credito"), QStringLiteral("CREDITO"));
+    formaPago_->addItem(QStringLiteral("Contado"), textoFormaPagoVenta(FormaPagoVenta::contado));
+    formaPago_->addItem(QStringLiteral("Credito"), textoFormaPagoVenta(FormaPagoVenta::credito));
     etiquetaPago->setBuddy(formaPago_);
     connect(formaPago_, &QComboBox::activated, this, [this, c](int i) {
         if (!c || c->cerrado()) return;
-        c->cambiarFormaPago(formaPago_->itemData(i).toString());
+        c->cambiarFormaPago(formaPagoVentaDeTexto(formaPago_->itemData(i).toString()).value_or(FormaPagoVenta::contado));
         // Tras un cambio rechazado vuelve a mostrar la forma del editor.
         refrescar_();
     });
@@ -327,8 +327,8 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     elegirConTeclado(cliente_->lineaEdicion(), sugerencias_->vista(), std::move(teclado));
 
     parte_ = parteReactiva(this, [this] { refrescar_(); });
-    connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
-        if (grupos.contains(QStringLiteral("cliente")) || grupos.contains(QStringLiteral("totales")))
+    connect(&controller, &CrearVentaController::actualizar, this, [this](CrearVentaController::GruposRedibujo grupos) {
+        if (grupos & (CrearVentaController::GrupoRedibujo::cliente | CrearVentaController::GrupoRedibujo::totales))
             refrescar_();
     });
     // Lo que se escribe en el cliente decide si es el público en general.
@@ -355,7 +355,7 @@ void BloqueClienteVenta::refrescar_() {
     factura_->setVisible(fiscal.has_value());
 
     const bool conCredito = c.muestraOpcionesCredito();
-    const QString forma = c.formaPago.value();
+    const QString forma = textoFormaPagoVenta(c.formaPago.value());
     const double disponible = c.creditoDisponible.value();
     filaCredito_->setVisible(conCredito);
     const int indice = formaPago_->findData(forma);

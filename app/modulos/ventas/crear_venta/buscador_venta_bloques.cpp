@@ -271,8 +271,8 @@ ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaControlle
     connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) agregarFila(i.row());
     });
-    connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
-        if (grupos.contains(QStringLiteral("buscador"))) reconstruir();
+    connect(&controller, &CrearVentaController::actualizar, this, [this](CrearVentaController::GruposRedibujo grupos) {
+        if (grupos.testFlag(CrearVentaController::GrupoRedibujo::buscador)) reconstruir();
     });
     reconstruir();
 }
@@ -334,8 +334,8 @@ CompatiblesPostAddBloque::CompatiblesPostAddBloque(CrearVentaController& control
     });
     cabecera->addWidget(ocultar);
     columna_->addLayout(cabecera);
-    connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
-        if (grupos.contains(QStringLiteral("compatibles"))) reconstruir();
+    connect(&controller, &CrearVentaController::actualizar, this, [this](CrearVentaController::GruposRedibujo grupos) {
+        if (grupos.testFlag(CrearVentaController::GrupoRedibujo::compatibles)) reconstruir();
     });
     reconstruir();
 }

@@ -1,28 +1,21 @@
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
 
 #include "models/crm_models.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 
 namespace nuvra {
 
-namespace {
-
-QString tipoDocumentoHojaNormalizado(const QString& tipo) {
-    return tipo.trimmed().toUpper();
-}
-
-} // namespace
-
 AccionCerrarDocumentoHoja accionAlCerrarDocumentoHoja(bool tieneLineas, const QString& tipoDocumento) {
-    const QString tipo = tipoDocumentoHojaNormalizado(tipoDocumento);
-    if (tipo == u"VENTA") return AccionCerrarDocumentoHoja::conservarExistente;
+    const auto tipo = tipoDocumentoVentaDeTexto(tipoDocumento);
+    if (tipo == TipoDocumentoVenta::venta) return AccionCerrarDocumentoHoja::conservarExistente;
     if (tieneLineas) return AccionCerrarDocumentoHoja::guardarCotizacion;
-    if (tipo == u"COTIZACION") return AccionCerrarDocumentoHoja::conservarExistente;
+    if (tipo == TipoDocumentoVenta::cotizacion) return AccionCerrarDocumentoHoja::conservarExistente;
     return AccionCerrarDocumentoHoja::nada;
 }
 
 AccionConfirmarDocumentoHoja accionAlConfirmarDocumentoHoja(bool hojaCerrada, const QString& tipoDocumento,
                                                             const QString& tipoHoja) {
-    if (tipoDocumentoHojaNormalizado(tipoDocumento) == u"VENTA")
+    if (tipoDocumentoVentaDeTexto(tipoDocumento) == TipoDocumentoVenta::venta)
         return AccionConfirmarDocumentoHoja::conservarExistente;
     if (!hojaTrabajoEsCotizacion(tipoHoja) && hojaCerrada) return AccionConfirmarDocumentoHoja::confirmarVenta;
     return AccionConfirmarDocumentoHoja::guardarCotizacion;
@@ -32,10 +25,12 @@ AccionCerrarHojaConDocumento accionAlCerrarHojaConDocumento(std::optional<qint64
                                                             const QString& tipoDocumento,
                                                             const QString& tipoHoja) {
     if (!idDocumento || *idDocumento <= 0) return AccionCerrarHojaConDocumento::soloCerrarHoja;
-    const QString tipo = tipoDocumentoHojaNormalizado(tipoDocumento);
-    if (tipo == u"VENTA") return AccionCerrarHojaConDocumento::soloCerrarHoja;
+    const auto tipo = tipoDocumentoVentaDeTexto(tipoDocumento);
+    if (tipo == TipoDocumentoVenta::venta) return AccionCerrarHojaConDocumento::soloCerrarHoja;
     if (hojaTrabajoEsCotizacion(tipoHoja)) return AccionCerrarHojaConDocumento::soloCerrarHoja;
-    if (!tipo.isEmpty() && tipo != u"COTIZACION") return AccionCerrarHojaConDocumento::soloCerrarHoja;
+    // Un tipo que no es cotización (ni vacío) no se convierte en venta.
+    if (!tipoDocumento.trimmed().isEmpty() && tipo != TipoDocumentoVenta::cotizacion)
+        return AccionCerrarHojaConDocumento::soloCerrarHoja;
     return AccionCerrarHojaConDocumento::preguntarVentaOCotizacion;
 }
 

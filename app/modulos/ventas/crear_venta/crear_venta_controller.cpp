@@ -32,16 +32,6 @@ namespace nuvra {
 
 namespace {
 
-const QString kGrupoLineas = QStringLiteral("lineas");
-const QString kGrupoTotales = QStringLiteral("totales");
-const QString kGrupoBuscador = QStringLiteral("buscador");
-const QString kGrupoPie = QStringLiteral("pie");
-const QString kGrupoCliente = QStringLiteral("cliente");
-
-QStringList gruposDocumentoEditor() {
-    return {kGrupoLineas, kGrupoTotales, kGrupoBuscador, kGrupoCliente, kGrupoPie};
-}
-
 // El id de cliente tecleado; nada si no es un entero.
 std::optional<qint64> idClienteTecleado(const QString& texto) {
     bool ok = false;
@@ -269,7 +259,7 @@ void CrearVentaController::forzarIvaPorCuentaFiscal_() {
     if (aplicaIva.value()) return;
     aplicaIva = true;
     guardarBorradorVenta_();
-    anunciar_({kGrupoTotales});
+    anunciar_(GrupoRedibujo::totales);
 }
 
 void CrearVentaController::alternarAplicaIva(bool valor) {
@@ -277,14 +267,14 @@ void CrearVentaController::alternarAplicaIva(bool valor) {
         aplicaIva = true;
         AppSnackbar::banner(QStringLiteral("IVA"),
                             QStringLiteral("Con cuenta fiscal el IVA (16%) debe permanecer activo"));
-        anunciar_({kGrupoTotales});
+        anunciar_(GrupoRedibujo::totales);
         return;
     }
     aplicaIva = valor;
     if (valor) ivaPorcentajeBase_ = 16.0;
     ivaMontoCongelado_.reset();
     guardarBorradorVenta_();
-    anunciar_({kGrupoTotales});
+    anunciar_(GrupoRedibujo::totales);
 }
 
 // --- Documento nuevo, limpieza y empresa ---
@@ -316,7 +306,7 @@ QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
     clienteFijo = false;
     limpiarBorradorVenta_();
     limpiarFormularioCompleto_();
-    anunciar_(gruposDocumentoEditor());
+    anunciar_(GrupoRedibujo::documento);
 }
 
 void CrearVentaController::reiniciarCampos_() {
@@ -330,8 +320,8 @@ void CrearVentaController::reiniciarCampos_() {
     paisTelefonoCliente = PaisTelefonoCliente::mexico;
     descuento_->ponerTexto(QStringLiteral("0"));
     busqueda_->ponerTexto({});
-    formaPago = QStringLiteral("CONTADO");
-    tipoDocumento = QStringLiteral("VENTA");
+    formaPago = FormaPagoVenta::contado;
+    tipoDocumento = TipoDocumentoVenta::venta;
     aplicaIva = true;
     resetIvaEstandar_();
     edicionCotizacion = false;
@@ -351,7 +341,7 @@ void CrearVentaController::limpiarFormularioCompleto_() {
     const PausaBorrador pausa(borradorService(), false);
     reiniciarCampos_();
     aplicarPiePredeterminado_();
-    anunciar_({kGrupoLineas, kGrupoTotales, kGrupoBuscador});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales | GrupoRedibujo::buscador);
     Q_EMIT formularioReiniciado();
 }
 
@@ -369,7 +359,7 @@ QCoro::Task<> CrearVentaController::reiniciarAlCambiarEmpresa() {
         auto carga = cargarCatalogo();
         co_await std::move(carga);
     }
-    anunciar_(gruposDocumentoEditor());
+    anunciar_(GrupoRedibujo::documento);
 }
 
 // --- Cargar un documento guardado ---
@@ -406,19 +396,19 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
         nombreCliente_->ponerTexto(t.nombreCliente);
         descripcion_->ponerTexto(t.descripcion);
         idCliente_->ponerTexto(t.idCliente ? QString::number(*t.idCliente) : QString());
-        formaPago = t.formaPago;
+        formaPago = formaPagoVentaDeTexto(t.formaPago).value_or(FormaPagoVenta::contado);
         creditoDisponible = 0;
         limiteCredito = 0;
         const bool conCliente = t.idCliente && *t.idCliente >= 1;
-        if (!conCliente && formaPago.value() == u"CREDITO") formaPago = QStringLiteral("CONTADO");
+        if (!conCliente && formaPago.value() == FormaPagoVenta::credito) formaPago = FormaPagoVenta::contado;
 
         if (soloArticulos) {
-            const bool cotizacionVigente = t.tipoDocumento.toUpper() == u"COTIZACION" &&
+            const bool cotizacionVigente = tipoDocumentoVentaDeTexto(t.tipoDocumento) == TipoDocumentoVenta::cotizacion &&
                                            t.estadoDocumento.toUpper() != u"CANCELADA" && t.idVenta >= 1;
             idCotizacionOrigen_ = cotizacionVigente ? std::optional<qint64>(t.idVenta) : std::nullopt;
             ticketActual = std::nullopt;
             documentoActual = std::nullopt;
-            tipoDocumento = QStringLiteral("VENTA");
+            tipoDocumento = TipoDocumentoVenta::venta;
             edicionCotizacion = false;
             aplicaIva = true;
             resetIvaEstandar_();
@@ -450,16 +440,16 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
             d.items = t.items;
             d.abonos = t.abonos;
             documentoActual = d;
-            tipoDocumento =
-                t.tipoDocumento == u"VENTA" ? QStringLiteral("VENTA") : QStringLiteral("COTIZACION");
-            edicionCotizacion = t.tipoDocumento == u"COTIZACION";
+            const auto tipo = tipoDocumentoVentaDeTexto(t.tipoDocumento);
+            tipoDocumento = tipo == TipoDocumentoVenta::venta ? TipoDocumentoVenta::venta : TipoDocumentoVenta::cotizacion;
+            edicionCotizacion = tipo == TipoDocumentoVenta::cotizacion;
             aplicarNotasDocumentoEnPie_(t.notas);
         }
         if (!conCliente) {
             telefonoCliente_->ponerTexto({});
             paisTelefonoCliente = PaisTelefonoCliente::mexico;
         }
-        anunciar_(gruposDocumentoEditor());
+        anunciar_(GrupoRedibujo::documento);
         if (mostrarSnackbarArticulos) {
             AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Artículos retomados desde ") +
                                                               t.tipoDocumento.toLower() + u' ' + t.folio);
@@ -588,7 +578,7 @@ void CrearVentaController::eliminarLinea(int indice) {
     if (!nombre) return;
     liberarIvaCongeladoPorEdicionLineas_();
     guardarBorradorVenta_();
-    anunciar_({kGrupoLineas, kGrupoTotales});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
     AppSnackbar::banner(QStringLiteral("Carrito"), *nombre + QStringLiteral(" eliminado"));
 }
 
@@ -597,7 +587,7 @@ void CrearVentaController::incrementarCantidad(int indice) {
     liberarIvaCongeladoPorEdicionLineas_();
     lineasService().incrementarCantidad(indice);
     guardarBorradorVenta_();
-    anunciar_({kGrupoLineas, kGrupoTotales});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
 }
 
 void CrearVentaController::decrementarCantidad(int indice) {
@@ -605,7 +595,7 @@ void CrearVentaController::decrementarCantidad(int indice) {
     liberarIvaCongeladoPorEdicionLineas_();
     lineasService().decrementarCantidad(indice);
     guardarBorradorVenta_();
-    anunciar_({kGrupoLineas, kGrupoTotales});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
 }
 
 void CrearVentaController::toggleLineaDineroPersonal(int indice) {
@@ -613,7 +603,7 @@ void CrearVentaController::toggleLineaDineroPersonal(int indice) {
 }
 
 void CrearVentaController::aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva,
-                                                const QStringList& grupos) {
+                                                GruposRedibujo grupos) {
     if (cerrado() || !lineasService().indiceValido(indice)) return;
     lineasService().actualizarLinea(indice, linea);
     if (liberarIva) liberarIvaCongeladoPorEdicionLineas_();
@@ -623,7 +613,7 @@ void CrearVentaController::aplicarLineaEditada_(int indice, const VentaLinea& li
 
 // Lo que cada editor de renglón hace al aceptar; nada si el editor ya se cerró.
 std::function<void(const VentaLinea&)> CrearVentaController::aplicadorLinea_(int indice, bool liberarIva,
-                                                                             QStringList grupos) {
+                                                                             GruposRedibujo grupos) {
     QPointer<CrearVentaController> yo(this);
     return [yo, indice, liberarIva, grupos](const VentaLinea& l) {
         if (yo) yo->aplicarLineaEditada_(indice, l, liberarIva, grupos);
@@ -633,7 +623,7 @@ std::function<void(const VentaLinea&)> CrearVentaController::aplicadorLinea_(int
 QCoro::Task<> CrearVentaController::abrirEditorCantidadLineaDocumento(int indice) {
     if (!lineasService().indiceValido(indice)) co_return;
     auto dialogo = VentaLineaEditores::mostrarEditorCantidad(
-        aplicadorLinea_(indice, true, {kGrupoLineas, kGrupoTotales}), lineas().value().at(indice));
+        aplicadorLinea_(indice, true, GrupoRedibujo::lineas | GrupoRedibujo::totales), lineas().value().at(indice));
     co_await std::move(dialogo);
 }
 
@@ -646,14 +636,14 @@ QCoro::Task<> CrearVentaController::abrirEditorCostoLineaDocumento(int indice) {
             precioCatalogo = articulo->precioVenta;
     }
     auto dialogo = VentaLineaEditores::mostrarEditorCosto(
-        aplicadorLinea_(indice, true, {kGrupoLineas, kGrupoTotales}), linea, precioCatalogo);
+        aplicadorLinea_(indice, true, GrupoRedibujo::lineas | GrupoRedibujo::totales), linea, precioCatalogo);
     co_await std::move(dialogo);
 }
 
 QCoro::Task<> CrearVentaController::abrirEditorTextoLineaDocumento(int indice) {
     if (!lineasService().indiceValido(indice)) co_return;
     auto dialogo = VentaLineaEditores::mostrarEditorTexto(
-        aplicadorLinea_(indice, false, {kGrupoLineas, kGrupoTotales}), lineas().value().at(indice));
+        aplicadorLinea_(indice, false, GrupoRedibujo::lineas | GrupoRedibujo::totales), lineas().value().at(indice));
     co_await std::move(dialogo);
 }
 
@@ -662,7 +652,7 @@ QCoro::Task<> CrearVentaController::abrirSelectorImagenLineaDocumento(int indice
     const VentaLinea linea = lineas().value().at(indice);
     std::optional<ArticuloListaItem> articulo;
     if (linea.idArticulo) articulo = buscarArticuloPorId(*linea.idArticulo);
-    auto dialogo = VentaLineaEditores::mostrarSelectorImagen(aplicadorLinea_(indice, false, {kGrupoLineas}),
+    auto dialogo = VentaLineaEditores::mostrarSelectorImagen(aplicadorLinea_(indice, false, GrupoRedibujo::lineas),
                                                              articulo, linea);
     co_await std::move(dialogo);
 }
@@ -672,7 +662,7 @@ void CrearVentaController::reordenarLinea(int origen, int destino) {
     if (!VentaLineasService::posicionTrasReordenar(origen, destino, n)) return;
     lineasService().reordenarLinea(origen, destino);
     guardarBorradorVenta_();
-    anunciar_({kGrupoLineas});
+    anunciar_(GrupoRedibujo::lineas);
 }
 
 void CrearVentaController::aplicarNombreLineaTabla(int indice, const QString& texto) {
@@ -683,12 +673,12 @@ void CrearVentaController::aplicarNombreLineaTabla(int indice, const QString& te
     if (nombre == actual.nombreArticulo.trimmed().toUpper()) return;
     lineasService().actualizarLinea(indice, actual.copyWith({.nombreArticulo = nombre}));
     guardarBorradorVenta_();
-    anunciar_({kGrupoLineas, kGrupoTotales});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
 }
 
 void CrearVentaController::alternarVistaCarritoTabla() {
     vistaCarritoTabla = !vistaCarritoTabla.value();
-    anunciar_({kGrupoLineas});
+    anunciar_(GrupoRedibujo::lineas);
 }
 
 QCoro::Task<> CrearVentaController::abrirDetalleArticuloDesdeCarrito(qint64 idArticulo) {
@@ -756,7 +746,7 @@ void CrearVentaController::eliminarLineaAzul(int indice) {
 void CrearVentaController::restaurarPiePredeterminado() {
     pieService().restaurarPiePredeterminado();
     guardarBorradorVenta_();
-    anunciar_({kGrupoPie});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 void CrearVentaController::restaurarLineaFacturaPredeterminada() {
@@ -777,13 +767,13 @@ void CrearVentaController::limpiarLineaAdvertencia() {
 void CrearVentaController::seleccionarTipoCuentaBancaria(const QString& tipo) {
     pieService().seleccionarTipoCuentaBancaria(tipo);
     if (pieService().tipoCuentaBancaria.value() == u"fiscal") forzarIvaPorCuentaFiscal_();
-    anunciar_({kGrupoPie});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 void CrearVentaController::seleccionarIncluirDatosBancarios(bool incluir) {
     pieService().seleccionarIncluirDatosBancarios(incluir);
     if (incluir && pieService().tipoCuentaBancaria.value() == u"fiscal") forzarIvaPorCuentaFiscal_();
-    anunciar_({kGrupoPie});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 AccionesPieCotizacion CrearVentaController::accionesPie() {
@@ -823,26 +813,26 @@ AccionesPieCotizacion CrearVentaController::accionesPie() {
 
 PieCotizacionBloque* CrearVentaController::crearBloquePie(QWidget* padre) {
     auto* bloque = new PieCotizacionBloque(pieService(), accionesPie(), padre);
-    connect(this, &CrearVentaController::actualizar, bloque, [bloque](const QStringList& grupos) {
-        if (grupos.contains(kGrupoPie)) bloque->reconstruir();
+    connect(this, &CrearVentaController::actualizar, bloque, [bloque](GruposRedibujo grupos) {
+        if (grupos.testFlag(GrupoRedibujo::pie)) bloque->reconstruir();
     });
     return bloque;
 }
 
 void CrearVentaController::aplicarPiePredeterminado_() {
     pieService().aplicarPiePredeterminado(true);
-    anunciar_({kGrupoPie});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 void CrearVentaController::aplicarNotasDocumentoEnPie_(const QString& notas) {
     if (pieService().aplicarNotasDocumentoEnPie(notas)) {
         if (cuentaFiscalActiva_()) forzarIvaPorCuentaFiscal_();
-        anunciar_({kGrupoPie, kGrupoLineas, kGrupoTotales});
+        anunciar_(GrupoRedibujo::pie | GrupoRedibujo::lineas | GrupoRedibujo::totales);
         return;
     }
     // Sin pie guardado: lo predeterminado de la empresa, con la nota libre que traía.
     pieService().aplicarPiePredeterminado(false);
-    anunciar_({kGrupoPie});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 // --- Borrador ---
@@ -855,7 +845,7 @@ VentaBorradorDatos CrearVentaController::construirDatosBorrador() {
     d.telefonoCliente = telefonoCliente_->texto();
     d.paisTelefonoCliente = paisTelefonoCliente.value();
     d.descuentoOpcional = descuento_->texto();
-    d.formaPago = formaPago.value();
+    d.formaPago = textoFormaPagoVenta(formaPago.value());
     d.aplicaIva = aplicaIva.value();
     d.lineas = lineas().value();
     auto& pie = pieService();
@@ -888,7 +878,7 @@ void CrearVentaController::aplicarDatosBorrador_(const VentaBorradorDatos& d) {
         telefonoCliente_->ponerTexto(d.telefonoCliente);
         paisTelefonoCliente = d.paisTelefonoCliente;
         descuento_->ponerTexto(d.descuentoOpcional);
-        formaPago = d.formaPago;
+        formaPago = formaPagoVentaDeTexto(d.formaPago).value_or(FormaPagoVenta::contado);
         aplicaIva = d.aplicaIva;
         resetIvaEstandar_();
         lineasService().asignarLineas(d.lineas);
@@ -899,10 +889,10 @@ void CrearVentaController::aplicarDatosBorrador_(const VentaBorradorDatos& d) {
             nombreFiscalCliente_.clear();
             limiteCredito = 0;
             creditoDisponible = 0;
-            if (formaPago.value() == u"CREDITO") formaPago = QStringLiteral("CONTADO");
+            if (formaPago.value() == FormaPagoVenta::credito) formaPago = FormaPagoVenta::contado;
         }
     }
-    anunciar_(gruposDocumentoEditor());
+    anunciar_(GrupoRedibujo::documento);
 }
 
 void CrearVentaController::limpiarBorradorVenta_() {

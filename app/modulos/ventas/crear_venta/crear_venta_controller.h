@@ -9,7 +9,8 @@
 #include "models/venta_documento.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
-#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/models/forma_pago_cobro_venta.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"
@@ -33,13 +34,13 @@ class QWidget;
 namespace nuvra {
 
 class BusquedaArticulosService;
-class HistorialVentasController;
 class IndiceBusquedaArticulos;
 class PieCotizacionBloque;
 class VentaBorradorService;
 class VentaClienteBusquedaService;
 class VentaLineasService;
 class VentaPieCotizacionService;
+class VentaTimbradoService;
 struct AccionesPieCotizacion;
 struct VentaBorradorDatos;
 
@@ -67,8 +68,8 @@ struct PasosCobroVenta {
     std::function<QCoro::Task<bool>(QString mensaje)> usarCobroAprobado;
     std::function<QCoro::Task<std::optional<FormaPagoCobroVenta>>(bool permitirTerminal)> pedirFormaPago;
     std::function<QCoro::Task<std::optional<CobroTerminal>>(double monto)> cobrarEnTerminal;
-    // El timbrado de la venta recién cobrada con el controlador del historial dado.
-    std::function<QCoro::Task<bool>(HistorialVentasController& historial, qint64 idVenta)> facturar;
+    // El timbrado de la venta recién cobrada con el servicio dado.
+    std::function<QCoro::Task<bool>(VentaTimbradoService& timbrado, qint64 idVenta)> facturar;
     // El cajón tras un cobro que no es a crédito; nadie espera a que abra.
     std::function<void()> abrirCajon;
 
@@ -77,9 +78,8 @@ struct PasosCobroVenta {
 
 // Todo el estado del editor de ventas y cotizaciones: cliente, tipo de documento, forma de
 // pago, renglones, descuento, IVA, el documento que se edita con su ticket y el contexto de
-// una hoja de trabajo. Las partes de la pantalla se redibujan por grupos con nombre
-// ("lineas", "totales", "buscador", "cliente", "pie", "compatibles"), que anuncia
-// `actualizar`.
+// una hoja de trabajo. Las partes de la pantalla se redibujan por grupos (`GrupoRedibujo`),
+// que anuncia `actualizar`.
 //
 // Los servicios del editor (renglones, borrador, pie) se buscan la primera vez que hacen
 // falta, con la etiqueta del editor cuando la tiene. Solo el editor sin etiqueta guarda,
@@ -88,6 +88,20 @@ class CrearVentaController : public Controlador {
     Q_OBJECT
 public:
     static inline const QString publicoGeneral = QStringLiteral("PUBLICO GENERAL");
+
+    // Las partes de la pantalla que un cambio obliga a redibujar.
+    enum class GrupoRedibujo {
+        lineas = 0x01,
+        totales = 0x02,
+        buscador = 0x04,
+        cliente = 0x08,
+        pie = 0x10,
+        compatibles = 0x20,
+        // Todo lo del documento: lo que cambia al cargar, limpiar o cambiar de tipo.
+        documento = lineas | totales | buscador | cliente | pie,
+    };
+    Q_DECLARE_FLAGS(GruposRedibujo, GrupoRedibujo)
+    Q_FLAG(GruposRedibujo)
 
     explicit CrearVentaController(OpcionesCrearVenta opciones = {});
     ~CrearVentaController() override;
@@ -109,10 +123,9 @@ public:
     std::optional<Cliente> clienteSeleccionado;
     QProperty<QString> aliasCliente;
     QProperty<bool> cargando{false};
-    // "VENTA" o "COTIZACION".
-    QProperty<QString> tipoDocumento{QStringLiteral("VENTA")};
-    // "CONTADO" o "CREDITO".
-    QProperty<QString> formaPago{QStringLiteral("CONTADO")};
+    // Venta o cotización.
+    QProperty<TipoDocumentoVenta> tipoDocumento{TipoDocumentoVenta::venta};
+    QProperty<FormaPagoVenta> formaPago{FormaPagoVenta::contado};
     QProperty<PaisTelefonoCliente> paisTelefonoCliente{PaisTelefonoCliente::mexico};
     QProperty<double> creditoDisponible{0};
     QProperty<double> limiteCredito{0};
@@ -171,12 +184,12 @@ public:
     // "Buscar cliente" de las opciones: el selector con la lista completa.
     QCoro::Task<> abrirSelectorCliente();
     void aplicarPublicoGeneral();
-    // "CONTADO" o "CREDITO"; una negativa deja la forma de pago como estaba.
-    void cambiarFormaPago(const QString& forma);
+    // Una negativa deja la forma de pago como estaba.
+    void cambiarFormaPago(FormaPagoVenta forma);
     void cambiarPaisTelefonoCliente(PaisTelefonoCliente pais);
     QCoro::Task<> abrirWhatsAppClienteActual();
     QString nombreClienteParaDocumento() const;
-    bool requiereCredito() const { return formaPago.value() == u"CREDITO"; }
+    bool requiereCredito() const { return formaPago.value() == FormaPagoVenta::credito; }
     bool creditoInsuficiente();
     bool muestraOpcionesCredito() const;
     std::optional<QString> nombreFiscalSiDifiere() const;
@@ -304,7 +317,7 @@ public:
 
 Q_SIGNALS:
     // Las partes de la pantalla que deben redibujarse.
-    void actualizar(const QStringList& grupos);
+    void actualizar(CrearVentaController::GruposRedibujo grupos);
     // El buscador de artículos debe tomar el foco.
     void focoBusquedaPedido();
     // Un guardado se detuvo por el descuento: el campo, con su error, debe tomar el foco.
@@ -317,7 +330,7 @@ private:
     class PausaBorrador;
 
     template <class S> S& servicio_(QPointer<S>& cache);
-    void anunciar_(const QStringList& grupos) { Q_EMIT actualizar(grupos); }
+    void anunciar_(GruposRedibujo grupos) { Q_EMIT actualizar(grupos); }
 
     void ponerPasosEmpresa_();
     bool tieneContenidoParaDescartar_();
@@ -383,9 +396,8 @@ private:
     void limpiarBorradorVenta_();
 
     // Aplica el renglón que devolvió un editor al índice con que se abrió.
-    std::function<void(const VentaLinea&)> aplicadorLinea_(int indice, bool liberarIva, QStringList grupos);
-    void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva,
-                              const QStringList& grupos);
+    std::function<void(const VentaLinea&)> aplicadorLinea_(int indice, bool liberarIva, GruposRedibujo grupos);
+    void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva, GruposRedibujo grupos);
 
     // Búsqueda, escaneo, kits y carrito.
     const BusquedaArticulosService& busquedaArticulos_();
@@ -426,5 +438,7 @@ private:
     ClavesIntentoDocumento claves_;
     std::optional<CobroTerminal> cobroTerminalPendiente_;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CrearVentaController::GruposRedibujo)
 
 } // namespace nuvra

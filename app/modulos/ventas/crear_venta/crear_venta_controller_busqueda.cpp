@@ -29,9 +29,6 @@ namespace nuvra {
 
 namespace {
 
-const QString kGrupoBuscadorVenta = QStringLiteral("buscador");
-const QString kGrupoCompatiblesVenta = QStringLiteral("compatibles");
-
 // El aviso de un artículo recién puesto en la venta: abajo, dos segundos.
 void avisarArticuloAgregadoVenta(const ArticuloListaItem& articulo) {
     AppSnackbar::banner(QStringLiteral(u"Artículo"), articulo.nombre + QStringLiteral(" agregado a la venta"),
@@ -98,7 +95,7 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         AppSnackbar::banner(QStringLiteral("Error"), mensaje);
     }
     cargando = false;
-    anunciar_({kGrupoBuscadorVenta});
+    anunciar_(GrupoRedibujo::buscador);
 }
 
 QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEquipo_() {
@@ -159,7 +156,7 @@ void CrearVentaController::agregarArticuloConCantidad(const ArticuloListaItem& a
     lineasService().agregarArticuloConCantidad(articulo, cantidad, opciones.precioUnitarioPersonalizado,
                                                opciones.textoPersonalizado);
     guardarBorradorVenta_();
-    anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
     if (opciones.sugerirCompatibles)
         lanzar(actualizarCompatiblesPostAdd_(articulo), QStringLiteral("CrearVenta.compatibles"));
 }
@@ -172,7 +169,7 @@ void CrearVentaController::agregarArticuloDesdeBusqueda(const ArticuloListaItem&
     agregarArticulo(articulo);
     busqueda_->ponerTexto({});
     guardarBorradorVenta_();
-    anunciar_({kGrupoBuscadorVenta});
+    anunciar_(GrupoRedibujo::buscador);
 }
 
 QCoro::Task<> CrearVentaController::agregarDesdeBusqueda(ResultadoBusquedaVenta resultado) {
@@ -182,7 +179,7 @@ QCoro::Task<> CrearVentaController::agregarDesdeBusqueda(ResultadoBusquedaVenta 
     }
     if (!resultado.kit || !resultado.kit->idKit) co_return;
     busqueda_->ponerTexto({});
-    anunciar_({kGrupoBuscadorVenta});
+    anunciar_(GrupoRedibujo::buscador);
     auto aplicar = aplicarKit(*resultado.kit->idKit);
     co_await std::move(aplicar);
 }
@@ -207,7 +204,7 @@ QCoro::Task<> CrearVentaController::agregarConEnter() {
 void CrearVentaController::limpiarBusquedaConTecla() {
     if (!busqueda_->texto().isEmpty()) {
         busqueda_->ponerTexto({});
-        anunciar_({kGrupoBuscadorVenta});
+        anunciar_(GrupoRedibujo::buscador);
     }
     Q_EMIT focoBusquedaPedido();
 }
@@ -216,7 +213,7 @@ void CrearVentaController::aplicarBusquedaEscaneada(const QString& codigo) {
     const QString texto = codigo.trimmed();
     if (texto.isEmpty()) return;
     busqueda_->ponerTexto(texto);
-    anunciar_({kGrupoBuscadorVenta});
+    anunciar_(GrupoRedibujo::buscador);
 }
 
 void CrearVentaController::agregarEscaneado_(const ArticuloListaItem& articulo) {
@@ -341,7 +338,7 @@ QCoro::Task<> CrearVentaController::actualizarCompatiblesPostAdd_(ArticuloListaI
     const auto ancla = articuloCompatiblesPostAdd.value();
     if (!ancla || ancla->idArticulo != articulo.idArticulo) co_return;
     idsCompatiblesPostAdd = relacionados;
-    anunciar_({kGrupoCompatiblesVenta});
+    anunciar_(GrupoRedibujo::compatibles);
 }
 
 QSet<qint64> CrearVentaController::idsArticulosEnLineas() {
@@ -366,13 +363,13 @@ bool CrearVentaController::tieneCompatiblesPostAdd() const {
 void CrearVentaController::ocultarCompatiblesPostAdd() {
     articuloCompatiblesPostAdd = std::nullopt;
     idsCompatiblesPostAdd = QList<qint64>{};
-    anunciar_({kGrupoCompatiblesVenta});
+    anunciar_(GrupoRedibujo::compatibles);
 }
 
 void CrearVentaController::alCambiarBusqueda_() {
     if (debeOcultarCompatiblesAlBuscar(busqueda_->texto(), articuloCompatiblesPostAdd.value().has_value()))
         ocultarCompatiblesPostAdd();
-    anunciar_({kGrupoBuscadorVenta});
+    anunciar_(GrupoRedibujo::buscador);
 }
 
 } // namespace nuvra

@@ -20,11 +20,6 @@ namespace nuvra {
 
 namespace {
 
-const QString kGrupoClienteEditor = QStringLiteral("cliente");
-const QString kGrupoTotalesEditor = QStringLiteral("totales");
-const QString kContado = QStringLiteral("CONTADO");
-const QString kCredito = QStringLiteral("CREDITO");
-
 std::optional<qint64> idClienteDelCampo(const QString& texto) {
     bool ok = false;
     const qint64 id = texto.trimmed().toLongLong(&ok);
@@ -44,8 +39,8 @@ const QProperty<bool>& CrearVentaController::cargandoClientesBusqueda() {
 // --- Pasos privados ---
 
 void CrearVentaController::pasarAContado_() {
-    if (formaPago.value() != kCredito) return;
-    formaPago = kContado;
+    if (formaPago.value() != FormaPagoVenta::credito) return;
+    formaPago = FormaPagoVenta::contado;
     guardarBorradorVenta_();
 }
 
@@ -126,7 +121,7 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
     aplicarAliasYFiscalDesdeCliente_(alias, fiscal);
     aplicarTelefonoDesdeAlmacenado_(cliente.telefonoCliente);
     clienteService().limpiarSugerencias();
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
     if (*cliente.idCliente < 0) {
         aplicarLimiteCreditoCliente_(cliente.creditoCliente, cliente.deudaCliente);
     } else {
@@ -135,7 +130,7 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
     }
     // Solo avisa del cliente que sigue en el documento.
     if (idCliente_->texto() != QString::number(*cliente.idCliente)) co_return;
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
     co_await avisarListaSatAlSeleccionar_();
 }
 
@@ -155,7 +150,7 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
     if (!vigente()) co_return;
     if (!leido) {
         limpiarCreditoCliente_();
-        anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+        anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
         co_return;
     }
     Cliente c = *leido;
@@ -211,7 +206,7 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
         aplicarAliasYFiscalDesdeCliente_(alias, fiscal);
     }
     aplicarTelefonoDesdeAlmacenado_(c.telefonoCliente);
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
 }
 
 QCoro::Task<> CrearVentaController::seleccionarClienteSugerido(Cliente cliente) {
@@ -273,7 +268,7 @@ void CrearVentaController::aplicarPublicoGeneral() {
     clienteService().limpiarSugerencias();
     limpiarCreditoCliente_();
     guardarBorradorVenta_();
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
 }
 
 // --- Forma de pago y nombres ---
@@ -295,12 +290,12 @@ bool CrearVentaController::creditoInsuficiente() {
     return requiereCredito() && total() > creditoDisponible.value();
 }
 
-void CrearVentaController::cambiarFormaPago(const QString& forma) {
+void CrearVentaController::cambiarFormaPago(FormaPagoVenta forma) {
     if (modoEdicionCredito.value()) {
-        anunciar_({kGrupoClienteEditor});
+        anunciar_(GrupoRedibujo::cliente);
         return;
     }
-    if (forma == kCredito) {
+    if (forma == FormaPagoVenta::credito) {
         QString negativa;
         if (esPublicoGeneral())
             negativa = QStringLiteral(u"Público en general no tiene crédito; la venta es de contado");
@@ -308,9 +303,9 @@ void CrearVentaController::cambiarFormaPago(const QString& forma) {
             negativa = QStringLiteral("El cliente no tiene credito autorizado; la venta es de contado");
         if (!negativa.isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Credito"), negativa);
-            formaPago = kContado;
+            formaPago = FormaPagoVenta::contado;
             guardarBorradorVenta_();
-            anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+            anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
             return;
         }
         const QString severidad =
@@ -318,14 +313,14 @@ void CrearVentaController::cambiarFormaPago(const QString& forma) {
         const auto r = evaluarRestriccionListaSat(AccionListaSat::ventaCredito, severidad);
         if (r.bloqueado) {
             // El desplegable vuelve a mostrar la forma que sigue vigente.
-            anunciar_({kGrupoClienteEditor});
+            anunciar_(GrupoRedibujo::cliente);
             lanzar(mostrarAvisoListaSat_(r.mensaje, true), QStringLiteral("CrearVentaController"));
             return;
         }
     }
     formaPago = forma;
     guardarBorradorVenta_();
-    anunciar_({kGrupoClienteEditor, kGrupoTotalesEditor});
+    anunciar_(GrupoRedibujo::cliente | GrupoRedibujo::totales);
 }
 
 QString CrearVentaController::nombreClienteParaDocumento() const {

@@ -62,11 +62,11 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
         const QStringList azules = pieService().obtenerLineasAzulesParaPersistir();
         const QString notas = construirNotasDocumento();
         const auto actual = documentoActual.value();
-        const bool edicion = actual && actual->tipoDocumento == u"COTIZACION";
+        const bool edicion = actual && tipoDocumentoVentaDeTexto(actual->tipoDocumento) == TipoDocumentoVenta::cotizacion;
         DatosCrearOActualizarCotizacion d;
         d.esEdicion = edicion;
         d.descripcion = descripcion_->texto().trimmed().toUpper();
-        d.formaPago = formaPago.value();
+        d.formaPago = textoFormaPagoVenta(formaPago.value());
         d.idCliente = idClienteDocumento_();
         if (actual) d.idCotizacion = actual->idVenta;
         d.descuentoMonto = descuentoMonto();
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
         const VentaDocumento doc = co_await std::move(guardado);
         if (!yo || yo->cerrado()) co_return std::nullopt;
         documentoActual = doc;
-        tipoDocumento = QStringLiteral("COTIZACION");
+        tipoDocumento = TipoDocumentoVenta::cotizacion;
         edicionCotizacion = true;
         auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
         const VentaTicket ticket = co_await std::move(lectura);

@@ -134,8 +134,8 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
         auto carga = cargarDesdeTicket(*idEditarCredito);
         co_await std::move(carga);
         if (!yo || yo->cerrado()) co_return;
-        formaPago = QStringLiteral("CREDITO");
-        tipoDocumento = QStringLiteral("VENTA");
+        formaPago = FormaPagoVenta::credito;
+        tipoDocumento = TipoDocumentoVenta::venta;
         edicionCotizacion = false;
     } else if (idVenta) {
         auto catalogo = cargarCatalogoContexto(yo);
@@ -181,14 +181,14 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
             lineasService().vaciar();
             importarLineasDesdeHojaTrabajo(materiales);
         }
-        if (idServicioHojaTrabajo) tipoDocumento = QStringLiteral("COTIZACION");
+        if (idServicioHojaTrabajo) tipoDocumento = TipoDocumentoVenta::cotizacion;
         const auto doc = documentoActual.value();
-        if (hojaQuedaComoCotizacion() && !(doc && doc->tipoDocumento.toUpper() == u"VENTA"))
-            tipoDocumento = QStringLiteral("COTIZACION");
+        if (hojaQuedaComoCotizacion() && !(doc && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::venta))
+            tipoDocumento = TipoDocumentoVenta::cotizacion;
         aplicarCamposCotizacionDesdeHoja_();
     }
     cargandoDocumento = false;
-    anunciar_({QStringLiteral("lineas"), QStringLiteral("totales"), QStringLiteral("cliente")});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales | GrupoRedibujo::cliente);
 }
 
 // Lee el cliente y lo aplica; si no se puede, relee al menos el crédito del id del campo.
@@ -248,7 +248,7 @@ void CrearVentaController::importarLineasDesdeHojaTrabajo(const QVariantList& ma
         lineasService().asignarLineas(todas);
     }
     guardarBorradorVenta_();
-    anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
     AppSnackbar::OpcionesBanner abajo;
     abajo.snackPosition = SnackPosition::bottom;
     AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), QStringLiteral("Materiales cargados en el documento"),
@@ -257,10 +257,10 @@ void CrearVentaController::importarLineasDesdeHojaTrabajo(const QVariantList& ma
 
 void CrearVentaController::aplicarCamposCotizacionDesdeHoja_() {
     const auto doc = documentoActual.value();
-    if (!hojaQuedaComoCotizacion() || (doc && doc->tipoDocumento.toUpper() == u"VENTA")) return;
-    tipoDocumento = QStringLiteral("COTIZACION");
+    if (!hojaQuedaComoCotizacion() || (doc && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::venta)) return;
+    tipoDocumento = TipoDocumentoVenta::cotizacion;
     if (lineasAzulesCtrls().isEmpty()) pieService().aplicarPiePredeterminado(false);
-    anunciar_({QStringLiteral("pie")});
+    anunciar_(GrupoRedibujo::pie);
 }
 
 QCoro::Task<> CrearVentaController::recuperarClienteHojaSiTicketEsPublicoGeneral_(
@@ -283,7 +283,7 @@ QCoro::Task<> CrearVentaController::recuperarClienteHojaSiTicketEsPublicoGeneral
     if (nombreClienteHoja && !nombreClienteHoja->isEmpty()) nombreCliente_->ponerTexto(*nombreClienteHoja);
     auto aplicar = aplicarClienteCrm_(*idClienteHoja, std::nullopt);
     co_await std::move(aplicar);
-    if (yo && !yo->cerrado()) anunciar_({QStringLiteral("cliente")});
+    if (yo && !yo->cerrado()) anunciar_(GrupoRedibujo::cliente);
 }
 
 QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 idDocumento, bool cerrarHost) {

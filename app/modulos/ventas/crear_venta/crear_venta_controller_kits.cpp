@@ -106,7 +106,7 @@ QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
         lineasService().agregarLineaKit(*r.linea);
         if (!kit.lineaFactura.trimmed().isEmpty()) pieService().anexarLineaFacturaDesdeKit(kit.lineaFactura);
         guardarBorradorVenta_();
-        anunciar_({QStringLiteral("lineas"), QStringLiteral("totales"), QStringLiteral("pie")});
+        anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales | GrupoRedibujo::pie);
         QString mensaje = kit.nombreKit + QStringLiteral(u": 1 línea agregada");
         if (r.faltantes > 0) mensaje += omitidosKitPrecarga(r.faltantes);
         AppSnackbar::banner(QStringLiteral("Kit"), mensaje, abajoKitPrecarga());
@@ -166,7 +166,7 @@ QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
             liberarIvaCongeladoPorEdicionLineas_();
             lineasService().agregarArticuloConCantidad(l.articulo, l.cantidad, l.precioUnitario, l.nombre);
             guardarBorradorVenta_();
-            anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+            anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
         }
         if (r.lineas.isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Precarga"),
@@ -237,7 +237,7 @@ QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
         lineasService().agregarArticuloConCantidad(fila.articulo, cantidad, fila.precioUnitarioPersonalizado,
                                                    fila.textoPersonalizado);
         guardarBorradorVenta_();
-        anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+        anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
         importadas += cantidad;
     }
     if (importadas < total) {

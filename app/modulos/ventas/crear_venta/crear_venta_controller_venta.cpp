@@ -13,10 +13,11 @@
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/crear_venta/pregunta_cobro_venta_dialogo.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
@@ -28,8 +29,6 @@
 namespace nuvra {
 
 namespace {
-
-const QString kTagFacturaTrasCobro = QStringLiteral("crear-venta-factura");
 
 bool folioVentaOffline(const QString& folio) {
     return folio.startsWith(QStringLiteral("OFF-"));
@@ -75,8 +74,8 @@ PasosCobroVenta PasosCobroVenta::deFabrica() {
         return CobroTerminalDialogo::mostrar(QStringLiteral("VENTA"), QStringLiteral("Cobrar venta con terminal"),
                                              monto);
     };
-    p.facturar = [](HistorialVentasController& historial, qint64 idVenta) {
-        return historial.facturarDocumentoPorId(idVenta);
+    p.facturar = [](VentaTimbradoService& timbrado, qint64 idVenta) {
+        return timbrado.facturarDocumentoPorId(idVenta);
     };
     p.abrirCajon = [] { lanzar(abrirCajonVentaCobrada(), QStringLiteral("CrearVenta.cajon")); };
     return p;
@@ -121,10 +120,9 @@ QCoro::Task<bool> CrearVentaController::autorizarDescuentoSiAplica_() {
 
 QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
     if (cargando.value()) co_return;
-    QPointer<CrearVentaController> yo(this);
     auto autorizacion = autorizarDescuentoSiAplica_();
     const bool autorizado = co_await std::move(autorizacion);
-    if (!autorizado || !yo || yo->cerrado()) co_return;
+    if (!autorizado) co_return;
 
     if (idServicioHojaTrabajo) {
         const auto doc = documentoActual.value();
@@ -148,7 +146,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         co_return;
     }
     if (cargando.value()) co_return;
-    cargando = true;
+    const BanderaOcupado ocupado(cargando);
 
     // Tras escribir la venta nada de lo que sigue la deshace: lo lleva seguirTrasVentaGuardada_.
     bool escrita = false;
@@ -157,48 +155,33 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         const bool credito = requiereCredito();
         auto confirmacion = pasosCobro.confirmarTipoPago(credito);
         const bool confirmado = co_await std::move(confirmacion);
-        if (!yo || yo->cerrado()) co_return;
-        if (!confirmado) {
-            cargando = false;
-            co_return;
-        }
+        if (!confirmado) co_return;
         if (credito) {
             const auto id = idClienteDocumento_();
             if (!id || *id == 0 || esPublicoGeneral()) {
                 AppSnackbar::banner(QStringLiteral("Ventas"),
                                     QStringLiteral(u"Público en general no tiene crédito: elige un cliente con "
                                                    u"crédito"));
-                cargando = false;
                 co_return;
             }
             if (*id > 0) {
                 auto recarga = cargarCreditoCliente();
                 co_await std::move(recarga);
-                if (!yo || yo->cerrado()) co_return;
             }
             if (creditoInsuficiente()) {
                 AppSnackbar::banner(QStringLiteral("Credito"), QStringLiteral("La venta supera el credito disponible"));
-                cargando = false;
                 co_return;
             }
         }
         auto lista = clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
         const bool permitido = co_await std::move(lista);
-        if (!yo || yo->cerrado()) co_return;
-        if (!permitido) {
-            cargando = false;
-            co_return;
-        }
+        if (!permitido) co_return;
         auto pedirPago = pedirFormaPagoCobro_();
         const std::optional<FormaPagoCobroVenta> pago = co_await std::move(pedirPago);
-        if (!yo || yo->cerrado()) co_return;
-        if (!pago) {
-            cargando = false;
-            co_return;
-        }
+        if (!pago) co_return;
 
         const auto doc = documentoActual.value();
-        const bool convertir = doc && doc->idVenta > 0 && doc->tipoDocumento.toUpper() == u"COTIZACION" &&
+        const bool convertir = doc && doc->idVenta > 0 && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::cotizacion &&
                                doc->estadoDocumento.toUpper() != u"CANCELADA";
         VentaDocumento venta;
         if (!convertir) {
@@ -208,7 +191,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             d.formaPagoSat = pago->formaPagoSat;
             d.terminacionTarjeta = pago->terminacionTarjeta;
             d.tipoCobro = pago->tipoCobro;
-            d.formaPago = formaPago.value();
+            d.formaPago = textoFormaPagoVenta(formaPago.value());
             d.idCliente = idClienteDocumento_();
             d.descuentoMonto = descuentoMonto();
             d.ivaPorcentaje = ivaPorcentaje();
@@ -221,12 +204,11 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         } else {
             auto cambios = guardarCambiosCotizacionAntesDeConfirmar_(*doc);
             co_await std::move(cambios);
-            if (!yo || yo->cerrado()) co_return;
             const auto cotizacion = documentoActual.value();
             DatosConfirmarCotizacion d;
             d.idVenta = cotizacion ? cotizacion->idVenta : doc->idVenta;
             d.folioPago = pago->folioPago;
-            d.formaPago = formaPago.value();
+            d.formaPago = textoFormaPagoVenta(formaPago.value());
             d.formaPagoSat = pago->formaPagoSat;
             d.idCliente = idClienteDocumento_();
             d.nombreCliente = nombreClienteParaDocumento();
@@ -237,24 +219,22 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             venta = co_await std::move(confirmar);
         }
         escrita = true;
-        if (!yo || yo->cerrado()) co_return;
         documentoActual = venta;
         auto ligar = ligarCobroTerminalSiAplica_(*pago, venta);
         co_await std::move(ligar);
-        if (!yo || yo->cerrado()) co_return;
-        tipoDocumento = QStringLiteral("VENTA");
+        tipoDocumento = TipoDocumentoVenta::venta;
         edicionCotizacion = false;
-        if (convertir) formaPago = venta.formaPago;
+        if (convertir) formaPago = formaPagoVentaDeTexto(venta.formaPago).value_or(FormaPagoVenta::contado);
         auto seguir = seguirTrasVentaGuardada_(venta, convertir, facturarDespues);
         co_await std::move(seguir);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo && escrita) {
         // La venta ya existe: se anota y el formulario queda listo para la siguiente.
         anotarFalloTrasVenta(QStringLiteral("falló un paso posterior"), fallo);
-        if (!yo->cerrado()) terminarDocumentoYVolverAlHistorial_();
+        terminarDocumentoYVolverAlHistorial_();
     } else if (fallo) {
         try {
             std::rethrow_exception(fallo);
@@ -264,12 +244,10 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar venta"));
         }
     }
-    cargando = false;
 }
 
 QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento venta, bool conversion,
                                                              bool facturarDespues) {
-    QPointer<CrearVentaController> yo(this);
     const bool offline = folioVentaOffline(venta.folio);
     // Sin el ticket la venta sigue guardada: se avisa de ella y se salta lo que lo necesita.
     std::optional<VentaTicket> ticket;
@@ -277,9 +255,9 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
         auto lectura = operacionesService_.obtenerTicketHidratado(venta.idVenta);
         ticket = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         anotarFalloTrasVenta(QStringLiteral("no se pudo leer su ticket"), std::current_exception());
     }
-    if (!yo || yo->cerrado()) co_return;
     if (ticket) ticketActual = ticket;
     if (conversion) {
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Cotización convertida a venta"));
@@ -290,29 +268,27 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
     } else {
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Venta generada: ") + venta.folio);
     }
-    const bool credito = formaPago.value() == u"CREDITO";
+    const bool credito = formaPago.value() == FormaPagoVenta::credito;
     if (!credito && pasosCobro.abrirCajon) pasosCobro.abrirCajon();
     if (conversion || !offline) {
         auto correo = intentarEnviarDocumentoEmailSiClienteLoPide_(ticket);
         co_await std::move(correo);
-        if (!yo || yo->cerrado()) co_return;
     }
     auto hoja = finalizarDocumentoDesdeHojaCrm_(venta.idVenta);
     const bool finalizada = co_await std::move(hoja);
-    if (finalizada || !yo || yo->cerrado()) co_return;
+    if (finalizada) co_return;
     if (credito && ticket) {
         try {
             auto comprobante = VentaDocumentoSalidaService::asegurar().ofrecerComprobanteCredito(*ticket);
             co_await std::move(comprobante);
         } catch (...) {
+            relanzarSiCierre();
             anotarFalloTrasVenta(QStringLiteral("no se ofrecieron sus comprobantes"), std::current_exception());
         }
-        if (!yo || yo->cerrado()) co_return;
     }
     if (facturarDespues) {
         auto timbrado = facturarTrasCobro_(venta);
         co_await std::move(timbrado);
-        if (!yo || yo->cerrado()) co_return;
     }
     terminarDocumentoYVolverAlHistorial_();
 }
@@ -325,7 +301,6 @@ void CrearVentaController::terminarDocumentoYVolverAlHistorial_() {
 
 QCoro::Task<std::optional<FormaPagoCobroVenta>> CrearVentaController::pedirFormaPagoCobro_() {
     if (requiereCredito()) co_return FormaPagoCobroVenta{};
-    QPointer<CrearVentaController> yo(this);
     const double monto = std::round(total() * 100.0) / 100.0;
     if (cobroTerminalPendiente_) {
         const CobroTerminal cobro = *cobroTerminalPendiente_;
@@ -342,20 +317,17 @@ QCoro::Task<std::optional<FormaPagoCobroVenta>> CrearVentaController::pedirForma
                                     QStringLiteral(u") y la venta no se registró. ¿Registrar la venta con ese cobro?");
             auto pregunta = pasosCobro.usarCobroAprobado(mensaje);
             const bool usar = co_await std::move(pregunta);
-            if (!yo || yo->cerrado()) co_return std::nullopt;
             if (usar) co_return formaPagoDesdeCobroTerminal_(cobro);
         }
     }
     auto disponible = terminalMpDisponible();
     const bool conTerminal = co_await std::move(disponible);
-    if (!yo || yo->cerrado()) co_return std::nullopt;
     auto dialogo = pasosCobro.pedirFormaPago(conTerminal);
     const std::optional<FormaPagoCobroVenta> elegida = co_await std::move(dialogo);
-    if (!yo || yo->cerrado()) co_return std::nullopt;
     if (!elegida || !elegida->usarTerminal) co_return elegida;
     auto terminal = pasosCobro.cobrarEnTerminal(monto);
     const std::optional<CobroTerminal> cobro = co_await std::move(terminal);
-    if (!yo || yo->cerrado() || !cobro) co_return std::nullopt;
+    if (!cobro) co_return std::nullopt;
     cobroTerminalPendiente_ = cobro;
     co_return formaPagoDesdeCobroTerminal_(*cobro);
 }
@@ -385,7 +357,7 @@ QCoro::Task<> CrearVentaController::ligarCobroTerminalSiAplica_(FormaPagoCobroVe
 
 bool CrearVentaController::descuentoAceptable_() {
     if (errorDescuento().isEmpty()) return true;
-    anunciar_({QStringLiteral("totales")});
+    anunciar_(GrupoRedibujo::totales);
     Q_EMIT descuentoRechazado();
     return false;
 }
@@ -408,12 +380,11 @@ bool CrearVentaController::cotizacionTieneCambiosSinGuardar_(const VentaDocument
 
 QCoro::Task<> CrearVentaController::guardarCambiosCotizacionAntesDeConfirmar_(VentaDocumento documento) {
     if (!cotizacionTieneCambiosSinGuardar_(documento)) co_return;
-    QPointer<CrearVentaController> yo(this);
     DatosCrearOActualizarCotizacion d;
     d.esEdicion = true;
     d.idCotizacion = documento.idVenta;
     d.descripcion = descripcion_->texto().trimmed().toUpper();
-    d.formaPago = formaPago.value();
+    d.formaPago = textoFormaPagoVenta(formaPago.value());
     d.idCliente = idClienteDocumento_();
     d.descuentoMonto = descuentoMonto();
     d.ivaPorcentaje = ivaPorcentaje();
@@ -422,7 +393,7 @@ QCoro::Task<> CrearVentaController::guardarCambiosCotizacionAntesDeConfirmar_(Ve
     d.notas = construirNotasDocumento();
     auto cambio = crearCotizacionConClaves(std::move(d));
     VentaDocumento hecho = co_await std::move(cambio);
-    if (yo && !yo->cerrado()) documentoActual = hecho;
+    documentoActual = hecho;
 }
 
 QCoro::Task<> CrearVentaController::intentarEnviarDocumentoEmailSiClienteLoPide_(std::optional<VentaTicket> ticket) {
@@ -445,6 +416,7 @@ QCoro::Task<> CrearVentaController::intentarEnviarDocumentoEmailSiClienteLoPide_
                                                                     : QStringLiteral("No se pudo encolar el correo"));
         }
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral(u"No se pudo enviar el correo automáticamente"));
     }
 }
@@ -456,27 +428,20 @@ QCoro::Task<> CrearVentaController::facturarTrasCobro_(VentaDocumento documento)
         co_return;
     }
     VentaDocumentoSalidaService::asegurar();
-    auto& r = Registro::instancia();
-    bool creado = false;
-    QPointer<HistorialVentasController> historial = r.buscarSiExiste<HistorialVentasController>(kTagFacturaTrasCobro);
-    if (!historial) {
-        historial = &r.poner<HistorialVentasController>(
-            std::make_unique<HistorialVentasController>(OpcionesHistorialVentas{.embebido = true}),
-            kTagFacturaTrasCobro);
-        creado = true;
-    }
+    // Sin lista que poner al día: el timbrado no lleva pasos de este editor.
+    const auto timbrado = std::make_unique<VentaTimbradoService>();
     bool timbrada = false;
     try {
-        auto timbrado = pasosCobro.facturar(*historial, documento.idVenta);
-        timbrada = co_await std::move(timbrado);
+        auto paso = pasosCobro.facturar(*timbrado, documento.idVenta);
+        timbrada = co_await std::move(paso);
     } catch (...) {
+        relanzarSiCierre();
         timbrada = false;
     }
     if (!timbrada) {
         AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("La venta ") + documento.folio +
                                                             QStringLiteral(u" quedó cobrada; factúrala desde Historial"));
     }
-    if (creado) Registro::instancia().quitar<HistorialVentasController>(kTagFacturaTrasCobro, true);
 }
 
 } // namespace nuvra

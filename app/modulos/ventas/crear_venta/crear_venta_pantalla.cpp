@@ -283,9 +283,9 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     col->addWidget(pagina, 1);
     raiz_->addWidget(cuerpo_);
 
-    connect(&c, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
-        if (grupos.contains(QStringLiteral("lineas"))) refrescarCarrito_();
-        if (grupos.contains(QStringLiteral("totales")) || grupos.contains(QStringLiteral("lineas"))) refrescarTotales_();
+    connect(&c, &CrearVentaController::actualizar, this, [this](CrearVentaController::GruposRedibujo grupos) {
+        if (grupos.testFlag(CrearVentaController::GrupoRedibujo::lineas)) refrescarCarrito_();
+        if (grupos & (CrearVentaController::GrupoRedibujo::totales | CrearVentaController::GrupoRedibujo::lineas)) refrescarTotales_();
         refrescarAcciones_();
     });
     connect(&c.descuentoController(), &TextoEditable::textoCambiado, this, [this] { refrescarTotales_(); });
@@ -487,9 +487,9 @@ void CrearVentaPantalla::refrescarTotales_() {
     iva_->setText(formatoMoneda(c.ivaMonto()));
     total_->setText(formatoMoneda(c.total()));
     if (descuento_) descuento_->setError(c.errorDescuento());
-    const bool venta = c.tipoDocumento.value() != u"COTIZACION";
+    const bool venta = c.tipoDocumento.value() != TipoDocumentoVenta::cotizacion;
     formaPago_->setVisible(venta);
-    formaPago_->setText(QStringLiteral("Forma pago: ") + c.formaPago.value() + QStringLiteral(" | Credito insuficiente: ") +
+    formaPago_->setText(QStringLiteral("Forma pago: ") + textoFormaPagoVenta(c.formaPago.value()) + QStringLiteral(" | Credito insuficiente: ") +
                         (c.creditoInsuficiente() ? QStringLiteral("SI") : QStringLiteral("NO")));
     const auto& doc = c.documentoActual.value();
     estadoCobro_->setVisible(venta && doc.has_value());
@@ -615,7 +615,7 @@ void CrearVentaPantalla::refrescarAcciones_() {
     if (cotizacion_->etiqueta() != primero) cotizacion_->setEtiqueta(primero);
     cobrarFacturar_->setVisible(puedeVender && !hoja);
     cobrar_->setVisible(puedeVender && !credito);
-    const QString etiquetaCobro = c.formaPago.value().trimmed().toUpper() == u"CREDITO"
+    const QString etiquetaCobro = c.requiereCredito()
                                       ? QStringLiteral("Generar Venta")
                                       : QStringLiteral("Cobrar");
     if (cobrar_->etiqueta() != etiquetaCobro) cobrar_->setEtiqueta(etiquetaCobro);

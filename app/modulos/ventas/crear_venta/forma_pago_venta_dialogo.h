@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "modulos/ventas/models/forma_pago_cobro_venta.h"
 
 #include <QList>
 #include <QString>
@@ -14,20 +15,6 @@ class QRadioButton;
 namespace nuvra {
 
 class AppTextfieldRedondeado;
-
-// Cómo pagó el cliente una venta de contado.
-struct FormaPagoCobroVenta {
-    QString formaPagoSat;
-    QString terminacionTarjeta;
-    QString folioPago;
-    QString tipoCobro;
-    // Cobrar en la terminal: la forma real (04 o 28) la da la tarjeta.
-    bool usarTerminal = false;
-    // El cobro de terminal ya aprobado con que se paga, si lo hay.
-    std::optional<qint64> idCobroTerminal{};
-
-    bool operator==(const FormaPagoCobroVenta&) const = default;
-};
 
 struct OpcionesFormaPagoVenta {
     std::optional<QString> aviso{};

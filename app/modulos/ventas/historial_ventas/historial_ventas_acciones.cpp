@@ -40,7 +40,7 @@ QCoro::Task<> HistorialVentasController::retomarSiEsCotizacion(VentaDocumentoRes
         AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Sincroniza el documento antes de retomarlo"));
         co_return;
     }
-    if (fila.tipoDocumento != u"COTIZACION") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::cotizacion) {
         AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Solo se retoman cotizaciones"));
         co_return;
     }
@@ -95,7 +95,6 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
                             QStringLiteral("No se puede cambiar la forma de pago de este documento"));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     OpcionesFormaPagoVenta opciones;
     opciones.claveInicial = fila.formaPagoSat;
     opciones.terminacionInicial = fila.terminacionTarjeta;
@@ -104,7 +103,7 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
     opciones.permitirTerminalMp = false;
     auto dialogo = FormaPagoVentaDialogo::mostrar(opciones);
     const std::optional<FormaPagoCobroVenta> elegida = co_await std::move(dialogo);
-    if (!yo || !elegida || cargando.value()) co_return;
+    if (!elegida || cargando.value()) co_return;
 
     cargando = true;
     bool recargar = false;
@@ -133,7 +132,6 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
     } catch (const std::exception&) {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo actualizar la forma de pago"));
     }
-    if (!yo) co_return;
     cargando = false;
     if (recargar) co_await cargarHistorial();
 }

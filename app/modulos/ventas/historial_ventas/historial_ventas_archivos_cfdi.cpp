@@ -14,8 +14,6 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
-#include "modulos/ventas/services/previa_factura_pdf.h"
-#include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 #include "services/api_ventas_service.h"
 
@@ -54,15 +52,6 @@ void avisarXmlVacioCfdi() {
 const PdfFacturaCfdiService& servicioPdfCfdi() {
     static const PdfFacturaCfdiService servicio;
     return servicio;
-}
-
-// Pide al servidor lo que se timbraría y abre su PDF de previa.
-QCoro::Task<bool> previaFacturaConServidor(DatosTimbrarVenta datos, QString folio, QString referenciaPago) {
-    auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
-    Json preview = co_await std::move(consulta);
-    auto apertura = abrirPdfPreviaFactura(folio, std::move(preview), VentaDocumentoSalidaService::asegurar(),
-                                          referenciaPago);
-    co_return co_await std::move(apertura);
 }
 
 } // namespace
@@ -119,6 +108,7 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
         logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
     } catch (...) {
+        relanzarSiCierre();
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
                       OpcionesLogFacturaPdf::conError(std::current_exception()));
         throw;
@@ -175,7 +165,6 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
             QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     cargando = true;
     logFacturaPdf(QStringLiteral("Spinner ON, pidiendo XML+PDF"));
     try {
@@ -184,7 +173,7 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         if (!archivos) {
             logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), OpcionesLogFacturaPdf::aviso());
         } else {
-            if (yo) cargando = false;
+            cargando = false;
             logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2")
                               .arg(archivos->pdfBytes.size())
                               .arg(archivos->slug));
@@ -205,7 +194,7 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
                            QStringLiteral("Factura PDF"));
     }
-    if (yo) cargando = false;
+    cargando = false;
     logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi finally cargando=false"));
 }
 
@@ -215,8 +204,7 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
         AppSnackbar::banner(titulo, QStringLiteral("La venta debe estar timbrada"));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
-    cargando = true;
+    const BanderaOcupado ocupado(cargando);
     logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo inicio idVenta=%1").arg(fila.idVenta));
     try {
         auto preparar = prepararPdfYXmlCfdi(fila);
@@ -255,24 +243,22 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
         logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(titulo, QString::fromUtf8(e.what()));
     }
-    if (yo) cargando = false;
 }
 
 QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoResumen fila) {
     if (fila.idVenta <= 0) co_return;
-    QPointer<HistorialVentasController> yo(this);
     cargando = true;
     VentaFacturaResultado r;
     try {
         auto consulta = buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta);
         r = co_await std::move(consulta);
     } catch (const ErrorHttp& e) {
-        if (!yo || !sigueVivo_()) co_return;
+        if (!sigueVivo_()) co_return;
         AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
         cargando = false;
         co_return;
     }
-    if (!yo || !sigueVivo_()) co_return;
+    if (!sigueVivo_()) co_return;
     QStringList lineas;
     if (const QString folioCfdi = fila.folioCfdiCompleto(); !folioCfdi.isEmpty())
         lineas << QStringLiteral("Factura ") + folioCfdi;
@@ -286,51 +272,7 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
     if (const QString n = r.nota.value_or(QString()).trimmed(); !n.isEmpty()) lineas << n;
     auto dialogo = mostrarLineasFactura(QStringLiteral("Venta ") + fila.folio, lineas);
     co_await std::move(dialogo);
-    if (yo && sigueVivo_()) cargando = false;
-}
-
-QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen fila,
-                                                       std::optional<qint64> idClienteReceptor) {
-    if (fila.esLocal || fila.idVenta <= 0) {
-        AppSnackbar::banner(QStringLiteral("Previa factura"),
-                            QStringLiteral("Sincroniza el documento antes"));
-        co_return;
-    }
-    const QString forma =
-        esFormaPagoSatContadoValida(fila.formaPagoSat.trimmed()) ? fila.formaPagoSat.trimmed() : QString();
-    SeleccionTimbradoCfdi seleccion;
-    seleccion.formaPagoSat = forma;
-    const QString referencia =
-        referenciaPagoFactura(fila.folioPago, forma, fila.terminacionTarjeta, fila.tipoCobro);
-    auto previa = mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, seleccion);
-    co_await std::move(previa);
-}
-
-QCoro::Task<> HistorialVentasController::mostrarPreviaFacturaPdf(QString folio,
-                                                                 std::optional<qint64> idClienteReceptor,
-                                                                 qint64 idVenta, QString referenciaPago,
-                                                                 SeleccionTimbradoCfdi seleccion) {
-    if (previaEnCurso) co_return;
-    previaEnCurso = true;
-    QPointer<HistorialVentasController> yo(this);
-    const QString titulo = QStringLiteral("Previa factura");
-    try {
-        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
-        auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
-            return previaFacturaConServidor(datos, folio, referenciaPago);
-        };
-        auto conAviso =
-            conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
-        co_await std::move(conAviso);
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (const std::exception&) {
-        if (yo)
-            AppSnackbar::banner(
-                titulo, QStringLiteral(
-                            u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
-    }
-    if (yo) previaEnCurso = false;
+    if (sigueVivo_()) cargando = false;
 }
 
 } // namespace nuvra

@@ -37,7 +37,7 @@ AppSnackbar::OpcionesBanner bannerCancelacionSeisSegundos() {
 } // namespace
 
 QString HistorialVentasController::textoConfirmacionCancelarVenta(const VentaDocumentoResumen& fila) {
-    const bool credito = fila.formaPago.trimmed().toUpper() == u"CREDITO";
+    const bool credito = formaPagoVentaDeTexto(fila.formaPago) == FormaPagoVenta::credito;
     const double saldo = fila.saldoPendiente;
     const double pagado = credito ? fila.total - saldo : 0.0;
     QString efecto;
@@ -67,7 +67,7 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
                                            "descarta desde el dispositivo."));
         co_return;
     }
-    if (fila.tipoDocumento != u"VENTA") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::venta) {
         AppSnackbar::banner(kTituloCancelacionVentas, QStringLiteral("Solo se pueden cancelar ventas confirmadas"));
         co_return;
     }
@@ -80,10 +80,8 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
         AppSnackbar::banner(kTituloCancelacionVentas, *bloqueo);
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     auto consulta = usuarioActualEsAdministrador();
     const bool admin = co_await std::move(consulta);
-    if (!yo) co_return;
     if (!admin) {
         AppSnackbar::banner(kTituloCancelacionVentas, QStringLiteral("Solo el administrador puede cancelar ventas"));
         co_return;
@@ -95,7 +93,7 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
     auto pregunta = ConfirmacionDialogo::mostrar(textoConfirmacionCancelarVenta(fila), QStringLiteral(u"Sí, cancelar"),
                                                  QStringLiteral("Cancelar venta"), op);
     const bool confirmado = co_await std::move(pregunta);
-    if (!yo || !confirmado || cargando.value()) co_return;
+    if (!confirmado || cargando.value()) co_return;
 
     cargando = true;
     bool recargar = false;
@@ -108,7 +106,6 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
                 std::make_unique<VentaDocumentoOperacionesService>(buscar<ApiVentasService>()));
         auto cancelacion = operaciones->cancelarDocumento(fila.idVenta);
         co_await std::move(cancelacion);
-        if (!yo) co_return;
         AppSnackbar::banner(kTituloCancelacionVentas,
                             QStringLiteral("Venta cancelada; stock y deuda actualizados en el servidor"));
         reembolso = buscar<ApiVentasService>().tomarReembolsoTerminalSugerido(fila.idVenta);
@@ -129,13 +126,11 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
     } catch (const std::exception&) {
         AppSnackbar::banner(kTituloCancelacionVentas, QStringLiteral("No se pudo cancelar la venta"));
     }
-    if (!yo) co_return;
     cargando = false;
     if (cancelada) {
         // El reembolso se ofrece con la lista ya libre y antes de recargarla.
         auto oferta = ReembolsoTerminalDialogo::ofrecerSugerido(reembolso);
         co_await std::move(oferta);
-        if (!yo) co_return;
     }
     if (recargar) co_await cargarHistorial();
 }
@@ -146,10 +141,9 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
         AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral("Solo se puede cancelar un CFDI en estado timbrada."));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     auto dialogo = CancelacionCfdiDialogo::mostrar(fila.folio, fila.uuidCfdi);
     const std::optional<ResultadoCancelacionCfdi> elegido = co_await std::move(dialogo);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     if (const auto invalido = validarCancelacionCfdi(elegido->uuidSustituto, elegido->motivo)) {
         AppSnackbar::banner(QStringLiteral("Cancelar"), *invalido);
         co_return;
@@ -163,7 +157,7 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
     auto pin = solicitarPinAutorizacionWhatsapp(contexto, lineasMensajeCancelarCfdi(fila.folio, elegido->motivo, fila.uuidCfdi),
                                                 explicacion, QStringLiteral(u"Cancelar CFDI · PIN"));
     const bool autorizado = co_await std::move(pin);
-    if (!yo || !autorizado || cargando.value()) co_return;
+    if (!autorizado || cargando.value()) co_return;
 
     cargando = true;
     std::optional<VentaFacturaResultado> resultado;
@@ -180,17 +174,15 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
             claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos));
         resultado = co_await envio;
     } catch (const ErrorHttp& e) {
-        if (yo) {
-            cargando = false;
-            AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
-        }
+        cargando = false;
+        AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         // Lo demás llega al gestor global de errores, con la lista ya libre.
-        if (yo) cargando = false;
+        cargando = false;
         throw;
     }
-    if (!yo) co_return;
     const QString uuid = resultado->uuid.trimmed();
     AppSnackbar::banner(QStringLiteral(u"Cancelación enviada"),
                         QStringLiteral("Motivo ") + elegido->motivo + QStringLiteral(u" · ") +

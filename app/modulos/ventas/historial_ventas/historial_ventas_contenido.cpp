@@ -258,8 +258,8 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
     tagFacturado_ = tag_(QStringLiteral("tagFacturado"), QStringLiteral("Facturado"), f1);
     tagCinta_ = tag_(QStringLiteral("tagCinta"), QStringLiteral("Cinta"), f1);
     connect(tagTodos_, &QPushButton::clicked, this, [c] { c->limpiarFiltros(); });
-    connect(tagVentas_, &QPushButton::clicked, this, [c] { c->cambiarFiltroTipo(QStringLiteral("VENTA")); });
-    connect(tagCotizaciones_, &QPushButton::clicked, this, [c] { c->cambiarFiltroTipo(QStringLiteral("COTIZACION")); });
+    connect(tagVentas_, &QPushButton::clicked, this, [c] { c->cambiarFiltroTipo(textoTipoDocumentoVenta(TipoDocumentoVenta::venta)); });
+    connect(tagCotizaciones_, &QPushButton::clicked, this, [c] { c->cambiarFiltroTipo(textoTipoDocumentoVenta(TipoDocumentoVenta::cotizacion)); });
     connect(tagCredito_, &QPushButton::clicked, this, [c] { c->activarFiltroCreditoPendiente(); });
     connect(tagFacturado_, &QPushButton::clicked, this, [c] { c->activarFiltroFacturado(); });
     connect(tagCinta_, &QPushButton::clicked, this, [c] { c->activarVistaCinta(); });
@@ -364,13 +364,14 @@ void HistorialVentasContenido::refrescarClienteFiltro_() {
 
 void HistorialVentasContenido::refrescarFiltros_() {
     const bool cinta = c_.vistaCinta.value();
-    const QString tipo = c_.filtroTipo.value();
+    const QString filtro = c_.filtroTipo.value();
+    const auto tipo = tipoDocumentoVentaDeTexto(filtro);
     const QString estado = c_.filtroEstado.value();
     const bool credito = c_.filtroCreditoPendiente.value();
     const bool facturado = c_.filtroFacturado.value();
-    pintarTag_(tagTodos_, !cinta && tipo.isEmpty() && !credito && !facturado);
-    pintarTag_(tagVentas_, !cinta && tipo == u"VENTA" && !credito && !facturado);
-    pintarTag_(tagCotizaciones_, !cinta && tipo == u"COTIZACION");
+    pintarTag_(tagTodos_, !cinta && filtro.isEmpty() && !credito && !facturado);
+    pintarTag_(tagVentas_, !cinta && tipo == TipoDocumentoVenta::venta && !credito && !facturado);
+    pintarTag_(tagCotizaciones_, !cinta && tipo == TipoDocumentoVenta::cotizacion);
     pintarTag_(tagCredito_, !cinta && credito);
     pintarTag_(tagFacturado_, !cinta && facturado);
     pintarTag_(tagCinta_, cinta);

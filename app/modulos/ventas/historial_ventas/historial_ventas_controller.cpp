@@ -15,6 +15,8 @@
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_busqueda.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
+#include "modulos/ventas/models/venta_factura_models.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -29,6 +31,14 @@ namespace nuvra {
 
 HistorialVentasController::HistorialVentasController(OpcionesHistorialVentas opciones)
     : embebido(opciones.embebido) {
+    AnfitrionTimbradoVenta anfitrion;
+    anfitrion.ocupado = [this](bool valor) { cargando = valor; };
+    anfitrion.vivo = [this] { return sigueVivo_(); };
+    anfitrion.alTimbrar = [this](qint64 idVenta, const VentaFacturaResultado& r) {
+        aplicarResultadoFacturaEnLista(idVenta, r);
+    };
+    anfitrion.recargar = [this] { return cargarHistorial(); };
+    timbrado_ = new VentaTimbradoService(std::move(anfitrion), this);
     // La pantalla y los pasos de timbrado también toman `cargando`; al soltarse, corre la
     // recarga que quedó pendiente.
     vigiaCargando_ = cargando.addNotifier([this] {
@@ -73,6 +83,40 @@ void HistorialVentasController::onClose() {
         if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::historialVentas);
 }
 
+void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta,
+                                                               const VentaFacturaResultado& r) {
+    QList<VentaDocumentoResumen> lista = historial.value();
+    for (auto& fila : lista) {
+        if (fila.idVenta != idVenta) continue;
+        fila = aplicarResultadoFacturaEnHistorial(fila, r);
+        historial = std::move(lista);
+        return;
+    }
+}
+
+QCoro::Task<bool>
+HistorialVentasController::facturarDocumentoPorId(qint64 idVenta,
+                                                  std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return timbrado_->facturarDocumentoPorId(idVenta, std::move(seleccionInicial));
+}
+
+QCoro::Task<bool>
+HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen documento,
+                                              std::optional<qint64> idClienteReceptor,
+                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return timbrado_->iniciarFacturacion(std::move(documento), idClienteReceptor,
+                                         std::move(seleccionInicial));
+}
+
+QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen fila,
+                                                       std::optional<qint64> idClienteReceptor) {
+    return timbrado_->previaFactura(std::move(fila), idClienteReceptor);
+}
+
+bool HistorialVentasController::previaEnCurso() const {
+    return timbrado_->previaEnCurso();
+}
+
 void HistorialVentasController::alSoltarCarga_() {
     if (!recargaPendiente_ || cerrando) return;
     recargaPendiente_ = false;
@@ -86,8 +130,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
         recargaPendiente_ = true;
         co_return;
     }
-    cargando = true;
-    QPointer<HistorialVentasController> yo(this);
+    const BanderaOcupado ocupado(cargando);
     const std::optional<Cliente> cliente = clienteFiltro.value();
     const FiltroLocalHistorial c{filtroTipo.value(),
                                    filtroEstado.value(),
@@ -101,7 +144,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
         f.tipoDocumento = c.tipo;
         f.estadoDocumento = c.estado;
         if (c.creditoPendiente) {
-            f.formaPago = QStringLiteral("CREDITO");
+            f.formaPago = textoFormaPagoVenta(FormaPagoVenta::credito);
             f.estadoCobro = QStringLiteral("PENDIENTE");
             f.soloConSaldo = true;
         }
@@ -117,14 +160,12 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
             // Sin servidor la lista sigue con los documentos del equipo, sin aviso.
             servidor.clear();
         }
-        if (!yo) co_return;
         if (c.facturado) servidor.removeIf([](const VentaDocumentoResumen& r) { return !r.tieneFacturaTimbrada(); });
 
         QList<VentaDocumentoResumen> lista;
         if (auto* offline = buscarSiExiste<OfflineVentaRepository>()) {
             auto lectura = offline->listarPendientesComoResumen();
             const QList<Json> pendientes = co_await std::move(lectura);
-            if (!yo) co_return;
             QList<VentaDocumentoResumen> locales;
             for (const Json& j : pendientes) {
                 // El lector del servidor no conoce las marcas locales: todos estos son del equipo.
@@ -141,28 +182,24 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
         podarSeleccionUnirTrasCarga_();
         if (pagina.value() > totalPaginas()) pagina = totalPaginas();
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::error(e.mensaje().isEmpty() ? QStringLiteral("No se pudo cargar historial") : e.mensaje());
+        AppSnackbar::error(e.mensaje().isEmpty() ? QStringLiteral("No se pudo cargar historial") : e.mensaje());
     } catch (const std::exception&) {
-        if (yo) AppSnackbar::error(QStringLiteral("No se pudo cargar historial"));
+        AppSnackbar::error(QStringLiteral("No se pudo cargar historial"));
     }
-    if (yo) cargando = false;
 }
 
 QCoro::Task<> HistorialVentasController::recargarAlEntrarRuta() {
-    QPointer<HistorialVentasController> yo(this);
     auto consulta = esAdministrador_();
     const bool admin = co_await std::move(consulta);
-    if (!yo) co_return;
     esAdministrador = admin;
     pagina = 1;
     co_await cargarHistorial();
 }
 
 QCoro::Task<> HistorialVentasController::inicializarPantalla_() {
-    QPointer<HistorialVentasController> yo(this);
     auto consulta = esAdministrador_();
     const bool admin = co_await std::move(consulta);
-    if (!yo || cerrando) co_return;
+    if (cerrando) co_return;
     esAdministrador = admin;
     cargarPreferenciaPorPagina_();
     cargarPreferenciaOrdenFolio_();
@@ -254,7 +291,7 @@ void HistorialVentasController::cambiarFiltroEstado(const QString& estado) {
 
 void HistorialVentasController::activarFiltroCreditoPendiente() {
     vistaCinta = false;
-    filtroTipo = QStringLiteral("VENTA");
+    filtroTipo = textoTipoDocumentoVenta(TipoDocumentoVenta::venta);
     filtroEstado = QString();
     filtroCreditoPendiente = true;
     filtroFacturado = false;
@@ -292,23 +329,20 @@ void HistorialVentasController::paginaAnterior() {
 
 QCoro::Task<> HistorialVentasController::cambiarOrdenPorFolio(bool porFolio) {
     if (porFolio == ordenarPorFolio.value()) co_return;
-    QPointer<HistorialVentasController> yo(this);
     ordenarPorFolio = porFolio;
     auto guardado = guardarPreferenciaOrdenFolio_();
     co_await std::move(guardado);
-    if (!yo) co_return;
     pagina = 1;
     historial = ordenarHistorial(historial.value(), ordenarPorFolio.value());
 }
 
 QCoro::Task<> HistorialVentasController::abrirFiltroCliente(QWidget* contexto) {
-    QPointer<HistorialVentasController> yo(this);
     SelectorCliente::Opciones op;
     op.permitirAltaRapida = false;
     op.titulo = QStringLiteral("Filtrar por cliente");
     auto dialogo = SelectorCliente::mostrarDialogo(contexto, op);
     const std::optional<Cliente> elegido = co_await std::move(dialogo);
-    if (!yo || !elegido) co_return;
+    if (!elegido) co_return;
     aplicarFiltroCliente(*elegido);
 }
 
@@ -370,7 +404,7 @@ bool HistorialVentasController::esVentaCreditoUnible_(const VentaDocumentoResume
 }
 
 bool HistorialVentasController::esCotizacionAbiertaUnible_(const VentaDocumentoResumen& r) {
-    return r.tipoDocumento.toUpper() == u"COTIZACION" && r.estadoDocumento.toUpper() == u"ABIERTA" &&
+    return tipoDocumentoVentaDeTexto(r.tipoDocumento) == TipoDocumentoVenta::cotizacion && r.estadoDocumento.toUpper() == u"ABIERTA" &&
            !r.tieneVentaGenerada();
 }
 
@@ -379,7 +413,7 @@ bool HistorialVentasController::elegibleConTipo_(const VentaDocumentoResumen& r,
     if (r.esLocal || r.idVenta < 1) return false;
     const QString tipo = r.tipoDocumento.toUpper();
     if (tipoActivo && tipo != *tipoActivo) return false;
-    return tipo == u"COTIZACION" ? esCotizacionAbiertaUnible_(r) : esVentaCreditoUnible_(r);
+    return tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion ? esCotizacionAbiertaUnible_(r) : esVentaCreditoUnible_(r);
 }
 
 bool HistorialVentasController::documentoElegibleParaUnir(const VentaDocumentoResumen& r) const {

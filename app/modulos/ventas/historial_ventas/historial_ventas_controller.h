@@ -5,6 +5,7 @@
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 
 #include <QByteArray>
@@ -24,9 +25,7 @@ class QWidget;
 namespace nuvra {
 
 class ImpresionTicketService;
-struct DatosTimbrarVenta;
-struct Empresa;
-struct ResultadoValidacionFactura;
+class VentaTimbradoService;
 struct VentaFacturaResultado;
 
 // El PDF y el XML de un CFDI listos para entregarse, con la base del nombre de archivo.
@@ -82,7 +81,7 @@ public:
     QProperty<DocumentosSeleccionUnir> documentosSeleccionUnir;
 
     // Mientras se arma la previa de una factura; una segunda petición se ignora.
-    bool previaEnCurso = false;
+    bool previaEnCurso() const;
 
     // Carga, mezcla, ordena y acomoda la página. Una carga pedida mientras `cargando` está
     // puesto (otra carga, o un paso de timbrado que lo tomó) queda pendiente y corre, una
@@ -128,7 +127,7 @@ public:
     // El tipo (en mayúsculas) del primer documento marcado; nada sin marcas.
     std::optional<QString> tipoDocumentoUnirActivo() const;
 
-    // --- Timbrado ---
+    // --- Timbrado (con la lista de este historial) ---
     // El flujo de timbrado de una venta por id: lee su renglón del historial y confirma y
     // timbra; verdadero solo cuando quedó timbrado el CFDI.
     QCoro::Task<bool> facturarDocumentoPorId(qint64 idVenta,
@@ -148,8 +147,6 @@ public:
     QCoro::Task<std::optional<ArchivosCfdiPreparados>> prepararPdfYXmlCfdi(VentaDocumentoResumen fila);
     QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila);
     static QString slugArchivoCfdi(const VentaDocumentoResumen& fila);
-    QCoro::Task<> mostrarPreviaFacturaPdf(QString folio, std::optional<qint64> idClienteReceptor, qint64 idVenta,
-                                          QString referenciaPago, SeleccionTimbradoCfdi seleccion);
     // Abre un PDF en el visor o comparte los bytes como archivo.
     QCoro::Task<> entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime, QString nombreArchivo,
                                       QString textoShare);
@@ -214,38 +211,9 @@ public:
     // Cambia en la lista el renglón de la venta por el que deja la respuesta del servidor
     // (timbrado o cancelación); sin renglón, nada.
     void aplicarResultadoFacturaEnLista(qint64 idVenta, const VentaFacturaResultado& resultado);
-    // "nuvra-venta-" y el id: el mismo en cada intento de la venta, desde cualquier equipo.
-    static QString crearIdempotencyKeyFactura(qint64 idVenta);
-    // Si la revisión puede ofrecer cambiar el receptor.
-    static bool receptorCambiableAlTimbrar(const VentaDocumentoResumen& fila, const std::optional<Cliente>& cliente);
-    // Si lo que falta corregir puede ofrecer cambiar el receptor; `rfc` ya recortado y en
-    // mayúsculas.
-    static bool puedeCambiarClienteParaFacturar(const VentaDocumentoResumen& fila,
-                                                const ResultadoValidacionFactura& validacion, const QString& rfc);
 
 private:
-    // --- Timbrado ---
-    QCoro::Task<bool> confirmarYTimbrar_(std::optional<Cliente> cliente, VentaDocumento documento, Empresa empresa,
-                                         QString formaPago, std::optional<qint64> idClienteReceptor,
-                                         VentaDocumentoResumen fila, ResultadoValidacionFactura validacion,
-                                         std::optional<SeleccionTimbradoCfdi> seleccionInicial);
-    QCoro::Task<std::optional<ResultadoValidacionFactura>>
-    capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea, Empresa empresa,
-                                VentaDocumentoResumen fila);
-    QCoro::Task<> mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor, qint64 idVenta,
-                                           SeleccionTimbradoCfdi seleccion);
-    QCoro::Task<std::optional<VentaDocumentoResumen>> elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
-                                                                                  std::optional<QString> opcionElegida);
-    // Verdadero cuando el timbrado puede seguir.
-    QCoro::Task<bool> revisarListaSat_(VentaDocumentoResumen fila, std::optional<Cliente> cliente,
-                                       std::optional<qint64> idClienteReceptor);
-    QCoro::Task<> ofrecerLiquidarTrasFactura_(QString formaPago, VentaDocumentoResumen fila,
-                                              QString folioCfdiCompleto, SeleccionTimbradoCfdi seleccion);
-    QCoro::Task<> ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento);
     bool sigueVivo_() const { return !cerrando; }
-    // Lo que viaja igual al timbrar y al pedir la previa del timbrado.
-    static DatosTimbrarVenta datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
-                                            std::optional<qint64> idClienteReceptor, qint64 idVenta);
     // `avisarXmlVacio` falso: quien llama avisa (el aviso no puede vivir en la ventana de
     // progreso, que se cierra enseguida).
     QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila,
@@ -285,6 +253,8 @@ private:
     ClavesEnDuda claves_;
 
     bool recargaPendiente_ = false;
+    // El timbrado, con los pasos de este historial: `cargando`, su renglón y la recarga.
+    VentaTimbradoService* timbrado_ = nullptr;
     QPropertyNotifier vigiaCargando_;
 };
 

@@ -1,20 +1,21 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 
 #include "models/venta_documento.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 
 namespace nuvra {
 
 bool HistorialVentasMenuVisibilidad::mostrarRetomarCotizacion(const VentaDocumentoResumen& r) {
-    return !r.esLocal && r.tipoDocumento.toUpper() == u"COTIZACION" && r.estadoDocumento.toUpper() != u"CANCELADA";
+    return !r.esLocal && tipoDocumentoVentaDeTexto(r.tipoDocumento) == TipoDocumentoVenta::cotizacion && r.estadoDocumento.toUpper() != u"CANCELADA";
 }
 
 bool HistorialVentasMenuVisibilidad::mostrarImprimirTicket(const VentaDocumentoResumen& r) {
-    return r.tipoDocumento.toUpper() == u"VENTA";
+    return tipoDocumentoVentaDeTexto(r.tipoDocumento) == TipoDocumentoVenta::venta;
 }
 
 bool HistorialVentasMenuVisibilidad::mostrarCambiarFormaPago(const VentaDocumentoResumen& r) {
-    return !r.esLocal && r.tipoDocumento.toUpper() == u"VENTA" && r.estadoDocumento.toUpper() != u"CANCELADA" &&
-           r.formaPago.toUpper() != u"CREDITO" && !r.tieneFacturaTimbrada();
+    return !r.esLocal && tipoDocumentoVentaDeTexto(r.tipoDocumento) == TipoDocumentoVenta::venta && r.estadoDocumento.toUpper() != u"CANCELADA" &&
+           formaPagoVentaDeTexto(r.formaPago) != FormaPagoVenta::credito && !r.tieneFacturaTimbrada();
 }
 
 std::optional<QString> HistorialVentasMenuVisibilidad::mensajeBloqueoCambiarFormaPago(const VentaDocumentoResumen& r) {
@@ -24,7 +25,7 @@ std::optional<QString> HistorialVentasMenuVisibilidad::mensajeBloqueoCambiarForm
 }
 
 bool HistorialVentasMenuVisibilidad::mostrarCancelarVenta(const VentaDocumentoResumen& r, bool esAdministrador) {
-    return esAdministrador && !r.esLocal && r.tipoDocumento.toUpper() == u"VENTA" &&
+    return esAdministrador && !r.esLocal && tipoDocumentoVentaDeTexto(r.tipoDocumento) == TipoDocumentoVenta::venta &&
            r.estadoDocumento.toUpper() == u"CERRADA" && !r.tieneFacturaTimbrada();
 }
 

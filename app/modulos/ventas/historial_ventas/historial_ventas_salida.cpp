@@ -88,16 +88,15 @@ QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fil
         AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("Solo las ventas se pueden imprimir"));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     const ImpresionTicketService impresion;
     const int ancho = impresion.anchoMm();
     auto eleccion = elegirFormatoImpresion(ancho, impresion.descripcionDestino(),
                                            QStringLiteral("Imprimir venta ") + fila.folio);
     const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
-    if (!yo || !formato) co_return;
+    if (!formato) co_return;
     auto carga = cargarDocumentoParaSalida_(fila, QStringLiteral("No se pudo obtener ticket"));
     const std::optional<VentaTicket> leido = co_await std::move(carga);
-    if (!yo || !leido) co_return;
+    if (!leido) co_return;
     const VentaTicket ticket = *leido;
     try {
         const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
@@ -149,18 +148,17 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
                             QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
     const ImpresionTicketService impresion;
     const int ancho = impresion.anchoMm();
     auto eleccion = elegirFormatoImpresion(ancho, impresion.descripcionDestino(),
                                            QStringLiteral("Imprimir factura ") + fila.folio);
     const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
-    if (!yo || !formato) co_return;
+    if (!formato) co_return;
     try {
         if (*formato == FormatoImpresion::hoja) {
             auto preparacion = prepararPdfYXmlCfdi(fila);
             const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
-            if (!yo || !archivos) co_return;
+            if (!archivos) co_return;
             const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
             auto trabajo = impresion.imprimirPdfHoja(archivos->pdfBytes, nombres.facturaHoja);
             co_await std::move(trabajo);
@@ -168,7 +166,7 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
             auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
             auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
             const std::optional<QByteArray> pdf = co_await std::move(generacion);
-            if (!yo || !pdf) co_return;
+            if (!pdf) co_return;
             const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
             auto envio = enviarTicketImpresion_(impresion, *pdf, nombres.facturaTicket);
             co_await std::move(envio);
@@ -183,7 +181,7 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
 }
 
 QCoro::Task<> HistorialVentasController::generarTicket(VentaDocumentoResumen fila) {
-    if (fila.tipoDocumento != u"VENTA") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::venta) {
         AppSnackbar::banner(QStringLiteral("Ticket"), QStringLiteral("Solo las ventas pueden generar ticket"));
         co_return;
     }
@@ -200,19 +198,17 @@ QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
 
 QCoro::Task<std::optional<VentaTicket>>
 HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje) {
-    QPointer<HistorialVentasController> yo(this);
     while (true) {
         std::exception_ptr falla;
         try {
             auto cargar = [this, fila]() { return ticketDeItem_(fila); };
             auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
             VentaTicket ticket = co_await std::move(lectura);
-            if (!yo) co_return std::nullopt;
             co_return ticket;
         } catch (...) {
+            relanzarSiCierre();
             falla = std::current_exception();
         }
-        if (!yo) co_return std::nullopt;
         // Recién timbrada, la copia del equipo no trae la factura: en lugar de sacarla se
         // dice que el servidor no contestó y se ofrece leer otra vez.
         auto* api = buscarSiExiste<ApiVentasService>();
@@ -225,7 +221,7 @@ HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila
                 QStringLiteral(u" se acaba de timbrar y la copia guardada en el equipo no trae su factura."),
             QStringLiteral("Reintentar"), QStringLiteral("Ticket"));
         const bool otraVez = co_await std::move(pregunta);
-        if (!yo || !otraVez) co_return std::nullopt;
+        if (!otraVez) co_return std::nullopt;
     }
 }
 
@@ -238,7 +234,7 @@ QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fi
 }
 
 QCoro::Task<> HistorialVentasController::crearPdfCartaYAbrir(VentaDocumentoResumen fila) {
-    if (fila.tipoDocumento != u"VENTA") {
+    if (tipoDocumentoVentaDeTexto(fila.tipoDocumento) != TipoDocumentoVenta::venta) {
         AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("La carta aplica a ventas"));
         co_return;
     }
@@ -260,7 +256,7 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorWhatsApp(VentaDocumen
 QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumentoResumen fila) {
     const bool sinServidor = fila.idVenta < 1 || fila.esLocal;
     if (sinServidor && fila.localId && !fila.localId->isEmpty() && colaOfflineDisponible()) {
-        const QString tipo = fila.tipoDocumento == u"COTIZACION" ? QStringLiteral("cotizacion")
+        const QString tipo = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion ? QStringLiteral("cotizacion")
                                                                  : QStringLiteral("comprobante");
         try {
             auto encolado = encolarCorreoVentaPendiente(tipo, *fila.localId);
@@ -275,11 +271,10 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
         AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("El documento debe estar guardado en el servidor"));
         co_return;
     }
-    const bool cotizacion = fila.tipoDocumento == u"COTIZACION";
+    const bool cotizacion = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion;
     const QString titulo = cotizacion ? QStringLiteral(u"Correo cotización") : QStringLiteral("Correo comprobante");
     if (cargando.value()) co_return;
-    QPointer<HistorialVentasController> yo(this);
-    cargando = true;
+    const BanderaOcupado ocupado(cargando);
     try {
         auto paso = [this, fila, cotizacion]() -> QCoro::Task<ResultadoEmailVenta> {
             auto lectura = ticketDeItem_(fila);
@@ -307,15 +302,12 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     } catch (const std::exception& e) {
         AppSnackbar::banner(titulo, textoDeFallaSalida(e));
     }
-    if (yo) cargando = false;
 }
 
 QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResumen fila) {
-    QPointer<HistorialVentasController> yo(this);
     try {
         auto lectura = ticketDeItem_(fila);
         const VentaTicket ticket = co_await std::move(lectura);
-        if (!yo) co_return;
         if (ticket.items.isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral(u"Este documento no tiene artículos"));
             co_return;
@@ -359,12 +351,10 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
         co_return;
     }
     if (cargando.value()) co_return;
-    QPointer<HistorialVentasController> yo(this);
     cargando = true;
     try {
         auto preparacion = prepararPdfYXmlCfdi(fila);
         const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
-        if (!yo) co_return;
         cargando = false;
         if (!archivos) co_return;
         const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
@@ -383,10 +373,11 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
         co_await std::move(entrega);
         logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
     } catch (...) {
+        relanzarSiCierre();
         logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, titulo);
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResumen fila) {
@@ -404,12 +395,10 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
         co_return;
     }
     if (cargando.value()) co_return;
-    QPointer<HistorialVentasController> yo(this);
-    cargando = true;
+    const BanderaOcupado ocupado(cargando);
     try {
         auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
         const QString xml = co_await std::move(descarga);
-        if (!yo) co_return;
         logFacturaPdf(QStringLiteral("XML CFDI %1 caracteres").arg(xml.size()));
         if (xml.trimmed().isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío"));
@@ -420,10 +409,10 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
             logFacturaPdf(QStringLiteral("XML CFDI entregado: ") + nombres.facturaXml);
         }
     } catch (...) {
+        relanzarSiCierre();
         logFacturaPdf(QStringLiteral(u"XML CFDI falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioFacturaPdf(std::current_exception()));
     }
-    if (yo) cargando = false;
 }
 
 } // namespace nuvra

@@ -25,7 +25,7 @@ bool HistorialVentasController::documentoMarcadoParaUnir(qint64 idVenta) const {
 }
 
 bool HistorialVentasController::seleccionUnirEsCotizacion() const {
-    return tipoDocumentoUnirActivo().value_or(QString()) == u"COTIZACION";
+    return tipoDocumentoVentaDeTexto(tipoDocumentoUnirActivo().value_or(QString())) == TipoDocumentoVenta::cotizacion;
 }
 
 void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocumentoResumen& fila) {
@@ -43,7 +43,7 @@ void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocu
         documentosSeleccionUnir = docs;
         idsSeleccionUnir = ids;
     }
-    AppSnackbar::banner(kTituloUnirHistorial, fila.tipoDocumento.toUpper() == u"COTIZACION"
+    AppSnackbar::banner(kTituloUnirHistorial, tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion
                                          ? QStringLiteral(u"Selecciona otra cotización del mismo cliente y toca Unir")
                                          : QStringLiteral("Selecciona otra venta del mismo cliente y toca Unir"));
 }
@@ -51,11 +51,12 @@ void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocu
 void HistorialVentasController::toggleDocumentoParaUnir(const VentaDocumentoResumen& fila) {
     const bool marcado = documentoMarcadoParaUnir(fila.idVenta);
     if (!marcado && !documentoElegibleParaUnir(fila)) {
-        const std::optional<QString> tipo = tipoDocumentoUnirActivo();
+        const std::optional<QString> activo = tipoDocumentoUnirActivo();
+        const auto tipo = activo ? tipoDocumentoVentaDeTexto(*activo) : std::nullopt;
         QString mensaje = QStringLiteral(u"Mantén pulsada una cotización o una venta a crédito pendiente");
-        if (tipo == u"COTIZACION")
+        if (tipo == TipoDocumentoVenta::cotizacion)
             mensaje = QStringLiteral(u"Solo cotizaciones abiertas del mismo cliente (sin venta generada)");
-        else if (tipo == u"VENTA")
+        else if (tipo == TipoDocumentoVenta::venta)
             mensaje = QStringLiteral(u"Solo ventas a crédito pendientes, sin abonos ni factura");
         AppSnackbar::banner(kTituloUnirHistorial, mensaje);
         return;
@@ -139,15 +140,14 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
             co_return;
         }
     }
-    const bool cotizaciones = tipo == u"COTIZACION";
+    const bool cotizaciones = tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion;
     QStringList folios;
     for (const VentaDocumentoResumen& r : filas)
         folios << r.folio;
     const auto [titulo, mensaje] = confirmacionUnir(cotizaciones, folios);
-    QPointer<HistorialVentasController> yo(this);
     auto pregunta = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Unir"), titulo);
     const bool confirmado = co_await std::move(pregunta);
-    if (!yo || !confirmado || cargando.value()) co_return;
+    if (!confirmado || cargando.value()) co_return;
 
     cargando = true;
     QStringList partes;
@@ -157,7 +157,6 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     try {
         auto envio = claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids));
         const VentaDocumento nuevo = co_await envio;
-        if (!yo) co_return;
         limpiarSeleccionUnir();
         txtBusqueda.ponerTexto(nuevo.folio);
         // La búsqueda ya queda aplicada: la espera del campo no tiene nada que hacer.
@@ -167,7 +166,6 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
         pagina = 1;
         cargando = false;
         co_await cargarHistorial();
-        if (!yo) co_return;
         const QString descripcion = nuevo.descripcion.trimmed();
         AppSnackbar::banner(QStringLiteral("OK"),
                             cotizaciones ? QStringLiteral("Cotizaciones unidas en folio ") + nuevo.folio +
@@ -177,7 +175,6 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
                                                                       : nuevo.descripcion));
         co_return;
     } catch (const ErrorHttp& e) {
-        if (!yo) co_return;
         // La unión guardada para subir después ya está pedida: se suelta la selección para
         // que las mismas notas no se encolen dos veces.
         if (const auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
@@ -187,14 +184,12 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
             AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
         }
     } catch (const OperacionGuardadaOffline& o) {
-        if (!yo) co_return;
         limpiarSeleccionUnir();
         AppSnackbar::banner(QStringLiteral("Offline"), o.mensaje());
     } catch (const std::exception&) {
-        if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron unir los documentos"));
     }
-    if (yo) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

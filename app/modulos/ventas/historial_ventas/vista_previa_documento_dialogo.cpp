@@ -13,6 +13,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
@@ -29,12 +30,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <memory>
 
 namespace nuvra {
 
 namespace {
 
-bool esCotizacionPrevia(const QString& tipo) { return tipo.trimmed().toUpper() == u"COTIZACION"; }
+// El cargador suele ser una lambda corrutina: sus capturas viven en el objeto de la lambda, y
+// su tarea puede seguir corriendo después de que la vista se cierre. Esta copia dura lo que
+// dura la tarea.
+QCoro::Task<VentaTicket> cargarConCopia(std::shared_ptr<const CargadorTicketPrevia> cargador) {
+    auto tarea = (*cargador)();
+    co_return co_await std::move(tarea);
+}
+
+bool esCotizacionPrevia(const QString& tipo) { return tipoDocumentoVentaDeTexto(tipo) == TipoDocumentoVenta::cotizacion; }
 
 QLabel* textoPrevia(const QString& texto, qreal px, int peso, const QColor& color, bool ajustar = true) {
     auto* l = new QLabel(texto);
@@ -557,22 +567,20 @@ QCoro::Task<> VistaPreviaCuerpo::cargar() {
     cargando_ = true;
     error_ = nullptr;
     redibujar_();
-    QPointer<VistaPreviaCuerpo> yo(this);
-    CargadorTicketPrevia cargador = cargador_;
     std::optional<VentaTicket> llegado;
     std::exception_ptr fallo;
     try {
-        auto tarea = cargador();
+        auto tarea = cargarConCopia(std::make_shared<const CargadorTicketPrevia>(cargador_));
         llegado = co_await std::move(tarea);
     } catch (...) {
+        // Cerrada la vista mientras tanto: la respuesta se descarta.
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    // Cerrada la vista mientras tanto: la respuesta se descarta.
-    if (!yo) co_return;
-    if (llegado) yo->ticket_ = std::move(llegado);
-    yo->error_ = fallo;
-    yo->cargando_ = false;
-    yo->redibujar_();
+    if (llegado) ticket_ = std::move(llegado);
+    error_ = fallo;
+    cargando_ = false;
+    redibujar_();
 }
 
 void VistaPreviaCuerpo::redibujar_() {

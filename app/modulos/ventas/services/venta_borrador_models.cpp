@@ -1,6 +1,7 @@
 #include "modulos/ventas/services/venta_borrador_models.h"
 
 #include "marco/json/json.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 
 namespace nuvra {
 
@@ -46,8 +47,10 @@ VentaBorradorDatos VentaBorradorDatos::fromJson(const Json& j) {
     d.telefonoCliente = textoBorrador(j, "telefonoCliente");
     d.paisTelefonoCliente = TelefonoInternacional::paisDesdeCodigo(textoBorrador(j, "paisTelefonoCliente"));
     d.descuentoOpcional = textoBorrador(j, "descuentoOpcional", QStringLiteral("0"));
-    d.formaPago = textoBorrador(j, "formaPago").trimmed().toUpper() == u"CREDITO" ? QStringLiteral("CREDITO")
-                                                                                  : QStringLiteral("CONTADO");
+    // Lo que no es crédito se vende de contado.
+    d.formaPago = textoFormaPagoVenta(
+        formaPagoVentaDeTexto(textoBorrador(j, "formaPago")) == FormaPagoVenta::credito ? FormaPagoVenta::credito
+                                                                                        : FormaPagoVenta::contado);
     const Json* iva = json::campo(j, "aplicaIva");
     d.aplicaIva = iva && iva->is_boolean() ? iva->get<bool>() : true;
     if (const Json* lineas = json::campo(j, "lineas"); lineas && lineas->is_array()) {

@@ -3,6 +3,7 @@
 #include "core/validators/telefono_internacional.h"
 #include "marco/json/json_fwd.h"
 #include "models/venta_documento.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,8 @@ struct VentaBorradorDatos {
     QString telefonoCliente;
     PaisTelefonoCliente paisTelefonoCliente = PaisTelefonoCliente::mexico;
     QString descuentoOpcional = QStringLiteral("0");
-    QString formaPago = QStringLiteral("CONTADO");
+    // El texto guardado: "CONTADO" o "CREDITO".
+    QString formaPago = textoFormaPagoVenta(FormaPagoVenta::contado);
     bool aplicaIva = true;
     QList<VentaLinea> lineas;
     QString pieFactura;

@@ -3,6 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/sat/catalogo_cfdi_sat.h"
 #include "models/venta_documento.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -138,17 +139,18 @@ QString referenciaPagoFactura(const QString& folioPago, const QString& formaPago
 }
 
 bool creditoFijaFormaPagoSat99Ppd(const QString& formaPago, const QString& uuidCfdi, double saldoPendiente) {
-    if (formaPago.trimmed().toUpper() != u"CREDITO") return false;
+    if (formaPagoVentaDeTexto(formaPago) != FormaPagoVenta::credito) return false;
     return std::abs(saldoPendiente) >= 0.01 || !uuidCfdi.trimmed().isEmpty();
 }
 
 bool ventaAdmiteAgregarIva(const QString& formaPago, double saldoPendiente) {
-    return formaPago.trimmed().toUpper() == u"CREDITO" && saldoPendiente > 0.009;
+    return formaPagoVentaDeTexto(formaPago) == FormaPagoVenta::credito && saldoPendiente > 0.009;
 }
 
 bool ventaContadoAdmiteAgregarIva(const QString& formaPago, const QString& tipoDocumento,
                                   double saldoPendiente) {
-    return tipoDocumento.trimmed().toUpper() == u"VENTA" && formaPago.trimmed().toUpper() == u"CONTADO" &&
+    return tipoDocumentoVentaDeTexto(tipoDocumento) == TipoDocumentoVenta::venta &&
+           formaPagoVentaDeTexto(formaPago) == FormaPagoVenta::contado &&
            saldoPendiente <= 0.009;
 }
 

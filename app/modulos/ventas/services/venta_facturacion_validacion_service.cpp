@@ -3,6 +3,7 @@
 #include "core/sat/articulo_sat_datos.h"
 #include "core/sat/catalogo_cfdi_sat.h"
 #include "marco/json/json.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 
 #include <QRegularExpression>
@@ -95,8 +96,8 @@ void VentaFacturacionValidacionService::agregarFaltantesDocumento_(ResultadoVali
         r.faltantes.append(QStringLiteral(u"Documento: está cancelado"));
     if (!documento.uuidCfdi.trimmed().isEmpty())
         r.faltantes.append(QStringLiteral("Documento: ya tiene CFDI timbrado"));
-    const QString tipo = documento.tipoDocumento.toUpper();
-    if (tipo != u"VENTA" && tipo != u"CINTA")
+    const auto tipo = tipoDocumentoVentaDeTexto(documento.tipoDocumento);
+    if (tipo != TipoDocumentoVenta::venta && tipo != TipoDocumentoVenta::cinta)
         r.faltantes.append(
             QStringLiteral(u"Documento: solo se facturan ventas (confirma la cotización antes)"));
 }

@@ -127,10 +127,10 @@ private Q_SLOTS:
     void publicoGeneralDesdeElBoton() {
         backend_->responder("GET", "/clientes/101", 200, clienteBloque(101, "TALLER 1", 800));
         esperar(c_->aplicarClienteSeleccionado(Cliente::fromJson(clienteBloque(101, "TALLER 1", 800))));
-        c_->cambiarFormaPago(QStringLiteral("CREDITO"));
+        c_->cambiarFormaPago(FormaPagoVenta::credito);
         QTRY_COMPARE(hijo<QComboBox>("formaPagoCliente")->currentData().toString(), QStringLiteral("CREDITO"));
         QTest::mouseClick(hijo<BotonIcono>("publicoGeneralCliente"), Qt::LeftButton);
-        QCOMPARE(c_->formaPago.value(), QStringLiteral("CONTADO"));
+        QCOMPARE(c_->formaPago.value(), FormaPagoVenta::contado);
         QVERIFY(!c_->clienteSeleccionado);
         QCOMPARE(campoCliente()->text(), CrearVentaController::publicoGeneral);
         QTRY_VERIFY(!hijo<QWidget>("filaCreditoCliente")->isVisible());
@@ -154,7 +154,7 @@ private Q_SLOTS:
                  QStringLiteral("RFC en lista SAT"));
         QCOMPARE(aviso->findChild<QLabel*>(QStringLiteral("mensajeAvisoListaSat"))->text(),
                  QStringLiteral(u"No venda a crédito: el RFC está en lista EFOS/EDOS (Art. 69-B). Revise el caso."));
-        QCOMPARE(c_->formaPago.value(), QStringLiteral("CONTADO"));
+        QCOMPARE(c_->formaPago.value(), FormaPagoVenta::contado);
         QCOMPARE(combo->currentData().toString(), QStringLiteral("CONTADO"));
         QTest::mouseClick(aviso->findChild<QPushButton*>(QStringLiteral("entendidoAvisoListaSat")), Qt::LeftButton);
     }

@@ -6,8 +6,9 @@
 #include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/ui/ventana_prueba.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
-#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "montaje_editor.h"
 #include "services/api_cliente_service.h"
 #include "services/api_mercadopago_service.h"
@@ -268,7 +269,7 @@ private Q_SLOTS:
         ponerLinea(100);
         c_->idClienteController().ponerTexto(idCliente);
         c_->nombreClienteController().ponerTexto(nombre);
-        c_->formaPago = QStringLiteral("CREDITO");
+        c_->formaPago = FormaPagoVenta::credito;
         esperar(c_->generarVenta());
         QCOMPARE(confirmaciones_, QList<bool>{true});
         QCOMPARE(textoBannerEditor(), mensaje);
@@ -411,27 +412,26 @@ private Q_SLOTS:
         QVERIFY(backend_->peticiones("POST", "/ventas/cotizar").isEmpty());
     }
 
-    // Cobrar y facturar timbra con el historial de su etiqueta y lo suelta después.
-    void cobrarYFacturarUsaElHistorialDeSuEtiqueta_data() {
+    // Cobrar y facturar timbra con el servicio de timbrado, sin crear un historial para ello.
+    void cobrarYFacturarTimbraSinHistorial_data() {
         QTest::addColumn<bool>("timbrada");
         QTest::newRow("timbrada") << true;
         QTest::newRow("sin timbrar") << false;
     }
-    void cobrarYFacturarUsaElHistorialDeSuEtiqueta() {
+    void cobrarYFacturarTimbraSinHistorial() {
         QFETCH(bool, timbrada);
         servidorVende();
         QList<qint64> timbradas;
-        bool registradoDurante = false;
-        c_->pasosCobro.facturar = [&](HistorialVentasController& h, qint64 id) {
+        bool historialDurante = true;
+        c_->pasosCobro.facturar = [&](VentaTimbradoService&, qint64 id) {
             timbradas << id;
-            registradoDurante = &h == buscarSiExiste<HistorialVentasController>(QStringLiteral("crear-venta-factura")) &&
-                                h.embebido;
+            historialDurante = registrado<HistorialVentasController>(QStringLiteral("crear-venta-factura"));
             return respuestaCobro(timbrada);
         };
         ponerLinea(100);
         esperar(c_->cobrarYFacturar());
         QCOMPARE(timbradas, QList<qint64>{31});
-        QVERIFY(registradoDurante);
+        QVERIFY(!historialDurante);
         QVERIFY(!registrado<HistorialVentasController>(QStringLiteral("crear-venta-factura")));
         if (!timbrada)
             QCOMPARE(textoBannerEditor(), QStringLiteral(u"La venta V-31 quedó cobrada; factúrala desde Historial"));

@@ -135,7 +135,7 @@ private Q_SLOTS:
     void sinIvaSeEnciendeConElDieciseis() {
         cargar(ticket(51, "VENTA", 100, 0, 0, 0));
         QVERIFY(!c_->aplicaIva.value());
-        QCOMPARE(c_->tipoDocumento.value(), QStringLiteral("VENTA"));
+        QCOMPARE(c_->tipoDocumento.value(), TipoDocumentoVenta::venta);
         c_->alternarAplicaIva(true);
         QCOMPARE(c_->ivaPorcentaje(), 16.0);
         QCOMPARE(c_->ivaMonto(), 16.0);
@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(textoBannerEditor(),
                  QStringLiteral("Con cuenta fiscal el IVA (16%) debe permanecer activo"));
         QCOMPARE(grupos.size(), 1);
-        QCOMPARE(grupos.first().first().toStringList(), QStringList{QStringLiteral("totales")});
+        QCOMPARE(grupos.first().first().value<CrearVentaController::GruposRedibujo>(),
+                 CrearVentaController::GruposRedibujo(CrearVentaController::GrupoRedibujo::totales));
     }
 
     void descuentoTecleado_data() {
@@ -292,19 +293,19 @@ private Q_SLOTS:
     }
 
     void nuevaVentaSinNadaQuePerderNoPregunta() {
-        c_->formaPago = QStringLiteral("CREDITO");
+        c_->formaPago = FormaPagoVenta::credito;
         c_->descuentoController().ponerTexto(QStringLiteral("0"));
         prefs_->ponerTexto(QStringLiteral("app.ventas.borrador.7"), QStringLiteral("{}"));
         esperar(c_->iniciarDocumentoNuevo());
-        QCOMPARE(c_->formaPago.value(), QStringLiteral("CONTADO"));
+        QCOMPARE(c_->formaPago.value(), FormaPagoVenta::contado);
         QVERIFY(!prefs_->contiene(QStringLiteral("app.ventas.borrador.7")));
         QVERIFY(!c_->borradorService().guardadoSuspendido);
 
         // Con algo escrito pregunta; sin ventana donde preguntar, no se limpia.
         c_->descripcionController().ponerTexto(QStringLiteral("Instalación"));
-        c_->formaPago = QStringLiteral("CREDITO");
+        c_->formaPago = FormaPagoVenta::credito;
         esperar(c_->iniciarDocumentoNuevo());
-        QCOMPARE(c_->formaPago.value(), QStringLiteral("CREDITO"));
+        QCOMPARE(c_->formaPago.value(), FormaPagoVenta::credito);
         QCOMPARE(c_->descripcionController().texto(), QStringLiteral("Instalación"));
     }
 
@@ -320,7 +321,7 @@ private Q_SLOTS:
         esperar(c_->retomarArticulosDesdeDocumento(61));
         QCOMPARE(textoBannerEditor(), QStringLiteral(u"Artículos retomados desde cotizacion C-61"));
         QVERIFY(!c_->documentoActual.value());
-        QCOMPARE(c_->tipoDocumento.value(), QStringLiteral("VENTA"));
+        QCOMPARE(c_->tipoDocumento.value(), TipoDocumentoVenta::venta);
         QCOMPARE(c_->idClienteController().texto(), QStringLiteral("44"));
         QCOMPARE(c_->lineas().value().size(), 1);
     }

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return !salida.archivoPdf.value().isEmpty(); }));
         QVERIFY2(salida.archivoPdf.value().endsWith(QStringLiteral("/previa_factura_Q-12_7.pdf")),
                  qPrintable(salida.archivoPdf.value()));
-        QCOMPARE(c_->tipoDocumento.value(), QStringLiteral("COTIZACION"));
+        QCOMPARE(c_->tipoDocumento.value(), TipoDocumentoVenta::cotizacion);
         QCOMPARE(c_->lineas().value().size(), 1);
 
         esperar(c_->generarPrevioFactura());

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(c.idClienteController().texto(), QString());
         QCOMPARE(c.creditoDisponible.value(), 0.0);
         QCOMPARE(c.idServicioHojaTrabajo, std::optional<qint64>(5));
-        QCOMPARE(c.tipoDocumento.value(), QStringLiteral("COTIZACION"));
+        QCOMPARE(c.tipoDocumento.value(), TipoDocumentoVenta::cotizacion);
         QVERIFY(!c.cargandoDocumento.value());
         const auto lineas = c.lineas().value();
         QCOMPARE(lineas.size(), 1);

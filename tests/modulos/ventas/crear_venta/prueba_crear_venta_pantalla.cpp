@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(hijo<QLabel>(p, "notaHojaTrabajo")->text(), nota);
 
         // A crédito el botón principal cambia de nombre; ocupado, todos esperan.
-        c_->formaPago = QStringLiteral("CREDITO");
+        c_->formaPago = FormaPagoVenta::credito;
         c_->cargando = true;
         QTRY_VERIFY(hijo<AppButtonPrimary>(p, "cobrar")->ocupado());
         QCOMPARE(hijo<AppButtonPrimary>(p, "cobrar")->etiqueta(), QStringLiteral("Generar Venta"));

@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(c.nombreClienteController().texto(), QStringLiteral("Ana"));
         QCOMPARE(c.descuentoController().texto(), QStringLiteral("12.50"));
         // Sin cliente de verdad no hay crédito.
-        QCOMPARE(c.formaPago.value(), QStringLiteral("CONTADO"));
+        QCOMPARE(c.formaPago.value(), FormaPagoVenta::contado);
         QCOMPARE(c.lineas().value().size(), 2);
         QVERIFY(c.lineas().value().at(0).esDineroPersonal);
         QVERIFY(!c.lineas().value().at(1).esDineroPersonal);

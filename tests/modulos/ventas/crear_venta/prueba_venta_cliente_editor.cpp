@@ -204,13 +204,13 @@ private Q_SLOTS:
         QCOMPARE(c_->limiteCredito.value(), 200.0);
         QCOMPARE(c_->creditoDisponible.value(), 0.0);
         QVERIFY(c_->muestraOpcionesCredito());
-        c_->cambiarFormaPago(QStringLiteral("CREDITO"));
-        QCOMPARE(c_->formaPago.value(), QStringLiteral("CREDITO"));
+        c_->cambiarFormaPago(FormaPagoVenta::credito);
+        QCOMPARE(c_->formaPago.value(), FormaPagoVenta::credito);
         c_->lineasService().asignarLineas({lineaEditor(1, QStringLiteral("FOCO"), 10, 1)});
         QVERIFY(c_->creditoInsuficiente());
         // El público en general vuelve a contado.
         c_->aplicarPublicoGeneral();
-        QCOMPARE(c_->formaPago.value(), QStringLiteral("CONTADO"));
+        QCOMPARE(c_->formaPago.value(), FormaPagoVenta::contado);
         QCOMPARE(c_->nombreClienteParaDocumento(), CrearVentaController::publicoGeneral);
         QVERIFY(!c_->muestraOpcionesCredito());
     }

@@ -178,7 +178,8 @@ private Q_SLOTS:
         c.decrementarCantidad(0);
         QCOMPARE(nombres(c.lineas().value()), QStringList{"CABLE"});
         QVERIFY(textoBannerEditor().isEmpty());
-        QCOMPARE(grupos.takeFirst().first().toStringList(), (QStringList{"lineas", "totales"}));
+        QCOMPARE(grupos.takeFirst().first().value<CrearVentaController::GruposRedibujo>(),
+                 CrearVentaController::GrupoRedibujo::lineas | CrearVentaController::GrupoRedibujo::totales);
 
         c.eliminarLinea(5);
         QCOMPARE(grupos.size(), 0);
@@ -206,7 +207,8 @@ private Q_SLOTS:
 
         c.alternarVistaCarritoTabla();
         QVERIFY(c.vistaCarritoTabla.value());
-        QCOMPARE(grupos.takeFirst().first().toStringList(), QStringList{"lineas"});
+        QCOMPARE(grupos.takeFirst().first().value<CrearVentaController::GruposRedibujo>(),
+                 CrearVentaController::GruposRedibujo(CrearVentaController::GrupoRedibujo::lineas));
 
         esperar(c.abrirDetalleArticuloDesdeCarrito(99));
         QCOMPARE(textoBannerEditor(), QStringLiteral(u"No se encontró el detalle del artículo seleccionado"));

@@ -15,6 +15,7 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/resultado_pre_chequeo_efos.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_ventas_service.h"
@@ -677,11 +678,11 @@ private Q_SLOTS:
         ResultadoValidacionFactura v;
         v.faltantes = {QStringLiteral("Cliente: falta RFC")};
         const VentaDocumentoResumen f = fila(formaPago, 5);
-        QCOMPARE(HistorialVentasController::receptorCambiableAlTimbrar(f, c), revision);
-        QCOMPARE(HistorialVentasController::puedeCambiarClienteParaFacturar(f, v, rfc.trimmed().toUpper()),
+        QCOMPARE(VentaTimbradoService::receptorCambiableAlTimbrar(f, c), revision);
+        QCOMPARE(VentaTimbradoService::puedeCambiarClienteParaFacturar(f, v, rfc.trimmed().toUpper()),
                  faltantes);
         v.faltantes = {QStringLiteral("Facturación: falta serie de factura")};
-        QVERIFY(!HistorialVentasController::puedeCambiarClienteParaFacturar(f, v, QString()));
+        QVERIFY(!VentaTimbradoService::puedeCambiarClienteParaFacturar(f, v, QString()));
     }
 
     void lecturaDelPreChequeo() {
@@ -799,7 +800,7 @@ private Q_SLOTS:
         esperar(std::move(primera));
         QCOMPARE(backend_->cuantas("GET", "/ventas/10/facturar/preview-stamp"), 1);
         QCOMPARE(backend_->ultima().parametro("formaPagoSat"), QStringLiteral("01"));
-        QVERIFY(!c.previaEnCurso);
+        QVERIFY(!c.previaEnCurso());
     }
 };
 

@@ -9,10 +9,10 @@
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/resultado_pre_chequeo_efos.h"
 #include "modulos/ventas/services/venta_facturacion_validacion_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_ventas_service.h"
 
 #include <QPointer>
@@ -33,22 +33,22 @@ bool rfcBienFormadoReceptor(const QString& rfc) {
 
 // Solo una venta de contado puede cambiar de receptor.
 bool ventaContadoReceptor(const VentaDocumentoResumen& fila) {
-    return fila.tipoDocumento.toUpper() == QStringLiteral("VENTA") &&
-           fila.formaPago.trimmed().toUpper() != QStringLiteral("CREDITO");
+    return tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::venta &&
+           formaPagoVentaDeTexto(fila.formaPago) != FormaPagoVenta::credito;
 }
 
 } // namespace
 
-bool HistorialVentasController::receptorCambiableAlTimbrar(const VentaDocumentoResumen& fila,
-                                                           const std::optional<Cliente>& cliente) {
+bool VentaTimbradoService::receptorCambiableAlTimbrar(const VentaDocumentoResumen& fila,
+                                                      const std::optional<Cliente>& cliente) {
     if (!ventaContadoReceptor(fila)) return false;
     const QString rfc = cliente ? cliente->rfcCliente.trimmed().toUpper() : QString();
     return rfcBienFormadoReceptor(rfc) ? rfc == kRfcPublicoReceptor : true;
 }
 
-bool HistorialVentasController::puedeCambiarClienteParaFacturar(const VentaDocumentoResumen& fila,
-                                                                const ResultadoValidacionFactura& validacion,
-                                                                const QString& rfc) {
+bool VentaTimbradoService::puedeCambiarClienteParaFacturar(const VentaDocumentoResumen& fila,
+                                                           const ResultadoValidacionFactura& validacion,
+                                                           const QString& rfc) {
     if (!ventaContadoReceptor(fila)) return false;
     const bool faltaCliente =
         std::any_of(validacion.faltantes.begin(), validacion.faltantes.end(),
@@ -57,10 +57,10 @@ bool HistorialVentasController::puedeCambiarClienteParaFacturar(const VentaDocum
 }
 
 QCoro::Task<std::optional<VentaDocumentoResumen>>
-HistorialVentasController::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
-                                                       std::optional<QString> opcionElegida) {
+VentaTimbradoService::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
+                                                  std::optional<QString> opcionElegida) {
     if (!ventanaParaOverlay()) co_return std::nullopt;
-    QPointer<HistorialVentasController> yo(this);
+    QPointer<VentaTimbradoService> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
     QString opcion;
     if (opcionElegida) {
@@ -83,7 +83,7 @@ HistorialVentasController::elegirReceptorParaFacturar_(VentaDocumentoResumen fil
         id = cliente->idCliente;
         nombre = cliente->nombreCliente.trimmed().toUpper();
     }
-    cargando = true;
+    ocupado_(true);
     try {
         if (!id) {
             auto consulta = buscar<ApiVentasService>().obtenerIdClientePublicoGeneralFactura();
@@ -92,7 +92,7 @@ HistorialVentasController::elegirReceptorParaFacturar_(VentaDocumentoResumen fil
             if (publico < 1) {
                 AppSnackbar::banner(QStringLiteral("Facturar"),
                                     QStringLiteral("No se pudo obtener el cliente"));
-                cargando = false;
+                ocupado_(false);
                 co_return std::nullopt;
             }
             id = publico;
@@ -100,22 +100,22 @@ HistorialVentasController::elegirReceptorParaFacturar_(VentaDocumentoResumen fil
     } catch (const ErrorHttp& e) {
         if (!vivo()) co_return std::nullopt;
         AppSnackbar::banner(QStringLiteral("Facturar"), mensajeDesdeDio(e));
-        cargando = false;
+        ocupado_(false);
         co_return std::nullopt;
     } catch (const std::exception& e) {
         if (!vivo()) co_return std::nullopt;
         AppSnackbar::banner(QStringLiteral("Facturar"), QString::fromUtf8(e.what()));
-        cargando = false;
+        ocupado_(false);
         co_return std::nullopt;
     }
-    cargando = false;
+    ocupado_(false);
     co_return fila.conReceptorFactura(id, nombre);
 }
 
-QCoro::Task<bool> HistorialVentasController::revisarListaSat_(VentaDocumentoResumen fila,
-                                                              std::optional<Cliente> cliente,
-                                                              std::optional<qint64> idClienteReceptor) {
-    QPointer<HistorialVentasController> yo(this);
+QCoro::Task<bool> VentaTimbradoService::revisarListaSat_(VentaDocumentoResumen fila,
+                                                         std::optional<Cliente> cliente,
+                                                         std::optional<qint64> idClienteReceptor) {
+    QPointer<VentaTimbradoService> yo(this);
     if (cliente && cliente->estaBloqueadoListaSat()) {
         const ResultadoRestriccionListaSat regla =
             evaluarRestriccionListaSat(AccionListaSat::facturar, cliente->severidadListaSat);

@@ -1,8 +1,11 @@
 // Confirmar y timbrar: las revisiones del documento, el receptor, la carga de venta,
 // cliente y empresa, lo que falta corregir, las listas del SAT, la revisión previa y la
-// petición de timbrado con su respuesta.
+// petición de timbrado con su respuesta; y la previa de la factura.
+#include "modulos/ventas/services/venta_timbrado_service.h"
+
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -10,9 +13,10 @@
 #include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
 #include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
+#include "modulos/ventas/services/previa_factura_pdf.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 #include "modulos/ventas/services/venta_facturacion_validacion_service.h"
 #include "services/api_cliente_service.h"
@@ -66,6 +70,16 @@ QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocum
     return etiquetaHistorialVentaFactura(folioCfdi, fila.folio, serie);
 }
 
+// Para quien espera el timbrado desde fuera, un timbrado cortado porque este servicio se
+// cerró es uno que no timbró: la cancelación no pasa a la corrutina de otro dueño.
+QCoro::Task<bool> falsoSiSeCerro(QCoro::Task<bool> tarea) {
+    try {
+        co_return co_await std::move(tarea);
+    } catch (const TrabajoCanceladoPorCierre&) {
+        co_return false;
+    }
+}
+
 QCoro::Task<> nadaTimbrado() {
     co_return;
 }
@@ -74,11 +88,37 @@ QCoro::Task<std::optional<ResultadoValidacionFactura>> sinRevalidacionTimbrado()
     co_return std::nullopt;
 }
 
+// Pide al servidor lo que se timbraría y abre su PDF de previa.
+QCoro::Task<bool> previaFacturaConServidor(DatosTimbrarVenta datos, QString folio, QString referenciaPago) {
+    auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
+    Json preview = co_await std::move(consulta);
+    auto apertura = abrirPdfPreviaFactura(folio, std::move(preview), VentaDocumentoSalidaService::asegurar(),
+                                          referenciaPago);
+    co_return co_await std::move(apertura);
+}
+
 } // namespace
 
-DatosTimbrarVenta HistorialVentasController::datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
-                                                            std::optional<qint64> idClienteReceptor,
-                                                            qint64 idVenta) {
+VentaTimbradoService::VentaTimbradoService(AnfitrionTimbradoVenta anfitrion, QObject* parent)
+    : Controlador(parent)
+    , anfitrion_(std::move(anfitrion)) {}
+
+VentaTimbradoService::~VentaTimbradoService() = default;
+
+QCoro::Task<bool>
+VentaTimbradoService::facturarDocumentoPorId(qint64 idVenta, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return falsoSiSeCerro(facturarPorId_(idVenta, std::move(seleccionInicial)));
+}
+
+QCoro::Task<bool> VentaTimbradoService::iniciarFacturacion(VentaDocumentoResumen documento,
+                                                           std::optional<qint64> idClienteReceptor,
+                                                           std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    return falsoSiSeCerro(iniciar_(std::move(documento), idClienteReceptor, std::move(seleccionInicial)));
+}
+
+DatosTimbrarVenta VentaTimbradoService::datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
+                                                       std::optional<qint64> idClienteReceptor,
+                                                       qint64 idVenta) {
     DatosTimbrarVenta datos;
     datos.formaPagoSat = seleccion.formaPagoSat;
     datos.metodoPagoSat = seleccion.metodoPagoSat;
@@ -89,56 +129,44 @@ DatosTimbrarVenta HistorialVentasController::datosTimbrado_(const SeleccionTimbr
     return datos;
 }
 
-QString HistorialVentasController::crearIdempotencyKeyFactura(qint64 idVenta) {
+QString VentaTimbradoService::crearIdempotencyKeyFactura(qint64 idVenta) {
     return QStringLiteral("nuvra-venta-") + QString::number(idVenta);
 }
 
-void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta,
-                                                               const VentaFacturaResultado& r) {
-    QList<VentaDocumentoResumen> lista = historial.value();
-    for (auto& fila : lista) {
-        if (fila.idVenta != idVenta) continue;
-        fila = aplicarResultadoFacturaEnHistorial(fila, r);
-        historial = std::move(lista);
-        return;
-    }
-}
-
 QCoro::Task<bool>
-HistorialVentasController::facturarDocumentoPorId(qint64 idVenta,
-                                                  std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+VentaTimbradoService::facturarPorId_(qint64 idVenta,
+                                             std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (idVenta < 1) co_return false;
-    QPointer<HistorialVentasController> yo(this);
-    cargando = true;
+    QPointer<VentaTimbradoService> yo(this);
+    ocupado_(true);
     VentaDocumentoResumen fila;
     try {
         auto lectura = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
         fila = co_await std::move(lectura);
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrando) co_return false;
+        if (!yo || !sigueVivo_()) co_return false;
         AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(e));
-        cargando = false;
+        ocupado_(false);
         co_return false;
     } catch (...) {
-        if (yo && !cerrando) cargando = false;
+        if (yo && sigueVivo_()) ocupado_(false);
         throw;
     }
-    if (!yo || cerrando) co_return false;
-    cargando = false;
-    auto flujo = iniciarFacturacion(std::move(fila), std::nullopt, std::move(seleccionInicial));
+    if (!yo || !sigueVivo_()) co_return false;
+    ocupado_(false);
+    auto flujo = iniciar_(std::move(fila), std::nullopt, std::move(seleccionInicial));
     co_return co_await std::move(flujo);
 }
 
 QCoro::Task<bool>
-HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
-                                              std::optional<qint64> idClienteReceptor,
-                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+VentaTimbradoService::iniciar_(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor,
+                                         std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (fila.esLocal || fila.idVenta < 1) {
         AppSnackbar::banner(kTituloFacturar, QStringLiteral("Sincroniza el documento antes de facturar"));
         co_return false;
     }
-    const QString tipo = fila.tipoDocumento.toUpper();
-    if (tipo != QStringLiteral("VENTA") && tipo != QStringLiteral("CINTA")) {
+    const auto tipo = tipoDocumentoVentaDeTexto(fila.tipoDocumento);
+    if (tipo != TipoDocumentoVenta::venta && tipo != TipoDocumentoVenta::cinta) {
         AppSnackbar::banner(kTituloFacturar,
                             QStringLiteral(u"Confirma la cotización como venta antes de facturar"));
         co_return false;
@@ -151,10 +179,10 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
         AppSnackbar::banner(kTituloFacturar, QStringLiteral("Este documento ya tiene CFDI timbrado"));
         co_return false;
     }
-    QPointer<HistorialVentasController> yo(this);
+    QPointer<VentaTimbradoService> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
-    if (tipo == QStringLiteral("VENTA") && sinClienteTimbrado(fila) &&
-        fila.formaPago.trimmed().toUpper() != QStringLiteral("CREDITO")) {
+    if (tipo == TipoDocumentoVenta::venta && sinClienteTimbrado(fila) &&
+        formaPagoVentaDeTexto(fila.formaPago) != FormaPagoVenta::credito) {
         auto eleccion = elegirReceptorParaFacturar_(fila, std::nullopt);
         std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
         if (!vivo() || !nueva) co_return false;
@@ -162,7 +190,7 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
         idClienteReceptor = fila.idCliente;
     }
 
-    cargando = true;
+    ocupado_(true);
     try {
         auto lecturaVenta = buscar<ApiVentasService>().obtenerVentaPorId(fila.idVenta);
         VentaDocumento venta = co_await std::move(lecturaVenta);
@@ -192,13 +220,13 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
                                         puedeCambiarClienteParaFacturar(fila, validacion, rfc), validacion);
             const std::optional<QString> opcion = co_await std::move(paso);
             if (!vivo()) co_return false;
-            cargando = false;
+            ocupado_(false);
             if (!opcion) co_return false;
             auto eleccion = elegirReceptorParaFacturar_(fila, *opcion);
             std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
             if (!vivo() || !nueva) co_return false;
             const std::optional<qint64> nuevoReceptor = nueva->idCliente;
-            auto reinicio = iniciarFacturacion(std::move(*nueva), nuevoReceptor, std::nullopt);
+            auto reinicio = iniciar_(std::move(*nueva), nuevoReceptor, std::nullopt);
             co_return co_await std::move(reinicio);
         }
 
@@ -206,11 +234,11 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
         const bool sigue = co_await std::move(listaSat);
         if (!vivo()) co_return false;
         if (!sigue) {
-            cargando = false;
+            ocupado_(false);
             co_return false;
         }
 
-        cargando = false;
+        ocupado_(false);
         const QString formaPago = fila.formaPago;
         auto revision =
             confirmarYTimbrar_(std::move(cliente), std::move(venta), std::move(empresa), formaPago,
@@ -219,20 +247,20 @@ HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
     } catch (const ErrorHttp& e) {
         if (!vivo()) co_return false;
         AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(e));
-        cargando = false;
+        ocupado_(false);
     } catch (const std::exception& e) {
         if (!vivo()) co_return false;
         AppSnackbar::banner(kTituloFacturar, QString::fromUtf8(e.what()));
-        cargando = false;
+        ocupado_(false);
     }
     co_return false;
 }
 
-QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
+QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     std::optional<Cliente> cliente, VentaDocumento documento, Empresa empresa, QString formaPago,
     std::optional<qint64> idClienteReceptor, VentaDocumentoResumen fila,
     ResultadoValidacionFactura validacion, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
-    QPointer<HistorialVentasController> yo(this);
+    QPointer<VentaTimbradoService> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
     const QString rfc = rfcClienteTimbrado(cliente);
 
@@ -240,7 +268,7 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
     e.creditoAdmiteAgregarIva = ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente);
     e.contadoAdmiteAgregarIva =
         ventaContadoAdmiteAgregarIva(formaPago, fila.tipoDocumento, fila.saldoPendiente);
-    e.esCredito = formaPago.toUpper() == QStringLiteral("CREDITO");
+    e.esCredito = formaPagoVentaDeTexto(formaPago) == FormaPagoVenta::credito;
     e.creditoPpd = creditoFijaFormaPagoSat99Ppd(formaPago, fila.uuidCfdi, fila.saldoPendiente);
     e.folio = fila.folio;
     e.formaPagoInicial = QStringLiteral("03");
@@ -282,8 +310,9 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
     e.validacion = validacion;
     e.tieneAbonosPrevios =
         e.esCredito && (!documento.abonos.isEmpty() || documento.total - fila.saldoPendiente > 0.009);
-    e.etiquetaDocumento = fila.tipoDocumento.toUpper() == QStringLiteral("CINTA") ? QStringLiteral("Cinta")
-                                                                                  : QStringLiteral("Venta");
+    e.etiquetaDocumento = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cinta
+                              ? QStringLiteral("Cinta")
+                              : QStringLiteral("Venta");
     if (seleccionInicial && !seleccionInicial->usoCfdi.trimmed().isEmpty())
         e.usoCfdiInicial = seleccionInicial->usoCfdi.trimmed();
     else if (cliente)
@@ -299,11 +328,11 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
         std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
         if (!vivo() || !nueva) co_return false;
         const std::optional<qint64> nuevoReceptor = nueva->idCliente;
-        auto reinicio = iniciarFacturacion(std::move(*nueva), nuevoReceptor, seleccionInicial);
+        auto reinicio = iniciar_(std::move(*nueva), nuevoReceptor, seleccionInicial);
         co_return co_await std::move(reinicio);
     }
 
-    cargando = true;
+    ocupado_(true);
     std::optional<VentaFacturaResultado> resultado;
     QString textoError;
     bool bloqueoEfos = false;
@@ -333,11 +362,11 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
         }
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
     } catch (...) {
-        if (vivo()) cargando = false;
+        if (vivo()) ocupado_(false);
         throw;
     }
     if (!vivo()) co_return false;
-    cargando = false;
+    ocupado_(false);
     if (!resultado) {
         if (bloqueoEfos) {
             auto dialogo = mostrarBloqueoEfos(DatosBloqueoEfos{fila.folio, textoError});
@@ -353,26 +382,26 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
         AppSnackbar::banner(QStringLiteral("Correo CFDI"),
                             QStringLiteral("Factura encolada al email del cliente"));
 
-    aplicarResultadoFacturaEnLista(fila.idVenta, *resultado);
+    if (anfitrion_.alTimbrar) anfitrion_.alTimbrar(fila.idVenta, *resultado);
     auto oferta = ofrecerLiquidarTrasFactura_(formaPago, fila, resultado->folioCfdiCompleto(), *seleccion);
     co_await std::move(oferta);
-    if (!vivo()) co_return true;
-    auto recarga = cargarHistorial();
+    if (!vivo() || !anfitrion_.recargar) co_return true;
+    auto recarga = anfitrion_.recargar();
     co_await std::move(recarga);
     co_return true;
 }
 
 QCoro::Task<std::optional<ResultadoValidacionFactura>>
-HistorialVentasController::capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea,
-                                                       Empresa empresa, VentaDocumentoResumen fila) {
+VentaTimbradoService::capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea,
+                                                  Empresa empresa, VentaDocumentoResumen fila) {
     if (!linea.idVentaDetalle || *linea.idVentaDetalle < 1) co_return std::nullopt;
-    QPointer<HistorialVentasController> yo(this);
+    QPointer<VentaTimbradoService> yo(this);
     // Las claves se mandan con la captura abierta: si el servidor falla, lo elegido sigue ahí
     // para intentarlo otra vez.
     auto guardada = std::make_shared<std::optional<VentaDocumento>>();
-    CapturaSatLineaDialogo::Guardar guardar = [yo, guardada, idVenta = fila.idVenta,
-                                               idDetalle = *linea.idVentaDetalle](
-                                                  CapturaSatLinea captura) -> QCoro::Task<bool> {
+    CapturaSatLineaDialogo::Guardar guardar =
+        [yo, guardada, idVenta = fila.idVenta,
+         idDetalle = *linea.idVentaDetalle](CapturaSatLinea captura) -> QCoro::Task<bool> {
         DatosSatLineaVenta datos;
         datos.idVenta = idVenta;
         datos.idVentaDetalle = idDetalle;
@@ -393,17 +422,18 @@ HistorialVentasController::capturarSatLineaYRevalidar_(std::optional<Cliente> cl
         }
         co_return false;
     };
-    auto dialogo = CapturaSatLineaDialogo::mostrar(linea, std::nullopt, 1, false, nullptr, std::move(guardar));
+    auto dialogo =
+        CapturaSatLineaDialogo::mostrar(linea, std::nullopt, 1, false, nullptr, std::move(guardar));
     const std::optional<CapturaSatLinea> captura = co_await std::move(dialogo);
     if (!yo || !sigueVivo_() || !captura || !*guardada) co_return std::nullopt;
     co_return VentaFacturacionValidacionService::validar(cliente, empresa, (*guardada)->items, fila);
     co_return std::nullopt;
 }
 
-QCoro::Task<> HistorialVentasController::mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor,
-                                                                  qint64 idVenta,
-                                                                  SeleccionTimbradoCfdi seleccion) {
-    QPointer<HistorialVentasController> yo(this);
+QCoro::Task<> VentaTimbradoService::mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor,
+                                                             qint64 idVenta,
+                                                             SeleccionTimbradoCfdi seleccion) {
+    QPointer<VentaTimbradoService> yo(this);
     QString texto;
     try {
         DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
@@ -417,6 +447,50 @@ QCoro::Task<> HistorialVentasController::mostrarPreviewStampJson_(std::optional<
     if (!yo || !sigueVivo_()) co_return;
     auto dialogo = mostrarJsonStamp(texto);
     co_await std::move(dialogo);
+}
+
+QCoro::Task<> VentaTimbradoService::previaFactura(VentaDocumentoResumen fila,
+                                                  std::optional<qint64> idClienteReceptor) {
+    if (fila.esLocal || fila.idVenta <= 0) {
+        AppSnackbar::banner(QStringLiteral("Previa factura"),
+                            QStringLiteral("Sincroniza el documento antes"));
+        co_return;
+    }
+    const QString forma =
+        esFormaPagoSatContadoValida(fila.formaPagoSat.trimmed()) ? fila.formaPagoSat.trimmed() : QString();
+    SeleccionTimbradoCfdi seleccion;
+    seleccion.formaPagoSat = forma;
+    const QString referencia =
+        referenciaPagoFactura(fila.folioPago, forma, fila.terminacionTarjeta, fila.tipoCobro);
+    auto previa = mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, seleccion);
+    co_await std::move(previa);
+}
+
+QCoro::Task<> VentaTimbradoService::mostrarPreviaFacturaPdf(QString folio,
+                                                            std::optional<qint64> idClienteReceptor,
+                                                            qint64 idVenta, QString referenciaPago,
+                                                            SeleccionTimbradoCfdi seleccion) {
+    if (previaEnCurso_) co_return;
+    previaEnCurso_ = true;
+    QPointer<VentaTimbradoService> yo(this);
+    const QString titulo = QStringLiteral("Previa factura");
+    try {
+        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
+        auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
+            return previaFacturaConServidor(datos, folio, referenciaPago);
+        };
+        auto conAviso =
+            conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
+        co_await std::move(conAviso);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (const std::exception&) {
+        if (yo)
+            AppSnackbar::banner(
+                titulo, QStringLiteral(
+                            u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
+    }
+    if (yo) previaEnCurso_ = false;
 }
 
 } // namespace nuvra

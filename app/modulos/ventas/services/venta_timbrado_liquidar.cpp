@@ -8,10 +8,10 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
 #include "modulos/ventas/services/complemento_pago_dialogos.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+#include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_ventas_service.h"
 
 #include <QPointer>
@@ -19,12 +19,11 @@
 
 namespace nuvra {
 
-QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString formaPago,
-                                                                     VentaDocumentoResumen fila,
-                                                                     QString folioCfdiCompleto,
-                                                                     SeleccionTimbradoCfdi seleccion) {
+QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPago, VentaDocumentoResumen fila,
+                                                                QString folioCfdiCompleto,
+                                                                SeleccionTimbradoCfdi seleccion) {
     if (!ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente)) co_return;
-    QPointer<HistorialVentasController> yo(this);
+    QPointer<VentaTimbradoService> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
     VentaTicket ticket;
     try {
@@ -55,7 +54,7 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
     // El cobro tras la factura no se guarda para después: sin red se avisa, y el cobro puede
     // hacerse luego desde la cobranza.
     const ZonaSinColaHttp sinCola = ZonaSinColaHttp::activa();
-    cargando = true;
+    ocupado_(true);
     try {
         if (liquidacion) {
             DatosLiquidarVenta d;
@@ -82,10 +81,10 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
     } catch (const ErrorHttp& e) {
         if (!vivo()) co_return;
         AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(e));
-        cargando = false;
+        ocupado_(false);
         co_return;
     } catch (...) {
-        if (vivo()) cargando = false;
+        if (vivo()) ocupado_(false);
         throw;
     }
     if (!vivo()) co_return;
@@ -94,7 +93,7 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
                                           formatoMoneda(aLiquidar) + QLatin1Char(')')
                                     : QStringLiteral("Abono de ") + formatoMoneda(aLiquidar) +
                                           QStringLiteral(" a la venta ") + fila.folio);
-    cargando = false;
+    ocupado_(false);
     if (seleccion.metodoPagoSat.toUpper() == QStringLiteral("PPD")) {
         auto complemento = ofrecerComplementoTrasLiquidar_(
             fila.idVenta, liquidacion ? QStringLiteral("LIQUIDACION") : QStringLiteral("ABONO"));
@@ -102,9 +101,8 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
     }
 }
 
-QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 idVenta,
-                                                                         QString tipoMovimiento) {
-    QPointer<HistorialVentasController> yo(this);
+QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento) {
+    QPointer<VentaTimbradoService> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
     const QString titulo = QStringLiteral("Complemento de pago");
     std::optional<VentaAbono> candidato;
@@ -127,7 +125,7 @@ QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 
     const std::optional<QString> forma = co_await std::move(eleccion);
     if (!vivo() || !forma || forma->isEmpty()) co_return;
 
-    cargando = true;
+    ocupado_(true);
     const QString clave = QStringLiteral("venta-cfdi-p-") + QString::number(candidato->idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
     try {
@@ -142,10 +140,10 @@ QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 
         if (!vivo()) co_return;
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
-        if (vivo()) cargando = false;
+        if (vivo()) ocupado_(false);
         throw;
     }
-    cargando = false;
+    ocupado_(false);
 }
 
 } // namespace nuvra
