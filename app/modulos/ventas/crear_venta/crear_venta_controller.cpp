@@ -290,7 +290,6 @@ bool CrearVentaController::tieneContenidoParaDescartar_() {
 }
 
 QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
-    QPointer<CrearVentaController> yo(this);
     if (tieneContenidoParaDescartar_()) {
         auto tarea = ConfirmacionDialogo::mostrar(
             QStringLiteral(u"Se limpia el formulario y se deja de editar el documento actual. Lo ya "
@@ -298,7 +297,7 @@ QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
             QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"),
             ConfirmacionDialogo::opcionesDestructivas());
         const bool limpiar = co_await std::move(tarea);
-        if (!limpiar || !yo || yo->cerrado()) co_return;
+        if (!limpiar) co_return;
     }
     idServicioHojaTrabajo.reset();
     tipoHojaTrabajo.clear();
@@ -375,7 +374,6 @@ QCoro::Task<> CrearVentaController::retomarArticulosDesdeDocumento(qint64 idVent
 QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
                                                                   bool mostrarSnackbarArticulos) {
     if (cargando.value()) co_return;
-    QPointer<CrearVentaController> yo(this);
     QPointer<VentaBorradorService> borrador(&borradorService());
     const bool pausaPrevia = borrador->guardadoSuspendido;
     borrador->guardadoSuspendido = true;
@@ -385,11 +383,6 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
     try {
         auto lectura = operacionesService_.obtenerTicketHidratado(idVenta);
         const VentaTicket t = co_await std::move(lectura);
-        // Un editor que se cerró mientras se leía no toca nada (su borrador ya se guardó).
-        if (!yo || yo->cerrado()) {
-            if (borrador) borrador->guardadoSuspendido = pausaPrevia;
-            co_return;
-        }
         lineasService().asignarLineas(t.items);
         nombreFiscalCliente_ = t.nombreCliente;
         aliasCliente = QString();
@@ -455,11 +448,11 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
                                                               t.tipoDocumento.toLower() + u' ' + t.folio);
         }
     } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) {
+        // Un editor que se cerró mientras se leía no toca nada más, pero el borrador vuelve
+        // a guardarse como antes.
         if (borrador) borrador->guardadoSuspendido = pausaPrevia;
-        co_return;
+        relanzarSiCierre();
+        fallo = std::current_exception();
     }
     if (fallo) {
         const QString porOmision = soloArticulos ? QStringLiteral(u"No se pudo retomar artículos")
@@ -472,7 +465,7 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
         } catch (...) {
         }
         AppSnackbar::banner(QStringLiteral("Error"), mensaje);
-        if (!cerrado()) aplicarPiePredeterminado_();
+        aplicarPiePredeterminado_();
     }
     if (borrador) borrador->guardadoSuspendido = pausaPrevia;
     cargando = false;
@@ -517,18 +510,19 @@ QCoro::Task<VentaDocumento> CrearVentaController::crearVentaConfirmadaConClaves(
 }
 
 // Cierra el intento de las claves con lo que pasó en la escritura, también cuando falla, y
-// deja pasar el documento o el error. El controlador puede desaparecer mientras espera.
+// deja pasar el documento o el error. Si el controlador se cierra mientras espera, la
+// cancelación pasa sin tocar las claves.
 QCoro::Task<VentaDocumento> CrearVentaController::concluirIntento_(QCoro::Task<VentaDocumento> tarea) {
-    QPointer<CrearVentaController> yo(this);
     std::exception_ptr fallo;
     try {
         VentaDocumento hecho = co_await std::move(tarea);
-        if (yo) yo->claves_.concluir(ResultadoIntentoDocumento::guardado);
+        claves_.concluir(ResultadoIntentoDocumento::guardado);
         co_return hecho;
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (yo) yo->claves_.concluir(clasificarIntentoDocumento(fallo));
+    claves_.concluir(clasificarIntentoDocumento(fallo));
     std::rethrow_exception(fallo);
 }
 

@@ -48,16 +48,15 @@ const BusquedaArticulosService& CrearVentaController::busquedaArticulos_() {
 // --- Catálogo ---
 
 QCoro::Task<> CrearVentaController::cargarCatalogo() {
-    QPointer<CrearVentaController> yo(this);
     cargando = true;
     std::exception_ptr fallo;
     bool respondioCache = false;
     try {
         auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
         QList<ArticuloListaItem> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         catalogo = std::move(lista);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     if (fallo) {
@@ -68,7 +67,6 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
             auto guardados = catalogoGuardadoEnEquipo_();
             offline = co_await std::move(guardados);
         }
-        if (!yo || yo->cerrado()) co_return;
         if (!offline.isEmpty()) {
             catalogo = std::move(offline);
             respondioCache = true;
@@ -79,9 +77,9 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
             auto lecturaKits = buscar<ApiKitService>().listar();
             leidos = co_await std::move(lecturaKits);
         } catch (...) {
+            relanzarSiCierre();
             leidos.reset();
         }
-        if (!yo || yo->cerrado()) co_return;
         kits = leidos.value_or(QList<KitVenta>{});
     }
     if (fallo && !respondioCache) {
@@ -185,7 +183,6 @@ QCoro::Task<> CrearVentaController::agregarDesdeBusqueda(ResultadoBusquedaVenta 
 }
 
 QCoro::Task<> CrearVentaController::agregarConEnter() {
-    QPointer<CrearVentaController> yo(this);
     const QString texto = busqueda_->texto().trimmed();
     if (!texto.isEmpty()) {
         if (cantidadResultadosBusqueda() == 1) {
@@ -198,7 +195,7 @@ QCoro::Task<> CrearVentaController::agregarConEnter() {
             co_await std::move(escaneo);
         }
     }
-    if (yo && !yo->cerrado()) Q_EMIT yo->focoBusquedaPedido();
+    Q_EMIT focoBusquedaPedido();
 }
 
 void CrearVentaController::limpiarBusquedaConTecla() {
@@ -267,7 +264,6 @@ CrearVentaController::abrirAltaArticulo_(std::optional<QString> textoBusqueda,
 QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     codigo = codigo.trimmed();
     if (codigo.isEmpty()) co_return;
-    QPointer<CrearVentaController> yo(this);
     std::optional<QList<ArticuloListaItem>> local;
     if (!catalogo.value().isEmpty()) local = catalogo.value();
     ResultadoEscaneoArticulo resultado;
@@ -280,10 +276,10 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
         qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: ") + QString::fromUtf8(e.what());
         fallo = true;
     } catch (...) {
+        relanzarSiCierre();
         qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: error desconocido");
         fallo = true;
     }
-    if (!yo || yo->cerrado()) co_return;
     if (fallo) {
         aplicarBusquedaEscaneada(codigo);
         co_return;
@@ -291,10 +287,10 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     if (resultado.sinResultados()) {
         auto pregunta = DialogosResultadoEscaneo::confirmarAlta(codigo, true);
         const bool alta = co_await std::move(pregunta);
-        if (!alta || !yo || yo->cerrado()) co_return;
+        if (!alta) co_return;
         auto formulario = abrirAltaArticulo_(std::nullopt, codigo);
         const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
-        if (!nuevo || !yo || yo->cerrado()) co_return;
+        if (!nuevo) co_return;
         ponerEnCatalogo_(*nuevo);
         agregarEscaneado_(*nuevo);
         co_return;
@@ -305,17 +301,16 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     }
     auto eleccion = DialogosResultadoEscaneo::elegir(resultado.articulos);
     const std::optional<ArticuloListaItem> elegido = co_await std::move(eleccion);
-    if (!elegido || !yo || yo->cerrado()) co_return;
+    if (!elegido) co_return;
     agregarEscaneado_(*elegido);
 }
 
 QCoro::Task<> CrearVentaController::crearArticuloDesdeBusqueda() {
     const QString texto = busqueda_->texto().trimmed();
     if (texto.isEmpty()) co_return;
-    QPointer<CrearVentaController> yo(this);
     auto formulario = abrirAltaArticulo_(texto, std::nullopt);
     const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
-    if (!nuevo || !yo || yo->cerrado()) co_return;
+    if (!nuevo) co_return;
     ponerEnCatalogo_(*nuevo);
     agregarEscaneado_(*nuevo);
 }
@@ -323,7 +318,6 @@ QCoro::Task<> CrearVentaController::crearArticuloDesdeBusqueda() {
 // --- Compatibles ---
 
 QCoro::Task<> CrearVentaController::actualizarCompatiblesPostAdd_(ArticuloListaItem articulo) {
-    QPointer<CrearVentaController> yo(this);
     articuloCompatiblesPostAdd = articulo;
     idsCompatiblesPostAdd = QList<qint64>{};
     QList<qint64> relacionados;
@@ -331,9 +325,9 @@ QCoro::Task<> CrearVentaController::actualizarCompatiblesPostAdd_(ArticuloListaI
         auto lectura = buscar<ApiArticuloService>().obtenerRelacionados(articulo.idArticulo);
         relacionados = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         relacionados.clear();
     }
-    if (!yo || yo->cerrado()) co_return;
     // Otro artículo agregado mientras tanto ya es el ancla: estos relacionados no son suyos.
     const auto ancla = articuloCompatiblesPostAdd.value();
     if (!ancla || ancla->idArticulo != articulo.idArticulo) co_return;

@@ -112,7 +112,6 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
         AppSnackbar::banner(QStringLiteral("Cliente"), QStringLiteral("No se pudo obtener el id del cliente"));
         co_return;
     }
-    QPointer<CrearVentaController> yo(this);
     idCliente_->ponerTexto(QString::number(*cliente.idCliente));
     clienteSeleccionado = cliente;
     const QString fiscal =
@@ -126,7 +125,6 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
         aplicarLimiteCreditoCliente_(cliente.creditoCliente, cliente.deudaCliente);
     } else {
         co_await cargarCreditoCliente();
-        if (!yo || yo->cerrado()) co_return;
     }
     // Solo avisa del cliente que sigue en el documento.
     if (idCliente_->texto() != QString::number(*cliente.idCliente)) co_return;
@@ -210,10 +208,8 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
 }
 
 QCoro::Task<> CrearVentaController::seleccionarClienteSugerido(Cliente cliente) {
-    QPointer<CrearVentaController> yo(this);
     auto tarea = aplicarClienteSeleccionado(std::move(cliente));
     co_await std::move(tarea);
-    if (!yo || yo->cerrado()) co_return;
     clienteService().limpiarSugerencias();
     // Con el cliente puesto sigue el artículo: lo que se teclee va al buscador.
     Q_EMIT focoBusquedaPedido();
@@ -229,13 +225,11 @@ QCoro::Task<QList<Cliente>> CrearVentaController::obtenerClientesSeleccionables(
 }
 
 QCoro::Task<> CrearVentaController::abrirAltaCliente() {
-    QPointer<CrearVentaController> yo(this);
     auto alta = VentaAltaClienteDialogo::mostrar();
     const std::optional<Cliente> nuevo = co_await std::move(alta);
-    if (!nuevo || !yo || yo->cerrado()) co_return;
+    if (!nuevo) co_return;
     auto tarea = aplicarClienteSeleccionado(*nuevo);
     co_await std::move(tarea);
-    if (!yo || yo->cerrado()) co_return;
     clienteService().registrarClienteEnCache(*nuevo);
     clienteService().limpiarSugerencias();
     AppSnackbar::banner(QStringLiteral("Cliente"), QStringLiteral("Cliente cargado en la venta"));
@@ -251,11 +245,11 @@ QCoro::Task<> CrearVentaController::abrirSelectorCliente() {
     };
     auto seleccion = VentaSelectorClienteSheet::mostrar(std::move(cargador));
     const std::optional<Cliente> elegido = co_await std::move(seleccion);
-    if (!elegido || !yo || yo->cerrado()) co_return;
+    if (!elegido) co_return;
     auto tarea = aplicarClienteSeleccionado(*elegido);
     co_await std::move(tarea);
     // Con el cliente puesto sigue el artículo: lo que se teclee va al buscador.
-    if (yo && !yo->cerrado()) Q_EMIT yo->focoBusquedaPedido();
+    Q_EMIT focoBusquedaPedido();
 }
 
 void CrearVentaController::aplicarPublicoGeneral() {

@@ -13,7 +13,6 @@
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <exception>
 
 namespace nuvra {
@@ -27,7 +26,6 @@ bool folioCotizacionOffline(const QString& folio) {
 } // namespace
 
 QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotizacion_() {
-    QPointer<CrearVentaController> yo(this);
     if (lineas().value().isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Agrega al menos un articulo"));
         co_return std::nullopt;
@@ -43,7 +41,6 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
         if (*id > 0) {
             auto recarga = cargarCreditoCliente();
             co_await std::move(recarga);
-            if (!yo || yo->cerrado()) co_return std::nullopt;
         }
         if (creditoInsuficiente()) {
             AppSnackbar::banner(QStringLiteral("Credito"),
@@ -53,7 +50,7 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
     }
     auto lista = clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
     const bool permitido = co_await std::move(lista);
-    if (!yo || yo->cerrado() || !permitido) co_return std::nullopt;
+    if (!permitido) co_return std::nullopt;
 
     cargando = true;
     std::exception_ptr fallo;
@@ -77,13 +74,11 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
         if (!edicion) d.idCotizacionOrigen = idCotizacionOrigen_;
         auto guardado = crearCotizacionConClaves(std::move(d));
         const VentaDocumento doc = co_await std::move(guardado);
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         documentoActual = doc;
         tipoDocumento = TipoDocumentoVenta::cotizacion;
         edicionCotizacion = true;
         auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
         const VentaTicket ticket = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         ticketActual = ticket;
         const bool offline = folioCotizacionOffline(doc.folio);
         if (!offline && !pieService().verificarPieGuardadoEnNotas(ticket.notas, azules)) {
@@ -103,9 +98,10 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
             resultado = doc;
         }
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (yo) yo->cargando = false;
+    cargando = false;
     if (fallo) {
         try {
             std::rethrow_exception(fallo);
@@ -125,14 +121,12 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
 // autorizado y la cotización guardada. Nada si algo lo detuvo (cada paso ya avisó).
 QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::autorizarYPersistirCotizacion_() {
     if (cargando.value()) co_return std::nullopt;
-    QPointer<CrearVentaController> yo(this);
     auto autorizacion = autorizarDescuentoSiAplica_();
     const bool autorizado = co_await std::move(autorizacion);
-    if (!autorizado || !yo || yo->cerrado()) co_return std::nullopt;
+    if (!autorizado) co_return std::nullopt;
     try {
         auto guardar = persistirCotizacion_();
         auto doc = co_await std::move(guardar);
-        if (!yo || yo->cerrado()) co_return std::nullopt;
         co_return doc;
     } catch (...) {
         co_return std::nullopt;
@@ -151,40 +145,37 @@ QCoro::Task<> CrearVentaController::abrirPdfTicketActual_() {
 }
 
 QCoro::Task<> CrearVentaController::generarCotizacion() {
-    QPointer<CrearVentaController> yo(this);
     auto guardar = autorizarYPersistirCotizacion_();
     const auto doc = co_await std::move(guardar);
-    if (!doc || !yo) co_return;
+    if (!doc) co_return;
     auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta);
     const bool finalizada = co_await std::move(hoja);
-    if (finalizada || !yo || yo->cerrado() || idServicioHojaTrabajo) co_return;
+    if (finalizada || idServicioHojaTrabajo) co_return;
     terminarDocumentoYVolverAlHistorial_();
 }
 
 QCoro::Task<> CrearVentaController::generarCotizacionYAbrirPdf() {
-    QPointer<CrearVentaController> yo(this);
     auto guardar = autorizarYPersistirCotizacion_();
     const auto doc = co_await std::move(guardar);
-    if (!doc || !yo) co_return;
+    if (!doc) co_return;
     if (!idServicioHojaTrabajo) {
         auto pdf = abrirPdfTicketActual_();
         co_await std::move(pdf);
-        if (yo && !yo->cerrado()) terminarDocumentoYVolverAlHistorial_();
+        terminarDocumentoYVolverAlHistorial_();
         co_return;
     }
     auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
     const bool ligada = co_await std::move(hoja);
-    if (!ligada || !yo || yo->cerrado()) co_return;
+    if (!ligada) co_return;
     auto pdf = abrirPdfTicketActual_();
     co_await std::move(pdf);
-    if (yo && yo->alFinalizarDocumentoHoja) yo->alFinalizarDocumentoHoja(doc->idVenta);
+    if (alFinalizarDocumentoHoja) alFinalizarDocumentoHoja(doc->idVenta);
 }
 
 QCoro::Task<> CrearVentaController::generarPrevioFactura() {
-    QPointer<CrearVentaController> yo(this);
     auto guardar = autorizarYPersistirCotizacion_();
     const auto doc = co_await std::move(guardar);
-    if (!doc || !yo) co_return;
+    if (!doc) co_return;
     const QString titulo = QStringLiteral("Previo factura");
     if (folioCotizacionOffline(doc->folio)) {
         AppSnackbar::banner(titulo, QStringLiteral(u"Sincroniza el documento (estás offline) para generar la previa."));
@@ -202,14 +193,12 @@ QCoro::Task<> CrearVentaController::generarPrevioFactura() {
         datos.formaPagoSat = requiereCredito() ? QStringLiteral("99") : QStringLiteral("03");
         auto pedir = api->previsualizarStampFactura(std::move(datos));
         const Json preview = co_await std::move(pedir);
-        if (!yo || yo->cerrado()) co_return;
         const Json* cuerpo = json::campo(preview, "stampBody");
         if (!cuerpo || !cuerpo->is_object() || cuerpo->empty()) {
             AppSnackbar::banner(titulo, QStringLiteral("No se pudo armar el cuerpo de la factura"));
         } else {
             auto abrir = abrirPdfPreviaFactura(doc->folio, preview, VentaDocumentoSalidaService::asegurar());
             co_await std::move(abrir);
-            if (!yo || yo->cerrado()) co_return;
             if (idServicioHojaTrabajo) {
                 auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
                 co_await std::move(hoja);
@@ -218,10 +207,11 @@ QCoro::Task<> CrearVentaController::generarPrevioFactura() {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y "
                                                    u"artículos."));
     }
-    if (yo) yo->cargando = false;
+    cargando = false;
 }
 
 QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
@@ -236,7 +226,6 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
         co_return;
     }
     if (!descuentoAceptable_()) co_return;
-    QPointer<CrearVentaController> yo(this);
     cargando = true;
     try {
         const QList<VentaLinea> items = lineas().value();
@@ -246,20 +235,19 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
                                                                       construirNotasDocumento(), descuentoMonto(),
                                                                       ivaPorcentaje());
         const VentaDocumento doc = co_await std::move(escritura);
-        if (!yo || yo->cerrado()) co_return;
         documentoActual = doc;
         auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
         const VentaTicket ticket = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         ticketActual = ticket;
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Nota a crédito actualizada: ") + doc.folio);
         VentasShellNavigation::irAHistorialTrasDocumento();
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral(u"No se pudo actualizar la nota a crédito"));
     }
-    if (yo) yo->cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

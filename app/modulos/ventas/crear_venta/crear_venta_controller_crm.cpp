@@ -101,7 +101,6 @@ bool CrearVentaController::puedeGenerarVentaDesdeHoja() const {
 }
 
 QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
-    QPointer<CrearVentaController> yo(this);
     const auto idEditarCredito = contextoIdPositivo(args, QStringLiteral("idVentaEditarCredito"));
     const auto idVenta = contextoIdPositivo(args, QStringLiteral("idVenta"));
     const auto idRetomar = contextoIdPositivo(args, QStringLiteral("idVentaRetomarArticulos"));
@@ -128,41 +127,33 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
     if (idEditarCredito) {
         modoEdicionCredito = true;
         clienteFijo = true;
-        auto catalogo = cargarCatalogoContexto(yo);
+        auto catalogo = cargarCatalogoContexto(this);
         co_await std::move(catalogo);
-        if (!yo || yo->cerrado()) co_return;
         auto carga = cargarDesdeTicket(*idEditarCredito);
         co_await std::move(carga);
-        if (!yo || yo->cerrado()) co_return;
         formaPago = FormaPagoVenta::credito;
         tipoDocumento = TipoDocumentoVenta::venta;
         edicionCotizacion = false;
     } else if (idVenta) {
-        auto catalogo = cargarCatalogoContexto(yo);
+        auto catalogo = cargarCatalogoContexto(this);
         co_await std::move(catalogo);
-        if (!yo || yo->cerrado()) co_return;
         auto carga = cargarDesdeTicket(*idVenta);
         co_await std::move(carga);
-        if (!yo || yo->cerrado()) co_return;
         auto recuperar = recuperarClienteHojaSiTicketEsPublicoGeneral_(idClienteCrm, nombre);
         co_await std::move(recuperar);
-        if (!yo || yo->cerrado()) co_return;
         aplicarCamposCotizacionDesdeHoja_();
         cargandoDocumento = false;
         co_return;
     } else {
-        auto catalogo = cargarCatalogoContexto(yo);
+        auto catalogo = cargarCatalogoContexto(this);
         co_await std::move(catalogo);
-        if (!yo || yo->cerrado()) co_return;
         if (importarCarrito) {
             auto importar = importarCarritoDesdeModuloArticulos();
             co_await std::move(importar);
-            if (!yo || yo->cerrado()) co_return;
         }
         if (idRetomar) {
             auto retomar = retomarArticulosDesdeDocumento(*idRetomar);
             co_await std::move(retomar);
-            if (!yo || yo->cerrado()) co_return;
         }
         if (idClienteCrm) {
             idCliente_->ponerTexto(QString::number(*idClienteCrm));
@@ -170,7 +161,6 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
             if (nombre) nombreCliente_->ponerTexto(*nombre);
             auto cliente = aplicarClienteCrm_(*idClienteCrm, descripcion);
             co_await std::move(cliente);
-            if (!yo || yo->cerrado()) co_return;
         } else if (idServicioHojaTrabajo) {
             idCliente_->ponerTexto({});
             nombreCliente_->ponerTexto(nombre.value_or(publicoGeneral));
@@ -193,21 +183,19 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
 
 // Lee el cliente y lo aplica; si no se puede, relee al menos el crédito del id del campo.
 QCoro::Task<> CrearVentaController::aplicarClienteCrm_(qint64 idCliente, std::optional<QString> descripcion) {
-    QPointer<CrearVentaController> yo(this);
     bool aplicado = false;
     if (auto* api = buscarSiExiste<ApiClienteService>()) {
         try {
             auto lectura = api->obtenerClientePorId(idCliente);
             const Cliente cliente = co_await std::move(lectura);
-            if (!yo || yo->cerrado()) co_return;
             auto aplicar = aplicarClienteSeleccionado(cliente);
             co_await std::move(aplicar);
             aplicado = true;
         } catch (...) {
+            relanzarSiCierre();
             aplicado = false;
         }
     }
-    if (!yo || yo->cerrado()) co_return;
     if (aplicado) {
         if (descripcion) descripcion_->ponerTexto(*descripcion);
         co_return;
@@ -266,7 +254,6 @@ void CrearVentaController::aplicarCamposCotizacionDesdeHoja_() {
 QCoro::Task<> CrearVentaController::recuperarClienteHojaSiTicketEsPublicoGeneral_(
     std::optional<qint64> idClienteHoja, std::optional<QString> nombreClienteHoja) {
     if (!idClienteHoja || *idClienteHoja <= 0) co_return;
-    QPointer<CrearVentaController> yo(this);
     const qint64 idDocumento = idClienteDocumento_().value_or(0);
     if (idDocumento == *idClienteHoja) {
         if (!registrado<ApiClienteService>()) co_return;
@@ -283,12 +270,11 @@ QCoro::Task<> CrearVentaController::recuperarClienteHojaSiTicketEsPublicoGeneral
     if (nombreClienteHoja && !nombreClienteHoja->isEmpty()) nombreCliente_->ponerTexto(*nombreClienteHoja);
     auto aplicar = aplicarClienteCrm_(*idClienteHoja, std::nullopt);
     co_await std::move(aplicar);
-    if (yo && !yo->cerrado()) anunciar_(GrupoRedibujo::cliente);
+    anunciar_(GrupoRedibujo::cliente);
 }
 
 QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 idDocumento, bool cerrarHost) {
     if (!idServicioHojaTrabajo || *idServicioHojaTrabajo <= 0 || idDocumento <= 0) co_return false;
-    QPointer<CrearVentaController> yo(this);
     const qint64 idHoja = *idServicioHojaTrabajo;
     if (auto* crm = buscarSiExiste<ApiCrmService>()) {
         std::exception_ptr falloLiga;
@@ -296,9 +282,9 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
             auto liga = crm->vincularVenta(idHoja, idDocumento);
             co_await std::move(liga);
         } catch (...) {
+            relanzarSiCierre();
             falloLiga = std::current_exception();
         }
-        if (!yo || yo->cerrado()) co_return false;
         // El cliente real del documento pasa a una hoja que no tiene (o es público general).
         try {
             const qint64 idCliente = idClienteDocumento_().value_or(0);
@@ -317,6 +303,7 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
                 }
             }
         } catch (...) {
+            relanzarSiCierre();
             // La hoja se queda con su cliente.
         }
         if (falloLiga) {
@@ -330,7 +317,6 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
             co_return false;
         }
     }
-    if (!yo || yo->cerrado()) co_return false;
     limpiarBorradorVenta_();
     if (cerrarHost && alFinalizarDocumentoHoja) alFinalizarDocumentoHoja(idDocumento);
     co_return true;

@@ -49,13 +49,13 @@ AppSnackbar::OpcionesBanner abajoKitPrecarga() {
 // --- Kits ---
 
 QCoro::Task<> CrearVentaController::abrirSelectorKit() {
-    QPointer<CrearVentaController> yo(this);
     QList<KitVenta> lista;
     std::exception_ptr fallo;
     try {
         auto lectura = buscar<ApiKitService>().listar();
         lista = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     if (fallo) {
@@ -70,22 +70,19 @@ QCoro::Task<> CrearVentaController::abrirSelectorKit() {
     }
     auto eleccion = SelectorKitPrecargaSheet::elegirKit(lista);
     const std::optional<qint64> id = co_await std::move(eleccion);
-    if (!id || !yo || yo->cerrado()) co_return;
+    if (!id) co_return;
     auto aplicar = aplicarKit(*id);
     co_await std::move(aplicar);
 }
 
 QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
-    QPointer<CrearVentaController> yo(this);
     std::exception_ptr fallo;
     try {
         auto lectura = buscar<ApiKitService>().obtenerPorId(idKit);
         const KitVenta kit = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         if (catalogo.value().isEmpty()) {
             auto carga = cargarCatalogo();
             co_await std::move(carga);
-            if (!yo || yo->cerrado()) co_return;
         }
         const KitAplicarResultado r = resolverKitContraCatalogo(catalogo.value(), kit);
         if (!r.linea) {
@@ -112,6 +109,7 @@ QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
         AppSnackbar::banner(QStringLiteral("Kit"), mensaje, abajoKitPrecarga());
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     AppSnackbar::banner(QStringLiteral("Kit"),
@@ -121,13 +119,13 @@ QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
 // --- Precargas ---
 
 QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
-    QPointer<CrearVentaController> yo(this);
     QList<PrecargaVenta> lista;
     std::exception_ptr fallo;
     try {
         auto lectura = buscar<ApiPrecargaService>().listar();
         lista = co_await std::move(lectura);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     if (fallo) {
@@ -143,22 +141,19 @@ QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
     }
     auto eleccion = SelectorKitPrecargaSheet::elegirPrecarga(lista);
     const std::optional<qint64> id = co_await std::move(eleccion);
-    if (!id || !yo || yo->cerrado()) co_return;
+    if (!id) co_return;
     auto aplicar = aplicarPrecarga(*id);
     co_await std::move(aplicar);
 }
 
 QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
-    QPointer<CrearVentaController> yo(this);
     std::exception_ptr fallo;
     try {
         auto lectura = buscar<ApiPrecargaService>().obtenerPorId(idPrecarga);
         const PrecargaVenta precarga = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         if (catalogo.value().isEmpty()) {
             auto carga = cargarCatalogo();
             co_await std::move(carga);
-            if (!yo || yo->cerrado()) co_return;
         }
         const PrecargaAplicacionResultado r =
             resolverPrecargaContraCatalogo(catalogo.value(), precarga.items);
@@ -180,6 +175,7 @@ QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
         AppSnackbar::banner(QStringLiteral("Precarga"), mensaje, abajoKitPrecarga());
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
     AppSnackbar::banner(QStringLiteral("Precarga"),
@@ -195,7 +191,6 @@ QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoLocalParaImp
 }
 
 QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
-    QPointer<CrearVentaController> yo(this);
     const QString titulo = QStringLiteral("Carrito");
     QPointer<CarritoLocalService> carrito(buscarSiExiste<CarritoLocalService>());
     if (!carrito || carrito->totalCarrito() == 0) {
@@ -212,14 +207,15 @@ QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
         qDebug().noquote() << QStringLiteral("importarCarrito: catálogo del servidor no disponible: ") +
                                   QString::fromUtf8(e.what());
     } catch (...) {
+        relanzarSiCierre();
         qDebug().noquote() << QStringLiteral(
             "importarCarrito: catálogo del servidor no disponible: desconocido");
     }
-    if (!yo || yo->cerrado() || !carrito) co_return;
+    if (!carrito) co_return;
     if (!servidor) {
         auto local = catalogoLocalParaImportarCarrito_();
         catalogoImportar = co_await std::move(local);
-        if (!yo || yo->cerrado() || !carrito) co_return;
+        if (!carrito) co_return;
     }
     const QList<CarritoArticuloResumen> resumen = carrito->construirResumen({}, catalogoImportar);
     if (resumen.isEmpty()) {
