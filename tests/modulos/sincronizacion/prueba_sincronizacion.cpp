@@ -21,6 +21,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/sincronizacion/sincronizacion_controller.h"
@@ -187,6 +188,10 @@ private Q_SLOTS:
         Registro::instancia().quitar<AppUpdateService>();
         Registro::instancia().quitar<SyncEngine>();
         PlataformaArchivos::reemplazar(nullptr);
+        // Lo que la pantalla pidió al abrir (el estado del catálogo SAT, la cola) puede seguir en
+        // camino en una máquina cargada: termina contra el servidor falso todavía en pie, en lugar
+        // de reintentar contra uno cerrado hasta el tope de la limpieza del registro.
+        hastaQue([] { return peticionesHttpEnCurso() == 0; });
         backend_.reset();
     }
 
