@@ -32,6 +32,14 @@ template <class T> T* primeroVisible() {
     return nullptr;
 }
 
+// El hijo con ese nombre que se ve. Una parte que se vuelve a dibujar deja el de antes entre
+// los hijos, oculto, hasta que se borra; el nuevo aparece una vuelta del ciclo después.
+template <class T> T* hijoVisible(QWidget* raiz, const char* nombre) {
+    for (T* w : raiz->findChildren<T*>(QString::fromLatin1(nombre)))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
 // Cuando se vea el primer T (un diálogo que una corrutina está por abrir), le hace `f` una
 // vez. Pasado el límite deja de buscar.
 template <class T> void alAparecer(std::function<void(T*)> f, int limiteMs = 5000) {

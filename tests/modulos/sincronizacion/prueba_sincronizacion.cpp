@@ -1,3 +1,4 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
@@ -20,6 +21,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/sincronizacion/sincronizacion_controller.h"
@@ -103,22 +105,32 @@ class PruebaSincronizacion : public QObject {
         }
         return nullptr;
     }
-    // La fila de la lista pintada, ya con tamaño, para leerla y pulsar sus botones.
+    // La fila de la lista que se ve, ya con tamaño, para leerla y pulsar sus botones.
     static QModelIndex filaDe(QWidget* p, const char* lista, int fila = 0) {
-        auto* vista = p->findChild<QListView*>(QString::fromLatin1(lista));
-        if (!vista || !vista->isVisible() || !vista->model() || vista->model()->rowCount() <= fila) return {};
+        auto* vista = hijoVisible<QListView>(p, lista);
+        if (!vista || !vista->model() || vista->model()->rowCount() <= fila) return {};
         const QModelIndex i = vista->model()->index(fila, 0);
         return vista->visualRect(i).isValid() ? i : QModelIndex();
     }
-    static void pulsarBotonConflicto(QWidget* p, int boton) {
-        auto* vista = p->findChild<QListView*>(QStringLiteral("listaConflictos"));
-        // En una máquina cargada la lista puede no haber tomado aún su ancho: se asientan los
-        // acomodos pendientes antes de calcular dónde queda el botón.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        vista->doItemsLayout();
-        const QRect area = detalle_sincronizacion::areaBotonConflicto(
-            vista->visualRect(filaDe(p, "listaConflictos")), boton);
+    // Cada cambio del controlador vuelve a dibujar la pantalla: la lista de antes se queda oculta
+    // entre los hijos hasta borrarse. El clic va a la lista que se ve; uno en la oculta no le
+    // llega a nadie. Falso si no apareció ninguna con su fila.
+    [[nodiscard]] static bool pulsarBotonConflicto(QWidget* p, int boton) {
+        QListView* vista = nullptr;
+        QModelIndex fila;
+        const bool lista = hastaQue([&] {
+            // En una máquina cargada la lista puede no haber tomado aún su ancho: se asientan los
+            // acomodos pendientes antes de calcular dónde queda el botón.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            vista = hijoVisible<QListView>(p, "listaConflictos");
+            if (vista) vista->doItemsLayout();
+            fila = filaDe(p, "listaConflictos");
+            return fila.isValid();
+        });
+        if (!lista) return false;
+        const QRect area = detalle_sincronizacion::areaBotonConflicto(vista->visualRect(fila), boton);
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, area.center());
+        return true;
     }
     // El servidor acepta cada operación que le llega.
     static RespuestaFalsa pushAceptado(const PeticionRecibida& p) {
@@ -176,6 +188,10 @@ private Q_SLOTS:
         Registro::instancia().quitar<AppUpdateService>();
         Registro::instancia().quitar<SyncEngine>();
         PlataformaArchivos::reemplazar(nullptr);
+        // Lo que la pantalla pidió al abrir (el estado del catálogo SAT, la cola) puede seguir en
+        // camino en una máquina cargada: termina contra el servidor falso todavía en pie, en lugar
+        // de reintentar contra uno cerrado hasta el tope de la limpieza del registro.
+        hastaQue([] { return peticionesHttpEnCurso() == 0; });
         backend_.reset();
     }
 
@@ -197,11 +213,11 @@ private Q_SLOTS:
         QVERIFY(sub.startsWith(QStringLiteral("Stock insuficiente\n")));
         QVERIFY(sub.endsWith(QStringLiteral("Intentos: 8")));
         QVERIFY(hastaQue([&] {
-            auto* l = p->findChild<QLabel*>(QStringLiteral("titulo_sat"));
+            auto* l = hijoVisible<QLabel>(p, "titulo_sat");
             return l && l->text() == u"52,345 ClaveProdServ · 1,234 unidades";
         }));
 
-        pulsarBotonConflicto(p, 0);
+        QVERIFY(pulsarBotonConflicto(p, 0));
         QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, QStringLiteral("Se volverá a intentar subir"), kEsperaLarga);
         QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
         QCOMPARE(estado(id), QStringLiteral("pendiente"));
@@ -226,7 +242,7 @@ private Q_SLOTS:
         esperar(buscar<SyncEngine>().init());
         auto* p = abrirPantalla();
         QVERIFY(hastaQue([&] { return filaDe(p, "listaConflictos").isValid(); }));
-        pulsarBotonConflicto(p, 0);
+        QVERIFY(pulsarBotonConflicto(p, 0));
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/sync/push") == 1; }, kEsperaLarga));
         QVERIFY(buscar<SyncEngine>().enCurso());
         QPushButton* subir = nullptr;
@@ -263,7 +279,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!ctl().trabajando.value());
         QVERIFY(buscar<ConnectivityService>().estado.value() != OfflineSyncEstado::error);
 
-        pulsarBotonConflicto(p, 1);
+        QVERIFY(pulsarBotonConflicto(p, 1));
         PaginaModal* modal = nullptr;
         QTRY_VERIFY((modal = modalVisible()));
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
@@ -276,7 +292,7 @@ private Q_SLOTS:
         esperar(outbox().marcarConflicto(id, QStringLiteral("Saldo distinto"), 8));
         auto* p = abrirPantalla();
         QVERIFY(hastaQue([&] { return filaDe(p, "listaConflictos").isValid(); }));
-        pulsarBotonConflicto(p, 1);
+        QVERIFY(pulsarBotonConflicto(p, 1));
         PaginaModal* modal = nullptr;
         QTRY_VERIFY((modal = modalVisible()));
         QVERIFY(

@@ -1,3 +1,4 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
@@ -39,12 +40,6 @@ GrupoEtiqueta grupoColores() {
     sinId.nombreEtiqueta = QStringLiteral("sin id");
     g.etiquetas.append(sinId);
     return g;
-}
-
-template <class T> T* hijoVisible(QWidget* raiz, const char* nombre) {
-    for (T* w : raiz->findChildren<T*>(QString::fromLatin1(nombre)))
-        if (w->isVisible()) return w;
-    return nullptr;
 }
 
 } // namespace
