@@ -641,10 +641,7 @@ void MapaPinUbicacionCampo::cambiar_(LatLng p, const QString& etiqueta) {
 void MapaPinUbicacionCampo::centrarEn_(LatLng p, double zoom) {
     moviendo_ = true;
     camara_->mover(p, zoom);
-    QPointer<MapaPinUbicacionCampo> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-        if (yo) yo->moviendo_ = false;
-    });
+    QTimer::singleShot(0, this, [this] { moviendo_ = false; });
 }
 
 void MapaPinUbicacionCampo::moverPin_(LatLng p) {
