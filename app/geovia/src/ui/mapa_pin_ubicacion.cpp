@@ -453,10 +453,8 @@ private:
     QCoro::Task<> irAMiUbicacion() {
         if (localizando_) co_return;
         localizando_ = true;
-        QPointer<MapaPinFullscreen> yo(this);
         auto pedido = pedirMiUbicacion(this, miUbicacion_, giro_, busqueda_);
         const std::optional<LatLng> p = co_await std::move(pedido);
-        if (!yo) co_return;
         localizando_ = false;
         if (!p) co_return;
         const QString etiqueta = QStringLiteral("Mi ubicación · ") + OsmGeocoder::textoCoordenadas(*p);
@@ -623,11 +621,8 @@ void MapaPinUbicacionCampo::actualizar(std::optional<PosicionMapa> posicion, con
         if (actual.isEmpty() || actual == cortaVieja) busqueda_->escribir(etiquetaCorta(etiqueta));
     }
     if (cambio && posicion) {
-        QPointer<MapaPinUbicacionCampo> yo(this);
         const LatLng p = aLatLng(*posicion);
-        QTimer::singleShot(0, this, [yo, p] {
-            if (yo) yo->centrarEn_(p, 15);
-        });
+        QTimer::singleShot(0, this, [this, p] { centrarEn_(p, 15); });
     }
     redibujar_();
 }
