@@ -348,11 +348,8 @@ void DescripcionArticuloEditor::elegirColor(QWidget* boton) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menuColorTexto"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<DescripcionArticuloEditor> yo(this);
     auto* sinColor = menu->addAction(QStringLiteral("Sin color"));
-    connect(sinColor, &QAction::triggered, this, [yo, ini, largo] {
-        if (yo) yo->ponerInline(ini, largo, "color", nullptr);
-    });
+    connect(sinColor, &QAction::triggered, this, [this, ini, largo] { ponerInline(ini, largo, "color", nullptr); });
     menu->addSeparator();
     static const std::array<std::pair<const char*, const char16_t*>, 8> paleta{{
         {"#000000", u"Negro"},
@@ -369,9 +366,8 @@ void DescripcionArticuloEditor::elegirColor(QWidget* boton) {
         muestra.fill(QColor(QLatin1String(hex)));
         auto* a = menu->addAction(QIcon(muestra), QString::fromUtf16(nombre));
         a->setData(QString::fromLatin1(hex));
-        connect(a, &QAction::triggered, this, [yo, ini, largo, h = std::string(hex)] {
-            if (yo) yo->ponerInline(ini, largo, "color", Json(h));
-        });
+        connect(a, &QAction::triggered, this,
+                [this, ini, largo, h = std::string(hex)] { ponerInline(ini, largo, "color", Json(h)); });
     }
     menu->popup(boton->mapToGlobal(QPoint(0, boton->height())));
 }

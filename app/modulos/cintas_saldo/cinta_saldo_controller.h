@@ -238,20 +238,20 @@ template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::a
 }
 
 template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, Cinta>::cargar() {
-    QPointer<CintaSaldoControllerBase> yo(this);
     cargando = true;
     try {
         auto espera1 = pedirCinta_();
         const Cinta nueva = co_await std::move(espera1);
-        if (!yo || cerrado()) co_return;
+        if (cerrado()) co_return;
         aplicar_(nueva);
         cargando = false;
     } catch (const ErrorHttp& e) {
-        if (!yo || cerrado()) co_return;
+        if (cerrado()) co_return;
         cargando = false;
         AppSnackbar::banner(rasgos_.titulo, mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo && !cerrado()) cargando = false;
+        relanzarSiCierre();
+        cargando = false;
         throw;
     }
 }
@@ -259,8 +259,7 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
 template <class Propio, class Cinta>
 QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, std::optional<QString> ok) {
     if (ocupado.value()) co_return false;
-    QPointer<CintaSaldoControllerBase> yo(this);
-    const auto vivo = [&yo, this] { return yo && !cerrado(); };
+    const auto vivo = [this] { return !cerrado(); };
     ocupado = true;
     try {
         auto espera = cambio();
@@ -278,7 +277,8 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
         AppSnackbar::banner(rasgos_.titulo, mensajeUsuarioDesdeDio(e));
         co_return false;
     } catch (...) {
-        if (vivo()) ocupado = false;
+        relanzarSiCierre();
+        ocupado = false;
         throw;
     }
 }
@@ -289,28 +289,26 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
         AppSnackbar::banner(kTituloCintaSaldo, rasgos_.ejemploCaptura);
         co_return;
     }
-    QPointer<CintaSaldoControllerBase> yo(this);
     auto espera1 = ejecutar_(cambioAgregarRenglon_(*r));
     const bool hecho = co_await std::move(espera1);
-    if (!hecho || !yo || cerrado()) co_return;
+    if (!hecho || cerrado()) co_return;
     campoCaptura.ponerTexto(QString());
     Q_EMIT focoCapturaPedido();
 }
 
 template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, Cinta>::nuevoSubgrupo() {
-    QPointer<CintaSaldoControllerBase> yo(this);
     PedidoTextoCinta p;
     p.titulo = QStringLiteral("Nuevo subgrupo");
     p.pista = rasgos_.pistaSubgrupo;
     p.aceptar = QStringLiteral("Crear");
     auto espera1 = preguntas.texto(std::move(p));
     const std::optional<RespuestaTextoCinta> r = co_await std::move(espera1);
-    if (!r || !yo || cerrado()) co_return;
+    if (!r || cerrado()) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty()) co_return;
     auto espera2 = ejecutar_(cambioCrearGrupo_(nombre));
     const bool hecho = co_await std::move(espera2);
-    if (!hecho || !yo || cerrado()) co_return;
+    if (!hecho || cerrado()) co_return;
     for (const Grupo& g : grupos()) {
         if (g.nombreGrupo.compare(nombre, Qt::CaseInsensitive) == 0) {
             grupoSeleccionado = g.nombreGrupo;
@@ -321,27 +319,25 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
 
 template <class Propio, class Cinta>
 QCoro::Task<> CintaSaldoController<Propio, Cinta>::renombrarGrupo(Grupo grupo) {
-    QPointer<CintaSaldoControllerBase> yo(this);
     PedidoTextoCinta p;
     p.titulo = QStringLiteral("Renombrar subgrupo");
     p.inicial = grupo.nombreGrupo;
     p.aceptar = QStringLiteral("Guardar");
     auto espera1 = preguntas.texto(std::move(p));
     const std::optional<RespuestaTextoCinta> r = co_await std::move(espera1);
-    if (!r || !yo || cerrado()) co_return;
+    if (!r || cerrado()) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty() || nombre == grupo.nombreGrupo) co_return;
     // La respuesta ya no trae el nombre viejo: se ve antes si era el elegido.
     const bool eraElegido = grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo);
     auto espera2 = ejecutar_(cambioRenombrarGrupo_(grupo, nombre));
     const bool hecho = co_await std::move(espera2);
-    if (!hecho || !yo || cerrado()) co_return;
+    if (!hecho || cerrado()) co_return;
     if (eraElegido) grupoSeleccionado = nombre;
 }
 
 template <class Propio, class Cinta>
 QCoro::Task<> CintaSaldoController<Propio, Cinta>::editarRenglon(Renglon renglon) {
-    QPointer<CintaSaldoControllerBase> yo(this);
     PedidoTextoCinta p;
     p.titulo = QStringLiteral(u"Editar renglón");
     p.inicial = textoInicialEdicionCinta(renglon.textoCaptura, renglon.monto);
@@ -350,7 +346,7 @@ QCoro::Task<> CintaSaldoController<Propio, Cinta>::editarRenglon(Renglon renglon
     p.fuente = fuenteEdicion_(renglon);
     auto espera1 = preguntas.texto(std::move(p));
     const std::optional<RespuestaTextoCinta> r = co_await std::move(espera1);
-    if (!r || !yo || cerrado()) co_return;
+    if (!r || cerrado()) co_return;
     const auto leido = parsearRenglonCinta(r->texto);
     if (!leido || leido->monto == 0) {
         AppSnackbar::banner(kTituloCintaSaldo, QStringLiteral(u"El renglón debe empezar con un monto"));
@@ -362,13 +358,12 @@ QCoro::Task<> CintaSaldoController<Propio, Cinta>::editarRenglon(Renglon renglon
 
 template <class Propio, class Cinta>
 QCoro::Task<> CintaSaldoController<Propio, Cinta>::quitarRenglonConfirmado_(Renglon renglon) {
-    QPointer<CintaSaldoControllerBase> yo(this);
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
     auto espera1 =
         preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
                             QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
     const bool si = co_await std::move(espera1);
-    if (!si || !yo || cerrado()) co_return;
+    if (!si || cerrado()) co_return;
     auto espera2 = ejecutar_(cambioQuitarRenglon_(renglon.idMovimiento), QStringLiteral(u"Renglón quitado"));
     co_await std::move(espera2);
 }

@@ -67,10 +67,7 @@ void DatosEmpresaController::cerrarSinPermiso_() {
 void DatosEmpresaController::onInit() {
     if (!puedeAccederModulo_()) {
         // La ruta aún se está abriendo: se cierra al terminar este paso.
-        QPointer<DatosEmpresaController> yo(this);
-        QTimer::singleShot(0, [yo] {
-            if (yo) yo->cerrarSinPermiso_();
-        });
+        QTimer::singleShot(0, this, [this] { cerrarSinPermiso_(); });
         return;
     }
     lanzar(cargarPermisosUsuario_(), kOrigen);

@@ -255,10 +255,7 @@ FormularioUnidad::FormularioUnidad(const ValoresFormularioUnidad& valores,
     };
     pintarIcono();
     alCambiarTema(elegir_, pintarIcono);
-    QPointer<FormularioUnidad> yo(this);
-    connect(elegir_, &QPushButton::clicked, this, [yo] {
-        if (yo) lanzar(yo->elegirImagen(), kOrigenFormularioUnidad);
-    });
+    connect(elegir_, &QPushButton::clicked, this, [this] { lanzar(elegirImagen(), kOrigenFormularioUnidad); });
     col->addWidget(elegir_, 0, Qt::AlignLeft);
 
     using M = AppTextfieldRedondeado::Mayusculas;

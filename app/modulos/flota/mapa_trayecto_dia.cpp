@@ -152,11 +152,10 @@ void MapaTrayectoDia::showEvent(QShowEvent* evento) {
 
 void MapaTrayectoDia::encuadrarTrasCuadro_(bool aunqueYaEncuadrado) {
     // Al terminar el cuadro el mapa ya tiene su tamaño.
-    QPointer<MapaTrayectoDia> yo(this);
-    QTimer::singleShot(0, this, [yo, aunqueYaEncuadrado] {
-        if (!yo || !yo->isVisible()) return;
-        if (!aunqueYaEncuadrado && yo->encuadrado_) return;
-        yo->encuadrarSiHayPuntos_();
+    QTimer::singleShot(0, this, [this, aunqueYaEncuadrado] {
+        if (!isVisible()) return;
+        if (!aunqueYaEncuadrado && encuadrado_) return;
+        encuadrarSiHayPuntos_();
     });
 }
 

@@ -71,9 +71,8 @@ void HomeController::onInit() {
         });
     }
     lanzar(cargarDatosUsuario_(), kOrigenHome);
-    QPointer<HomeController> yo(this);
-    AplicacionNuvra::alTerminarFotograma(this, [yo] {
-        if (yo && !yo->cerrado()) lanzar(yo->alEntrarAInicioAsync(), kOrigenHome);
+    AplicacionNuvra::alTerminarFotograma(this, [this] {
+        if (!cerrado()) lanzar(alEntrarAInicioAsync(), kOrigenHome);
     });
 }
 
@@ -155,9 +154,8 @@ bool HomeController::puedeVerCifras_() const {
 }
 
 QCoro::Task<> HomeController::cargarResumenVentasHoy() {
-    QPointer<HomeController> yo(this);
     const quint64 vuelta = ++vueltaResumen_;
-    const auto vigente = [yo, vuelta] { return yo && yo->vueltaResumen_ == vuelta; };
+    const auto vigente = [this, vuelta] { return vueltaResumen_ == vuelta; };
     if (!puedeVerCifras_()) {
         totalContadoHoy = 0;
         totalCreditoHoy = 0;
@@ -178,6 +176,7 @@ QCoro::Task<> HomeController::cargarResumenVentasHoy() {
         totalDocumentosHoy = r.totalDocumentos;
         cobradoresHoy = r.porCobrador;
     } catch (...) {
+        relanzarSiCierre();
         if (!vigente()) co_return;
         totalContadoHoy = 0;
         totalCreditoHoy = 0;

@@ -136,7 +136,6 @@ QCoro::Task<> IaConfigController::guardar() {
 
 QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) {
     if (!p) co_return;
-    QPointer<IaConfigController> yo(this);
     p->probando = true;
     p->resultadoPrueba.reset();
     refrescar();
@@ -145,40 +144,38 @@ QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) 
         auto tarea = buscar<ApiSistemaService>().probarProveedorIa(
             p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
         ResultadoPruebaIa resultado = co_await std::move(tarea);
-        if (yo) resultado.mensaje = yo->sinLlaves_(resultado.mensaje);
+        resultado.mensaje = sinLlaves_(resultado.mensaje);
         p->resultadoPrueba = resultado;
         leerCuota = true;
     } catch (const ErrorHttp& e) {
-        p->resultadoPrueba = ResultadoPruebaIa{false, yo ? yo->sinLlaves_(mensajeUsuarioDesdeDio(e)) : QString()};
+        p->resultadoPrueba = ResultadoPruebaIa{false, sinLlaves_(mensajeUsuarioDesdeDio(e))};
     } catch (...) {
+        relanzarSiCierre();
         p->probando = false;
-        if (yo) refrescar();
+        refrescar();
         throw;
     }
-    if (!yo) co_return;
     if (leerCuota) {
         auto tarea2 = consultarCuotaDe(p);
         co_await std::move(tarea2);
     }
-    if (!yo) co_return;
     p->probando = false;
     refrescar();
 }
 
 QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEdicion> p) {
     if (!p) co_return;
-    QPointer<IaConfigController> yo(this);
     p->cargandoCuota = true;
     refrescar();
     try {
         auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(
             p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
         CuotaProveedorIa cuota = co_await std::move(tarea);
-        if (yo) cuota.mensaje = yo->sinLlaves_(cuota.mensaje);
+        cuota.mensaje = sinLlaves_(cuota.mensaje);
         p->cuota = cuota;
     } catch (const ErrorHttp& e) {
         p->cuota = CuotaProveedorIa{p->proveedor.proveedor, QStringLiteral("error"),
-                                    yo ? yo->sinLlaves_(mensajeUsuarioDesdeDio(e)) : QString(), {}, {}};
+                                    sinLlaves_(mensajeUsuarioDesdeDio(e)), {}, {}};
     } catch (const std::exception&) {
         p->cuota = CuotaProveedorIa{p->proveedor.proveedor,
                                     QStringLiteral("error"),
@@ -187,7 +184,7 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
                                     {}};
     }
     p->cargandoCuota = false;
-    if (yo) refrescar();
+    refrescar();
 }
 
 QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) {

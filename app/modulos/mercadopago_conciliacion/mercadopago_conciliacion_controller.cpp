@@ -210,7 +210,6 @@ QList<CobroTerminal> MercadoPagoConciliacionController::visibles() const {
 }
 
 QCoro::Task<> MercadoPagoConciliacionController::cargar() {
-    QPointer<MercadoPagoConciliacionController> yo(this);
     cargando = true;
     error = std::nullopt;
     const QString inicio = fechaApi(desde.value());
@@ -218,11 +217,10 @@ QCoro::Task<> MercadoPagoConciliacionController::cargar() {
     try {
         auto pedido = buscar<ApiMercadoPagoService>().listarCobros(inicio, fin);
         ListaCobrosTerminal lista = co_await std::move(pedido);
-        if (!vivoConciliacionMp(yo)) co_return;
         cobros = std::move(lista.cobros);
         totales = lista.totales;
     } catch (...) {
-        if (!vivoConciliacionMp(yo)) co_return;
+        relanzarSiCierre();
         error = mensajeErrorCobroTerminal(std::current_exception());
     }
     cargando = false;
@@ -238,16 +236,15 @@ QCoro::Task<> MercadoPagoConciliacionController::cambiarRango(QDate inicio, QDat
 QCoro::Task<> MercadoPagoConciliacionController::conProceso_(CobroTerminal cobro,
                                                              std::function<QCoro::Task<>()> accion) {
     if (procesando.value()) co_return;
-    QPointer<MercadoPagoConciliacionController> yo(this);
     procesando = cobro.idPagoTerminal;
     std::exception_ptr fallo;
     try {
         auto tarea = accion();
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!vivoConciliacionMp(yo)) co_return;
     procesando = std::nullopt;
     if (fallo) AppSnackbar::error(mensajeErrorCobroTerminal(fallo), nullptr, kTituloMp);
 }
@@ -342,7 +339,6 @@ QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
 }
 
 QCoro::Task<> MercadoPagoConciliacionController::reembolsar(CobroTerminal cobro) {
-    QPointer<MercadoPagoConciliacionController> yo(this);
     QString descripcion = QStringLiteral("Cobro ") + cobro.folio();
     if (cobro.tieneLast4()) descripcion += QStringLiteral(u" · tarjeta ****") + *cobro.last4;
     if (cobro.folioVenta) descripcion += QStringLiteral(u" · venta ") + *cobro.folioVenta;
@@ -350,7 +346,7 @@ QCoro::Task<> MercadoPagoConciliacionController::reembolsar(CobroTerminal cobro)
     auto dialogo =
         ReembolsoTerminalDialogo::mostrar(descripcion, cobro.idPagoTerminal, disponible, disponible);
     const std::optional<CobroTerminal> nuevo = co_await std::move(dialogo);
-    if (!nuevo || !vivoConciliacionMp(yo)) co_return;
+    if (!nuevo) co_return;
     reemplazar_(*nuevo);
     auto recarga = cargar();
     co_await std::move(recarga);

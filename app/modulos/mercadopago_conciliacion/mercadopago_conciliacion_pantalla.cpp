@@ -257,19 +257,17 @@ QWidget* MercadoPagoConciliacionPantalla::tarjetaTotales_() {
 }
 
 void MercadoPagoConciliacionPantalla::elegirRango_() {
-    QPointer<MercadoPagoConciliacionPantalla> yo(this);
-    QPointer<MercadoPagoConciliacionController> c = c_;
-    if (!c) return;
-    lanzar(
-        [](QPointer<MercadoPagoConciliacionPantalla> p, QPointer<MercadoPagoConciliacionController> ctl,
-           QDate desde, QDate hasta) -> QCoro::Task<> {
-            auto pregunta = pedirRango(p, desde, hasta);
-            const auto rango = co_await std::move(pregunta);
-            if (!rango || !ctl || ctl->cerrado()) co_return;
-            auto cambio = ctl->cambiarRango(rango->first, rango->second);
-            co_await std::move(cambio);
-        }(yo, c, c->desde.value(), c->hasta.value()),
-        kOrigenConciliacionMp);
+    if (!c_) return;
+    lanzar(pedirYCambiarRango_(c_->desde.value(), c_->hasta.value()), kOrigenConciliacionMp);
+}
+
+QCoro::Task<> MercadoPagoConciliacionPantalla::pedirYCambiarRango_(QDate desde, QDate hasta) {
+    auto pregunta = pedirRango(this, desde, hasta);
+    const auto rango = co_await std::move(pregunta);
+    // El controlador se va con la ruta, que puede irse antes que la pantalla.
+    if (!rango || !c_ || c_->cerrado()) co_return;
+    auto cambio = c_->cambiarRango(rango->first, rango->second);
+    co_await std::move(cambio);
 }
 
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>

@@ -40,6 +40,7 @@ private:
     QWidget* construirContenido_();
     QWidget* tarjetaTotales_();
     void elegirRango_();
+    QCoro::Task<> pedirYCambiarRango_(QDate desde, QDate hasta);
 
     QPointer<MercadoPagoConciliacionController> c_;
     QListView* lista_ = nullptr;

@@ -206,19 +206,19 @@ void PerfilPantalla::pintarFoto_() {
     fotoPedida_ = url;
     foto_->setPixmap(iconoPersonaCircular(lado, dpr));
     if (url.isEmpty()) return;
-    QPointer<PerfilPantalla> yo(this);
-    auto tarea = [](QPointer<PerfilPantalla> yo, QString url, QSize pixeles, int lado, qreal dpr) -> QCoro::Task<> {
-        QImage imagen;
-        try {
-            auto descarga = descargarImagenRemota(url, pixeles);
-            imagen = co_await std::move(descarga);
-        } catch (...) {
-            // Sin foto se queda el icono de la persona.
-            co_return;
-        }
-        if (yo && yo->fotoPedida_ == url) yo->foto_->setPixmap(fotoCircular(imagen, lado, dpr));
-    };
-    lanzar(tarea(yo, url, QSize(lado, lado) * dpr, lado, dpr), kOrigenPantallaPerfil);
+    lanzar(descargarFoto_(url, QSize(lado, lado) * dpr, lado, dpr), kOrigenPantallaPerfil);
+}
+
+QCoro::Task<> PerfilPantalla::descargarFoto_(QString url, QSize pixeles, int lado, qreal dpr) {
+    QImage imagen;
+    try {
+        auto descarga = descargarImagenRemota(url, pixeles);
+        imagen = co_await std::move(descarga);
+    } catch (...) {
+        // Sin foto se queda el icono de la persona.
+        co_return;
+    }
+    if (fotoPedida_ == url) foto_->setPixmap(fotoCircular(imagen, lado, dpr));
 }
 
 AppTextfieldRedondeado* PerfilPantalla::campoClave_(const QString& nombre, const QString& etiqueta,

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QStackedWidget;
@@ -26,6 +27,7 @@ private:
     AppTextfieldRedondeado* campoClave_(const QString& nombre, const QString& etiqueta, const QString& pista,
                                         int cual);
     void pintarFoto_();
+    QCoro::Task<> descargarFoto_(QString url, QSize pixeles, int lado, qreal dpr);
 
     PerfilController& c_;
     QStackedWidget* pila_ = nullptr;

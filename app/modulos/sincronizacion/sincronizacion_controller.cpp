@@ -186,19 +186,16 @@ QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro
     if (trabajando.value() || !puedeOperar_()) co_return false;
     auto* motor = sync();
     if (!motor) co_return false;
-    QPointer<SincronizacionController> yo(this);
     Ocupado ocupado(this);
     // Una corrida automática en marcha (la que lanza un reintento) se espera: el pedido
     // volvería sin subir nada y el aviso diría que aún quedan pendientes.
     auto turno = motor->esperarCorridaEnCurso();
     co_await turno;
-    if (!yo) co_return false;
     motor = sync();
     if (!motor) co_return false;
     co_await paso(*motor);
-    if (!yo) co_return false;
     co_await refrescar();
-    co_return static_cast<bool>(yo);
+    co_return true;
 }
 
 QCoro::Task<> SincronizacionController::sincronizarTodo() {

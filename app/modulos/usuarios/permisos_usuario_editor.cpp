@@ -481,22 +481,18 @@ void PermisosUsuarioEditor::marcarEmpresa(qint64 idEmpresa, bool marcada) {
     asignadas_.removeAll(idEmpresa);
     if (empresaEdicion_ == idEmpresa) {
         empresaEdicion_ = asignadas_.isEmpty() ? std::nullopt : std::optional<qint64>(asignadas_.first());
-        QPointer<PermisosUsuarioEditor> yo(this);
-        lanzar(
-            [](QPointer<PermisosUsuarioEditor> yo) -> QCoro::Task<> {
-                if (!yo) co_return;
-                try {
-                    co_await yo->cargarPermisosEmpresa_();
-                } catch (const std::exception& e) {
-                    if (yo) {
-                        yo->error_ = textoDeFalloPermisos(e);
-                        yo->redibujar_();
-                    }
-                }
-            }(yo),
-            kOrigenPermisos);
+        lanzar(recargarPermisosEmpresa_(), kOrigenPermisos);
     }
     redibujar_();
+}
+
+QCoro::Task<> PermisosUsuarioEditor::recargarPermisosEmpresa_() {
+    try {
+        co_await cargarPermisosEmpresa_();
+    } catch (const std::exception& e) {
+        error_ = textoDeFalloPermisos(e);
+        redibujar_();
+    }
 }
 
 QCoro::Task<> PermisosUsuarioEditor::cambiarEmpresaEdicion(std::optional<qint64> idEmpresa) {

@@ -102,6 +102,7 @@ protected:
 private:
     QCoro::Task<> cargar_();
     QCoro::Task<> cargarPermisosEmpresa_();
+    QCoro::Task<> recargarPermisosEmpresa_();
     void construir_();
     void redibujar_();
     void redibujarEmpresas_();

@@ -216,9 +216,8 @@ void MapaVista::paintEvent(QPaintEvent*) {
     if (!dibujado_) {
         dibujado_ = true;
         if (op_.onMapaListo) {
-            QPointer<MapaVista> yo(this);
-            QTimer::singleShot(0, this, [yo] {
-                if (yo && yo->op_.onMapaListo) yo->op_.onMapaListo();
+            QTimer::singleShot(0, this, [this] {
+                if (op_.onMapaListo) op_.onMapaListo();
             });
         }
     }

@@ -84,14 +84,10 @@ void GpsLogController::pausarAutoScrollParaSeleccion() {
 }
 
 QCoro::Task<> GpsLogController::cargarDiaDesdeTira(QString dia) {
-    QPointer<GpsLogController> yo(this);
     auto carga = log().cargarDia(dia);
     co_await std::move(carga);
-    if (!yo) co_return;
     autoScroll = true;
-    AplicacionNuvra::alTerminarFotograma(this, [yo] {
-        if (yo) yo->desplazarAlFinal();
-    });
+    AplicacionNuvra::alTerminarFotograma(this, [this] { desplazarAlFinal(); });
 }
 
 QCoro::Task<> GpsLogController::limpiarDia() {
@@ -124,16 +120,12 @@ QCoro::Task<> GpsLogController::probarCaptura() {
         AppSnackbar::banner(QStringLiteral("GPS"), QStringLiteral("Servicio de monitoreo no disponible"));
         co_return;
     }
-    QPointer<GpsLogController> yo(this);
     auto prueba = gps->probarCapturaDiagnostico();
     co_await std::move(prueba);
-    if (!yo) co_return;
     auto carga = log().cargarDia(log().diaSeleccionado.value());
     co_await std::move(carga);
-    if (!yo || !autoScroll.value()) co_return;
-    AplicacionNuvra::alTerminarFotograma(this, [yo] {
-        if (yo) yo->desplazarAlFinal();
-    });
+    if (!autoScroll.value()) co_return;
+    AplicacionNuvra::alTerminarFotograma(this, [this] { desplazarAlFinal(); });
 }
 
 void GpsLogBinding::dependencies() {

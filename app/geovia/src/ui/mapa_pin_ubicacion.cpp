@@ -453,10 +453,8 @@ private:
     QCoro::Task<> irAMiUbicacion() {
         if (localizando_) co_return;
         localizando_ = true;
-        QPointer<MapaPinFullscreen> yo(this);
         auto pedido = pedirMiUbicacion(this, miUbicacion_, giro_, busqueda_);
         const std::optional<LatLng> p = co_await std::move(pedido);
-        if (!yo) co_return;
         localizando_ = false;
         if (!p) co_return;
         const QString etiqueta = QStringLiteral("Mi ubicación · ") + OsmGeocoder::textoCoordenadas(*p);
@@ -623,11 +621,8 @@ void MapaPinUbicacionCampo::actualizar(std::optional<PosicionMapa> posicion, con
         if (actual.isEmpty() || actual == cortaVieja) busqueda_->escribir(etiquetaCorta(etiqueta));
     }
     if (cambio && posicion) {
-        QPointer<MapaPinUbicacionCampo> yo(this);
         const LatLng p = aLatLng(*posicion);
-        QTimer::singleShot(0, this, [yo, p] {
-            if (yo) yo->centrarEn_(p, 15);
-        });
+        QTimer::singleShot(0, this, [this, p] { centrarEn_(p, 15); });
     }
     redibujar_();
 }
@@ -641,10 +636,7 @@ void MapaPinUbicacionCampo::cambiar_(LatLng p, const QString& etiqueta) {
 void MapaPinUbicacionCampo::centrarEn_(LatLng p, double zoom) {
     moviendo_ = true;
     camara_->mover(p, zoom);
-    QPointer<MapaPinUbicacionCampo> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-        if (yo) yo->moviendo_ = false;
-    });
+    QTimer::singleShot(0, this, [this] { moviendo_ = false; });
 }
 
 void MapaPinUbicacionCampo::moverPin_(LatLng p) {

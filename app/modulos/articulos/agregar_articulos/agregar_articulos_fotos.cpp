@@ -87,22 +87,21 @@ QCoro::Task<> AgregarArticulosController::agregarImagenes() {
         _avisar(QStringLiteral("Imagen"), QStringLiteral(u"Máximo 20 fotos por producto."));
         co_return;
     }
-    QPointer<AgregarArticulosController> yo(this);
     auto permiso = permisoGaleriaOk_();
     const bool ok = co_await std::move(permiso);
-    if (!yo || !vivo_() || !ok) co_return;
+    if (!vivo_() || !ok) co_return;
     auto seleccion = seleccionarImagenesGaleria(selectorImagenes_);
     const QList<ArchivoElegido> elegidas = co_await std::move(seleccion);
-    if (!yo || !vivo_() || elegidas.isEmpty()) co_return;
+    if (!vivo_() || elegidas.isEmpty()) co_return;
     // El lugar se cuenta de nuevo: mientras se elegía pudo cambiar la tira.
     const int lugar = std::max(0, maxImagenes - cantidadImagenes());
     const QList<ArchivoElegido> tomadas = elegidas.mid(0, lugar);
     // Lo que no es una imagen se queda fuera con su aviso.
     QList<HuecoImagenArticulo> nuevos;
     for (const auto& e : tomadas) {
-        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), avisoImagen_(yo));
+        auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), avisoImagen_(this));
         std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-        if (!yo || !vivo_()) co_return;
+        if (!vivo_()) co_return;
         if (imagen) nuevos.push_back(huecoNuevoArticulo(std::move(*imagen)));
     }
     if (nuevos.isEmpty()) co_return;
@@ -133,17 +132,16 @@ QCoro::Task<> AgregarArticulosController::seleccionarImagen(int indice) {
         co_return;
     }
     if (indice < 0 || indice > cantidadImagenes()) co_return;
-    QPointer<AgregarArticulosController> yo(this);
     auto permiso = permisoGaleriaOk_();
     const bool ok = co_await std::move(permiso);
-    if (!yo || !vivo_() || !ok) co_return;
+    if (!vivo_() || !ok) co_return;
     auto seleccion = seleccionarImagenGaleria({}, {}, selectorImagenes_);
     const std::optional<ArchivoElegido> elegido = co_await std::move(seleccion);
     // El hueco pudo quitarse mientras se elegía.
-    if (!elegido || !yo || !vivo_() || indice >= cantidadImagenes()) co_return;
-    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), avisoImagen_(yo));
+    if (!elegido || !vivo_() || indice >= cantidadImagenes()) co_return;
+    auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), avisoImagen_(this));
     std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!imagen || !yo || !vivo_() || indice >= cantidadImagenes()) co_return;
+    if (!imagen || !vivo_() || indice >= cantidadImagenes()) co_return;
     QList<HuecoImagenArticulo> huecos = huecosImagen.value();
     huecos[indice] = huecoNuevoArticulo(std::move(*imagen));
     huecosImagen = huecos;

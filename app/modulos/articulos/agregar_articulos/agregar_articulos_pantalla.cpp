@@ -84,9 +84,8 @@ void BloqueoSinPermisoArticulo::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     if (avisado_) return;
     avisado_ = true;
-    QPointer<BloqueoSinPermisoArticulo> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-        if (!yo || !yo->isVisible()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;
         AppSnackbar::banner(QStringLiteral("Sin permiso"), kTextoSinPermisoArticulo);
         auto* nav = Navegador::actual();
         if (nav && nav->puedeVolver() && nav->nombreActual() == AgregarArticulosController::kRuta)

@@ -190,21 +190,19 @@ inline QWidget* FormularioLineasVentaBase::contexto_() const {
 }
 
 inline QCoro::Task<> FormularioLineasVentaBase::iniciar() {
-    QPointer<FormularioLineasVentaBase> yo(this);
     cargando = true;
     try {
         auto lectura = apiArticulos_.obtenerArticulos();
         QList<ArticuloListaItem> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         catalogo = std::move(lista);
         co_await cargarRegistro_();
     } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo)
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
+        relanzarSiCierre();
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
     }
-    if (yo) yo->cargando = false;
+    cargando = false;
 }
 
 inline void FormularioLineasVentaBase::buscarArticulos(const QString& texto) {
@@ -215,7 +213,6 @@ inline void FormularioLineasVentaBase::buscarArticulos(const QString& texto) {
 inline QCoro::Task<std::optional<ArticuloListaItem>> FormularioLineasVentaBase::crearYAgregarArticulo_() {
     const QString texto = busquedaCtrl.texto().trimmed();
     if (texto.isEmpty()) co_return std::nullopt;
-    QPointer<FormularioLineasVentaBase> yo(this);
     std::optional<ArticuloListaItem> nuevo;
     if (crearArticulo) {
         auto alta = crearArticulo(texto);
@@ -224,20 +221,18 @@ inline QCoro::Task<std::optional<ArticuloListaItem>> FormularioLineasVentaBase::
         auto alta = AgregarArticuloDialog::mostrar(std::nullopt, texto);
         nuevo = co_await std::move(alta);
     }
-    if (!nuevo || !yo || yo->cerrado()) co_return std::nullopt;
-    co_await yo->refrescarCatalogo();
-    if (!yo || yo->cerrado()) co_return std::nullopt;
-    yo->agregarArticulo(*nuevo);
-    AppSnackbar::banner(yo->datos_.tituloArticuloAgregado, nuevo->nombre + QStringLiteral(" agregado al kit"),
+    if (!nuevo) co_return std::nullopt;
+    co_await refrescarCatalogo();
+    agregarArticulo(*nuevo);
+    AppSnackbar::banner(datos_.tituloArticuloAgregado, nuevo->nombre + QStringLiteral(" agregado al kit"),
                         piezas_kit::avisoAbajo(2000));
     co_return nuevo;
 }
 
 inline QCoro::Task<> FormularioLineasVentaBase::refrescarCatalogo() {
-    QPointer<FormularioLineasVentaBase> yo(this);
     auto lectura = apiArticulos_.obtenerArticulos();
     QList<ArticuloListaItem> lista = co_await std::move(lectura);
-    if (yo && !yo->cerrado()) yo->catalogo = std::move(lista);
+    catalogo = std::move(lista);
 }
 
 inline QCoro::Task<std::optional<ArticuloListaItem>>
@@ -253,55 +248,50 @@ FormularioLineasVentaBase::abrirEdicionArticuloEnCatalogo(ArticuloListaItem arti
 
 inline QCoro::Task<> FormularioLineasVentaBase::abrirSelectorPrecargaOrigen() {
     if (importandoPrecarga.value()) co_return;
-    QPointer<FormularioLineasVentaBase> yo(this);
     const QString titulo = QStringLiteral("Precargas");
     std::optional<qint64> elegida;
     try {
         auto lectura = apiPrecargas_.listar(false);
         const QList<PrecargaVenta> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         QList<PrecargaVenta> ofrecidas;
         for (const PrecargaVenta& p : lista)
-            if (yo->admitePrecargaOrigen_(p)) ofrecidas << p;
+            if (admitePrecargaOrigen_(p)) ofrecidas << p;
         if (ofrecidas.isEmpty()) {
-            AppSnackbar::banner(titulo, yo->datos_.sinPrecargasOrigen, piezas_kit::avisoAbajo());
+            AppSnackbar::banner(titulo, datos_.sinPrecargasOrigen, piezas_kit::avisoAbajo());
             co_return;
         }
-        if (yo->elegirPrecargaOrigen) {
-            auto hoja = yo->elegirPrecargaOrigen(ofrecidas);
+        if (elegirPrecargaOrigen) {
+            auto hoja = elegirPrecargaOrigen(ofrecidas);
             elegida = co_await std::move(hoja);
         } else {
-            auto hoja = piezas_kit::elegirPrecarga(ofrecidas, yo->datos_.encabezadoPrecargasOrigen,
-                                                   yo->datos_.ayudaPrecargasOrigen, yo->contexto_());
+            auto hoja = piezas_kit::elegirPrecarga(ofrecidas, datos_.encabezadoPrecargasOrigen,
+                                                   datos_.ayudaPrecargasOrigen, contexto_());
             elegida = co_await std::move(hoja);
         }
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"),
                             piezas_kit::avisoAbajo());
         co_return;
     }
-    if (!elegida || !yo || yo->cerrado()) co_return;
-    co_await yo->importarDesdePrecarga(*elegida);
+    if (!elegida) co_return;
+    co_await importarDesdePrecarga(*elegida);
 }
 
 inline QCoro::Task<> FormularioLineasVentaBase::importarDesdePrecarga(qint64 idPrecarga) {
-    QPointer<FormularioLineasVentaBase> yo(this);
-    importandoPrecarga = true;
-    const auto apagar = qScopeGuard([yo] {
-        if (yo) yo->importandoPrecarga = false;
-    });
+    BanderaOcupado ocupado(importandoPrecarga);
     const QString titulo = QStringLiteral("Precarga");
     try {
         auto lectura = apiPrecargas_.obtenerPorId(idPrecarga);
         const PrecargaVenta p = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
         aplicarPrecarga_(p);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"),
                             piezas_kit::avisoAbajo());
     }

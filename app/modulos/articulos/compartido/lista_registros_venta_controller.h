@@ -157,7 +157,6 @@ template <typename Fila, typename Api>
 QCoro::Task<> ListaRegistrosVentaController<Fila, Api>::quitar(Fila fila) {
     const std::optional<qint64> id = fila.*id_;
     if (!id) co_return;
-    QPointer<ListaRegistrosVentaController> yo(this);
     bool si = false;
     if (confirmarQuitar) {
         auto pregunta = confirmarQuitar(fila);
@@ -166,9 +165,9 @@ QCoro::Task<> ListaRegistrosVentaController<Fila, Api>::quitar(Fila fila) {
         auto pregunta = confirmarQuitarRegistro_(fila.*nombre_);
         si = co_await std::move(pregunta);
     }
-    if (!si || !yo || yo->cerrado()) co_return;
-    auto peticion = yo->api_.ocultar(*id);
-    auto fin = yo->terminarQuitar_(std::move(peticion));
+    if (!si) co_return;
+    auto peticion = api_.ocultar(*id);
+    auto fin = terminarQuitar_(std::move(peticion));
     co_await std::move(fin);
 }
 
@@ -215,11 +214,9 @@ inline void ListaRegistrosVentaBase::cambiarFiltroOcultos(bool valor) {
 inline QCoro::Task<> ListaRegistrosVentaBase::abrirFormulario_(QVariant argumentos) {
     auto* nav = Navegador::actual();
     if (!nav) co_return;
-    QPointer<ListaRegistrosVentaBase> yo(this);
     auto espera = nav->irAYEsperar(datos_.rutaFormulario, std::move(argumentos));
     const QVariant resultado = co_await std::move(espera);
-    if (!yo || yo->cerrado()) co_return;
-    auto aviso = yo->trasGuardar(resultado);
+    auto aviso = trasGuardar(resultado);
     co_await std::move(aviso);
 }
 
@@ -253,7 +250,6 @@ inline QCoro::Task<bool> ListaRegistrosVentaBase::confirmarQuitarRegistro_(QStri
 }
 
 inline QCoro::Task<> ListaRegistrosVentaBase::terminarQuitar_(QCoro::Task<> peticion) {
-    QPointer<ListaRegistrosVentaBase> yo(this);
     // Los textos se copian antes de esperar: la lista puede cerrarse mientras tanto.
     const QString titulo = datos_.titulo;
     const QString avisoQuitado = datos_.avisoQuitado;
@@ -266,7 +262,7 @@ inline QCoro::Task<> ListaRegistrosVentaBase::terminarQuitar_(QCoro::Task<> peti
         co_return;
     }
     AppSnackbar::banner(titulo, avisoQuitado, piezas_kit::avisoAbajo());
-    if (yo && !yo->cerrado()) co_await yo->cargar();
+    co_await cargar();
 }
 
 } // namespace nuvra

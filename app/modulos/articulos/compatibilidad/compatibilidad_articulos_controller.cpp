@@ -131,16 +131,12 @@ QCoro::Task<> CompatibilidadArticulosController::abrirDialogoCrear() {
 QCoro::Task<> CompatibilidadArticulosController::crearDesdeTexto(QString texto) {
     const QString nombre = nombreNormalizado(texto);
     if (nombre.isEmpty() || guardando.value()) co_return;
-    QPointer<CompatibilidadArticulosController> yo(this);
-    guardando = true;
-    const auto limpiar = qScopeGuard([yo] {
-        if (yo) yo->guardando = false;
-    });
+    BanderaOcupado ocupado(guardando);
     try {
         auto alta = buscar<ApiGrupoCompatibilidadService>().crear(nombre);
         co_await std::move(alta);
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad creado"));
-        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+        co_await cargarGrupos();
     } catch (const ErrorHttp& e) {
         avisarError(e);
     }
@@ -158,16 +154,12 @@ QCoro::Task<> CompatibilidadArticulosController::abrirDialogoEditar(GrupoCompati
 QCoro::Task<> CompatibilidadArticulosController::actualizar(qint64 idGrupoCompatibilidad, QString texto) {
     const QString nombre = nombreNormalizado(texto);
     if (nombre.isEmpty()) co_return;
-    QPointer<CompatibilidadArticulosController> yo(this);
-    guardando = true;
-    const auto limpiar = qScopeGuard([yo] {
-        if (yo) yo->guardando = false;
-    });
+    BanderaOcupado ocupado(guardando);
     try {
         auto cambio = buscar<ApiGrupoCompatibilidadService>().actualizar(idGrupoCompatibilidad, nombre);
         co_await std::move(cambio);
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad actualizado"));
-        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+        co_await cargarGrupos();
     } catch (const ErrorHttp& e) {
         avisarError(e);
     }

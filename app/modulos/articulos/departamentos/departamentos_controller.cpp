@@ -154,11 +154,7 @@ QCoro::Task<> DepartamentosController::crearDepartamentoDesdeTexto(QString texto
         co_return;
     }
     if (guardando.value()) co_return;
-    QPointer<DepartamentosController> yo(this);
-    guardando = true;
-    const auto limpiar = qScopeGuard([yo] {
-        if (yo) yo->guardando = false;
-    });
+    BanderaOcupado ocupado(guardando);
     Departamento d;
     d.nombreDepartamento = nombre.toUpper();
     d.eliminado = QStringLiteral("N");
@@ -168,10 +164,11 @@ QCoro::Task<> DepartamentosController::crearDepartamentoDesdeTexto(QString texto
         auto alta = api_.crearDepartamento(d, clave);
         co_await std::move(alta);
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Departamento creado"));
-        if (yo && !yo->cerrado()) co_await yo->cargarDepartamentos();
+        co_await cargarDepartamentos();
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo crear departamento"));
     }
 }
@@ -191,11 +188,7 @@ QCoro::Task<> DepartamentosController::actualizarDepartamento(qint64 idDepartame
         AppSnackbar::banner(QStringLiteral("Validación"), kNombreObligatorioDepto);
         co_return;
     }
-    QPointer<DepartamentosController> yo(this);
-    guardando = true;
-    const auto limpiar = qScopeGuard([yo] {
-        if (yo) yo->guardando = false;
-    });
+    BanderaOcupado ocupado(guardando);
     Departamento d;
     d.idDepartamento = idDepartamento;
     d.nombreDepartamento = nombre.toUpper();
@@ -204,10 +197,11 @@ QCoro::Task<> DepartamentosController::actualizarDepartamento(qint64 idDepartame
         auto cambio = api_.actualizarDepartamento(idDepartamento, d);
         co_await std::move(cambio);
         AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Departamento actualizado"));
-        if (yo && !yo->cerrado()) co_await yo->cargarDepartamentos();
+        co_await cargarDepartamentos();
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo actualizar departamento"));
     }
 }

@@ -112,30 +112,25 @@ QWidget* EtiquetasArticulosController::contexto_() const {
 // ---- Cargas ----
 
 QCoro::Task<> EtiquetasArticulosController::cargarGrupos() {
-    QPointer<EtiquetasArticulosController> yo(this);
-    cargando = true;
-    const auto apagar = qScopeGuard([yo] {
-        if (yo) yo->cargando = false;
-    });
+    BanderaOcupado ocupado(cargando);
     FiltroArbolGruposEtiquetas filtro;
     filtro.incluirOcultos = incluirOcultos.value();
     bool leido = false;
     try {
         auto lectura = apiGrupos_.obtenerArbolGruposEtiquetas(filtro);
         QList<GrupoEtiqueta> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
-        yo->grupos = std::move(lista);
+        grupos = std::move(lista);
         leido = true;
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar las etiquetas"));
     }
     // Sin árbol nuevo no se tocan las demás listas: una red caída las vaciaría.
-    if (!leido || !yo || yo->cerrado()) co_return;
-    co_await yo->cargarTodasLasSubCategorias();
-    if (!yo || yo->cerrado()) co_return;
-    co_await yo->cargarTodosLosSubGrupos();
+    if (!leido) co_return;
+    co_await cargarTodasLasSubCategorias();
+    co_await cargarTodosLosSubGrupos();
 }
 
 namespace {

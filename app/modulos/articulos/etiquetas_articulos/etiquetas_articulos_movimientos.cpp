@@ -219,7 +219,6 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
 QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo subGrupo,
                                                                     bool pedirConfirmacion) {
     if (!subGrupo.idSubGrupo) co_return;
-    QPointer<EtiquetasArticulosController> yo(this);
     if (pedirConfirmacion) {
         auto tarea = confirmarAccion(
             QStringLiteral("Convertir"),
@@ -227,16 +226,16 @@ QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo sub
                 QStringLiteral(u" en un grupo? Sus etiquetas quedarán en el nuevo grupo."),
             QStringLiteral("Convertir en grupo"));
         const bool si = co_await std::move(tarea);
-        if (!si || !yo || yo->cerrado()) co_return;
+        if (!si) co_return;
     }
-    if (yo->avisarSiHayEscritura_()) co_return;
-    Escritura escritura(yo);
-    auto tarea = intentar(yo->apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
+    if (avisarSiHayEscritura_()) co_return;
+    Escritura escritura(this);
+    auto tarea = intentar(apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
                           QStringLiteral("No se pudo convertir el subgrupo"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
+    if (!ok) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Subgrupo convertido en grupo"));
-    co_await yo->recargarTrasMovimiento();
+    co_await recargarTrasMovimiento();
 }
 
 bool EtiquetasArticulosController::puedeConvertirSubGrupoAGrupoEnPadre(const GrupoEtiqueta& grupo,
@@ -280,7 +279,6 @@ QCoro::Task<> EtiquetasArticulosController::convertirGrupoASubGrupo(GrupoEtiquet
                             QStringLiteral("Primero convierte o elimina los subgrupos de este grupo"));
         co_return;
     }
-    QPointer<EtiquetasArticulosController> yo(this);
     if (!destino) {
         QList<GrupoEtiqueta> candidatos;
         for (const GrupoEtiqueta& g : grupos.value())
@@ -296,28 +294,28 @@ QCoro::Task<> EtiquetasArticulosController::convertirGrupoASubGrupo(GrupoEtiquet
             elegirGrupoDestinoSubGrupo_(candidatos, QStringLiteral(u"Convertir «") + grupo.nombreGrupo +
                                                         QStringLiteral(u"» en subgrupo de…"));
         destino = co_await std::move(tarea);
-        if (!destino || !yo || yo->cerrado()) co_return;
+        if (!destino) co_return;
     }
-    if (!destino->idGrupoEtiqueta || !yo->puedeConvertirGrupoASubGrupoDe(*destino, grupo)) co_return;
+    if (!destino->idGrupoEtiqueta || !puedeConvertirGrupoASubGrupoDe(*destino, grupo)) co_return;
     if (pedirConfirmacion) {
-        auto tarea = yo->confirmarAccion(
+        auto tarea = confirmarAccion(
             QStringLiteral("Convertir"),
             QStringLiteral(u"¿Convertir el grupo ") + entreComillas(grupo.nombreGrupo) +
                 QStringLiteral(u" en subgrupo de ") + entreComillas(destino->nombreGrupo) +
                 QStringLiteral(u"? Sus etiquetas se moverán ahí."),
             QStringLiteral("Convertir en subgrupo"));
         const bool si = co_await std::move(tarea);
-        if (!si || !yo || yo->cerrado()) co_return;
+        if (!si) co_return;
     }
-    if (yo->avisarSiHayEscritura_()) co_return;
-    Escritura escritura(yo);
+    if (avisarSiHayEscritura_()) co_return;
+    Escritura escritura(this);
     auto tarea =
-        intentar(yo->apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
+        intentar(apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
                  QStringLiteral("No se pudo convertir el grupo"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || !yo || yo->cerrado()) co_return;
+    if (!ok) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Grupo convertido en subgrupo"));
-    co_await yo->recargarTrasMovimiento();
+    co_await recargarTrasMovimiento();
 }
 
 QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobal(GrupoEtiqueta grupo) {

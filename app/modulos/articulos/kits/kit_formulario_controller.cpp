@@ -260,35 +260,29 @@ QCoro::Task<> KitFormularioController::guardar() {
         AppSnackbar::banner(kTituloKits, falta);
         co_return;
     }
-    QPointer<KitFormularioController> yo(this);
-    enGuardado_ = true;
-    const auto soltar = qScopeGuard([yo] {
-        if (yo) {
-            yo->enGuardado_ = false;
-            yo->guardando = false;
-        }
-    });
+    BanderaOcupado enGuardado(enGuardado_);
+    ReiniciarAlSalir soltarGuardando(guardando, false);
     auto revision = consultarSkuDisponible_(kit.sku);
     const bool libre = co_await std::move(revision);
-    if (!yo || yo->cerrado()) co_return;
     if (!libre) {
         AppSnackbar::banner(kTituloKits, QStringLiteral("Ese SKU ya está en uso"));
         co_return;
     }
-    yo->guardando = true;
+    guardando = true;
     try {
         if (!kit.idKit) {
             auto alta = apiKits_.crear(kit, QUuid::createUuid().toString(QUuid::WithoutBraces));
             co_await std::move(alta);
-            if (yo && !yo->cerrado()) AppNav::cerrarTope(QStringLiteral("creado"));
+            AppNav::cerrarTope(QStringLiteral("creado"));
         } else {
             auto cambio = apiKits_.actualizar(*kit.idKit, kit);
             co_await std::move(cambio);
-            if (yo && !yo->cerrado()) AppNav::cerrarTope(QStringLiteral("actualizado"));
+            AppNav::cerrarTope(QStringLiteral("actualizado"));
         }
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo guardar el kit"));
     }
 }
@@ -332,11 +326,7 @@ QCoro::Task<> KitFormularioController::generarTxtProveedor() {
         AppSnackbar::banner(titulo, QStringLiteral("No hay códigos válidos en los componentes"));
         co_return;
     }
-    QPointer<KitFormularioController> yo(this);
-    generandoTxt = true;
-    const auto apagar = qScopeGuard([yo] {
-        if (yo) yo->generandoTxt = false;
-    });
+    BanderaOcupado ocupado(generandoTxt);
     QString ruta;
     try {
         ruta = escribirBytesTemp(

@@ -179,10 +179,7 @@ void LinkWebArticulo::construir_() {
                                   c.setAlphaF(0.10);
                                   return c.name(QColor::HexArgb);
                               }()));
-    QPointer<LinkWebArticulo> yo(this);
-    connect(enlace, &QPushButton::clicked, this, [yo] {
-        if (yo) lanzar(yo->abrir_(), QStringLiteral("LinkWebArticulo"));
-    });
+    connect(enlace, &QPushButton::clicked, this, [this] { lanzar(abrir_(), QStringLiteral("LinkWebArticulo")); });
     fila_->addWidget(enlace);
     auto* externo = new QLabel;
     externo->setPixmap(iconoMaterial(QStringLiteral("open_in_new"), primario, 14).pixmap(14, 14));

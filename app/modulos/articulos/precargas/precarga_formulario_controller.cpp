@@ -140,11 +140,7 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
         l.orden = orden++;
         p.items << l;
     }
-    QPointer<PrecargaFormularioController> yo(this);
-    guardando = true;
-    const auto apagar = qScopeGuard([yo] {
-        if (yo) yo->guardando = false;
-    });
+    BanderaOcupado ocupado(guardando);
     AppSnackbar::OpcionesBanner error = piezas_kit::avisoAbajo(4000);
     error.backgroundColor = AppTheme::actual().colores.errorContainer;
     try {
@@ -152,15 +148,16 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
             auto alta = apiPrecargas_.crear(p, QStringLiteral("precarga-") +
                                                    QUuid::createUuid().toString(QUuid::WithoutBraces));
             co_await std::move(alta);
-            if (yo && !yo->cerrado()) AppNav::cerrarTope(QStringLiteral("creada"));
+            AppNav::cerrarTope(QStringLiteral("creada"));
         } else {
             auto cambio = apiPrecargas_.actualizar(*idPrecarga, p);
             co_await std::move(cambio);
-            if (yo && !yo->cerrado()) AppNav::cerrarTope(QStringLiteral("actualizada"));
+            AppNav::cerrarTope(QStringLiteral("actualizada"));
         }
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error al guardar"), mensajeUsuarioDesdeDio(e), error);
     } catch (...) {
+        relanzarSiCierre();
         AppSnackbar::banner(QStringLiteral("Error al guardar"),
                             QStringLiteral("No se pudo guardar la precarga"), error);
     }

@@ -72,12 +72,11 @@ void AgregarClienteController::onInit() {
     sincronizarRfcPublicoGeneral_();
     if (!esActualizar() && ruta == u"/actualizar-cliente") {
         // Justo después del arranque: la ruta todavía se está armando.
-        QPointer<AgregarClienteController> yo(this);
-        QTimer::singleShot(0, this, [yo] {
-            if (!yo || yo->cerrado()) return;
+        QTimer::singleShot(0, this, [this] {
+            if (cerrado()) return;
             AppSnackbar::banner(QStringLiteral("Ruta"),
                                 QStringLiteral("Elige un cliente en el listado o consulta para actualizar."));
-            yo->salir(AppNav::OpcionesFallback{});
+            salir(AppNav::OpcionesFallback{});
         });
     }
 }

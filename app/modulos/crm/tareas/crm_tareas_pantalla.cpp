@@ -602,17 +602,7 @@ void CrmTareasPantalla::tocarFila(int fila, bool enLiquidar) {
     if (f.tipo != FilaListaTareas::Tipo::tarea) return;
     const CrmTarea t = f.tarea;
     if (enLiquidar && t.esPendiente()) {
-        QPointer<CrmTareasPantalla> yo(this);
-        lanzar(
-            [](QPointer<CrmTareasPantalla> yo, CrmTarea t) -> QCoro::Task<> {
-                if (!yo) co_return;
-                auto pregunta = confirmarLiquidarTarea(t, yo);
-                const bool si = co_await std::move(pregunta);
-                if (!si || !yo) co_return;
-                auto espera = yo->c_.liquidar(t);
-                co_await std::move(espera);
-            }(yo, t),
-            kOrigenPantallaTareas);
+        lanzar(liquidarTarea_(t), kOrigenPantallaTareas);
         return;
     }
     lanzar(mostrarDetalleTareaCrm(t), kOrigenPantallaTareas);
@@ -637,6 +627,14 @@ bool CrmTareasPantalla::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+QCoro::Task<> CrmTareasPantalla::liquidarTarea_(CrmTarea t) {
+    auto pregunta = confirmarLiquidarTarea(t, this);
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
+    auto espera = c_.liquidar(t);
+    co_await std::move(espera);
 }
 
 } // namespace nuvra

@@ -10,6 +10,7 @@
 #include <QProperty>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 #include <vector>
 
 class QComboBox;
@@ -95,6 +96,7 @@ private:
     void construirPestanas_();
     void redibujar_();
     void redibujarFiltro_();
+    QCoro::Task<> liquidarTarea_(CrmTarea t);
 
     CrmTareasController& c_;
     AppTituloAppbar* barra_ = nullptr;

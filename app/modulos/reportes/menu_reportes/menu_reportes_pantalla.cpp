@@ -188,12 +188,11 @@ MenuReportesPantalla::MenuReportesPantalla(QWidget* parent)
     filaFechas->addWidget(desde, 1);
     filaFechas->addWidget(hasta, 1);
     col->addLayout(filaFechas);
-    QPointer<MenuReportesPantalla> yo(this);
-    connect(desde, &QPushButton::clicked, this, [pc, yo] {
-        if (pc && yo) lanzar(pc->elegirFechaDesde(yo), kOrigenMenuReportes);
+    connect(desde, &QPushButton::clicked, this, [this, pc] {
+        if (pc) lanzar(pc->elegirFechaDesde(this), kOrigenMenuReportes);
     });
-    connect(hasta, &QPushButton::clicked, this, [pc, yo] {
-        if (pc && yo) lanzar(pc->elegirFechaHasta(yo), kOrigenMenuReportes);
+    connect(hasta, &QPushButton::clicked, this, [this, pc] {
+        if (pc) lanzar(pc->elegirFechaHasta(this), kOrigenMenuReportes);
     });
     parteReactiva(desde, [pc, desde, hasta] {
         if (!pc) return;

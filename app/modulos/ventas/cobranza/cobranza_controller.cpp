@@ -471,14 +471,14 @@ void CobranzaController::onClienteTextoChanged(const QString& texto) {
         clientesBusqueda.setValue({});
         return;
     }
-    QPointer<CobranzaController> yo(this);
-    auto tarea = [](QPointer<CobranzaController> c, QString t) -> QCoro::Task<> {
-        auto& servicio = c->buscarOCrear_();
-        auto b = servicio.buscarClientes(t);
-        co_await std::move(b);
-        if (c) c->clientesBusqueda = servicio.sugerenciasClientes.value();
-    };
-    lanzar(tarea(yo, texto), kTituloCobranza);
+    lanzar(buscarClientes_(texto), kTituloCobranza);
+}
+
+QCoro::Task<> CobranzaController::buscarClientes_(QString texto) {
+    auto& servicio = buscarOCrear_();
+    auto b = servicio.buscarClientes(texto);
+    co_await std::move(b);
+    clientesBusqueda = servicio.sugerenciasClientes.value();
 }
 
 VentaClienteBusquedaService& CobranzaController::buscarOCrear_() {
@@ -498,11 +498,9 @@ QCoro::Task<> CobranzaController::buscarClienteOFolio() {
         co_await std::move(f);
         co_return;
     }
-    auto& servicio = buscarOCrear_();
-    auto b = servicio.buscarClientes(texto);
+    auto b = buscarClientes_(texto);
     co_await std::move(b);
-    const auto sugerencias = servicio.sugerenciasClientes.value();
-    clientesBusqueda = sugerencias;
+    const auto sugerencias = clientesBusqueda.value();
     if (sugerencias.size() == 1) {
         auto s = seleccionarClienteBusqueda(sugerencias.first());
         co_await std::move(s);
@@ -797,20 +795,18 @@ QCoro::Task<> CobranzaController::avisarYRefrescarNota_(VentaDocumentoResumen no
 }
 
 QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResumen nota, double monto) {
-    QPointer<CobranzaController> yo(this);
     const double redondeado = centavosCobranza(monto);
     const QString titulo = QStringLiteral("Abono ") + nota.folio + QStringLiteral(" con terminal");
     auto dialogo = cobrarConTerminal(QStringLiteral("ABONO"), titulo, redondeado, nota.idVenta);
     const std::optional<CobroTerminal> cobro = co_await std::move(dialogo);
-    if (!yo || !cobro) co_return;
+    if (!cobro) co_return;
     // El cobro ya está hecho: cada vuelta solo repite el registro, nunca el cobro.
-    while (yo) {
+    for (;;) {
         QString falla;
         cargando = true;
         try {
             auto reg = registrarCobroTerminal(*cobro, nota.folio, nota.idVenta, nota.idCliente);
             co_await std::move(reg);
-            if (!yo) co_return;
             montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
             notaAbonoCtrl.ponerTexto(QString());
             auto aviso = avisarYRefrescarNota_(
@@ -823,7 +819,6 @@ QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResum
         } catch (const std::exception& e) {
             falla = QString::fromUtf8(e.what());
         }
-        if (!yo) co_return;
         cargando = false;
         const QString mensaje = QStringLiteral(u"La terminal ya cobró ") + formatoMoneda(cobro->monto) +
                                 QStringLiteral(" (folio ") + cobro->folio() +

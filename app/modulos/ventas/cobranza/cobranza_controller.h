@@ -195,6 +195,7 @@ public:
 private:
     void aplicarArgumentosEntrada_(const QVariant& argumentos);
     VentaClienteBusquedaService& buscarOCrear_();
+    QCoro::Task<> buscarClientes_(QString texto);
     QCoro::Task<> cargarDisponibilidadTerminalMp_();
     QCoro::Task<> seleccionarClienteInicial_();
     void sincronizarClienteSeleccionado_();

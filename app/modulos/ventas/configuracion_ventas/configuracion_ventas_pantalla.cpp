@@ -262,32 +262,49 @@ QWidget* ConfiguracionVentasPantalla::tarjetaPie_() {
     botones->addWidget(restaurar);
     botones->addWidget(guardar);
     col->addWidget(zonaBotones);
-    QPointer<ConfiguracionVentasPantalla> yo(this);
-    connect(guardar, &QPushButton::clicked, this, [c, yo] {
-        lanzar(
-            [](ConfiguracionVentasController* c, QPointer<ConfiguracionVentasPantalla> yo) -> QCoro::Task<> {
-                auto g = c->guardarTodoElPie();
-                co_await std::move(g);
-                if (yo) AppSnackbar::banner(kTituloConfigVentas, QStringLiteral(u"Pie de cotización guardado como predeterminado"));
-            }(c, yo),
-            QStringLiteral("ConfiguracionVentas"));
-    });
-    connect(restaurar, &QPushButton::clicked, this, [c, yo] {
-        lanzar(
-            [](ConfiguracionVentasController* c, QPointer<ConfiguracionVentasPantalla> yo) -> QCoro::Task<> {
-                auto pregunta = ConfirmacionDialogo::mostrar(
-                    QStringLiteral(u"Se reemplazarán los textos guardados por los valores de fábrica (línea factura, "
-                                   u"advertencia y 3 líneas azules clásicas)."),
-                    QStringLiteral("Restaurar"), QStringLiteral(u"Restaurar pie de fábrica"));
-                const bool si = co_await std::move(pregunta);
-                if (!si || !yo) co_return;
-                auto r = c->restaurarPiePorDefectoDeFabrica();
-                co_await std::move(r);
-                if (yo) AppSnackbar::banner(kTituloConfigVentas, QStringLiteral(u"Pie restaurado a los valores de fábrica"));
-            }(c, yo),
-            QStringLiteral("ConfiguracionVentas"));
-    });
+    connect(guardar, &QPushButton::clicked, this,
+            [this] { lanzar(guardarPie_(), QStringLiteral("ConfiguracionVentas")); });
+    connect(restaurar, &QPushButton::clicked, this,
+            [this] { lanzar(restaurarPie_(), QStringLiteral("ConfiguracionVentas")); });
     return t;
+}
+
+QCoro::Task<> ConfiguracionVentasPantalla::guardarPie_() {
+    auto g = c_.guardarTodoElPie();
+    co_await std::move(g);
+    AppSnackbar::banner(kTituloConfigVentas, QStringLiteral(u"Pie de cotización guardado como predeterminado"));
+}
+
+QCoro::Task<> ConfiguracionVentasPantalla::restaurarPie_() {
+    auto pregunta = ConfirmacionDialogo::mostrar(
+        QStringLiteral(u"Se reemplazarán los textos guardados por los valores de fábrica (línea factura, "
+                       u"advertencia y 3 líneas azules clásicas)."),
+        QStringLiteral("Restaurar"), QStringLiteral(u"Restaurar pie de fábrica"));
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
+    auto r = c_.restaurarPiePorDefectoDeFabrica();
+    co_await std::move(r);
+    AppSnackbar::banner(kTituloConfigVentas, QStringLiteral(u"Pie restaurado a los valores de fábrica"));
+}
+
+QCoro::Task<> ConfiguracionVentasPantalla::elegirColor_(
+    QString tituloDialogo, quint32 argb, QCoro::Task<> (ConfiguracionVentasController::*guardar)(quint32)) {
+    auto dialogo = abrirDialogoColorHistorial(this, tituloDialogo, argb);
+    const std::optional<quint32> nuevo = co_await std::move(dialogo);
+    if (!nuevo) co_return;
+    auto g = (c_.*guardar)(*nuevo);
+    co_await std::move(g);
+}
+
+QCoro::Task<> ConfiguracionVentasPantalla::restaurarColores_() {
+    auto pregunta = ConfirmacionDialogo::mostrar(
+        QStringLiteral(u"Las tarjetas del historial volverán a sus siete colores de fábrica."),
+        QStringLiteral("Restaurar"), QStringLiteral("Restaurar colores"));
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
+    auto r = c_.restaurarHistorialColoresTarjetaPorDefecto();
+    co_await std::move(r);
+    AppSnackbar::banner(kTituloConfigVentas, QStringLiteral("Colores del historial restaurados"));
 }
 
 QWidget* ConfiguracionVentasPantalla::tarjetaColores_() {
@@ -301,9 +318,7 @@ QWidget* ConfiguracionVentasPantalla::tarjetaColores_() {
     lista->setSpacing(0);
     col->addWidget(filas);
     auto& ajustes = buscar<AppSettingsService>();
-    auto* c = &c_;
-    QPointer<ConfiguracionVentasPantalla> yo(this);
-    parteReactiva(filas, [lista, &ajustes, c, yo] {
+    parteReactiva(filas, [this, lista, &ajustes] {
         while (QLayoutItem* it = lista->takeAt(0)) {
             if (it->widget()) it->widget()->deleteLater();
             delete it;
@@ -314,17 +329,8 @@ QWidget* ConfiguracionVentasPantalla::tarjetaColores_() {
             const ColorConfigVentas copia = k;
             lista->addWidget(new RenglonColorConfigVentas(
                 QStringLiteral("color%1").arg(i++), QColor::fromRgba(argb), k.icono, k.titulo,
-                ConfiguracionVentasController::hexArgb_(argb), [c, yo, copia, argb] {
-                    lanzar(
-                        [](ConfiguracionVentasController* c, QPointer<ConfiguracionVentasPantalla> yo,
-                           ColorConfigVentas k, quint32 argb) -> QCoro::Task<> {
-                            auto dialogo = abrirDialogoColorHistorial(yo, k.tituloDialogo, argb);
-                            const std::optional<quint32> nuevo = co_await std::move(dialogo);
-                            if (!nuevo || !yo) co_return;
-                            auto g = (c->*(k.guardar))(*nuevo);
-                            co_await std::move(g);
-                        }(c, yo, copia, argb),
-                        QStringLiteral("ConfiguracionVentas"));
+                ConfiguracionVentasController::hexArgb_(argb), [this, copia, argb] {
+                    lanzar(elegirColor_(copia.tituloDialogo, argb, copia.guardar), QStringLiteral("ConfiguracionVentas"));
                 }));
             auto* divisor = new QFrame;
             divisor->setFrameShape(QFrame::HLine);
@@ -336,20 +342,7 @@ QWidget* ConfiguracionVentasPantalla::tarjetaColores_() {
             QStringLiteral("Restaurar colores por defecto"),
             QStringLiteral("Gris cotización, rosa crédito, verde sólido pagada, amarillo CFDI, rojo cancelada, morado "
                            "factura cancelada, verde claro unida"),
-            [c, yo] {
-                lanzar(
-                    [](ConfiguracionVentasController* c, QPointer<ConfiguracionVentasPantalla> yo) -> QCoro::Task<> {
-                        auto pregunta = ConfirmacionDialogo::mostrar(
-                            QStringLiteral(u"Las tarjetas del historial volverán a sus siete colores de fábrica."),
-                            QStringLiteral("Restaurar"), QStringLiteral("Restaurar colores"));
-                        const bool si = co_await std::move(pregunta);
-                        if (!si || !yo) co_return;
-                        auto r = c->restaurarHistorialColoresTarjetaPorDefecto();
-                        co_await std::move(r);
-                        if (yo) AppSnackbar::banner(kTituloConfigVentas, QStringLiteral("Colores del historial restaurados"));
-                    }(c, yo),
-                    QStringLiteral("ConfiguracionVentas"));
-            }));
+            [this] { lanzar(restaurarColores_(), QStringLiteral("ConfiguracionVentas")); }));
     });
     return t;
 }

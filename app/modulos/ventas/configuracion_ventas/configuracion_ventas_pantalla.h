@@ -28,6 +28,11 @@ private:
     QWidget* tarjetaPie_();
     QWidget* tarjetaColores_();
     void redibujarLineasAzules_();
+    QCoro::Task<> guardarPie_();
+    QCoro::Task<> restaurarPie_();
+    QCoro::Task<> elegirColor_(QString tituloDialogo, quint32 argb,
+                               QCoro::Task<> (ConfiguracionVentasController::*guardar)(quint32));
+    QCoro::Task<> restaurarColores_();
 
     ConfiguracionVentasController& c_;
     QVBoxLayout* lineas_ = nullptr;

@@ -652,15 +652,13 @@ void BuscadorArticulos::sincronizarPanel() {
         quitarPanel();
         return;
     }
-    QPointer<BuscadorArticulos> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-        if (!yo) return;
-        if (!yo->mostrado() || !yo->enfocado_ || !yo->tieneSugerencias()) {
-            yo->quitarPanel();
+    QTimer::singleShot(0, this, [this] {
+        if (!mostrado() || !enfocado_ || !tieneSugerencias()) {
+            quitarPanel();
             return;
         }
-        yo->quitarPanel();
-        yo->crearPanel();
+        quitarPanel();
+        crearPanel();
     });
 }
 
@@ -702,9 +700,8 @@ void BuscadorArticulos::colocarPanel() {
     if (!isVisible() || width() <= 0 || height() <= 0 || !ventana) {
         // Aún sin medidas: nada esta vez, otra vez tras el fotograma.
         panel_->hide();
-        QPointer<BuscadorArticulos> yo(this);
-        QTimer::singleShot(0, this, [yo] {
-            if (yo && yo->panel_ && yo->isVisible() && yo->width() > 0) yo->colocarPanel();
+        QTimer::singleShot(0, this, [this] {
+            if (panel_ && isVisible() && width() > 0) colocarPanel();
         });
         return;
     }
@@ -840,9 +837,8 @@ void CampoBusquedaChipsEtiquetas::limpiar() {
     if (campo_->text().isEmpty()) return;
     campo_->clear();
     botonLimpiar_->hide();
-    QPointer<CampoBusquedaChipsEtiquetas> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-        if (yo && yo->alCambiar_) yo->alCambiar_(QString());
+    QTimer::singleShot(0, this, [this] {
+        if (alCambiar_) alCambiar_(QString());
     });
 }
 

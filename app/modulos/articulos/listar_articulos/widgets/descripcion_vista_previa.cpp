@@ -98,19 +98,18 @@ void DescripcionVistaPreviaExpandible::cargar() {
     }
     cargando_ = true;
     mostrar();
-    QPointer<DescripcionVistaPreviaExpandible> yo(this);
-    auto tarea = [](QPointer<DescripcionVistaPreviaExpandible> yo, QPointer<ListarArticulosController> c,
-                    ArticuloListaItem articulo, int vuelta) -> QCoro::Task<> {
-        if (!c) co_return;
-        auto tarea = c->cargarDescripcionArticulo(articulo);
-        const QString texto = co_await std::move(tarea);
-        if (!yo || yo->vuelta_ != vuelta) co_return;
-        yo->descripcion_ = texto;
-        yo->cargando_ = false;
-        yo->mostrar();
-    };
-    lanzar(tarea(yo, QPointer<ListarArticulosController>(lista), articulo_, vuelta),
-           QStringLiteral("DescripcionVistaPreviaExpandible.cargar"));
+    lanzar(leerDescripcion_(lista, articulo_, vuelta), QStringLiteral("DescripcionVistaPreviaExpandible.cargar"));
+}
+
+QCoro::Task<> DescripcionVistaPreviaExpandible::leerDescripcion_(QPointer<ListarArticulosController> lista,
+                                                                 ArticuloListaItem articulo, int vuelta) {
+    if (!lista) co_return;
+    auto tarea = lista->cargarDescripcionArticulo(articulo);
+    const QString texto = co_await std::move(tarea);
+    if (vuelta_ != vuelta) co_return;
+    descripcion_ = texto;
+    cargando_ = false;
+    mostrar();
 }
 
 void DescripcionVistaPreviaExpandible::mostrar() {

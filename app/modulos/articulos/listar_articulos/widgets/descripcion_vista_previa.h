@@ -3,7 +3,9 @@
 #include "models/articulo_lista_item.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QScrollArea;
@@ -13,6 +15,7 @@ class QVBoxLayout;
 namespace nuvra {
 
 class IndicadorCircular;
+class ListarArticulosController;
 
 // La descripción del artículo elegido en el panel lateral: un encabezado "Descripción" que
 // la pliega y despliega y, desplegada, una caja de 180 de alto con la descripción. Si el
@@ -31,6 +34,8 @@ public:
 
 private:
     void cargar();
+    QCoro::Task<> leerDescripcion_(QPointer<ListarArticulosController> lista, ArticuloListaItem articulo,
+                                   int vuelta);
     void mostrar();
 
     ArticuloListaItem articulo_;

@@ -114,23 +114,19 @@ void PedidoDetalleController::onInit() {
     idPedido = idPedidoDeArgumentos(argumentos);
     connect(&campoBuscador, &TextoEditable::textoCambiado, this, &PedidoDetalleController::buscadorCambiado);
     if (auto* red = buscarSiExiste<ConnectivityService>()) {
-        QPointer<PedidoDetalleController> yo(this);
-        conectividad_ = red->online.addNotifier([yo, red] {
-            if (yo && !yo->cerrado() && red->online.value())
-                lanzar(yo->enviarPendientes(), kOrigenPedidoDetalle);
+        // El aviso vive en conectividad_, que se va con el controlador.
+        conectividad_ = red->online.addNotifier([this, red] {
+            if (!cerrado() && red->online.value()) lanzar(enviarPendientes(), kOrigenPedidoDetalle);
         });
     }
     if (!opciones_.cargarAlIniciar) return;
-    QPointer<PedidoDetalleController> yo(this);
-    lanzar(
-        [](QPointer<PedidoDetalleController> yo) -> QCoro::Task<> {
-            co_await yo->enviarPendientes();
-            if (!yo || yo->cerrado()) co_return;
-            co_await yo->cargar();
-            if (!yo || yo->cerrado()) co_return;
-            lanzar(yo->cargarCatalogos(), kOrigenPedidoDetalle);
-        }(yo),
-        kOrigenPedidoDetalle);
+    lanzar(arrancar_(), kOrigenPedidoDetalle);
+}
+
+QCoro::Task<> PedidoDetalleController::arrancar_() {
+    co_await enviarPendientes();
+    co_await cargar();
+    lanzar(cargarCatalogos(), kOrigenPedidoDetalle);
 }
 
 void PedidoDetalleController::onClose() {

@@ -123,6 +123,8 @@ Q_SIGNALS:
     void buscadorCambiado();
 
 private:
+    // Al abrir: primero lo que quedó sin subir, luego el pedido y al final los catálogos.
+    QCoro::Task<> arrancar_();
     bool sinRed_() const;
     void avisarFalla_(const ErrorHttp& error) const;
     void encolar_(const QList<PedidoProveedorLinea>& lineas, bool marcado);

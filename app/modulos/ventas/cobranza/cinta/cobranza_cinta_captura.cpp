@@ -317,8 +317,7 @@ QCoro::Task<> CobranzaCintaController::buscarProductosCatalogo_(QString termino)
     const int numero = ++secuenciaBusqueda_;
     if (!apiArticulos_) apiArticulos_ = buscarSiExiste<ApiArticuloService>();
     if (!apiArticulos_) co_return;
-    QPointer<CobranzaCintaController> yo(this);
-    auto vigente = [&] { return yo && !yo->cerrado() && numero == yo->secuenciaBusqueda_; };
+    auto vigente = [&] { return !cerrado() && numero == secuenciaBusqueda_; };
     buscandoProductos = true;
     try {
         std::optional<QString> q = termino;
@@ -331,6 +330,7 @@ QCoro::Task<> CobranzaCintaController::buscarProductosCatalogo_(QString termino)
         productosEncontrados = QList<ArticuloListaItem>{};
         AppSnackbar::banner(QStringLiteral("Producto"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (!vigente()) co_return;
         productosEncontrados = QList<ArticuloListaItem>{};
     }

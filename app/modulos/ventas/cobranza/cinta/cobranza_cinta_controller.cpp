@@ -279,9 +279,8 @@ QCoro::Task<> CobranzaCintaController::cargar() {
         AppSnackbar::banner(kTituloCinta, QStringLiteral("Cliente sin id"));
         co_return;
     }
-    QPointer<CobranzaCintaController> yo(this);
     const quint64 carga = ++cargaVigente_;
-    auto vigente = [&] { return yo && !yo->cerrado() && carga == yo->cargaVigente_; };
+    auto vigente = [&] { return !cerrado() && carga == cargaVigente_; };
     cargando = true;
     try {
         const qint64 id = idCliente;
@@ -301,6 +300,7 @@ QCoro::Task<> CobranzaCintaController::cargar() {
             auto tarea = apiVentas_.obtenerHistorial(filtros);
             ventas = co_await std::move(tarea);
         } catch (...) {
+            relanzarSiCierre();
             ventas.clear();
         }
         if (!vigente()) co_return;
@@ -337,6 +337,7 @@ QCoro::Task<> CobranzaCintaController::cargar() {
         cargando = false;
         AppSnackbar::banner(kTituloCinta, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (!vigente()) co_return;
         cargando = false;
         AppSnackbar::banner(kTituloCinta, QStringLiteral("No se pudo cargar la cinta"));
