@@ -1,4 +1,5 @@
 #include "marco/alcance.h"
+#include "marco/alcance_cuerpos.h"
 
 #include "marco/controlador.h"
 #include "marco/http/peticion_http.h"
@@ -168,9 +169,36 @@ PromesaConAlcanceBase::PromesaConAlcanceBase(const std::shared_ptr<EstadoAlcance
 
 PromesaConAlcanceBase::~PromesaConAlcanceBase() = default;
 
+namespace {
+struct Corriendo {
+    int cuerpos = 0;
+    std::vector<std::function<void()>> alTerminar;
+};
+// Solo el hilo de la ventana liga corrutinas a dueños.
+QHash<const EstadoAlcance*, Corriendo>& corriendo() {
+    static QHash<const EstadoAlcance*, Corriendo> c;
+    return c;
+}
+} // namespace
+
+int cuerposCorriendo(const EstadoAlcance& estado) {
+    const auto it = corriendo().constFind(&estado);
+    return it == corriendo().constEnd() ? 0 : it->cuerpos;
+}
+
+void alDejarDeCorrer(const std::shared_ptr<EstadoAlcance>& estado, std::function<void()> accion) {
+    auto it = corriendo().find(estado.get());
+    if (it == corriendo().end() || it->cuerpos == 0) {
+        accion();
+        return;
+    }
+    it->alTerminar.push_back(std::move(accion));
+}
+
 void PromesaConAlcanceBase::entrar() {
     if (dentro_) return;
     dentro_ = true;
+    if (alcance_) ++corriendo()[alcance_.get()].cuerpos;
     alcancePrevio_ = std::exchange(alcanceEnCurso(), alcance_);
     cancelacionPrevia_ = std::exchange(cancelacionHttpDelAmbito(), cancelacion_);
 }
@@ -182,6 +210,13 @@ void PromesaConAlcanceBase::salir() {
     cancelacionHttpDelAmbito() = std::move(cancelacionPrevia_);
     alcancePrevio_.reset();
     cancelacionPrevia_.reset();
+    if (!alcance_) return;
+    auto it = corriendo().find(alcance_.get());
+    if (it == corriendo().end() || --it->cuerpos > 0) return;
+    auto acciones = std::move(it->alTerminar);
+    corriendo().erase(it);
+    for (auto& accion : acciones)
+        accion();
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #include "marco/registro.h"
 
+#include "marco/alcance_cuerpos.h"
 #include "marco/registro_ganchos.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <algorithm>
 
 namespace nuvra {
@@ -74,10 +76,27 @@ void Registro::cerrar(Entrada& e) {
         // arranque ya no se liga (corre hasta su final).
         e.objeto->alcance_.cerrar();
         e.objeto->onClose();
-        // Se borra enseguida: lo que aún se reanude de él, va después de su destructor.
+        // Se borra enseguida (o en cuanto deje de correr la corrutina suya que lo quitó): lo que
+        // aún se reanude de él, va después de su destructor.
         e.objeto->alcance_.estado()->soltarDueno();
     }
 }
+
+namespace {
+// Un objeto quitado del registro se borra en el acto, salvo que una corrutina suya esté
+// corriendo ahora en la pila (un guardado que sale de su propia pantalla y después apaga su
+// bandera): entonces se borra cuando esa deja de correr, que es enseguida (ya cerrado, su
+// siguiente espera la cancela).
+void soltarObjeto(std::unique_ptr<Controlador> objeto) {
+    if (!objeto) return;
+    const auto& estado = objeto->alcance().estado();
+    if (detalle::cuerposCorriendo(*estado) == 0) return;
+    QPointer<Controlador> pendiente(objeto.release());
+    detalle::alDejarDeCorrer(estado, [pendiente] {
+        if (pendiente) pendiente->deleteLater();
+    });
+}
+} // namespace
 
 bool Registro::quitarInterno(std::type_index tipo, const QString& etiqueta, bool forzar) {
     auto it = hallar(tipo, etiqueta);
@@ -89,7 +108,7 @@ bool Registro::quitarInterno(std::type_index tipo, const QString& etiqueta, bool
     if (entrada.recreable && entrada.fabrica) {
         entradas_.push_back(Entrada{tipo, etiqueta, nullptr, entrada.fabrica, true, false, entrada.ambito});
     }
-    entrada.objeto.reset();
+    soltarObjeto(std::move(entrada.objeto));
     return true;
 }
 
@@ -154,7 +173,7 @@ void Registro::limpiar() {
         auto entrada = std::move(entradas_.back());
         entradas_.pop_back();
         cerrar(entrada);
-        entrada.objeto.reset();
+        soltarObjeto(std::move(entrada.objeto));
     }
 }
 

@@ -109,6 +109,7 @@ QCoro::Task<> AhorrosController::cargar() {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (!cerrado()) cargando = false;
         throw;
     }
@@ -151,6 +152,7 @@ QCoro::Task<> AhorrosController::nuevaCuenta() {
         auto abrir = abrirCinta(**creada);
         co_await std::move(abrir);
     } catch (...) {
+        relanzarSiCierre();
         if (yo && !cerrado()) ocupado = false;
         throw;
     }
@@ -214,6 +216,7 @@ QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosO
     } catch (const ErrorHttp& e) {
         if (!cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (!cerrado()) ocupado = false;
         throw;
     }

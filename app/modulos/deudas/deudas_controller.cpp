@@ -240,6 +240,7 @@ QCoro::Task<> DeudasController::cargar() {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (!cerrado()) cargando = false;
         throw;
     }
@@ -387,6 +388,7 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
     } catch (const ErrorHttp& e) {
         if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (!cerrado()) abonando = false;
         throw;
     }

@@ -4,6 +4,7 @@
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/nomenclatura_nombre.h"
+#include "marco/alcance.h"
 #include "marco/lanzar.h"
 #include "modulos/configuracion/piezas_configuracion.h"
 #include "modulos/usuarios/administracion_usuarios_controller.h"
@@ -209,6 +210,7 @@ QCoro::Task<> FormularioUsuarioCuerpo::guardar_() {
             ok = co_await std::move(tarea);
         }
     } catch (...) {
+        relanzarSiCierre();
         {
             guardando_ = false;
             botonGuardar_->setOcupado(false);

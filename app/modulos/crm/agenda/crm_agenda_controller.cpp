@@ -222,6 +222,7 @@ QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
         cargando = false;
         AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         if (gen == genMes_) cargando = false;
         throw;
     }

@@ -105,6 +105,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
     } catch (const ErrorHttp& e) {
         falla = textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }

@@ -183,6 +183,7 @@ QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
             etiquetas.push_back(etiquetaLineaIngreso(articulo, l.titulo, l.sku, l.idArticulo, copias));
         }
     } catch (...) {
+        relanzarSiCierre();
         imprimiendoEtiquetas = false;
         throw;
     }

@@ -150,6 +150,7 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
             bannerErrorAbonos(e);
         }
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -250,6 +251,7 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
     try {
         forma = co_await std::move(eleccion);
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -270,6 +272,7 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
     } catch (const ErrorHttp& e) {
         bannerErrorAbonos(e);
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -353,6 +356,7 @@ QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {
     } catch (const ErrorHttp& e) {
         if (yo) bannerErrorAbonos(e);
     } catch (...) {
+        relanzarSiCierre();
         liberar();
         throw;
     }

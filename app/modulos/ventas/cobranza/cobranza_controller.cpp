@@ -341,6 +341,7 @@ QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
         if (sigueElegido_(idCliente)) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -394,6 +395,7 @@ QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
         AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -545,6 +547,7 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -778,6 +781,7 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
             }
         }
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }
@@ -1240,6 +1244,7 @@ QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }

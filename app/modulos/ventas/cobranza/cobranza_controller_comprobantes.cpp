@@ -128,6 +128,7 @@ QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) 
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }

@@ -208,6 +208,7 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
         AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioDesdeDio(e));
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         cargando = false;
         throw;
     }

@@ -1,3 +1,4 @@
+#include "marco/alcance.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -267,6 +268,7 @@ QCoro::Task<> CobranzaCintaController::liberarDocumentoCinta(qint64 idVenta) {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Cinta"), mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         guardando = false;
         throw;
     }

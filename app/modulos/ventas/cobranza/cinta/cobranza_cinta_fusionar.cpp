@@ -1,3 +1,4 @@
+#include "marco/alcance.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
@@ -140,6 +141,7 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
         }
         co_return;
     } catch (...) {
+        relanzarSiCierre();
         guardando = false;
         throw;
     }

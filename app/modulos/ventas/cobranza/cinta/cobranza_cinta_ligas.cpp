@@ -1,6 +1,7 @@
 // Las claves SAT y los artículos ligados a los renglones, el IVA del subgrupo y los
 // subgrupos mismos (crear, renombrar, eliminar) con sus nombres reservados.
 
+#include "marco/alcance.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
@@ -130,6 +131,7 @@ QCoro::Task<bool> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovim
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloClavesSatCinta, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         vinculandoRenglon = false;
         throw;
     }
@@ -159,6 +161,7 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloProductoCinta, mensajeDesdeDio(e));
     } catch (...) {
+        relanzarSiCierre();
         vinculandoRenglon = false;
         throw;
     }
