@@ -332,8 +332,23 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             ids.reserve(enviadas.size());
             for (const auto& fila : enviadas)
                 ids.append(fila.id);
-            auto procesando = outbox.marcarProcesando(std::move(ids));
-            co_await std::move(procesando);
+            auto procesando = outbox.marcarProcesando(ids);
+            const QList<qint64> tomadas = co_await std::move(procesando);
+            // Lo que otra corrida tomó o ya subió mientras este lote se armaba no se manda otra vez.
+            if (tomadas.size() != ids.size()) {
+                QList<Json> cuerposTomados;
+                QList<OutboxItem> enviadasTomadas;
+                for (qsizetype i = 0, t = 0; i < enviadas.size(); ++i) {
+                    if (t < tomadas.size() && tomadas[t] == enviadas[i].id) {
+                        ++t;
+                        cuerposTomados.append(std::move(cuerpos[i]));
+                        enviadasTomadas.append(std::move(enviadas[i]));
+                    }
+                }
+                cuerpos = std::move(cuerposTomados);
+                enviadas = std::move(enviadasTomadas);
+                if (cuerpos.isEmpty()) continue;
+            }
 
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
