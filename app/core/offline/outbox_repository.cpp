@@ -179,20 +179,28 @@ QList<OutboxItem> OutboxRepository::listarPendientesEn_(OfflineDb& db, bool igno
     return todas;
 }
 
-QCoro::Task<> OutboxRepository::marcarProcesando(qint64 id) {
+QCoro::Task<bool> OutboxRepository::marcarProcesando(qint64 id) {
     auto tarea = marcarProcesando(QList<qint64>{id});
-    co_await std::move(tarea);
+    co_return !(co_await std::move(tarea)).isEmpty();
 }
 
-QCoro::Task<> OutboxRepository::marcarProcesando(QList<qint64> ids) {
+QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db || ids.isEmpty()) co_return;
+    if (!db || ids.isEmpty()) co_return QList<qint64>{};
     const QString ahora = offline::ahoraIso();
+    // Leer las filas y marcarlas no es un solo paso: entre ambos otra corrida pudo tomarlas.
+    // La condición sobre el estado hace de la marca la toma, y SQLite la hace de una en una.
+    QList<qint64> tomadas;
+    tomadas.reserve(ids.size());
     TransaccionOffline t(*db);
-    for (const qint64 id : ids)
-        db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? WHERE id = ?"),
-                     {ahora, id});
+    for (const qint64 id : ids) {
+        if (db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                                        "WHERE id = ? AND estado IN ('pendiente', 'error')"),
+                         {ahora, id}) > 0)
+            tomadas.append(id);
+    }
     t.confirmar();
+    co_return tomadas;
 }
 
 std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {

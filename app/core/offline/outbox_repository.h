@@ -65,9 +65,12 @@ public:
     // Cuándo vence la espera más corta de las filas pendientes o en error que aún esperan;
     // nada si ninguna espera.
     QCoro::Task<std::optional<QDateTime>> proximoReintento();
-    QCoro::Task<> marcarProcesando(qint64 id);
-    // Las filas de un lote, en una transacción.
-    QCoro::Task<> marcarProcesando(QList<qint64> ids);
+    // Tomar una fila para subirla: solo se toma la que sigue pendiente o en error. Otra corrida
+    // (otro proceso, o una que leyó las mismas filas mientras esta esperaba) ya pudo tomarla o
+    // subirla; quien no la toma no la manda. Devuelve si la tomó.
+    QCoro::Task<bool> marcarProcesando(qint64 id);
+    // Las filas de un lote, en una transacción; devuelve las que tomó, en el mismo orden.
+    QCoro::Task<QList<qint64>> marcarProcesando(QList<qint64> ids);
     // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
     QCoro::Task<> marcarConflicto(qint64 id, QString error, qint64 intentos);

@@ -261,7 +261,8 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
                      [](const OutboxItem& a, const OutboxItem& b) { return prioridad(a) < prioridad(b); });
     auto& outbox = buscar<OutboxRepository>();
     for (const OutboxItem& fila : filas) {
-        co_await outbox.marcarProcesando(fila.id);
+        auto toma = outbox.marcarProcesando(fila.id);
+        if (!co_await std::move(toma)) continue;
         std::optional<FilaRepetidaSync> repetida;
         std::exception_ptr fallo;
         try {
@@ -549,7 +550,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             co_await outbox.marcarError(fila.id, *ultimo, fila.intentos);
             continue;
         }
-        co_await outbox.marcarProcesando(fila.id);
+        auto toma = outbox.marcarProcesando(fila.id);
+        if (!co_await std::move(toma)) continue;
 
         PeticionHttp peticion;
         peticion.metodo = metodo;

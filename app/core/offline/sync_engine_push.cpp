@@ -12,6 +12,7 @@
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/registro.h"
+#include "marco/segundo_plano.h"
 
 #include <QHash>
 #include <algorithm>
@@ -64,10 +65,47 @@ struct GrupoEmpresa {
     QList<OutboxItem> filas;
 };
 
+// El rango de cada tipo de operación de las filas, buscado en el registro una vez por tipo.
+// Se arma en el hilo de la ventana (el registro de tipos vive en él); las filas seguidas casi
+// siempre comparten tipo, así que cuesta una comparación por fila.
+using RangosSync = QHash<QString, int>;
+RangosSync rangosDe(const QList<OutboxItem>& filas) {
+    RangosSync rangos;
+    const QString* anterior = nullptr;
+    for (const OutboxItem& f : filas) {
+        if (anterior && *anterior == f.op) continue;
+        anterior = &f.op;
+        if (!rangos.contains(f.op)) rangos.insert(f.op, SyncEngine::rangoOperacionSync(f.op));
+    }
+    return rangos;
+}
+
+// Por rango y, dentro de él, por id. Se ordenan llaves pequeñas, no filas: con decenas de
+// miles de filas, mover filas enteras en cada intercambio costaba más que ordenar.
+QList<OutboxItem> ordenarPorRango(QList<OutboxItem> filas, const RangosSync& rangos) {
+    struct Llave {
+        int rango;
+        qint64 id;
+        qsizetype posicion;
+    };
+    std::vector<Llave> llaves;
+    llaves.reserve(static_cast<size_t>(filas.size()));
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        llaves.push_back({rangos.value(filas[i].op, 99), filas[i].id, i});
+    std::sort(llaves.begin(), llaves.end(), [](const Llave& a, const Llave& b) {
+        return a.rango != b.rango ? a.rango < b.rango : a.id < b.id;
+    });
+    QList<OutboxItem> ordenadas;
+    ordenadas.reserve(filas.size());
+    for (const Llave& l : llaves)
+        ordenadas.append(std::move(filas[l.posicion]));
+    return ordenadas;
+}
+
 // Las empresas en el orden en que aparece su primera fila ya ordenada; sin empresa, la clave 0.
-// Las filas se mueven, no se copian: con decenas de miles, copiarlas detenía la ventana.
-std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas) {
-    QList<OutboxItem> ordenadas = SyncEngine::ordenarOperacionesSync(std::move(filas));
+// Las filas se mueven, no se copian. No toca el registro: corre fuera del hilo de la ventana.
+std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas, const RangosSync& rangos) {
+    QList<OutboxItem> ordenadas = ordenarPorRango(std::move(filas), rangos);
     std::vector<GrupoEmpresa> grupos;
     QHash<qint64, size_t> indice;
     for (auto& f : ordenadas) {
@@ -90,25 +128,8 @@ int SyncEngine::rangoOperacionSync(const QString& tipo) {
 }
 
 QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
-    // El rango de cada fila se busca una vez y se ordenan llaves pequeñas: con decenas de
-    // miles de filas, buscarlo en cada comparación y mover filas enteras detenía la ventana.
-    struct Llave {
-        int rango;
-        qint64 id;
-        qsizetype posicion;
-    };
-    std::vector<Llave> llaves;
-    llaves.reserve(static_cast<size_t>(filas.size()));
-    for (qsizetype i = 0; i < filas.size(); ++i)
-        llaves.push_back({rangoOperacionSync(filas[i].op), filas[i].id, i});
-    std::sort(llaves.begin(), llaves.end(), [](const Llave& a, const Llave& b) {
-        return a.rango != b.rango ? a.rango < b.rango : a.id < b.id;
-    });
-    QList<OutboxItem> ordenadas;
-    ordenadas.reserve(filas.size());
-    for (const Llave& l : llaves)
-        ordenadas.append(std::move(filas[l.posicion]));
-    return ordenadas;
+    const RangosSync rangos = rangosDe(filas);
+    return ordenarPorRango(std::move(filas), rangos);
 }
 
 QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
@@ -291,7 +312,15 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
     const ServidorSync& servidor = ServidorSync::actual();
     if (!servidor.disponible()) co_return ResultadoPasoSync{};
     auto& outbox = buscar<OutboxRepository>();
-    const std::vector<GrupoEmpresa> grupos = gruposPorEmpresa(std::move(filas));
+    // Ordenar y repartir decenas de miles de filas detenía la ventana: se hace en otro hilo. Que
+    // otra corrida lea estas filas mientras tanto no las sube dos veces: el lote las toma al
+    // marcarlas en procesando, y solo manda las que tomó.
+    RangosSync rangos = rangosDe(filas);
+    auto agrupar = [filas = std::move(filas), rangos = std::move(rangos)]() mutable {
+        return gruposPorEmpresa(std::move(filas), rangos);
+    };
+    auto tareaGrupos = enSegundoPlano(std::move(agrupar));
+    const std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
     const int pendientes = co_await outbox.contarPendientes();
     std::optional<QString> ultimo;
 
@@ -332,8 +361,23 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             ids.reserve(enviadas.size());
             for (const auto& fila : enviadas)
                 ids.append(fila.id);
-            auto procesando = outbox.marcarProcesando(std::move(ids));
-            co_await std::move(procesando);
+            auto procesando = outbox.marcarProcesando(ids);
+            const QList<qint64> tomadas = co_await std::move(procesando);
+            // Lo que otra corrida tomó o ya subió mientras este lote se armaba no se manda otra vez.
+            if (tomadas.size() != ids.size()) {
+                QList<Json> cuerposTomados;
+                QList<OutboxItem> enviadasTomadas;
+                for (qsizetype i = 0, t = 0; i < enviadas.size(); ++i) {
+                    if (t < tomadas.size() && tomadas[t] == enviadas[i].id) {
+                        ++t;
+                        cuerposTomados.append(std::move(cuerpos[i]));
+                        enviadasTomadas.append(std::move(enviadas[i]));
+                    }
+                }
+                cuerpos = std::move(cuerposTomados);
+                enviadas = std::move(enviadasTomadas);
+                if (cuerpos.isEmpty()) continue;
+            }
 
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;

@@ -175,6 +175,28 @@ private Q_SLOTS:
         QCOMPARE(outbox().totalConflictos.value(), 5);
     }
 
+    // Marcar en procesando es tomar la fila: solo se toma la que aún espera subir.
+    void tomarSoloLoQueEsperaSubir_data() {
+        QTest::addColumn<QString>("estadoAntes");
+        QTest::addColumn<bool>("tomada");
+        QTest::newRow("pendiente") << "pendiente" << true;
+        QTest::newRow("error") << "error" << true;
+        QTest::newRow("ya tomada") << "procesando" << false;
+        QTest::newRow("ya subida") << "hecho" << false;
+        QTest::newRow("en conflicto") << "conflicto" << false;
+    }
+    void tomarSoloLoQueEsperaSubir() {
+        QFETCH(QString, estadoAntes);
+        QFETCH(bool, tomada);
+        const qint64 otra = encolar();
+        const qint64 id = encolar();
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET estado = ? WHERE id = ?"), {estadoAntes, id});
+        const QList<qint64> tomadas = esperar(outbox().marcarProcesando(QList<qint64>{otra, id}));
+        QCOMPARE(tomadas, tomada ? (QList<qint64>{otra, id}) : QList<qint64>{otra});
+        QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE id = ?"), {id}).toString(),
+                 tomada ? QStringLiteral("procesando") : estadoAntes);
+    }
+
     void procesandoNoSeCuentaNiSeLista() {
         const qint64 id = encolar();
         QTRY_COMPARE(conectividad().pendientes.value(), 1);

@@ -811,6 +811,39 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), sube ? 1 : 0);
     }
 
+    // Dos corridas que se cruzan (aquí dos motores; en el equipo, otro proceso con la misma base)
+    // leen las mismas filas: mientras la primera espera la respuesta de su primer lote, la otra
+    // sube la fila del segundo. Cada fila sube una sola vez: la primera ya no manda esa.
+    void dosCorridasQueSeCruzanSubenCadaFilaUnaVez() {
+        QList<qint64> filas;
+        for (int i = 0; i < SyncEngine::tamanoLote + 1; ++i)
+            filas << operacion(QStringLiteral("venta.abono"), 1);
+        int lotes = 0;
+        backend_->responderCon("POST", "/sync/push", [this, &lotes](const PeticionRecibida& p) {
+            RespuestaFalsa r = aceptarTodo(p, siguienteId_);
+            // El primer lote tarda en volver: la otra corrida entra mientras tanto.
+            if (lotes++ == 0) r.conRetraso(400);
+            return r;
+        });
+        SyncEngine otro;
+        auto primera = motor().sincronizarAhora();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/sync/push") == 1; }));
+        esperar(otro.subirPendientesAhora(false));
+        esperar(std::move(primera));
+
+        QHash<QString, int> veces;
+        for (const PeticionRecibida& p : backend_->peticiones("POST", "/sync/push")) {
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"])
+                ++veces[QString::fromStdString(op["opUuid"].get<std::string>())];
+        }
+        QCOMPARE(veces.size(), filas.size());
+        for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        for (const qint64 id : filas)
+            QCOMPARE(estado(id), QStringLiteral("hecho"));
+    }
+
     // Una venta falla con el reloj un día adelantado y luego el reloj se corrige: el reintento
     // programado (a menos de un minuto) la sube solo, sin esperar el día.
     void ventaFallidaConElRelojAdelantadoSubeSola() {
