@@ -1,10 +1,12 @@
 #include "models/articulo_lista_item.h"
 #include "marco/entero_acotado.h"
+#include "marco/textos_compartidos.h"
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_decimal.h"
 #include "models/lectores_modelo.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace nuvra {
@@ -82,6 +84,43 @@ QString recortadoO(const Json& j, std::string_view clave, const QString& siVacio
     return t.isEmpty() ? siVacio : t;
 }
 
+// Un catálogo se lee artículo por artículo en el mismo hilo: lo que se repite entre ellos
+// (unidad, claves SAT, departamento, etiquetas) se guarda una vez por hilo.
+TextosCompartidos& textosRepetidos() {
+    thread_local TextosCompartidos t;
+    return t;
+}
+
+// Las mismas etiquetas en el mismo orden son casi siempre unas pocas combinaciones: los
+// artículos que las tienen comparten una sola lista.
+QList<EtiquetaArticulo> etiquetasCompartidas(const Json& tags) {
+    QList<EtiquetaArticulo> lista;
+    lista.reserve(qsizetype(tags.size()));
+    TextosCompartidos& textos = textosRepetidos();
+    QString clave;
+    for (const Json& e : tags) {
+        if (!e.is_object()) continue;
+        EtiquetaArticulo x = EtiquetaArticulo::fromJson(e);
+        textos.compartirEn(x.nombreEtiqueta);
+        textos.compartirEn(x.nombreGrupo);
+        clave += QString::number(x.idEtiqueta);
+        clave += u'\x1f';
+        clave += x.nombreEtiqueta;
+        clave += u'\x1f';
+        clave += QString::number(x.idGrupoEtiqueta);
+        clave += x.nombreGrupo ? u'\x1f' : u'\x1d';
+        clave += x.nombreGrupo.value_or(QString());
+        clave += u'\x1e';
+        lista.push_back(std::move(x));
+    }
+    if (lista.isEmpty()) return {};
+    constexpr qsizetype kMaximoCombinaciones = 1024;
+    thread_local QHash<QString, QList<EtiquetaArticulo>> vistas;
+    if (const auto it = vistas.constFind(clave); it != vistas.cend() && *it == lista) return *it;
+    if (vistas.size() < kMaximoCombinaciones) vistas.insert(clave, lista);
+    return lista;
+}
+
 } // namespace
 
 ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
@@ -116,11 +155,8 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     a.categoria = depto.isEmpty() ? resolverCategoria(a.nombre) : depto;
     a.idCategoriaArticulo = aIdRecurso(j, "idCategoriaArticulo");
     a.nombreCategoriaArticulo = modelo::textoOpcional(j, "nombreCategoriaArticulo");
-    if (const Json* tags = json::campo(j, "etiquetas"); tags && tags->is_array()) {
-        for (const Json& e : *tags) {
-            if (e.is_object()) a.etiquetas.push_back(EtiquetaArticulo::fromJson(e));
-        }
-    }
+    if (const Json* tags = json::campo(j, "etiquetas"); tags && tags->is_array() && !tags->empty())
+        a.etiquetas = etiquetasCompartidas(*tags);
     a.idRecursoImagen = aIdRecurso(j, "idRecursoImagen");
     a.imagenUrl = modelo::textoOpcional(j, "imagenUrl");
     a.idRecursoImagen2 = aIdRecurso(j, "idRecursoImagen2");
@@ -129,6 +165,11 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     a.imagenUrl3 = modelo::textoOpcional(j, "imagenUrl3");
     a.imagenesExtra = imagenesExtraDesdeJson(j);
     a.fechaCreacion = aDateTime(j, "fechaCreacion");
+    TextosCompartidos& repetidos = textosRepetidos();
+    for (QString* t : {&a.claveProdServ, &a.claveUnidad, &a.objetoImp, &a.unidadMedida, &a.ubicacion, &a.categoria})
+        repetidos.compartirEn(*t);
+    repetidos.compartirEn(a.nombreDepartamento);
+    repetidos.compartirEn(a.nombreCategoriaArticulo);
     return a;
 }
 

@@ -6,6 +6,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/textos_compartidos.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QHash>
@@ -433,7 +434,56 @@ struct IndiceBusquedaArticulos::Datos {
     struct Numeros {
         std::vector<int> compactos, resto;
         std::vector<quint32> cortes;
+        // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
+        // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
+        std::vector<char16_t> letras;
     };
+    // Las claves SAT se repiten en miles de artículos: una sola copia de cada una.
+    TextosCompartidos clavesSat;
+
+    // Dónde quedó cada texto de un artículo en Numeros::letras.
+    struct Lugar {
+        quint32 desde = 0, largo = 0;
+    };
+    using LugaresTextos = std::array<Lugar, 6>;
+    static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
+        return {&p.nombre.texto, &p.sku.texto, &p.skuProveedor.texto, &p.descripcion.texto, &p.unido.texto, &p.base};
+    }
+    static Lugar anexar(std::vector<char16_t>& letras, const QString& x) {
+        const Lugar l{quint32(letras.size()), quint32(x.size())};
+        const auto* u = reinterpret_cast<const char16_t*>(x.constData());
+        letras.insert(letras.end(), u, u + x.size());
+        return l;
+    }
+    // Pasa los textos del artículo al final de `letras` y los deja vacíos. «unido» lleva el
+    // nombre y las claves tal cual, así que casi siempre esos quedan como partes de él y no
+    // se guardan dos veces (cualquier aparición sirve: solo cuentan sus letras).
+    static LugaresTextos guardarLetras(std::vector<char16_t>& letras, BusquedaArticulosService::ArticuloPreparado& p) {
+        LugaresTextos l;
+        const auto t = textosDe(p);
+        const QString& unido = *t[4];
+        const QString& base = *t[5];
+        l[4] = anexar(letras, unido);
+        l[5] = base == unido ? l[4] : anexar(letras, base);
+        for (size_t k = 0; k < 4; ++k) {
+            const QString& x = *t[k];
+            if (x.isEmpty()) continue;
+            if (const qsizetype en = unido.indexOf(x); en >= 0)
+                l[k] = {l[4].desde + quint32(en), quint32(x.size())};
+            else if (const qsizetype enBase = base.indexOf(x); enBase >= 0)
+                l[k] = {l[5].desde + quint32(enBase), quint32(x.size())};
+            else
+                l[k] = anexar(letras, x);
+        }
+        for (QString* x : t)
+            *x = QString();
+        return l;
+    }
+    // Un texto que mira `largo` letras de `letras` sin copiarlas; vive lo que vive el índice.
+    static QString vistaLetras(const std::vector<char16_t>& letras, Lugar l) {
+        if (l.largo == 0) return QString();
+        return QString::fromRawData(reinterpret_cast<const QChar*>(letras.data() + l.desde), qsizetype(l.largo));
+    }
     Numeros numerosSin, numerosCon;
 
     const std::vector<BusquedaArticulosService::ArticuloPreparado>& textos(bool incluirDescripcion) {
@@ -442,9 +492,11 @@ struct IndiceBusquedaArticulos::Datos {
             Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
             destino.emplace();
             destino->reserve(size_t(campos.size()));
-            // Por artículo, dónde empiezan sus tres tramos de `resto`.
+            // Por artículo, dónde empiezan sus tres tramos de `resto` y dónde quedaron sus textos.
             std::vector<quint32> cortesResto;
+            std::vector<LugaresTextos> lugares;
             if (conVocabulario) {
+                lugares.reserve(size_t(campos.size()));
                 num.cortes.reserve(size_t(campos.size()) * 10 + 1);
                 cortesResto.reserve(size_t(campos.size()) * 3 + 1);
             }
@@ -478,7 +530,7 @@ struct IndiceBusquedaArticulos::Datos {
                 p.tokensBase = QStringList();
                 p.vocabulario = &palabras;
                 p.idsBaseSonDeUnido = base == n[4].second;
-                if (p.base == p.unido.texto) p.base = p.unido.texto;
+                p.claveProdServ = clavesSat.compartir(p.claveProdServ);
                 for (size_t k = 0; k < 4; ++k) {
                     agregar(num.compactos, num.cortes, n[k].first);
                     agregar(num.compactos, num.cortes, n[k].second);
@@ -488,6 +540,7 @@ struct IndiceBusquedaArticulos::Datos {
                 agregar(num.resto, cortesResto, n[4].first);
                 agregar(num.resto, cortesResto, n[4].second);
                 agregar(num.resto, cortesResto, p.idsBaseSonDeUnido ? std::vector<int>() : base);
+                lugares.push_back(guardarLetras(num.letras, p));
                 destino->push_back(std::move(p));
             }
             if (!conVocabulario) return *destino;
@@ -495,6 +548,7 @@ struct IndiceBusquedaArticulos::Datos {
             cortesResto.push_back(quint32(num.resto.size()));
             num.compactos.shrink_to_fit();
             num.resto.shrink_to_fit();
+            num.letras.shrink_to_fit();
             // Ya sin crecer los arreglos, cada texto apunta a lo suyo.
             const auto vista = [](const std::vector<int>& a, const quint32* c) {
                 return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
@@ -513,6 +567,9 @@ struct IndiceBusquedaArticulos::Datos {
                 p.unido.idsTramos = vista(num.resto, r);
                 p.unido.idsTokens = vista(num.resto, r + 1);
                 p.idsTokensBase = vista(num.resto, r + 2);
+                const auto t = textosDe(p);
+                for (size_t k = 0; k < t.size(); ++k)
+                    *t[k] = vistaLetras(num.letras, lugares[i][k]);
             }
         }
         return *destino;
@@ -691,6 +748,9 @@ struct IndiceBusquedaArticulos::Datos {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre;
         std::vector<QString> nombresCompactos;
+        // Las letras de los códigos y nombres compactados que no son ya parte de un texto del
+        // índice: las claves de las tablas y nombresCompactos son vistas a ellas.
+        std::vector<char16_t> letras;
     };
     std::optional<TodosPorCodigo> todosCodigo;
     const TodosPorCodigo& todosPorCodigo() {
@@ -699,15 +759,38 @@ struct IndiceBusquedaArticulos::Datos {
             const auto& cs = codigosPreparados();
             todosCodigo->mascarasNombre.reserve(cs.size());
             todosCodigo->nombresCompactos.reserve(cs.size());
+            // Los códigos que no son iguales a otro texto del mismo artículo pasan a
+            // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
+            const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
+                std::array<const QString*, 4> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto,
+                                                &c.nombreCompacto};
+                // Igual a la clave sin compactar: esa ya vive en los textos.
+                if (c.skuCompacto == c.sku) r[1] = nullptr;
+                if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
+                return r;
+            };
+            size_t total = 0;
+            for (const auto& c : cs)
+                for (const QString* x : propias(c))
+                    if (x) total += size_t(x->size());
+            std::vector<char16_t>& letras = todosCodigo->letras;
+            letras.reserve(total);
+            const auto vista = [&](const QString* x, const QString& siNo) {
+                return x ? vistaLetras(letras, anexar(letras, *x)) : siNo;
+            };
             for (size_t i = 0; i < cs.size(); ++i) {
                 const auto& c = cs[i];
-                for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
+                const auto p = propias(c);
+                const QString barras = vista(p[0], c.barras);
+                const QString skuCompacto = vista(p[1], c.sku);
+                const QString skuProveedorCompacto = vista(p[2], c.skuProveedor);
+                for (const QString* k : {&barras, &c.sku, &c.skuProveedor})
                     todosCodigo->exacto.poner(*k, qsizetype(i));
                 todosCodigo->sat.poner(c.sat, qsizetype(i));
-                for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
+                for (const QString* k : {&skuCompacto, &skuProveedorCompacto})
                     todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
-                todosCodigo->nombresCompactos.push_back(c.nombreCompacto);
+                todosCodigo->nombresCompactos.push_back(vista(p[3], c.nombreCompacto));
             }
             for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
                 l->cerrar();
