@@ -192,6 +192,72 @@ private Q_SLOTS:
         QCOMPARE(sinIndice, esperada);
     }
 
+    // Textos que no son solo letras latinas: los de otras escrituras conservan sus signos, los
+    // vacíos, con blancos o repetidos entre campos, y claves iguales al nombre. El índice los
+    // guarda de otra forma que el recorrido, y tiene que hallar y puntuar igual.
+    void textosPocoComunesMismosResultados_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("descripcion");
+        const std::pair<const char*, bool> casos[] = {
+            {"किताब", false},   {"कि", false},      {"ταινία", false}, {"Ταινια", false}, {"ñandú", false},
+            {"nandu", false},  {"ab-12", false},   {"ab12", false},   {"ab", false},     {"  ", false},
+            {"x", false},      {"rojo", true},     {"b", true},       {"caja 4x4", true}, {"ﬁbra", false},
+            {"fibra", false},  {"12 m", false},    {"ab 12", true},   {"domo", true},    {"café", true},
+        };
+        for (const auto& [consulta, descripcion] : casos)
+            QTest::newRow(qPrintable(QString::fromUtf8(consulta) + (descripcion ? " +desc" : "")))
+                << QString::fromUtf8(consulta) << descripcion;
+    }
+    void textosPocoComunesMismosResultados() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, descripcion);
+        static const QList<ArticuloListaItem> c = [] {
+            const char* filas[][5] = {
+                // nombre, clave, clave del proveedor, código de barras, descripción
+                {"किताब रंगीन", "KT-1", "", "", ""},
+                {"Cinta ταινία", "", "ΤΑ-9", "", "<p>Rojo <b>fuerte</b></p>"},
+                {"  Ñandú  de peluche ", "  ", "ÑA-12", "7501", ""},
+                {"AB-12", "AB-12", "ab12", "", "ab 12 domo"},
+                {"", "", "", "", "solo descripción"},
+                {"ﬁbra óptica 12 m", "FIB", "FIB", "7501", "Café con fibra"},
+                {"Caja 4x4", "caja 4x4", "", "", "caja 4x4 caja 4x4"},
+                {"Domo", "", "", "", ""},
+            };
+            QList<ArticuloListaItem> r;
+            qint64 id = 0;
+            for (const auto& f : filas) {
+                ArticuloListaItem a;
+                a.idArticulo = ++id;
+                a.nombre = QString::fromUtf8(f[0]);
+                a.sku = QString::fromUtf8(f[1]);
+                a.skuProveedor = QString::fromUtf8(f[2]);
+                a.codigoBarras = QString::fromUtf8(f[3]);
+                if (*f[4]) a.descripcion = QString::fromUtf8(f[4]);
+                a.stock = double(id % 3);
+                r.append(a);
+            }
+            return r;
+        }();
+        BusquedaArticulosService buscador;
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+        const QList<ArticuloListaItem> hallados = buscador.filtrarCatalogoPorTexto(c, consulta, descripcion);
+        QList<int> puntajes;
+        for (const auto& a : hallados)
+            puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(c);
+        const QList<ArticuloListaItem> rapidos = buscador.filtrarCatalogoPorTexto(c, indice, consulta, descripcion);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), huella(hallados, puntajes));
+        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)),
+                 huella(hallados, puntajes));
+        const auto sugerencias = [&](const IndiceBusquedaArticulos* i) {
+            return huellaSugerencias(buscador.calcularSugerenciasBusqueda({}, c, descripcion, consulta, i));
+        };
+        QCOMPARE(sugerencias(&indice), sugerencias(nullptr));
+    }
+
     // Un artículo con el código compactado antes de otro con el código tal cual: el producto
     // sugerido es el primero del catálogo, con índice o sin él.
     void codigoDelPrimeroDelCatalogo() {
