@@ -272,6 +272,8 @@ struct BusquedaArticulosService::VistaPalabras {
 };
 
 struct BusquedaArticulosService::TextoPreparado {
+    // En el índice, una vista a las letras que el índice guarda de todos sus artículos: vive
+    // lo que vive el índice, y quien la guarde para después (en un resultado) la copia.
     QString texto;
     // Fuera del índice, las palabras; en él quedan vacías y se leen de `vocabulario`.
     QStringList tokens;
@@ -339,7 +341,8 @@ struct BusquedaArticulosService::MemoToken {
 struct BusquedaArticulosService::ArticuloPreparado {
     TextoPreparado nombre, sku, skuProveedor, descripcion, unido;
     QString claveProdServ;
-    // El texto y las palabras de la comparación flexible.
+    // El texto y las palabras de la comparación flexible (en el índice, el texto es una vista
+    // como los de arriba).
     QString base;
     QStringList tokensBase;
     // Las palabras y tramos de «unido» que no están en el nombre: cuando el nombre ya no
