@@ -1,9 +1,9 @@
 #include "models/articulo_lista_item.h"
-#include "marco/entero_acotado.h"
-#include "marco/textos_compartidos.h"
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_decimal.h"
+#include "marco/entero_acotado.h"
+#include "marco/textos_compartidos.h"
 #include "models/lectores_modelo.h"
 
 #include <QHash>
@@ -166,7 +166,8 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     a.imagenesExtra = imagenesExtraDesdeJson(j);
     a.fechaCreacion = aDateTime(j, "fechaCreacion");
     TextosCompartidos& repetidos = textosRepetidos();
-    for (QString* t : {&a.claveProdServ, &a.claveUnidad, &a.objetoImp, &a.unidadMedida, &a.ubicacion, &a.categoria})
+    for (QString* t :
+         {&a.claveProdServ, &a.claveUnidad, &a.objetoImp, &a.unidadMedida, &a.ubicacion, &a.categoria})
         repetidos.compartirEn(*t);
     repetidos.compartirEn(a.nombreDepartamento);
     repetidos.compartirEn(a.nombreCategoriaArticulo);

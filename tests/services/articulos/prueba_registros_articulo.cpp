@@ -132,21 +132,28 @@ private Q_SLOTS:
     // Dos artículos con la misma unidad, clave SAT, departamento y etiquetas: lo repetido
     // queda en una sola memoria y cada uno sigue leyendo lo que mandó el servidor.
     void repetidosEntreArticulosCompartenMemoria() {
-        const Json etiquetas = Json::array({Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}},
-                                            Json{{"idEtiqueta", 5}, {"nombreEtiqueta", "Kit"}, {"nombreGrupo", "Tipo"}}});
+        const Json etiquetas =
+            Json::array({Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}},
+                         Json{{"idEtiqueta", 5}, {"nombreEtiqueta", "Kit"}, {"nombreGrupo", "Tipo"}}});
         const auto articulo = [&](int id, const char* nombre) {
-            return Json{{"idArticulo", id},      {"nombre", nombre},          {"claveUnidad", "KGM"},
-                        {"objetoImp", "03"},     {"unidadMedida", "kilo"},    {"claveProdServ", "46171610"},
-                        {"ubicacion", "Bodega"}, {"nombreDepartamento", "Ferretería"},
-                        {"nombreCategoriaArticulo", "Tornillos"},             {"etiquetas", etiquetas}};
+            return Json{{"idArticulo", id},
+                        {"nombre", nombre},
+                        {"claveUnidad", "KGM"},
+                        {"objetoImp", "03"},
+                        {"unidadMedida", "kilo"},
+                        {"claveProdServ", "46171610"},
+                        {"ubicacion", "Bodega"},
+                        {"nombreDepartamento", "Ferretería"},
+                        {"nombreCategoriaArticulo", "Tornillos"},
+                        {"etiquetas", etiquetas}};
         };
         const auto a = leer(articulo(1, "Tornillo"));
         const auto b = leer(articulo(2, "Taquete"));
         QCOMPARE(b.nombre, QStringLiteral("Taquete"));
         const std::pair<QString ArticuloListaItem::*, const char*> textos[] = {
-            {&ArticuloListaItem::claveUnidad, "KGM"},     {&ArticuloListaItem::objetoImp, "03"},
-            {&ArticuloListaItem::unidadMedida, "KILO"},   {&ArticuloListaItem::claveProdServ, "46171610"},
-            {&ArticuloListaItem::ubicacion, "Bodega"},    {&ArticuloListaItem::categoria, "Ferretería"}};
+            {&ArticuloListaItem::claveUnidad, "KGM"},   {&ArticuloListaItem::objetoImp, "03"},
+            {&ArticuloListaItem::unidadMedida, "KILO"}, {&ArticuloListaItem::claveProdServ, "46171610"},
+            {&ArticuloListaItem::ubicacion, "Bodega"},  {&ArticuloListaItem::categoria, "Ferretería"}};
         for (const auto& [campo, esperado] : textos) {
             QCOMPARE(b.*campo, QString::fromUtf8(esperado));
             QVERIFY2((a.*campo).isSharedWith(b.*campo), esperado);
@@ -171,17 +178,24 @@ private Q_SLOTS:
         };
         fila("otro nombre", Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Ofertas"}, {"idGrupoEtiqueta", 1}});
         fila("otro grupo", Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 2}});
-        fila("grupo con nombre vacío",
-             Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}, {"nombreGrupo", ""}});
-        fila("separador en el nombre", Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta\x1f" "1"}});
+        fila("grupo con nombre vacío", Json{{"idEtiqueta", 4},
+                                            {"nombreEtiqueta", "Oferta"},
+                                            {"idGrupoEtiqueta", 1},
+                                            {"nombreGrupo", ""}});
+        fila("separador en el nombre", Json{{"idEtiqueta", 4},
+                                            {"nombreEtiqueta", "Oferta\x1f"
+                                                               "1"}});
         QTest::newRow("otro orden") << QByteArray(
             R"([{"idEtiqueta":5,"nombreEtiqueta":"Kit"},{"idEtiqueta":4,"nombreEtiqueta":"Oferta","idGrupoEtiqueta":1}])");
     }
     void etiquetasParecidasNoSeConfunden() {
         QFETCH(QByteArray, otras);
-        leer(Json{{"etiquetas", Json::array({Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}},
-                                             Json{{"idEtiqueta", 5}, {"nombreEtiqueta", "Kit"}}})}});
-        leer(Json{{"etiquetas", Json::array({Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}}})}});
+        leer(Json{{"etiquetas",
+                   Json::array({Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}},
+                                Json{{"idEtiqueta", 5}, {"nombreEtiqueta", "Kit"}}})}});
+        leer(Json{
+            {"etiquetas",
+             Json::array({Json{{"idEtiqueta", 4}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 1}}})}});
         const Json lista = Json::parse(otras.toStdString());
         QList<EtiquetaArticulo> esperadas;
         for (const Json& e : lista)

@@ -450,7 +450,8 @@ struct IndiceBusquedaArticulos::Datos {
     };
     using LugaresTextos = std::array<Lugar, 6>;
     static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
-        return {&p.nombre.texto, &p.sku.texto, &p.skuProveedor.texto, &p.descripcion.texto, &p.unido.texto, &p.base};
+        return {&p.nombre.texto,      &p.sku.texto,   &p.skuProveedor.texto,
+                &p.descripcion.texto, &p.unido.texto, &p.base};
     }
     static Lugar anexar(std::vector<char16_t>& letras, const QString& x) {
         const Lugar l{quint32(letras.size()), quint32(x.size())};
@@ -461,7 +462,8 @@ struct IndiceBusquedaArticulos::Datos {
     // Pasa los textos del artículo al final de `letras` y los deja vacíos. «unido» lleva el
     // nombre y las claves tal cual, así que casi siempre esos quedan como partes de él y no
     // se guardan dos veces (cualquier aparición sirve: solo cuentan sus letras).
-    static LugaresTextos guardarLetras(std::vector<char16_t>& letras, BusquedaArticulosService::ArticuloPreparado& p) {
+    static LugaresTextos guardarLetras(std::vector<char16_t>& letras,
+                                       BusquedaArticulosService::ArticuloPreparado& p) {
         LugaresTextos l;
         const auto t = textosDe(p);
         const QString& unido = *t[4];
@@ -485,7 +487,8 @@ struct IndiceBusquedaArticulos::Datos {
     // Un texto que mira `largo` letras de `letras` sin copiarlas; vive lo que vive el índice.
     static QString vistaLetras(const std::vector<char16_t>& letras, Lugar l) {
         if (l.largo == 0) return QString();
-        return QString::fromRawData(reinterpret_cast<const QChar*>(letras.data() + l.desde), qsizetype(l.largo));
+        return QString::fromRawData(reinterpret_cast<const QChar*>(letras.data() + l.desde),
+                                    qsizetype(l.largo));
     }
     Numeros numerosSin, numerosCon;
 
@@ -767,7 +770,7 @@ struct IndiceBusquedaArticulos::Datos {
             const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
                 std::array<const QString*, 4> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto,
                                                 &c.nombreCompacto};
-                // Igual a la clave sin compactar: esa ya vive en los textos.
+                // Igual a la clave sin compactar: esa ya tiene su memoria.
                 if (c.skuCompacto == c.sku) r[1] = nullptr;
                 if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
                 return r;

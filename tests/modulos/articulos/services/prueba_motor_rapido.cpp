@@ -199,10 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("consulta");
         QTest::addColumn<bool>("descripcion");
         const std::pair<const char*, bool> casos[] = {
-            {"किताब", false},   {"कि", false},      {"ταινία", false}, {"Ταινια", false}, {"ñandú", false},
-            {"nandu", false},  {"ab-12", false},   {"ab12", false},   {"ab", false},     {"  ", false},
-            {"x", false},      {"rojo", true},     {"b", true},       {"caja 4x4", true}, {"ﬁbra", false},
-            {"fibra", false},  {"12 m", false},    {"ab 12", true},   {"domo", true},    {"café", true},
+            {"किताब", false}, {"कि", false},    {"ταινία", false}, {"Ταινια", false},  {"ñandú", false},
+            {"nandu", false}, {"ab-12", false}, {"ab12", false},   {"ab", false},      {"  ", false},
+            {"x", false},     {"rojo", true},   {"b", true},       {"caja 4x4", true}, {"ﬁbra", false},
+            {"fibra", false}, {"12 m", false},  {"ab 12", true},   {"domo", true},     {"café", true},
         };
         for (const auto& [consulta, descripcion] : casos)
             QTest::newRow(qPrintable(QString::fromUtf8(consulta) + (descripcion ? " +desc" : "")))
@@ -247,8 +247,10 @@ private Q_SLOTS:
         for (const auto& a : hallados)
             puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
         const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(c);
-        const QList<ArticuloListaItem> rapidos = buscador.filtrarCatalogoPorTexto(c, indice, consulta, descripcion);
-        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), huella(hallados, puntajes));
+        const QList<ArticuloListaItem> rapidos =
+            buscador.filtrarCatalogoPorTexto(c, indice, consulta, descripcion);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)),
+                 huella(hallados, puntajes));
         const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
         QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)),
                  huella(hallados, puntajes));
