@@ -7,6 +7,7 @@
 #include "models/lectores_modelo.h"
 
 #include <QHash>
+#include <array>
 #include <cmath>
 
 namespace nuvra {
@@ -85,10 +86,12 @@ QString recortadoO(const Json& j, std::string_view clave, const QString& siVacio
 }
 
 // Un catálogo se lee artículo por artículo en el mismo hilo: lo que se repite entre ellos
-// (unidad, claves SAT, departamento, etiquetas) se guarda una vez por hilo.
-TextosCompartidos& textosRepetidos() {
-    thread_local TextosCompartidos t;
-    return t;
+// (unidad, claves SAT, departamento, etiquetas) se guarda una vez por hilo. Cada clase de
+// dato tiene lo suyo: una ubicación distinta en cada artículo no deja sin lugar a las claves.
+enum class Repetido { claveSat, unidad, ubicacion, departamento, etiqueta, cuantos };
+TextosCompartidos& textosRepetidos(Repetido r) {
+    thread_local std::array<TextosCompartidos, size_t(Repetido::cuantos)> t;
+    return t[size_t(r)];
 }
 
 // Las mismas etiquetas en el mismo orden son casi siempre unas pocas combinaciones: los
@@ -96,7 +99,7 @@ TextosCompartidos& textosRepetidos() {
 QList<EtiquetaArticulo> etiquetasCompartidas(const Json& tags) {
     QList<EtiquetaArticulo> lista;
     lista.reserve(qsizetype(tags.size()));
-    TextosCompartidos& textos = textosRepetidos();
+    TextosCompartidos& textos = textosRepetidos(Repetido::etiqueta);
     QString clave;
     for (const Json& e : tags) {
         if (!e.is_object()) continue;
@@ -165,12 +168,14 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     a.imagenUrl3 = modelo::textoOpcional(j, "imagenUrl3");
     a.imagenesExtra = imagenesExtraDesdeJson(j);
     a.fechaCreacion = aDateTime(j, "fechaCreacion");
-    TextosCompartidos& repetidos = textosRepetidos();
-    for (QString* t :
-         {&a.claveProdServ, &a.claveUnidad, &a.objetoImp, &a.unidadMedida, &a.ubicacion, &a.categoria})
-        repetidos.compartirEn(*t);
-    repetidos.compartirEn(a.nombreDepartamento);
-    repetidos.compartirEn(a.nombreCategoriaArticulo);
+    textosRepetidos(Repetido::claveSat).compartirEn(a.claveProdServ);
+    for (QString* t : {&a.claveUnidad, &a.objetoImp, &a.unidadMedida})
+        textosRepetidos(Repetido::unidad).compartirEn(*t);
+    textosRepetidos(Repetido::ubicacion).compartirEn(a.ubicacion);
+    TextosCompartidos& departamentos = textosRepetidos(Repetido::departamento);
+    departamentos.compartirEn(a.categoria);
+    departamentos.compartirEn(a.nombreDepartamento);
+    departamentos.compartirEn(a.nombreCategoriaArticulo);
     return a;
 }
 

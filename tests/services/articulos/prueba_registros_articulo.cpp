@@ -170,6 +170,18 @@ private Q_SLOTS:
         QCOMPARE(b.etiquetas[0].nombreEtiqueta, QStringLiteral("Oferta"));
     }
 
+    // Un catálogo con una ubicación distinta en cada artículo (más de las que se guardan) no
+    // deja sin compartir lo que sí se repite después.
+    void ubicacionesUnicasNoAgotanLoRepetido() {
+        for (int i = 0; i < 5000; ++i)
+            leer(Json{{"ubicacion", "Pasillo " + std::to_string(i)}});
+        const auto a = leer(Json{{"claveProdServ", "39121700"}, {"nombreDepartamento", "Jardín"}});
+        const auto b = leer(Json{{"claveProdServ", "39121700"}, {"nombreDepartamento", "Jardín"}});
+        QVERIFY(a.claveProdServ.isSharedWith(b.claveProdServ));
+        QVERIFY(a.categoria.isSharedWith(b.categoria));
+        QCOMPARE(b.categoria, QStringLiteral("Jardín"));
+    }
+
     // Etiquetas que difieren de otras ya leídas en un solo dato no toman la lista de aquellas.
     void etiquetasParecidasNoSeConfunden_data() {
         QTest::addColumn<QByteArray>("otras");
