@@ -386,10 +386,45 @@ struct BusquedaArticulosService::ConsultaRelevanciaDatos {
     QList<qsizetype> largos;
 };
 
+namespace {
+// Los artículos de un índice, leídos uno a uno de la lista de quien lo armó: el índice no
+// guarda otra copia de sus campos. Cada lectura da los campos por valor (sus textos son los
+// de la lista, compartidos).
+class CamposIndice {
+public:
+    CamposIndice& operator=(const QList<CamposBusquedaArticulo>& lista) {
+        fuente_ = busqueda_detalle::fuenteDe(lista);
+        return *this;
+    }
+    CamposIndice& operator=(busqueda_detalle::FuenteCampos fuente) {
+        fuente_ = std::move(fuente);
+        return *this;
+    }
+    qsizetype size() const { return fuente_.cuantos; }
+    CamposBusquedaArticulo at(qsizetype i) const { return fuente_.campos(fuente_.lista.get(), i); }
+
+    struct iterator {
+        const CamposIndice* c = nullptr;
+        qsizetype i = 0;
+        CamposBusquedaArticulo operator*() const { return c->at(i); }
+        iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i != o.i; }
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+private:
+    busqueda_detalle::FuenteCampos fuente_;
+};
+} // namespace
+
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
-    QList<CamposBusquedaArticulo> campos;
+    CamposIndice campos;
     // Las consultas corren fuera del hilo de la ventana y lo que se prepara la primera vez
     // que hace falta (lo de la descripción, que además alarga el vocabulario) cambia el
     // índice: una consulta a la vez sobre él. Quien consulta el mismo índice de nuevo dentro
@@ -1813,14 +1848,19 @@ BusquedaArticulosService::prepararArticulo_(const CamposBusquedaArticulo& a, boo
 
 IndiceBusquedaArticulos
 BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticulo>& articulos) {
+    return prepararIndiceFuente_(busqueda_detalle::fuenteDe(articulos));
+}
+
+IndiceBusquedaArticulos BusquedaArticulosService::prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente) {
     IndiceBusquedaArticulos indice;
     indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
-    indice.d_->campos = articulos;
+    indice.d_->campos = std::move(fuente);
     // Se prepara aquí (quien llama lo hace fuera del hilo de la ventana) lo que usa cualquier
     // búsqueda sin descripción; de otro modo la primera búsqueda lo pagaría en la ventana.
     // Lo de la descripción se prepara cuando se busca en ella por primera vez.
     indice.d_->compacto(false);
     indice.d_->todosPorCodigo();
+    indice.d_->existencias();
     return indice;
 }
 
@@ -2211,9 +2251,11 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
         puntajesPalabrasDirectas_(*indice.d_, posiciones, c, memos, memoGrupos, porTramos, salida);
         return;
     }
+    // El puntaje solo mira si hay existencias.
+    const std::vector<char>& existencias = indice.d_->existencias();
     for (qsizetype i : posiciones)
-        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
-                                                &memoGrupos, &porTramos));
+        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
+                                                &memos, &memoGrupos, &porTramos));
     return;
 }
 

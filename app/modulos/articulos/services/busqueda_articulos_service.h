@@ -50,6 +50,20 @@ template <class T> CamposBusquedaArticulo camposDe(const T& a) {
 inline const CamposBusquedaArticulo& camposDe(const CamposBusquedaArticulo& a) {
     return a;
 }
+
+// Los artículos de los que se arma un índice, sin copiarlos: la lista de quien lo arma
+// (compartida, como se comparte cualquier QList) y cómo leer de cada uno sus campos.
+struct FuenteCampos {
+    std::shared_ptr<const void> lista;
+    qsizetype cuantos = 0;
+    CamposBusquedaArticulo (*campos)(const void* lista, qsizetype i) = nullptr;
+};
+template <class T> FuenteCampos fuenteDe(const QList<T>& articulos) {
+    return {std::make_shared<const QList<T>>(articulos), articulos.size(),
+            [](const void* lista, qsizetype i) -> CamposBusquedaArticulo {
+                return camposDe(static_cast<const QList<T>*>(lista)->at(i));
+            }};
+}
 } // namespace busqueda_detalle
 
 // Un catálogo preparado una sola vez para el buscador: los textos de cada artículo ya
@@ -161,12 +175,9 @@ public:
         return salida;
     }
 
+    // El índice guarda la lista (compartida, sin copiarla) y lee de ella lo que prepara.
     template <class T> static IndiceBusquedaArticulos prepararIndice(const QList<T>& articulos) {
-        QList<CamposBusquedaArticulo> campos;
-        campos.reserve(articulos.size());
-        for (const T& a : articulos)
-            campos.append(busqueda_detalle::camposDe(a));
-        return prepararIndiceCampos(campos);
+        return prepararIndiceFuente_(busqueda_detalle::fuenteDe(articulos));
     }
     static IndiceBusquedaArticulos prepararIndiceCampos(const QList<CamposBusquedaArticulo>& articulos);
 
@@ -317,6 +328,7 @@ private:
                                    QList<int>& salida) const;
     static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
+    static IndiceBusquedaArticulos prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente);
     static bool coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo, const QString& q,
                                          const QString& qSinBlancos, bool consultaEsCodigoModelo);
 
