@@ -1851,7 +1851,8 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     return prepararIndiceFuente_(busqueda_detalle::fuenteDe(articulos));
 }
 
-IndiceBusquedaArticulos BusquedaArticulosService::prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente) {
+IndiceBusquedaArticulos
+BusquedaArticulosService::prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente) {
     IndiceBusquedaArticulos indice;
     indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
     indice.d_->campos = std::move(fuente);
