@@ -260,6 +260,34 @@ private Q_SLOTS:
         QCOMPARE(sugerencias(&indice), sugerencias(nullptr));
     }
 
+    // Lo que el índice arma después (la descripción, la primera vez que se busca en ella) es
+    // del catálogo como estaba al prepararlo, aunque quien lo preparó cambie o suelte su lista.
+    void indiceNoVeCambiosPosterioresDeLaLista() {
+        auto lista = std::make_unique<QList<ArticuloListaItem>>(2);
+        (*lista)[0].idArticulo = 1;
+        (*lista)[0].nombre = QStringLiteral("Cable");
+        (*lista)[0].descripcion = QStringLiteral("<p>Blindado</p>");
+        (*lista)[1].idArticulo = 2;
+        (*lista)[1].nombre = QStringLiteral("Domo");
+        (*lista)[1].stock = 4;
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(*lista);
+        (*lista)[0].descripcion = QStringLiteral("Trenzado");
+        (*lista)[1].stock = 0;
+        lista.reset();
+        BusquedaArticulosService buscador;
+        QCOMPARE(buscador.indicesCoincidentes(indice, QStringLiteral("blindado"), true), QList<qsizetype>{0});
+        QVERIFY(buscador.indicesCoincidentes(indice, QStringLiteral("trenzado"), true).isEmpty());
+        const QStringList tokens{QStringLiteral("domo")};
+        const QList<int> conExistencias = buscador.puntajesRelevancia(
+            indice, {1}, QStringLiteral("domo"), tokens, buscador.expandirTokens(tokens));
+        ArticuloListaItem agotado;
+        agotado.nombre = QStringLiteral("Domo");
+        const QList<int> sinExistencias =
+            buscador.puntajesRelevancia(QList<ArticuloListaItem>{agotado}, QStringLiteral("domo"), tokens,
+                                        buscador.expandirTokens(tokens));
+        QCOMPARE(conExistencias.at(0) - sinExistencias.at(0), 80);
+    }
+
     // Un artículo con el código compactado antes de otro con el código tal cual: el producto
     // sugerido es el primero del catálogo, con índice o sin él.
     void codigoDelPrimeroDelCatalogo() {
