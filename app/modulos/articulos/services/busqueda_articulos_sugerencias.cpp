@@ -116,7 +116,7 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
     for (const QString& r : recientes) {
         const QString nr = normalizarTexto(r);
         if (!nr.startsWith(q) || nr.size() <= q.size()) continue;
-        if (!hayCoincidencia(indice, r, false)) continue;
+        if (!recienteHallaAlgo_(indice, r)) continue;
         tomadas.agregar(r.trimmed(), std::nullopt, 12);
     }
 
@@ -125,15 +125,12 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
     const QSet<QString> deLaConsulta(tokens.cbegin(), tokens.cend());
     QHash<QString, int> cuenta;
     QStringList contadas;
-    for (qsizetype i : candidatos) {
-        const ArticuloListaItem& a = catalogo.at(i);
-        for (const QString& t : tokenizarTexto(a.nombre + u' ' + a.sku + u' ' + a.skuProveedor)) {
-            if (t.size() < 2 || palabrasVaciasSugerencias().contains(t) || deLaConsulta.contains(t)) continue;
-            int& c = cuenta[t];
-            if (c == 0) contadas.append(t);
-            ++c;
-        }
-    }
+    palabrasParaSugerencias_(indice, candidatos, [&](qsizetype, const QString& t) {
+        if (t.size() < 2 || palabrasVaciasSugerencias().contains(t) || deLaConsulta.contains(t)) return;
+        int& c = cuenta[t];
+        if (c == 0) contadas.append(t);
+        ++c;
+    });
 
     // 3. La última palabra completada, con las palabras contadas y luego con las marcas.
     const QString escrita = consulta.trimmed();
