@@ -2507,14 +2507,27 @@ bool BusquedaArticulosService::recienteHallaAlgo_(const IndiceBusquedaArticulos&
 
 void BusquedaArticulosService::palabrasParaSugerencias_(
     const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
-    const std::function<void(qsizetype, const QString&)>& visitar) {
+    const std::function<void(qsizetype, int, const QString&)>& visitar) {
     if (!indice.d_) return;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
     const std::lock_guard bloqueo(d.uso);
     const auto& textos = d.textos(false);
-    for (qsizetype k = 0; k < posiciones.size(); ++k)
-        for (const QString& t : textos[size_t(posiciones.at(k))].palabrasBase())
-            visitar(k, t);
+    // Un índice sin vocabulario numera aquí sus palabras.
+    QHash<QString, int> propios;
+    for (qsizetype k = 0; k < posiciones.size(); ++k) {
+        const ArticuloPreparado& p = textos[size_t(posiciones.at(k))];
+        const VistaPalabras palabras = p.palabrasBase();
+        for (qsizetype j = 0; j < palabras.size(); ++j) {
+            const QString& t = palabras.at(j);
+            if (p.vocabulario) {
+                visitar(k, p.idsBase()[size_t(j)], t);
+                continue;
+            }
+            auto it = propios.constFind(t);
+            if (it == propios.constEnd()) it = propios.insert(t, int(propios.size()));
+            visitar(k, *it, t);
+        }
+    }
 }
 
 QStringList BusquedaArticulosService::palabrasRelacionadas(const QString& palabraNormalizada) {
