@@ -2475,7 +2475,8 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     const auto marcadora = [&](const std::vector<qsizetype>& ks) -> std::optional<qsizetype> {
         std::optional<qsizetype> mejor;
         for (qsizetype k : ks)
-            if (preparados.at(k).a.size() >= 4 && (!mejor || preparados.at(k).a.size() > preparados.at(*mejor).a.size()))
+            if (preparados.at(k).a.size() >= 4 &&
+                (!mejor || preparados.at(k).a.size() > preparados.at(*mejor).a.size()))
                 mejor = k;
         return mejor;
     };

@@ -153,7 +153,8 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
     palabrasParaSugerencias_(indice, candidatos, [&](qsizetype, int id, const QString& t) {
         auto it = lugar.constFind(id);
         if (it == lugar.constEnd()) {
-            const bool cuenta = t.size() >= 2 && !palabrasVaciasSugerencias().contains(t) && !deLaConsulta.contains(t);
+            const bool cuenta =
+                t.size() >= 2 && !palabrasVaciasSugerencias().contains(t) && !deLaConsulta.contains(t);
             it = lugar.insert(id, cuenta ? contadas.size() : -1);
             if (cuenta) {
                 contadas.append(t);

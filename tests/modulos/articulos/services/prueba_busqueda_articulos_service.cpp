@@ -219,8 +219,8 @@ private Q_SLOTS:
         QVERIFY(!sugerida());
         s_.aplicarSinonimosAprendidos_(Json::parse(R"({"bocinaamplificada": ["bocina"]})"));
         QVERIFY(sugerida());
-        QVERIFY(s_.copiaParaOtroHilo()->calcularSugerenciasBusqueda({reciente}, catalogo, false,
-                                                                   QStringLiteral("boc"), &indice)
+        QVERIFY(s_.copiaParaOtroHilo()
+                    ->calcularSugerenciasBusqueda({reciente}, catalogo, false, QStringLiteral("boc"), &indice)
                     .frases.contains(reciente));
         s_.aplicarSinonimosAprendidos_(Json::object());
         QVERIFY(!sugerida());

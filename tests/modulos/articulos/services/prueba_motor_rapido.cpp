@@ -225,7 +225,8 @@ private Q_SLOTS:
             }
             const QList<std::array<QString, 3>> lejanos{
                 {QStringLiteral("Antena omnidireccional 5 GHz Ubiquiti"), QStringLiteral("ANT-UBQ-OMNI"), {}},
-                {QStringLiteral("Antena sectorial 120 grados"), QStringLiteral("ANT-SEC-120"), QStringLiteral("UBQ-AM5G")},
+                {QStringLiteral("Antena sectorial 120 grados"), QStringLiteral("ANT-SEC-120"),
+                 QStringLiteral("UBQ-AM5G")},
                 {QStringLiteral("Radio enlace LiteBeam"), {}, QStringLiteral("UBIQUITI-LBE")},
             };
             for (const auto& [nombre, sku, skuProveedor] : lejanos) {
@@ -242,8 +243,8 @@ private Q_SLOTS:
         static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(largo);
         BusquedaArticulosService buscador;
         const QStringList recientes{QStringLiteral("antena sectorial"), QStringLiteral("radio kenwood")};
-        const QByteArray h =
-            huellaSugerencias(buscador.calcularSugerenciasBusqueda(recientes, largo, false, consulta, &indice));
+        const QByteArray h = huellaSugerencias(
+            buscador.calcularSugerenciasBusqueda(recientes, largo, false, consulta, &indice));
         QCOMPARE(h, esperada);
     }
 
