@@ -329,6 +329,17 @@ struct BusquedaArticulosService::MemoToken {
     std::vector<signed char> megapixel;
 
     quint64 mascaraDe(int id) const { return mascaras ? (*mascaras)[size_t(id)] : ~quint64(0); }
+    // Falso solo si una palabra (o un tramo, sin `dePalabras`) del catálogo con las letras
+    // `mx` seguro no pasa la prueba de palabra; `mascarasCortas` son las de `cortas`.
+    bool puedeCoincidirPalabra(quint64 mx, bool dePalabras, const std::vector<quint64>& mascarasCortas) const {
+        const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
+        const auto algunaCabe = [&](const std::vector<quint64>& ms) {
+            return std::any_of(ms.begin(), ms.end(), [&](quint64 mv) { return subconjunto(mv, mx); });
+        };
+        if (!dePalabras) return subconjunto(mascaraA, mx) || algunaCabe(mascarasLargas);
+        return subconjunto(mascaraA, mx) || subconjunto(mx, mascaraA) || !masDeBits(mascaraA & ~mx, 1) ||
+               algunaCabe(mascarasCortas);
+    }
     // Falso solo si la palabra seguro no empieza con `c`.
     bool puedeEmpezarCon(int id, QChar c) const {
         return !iniciales || (*iniciales)[size_t(id)] == c.unicode();
@@ -2407,7 +2418,6 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
             if (pasos == std::numeric_limits<quint8>::max()) break; // las demás las prueba cada artículo
             const TokenPreparado& a = preparados.at(k);
             MemoToken& m = memos[size_t(k)];
-            const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
             std::vector<quint64> mascarasCortas;
             for (const QString& v : m.cortas)
                 mascarasCortas.push_back(mascaraLetras(v));
@@ -2416,19 +2426,8 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
                 const auto& inv = c->inversos[size_t(tramo)];
                 std::vector<signed char>& tabla = dePalabras ? m.palabra : m.tramoPalabra;
                 const auto decide = dePalabras ? decidePalabra_ : decideTramoPalabra_;
-                // Lo que cada prueba exige de las letras de la palabra del catálogo (mx).
-                const auto puede = [&](quint64 mx) {
-                    if (!dePalabras)
-                        return subconjunto(m.mascaraA, mx) ||
-                               std::any_of(m.mascarasLargas.begin(), m.mascarasLargas.end(),
-                                           [&](quint64 mv) { return subconjunto(mv, mx); });
-                    return subconjunto(m.mascaraA, mx) || subconjunto(mx, m.mascaraA) ||
-                           !masDeBits(m.mascaraA & ~mx, 1) ||
-                           std::any_of(mascarasCortas.begin(), mascarasCortas.end(),
-                                       [&](quint64 mv) { return subconjunto(mv, mx); });
-                };
                 for (size_t w = 0; w < inv.palabras.size(); ++w) {
-                    if (!puede(inv.mascaras[w])) continue;
+                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) continue;
                     const int id = inv.palabras[w];
                     if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
                     const auto fin = inv.articulos.begin() + qsizetype(inv.desde[w + 1]);
