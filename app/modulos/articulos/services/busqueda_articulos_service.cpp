@@ -2361,7 +2361,8 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
 
 namespace {
 // Los primeros artículos del catálogo se prueban uno por uno: con una consulta común llenan
-// las sugerencias enseguida. Si no alcanzan, los demás salen de las listas al revés.
+// las sugerencias enseguida. Si por lo hallado en ellos el catálogo entero no las llenaría,
+// los demás salen de las listas al revés.
 constexpr qsizetype kArticulosProbadosUnoPorUno = 8192;
 // Lo recordado de las búsquedas recientes frente a un índice; más, y se empieza de nuevo.
 constexpr qsizetype kMaximoRecientesDecididas = 64;
