@@ -332,6 +332,17 @@ struct BusquedaArticulosService::MemoToken {
     std::vector<signed char> megapixel;
 
     quint64 mascaraDe(int id) const { return mascaras ? (*mascaras)[size_t(id)] : ~quint64(0); }
+    // Falso solo si una palabra (o un tramo, sin `dePalabras`) del catálogo con las letras
+    // `mx` seguro no pasa la prueba de palabra; `mascarasCortas` son las de `cortas`.
+    bool puedeCoincidirPalabra(quint64 mx, bool dePalabras, const std::vector<quint64>& mascarasCortas) const {
+        const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
+        const auto algunaCabe = [&](const std::vector<quint64>& ms) {
+            return std::any_of(ms.begin(), ms.end(), [&](quint64 mv) { return subconjunto(mv, mx); });
+        };
+        if (!dePalabras) return subconjunto(mascaraA, mx) || algunaCabe(mascarasLargas);
+        return subconjunto(mascaraA, mx) || subconjunto(mx, mascaraA) || !masDeBits(mascaraA & ~mx, 1) ||
+               algunaCabe(mascarasCortas);
+    }
     // Falso solo si la palabra seguro no empieza con `c`.
     bool puedeEmpezarCon(int id, QChar c) const {
         return !iniciales || (*iniciales)[size_t(id)] == c.unicode();
@@ -841,6 +852,15 @@ struct IndiceBusquedaArticulos::Datos {
         }
         return *todosCodigo;
     }
+
+    // Si cada búsqueda reciente aún halla algo en este catálogo: las sugerencias lo preguntan
+    // en cada tecla y ni ellas ni el catálogo cambian entre teclas. Lo aprendido sí puede
+    // cambiar lo que halla una búsqueda: con otro, se olvida todo.
+    struct RecientesDecididas {
+        QMap<QString, QSet<QString>> sinonimos;
+        QHash<QString, bool> hallan;
+    };
+    RecientesDecididas recientesDecididas;
 };
 
 qsizetype IndiceBusquedaArticulos::size() const {
@@ -2471,10 +2491,18 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
 // ---------------------------------------------------------------------------------------
 // Candidatos de las sugerencias
 
+namespace {
+// Los primeros artículos del catálogo se prueban uno por uno: con una consulta común llenan
+// las sugerencias enseguida. Si por lo hallado en ellos el catálogo entero no las llenaría,
+// los demás salen de las listas al revés.
+constexpr qsizetype kArticulosProbadosUnoPorUno = 8192;
+// Lo recordado de las búsquedas recientes frente a un índice; más, y se empieza de nuevo.
+constexpr qsizetype kMaximoRecientesDecididas = 64;
+} // namespace
+
 QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     const IndiceBusquedaArticulos& indice, const QStringList& tokens, qsizetype limite) const {
-    QList<qsizetype> salida;
-    if (!indice.d_ || tokens.isEmpty() || limite <= 0) return salida;
+    if (!indice.d_ || tokens.isEmpty() || limite <= 0) return {};
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
     const std::lock_guard bloqueo(d.uso);
     const auto& textos = d.textos(false);
@@ -2491,11 +2519,15 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
         }
     }
     // Las palabras directas se prueban en el arreglo contiguo; las demás, en el artículo.
+    const IndiceBusquedaArticulos::Datos::Compacto* c = d.conVocabulario ? &d.compacto(false) : nullptr;
     std::optional<PruebasContiguas> pc;
-    if (d.conVocabulario) pc.emplace(PruebasContiguas{d.compacto(false)});
+    if (c) pc.emplace(PruebasContiguas{*c});
     std::vector<char> directa;
-    for (size_t k = 0; k < memos.size(); ++k)
+    std::vector<qsizetype> directas;
+    for (size_t k = 0; k < memos.size(); ++k) {
         directa.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
+        if (directa.back()) directas.push_back(qsizetype(k));
+    }
     // Campo t (0 nombre, 1 clave, 2 clave del proveedor) del artículo i, ya puesto en `pc`.
     const auto enCampo = [&](qsizetype k, qsizetype i, int t) {
         const TokenPreparado& a = preparados.at(k);
@@ -2509,20 +2541,126 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
         return pruebaPalabraMemo_(a, &m, t == 0 ? p.nombre : t == 1 ? p.sku : p.skuProveedor);
     };
     const qsizetype n = qsizetype(textos.size());
+    // Desde `desde`, los artículos que tienen cada palabra directa de `ks` en alguno de los
+    // primeros `campos` campos: de cada palabra se deciden las del catálogo (las que por sus
+    // letras no pueden coincidir ni se prueban) y se marcan los artículos de las que coinciden.
+    const auto marcarConListas = [&](const std::vector<qsizetype>& ks, int campos, qsizetype desde) {
+        std::vector<quint8> escalon(size_t(n), 0);
+        quint8 pasos = 0;
+        for (qsizetype k : ks) {
+            if (pasos == std::numeric_limits<quint8>::max()) break; // las demás las prueba cada artículo
+            const TokenPreparado& a = preparados.at(k);
+            MemoToken& m = memos[size_t(k)];
+            std::vector<quint64> mascarasCortas;
+            for (const QString& v : m.cortas)
+                mascarasCortas.push_back(mascaraLetras(v));
+            for (int tramo = 0; tramo < 2 * campos; ++tramo) {
+                const bool dePalabras = tramo % 2 == 1;
+                const auto& inv = c->inversos[size_t(tramo)];
+                std::vector<signed char>& tabla = dePalabras ? m.palabra : m.tramoPalabra;
+                const auto decide = dePalabras ? decidePalabra_ : decideTramoPalabra_;
+                for (size_t w = 0; w < inv.palabras.size(); ++w) {
+                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) continue;
+                    const int id = inv.palabras[w];
+                    if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
+                    const auto fin = inv.articulos.begin() + qsizetype(inv.desde[w + 1]);
+                    for (auto j = std::lower_bound(inv.articulos.begin() + qsizetype(inv.desde[w]), fin,
+                                                   quint32(desde));
+                         j != fin; ++j) {
+                        quint8& e = escalon[*j];
+                        if (e == pasos) e = quint8(pasos + 1);
+                    }
+                }
+            }
+            ++pasos;
+        }
+        return std::make_pair(std::move(escalon), pasos);
+    };
+    // Los primeros `limite` (en orden) que pasan `pasa`. Si los primeros artículos dicen que el
+    // catálogo entero no llenaría el límite, los demás son los que marcan las listas de la
+    // palabra `k` en los primeros `campos` campos (y `pasa` decide el resto de la consulta).
+    const auto hallar = [&](auto pasa, std::optional<qsizetype> k, int campos) {
+        QList<qsizetype> salida;
+        const qsizetype corte = c && k ? std::min(n, kArticulosProbadosUnoPorUno) : n;
+        for (qsizetype i = 0; i < corte && salida.size() < limite; ++i)
+            if (pasa(i)) salida.append(i);
+        if (salida.size() >= limite || corte == n) return salida;
+        if (salida.size() * n >= limite * corte) {
+            for (qsizetype i = corte; i < n && salida.size() < limite; ++i)
+                if (pasa(i)) salida.append(i);
+            return salida;
+        }
+        const auto [escalon, pasos] = marcarConListas({*k}, campos, corte);
+        for (qsizetype i = corte; i < n && salida.size() < limite; ++i)
+            if (escalon[size_t(i)] == pasos && pasa(i)) salida.append(i);
+        return salida;
+    };
     // Cada palabra en alguno de los tres campos (no hace falta que sea el mismo).
-    for (qsizetype i = 0; i < n && salida.size() < limite; ++i) {
+    const auto todasEnCampos = [&](qsizetype i) {
         if (pc) pc->en(i);
-        bool todas = true;
-        for (qsizetype k = 0; k < preparados.size() && todas; ++k)
-            todas = enCampo(k, i, 0) || enCampo(k, i, 1) || enCampo(k, i, 2);
-        if (todas) salida.append(i);
-    }
+        for (qsizetype k = 0; k < preparados.size(); ++k)
+            if (!(enCampo(k, i, 0) || enCampo(k, i, 1) || enCampo(k, i, 2))) return false;
+        return true;
+    };
+    // Decidir una palabra en el catálogo lee cada palabra suya que podría contenerla: con menos
+    // de cuatro letras son casi todas y cuesta más que probarla artículo por artículo.
+    const auto marcadora = [&](const std::vector<qsizetype>& ks) -> std::optional<qsizetype> {
+        std::optional<qsizetype> mejor;
+        for (qsizetype k : ks)
+            if (preparados.at(k).a.size() >= 4 &&
+                (!mejor || preparados.at(k).a.size() > preparados.at(*mejor).a.size()))
+                mejor = k;
+        return mejor;
+    };
+    QList<qsizetype> salida = hallar(todasEnCampos, marcadora(directas), 3);
     if (!salida.isEmpty()) return salida;
-    for (qsizetype i = 0; i < n && salida.size() < limite; ++i) {
+    const auto primeraEnNombre = [&](qsizetype i) {
         if (pc) pc->en(i);
-        if (enCampo(0, i, 0)) salida.append(i);
+        return enCampo(0, i, 0);
+    };
+    return hallar(primeraEnNombre, !directa.empty() && directa.front() ? marcadora({0}) : std::nullopt, 1);
+}
+
+bool BusquedaArticulosService::recienteHallaAlgo_(const IndiceBusquedaArticulos& indice,
+                                                  const QString& reciente) const {
+    if (!indice.d_) return false;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    IndiceBusquedaArticulos::Datos::RecientesDecididas& memo = d.recientesDecididas;
+    if (memo.sinonimos != sinonimosAprendidos_) {
+        memo.hallan.clear();
+        memo.sinonimos = sinonimosAprendidos_;
     }
-    return salida;
+    if (const auto it = memo.hallan.constFind(reciente); it != memo.hallan.constEnd()) return *it;
+    const bool halla = hayCoincidencia(indice, reciente, false);
+    if (memo.hallan.size() >= kMaximoRecientesDecididas) memo.hallan.clear();
+    memo.hallan.insert(reciente, halla);
+    return halla;
+}
+
+void BusquedaArticulosService::palabrasParaSugerencias_(
+    const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
+    const std::function<void(qsizetype, int, const QString&)>& visitar) {
+    if (!indice.d_) return;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    const auto& textos = d.textos(false);
+    // Un índice sin vocabulario numera aquí sus palabras.
+    QHash<QString, int> propios;
+    for (qsizetype k = 0; k < posiciones.size(); ++k) {
+        const ArticuloPreparado& p = textos[size_t(posiciones.at(k))];
+        const VistaPalabras palabras = p.palabrasBase();
+        for (qsizetype j = 0; j < palabras.size(); ++j) {
+            const QString& t = palabras.at(j);
+            if (p.vocabulario) {
+                visitar(k, p.idsBase()[size_t(j)], t);
+                continue;
+            }
+            auto it = propios.constFind(t);
+            if (it == propios.constEnd()) it = propios.insert(t, int(propios.size()));
+            visitar(k, *it, t);
+        }
+    }
 }
 
 QStringList BusquedaArticulosService::palabrasRelacionadas(const QString& palabraNormalizada) {

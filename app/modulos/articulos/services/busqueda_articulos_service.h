@@ -357,6 +357,15 @@ private:
     QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,
                                                          const QStringList& tokens, qsizetype limite) const;
     static std::optional<QString> tokenParcialAlFinal_(const QString& consulta);
+    // hayCoincidencia (sin descripción) de una búsqueda reciente, recordado en el índice
+    // mientras lo aprendido sea el mismo.
+    bool recienteHallaAlgo_(const IndiceBusquedaArticulos& indice, const QString& reciente) const;
+    // Las palabras de nombre, clave y clave del proveedor de cada artículo de `posiciones`
+    // (las de tokenizarTexto de los tres unidos por un blanco), leídas del índice; `visitar`
+    // recibe el lugar en `posiciones`, un número que solo esa palabra tiene y la palabra.
+    static void palabrasParaSugerencias_(const IndiceBusquedaArticulos& indice,
+                                         const QList<qsizetype>& posiciones,
+                                         const std::function<void(qsizetype, int, const QString&)>& visitar);
     // Las frases y sus artículos (el resultado sin producto).
     ResultadoSugerenciasBusqueda sugerirFrasesBusqueda_(const QStringList& recientes,
                                                         const QList<ArticuloListaItem>& catalogo,

@@ -31,6 +31,29 @@ const QRegularExpression& blancosSugerencias() {
     return r;
 }
 
+// trimmed().split(blancosSugerencias(), Qt::SkipEmptyParts).join(u' ') sin la expresión: se
+// toman cientos de frases por tecla. Los blancos de \s son los de ASCII.
+QString unirBlancos(const QString& frase) {
+    const QString t = frase.trimmed();
+    const auto blanco = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    };
+    QString salida;
+    salida.reserve(t.size());
+    bool pendiente = false;
+    for (QChar c : t) {
+        if (blanco(c)) {
+            pendiente = true;
+            continue;
+        }
+        if (pendiente) salida.append(u' ');
+        pendiente = false;
+        salida.append(c);
+    }
+    return salida;
+}
+
 // Las frases tomadas, cada una con el peso del primer paso que la ofreció.
 struct FrasesTomadas {
     struct Frase {
@@ -43,7 +66,7 @@ struct FrasesTomadas {
     std::vector<Frase> frases;
 
     void agregar(const QString& frase, std::optional<ArticuloListaItem> articulo = std::nullopt, int peso = 1) {
-        const QString limpia = frase.trimmed().split(blancosSugerencias(), Qt::SkipEmptyParts).join(u' ');
+        const QString limpia = unirBlancos(frase);
         if (limpia.size() < 2) return;
         const QString n = BusquedaArticulosService::normalizarTexto(limpia);
         if (n == consultaNormalizada || normalizadas.contains(n) || !n.startsWith(consultaNormalizada)) return;
@@ -116,24 +139,30 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
     for (const QString& r : recientes) {
         const QString nr = normalizarTexto(r);
         if (!nr.startsWith(q) || nr.size() <= q.size()) continue;
-        if (!hayCoincidencia(indice, r, false)) continue;
+        if (!recienteHallaAlgo_(indice, r)) continue;
         tomadas.agregar(r.trimmed(), std::nullopt, 12);
     }
 
     // 2. Las palabras de los candidatos, contadas (en el orden en que aparecen).
     const QList<qsizetype> candidatos = articulosCandidatosParaSugerencias_(indice, tokens, kMaximoCandidatosSugerencias);
     const QSet<QString> deLaConsulta(tokens.cbegin(), tokens.cend());
-    QHash<QString, int> cuenta;
     QStringList contadas;
-    for (qsizetype i : candidatos) {
-        const ArticuloListaItem& a = catalogo.at(i);
-        for (const QString& t : tokenizarTexto(a.nombre + u' ' + a.sku + u' ' + a.skuProveedor)) {
-            if (t.size() < 2 || palabrasVaciasSugerencias().contains(t) || deLaConsulta.contains(t)) continue;
-            int& c = cuenta[t];
-            if (c == 0) contadas.append(t);
-            ++c;
+    std::vector<int> cuentas; // a la par de `contadas`
+    // Cada palabra se decide una vez: su lugar en `contadas`, o -1 si no se cuenta.
+    QHash<int, qsizetype> lugar;
+    palabrasParaSugerencias_(indice, candidatos, [&](qsizetype, int id, const QString& t) {
+        auto it = lugar.constFind(id);
+        if (it == lugar.constEnd()) {
+            const bool cuenta =
+                t.size() >= 2 && !palabrasVaciasSugerencias().contains(t) && !deLaConsulta.contains(t);
+            it = lugar.insert(id, cuenta ? contadas.size() : -1);
+            if (cuenta) {
+                contadas.append(t);
+                cuentas.push_back(0);
+            }
         }
-    }
+        if (*it >= 0) ++cuentas[size_t(*it)];
+    });
 
     // 3. La última palabra completada, con las palabras contadas y luego con las marcas.
     const QString escrita = consulta.trimmed();
@@ -144,17 +173,17 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
             p.last() = ultima;
             return p.join(u' ');
         };
-        for (const QString& t : contadas)
-            if (t.startsWith(*parcial) && t.size() > parcial->size())
-                tomadas.agregar(conUltima(t), std::nullopt, cuenta.value(t) + 7);
+        for (qsizetype k = 0; k < contadas.size(); ++k)
+            if (contadas.at(k).startsWith(*parcial) && contadas.at(k).size() > parcial->size())
+                tomadas.agregar(conUltima(contadas.at(k)), std::nullopt, cuentas[size_t(k)] + 7);
         for (const QString& marca : marcasBusquedaEstricta())
             if (marca.startsWith(*parcial) && !deLaConsulta.contains(marca))
                 tomadas.agregar(conUltima(marca), std::nullopt, 9);
     }
 
     // 4. Una palabra más.
-    for (const QString& t : contadas)
-        tomadas.agregar(escrita + u' ' + t, std::nullopt, cuenta.value(t) + 5);
+    for (qsizetype k = 0; k < contadas.size(); ++k)
+        tomadas.agregar(escrita + u' ' + contadas.at(k), std::nullopt, cuentas[size_t(k)] + 5);
 
     // 5. Las palabras relacionadas con la última.
     if (!tokens.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "apoyo/prueba.h"
 #include "marco/json/json.h"
+#include "models/articulo_lista_item.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
 
 #include <QTest>
 #include <limits>
@@ -198,6 +200,30 @@ private Q_SLOTS:
         // Una respuesta ilegible deja el mapa vacío.
         s_.aplicarSinonimosAprendidos_(Json::parse(R"(["720p"])"));
         QCOMPARE(s_.variantesTokenBusqueda_(QStringLiteral("720")), (QStringList{"720", "720p"}));
+    }
+
+    // Una búsqueda reciente se sugiere mientras halle algo en el catálogo; sobre el mismo
+    // índice, lo aprendido después cambia lo que halla, en un sentido y en el otro.
+    void recienteSegunLoAprendido() {
+        ArticuloListaItem bocina;
+        bocina.idArticulo = 1;
+        bocina.nombre = QStringLiteral("Bocina 10 pulgadas");
+        bocina.stock = 1;
+        const QList<ArticuloListaItem> catalogo{bocina};
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo);
+        const QString reciente = QStringLiteral("bocinaamplificada");
+        const auto sugerida = [&] {
+            return s_.calcularSugerenciasBusqueda({reciente}, catalogo, false, QStringLiteral("boc"), &indice)
+                .frases.contains(reciente);
+        };
+        QVERIFY(!sugerida());
+        s_.aplicarSinonimosAprendidos_(Json::parse(R"({"bocinaamplificada": ["bocina"]})"));
+        QVERIFY(sugerida());
+        QVERIFY(s_.copiaParaOtroHilo()
+                    ->calcularSugerenciasBusqueda({reciente}, catalogo, false, QStringLiteral("boc"), &indice)
+                    .frases.contains(reciente));
+        s_.aplicarSinonimosAprendidos_(Json::object());
+        QVERIFY(!sugerida());
     }
 
     void distancia_data() {

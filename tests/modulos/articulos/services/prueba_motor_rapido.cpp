@@ -288,6 +288,62 @@ private Q_SLOTS:
         QCOMPARE(conExistencias.at(0) - sinExistencias.at(0), 80);
     }
 
+    // Con un catálogo más largo que el tramo que se prueba artículo por artículo y consultas
+    // que en ese tramo casi no coinciden, los candidatos de las sugerencias salen de las listas
+    // de palabras: dan lo mismo que recorrer el catálogo entero, de donde salieron las huellas.
+    // Al final van unos artículos que nada más tiene, con sus palabras en nombre o claves.
+    void sugerenciasDeArticulosLejanos_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QByteArray>("esperada");
+        const QList<std::pair<QString, QByteArray>> casos{
+            {QStringLiteral("zzqx"), "3faa9f83d7205979"},
+            {QStringLiteral("antena omni"), "2e343430161405d8"},
+            {QStringLiteral("antenna"), "ed85fd34786e4a1a"},
+            {QStringLiteral("ubiquiti lite"), "3841a961fd329e61"},
+            {QStringLiteral("sectorial ubq"), "37ce398f5d53bf74"},
+            {QStringLiteral("radio baofeng uhf"), "9801f61ebf2730e9"},
+            {QStringLiteral("baofemg uhf"), "785e655ab3ddaf06"},
+            {QStringLiteral("kenwood litio"), "d08a2f1353fb24a7"},
+            {QStringLiteral("antena zzqx"), "2e6fb30e0f3bd396"},
+            {QStringLiteral("camara zzqx"), "eaef0a99116ce067"},
+        };
+        for (const auto& [consulta, esperada] : casos)
+            QTest::newRow(qPrintable(consulta)) << consulta << esperada;
+    }
+    void sugerenciasDeArticulosLejanos() {
+        QFETCH(QString, consulta);
+        QFETCH(QByteArray, esperada);
+        static const QList<ArticuloListaItem> largo = [] {
+            QList<ArticuloListaItem> c = catalogo();
+            for (ArticuloListaItem a : generarCatalogo(4000, 12)) {
+                a.idArticulo += 100000;
+                c.append(a);
+            }
+            const QList<std::array<QString, 3>> lejanos{
+                {QStringLiteral("Antena omnidireccional 5 GHz Ubiquiti"), QStringLiteral("ANT-UBQ-OMNI"), {}},
+                {QStringLiteral("Antena sectorial 120 grados"), QStringLiteral("ANT-SEC-120"),
+                 QStringLiteral("UBQ-AM5G")},
+                {QStringLiteral("Radio enlace LiteBeam"), {}, QStringLiteral("UBIQUITI-LBE")},
+            };
+            for (const auto& [nombre, sku, skuProveedor] : lejanos) {
+                ArticuloListaItem a;
+                a.idArticulo = 900000 + c.size();
+                a.nombre = nombre;
+                a.sku = sku;
+                a.skuProveedor = skuProveedor;
+                a.stock = 3;
+                c.append(a);
+            }
+            return c;
+        }();
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(largo);
+        BusquedaArticulosService buscador;
+        const QStringList recientes{QStringLiteral("antena sectorial"), QStringLiteral("radio kenwood")};
+        const QByteArray h = huellaSugerencias(
+            buscador.calcularSugerenciasBusqueda(recientes, largo, false, consulta, &indice));
+        QCOMPARE(h, esperada);
+    }
+
     // Un artículo con el código compactado antes de otro con el código tal cual: el producto
     // sugerido es el primero del catálogo, con índice o sin él.
     void codigoDelPrimeroDelCatalogo() {

@@ -103,6 +103,25 @@ private Q_SLOTS:
         QCOMPARE(r.articulosPorFrase.size(), 1);
     }
 
+    // Los blancos de ASCII de una frase se juntan en uno; uno que no es de ASCII (pegado de
+    // otro lado) es parte de la palabra y se queda.
+    void blancosDeUnaFrase_data() {
+        QTest::addColumn<QString>("reciente");
+        QTest::addColumn<QString>("frase");
+        QTest::newRow("dos espacios") << " cable  utp "
+                                      << "cable utp";
+        QTest::newRow("tabulador y salto") << "cable\t utp\ncat6"
+                                           << "cable utp cat6";
+        QTest::newRow("no separable") << QStringLiteral("cable\u00A0utp") << QStringLiteral("cable\u00A0utp");
+    }
+    void blancosDeUnaFrase() {
+        QFETCH(QString, reciente);
+        QFETCH(QString, frase);
+        const auto r = sugerir({articuloSugerible(1, QStringLiteral("Cable UTP cat6"))},
+                               QStringLiteral("cable"), {reciente});
+        QCOMPARE(r.frases.value(0), frase);
+    }
+
     void recientes() {
         const QList<ArticuloListaItem> catalogo{articuloSugerible(1, QStringLiteral("Cable UTP cat6"))};
         const auto r = sugerir(
