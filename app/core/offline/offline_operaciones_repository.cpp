@@ -132,27 +132,36 @@ QCoro::Task<> OfflineOperacionesRepository::registrarResultado(QString opUuid, b
                                                                std::optional<qint64> idServidor) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
+    TransaccionOffline t(*db);
+    registrarResultadoEn(*db, opUuid, ok, tipo, error, idServidor, offline::ahoraIso());
+    t.confirmar();
+}
+
+void OfflineOperacionesRepository::registrarResultadoEn(OfflineDb& db, const QString& opUuid, bool ok,
+                                                        const QString& tipo, const std::optional<QString>& error,
+                                                        std::optional<qint64> idServidor, const QString& ahoraIso) {
     if (const auto tabla = TipoOperacionSync::tablaLocal(tipo)) {
-        db->ejecutar(
+        db.ejecutar(
             QStringLiteral("UPDATE %1 SET estado = ?, idServidor = COALESCE(?, idServidor), error = ?, "
                            "updatedAt = ? WHERE uuid = ?")
                 .arg(*tabla),
-            {ok ? QStringLiteral("sincronizada") : QStringLiteral("conflicto"),
-             offline::valorOpcional(idServidor), offline::valorOpcional(error), offline::ahoraIso(), opUuid});
+            {ok ? QStringLiteral("sincronizada") : QStringLiteral("conflicto"), offline::valorOpcional(idServidor),
+             offline::valorOpcional(error), ahoraIso, opUuid});
     }
-    if (ok) {
-        auto tarea = limpiarDeltas(opUuid);
-        co_await std::move(tarea);
-    }
+    if (ok) limpiarDeltasEn(db, opUuid);
 }
 
 QCoro::Task<> OfflineOperacionesRepository::limpiarDeltas(QString opUuid) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     TransaccionOffline t(*db);
-    db->ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid = ?"), {opUuid});
-    db->ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid = ?"), {opUuid});
+    limpiarDeltasEn(*db, opUuid);
     t.confirmar();
+}
+
+void OfflineOperacionesRepository::limpiarDeltasEn(OfflineDb& db, const QString& opUuid) {
+    db.ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid = ?"), {opUuid});
+    db.ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid = ?"), {opUuid});
 }
 
 QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db,

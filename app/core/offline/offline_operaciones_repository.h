@@ -75,6 +75,11 @@ public:
     QCoro::Task<> registrarResultado(QString opUuid, bool ok, QString tipo, std::optional<QString> error = {},
                                      std::optional<qint64> idServidor = {});
     QCoro::Task<> limpiarDeltas(QString opUuid);
+    // Lo que escribe registrarResultado, en la conexión dada y dentro de la transacción de
+    // quien llama: el lote de la subida lo escribe en el hilo de la base.
+    static void registrarResultadoEn(OfflineDb& db, const QString& opUuid, bool ok, const QString& tipo,
+                                     const std::optional<QString>& error, std::optional<qint64> idServidor,
+                                     const QString& ahoraIso);
     // Por artículo, la suma de sus cambios de existencias pendientes en la empresa activa
     // (y los guardados sin empresa).
     QCoro::Task<QHash<qint64, double>> deltasStockPendientes();
@@ -86,6 +91,7 @@ public:
 
 private:
     static bool sinConexion_();
+    static void limpiarDeltasEn(OfflineDb& db, const QString& opUuid);
     // Guarda la operación y termina siempre lanzando OperacionGuardadaOffline.
     QCoro::Task<> guardarSinConexion_(QString descripcion, QString opUuid, ConstructorPayload payload,
                                       QString tipo, DeltasRespaldoOffline deltas);

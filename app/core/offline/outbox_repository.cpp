@@ -180,27 +180,37 @@ QList<OutboxItem> OutboxRepository::listarPendientesEn_(OfflineDb& db, bool igno
 }
 
 QCoro::Task<bool> OutboxRepository::marcarProcesando(qint64 id) {
-    auto tarea = marcarProcesando(QList<qint64>{id});
-    co_return !(co_await std::move(tarea)).isEmpty();
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return false;
+    co_return !tomarEn(*db, {id}, offline::ahoraIso()).isEmpty();
 }
 
 QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db || ids.isEmpty()) co_return QList<qint64>{};
-    const QString ahora = offline::ahoraIso();
+    // Un lote son cientos de filas: se toman en el hilo de la base, en una transacción.
+    auto tomar = [ids = std::move(ids), ahora = offline::ahoraIso()](OfflineDb& w) {
+        TransaccionOffline t(w);
+        QList<qint64> tomadas = tomarEn(w, ids, ahora);
+        t.confirmar();
+        return tomadas;
+    };
+    auto tarea = db->enTrabajador(std::move(tomar));
+    co_return co_await std::move(tarea);
+}
+
+QList<qint64> OutboxRepository::tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso) {
     // Leer las filas y marcarlas no es un solo paso: entre ambos otra corrida pudo tomarlas.
     // La condición sobre el estado hace de la marca la toma, y SQLite la hace de una en una.
     QList<qint64> tomadas;
     tomadas.reserve(ids.size());
-    TransaccionOffline t(*db);
     for (const qint64 id : ids) {
-        if (db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
-                                        "WHERE id = ? AND estado IN ('pendiente', 'error')"),
-                         {ahora, id}) > 0)
+        if (db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                                       "WHERE id = ? AND estado IN ('pendiente', 'error')"),
+                        {ahoraIso, id}) > 0)
             tomadas.append(id);
     }
-    t.confirmar();
-    co_return tomadas;
+    return tomadas;
 }
 
 std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {
@@ -222,23 +232,49 @@ std::chrono::seconds OutboxRepository::esperaReintento(const QString& entityType
 QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 intentos) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    if (intentos >= fallosHastaConflicto) {
-        marcarConflictoAhora_(*db, id, error, intentos);
-        co_return;
+    EstadoFilaLote e;
+    e.id = id;
+    e.clase = EstadoFilaLote::Clase::error;
+    e.error = std::move(error);
+    e.intentos = intentos;
+    if (intentos < fallosHastaConflicto) {
+        db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id},
+                     [&](const QSqlQuery& q) {
+                         e.entityType = q.value(0).toString();
+                         e.op = q.value(1).toString();
+                     });
     }
-    const QDateTime ahora = nuvra::ahora();
-    QString entityType;
-    QString op;
-    db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id},
-                 [&](const QSqlQuery& q) {
-                     entityType = q.value(0).toString();
-                     op = q.value(1).toString();
-                 });
-    const QDateTime siguiente = ahora.addSecs(esperaReintento(entityType, op, intentos).count());
-    db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
-                                "siguienteIntentoEn = ? WHERE id = ?"),
-                 {error, intentos, offline::textoIso(ahora), offline::textoIso(siguiente), id});
+    escribirEstadosEn(*db, {e}, nuvra::ahora());
     programarRecuento_();
+}
+
+void OutboxRepository::escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados,
+                                         const QDateTime& momento) {
+    const QString ahora = offline::textoIso(momento);
+    for (const EstadoFilaLote& e : estados) {
+        // En su octavo fallo la fila deja de reintentarse.
+        const bool conflicto = e.clase == EstadoFilaLote::Clase::conflicto ||
+                               (e.clase == EstadoFilaLote::Clase::error && e.intentos >= fallosHastaConflicto);
+        if (conflicto) {
+            db.ejecutar(
+                QStringLiteral("UPDATE outbox SET estado = 'conflicto', error = ?, intentos = ?, "
+                               "conflictosJson = NULL, siguienteIntentoEn = NULL, updatedAt = ? WHERE id = ?"),
+                {e.error, e.intentos, ahora, e.id});
+        } else if (e.clase == EstadoFilaLote::Clase::error) {
+            const QDateTime siguiente = momento.addSecs(esperaReintento(e.entityType, e.op, e.intentos).count());
+            db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
+                                       "siguienteIntentoEn = ? WHERE id = ?"),
+                        {e.error, e.intentos, ahora, offline::textoIso(siguiente), e.id});
+        } else {
+            db.ejecutar(
+                QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
+                               "requiereRevision = ?, respuestaJson = ?, conflictosJson = ?, error = ? "
+                               "WHERE id = ?"),
+                {ahora, e.hecho.requiereRevision ? 1 : 0, offline::valorOpcional(e.hecho.respuestaJson),
+                 offline::valorOpcional(e.hecho.conflictosJson), offline::valorOpcional(e.hecho.motivoRevision),
+                 e.id});
+        }
+    }
 }
 
 bool OutboxRepository::hayPorSubir() {
@@ -259,28 +295,22 @@ int OutboxRepository::adelantarReintentos() {
 QCoro::Task<> OutboxRepository::marcarConflicto(qint64 id, QString error, qint64 intentos) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    marcarConflictoAhora_(*db, id, error, intentos);
-}
-
-void OutboxRepository::marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error,
-                                             qint64 intentos) {
-    db.ejecutar(
-        QStringLiteral("UPDATE outbox SET estado = 'conflicto', error = ?, intentos = ?, "
-                       "conflictosJson = NULL, siguienteIntentoEn = NULL, updatedAt = ? WHERE id = ?"),
-        {error, intentos, offline::ahoraIso(), id});
+    EstadoFilaLote e;
+    e.id = id;
+    e.clase = EstadoFilaLote::Clase::conflicto;
+    e.error = std::move(error);
+    e.intentos = intentos;
+    escribirEstadosEn(*db, {e}, nuvra::ahora());
     programarRecuento_();
 }
 
 QCoro::Task<> OutboxRepository::marcarHecho(qint64 id, OpcionesHecho opciones) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    db->ejecutar(
-        QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
-                       "requiereRevision = ?, respuestaJson = ?, conflictosJson = ?, error = ? "
-                       "WHERE id = ?"),
-        {offline::ahoraIso(), opciones.requiereRevision ? 1 : 0,
-         offline::valorOpcional(opciones.respuestaJson), offline::valorOpcional(opciones.conflictosJson),
-         offline::valorOpcional(opciones.motivoRevision), id});
+    EstadoFilaLote e;
+    e.id = id;
+    e.hecho = std::move(opciones);
+    escribirEstadosEn(*db, {e}, nuvra::ahora());
     programarRecuento_();
 }
 

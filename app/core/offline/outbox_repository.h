@@ -31,6 +31,20 @@ struct OpcionesHecho {
     std::optional<QString> motivoRevision;
 };
 
+// Cómo quedó una fila de un lote tras la respuesta del servidor.
+struct EstadoFilaLote {
+    enum class Clase { hecho, error, conflicto };
+    qint64 id = 0;
+    Clase clase = Clase::hecho;
+    // La espera tras un error depende de la clase de fila.
+    QString entityType;
+    QString op;
+    QString error;
+    // Con el intento que acaba de fallar.
+    qint64 intentos = 0;
+    OpcionesHecho hecho;
+};
+
 // Qué id de servidor recibió un registro creado en el equipo. Lo escriben el outbox y los
 // repositorios que guardan registros dentro de su propia transacción.
 class IdMapOffline {
@@ -123,6 +137,14 @@ public:
     // Recuenta y avisa al motor, como tras encolar, en el outbox registrado.
     static void avisarEncolado();
 
+    // Lo que escriben las marcas de arriba, en la conexión que se dé: la de la ventana o la
+    // del hilo de la base (el lote de la subida). Sin transacción propia ni recuento: quien
+    // llama abre la transacción y, de vuelta en el hilo de la ventana, pide el recuento.
+    static QList<qint64> tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso);
+    static void escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados, const QDateTime& momento);
+    // Tras escribir estados en otra conexión: el recuento de siempre, una vez.
+    void estadosCambiados() { programarRecuento_(); }
+
     // Copia del valor con los campos secretos (contraseñas, tokens, claves, PIN…)
     // sustituidos, a cualquier profundidad.
     static Json sinSecretos(const Json& valor);
@@ -131,7 +153,6 @@ private:
     void programarRecuento_();
     void refrescarAhora_();
     void avisarSiEnLinea_();
-    void marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error, qint64 intentos);
     static QList<OutboxItem> listar_(OfflineDb& db, const QString& donde, const QVariantList& valores);
     static QList<OutboxItem> listarPendientesEn_(OfflineDb& db, bool ignorarBackoff, const QDateTime& momento);
 

@@ -12,6 +12,7 @@
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
 #include <QHash>
@@ -47,16 +48,90 @@ std::optional<QString> idRepetidoDelAlta(const TipoFilaSync* tipo, const OutboxI
     return motivoSiIdDeOtroLocal(alta->entidad, alta->localId, *r.idEntidad, folio);
 }
 
-// Los cambios de estado de las filas de un lote van en una transacción de la conexión de la
-// ventana: cada fila confirmada aparte costaba más que subirla. Lo que corre dentro son
-// sentencias de los repositorios que no esperan nada (sus tareas terminan sin suspenderse),
-// así que nada más del ciclo de eventos se cuela a media transacción. Si el programa cae
-// antes de confirmar, las filas siguen en 'procesando', vuelven a 'pendiente' al abrir la
-// base y suben otra vez con la misma clave: el servidor contesta lo mismo sin repetirlas, y
-// nada que ya contestó queda a medias en el equipo.
-std::unique_ptr<TransaccionOffline> transaccionDeLote() {
+// Lo que un lote escribe tras la respuesta: los estados del outbox y, de las operaciones que
+// el servidor contestó, su fila local y sus cambios pendientes de existencias y saldos.
+struct EscrituraLote {
+    struct Local {
+        QString opUuid;
+        bool ok = false;
+        QString tipo;
+        std::optional<QString> error;
+        std::optional<qint64> idServidor;
+    };
+    QList<EstadoFilaLote> estados;
+    QList<Local> locales;
+
+    bool vacia() const { return estados.isEmpty() && locales.isEmpty(); }
+    void escribir(OfflineDb& db, const QDateTime& momento) const {
+        OutboxRepository::escribirEstadosEn(db, estados, momento);
+        const QString ahora = offline::textoIso(momento);
+        for (const Local& l : locales)
+            OfflineOperacionesRepository::registrarResultadoEn(db, l.opUuid, l.ok, l.tipo, l.error, l.idServidor,
+                                                               ahora);
+    }
+};
+
+// Lo que el resultado de una fila cambia en las tablas de su clase (la venta, la caché del
+// artículo o del cliente): lo saben los repositorios de la ventana, con su conexión.
+struct GanchoFila {
+    const TipoFilaSync* tipo = nullptr;
+    OutboxItem fila;
+    // Con resultado, alSubir; sin él, alFallar con el mensaje.
+    std::optional<ResultadoOperacionSync> resultado;
+    QString mensaje;
+};
+
+// Las escrituras de un lote. Las de las filas sin gancho (casi todas: ajustes, conteos, caja,
+// abonos) van en una transacción del hilo de la base, con las sentencias preparadas una vez
+// para todo el lote, y la ventana sigue mientras tanto. Las filas con gancho escriben después,
+// en una transacción de la conexión de la ventana, su estado junto con lo que el gancho
+// cambia: los ganchos son sentencias de los repositorios que no esperan nada (sus tareas
+// terminan sin suspenderse), así que nada más del ciclo de eventos se cuela a media
+// transacción. Cada fila queda entera en una de las dos. Si el programa cae antes de
+// confirmar, las filas de esa transacción siguen en 'procesando', vuelven a 'pendiente' al
+// abrir la base y suben otra vez con la misma clave: el servidor contesta lo mismo sin
+// repetirlas, y nada que ya contestó queda a medias en el equipo.
+QCoro::Task<> escribirLote(EscrituraLote aparte, EscrituraLote conGancho, QList<GanchoFila> ganchos) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    return db ? std::make_unique<TransaccionOffline>(*db) : nullptr;
+    if (!db) co_return;
+    const QDateTime momento = ahora();
+    if (!aparte.vacia()) {
+        auto escribir = [e = std::move(aparte), momento](OfflineDb& w) {
+            TransaccionOffline t(w);
+            e.escribir(w, momento);
+            t.confirmar();
+        };
+        auto tarea = db->enTrabajador(std::move(escribir));
+        co_await std::move(tarea);
+        db = OfflineDb::abiertaEnRegistro();
+        if (!db) co_return;
+    }
+    if (!conGancho.vacia() || !ganchos.isEmpty()) {
+        TransaccionOffline t(*db);
+        conGancho.escribir(*db, momento);
+        for (GanchoFila& g : ganchos) {
+            if (g.resultado) {
+                auto tarea = g.tipo->alSubir(std::move(g.fila), std::move(*g.resultado));
+                co_await std::move(tarea);
+            } else {
+                auto tarea = g.tipo->alFallar(std::move(g.fila), std::move(g.mensaje));
+                co_await std::move(tarea);
+            }
+        }
+        t.confirmar();
+    }
+    if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->estadosCambiados();
+}
+
+EstadoFilaLote estadoError(const OutboxItem& fila, const QString& mensaje, qint64 intentos) {
+    EstadoFilaLote e;
+    e.id = fila.id;
+    e.clase = EstadoFilaLote::Clase::error;
+    e.entityType = fila.entityType;
+    e.op = fila.op;
+    e.error = mensaje;
+    e.intentos = intentos;
+    return e;
 }
 
 // Las filas de una empresa, en el orden en que suben.
@@ -277,37 +352,6 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
     co_return cuerpo;
 }
 
-QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado) {
-    const QString clave = claveFila(fila);
-    // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
-    // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
-    if (const auto repetido = idRepetidoDelAlta(RegistroTiposSync::instancia().buscar(fila), fila, resultado)) {
-        resultado.requiereRevision = true;
-        resultado.motivoRevision = *repetido;
-        resultado.idEntidad.reset();
-        if (resultado.respuesta && resultado.respuesta->is_object()) resultado.respuesta->erase("folio");
-    }
-    OpcionesHecho hecho;
-    hecho.requiereRevision = resultado.requiereRevision;
-    if (!resultado.conflictos.isEmpty()) {
-        Json lista = Json::array();
-        for (const Json& c : resultado.conflictos)
-            lista.push_back(c);
-        hecho.conflictosJson = json::aTexto(lista);
-    }
-    hecho.motivoRevision = resultado.motivoRevision;
-    auto tarea = buscar<OutboxRepository>().marcarHecho(fila.id, hecho);
-    co_await std::move(tarea);
-    if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
-        auto tarea = ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
-        co_await std::move(tarea);
-    }
-    if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alSubir) {
-        auto tarea = tipo->alSubir(std::move(fila), std::move(resultado));
-        co_await std::move(tarea);
-    }
-}
-
 QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxItem> filas) {
     const ServidorSync& servidor = ServidorSync::actual();
     if (!servidor.disponible()) co_return ResultadoPasoSync{};
@@ -403,33 +447,60 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
                 // de una caída de unos minutos.
                 const FallaSync falla = clasificarFallaSync(*falloHttp);
-                auto lote = transaccionDeLote();
-                for (const auto& fila : enviadas) {
-                    auto tarea = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
-                    co_await std::move(tarea);
-                }
-                if (lote) lote->confirmar();
+                EscrituraLote errores;
+                for (const auto& fila : enviadas)
+                    errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
+                auto tarea = escribirLote(std::move(errores), {}, {});
+                co_await std::move(tarea);
                 co_return ResultadoPasoSync{true, mensaje};
             }
 
             QHash<QString, ResultadoOperacionSync> porClave;
-            for (const auto& r : resultados)
-                porClave.insert(r.opUuid, r);
-            auto lote = transaccionDeLote();
-            for (const auto& fila : enviadas) {
+            porClave.reserve(resultados.size());
+            for (auto& r : resultados) {
+                const QString clave = r.opUuid;
+                porClave.insert(clave, std::move(r));
+            }
+            const bool conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+            EscrituraLote aparte;
+            EscrituraLote conGancho;
+            QList<GanchoFila> ganchos;
+            for (auto& fila : enviadas) {
                 const QString clave = claveFila(fila);
-                const auto it = porClave.constFind(clave);
-                if (it == porClave.constEnd()) {
-                    auto tarea = outbox.marcarError(
-                        fila.id, QStringLiteral("Sin respuesta del servidor para la operación"),
-                        fila.intentos + 1);
-                    co_await std::move(tarea);
+                const auto it = porClave.find(clave);
+                if (it == porClave.end()) {
+                    aparte.estados.append(
+                        estadoError(fila, QStringLiteral("Sin respuesta del servidor para la operación"),
+                                    fila.intentos + 1));
                     continue;
                 }
-                const ResultadoOperacionSync& r = it.value();
+                ResultadoOperacionSync& r = it.value();
+                const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
                 if (r.estado == u"ok") {
-                    auto tarea = aplicarResultadoOk_(fila, r);
-                    co_await std::move(tarea);
+                    // El id que devuelve un alta no puede ser ya de otro registro del equipo: se
+                    // anota para revisión y no se liga, en lugar de juntar dos ventas (o clientes,
+                    // o artículos) en una.
+                    if (const auto repetido = idRepetidoDelAlta(tipo, fila, r)) {
+                        r.requiereRevision = true;
+                        r.motivoRevision = *repetido;
+                        r.idEntidad.reset();
+                        if (r.respuesta && r.respuesta->is_object()) r.respuesta->erase("folio");
+                    }
+                    const bool gancho = tipo && tipo->alSubir;
+                    EscrituraLote& destino = gancho ? conGancho : aparte;
+                    EstadoFilaLote hecho;
+                    hecho.id = fila.id;
+                    hecho.hecho.requiereRevision = r.requiereRevision;
+                    if (!r.conflictos.isEmpty()) {
+                        Json lista = Json::array();
+                        for (const Json& c : r.conflictos)
+                            lista.push_back(c);
+                        hecho.hecho.conflictosJson = json::aTexto(lista);
+                    }
+                    hecho.hecho.motivoRevision = r.motivoRevision;
+                    destino.estados.append(std::move(hecho));
+                    if (conOperaciones) destino.locales.append({clave, true, fila.op, std::nullopt, r.idEntidad});
+                    if (gancho) ganchos.append({tipo, std::move(fila), std::move(r), {}});
                     continue;
                 }
                 QString mensaje = r.error.value_or(QString());
@@ -438,22 +509,22 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 }
                 ultimo = mensaje;
                 if (r.estado == u"reintentar") {
-                    auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
-                    co_await std::move(tarea);
+                    aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));
                     continue;
                 }
-                auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
-                co_await std::move(tarea);
-                if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
-                    auto tarea = ops->registrarResultado(clave, false, fila.op, mensaje);
-                    co_await std::move(tarea);
-                }
-                if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alFallar) {
-                    auto tarea = tipo->alFallar(fila, mensaje);
-                    co_await std::move(tarea);
-                }
+                const bool gancho = tipo && tipo->alFallar;
+                EscrituraLote& destino = gancho ? conGancho : aparte;
+                EstadoFilaLote conflicto;
+                conflicto.id = fila.id;
+                conflicto.clase = EstadoFilaLote::Clase::conflicto;
+                conflicto.error = mensaje;
+                conflicto.intentos = fila.intentos + 1;
+                destino.estados.append(std::move(conflicto));
+                if (conOperaciones) destino.locales.append({clave, false, fila.op, mensaje, std::nullopt});
+                if (gancho) ganchos.append({tipo, std::move(fila), std::nullopt, mensaje});
             }
-            if (lote) lote->confirmar();
+            auto escribir = escribirLote(std::move(aparte), std::move(conGancho), std::move(ganchos));
+            co_await std::move(escribir);
         }
     }
     co_return ResultadoPasoSync{false, ultimo};
