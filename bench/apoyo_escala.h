@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+namespace nuvra { extern const char* faseSync; }
 namespace nuvra::bench {
 
 // Los tamaños de `--articulos=N[,M...]` (o `--filas=`), quitados de argv antes de que
@@ -53,6 +54,7 @@ public:
         temporizador_.setInterval(1);
         temporizador_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&temporizador_, &QTimer::timeout, [this] {
+            if (reloj_.nsecsElapsed() > 8000000) std::fprintf(stderr, "detencion %.1f ms en %s\n", reloj_.nsecsElapsed()/1e6, faseSync);
             maximoNs_ = std::max(maximoNs_, reloj_.nsecsElapsed());
             reloj_.restart();
         });

@@ -9,6 +9,7 @@
 #include "marco/reloj.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
@@ -55,6 +56,14 @@ bool esCampoSecreto(const std::string& clave) {
         QStringLiteral("numerotarjeta"), QStringLiteral("cardnumber")};
     if (exactos.contains(k)) return true;
     return std::any_of(contiene.cbegin(), contiene.cend(), [&](const QString& c) { return k.contains(c); });
+}
+
+// Los ids como lista JSON: un solo valor ligado que json_each abre en SQLite.
+QString listaJson(const QList<qint64>& ids) {
+    Json lista = Json::array();
+    for (const qint64 id : ids)
+        lista.push_back(id);
+    return json::aTexto(lista);
 }
 
 Json valorDeColumna(const QVariant& v) {
@@ -182,7 +191,10 @@ QList<OutboxItem> OutboxRepository::listarPendientesEn_(OfflineDb& db, bool igno
 QCoro::Task<bool> OutboxRepository::marcarProcesando(qint64 id) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return false;
-    co_return !tomarEn(*db, {id}, offline::ahoraIso()).isEmpty();
+    TransaccionOffline t(*db);
+    const bool tomada = !tomarEn(*db, {id}, offline::ahoraIso()).isEmpty();
+    t.confirmar();
+    co_return tomada;
 }
 
 QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids) {
@@ -201,15 +213,22 @@ QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids)
 
 QList<qint64> OutboxRepository::tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso) {
     // Leer las filas y marcarlas no es un solo paso: entre ambos otra corrida pudo tomarlas.
-    // La condición sobre el estado hace de la marca la toma, y SQLite la hace de una en una.
+    // Dentro de la transacción de quien llama (que ya tiene el candado de escritura) nadie
+    // cambia las filas entre la lectura de las que aún esperan y su marca: la marca es la toma.
+    // Una sentencia por paso para todo el lote, no una por fila.
+    const QString lista = listaJson(ids);
+    QSet<qint64> libres;
+    db.recorrer(QStringLiteral("SELECT id FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
+                               "AND estado IN ('pendiente', 'error')"),
+                {lista}, [&](const QSqlQuery& q) { libres.insert(q.value(0).toLongLong()); });
     QList<qint64> tomadas;
-    tomadas.reserve(ids.size());
-    for (const qint64 id : ids) {
-        if (db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
-                                       "WHERE id = ? AND estado IN ('pendiente', 'error')"),
-                        {ahoraIso, id}) > 0)
-            tomadas.append(id);
-    }
+    if (libres.isEmpty()) return tomadas;
+    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                               "WHERE id IN (SELECT value FROM json_each(?)) AND estado IN ('pendiente', 'error')"),
+                {ahoraIso, lista});
+    tomadas.reserve(libres.size());
+    for (const qint64 id : ids)
+        if (libres.contains(id)) tomadas.append(id);
     return tomadas;
 }
 
@@ -251,6 +270,7 @@ QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 int
 void OutboxRepository::escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados,
                                          const QDateTime& momento) {
     const QString ahora = offline::textoIso(momento);
+    QList<qint64> simples;
     for (const EstadoFilaLote& e : estados) {
         // En su octavo fallo la fila deja de reintentarse.
         const bool conflicto = e.clase == EstadoFilaLote::Clase::conflicto ||
@@ -265,6 +285,10 @@ void OutboxRepository::escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLo
             db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
                                        "siguienteIntentoEn = ? WHERE id = ?"),
                         {e.error, e.intentos, ahora, offline::textoIso(siguiente), e.id});
+        } else if (!e.hecho.requiereRevision && !e.hecho.respuestaJson && !e.hecho.conflictosJson &&
+                   !e.hecho.motivoRevision) {
+            // Casi todas: hechas sin nada más que anotar, juntas en una sola sentencia.
+            simples.append(e.id);
         } else {
             db.ejecutar(
                 QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
@@ -275,6 +299,11 @@ void OutboxRepository::escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLo
                  e.id});
         }
     }
+    if (simples.isEmpty()) return;
+    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
+                               "requiereRevision = 0, respuestaJson = NULL, conflictosJson = NULL, error = NULL "
+                               "WHERE id IN (SELECT value FROM json_each(?))"),
+                {ahora, listaJson(simples)});
 }
 
 bool OutboxRepository::hayPorSubir() {

@@ -15,6 +15,7 @@
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 #include <exception>
@@ -51,50 +52,101 @@ std::optional<QString> idRepetidoDelAlta(const TipoFilaSync* tipo, const OutboxI
 // Lo que un lote escribe tras la respuesta: los estados del outbox y, de las operaciones que
 // el servidor contestó, su fila local y sus cambios pendientes de existencias y saldos.
 struct EscrituraLote {
-    struct Local {
-        QString opUuid;
-        bool ok = false;
-        QString tipo;
-        std::optional<QString> error;
-        std::optional<qint64> idServidor;
-    };
+    using Local = OfflineOperacionesRepository::ResultadoLocal;
     QList<EstadoFilaLote> estados;
     QList<Local> locales;
+    // Sin el repositorio de operaciones registrado, la fila local no se toca.
+    bool conOperaciones = false;
 
     bool vacia() const { return estados.isEmpty() && locales.isEmpty(); }
+    void anotarHecho(const OutboxItem& fila, const QString& clave, const ResultadoOperacionSync& r) {
+        EstadoFilaLote e;
+        e.id = fila.id;
+        e.hecho.requiereRevision = r.requiereRevision;
+        if (!r.conflictos.isEmpty()) {
+            Json lista = Json::array();
+            for (const Json& c : r.conflictos)
+                lista.push_back(c);
+            e.hecho.conflictosJson = json::aTexto(lista);
+        }
+        e.hecho.motivoRevision = r.motivoRevision;
+        estados.append(std::move(e));
+        if (conOperaciones) locales.append({clave, true, fila.op, std::nullopt, r.idEntidad});
+    }
+    void anotarConflicto(const OutboxItem& fila, const QString& clave, const QString& mensaje) {
+        EstadoFilaLote e;
+        e.id = fila.id;
+        e.clase = EstadoFilaLote::Clase::conflicto;
+        e.error = mensaje;
+        e.intentos = fila.intentos + 1;
+        estados.append(std::move(e));
+        if (conOperaciones) locales.append({clave, false, fila.op, mensaje, std::nullopt});
+    }
     void escribir(OfflineDb& db, const QDateTime& momento) const {
         OutboxRepository::escribirEstadosEn(db, estados, momento);
-        const QString ahora = offline::textoIso(momento);
-        for (const Local& l : locales)
-            OfflineOperacionesRepository::registrarResultadoEn(db, l.opUuid, l.ok, l.tipo, l.error, l.idServidor,
-                                                               ahora);
+        if (!locales.isEmpty())
+            OfflineOperacionesRepository::registrarResultadosEn(db, locales, offline::textoIso(momento));
     }
 };
 
+// Contar lo que queda recorre todas las filas por subir: tras cada lote de una subida de
+// decenas de miles de filas eran milisegundos de la ventana por lote. Durante la subida se
+// cuenta a lo más cuatro veces por segundo (lo que se ve sigue avanzando) y al terminar.
+class RecuentoLotes {
+public:
+    RecuentoLotes() { desdeUltimo_.start(); }
+    ~RecuentoLotes() {
+        if (pendiente_) pedir_();
+    }
+    RecuentoLotes(const RecuentoLotes&) = delete;
+    RecuentoLotes& operator=(const RecuentoLotes&) = delete;
+    void anotar() {
+        pendiente_ = true;
+        if (desdeUltimo_.elapsed() >= 250) pedir_();
+    }
+
+private:
+    void pedir_() {
+        pendiente_ = false;
+        desdeUltimo_.restart();
+        if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->estadosCambiados();
+    }
+    QElapsedTimer desdeUltimo_;
+    bool pendiente_ = false;
+};
+
 // Lo que el resultado de una fila cambia en las tablas de su clase (la venta, la caché del
-// artículo o del cliente): lo saben los repositorios de la ventana, con su conexión.
+// artículo o del cliente, el id que liga su alta): lo saben los repositorios de la ventana,
+// con su conexión.
 struct GanchoFila {
     const TipoFilaSync* tipo = nullptr;
     OutboxItem fila;
-    // Con resultado, alSubir; sin él, alFallar con el mensaje.
+    QString clave;
+    // Con resultado, la fila subió; sin él, el servidor la rechazó con el mensaje.
     std::optional<ResultadoOperacionSync> resultado;
     QString mensaje;
 };
 
+bool tieneGancho(const TipoFilaSync* tipo, bool subio) {
+    return tipo && (subio ? tipo->alSubir || tipo->altaLocal : static_cast<bool>(tipo->alFallar));
+}
+
 // Las escrituras de un lote. Las de las filas sin gancho (casi todas: ajustes, conteos, caja,
-// abonos) van en una transacción del hilo de la base, con las sentencias preparadas una vez
-// para todo el lote, y la ventana sigue mientras tanto. Las filas con gancho escriben después,
-// en una transacción de la conexión de la ventana, su estado junto con lo que el gancho
-// cambia: los ganchos son sentencias de los repositorios que no esperan nada (sus tareas
-// terminan sin suspenderse), así que nada más del ciclo de eventos se cuela a media
-// transacción. Cada fila queda entera en una de las dos. Si el programa cae antes de
-// confirmar, las filas de esa transacción siguen en 'procesando', vuelven a 'pendiente' al
-// abrir la base y suben otra vez con la misma clave: el servidor contesta lo mismo sin
-// repetirlas, y nada que ya contestó queda a medias en el equipo.
-QCoro::Task<> escribirLote(EscrituraLote aparte, EscrituraLote conGancho, QList<GanchoFila> ganchos) {
+// abonos) van en una transacción del hilo de la base, unas pocas sentencias por lote, y la
+// ventana sigue mientras tanto. Las filas con gancho escriben después, una tras otra y en el
+// orden del lote, en una transacción de la conexión de la ventana: su estado junto con lo
+// que el gancho cambia, y el alta de una ve ligada la de la anterior. Los ganchos son
+// sentencias de los repositorios que no esperan nada (sus tareas terminan sin suspenderse),
+// así que nada más del ciclo de eventos se cuela a media transacción. Cada fila queda entera
+// en una de las dos. Si el programa cae antes de confirmar, las filas de esa transacción
+// siguen en 'procesando', vuelven a 'pendiente' al abrir la base y suben otra vez con la
+// misma clave: el servidor contesta lo mismo sin repetirlas, y nada que ya contestó queda a
+// medias en el equipo.
+QCoro::Task<> escribirLote(EscrituraLote aparte, QList<GanchoFila> ganchos, RecuentoLotes& recuento) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     const QDateTime momento = ahora();
+    const bool conOperaciones = aparte.conOperaciones;
     if (!aparte.vacia()) {
         auto escribir = [e = std::move(aparte), momento](OfflineDb& w) {
             TransaccionOffline t(w);
@@ -106,21 +158,36 @@ QCoro::Task<> escribirLote(EscrituraLote aparte, EscrituraLote conGancho, QList<
         db = OfflineDb::abiertaEnRegistro();
         if (!db) co_return;
     }
-    if (!conGancho.vacia() || !ganchos.isEmpty()) {
-        TransaccionOffline t(*db);
-        conGancho.escribir(*db, momento);
-        for (GanchoFila& g : ganchos) {
-            if (g.resultado) {
-                auto tarea = g.tipo->alSubir(std::move(g.fila), std::move(*g.resultado));
-                co_await std::move(tarea);
-            } else {
-                auto tarea = g.tipo->alFallar(std::move(g.fila), std::move(g.mensaje));
-                co_await std::move(tarea);
-            }
+    recuento.anotar();
+    if (ganchos.isEmpty()) co_return;
+    TransaccionOffline t(*db);
+    for (GanchoFila& g : ganchos) {
+        EscrituraLote fila;
+        fila.conOperaciones = conOperaciones;
+        if (!g.resultado) {
+            fila.anotarConflicto(g.fila, g.clave, g.mensaje);
+            fila.escribir(*db, momento);
+            auto tarea = g.tipo->alFallar(std::move(g.fila), std::move(g.mensaje));
+            co_await std::move(tarea);
+            continue;
         }
-        t.confirmar();
+        ResultadoOperacionSync& r = *g.resultado;
+        // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
+        // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
+        if (const auto repetido = idRepetidoDelAlta(g.tipo, g.fila, r)) {
+            r.requiereRevision = true;
+            r.motivoRevision = *repetido;
+            r.idEntidad.reset();
+            if (r.respuesta && r.respuesta->is_object()) r.respuesta->erase("folio");
+        }
+        fila.anotarHecho(g.fila, g.clave, r);
+        fila.escribir(*db, momento);
+        if (g.tipo->alSubir) {
+            auto tarea = g.tipo->alSubir(std::move(g.fila), std::move(r));
+            co_await std::move(tarea);
+        }
     }
-    if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->estadosCambiados();
+    t.confirmar();
 }
 
 EstadoFilaLote estadoError(const OutboxItem& fila, const QString& mensaje, qint64 intentos) {
@@ -366,6 +433,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
     auto tareaGrupos = enSegundoPlano(std::move(agrupar));
     const std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
     const int pendientes = co_await outbox.contarPendientes();
+    RecuentoLotes recuento;
     std::optional<QString> ultimo;
 
     for (const auto& [claveEmpresa, grupo] : grupos) {
@@ -450,7 +518,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 EscrituraLote errores;
                 for (const auto& fila : enviadas)
                     errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
-                auto tarea = escribirLote(std::move(errores), {}, {});
+                auto tarea = escribirLote(std::move(errores), {}, recuento);
                 co_await std::move(tarea);
                 co_return ResultadoPasoSync{true, mensaje};
             }
@@ -461,12 +529,11 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 const QString clave = r.opUuid;
                 porClave.insert(clave, std::move(r));
             }
-            const bool conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
             EscrituraLote aparte;
-            EscrituraLote conGancho;
+            aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
             QList<GanchoFila> ganchos;
             for (auto& fila : enviadas) {
-                const QString clave = claveFila(fila);
+                QString clave = claveFila(fila);
                 const auto it = porClave.find(clave);
                 if (it == porClave.end()) {
                     aparte.estados.append(
@@ -477,30 +544,11 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 ResultadoOperacionSync& r = it.value();
                 const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
                 if (r.estado == u"ok") {
-                    // El id que devuelve un alta no puede ser ya de otro registro del equipo: se
-                    // anota para revisión y no se liga, en lugar de juntar dos ventas (o clientes,
-                    // o artículos) en una.
-                    if (const auto repetido = idRepetidoDelAlta(tipo, fila, r)) {
-                        r.requiereRevision = true;
-                        r.motivoRevision = *repetido;
-                        r.idEntidad.reset();
-                        if (r.respuesta && r.respuesta->is_object()) r.respuesta->erase("folio");
+                    if (tieneGancho(tipo, true)) {
+                        ganchos.append({tipo, std::move(fila), std::move(clave), std::move(r), {}});
+                    } else {
+                        aparte.anotarHecho(fila, clave, r);
                     }
-                    const bool gancho = tipo && tipo->alSubir;
-                    EscrituraLote& destino = gancho ? conGancho : aparte;
-                    EstadoFilaLote hecho;
-                    hecho.id = fila.id;
-                    hecho.hecho.requiereRevision = r.requiereRevision;
-                    if (!r.conflictos.isEmpty()) {
-                        Json lista = Json::array();
-                        for (const Json& c : r.conflictos)
-                            lista.push_back(c);
-                        hecho.hecho.conflictosJson = json::aTexto(lista);
-                    }
-                    hecho.hecho.motivoRevision = r.motivoRevision;
-                    destino.estados.append(std::move(hecho));
-                    if (conOperaciones) destino.locales.append({clave, true, fila.op, std::nullopt, r.idEntidad});
-                    if (gancho) ganchos.append({tipo, std::move(fila), std::move(r), {}});
                     continue;
                 }
                 QString mensaje = r.error.value_or(QString());
@@ -512,18 +560,13 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));
                     continue;
                 }
-                const bool gancho = tipo && tipo->alFallar;
-                EscrituraLote& destino = gancho ? conGancho : aparte;
-                EstadoFilaLote conflicto;
-                conflicto.id = fila.id;
-                conflicto.clase = EstadoFilaLote::Clase::conflicto;
-                conflicto.error = mensaje;
-                conflicto.intentos = fila.intentos + 1;
-                destino.estados.append(std::move(conflicto));
-                if (conOperaciones) destino.locales.append({clave, false, fila.op, mensaje, std::nullopt});
-                if (gancho) ganchos.append({tipo, std::move(fila), std::nullopt, mensaje});
+                if (tieneGancho(tipo, false)) {
+                    ganchos.append({tipo, std::move(fila), std::move(clave), std::nullopt, std::move(mensaje)});
+                } else {
+                    aparte.anotarConflicto(fila, clave, mensaje);
+                }
             }
-            auto escribir = escribirLote(std::move(aparte), std::move(conGancho), std::move(ganchos));
+            auto escribir = escribirLote(std::move(aparte), std::move(ganchos), recuento);
             co_await std::move(escribir);
         }
     }
