@@ -431,19 +431,26 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         return gruposPorEmpresa(std::move(filas), rangos);
     };
     auto tareaGrupos = enSegundoPlano(std::move(agrupar));
-    const std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
+    std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
     const int pendientes = co_await outbox.contarPendientes();
     RecuentoLotes recuento;
     std::optional<QString> ultimo;
+    // Los estados de un lote sin ganchos se escriben en el hilo de la base mientras el lote
+    // siguiente va al servidor: el siguiente ya se tomó, y nada de lo que su cuerpo lee (el
+    // mapa de ids, las cachés, las ventas) lo cambia esa escritura. El orden de los envíos no
+    // cambia, y nada se contesta sin que su escritura termine antes de salir.
+    std::optional<EscrituraLote> diferida;
 
-    for (const auto& [claveEmpresa, grupo] : grupos) {
+    for (auto& [claveEmpresa, grupo] : grupos) {
         const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
         for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
             const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
             QList<Json> cuerpos;
             QList<OutboxItem> enviadas;
             for (qsizetype i = inicio; i < fin; ++i) {
-                const OutboxItem& fila = grupo[i];
+                // Las filas salen del grupo al lote: liberar decenas de miles juntas al final
+                // detenía la ventana.
+                OutboxItem fila = std::move(grupo[i]);
                 std::optional<Json> cuerpo;
                 std::exception_ptr fallo;
                 try {
@@ -466,7 +473,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     continue;
                 }
                 cuerpos.append(std::move(*cuerpo));
-                enviadas.append(fila);
+                enviadas.append(std::move(fila));
             }
             if (cuerpos.isEmpty()) continue;
             QList<qint64> ids;
@@ -491,14 +498,33 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 if (cuerpos.isEmpty()) continue;
             }
 
+            std::optional<QCoro::Task<>> escrituraAnterior;
+            if (diferida) {
+                escrituraAnterior.emplace(escribirLote(std::move(*diferida), {}, recuento));
+                diferida.reset();
+            }
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
+            std::exception_ptr otroFallo;
             try {
                 auto tarea = servidor.push(empresa, std::move(cuerpos), pendientes);
                 resultados = co_await std::move(tarea);
             } catch (const ErrorHttp& e) {
                 falloHttp.emplace(e);
+            } catch (...) {
+                otroFallo = std::current_exception();
             }
+            // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
+            // escribe lo que el servidor contestó y después sale el fallo.
+            std::exception_ptr falloAnterior;
+            if (escrituraAnterior) {
+                try {
+                    co_await std::move(*escrituraAnterior);
+                } catch (...) {
+                    falloAnterior = std::current_exception();
+                }
+            }
+            if (otroFallo) std::rethrow_exception(otroFallo);
             if (falloHttp) {
                 const int estado = falloHttp->tieneRespuesta() ? falloHttp->estadoHttp() : 0;
                 QString mensaje;
@@ -520,6 +546,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
                 auto tarea = escribirLote(std::move(errores), {}, recuento);
                 co_await std::move(tarea);
+                if (falloAnterior) std::rethrow_exception(falloAnterior);
                 co_return ResultadoPasoSync{true, mensaje};
             }
 
@@ -566,9 +593,18 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     aparte.anotarConflicto(fila, clave, mensaje);
                 }
             }
+            if (ganchos.isEmpty() && !falloAnterior) {
+                diferida = std::move(aparte);
+                continue;
+            }
             auto escribir = escribirLote(std::move(aparte), std::move(ganchos), recuento);
             co_await std::move(escribir);
+            if (falloAnterior) std::rethrow_exception(falloAnterior);
         }
+    }
+    if (diferida) {
+        auto escribir = escribirLote(std::move(*diferida), {}, recuento);
+        co_await std::move(escribir);
     }
     co_return ResultadoPasoSync{false, ultimo};
 }
