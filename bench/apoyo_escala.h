@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-namespace nuvra { extern const char* faseSync; }
 namespace nuvra::bench {
 
 // Los tamaños de `--articulos=N[,M...]` (o `--filas=`), quitados de argv antes de que
@@ -54,7 +53,6 @@ public:
         temporizador_.setInterval(1);
         temporizador_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&temporizador_, &QTimer::timeout, [this] {
-            if (reloj_.nsecsElapsed() > 8000000) std::fprintf(stderr, "detencion %.1f ms en %s\n", reloj_.nsecsElapsed()/1e6, faseSync);
             maximoNs_ = std::max(maximoNs_, reloj_.nsecsElapsed());
             reloj_.restart();
         });

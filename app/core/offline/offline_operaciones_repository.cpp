@@ -211,30 +211,25 @@ QCoro::Task<QHash<qint64, double>> OfflineOperacionesRepository::deltasStockPend
 QCoro::Task<int> OfflineOperacionesRepository::purgarSincronizadas(int dias) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return 0;
-    const QString corte = offline::textoIso(ahora().addDays(-dias));
-    int total = 0;
-    {
-        TransaccionOffline t(*db);
+    // Cada DELETE recorre su tabla entera: tras una subida grande eran milisegundos de la
+    // ventana al final de cada corrida. Se borra en el hilo de la base, y quien llama lo
+    // espera en el mismo punto de siempre.
+    auto purgar = [corte = offline::textoIso(ahora().addDays(-dias))](OfflineDb& w) {
+        int total = 0;
+        TransaccionOffline t(w);
         for (const QString& tabla : TipoOperacionSync::tablasLocales()) {
-            total += db->ejecutar(
-                QStringLiteral("DELETE FROM %1 WHERE estado = 'sincronizada' AND updatedAt < ?").arg(tabla),
-                {corte});
+            total += w.ejecutar(
+                QStringLiteral("DELETE FROM %1 WHERE estado = 'sincronizada' AND updatedAt < ?").arg(tabla), {corte});
         }
-        total += db->ejecutar(QStringLiteral("DELETE FROM venta_local WHERE estadoSync = 'sincronizado' AND "
-                                             "updatedAt < ? AND requiereRevision = 0"),
-                              {corte});
+        total += w.ejecutar(QStringLiteral("DELETE FROM venta_local WHERE estadoSync = 'sincronizado' AND "
+                                           "updatedAt < ? AND requiereRevision = 0"),
+                            {corte});
+        total += OutboxRepository::purgarHechasEn(w, corte);
         t.confirmar();
-    }
-    if (auto* outbox = buscarSiExiste<OutboxRepository>()) {
-        auto tarea = outbox->purgarHechasAntesDe(ahora().addDays(-dias));
-        total += co_await std::move(tarea);
-    } else {
-        total += db->ejecutar(
-            QStringLiteral(
-                "DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
-            {corte});
-    }
-    co_return total;
+        return total;
+    };
+    auto tarea = db->enTrabajador(std::move(purgar));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

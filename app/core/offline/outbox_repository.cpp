@@ -545,10 +545,13 @@ QCoro::Task<> OutboxRepository::reintentar(qint64 id) {
 QCoro::Task<int> OutboxRepository::purgarHechasAntesDe(QDateTime fecha) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return 0;
-    co_return db->ejecutar(
-        QStringLiteral(
-            "DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
-        {offline::textoIso(fecha)});
+    co_return purgarHechasEn(*db, offline::textoIso(fecha));
+}
+
+int OutboxRepository::purgarHechasEn(OfflineDb& db, const QString& corte) {
+    return db.ejecutar(
+        QStringLiteral("DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
+        {corte});
 }
 
 } // namespace nuvra

@@ -83,7 +83,8 @@ public:
     // (otro proceso, o una que leyó las mismas filas mientras esta esperaba) ya pudo tomarla o
     // subirla; quien no la toma no la manda. Devuelve si la tomó.
     QCoro::Task<bool> marcarProcesando(qint64 id);
-    // Las filas de un lote, en una transacción; devuelve las que tomó, en el mismo orden.
+    // Las filas de un lote, en una transacción del hilo de la base; devuelve las que tomó, en
+    // el mismo orden.
     QCoro::Task<QList<qint64>> marcarProcesando(QList<qint64> ids);
     // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
@@ -129,6 +130,8 @@ public:
     QCoro::Task<std::optional<OutboxItem>> descartar(qint64 id);
     QCoro::Task<> reintentar(qint64 id);
     QCoro::Task<int> purgarHechasAntesDe(QDateTime fecha);
+    // Lo mismo en la conexión dada (la purga de lo sincronizado corre en el hilo de la base).
+    static int purgarHechasEn(OfflineDb& db, const QString& corte);
 
     // Para quien escribe su fila de outbox dentro de su propia transacción: inserta sin
     // recontar ni avisar. Tras confirmar, quien llamó debe llamar a avisarEncolado().
