@@ -358,15 +358,27 @@ void OutboxRepository::programarRecuento_() {
 
 void OutboxRepository::refrescarAhora_() {
     auto* db = OfflineDb::abiertaEnRegistro();
-    int pendientes = 0;
-    int conflictos = 0;
-    if (db) {
-        pendientes = db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado IN "
-                                              "('pendiente', 'error', 'conflicto')"))
-                         .toInt();
-        conflictos =
-            db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'conflicto'")).toInt();
-    }
+    const auto [pendientes, conflictos] = db ? contarEn_(*db) : std::pair<int, int>{0, 0};
+    ponerRecuento_(pendientes, conflictos);
+}
+
+QCoro::Task<> OutboxRepository::refrescarEnTrabajador() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    auto tarea = db->enTrabajador([](OfflineDb& w) { return contarEn_(w); });
+    const auto [pendientes, conflictos] = co_await std::move(tarea);
+    ponerRecuento_(pendientes, conflictos);
+}
+
+std::pair<int, int> OutboxRepository::contarEn_(OfflineDb& db) {
+    const int pendientes =
+        db.valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado IN ('pendiente', 'error', 'conflicto')"))
+            .toInt();
+    const int conflictos = db.valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'conflicto'")).toInt();
+    return {pendientes, conflictos};
+}
+
+void OutboxRepository::ponerRecuento_(int pendientes, int conflictos) {
     if (auto* c = buscarSiExiste<ConnectivityService>()) c->pendientes = pendientes;
     totalConflictos = conflictos;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace nuvra {
 
@@ -147,6 +148,9 @@ public:
     static void escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados, const QDateTime& momento);
     // Tras escribir estados en otra conexión: el recuento de siempre, una vez.
     void estadosCambiados() { programarRecuento_(); }
+    // El mismo recuento contado en el hilo de la base: a media subida de decenas de miles de
+    // filas, contarlas en la ventana la detenía.
+    QCoro::Task<> refrescarEnTrabajador();
 
     // Copia del valor con los campos secretos (contraseñas, tokens, claves, PIN…)
     // sustituidos, a cualquier profundidad.
@@ -155,6 +159,8 @@ public:
 private:
     void programarRecuento_();
     void refrescarAhora_();
+    static std::pair<int, int> contarEn_(OfflineDb& db);
+    void ponerRecuento_(int pendientes, int conflictos);
     void avisarSiEnLinea_();
     static QList<OutboxItem> listar_(OfflineDb& db, const QString& donde, const QVariantList& valores);
     static QList<OutboxItem> listarPendientesEn_(OfflineDb& db, bool ignorarBackoff, const QDateTime& momento);

@@ -91,26 +91,26 @@ struct EscrituraLote {
 
 // Contar lo que queda recorre todas las filas por subir: tras cada lote de una subida de
 // decenas de miles de filas eran milisegundos de la ventana por lote. Durante la subida se
-// cuenta a lo más cuatro veces por segundo (lo que se ve sigue avanzando) y al terminar.
+// cuenta en el hilo de la base, a lo más cuatro veces por segundo (lo que se ve sigue
+// avanzando), y al terminar una vez más, como tras cualquier cambio de la cola.
 class RecuentoLotes {
 public:
     RecuentoLotes() { desdeUltimo_.start(); }
     ~RecuentoLotes() {
-        if (pendiente_) pedir_();
+        if (auto* outbox = buscarSiExiste<OutboxRepository>(); outbox && pendiente_) outbox->estadosCambiados();
     }
     RecuentoLotes(const RecuentoLotes&) = delete;
     RecuentoLotes& operator=(const RecuentoLotes&) = delete;
-    void anotar() {
+    // Tras escribir un lote: ¿toca contar ya?
+    bool anotar() {
         pendiente_ = true;
-        if (desdeUltimo_.elapsed() >= 250) pedir_();
+        if (desdeUltimo_.elapsed() < 250) return false;
+        desdeUltimo_.restart();
+        pendiente_ = false;
+        return true;
     }
 
 private:
-    void pedir_() {
-        pendiente_ = false;
-        desdeUltimo_.restart();
-        if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->estadosCambiados();
-    }
     QElapsedTimer desdeUltimo_;
     bool pendiente_ = false;
 };
@@ -158,7 +158,14 @@ QCoro::Task<> escribirLote(EscrituraLote aparte, QList<GanchoFila> ganchos, Recu
         db = OfflineDb::abiertaEnRegistro();
         if (!db) co_return;
     }
-    recuento.anotar();
+    if (recuento.anotar()) {
+        if (auto* outbox = buscarSiExiste<OutboxRepository>()) {
+            auto tarea = outbox->refrescarEnTrabajador();
+            co_await std::move(tarea);
+        }
+        db = OfflineDb::abiertaEnRegistro();
+        if (!db) co_return;
+    }
     if (ganchos.isEmpty()) co_return;
     TransaccionOffline t(*db);
     for (GanchoFila& g : ganchos) {
