@@ -20,8 +20,8 @@ class OfflineDb;
 //   filas sin gancho de su clase: hecho, error o conflicto en el outbox, su fila en la
 //   tabla local de la operación (ajuste_local, abono_local…) y el borrado de sus cambios
 //   pendientes de existencias y saldos. También la purga de lo ya sincronizado al final de
-//   cada corrida y las lecturas que crecen con los datos (las filas por subir, muchas filas
-//   del catálogo).
+//   cada corrida y las lecturas que crecen con los datos (las filas por subir, el recuento
+//   de pendientes a media subida, muchas filas del catálogo).
 // - La de la ventana escribe todo lo demás: lo que el usuario guarda sin red, el outbox al
 //   encolar, los cursores, y de un lote las filas cuyo resultado cambia tablas de otros
 //   repositorios (ventas, altas de artículos y clientes y lo que ligan en id_map), cada una
