@@ -132,27 +132,62 @@ QCoro::Task<> OfflineOperacionesRepository::registrarResultado(QString opUuid, b
                                                                std::optional<qint64> idServidor) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    if (const auto tabla = TipoOperacionSync::tablaLocal(tipo)) {
-        db->ejecutar(
-            QStringLiteral("UPDATE %1 SET estado = ?, idServidor = COALESCE(?, idServidor), error = ?, "
-                           "updatedAt = ? WHERE uuid = ?")
-                .arg(*tabla),
-            {ok ? QStringLiteral("sincronizada") : QStringLiteral("conflicto"),
-             offline::valorOpcional(idServidor), offline::valorOpcional(error), offline::ahoraIso(), opUuid});
+    TransaccionOffline t(*db);
+    registrarResultadosEn(*db, {{opUuid, ok, tipo, error, idServidor}}, offline::ahoraIso());
+    t.confirmar();
+}
+
+void OfflineOperacionesRepository::registrarResultadosEn(OfflineDb& db, const QList<ResultadoLocal>& resultados,
+                                                         const QString& ahoraIso) {
+    // Las aceptadas van juntas, una sentencia por tabla: cada una con su id del servidor, en
+    // una lista JSON que SQLite abre con json_each. Las rechazadas son pocas y van una a una.
+    QHash<QString, Json> aceptadasPorTabla;
+    QStringList aceptadas;
+    for (const ResultadoLocal& r : resultados) {
+        const auto tabla = TipoOperacionSync::tablaLocal(r.tipo);
+        if (r.ok) {
+            aceptadas.append(r.opUuid);
+            if (!tabla) continue;
+            Json& lista = aceptadasPorTabla[*tabla];
+            if (lista.is_null()) lista = Json::array();
+            lista.push_back(Json::array({r.opUuid.toStdString(), r.idServidor ? Json(*r.idServidor) : Json(),
+                                         r.error ? Json(r.error->toStdString()) : Json()}));
+            continue;
+        }
+        if (!tabla) continue;
+        db.ejecutar(QStringLiteral("UPDATE %1 SET estado = 'conflicto', idServidor = COALESCE(?, idServidor), "
+                                   "error = ?, updatedAt = ? WHERE uuid = ?")
+                        .arg(*tabla),
+                    {offline::valorOpcional(r.idServidor), offline::valorOpcional(r.error), ahoraIso, r.opUuid});
     }
-    if (ok) {
-        auto tarea = limpiarDeltas(opUuid);
-        co_await std::move(tarea);
+    for (auto it = aceptadasPorTabla.cbegin(); it != aceptadasPorTabla.cend(); ++it) {
+        db.ejecutar(QStringLiteral("UPDATE %1 SET estado = 'sincronizada', idServidor = COALESCE(r.id, %1.idServidor), "
+                                   "error = r.error, updatedAt = ? FROM (SELECT json_extract(value, '$[0]') AS uuid, "
+                                   "json_extract(value, '$[1]') AS id, json_extract(value, '$[2]') AS error "
+                                   "FROM json_each(?)) AS r WHERE %1.uuid = r.uuid")
+                        .arg(it.key()),
+                    {ahoraIso, json::aTexto(it.value())});
     }
+    if (!aceptadas.isEmpty()) limpiarDeltasEn(db, aceptadas);
 }
 
 QCoro::Task<> OfflineOperacionesRepository::limpiarDeltas(QString opUuid) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     TransaccionOffline t(*db);
-    db->ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid = ?"), {opUuid});
-    db->ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid = ?"), {opUuid});
+    limpiarDeltasEn(*db, {opUuid});
     t.confirmar();
+}
+
+void OfflineOperacionesRepository::limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids) {
+    Json lista = Json::array();
+    for (const QString& u : opUuids)
+        lista.push_back(u.toStdString());
+    const QString texto = json::aTexto(lista);
+    db.ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid IN (SELECT value FROM json_each(?))"),
+                {texto});
+    db.ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid IN (SELECT value FROM json_each(?))"),
+                {texto});
 }
 
 QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db,
@@ -176,30 +211,25 @@ QCoro::Task<QHash<qint64, double>> OfflineOperacionesRepository::deltasStockPend
 QCoro::Task<int> OfflineOperacionesRepository::purgarSincronizadas(int dias) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return 0;
-    const QString corte = offline::textoIso(ahora().addDays(-dias));
-    int total = 0;
-    {
-        TransaccionOffline t(*db);
+    // Cada DELETE recorre su tabla entera: tras una subida grande eran milisegundos de la
+    // ventana al final de cada corrida. Se borra en el hilo de la base, y quien llama lo
+    // espera en el mismo punto de siempre.
+    auto purgar = [corte = offline::textoIso(ahora().addDays(-dias))](OfflineDb& w) {
+        int total = 0;
+        TransaccionOffline t(w);
         for (const QString& tabla : TipoOperacionSync::tablasLocales()) {
-            total += db->ejecutar(
-                QStringLiteral("DELETE FROM %1 WHERE estado = 'sincronizada' AND updatedAt < ?").arg(tabla),
-                {corte});
+            total += w.ejecutar(
+                QStringLiteral("DELETE FROM %1 WHERE estado = 'sincronizada' AND updatedAt < ?").arg(tabla), {corte});
         }
-        total += db->ejecutar(QStringLiteral("DELETE FROM venta_local WHERE estadoSync = 'sincronizado' AND "
-                                             "updatedAt < ? AND requiereRevision = 0"),
-                              {corte});
+        total += w.ejecutar(QStringLiteral("DELETE FROM venta_local WHERE estadoSync = 'sincronizado' AND "
+                                           "updatedAt < ? AND requiereRevision = 0"),
+                            {corte});
+        total += OutboxRepository::purgarHechasEn(w, corte);
         t.confirmar();
-    }
-    if (auto* outbox = buscarSiExiste<OutboxRepository>()) {
-        auto tarea = outbox->purgarHechasAntesDe(ahora().addDays(-dias));
-        total += co_await std::move(tarea);
-    } else {
-        total += db->ejecutar(
-            QStringLiteral(
-                "DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
-            {corte});
-    }
-    co_return total;
+        return total;
+    };
+    auto tarea = db->enTrabajador(std::move(purgar));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -75,6 +76,18 @@ public:
     QCoro::Task<> registrarResultado(QString opUuid, bool ok, QString tipo, std::optional<QString> error = {},
                                      std::optional<qint64> idServidor = {});
     QCoro::Task<> limpiarDeltas(QString opUuid);
+    // Lo que escribe registrarResultado, de muchas operaciones a la vez, en la conexión dada y
+    // dentro de la transacción de quien llama: el lote de la subida lo escribe en el hilo de
+    // la base.
+    struct ResultadoLocal {
+        QString opUuid;
+        bool ok = false;
+        QString tipo;
+        std::optional<QString> error;
+        std::optional<qint64> idServidor;
+    };
+    static void registrarResultadosEn(OfflineDb& db, const QList<ResultadoLocal>& resultados,
+                                      const QString& ahoraIso);
     // Por artículo, la suma de sus cambios de existencias pendientes en la empresa activa
     // (y los guardados sin empresa).
     QCoro::Task<QHash<qint64, double>> deltasStockPendientes();
@@ -86,6 +99,7 @@ public:
 
 private:
     static bool sinConexion_();
+    static void limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids);
     // Guarda la operación y termina siempre lanzando OperacionGuardadaOffline.
     QCoro::Task<> guardarSinConexion_(QString descripcion, QString opUuid, ConstructorPayload payload,
                                       QString tipo, DeltasRespaldoOffline deltas);

@@ -9,6 +9,7 @@
 #include "marco/reloj.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
@@ -55,6 +56,14 @@ bool esCampoSecreto(const std::string& clave) {
         QStringLiteral("numerotarjeta"), QStringLiteral("cardnumber")};
     if (exactos.contains(k)) return true;
     return std::any_of(contiene.cbegin(), contiene.cend(), [&](const QString& c) { return k.contains(c); });
+}
+
+// Los ids como lista JSON: un solo valor ligado que json_each abre en SQLite.
+QString listaJson(const QList<qint64>& ids) {
+    Json lista = Json::array();
+    for (const qint64 id : ids)
+        lista.push_back(id);
+    return json::aTexto(lista);
 }
 
 Json valorDeColumna(const QVariant& v) {
@@ -180,27 +189,47 @@ QList<OutboxItem> OutboxRepository::listarPendientesEn_(OfflineDb& db, bool igno
 }
 
 QCoro::Task<bool> OutboxRepository::marcarProcesando(qint64 id) {
-    auto tarea = marcarProcesando(QList<qint64>{id});
-    co_return !(co_await std::move(tarea)).isEmpty();
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return false;
+    TransaccionOffline t(*db);
+    const bool tomada = !tomarEn(*db, {id}, offline::ahoraIso()).isEmpty();
+    t.confirmar();
+    co_return tomada;
 }
 
 QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db || ids.isEmpty()) co_return QList<qint64>{};
-    const QString ahora = offline::ahoraIso();
+    // Un lote son cientos de filas: se toman en el hilo de la base, en una transacción.
+    auto tomar = [ids = std::move(ids), ahora = offline::ahoraIso()](OfflineDb& w) {
+        TransaccionOffline t(w);
+        QList<qint64> tomadas = tomarEn(w, ids, ahora);
+        t.confirmar();
+        return tomadas;
+    };
+    auto tarea = db->enTrabajador(std::move(tomar));
+    co_return co_await std::move(tarea);
+}
+
+QList<qint64> OutboxRepository::tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso) {
     // Leer las filas y marcarlas no es un solo paso: entre ambos otra corrida pudo tomarlas.
-    // La condición sobre el estado hace de la marca la toma, y SQLite la hace de una en una.
+    // Dentro de la transacción de quien llama (que ya tiene el candado de escritura) nadie
+    // cambia las filas entre la lectura de las que aún esperan y su marca: la marca es la toma.
+    // Una sentencia por paso para todo el lote, no una por fila.
+    const QString lista = listaJson(ids);
+    QSet<qint64> libres;
+    db.recorrer(QStringLiteral("SELECT id FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
+                               "AND estado IN ('pendiente', 'error')"),
+                {lista}, [&](const QSqlQuery& q) { libres.insert(q.value(0).toLongLong()); });
     QList<qint64> tomadas;
-    tomadas.reserve(ids.size());
-    TransaccionOffline t(*db);
-    for (const qint64 id : ids) {
-        if (db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
-                                        "WHERE id = ? AND estado IN ('pendiente', 'error')"),
-                         {ahora, id}) > 0)
-            tomadas.append(id);
-    }
-    t.confirmar();
-    co_return tomadas;
+    if (libres.isEmpty()) return tomadas;
+    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                               "WHERE id IN (SELECT value FROM json_each(?)) AND estado IN ('pendiente', 'error')"),
+                {ahoraIso, lista});
+    tomadas.reserve(libres.size());
+    for (const qint64 id : ids)
+        if (libres.contains(id)) tomadas.append(id);
+    return tomadas;
 }
 
 std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {
@@ -222,23 +251,59 @@ std::chrono::seconds OutboxRepository::esperaReintento(const QString& entityType
 QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 intentos) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    if (intentos >= fallosHastaConflicto) {
-        marcarConflictoAhora_(*db, id, error, intentos);
-        co_return;
+    EstadoFilaLote e;
+    e.id = id;
+    e.clase = EstadoFilaLote::Clase::error;
+    e.error = std::move(error);
+    e.intentos = intentos;
+    if (intentos < fallosHastaConflicto) {
+        db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id},
+                     [&](const QSqlQuery& q) {
+                         e.entityType = q.value(0).toString();
+                         e.op = q.value(1).toString();
+                     });
     }
-    const QDateTime ahora = nuvra::ahora();
-    QString entityType;
-    QString op;
-    db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id},
-                 [&](const QSqlQuery& q) {
-                     entityType = q.value(0).toString();
-                     op = q.value(1).toString();
-                 });
-    const QDateTime siguiente = ahora.addSecs(esperaReintento(entityType, op, intentos).count());
-    db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
-                                "siguienteIntentoEn = ? WHERE id = ?"),
-                 {error, intentos, offline::textoIso(ahora), offline::textoIso(siguiente), id});
+    escribirEstadosEn(*db, {e}, nuvra::ahora());
     programarRecuento_();
+}
+
+void OutboxRepository::escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados,
+                                         const QDateTime& momento) {
+    const QString ahora = offline::textoIso(momento);
+    QList<qint64> simples;
+    for (const EstadoFilaLote& e : estados) {
+        // En su octavo fallo la fila deja de reintentarse.
+        const bool conflicto = e.clase == EstadoFilaLote::Clase::conflicto ||
+                               (e.clase == EstadoFilaLote::Clase::error && e.intentos >= fallosHastaConflicto);
+        if (conflicto) {
+            db.ejecutar(
+                QStringLiteral("UPDATE outbox SET estado = 'conflicto', error = ?, intentos = ?, "
+                               "conflictosJson = NULL, siguienteIntentoEn = NULL, updatedAt = ? WHERE id = ?"),
+                {e.error, e.intentos, ahora, e.id});
+        } else if (e.clase == EstadoFilaLote::Clase::error) {
+            const QDateTime siguiente = momento.addSecs(esperaReintento(e.entityType, e.op, e.intentos).count());
+            db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
+                                       "siguienteIntentoEn = ? WHERE id = ?"),
+                        {e.error, e.intentos, ahora, offline::textoIso(siguiente), e.id});
+        } else if (!e.hecho.requiereRevision && !e.hecho.respuestaJson && !e.hecho.conflictosJson &&
+                   !e.hecho.motivoRevision) {
+            // Casi todas: hechas sin nada más que anotar, juntas en una sola sentencia.
+            simples.append(e.id);
+        } else {
+            db.ejecutar(
+                QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
+                               "requiereRevision = ?, respuestaJson = ?, conflictosJson = ?, error = ? "
+                               "WHERE id = ?"),
+                {ahora, e.hecho.requiereRevision ? 1 : 0, offline::valorOpcional(e.hecho.respuestaJson),
+                 offline::valorOpcional(e.hecho.conflictosJson), offline::valorOpcional(e.hecho.motivoRevision),
+                 e.id});
+        }
+    }
+    if (simples.isEmpty()) return;
+    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
+                               "requiereRevision = 0, respuestaJson = NULL, conflictosJson = NULL, error = NULL "
+                               "WHERE id IN (SELECT value FROM json_each(?))"),
+                {ahora, listaJson(simples)});
 }
 
 bool OutboxRepository::hayPorSubir() {
@@ -259,28 +324,22 @@ int OutboxRepository::adelantarReintentos() {
 QCoro::Task<> OutboxRepository::marcarConflicto(qint64 id, QString error, qint64 intentos) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    marcarConflictoAhora_(*db, id, error, intentos);
-}
-
-void OutboxRepository::marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error,
-                                             qint64 intentos) {
-    db.ejecutar(
-        QStringLiteral("UPDATE outbox SET estado = 'conflicto', error = ?, intentos = ?, "
-                       "conflictosJson = NULL, siguienteIntentoEn = NULL, updatedAt = ? WHERE id = ?"),
-        {error, intentos, offline::ahoraIso(), id});
+    EstadoFilaLote e;
+    e.id = id;
+    e.clase = EstadoFilaLote::Clase::conflicto;
+    e.error = std::move(error);
+    e.intentos = intentos;
+    escribirEstadosEn(*db, {e}, nuvra::ahora());
     programarRecuento_();
 }
 
 QCoro::Task<> OutboxRepository::marcarHecho(qint64 id, OpcionesHecho opciones) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    db->ejecutar(
-        QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
-                       "requiereRevision = ?, respuestaJson = ?, conflictosJson = ?, error = ? "
-                       "WHERE id = ?"),
-        {offline::ahoraIso(), opciones.requiereRevision ? 1 : 0,
-         offline::valorOpcional(opciones.respuestaJson), offline::valorOpcional(opciones.conflictosJson),
-         offline::valorOpcional(opciones.motivoRevision), id});
+    EstadoFilaLote e;
+    e.id = id;
+    e.hecho = std::move(opciones);
+    escribirEstadosEn(*db, {e}, nuvra::ahora());
     programarRecuento_();
 }
 
@@ -299,15 +358,27 @@ void OutboxRepository::programarRecuento_() {
 
 void OutboxRepository::refrescarAhora_() {
     auto* db = OfflineDb::abiertaEnRegistro();
-    int pendientes = 0;
-    int conflictos = 0;
-    if (db) {
-        pendientes = db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado IN "
-                                              "('pendiente', 'error', 'conflicto')"))
-                         .toInt();
-        conflictos =
-            db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'conflicto'")).toInt();
-    }
+    const auto [pendientes, conflictos] = db ? contarEn_(*db) : std::pair<int, int>{0, 0};
+    ponerRecuento_(pendientes, conflictos);
+}
+
+QCoro::Task<> OutboxRepository::refrescarEnTrabajador() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    auto tarea = db->enTrabajador([](OfflineDb& w) { return contarEn_(w); });
+    const auto [pendientes, conflictos] = co_await std::move(tarea);
+    ponerRecuento_(pendientes, conflictos);
+}
+
+std::pair<int, int> OutboxRepository::contarEn_(OfflineDb& db) {
+    const int pendientes =
+        db.valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado IN ('pendiente', 'error', 'conflicto')"))
+            .toInt();
+    const int conflictos = db.valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'conflicto'")).toInt();
+    return {pendientes, conflictos};
+}
+
+void OutboxRepository::ponerRecuento_(int pendientes, int conflictos) {
     if (auto* c = buscarSiExiste<ConnectivityService>()) c->pendientes = pendientes;
     totalConflictos = conflictos;
 }
@@ -486,10 +557,13 @@ QCoro::Task<> OutboxRepository::reintentar(qint64 id) {
 QCoro::Task<int> OutboxRepository::purgarHechasAntesDe(QDateTime fecha) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return 0;
-    co_return db->ejecutar(
-        QStringLiteral(
-            "DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
-        {offline::textoIso(fecha)});
+    co_return purgarHechasEn(*db, offline::textoIso(fecha));
+}
+
+int OutboxRepository::purgarHechasEn(OfflineDb& db, const QString& corte) {
+    return db.ejecutar(
+        QStringLiteral("DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
+        {corte});
 }
 
 } // namespace nuvra

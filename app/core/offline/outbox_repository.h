@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace nuvra {
 
@@ -29,6 +30,20 @@ struct OpcionesHecho {
     std::optional<QString> respuestaJson;
     std::optional<QString> conflictosJson;
     std::optional<QString> motivoRevision;
+};
+
+// Cómo quedó una fila de un lote tras la respuesta del servidor.
+struct EstadoFilaLote {
+    enum class Clase { hecho, error, conflicto };
+    qint64 id = 0;
+    Clase clase = Clase::hecho;
+    // La espera tras un error depende de la clase de fila.
+    QString entityType;
+    QString op;
+    QString error;
+    // Con el intento que acaba de fallar.
+    qint64 intentos = 0;
+    OpcionesHecho hecho;
 };
 
 // Qué id de servidor recibió un registro creado en el equipo. Lo escriben el outbox y los
@@ -69,7 +84,8 @@ public:
     // (otro proceso, o una que leyó las mismas filas mientras esta esperaba) ya pudo tomarla o
     // subirla; quien no la toma no la manda. Devuelve si la tomó.
     QCoro::Task<bool> marcarProcesando(qint64 id);
-    // Las filas de un lote, en una transacción; devuelve las que tomó, en el mismo orden.
+    // Las filas de un lote, en una transacción del hilo de la base; devuelve las que tomó, en
+    // el mismo orden.
     QCoro::Task<QList<qint64>> marcarProcesando(QList<qint64> ids);
     // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
@@ -115,6 +131,8 @@ public:
     QCoro::Task<std::optional<OutboxItem>> descartar(qint64 id);
     QCoro::Task<> reintentar(qint64 id);
     QCoro::Task<int> purgarHechasAntesDe(QDateTime fecha);
+    // Lo mismo en la conexión dada (la purga de lo sincronizado corre en el hilo de la base).
+    static int purgarHechasEn(OfflineDb& db, const QString& corte);
 
     // Para quien escribe su fila de outbox dentro de su propia transacción: inserta sin
     // recontar ni avisar. Tras confirmar, quien llamó debe llamar a avisarEncolado().
@@ -123,6 +141,17 @@ public:
     // Recuenta y avisa al motor, como tras encolar, en el outbox registrado.
     static void avisarEncolado();
 
+    // Lo que escriben las marcas de arriba, en la conexión que se dé: la de la ventana o la
+    // del hilo de la base (el lote de la subida). Sin transacción propia ni recuento: quien
+    // llama abre la transacción y, de vuelta en el hilo de la ventana, pide el recuento.
+    static QList<qint64> tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso);
+    static void escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados, const QDateTime& momento);
+    // Tras escribir estados en otra conexión: el recuento de siempre, una vez.
+    void estadosCambiados() { programarRecuento_(); }
+    // El mismo recuento contado en el hilo de la base: a media subida de decenas de miles de
+    // filas, contarlas en la ventana la detenía.
+    QCoro::Task<> refrescarEnTrabajador();
+
     // Copia del valor con los campos secretos (contraseñas, tokens, claves, PIN…)
     // sustituidos, a cualquier profundidad.
     static Json sinSecretos(const Json& valor);
@@ -130,8 +159,9 @@ public:
 private:
     void programarRecuento_();
     void refrescarAhora_();
+    static std::pair<int, int> contarEn_(OfflineDb& db);
+    void ponerRecuento_(int pendientes, int conflictos);
     void avisarSiEnLinea_();
-    void marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error, qint64 intentos);
     static QList<OutboxItem> listar_(OfflineDb& db, const QString& donde, const QVariantList& valores);
     static QList<OutboxItem> listarPendientesEn_(OfflineDb& db, bool ignorarBackoff, const QDateTime& momento);
 

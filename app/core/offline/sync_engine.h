@@ -120,7 +120,6 @@ private:
                                      std::optional<QString>& ultimoMensaje);
     QCoro::Task<ResultadoPasoSync> subirOperacionesSync_(QList<OutboxItem> filas);
     QCoro::Task<ResultadoPasoSync> subirHttpGenerico_(QList<OutboxItem> filas);
-    QCoro::Task<> aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado);
 
     QCoro::Task<Json> resolverDocumento_(Json doc);
     QCoro::Task<Json> resolverCliente_(Json obj);

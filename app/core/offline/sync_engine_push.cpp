@@ -12,8 +12,10 @@
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 #include <exception>
@@ -47,16 +49,163 @@ std::optional<QString> idRepetidoDelAlta(const TipoFilaSync* tipo, const OutboxI
     return motivoSiIdDeOtroLocal(alta->entidad, alta->localId, *r.idEntidad, folio);
 }
 
-// Los cambios de estado de las filas de un lote van en una transacción de la conexión de la
-// ventana: cada fila confirmada aparte costaba más que subirla. Lo que corre dentro son
+// Lo que un lote escribe tras la respuesta: los estados del outbox y, de las operaciones que
+// el servidor contestó, su fila local y sus cambios pendientes de existencias y saldos.
+struct EscrituraLote {
+    using Local = OfflineOperacionesRepository::ResultadoLocal;
+    QList<EstadoFilaLote> estados;
+    QList<Local> locales;
+    // Sin el repositorio de operaciones registrado, la fila local no se toca.
+    bool conOperaciones = false;
+
+    bool vacia() const { return estados.isEmpty() && locales.isEmpty(); }
+    void anotarHecho(const OutboxItem& fila, const QString& clave, const ResultadoOperacionSync& r) {
+        EstadoFilaLote e;
+        e.id = fila.id;
+        e.hecho.requiereRevision = r.requiereRevision;
+        if (!r.conflictos.isEmpty()) {
+            Json lista = Json::array();
+            for (const Json& c : r.conflictos)
+                lista.push_back(c);
+            e.hecho.conflictosJson = json::aTexto(lista);
+        }
+        e.hecho.motivoRevision = r.motivoRevision;
+        estados.append(std::move(e));
+        if (conOperaciones) locales.append({clave, true, fila.op, std::nullopt, r.idEntidad});
+    }
+    void anotarConflicto(const OutboxItem& fila, const QString& clave, const QString& mensaje) {
+        EstadoFilaLote e;
+        e.id = fila.id;
+        e.clase = EstadoFilaLote::Clase::conflicto;
+        e.error = mensaje;
+        e.intentos = fila.intentos + 1;
+        estados.append(std::move(e));
+        if (conOperaciones) locales.append({clave, false, fila.op, mensaje, std::nullopt});
+    }
+    void escribir(OfflineDb& db, const QDateTime& momento) const {
+        OutboxRepository::escribirEstadosEn(db, estados, momento);
+        if (!locales.isEmpty())
+            OfflineOperacionesRepository::registrarResultadosEn(db, locales, offline::textoIso(momento));
+    }
+};
+
+// Contar lo que queda recorre todas las filas por subir: tras cada lote de una subida de
+// decenas de miles de filas eran milisegundos de la ventana por lote. Durante la subida se
+// cuenta en el hilo de la base, a lo más cuatro veces por segundo (lo que se ve sigue
+// avanzando), y al terminar una vez más, como tras cualquier cambio de la cola.
+class RecuentoLotes {
+public:
+    RecuentoLotes() { desdeUltimo_.start(); }
+    ~RecuentoLotes() {
+        if (auto* outbox = buscarSiExiste<OutboxRepository>(); outbox && pendiente_) outbox->estadosCambiados();
+    }
+    RecuentoLotes(const RecuentoLotes&) = delete;
+    RecuentoLotes& operator=(const RecuentoLotes&) = delete;
+    // Tras escribir un lote: ¿toca contar ya?
+    bool anotar() {
+        pendiente_ = true;
+        if (desdeUltimo_.elapsed() < 250) return false;
+        desdeUltimo_.restart();
+        pendiente_ = false;
+        return true;
+    }
+
+private:
+    QElapsedTimer desdeUltimo_;
+    bool pendiente_ = false;
+};
+
+// Lo que el resultado de una fila cambia en las tablas de su clase (la venta, la caché del
+// artículo o del cliente, el id que liga su alta): lo saben los repositorios de la ventana,
+// con su conexión.
+struct GanchoFila {
+    const TipoFilaSync* tipo = nullptr;
+    OutboxItem fila;
+    QString clave;
+    // Con resultado, la fila subió; sin él, el servidor la rechazó con el mensaje.
+    std::optional<ResultadoOperacionSync> resultado;
+    QString mensaje;
+};
+
+bool tieneGancho(const TipoFilaSync* tipo, bool subio) {
+    return tipo && (subio ? tipo->alSubir || tipo->altaLocal : static_cast<bool>(tipo->alFallar));
+}
+
+// Las escrituras de un lote. Las de las filas sin gancho (casi todas: ajustes, conteos, caja,
+// abonos) van en una transacción del hilo de la base, unas pocas sentencias por lote, y la
+// ventana sigue mientras tanto. Las filas con gancho escriben después, una tras otra y en el
+// orden del lote, en una transacción de la conexión de la ventana: su estado junto con lo
+// que el gancho cambia, y el alta de una ve ligada la de la anterior. Los ganchos son
 // sentencias de los repositorios que no esperan nada (sus tareas terminan sin suspenderse),
-// así que nada más del ciclo de eventos se cuela a media transacción. Si el programa cae
-// antes de confirmar, las filas siguen en 'procesando', vuelven a 'pendiente' al abrir la
-// base y suben otra vez con la misma clave: el servidor contesta lo mismo sin repetirlas, y
-// nada que ya contestó queda a medias en el equipo.
-std::unique_ptr<TransaccionOffline> transaccionDeLote() {
+// así que nada más del ciclo de eventos se cuela a media transacción. Cada fila queda entera
+// en una de las dos. Si el programa cae antes de confirmar, las filas de esa transacción
+// siguen en 'procesando', vuelven a 'pendiente' al abrir la base y suben otra vez con la
+// misma clave: el servidor contesta lo mismo sin repetirlas, y nada que ya contestó queda a
+// medias en el equipo.
+QCoro::Task<> escribirLote(EscrituraLote aparte, QList<GanchoFila> ganchos, RecuentoLotes& recuento) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    return db ? std::make_unique<TransaccionOffline>(*db) : nullptr;
+    if (!db) co_return;
+    const QDateTime momento = ahora();
+    const bool conOperaciones = aparte.conOperaciones;
+    if (!aparte.vacia()) {
+        auto escribir = [e = std::move(aparte), momento](OfflineDb& w) {
+            TransaccionOffline t(w);
+            e.escribir(w, momento);
+            t.confirmar();
+        };
+        auto tarea = db->enTrabajador(std::move(escribir));
+        co_await std::move(tarea);
+        db = OfflineDb::abiertaEnRegistro();
+        if (!db) co_return;
+    }
+    if (recuento.anotar()) {
+        if (auto* outbox = buscarSiExiste<OutboxRepository>()) {
+            auto tarea = outbox->refrescarEnTrabajador();
+            co_await std::move(tarea);
+        }
+        db = OfflineDb::abiertaEnRegistro();
+        if (!db) co_return;
+    }
+    if (ganchos.isEmpty()) co_return;
+    TransaccionOffline t(*db);
+    for (GanchoFila& g : ganchos) {
+        EscrituraLote fila;
+        fila.conOperaciones = conOperaciones;
+        if (!g.resultado) {
+            fila.anotarConflicto(g.fila, g.clave, g.mensaje);
+            fila.escribir(*db, momento);
+            auto tarea = g.tipo->alFallar(std::move(g.fila), std::move(g.mensaje));
+            co_await std::move(tarea);
+            continue;
+        }
+        ResultadoOperacionSync& r = *g.resultado;
+        // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
+        // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
+        if (const auto repetido = idRepetidoDelAlta(g.tipo, g.fila, r)) {
+            r.requiereRevision = true;
+            r.motivoRevision = *repetido;
+            r.idEntidad.reset();
+            if (r.respuesta && r.respuesta->is_object()) r.respuesta->erase("folio");
+        }
+        fila.anotarHecho(g.fila, g.clave, r);
+        fila.escribir(*db, momento);
+        if (g.tipo->alSubir) {
+            auto tarea = g.tipo->alSubir(std::move(g.fila), std::move(r));
+            co_await std::move(tarea);
+        }
+    }
+    t.confirmar();
+}
+
+EstadoFilaLote estadoError(const OutboxItem& fila, const QString& mensaje, qint64 intentos) {
+    EstadoFilaLote e;
+    e.id = fila.id;
+    e.clase = EstadoFilaLote::Clase::error;
+    e.entityType = fila.entityType;
+    e.op = fila.op;
+    e.error = mensaje;
+    e.intentos = intentos;
+    return e;
 }
 
 // Las filas de una empresa, en el orden en que suben.
@@ -277,37 +426,6 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
     co_return cuerpo;
 }
 
-QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado) {
-    const QString clave = claveFila(fila);
-    // El id que devuelve un alta no puede ser ya de otro registro del equipo: se anota para
-    // revisión y no se liga, en lugar de juntar dos ventas (o clientes, o artículos) en una.
-    if (const auto repetido = idRepetidoDelAlta(RegistroTiposSync::instancia().buscar(fila), fila, resultado)) {
-        resultado.requiereRevision = true;
-        resultado.motivoRevision = *repetido;
-        resultado.idEntidad.reset();
-        if (resultado.respuesta && resultado.respuesta->is_object()) resultado.respuesta->erase("folio");
-    }
-    OpcionesHecho hecho;
-    hecho.requiereRevision = resultado.requiereRevision;
-    if (!resultado.conflictos.isEmpty()) {
-        Json lista = Json::array();
-        for (const Json& c : resultado.conflictos)
-            lista.push_back(c);
-        hecho.conflictosJson = json::aTexto(lista);
-    }
-    hecho.motivoRevision = resultado.motivoRevision;
-    auto tarea = buscar<OutboxRepository>().marcarHecho(fila.id, hecho);
-    co_await std::move(tarea);
-    if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
-        auto tarea = ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
-        co_await std::move(tarea);
-    }
-    if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alSubir) {
-        auto tarea = tipo->alSubir(std::move(fila), std::move(resultado));
-        co_await std::move(tarea);
-    }
-}
-
 QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxItem> filas) {
     const ServidorSync& servidor = ServidorSync::actual();
     if (!servidor.disponible()) co_return ResultadoPasoSync{};
@@ -320,18 +438,26 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         return gruposPorEmpresa(std::move(filas), rangos);
     };
     auto tareaGrupos = enSegundoPlano(std::move(agrupar));
-    const std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
+    std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
     const int pendientes = co_await outbox.contarPendientes();
+    RecuentoLotes recuento;
     std::optional<QString> ultimo;
+    // Los estados de un lote sin ganchos se escriben en el hilo de la base mientras el lote
+    // siguiente va al servidor: el siguiente ya se tomó, y nada de lo que su cuerpo lee (el
+    // mapa de ids, las cachés, las ventas) lo cambia esa escritura. El orden de los envíos no
+    // cambia, y nada se contesta sin que su escritura termine antes de salir.
+    std::optional<EscrituraLote> diferida;
 
-    for (const auto& [claveEmpresa, grupo] : grupos) {
+    for (auto& [claveEmpresa, grupo] : grupos) {
         const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
         for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
             const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
             QList<Json> cuerpos;
             QList<OutboxItem> enviadas;
             for (qsizetype i = inicio; i < fin; ++i) {
-                const OutboxItem& fila = grupo[i];
+                // Las filas salen del grupo al lote: liberar decenas de miles juntas al final
+                // detenía la ventana.
+                OutboxItem fila = std::move(grupo[i]);
                 std::optional<Json> cuerpo;
                 std::exception_ptr fallo;
                 try {
@@ -354,7 +480,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     continue;
                 }
                 cuerpos.append(std::move(*cuerpo));
-                enviadas.append(fila);
+                enviadas.append(std::move(fila));
             }
             if (cuerpos.isEmpty()) continue;
             QList<qint64> ids;
@@ -379,14 +505,33 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 if (cuerpos.isEmpty()) continue;
             }
 
+            std::optional<QCoro::Task<>> escrituraAnterior;
+            if (diferida) {
+                escrituraAnterior.emplace(escribirLote(std::move(*diferida), {}, recuento));
+                diferida.reset();
+            }
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
+            std::exception_ptr otroFallo;
             try {
                 auto tarea = servidor.push(empresa, std::move(cuerpos), pendientes);
                 resultados = co_await std::move(tarea);
             } catch (const ErrorHttp& e) {
                 falloHttp.emplace(e);
+            } catch (...) {
+                otroFallo = std::current_exception();
             }
+            // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
+            // escribe lo que el servidor contestó y después sale el fallo.
+            std::exception_ptr falloAnterior;
+            if (escrituraAnterior) {
+                try {
+                    co_await std::move(*escrituraAnterior);
+                } catch (...) {
+                    falloAnterior = std::current_exception();
+                }
+            }
+            if (otroFallo) std::rethrow_exception(otroFallo);
             if (falloHttp) {
                 const int estado = falloHttp->tieneRespuesta() ? falloHttp->estadoHttp() : 0;
                 QString mensaje;
@@ -403,33 +548,41 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
                 // de una caída de unos minutos.
                 const FallaSync falla = clasificarFallaSync(*falloHttp);
-                auto lote = transaccionDeLote();
-                for (const auto& fila : enviadas) {
-                    auto tarea = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
-                    co_await std::move(tarea);
-                }
-                if (lote) lote->confirmar();
+                EscrituraLote errores;
+                for (const auto& fila : enviadas)
+                    errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
+                auto tarea = escribirLote(std::move(errores), {}, recuento);
+                co_await std::move(tarea);
+                if (falloAnterior) std::rethrow_exception(falloAnterior);
                 co_return ResultadoPasoSync{true, mensaje};
             }
 
             QHash<QString, ResultadoOperacionSync> porClave;
-            for (const auto& r : resultados)
-                porClave.insert(r.opUuid, r);
-            auto lote = transaccionDeLote();
-            for (const auto& fila : enviadas) {
-                const QString clave = claveFila(fila);
-                const auto it = porClave.constFind(clave);
-                if (it == porClave.constEnd()) {
-                    auto tarea = outbox.marcarError(
-                        fila.id, QStringLiteral("Sin respuesta del servidor para la operación"),
-                        fila.intentos + 1);
-                    co_await std::move(tarea);
+            porClave.reserve(resultados.size());
+            for (auto& r : resultados) {
+                const QString clave = r.opUuid;
+                porClave.insert(clave, std::move(r));
+            }
+            EscrituraLote aparte;
+            aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+            QList<GanchoFila> ganchos;
+            for (auto& fila : enviadas) {
+                QString clave = claveFila(fila);
+                const auto it = porClave.find(clave);
+                if (it == porClave.end()) {
+                    aparte.estados.append(
+                        estadoError(fila, QStringLiteral("Sin respuesta del servidor para la operación"),
+                                    fila.intentos + 1));
                     continue;
                 }
-                const ResultadoOperacionSync& r = it.value();
+                ResultadoOperacionSync& r = it.value();
+                const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
                 if (r.estado == u"ok") {
-                    auto tarea = aplicarResultadoOk_(fila, r);
-                    co_await std::move(tarea);
+                    if (tieneGancho(tipo, true)) {
+                        ganchos.append({tipo, std::move(fila), std::move(clave), std::move(r), {}});
+                    } else {
+                        aparte.anotarHecho(fila, clave, r);
+                    }
                     continue;
                 }
                 QString mensaje = r.error.value_or(QString());
@@ -438,23 +591,27 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 }
                 ultimo = mensaje;
                 if (r.estado == u"reintentar") {
-                    auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
-                    co_await std::move(tarea);
+                    aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));
                     continue;
                 }
-                auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
-                co_await std::move(tarea);
-                if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
-                    auto tarea = ops->registrarResultado(clave, false, fila.op, mensaje);
-                    co_await std::move(tarea);
-                }
-                if (const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila); tipo && tipo->alFallar) {
-                    auto tarea = tipo->alFallar(fila, mensaje);
-                    co_await std::move(tarea);
+                if (tieneGancho(tipo, false)) {
+                    ganchos.append({tipo, std::move(fila), std::move(clave), std::nullopt, std::move(mensaje)});
+                } else {
+                    aparte.anotarConflicto(fila, clave, mensaje);
                 }
             }
-            if (lote) lote->confirmar();
+            if (ganchos.isEmpty() && !falloAnterior) {
+                diferida = std::move(aparte);
+                continue;
+            }
+            auto escribir = escribirLote(std::move(aparte), std::move(ganchos), recuento);
+            co_await std::move(escribir);
+            if (falloAnterior) std::rethrow_exception(falloAnterior);
         }
+    }
+    if (diferida) {
+        auto escribir = escribirLote(std::move(*diferida), {}, recuento);
+        co_await std::move(escribir);
     }
     co_return ResultadoPasoSync{false, ultimo};
 }

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <sqlite3.h>
 
@@ -81,8 +82,14 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
 // Mata el proceso en cuanto SQLite vaya a confirmar algo después de que el servidor contestó:
 // las filas ya aceptadas por el servidor quedan sin confirmar en el equipo.
 int matarAlConfirmar(void* contestado) {
-    if (*static_cast<bool*>(contestado)) std::raise(SIGKILL);
+    if (static_cast<std::atomic<bool>*>(contestado)->load()) std::raise(SIGKILL);
     return 0;
+}
+
+sqlite3* conexionSqlite(OfflineDb& db) {
+    const QVariant manija = db.db().driver()->handle();
+    if (!manija.isValid() || qstrcmp(manija.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(manija.constData());
 }
 
 // El hijo: descarga el catálogo hasta que lo maten.
@@ -107,7 +114,7 @@ void hijoDescarga() {
 void hijoSubida() {
     BackendFalso backend;
     QStringList enviadas;
-    bool contestado = false;
+    std::atomic<bool> contestado = false;
     responderSubida(backend, &enviadas, [&] {
         QFile f(qEnvironmentVariable(kEnviadas));
         if (f.open(QIODevice::WriteOnly)) f.write(enviadas.join(QLatin1Char('\n')).toUtf8());
@@ -115,10 +122,17 @@ void hijoSubida() {
         contestado = true;
     });
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
-    const QVariant manija = buscar<OfflineDb>().db().driver()->handle();
-    if (!manija.isValid() || qstrcmp(manija.typeName(), "sqlite3*") != 0) QFAIL("sin la conexión de SQLite");
-    sqlite3* conexion = *static_cast<sqlite3* const*>(manija.constData());
+    // Los estados de un lote se confirman en la conexión del hilo de la base o en la de la
+    // ventana: el corte llega en la primera de las dos que confirme tras la respuesta.
+    sqlite3* conexion = conexionSqlite(buscar<OfflineDb>());
+    if (!conexion) QFAIL("sin la conexión de SQLite");
     sqlite3_commit_hook(conexion, &matarAlConfirmar, &contestado);
+    auto enganchar = [&contestado](OfflineDb& w) {
+        sqlite3* deTrabajo = conexionSqlite(w);
+        if (deTrabajo) sqlite3_commit_hook(deTrabajo, &matarAlConfirmar, &contestado);
+        return deTrabajo != nullptr;
+    };
+    if (!esperar(buscar<OfflineDb>().enTrabajador(enganchar))) QFAIL("sin la conexión de SQLite del hilo de la base");
     Registro::instancia().crear<SyncEngine>();
     esperar(buscar<SyncEngine>().subirPendientesAhora(false), 600000);
 }

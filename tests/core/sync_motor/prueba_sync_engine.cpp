@@ -291,6 +291,82 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
     }
 
+    // Un lote con una venta (que escribe con su gancho) entre ajustes con cambios pendientes:
+    // cada ajuste queda sincronizado con el id que el servidor le dio a él, sin sus cambios,
+    // y un rechazo deja la suya en conflicto con sus cambios intactos.
+    void loteMixtoDejaCadaFilaConSuResultado() {
+        auto& ops = buscar<OfflineOperacionesRepository>();
+        QStringList ajustes;
+        for (int i = 0; i < 4; ++i) {
+            OpcionesOperacionOffline o;
+            o.deltasStock = {{100 + i, -1}};
+            o.deltasSaldo = {{QStringLiteral("cliente"), 7, 5.0}};
+            ajustes << esperar(ops.encolar(QStringLiteral("Ajuste %1").arg(i),
+                                           Json{{"body", {{"idArticulo", 100 + i}, {"cantidad", -1}}}},
+                                           QStringLiteral("inventario.ajuste"), o));
+        }
+        const qint64 venta = operacion(QStringLiteral("venta.crear"));
+        const QString rechazado = ajustes.takeLast();
+        QHash<QString, qint64> idPorOperacion;
+        backend_->responderCon("POST", "/sync/push", [&](const PeticionRecibida& p) {
+            Json resultados = Json::array();
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"]) {
+                const QString uuid = QString::fromStdString(op["opUuid"].get<std::string>());
+                if (uuid == rechazado) {
+                    resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "rechazado"}, {"error", "Sin stock"}});
+                    continue;
+                }
+                idPorOperacion.insert(uuid, ++siguienteId_);
+                resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", siguienteId_}});
+            }
+            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+        });
+        sincronizar();
+
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+        QCOMPARE(estado(venta), QStringLiteral("hecho"));
+        for (const QString& uuid : ajustes) {
+            QCOMPARE(consultar(QStringLiteral("SELECT estado FROM ajuste_local WHERE uuid = ?"), {uuid}).toString(),
+                     QStringLiteral("sincronizada"));
+            QCOMPARE(consultar(QStringLiteral("SELECT idServidor FROM ajuste_local WHERE uuid = ?"), {uuid}).toLongLong(),
+                     idPorOperacion.value(uuid));
+            QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE opUuid = ?"), {uuid}).toString(),
+                     QStringLiteral("hecho"));
+        }
+        QCOMPARE(consultar(QStringLiteral("SELECT estado FROM ajuste_local WHERE uuid = ?"), {rechazado}).toString(),
+                 QStringLiteral("conflicto"));
+        QCOMPARE(consultar(QStringLiteral("SELECT error FROM ajuste_local WHERE uuid = ?"), {rechazado}).toString(),
+                 QStringLiteral("Sin stock"));
+        QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE opUuid = ?"), {rechazado}).toString(),
+                 QStringLiteral("conflicto"));
+        QCOMPARE(consultar(QStringLiteral("SELECT opUuid FROM stock_delta_local")).toString(), rechazado);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM stock_delta_local")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM saldo_delta_local")).toInt(), 1);
+    }
+
+    // El segundo lote falla en el servidor: el primero, que ya contestó, queda hecho; el
+    // segundo queda en error con su intento contado, y nada se queda en 'procesando'.
+    void unLoteQueFallaNoDeshaceElAnterior() {
+        QList<qint64> filas;
+        for (int i = 0; i < SyncEngine::tamanoLote + 30; ++i)
+            filas << operacion(QStringLiteral("venta.abono"), 1);
+        int lotes = 0;
+        backend_->responderCon("POST", "/sync/push", [this, &lotes](const PeticionRecibida& p) {
+            if (lotes++ == 0) return aceptarTodo(p, siguienteId_);
+            return RespuestaFalsa::json(500, Json{{"ok", false}});
+        });
+        sincronizar();
+
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 2);
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            const bool primero = i < SyncEngine::tamanoLote;
+            QCOMPARE(estado(filas[i]), primero ? QStringLiteral("hecho") : QStringLiteral("error"));
+            QCOMPARE(intentos(filas[i]), primero ? qint64(0) : qint64(1));
+        }
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::error);
+    }
+
     void referenciasLocalesEnElCuerpo() {
         const QString art = offline::nuevoUuid();
         esperar(buscar<OfflineCacheRepository>().actualizarArticuloCache(Json{{"nombre", "Tornillo"}}, art));
