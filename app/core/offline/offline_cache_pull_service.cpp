@@ -9,6 +9,7 @@
 #include "core/offline/offline_db.h"
 #include "core/offline/servidor_sync.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -16,7 +17,10 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <exception>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace nuvra {
 
@@ -235,35 +239,89 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
     }
     const QString etiqueta = entidad == u"articulos" ? QStringLiteral("artículos") : entidad;
     GuardiaPaginas guardia(etiqueta, desde + QLatin1Char('|') + QString::number(desdeId));
+    // La página siguiente se pide mientras la actual se escribe: la red y la lectura de su
+    // JSON corren a la par de la escritura en el hilo de la base, no después. El cursor de
+    // cada página se guarda solo cuando ella quedó escrita, como sin adelanto.
+    std::optional<QCoro::Task<Json>> adelantada;
+    std::exception_ptr sinAvance;
     for (int pagina = 0;; ++pagina) {
-        if (pagina > 0) guardia.siguiente(desde + QLatin1Char('|') + QString::number(desdeId));
         Json respuesta;
         try {
-            if (!servidor.disponible()) throw DescargaInterrumpida{};
-            auto tarea = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
-            respuesta = co_await std::move(tarea);
+            if (adelantada) {
+                auto tarea = std::move(*adelantada);
+                adelantada.reset();
+                respuesta = co_await std::move(tarea);
+            } else {
+                if (!servidor.disponible()) throw DescargaInterrumpida{};
+                auto tarea = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+                respuesta = co_await std::move(tarea);
+            }
         } catch (const ErrorHttp& e) {
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;
             throw;
         }
         QList<Json> items = sacarObjetos(respuesta, "items");
         const bool sinItems = items.isEmpty();
-        if (!sinItems) {
-            auto tarea = alRecibir(std::move(items));
-            co_await std::move(tarea);
-        }
+        std::optional<std::pair<QString, qint64>> cursorNuevo;
         if (const Json* cursor = json::campo(respuesta, "cursor"); cursor && cursor->is_object()) {
-            if (const Json* d = json::campo(*cursor, "desde")) {
-                desde = json::textoDe(*d);
-                desdeId = json::aEntero(cursor->value("desdeId", Json())).value_or(0);
+            if (const Json* d = json::campo(*cursor, "desde"))
+                cursorNuevo = {json::textoDe(*d), json::aEntero(cursor->value("desdeId", Json())).value_or(0)};
+        }
+        const Json* hayMas = json::campo(respuesta, "hayMas");
+        const bool sigue = hayMas && hayMas->is_boolean() && hayMas->get<bool>() && !sinItems;
+        if (sigue) {
+            const QString siguienteDesde = cursorNuevo ? cursorNuevo->first : desde;
+            const qint64 siguienteId = cursorNuevo ? cursorNuevo->second : desdeId;
+            // Una descarga que no avanza se corta después de escribir esta página, como antes.
+            try {
+                guardia.siguiente(siguienteDesde + QLatin1Char('|') + QString::number(siguienteId));
+                if (servidor.disponible())
+                    adelantada = servidor.pull(entidad, siguienteDesde, siguienteId, empresaDeFilas(contexto),
+                                               contexto.zona);
+            } catch (const ErrorDescargaSinAvance&) {
+                sinAvance = std::current_exception();
+            }
+        }
+        std::exception_ptr fallo;
+        try {
+            if (!sinItems) {
+                auto tarea = alRecibir(std::move(items));
+                co_await std::move(tarea);
+            }
+            if (cursorNuevo) {
+                desde = cursorNuevo->first;
+                desdeId = cursorNuevo->second;
                 const QString valor = desde + QLatin1Char('|') + QString::number(desdeId);
                 auto tarea = vigente(repo).guardarEstado(clave, valor);
                 co_await std::move(tarea);
             }
+        } catch (...) {
+            fallo = std::current_exception();
         }
-        const Json* hayMas = json::campo(respuesta, "hayMas");
-        if (!hayMas || !hayMas->is_boolean() || !hayMas->get<bool>()) co_return true;
-        if (sinItems) co_return true;
+        if (fallo) {
+            // La página adelantada ya no se escribe; se deja terminar para que nada de esta
+            // descarga siga en vuelo al volver. Con el registro desmontado o el dueño cerrado
+            // no se espera nada más.
+            bool desmontado = esCancelacionPorCierre(fallo);
+            try {
+                std::rethrow_exception(fallo);
+            } catch (const DescargaInterrumpida&) {
+                desmontado = true;
+            } catch (...) {
+            }
+            if (adelantada && !desmontado) {
+                try {
+                    auto tarea = std::move(*adelantada);
+                    adelantada.reset();
+                    co_await std::move(tarea);
+                } catch (...) {
+                    relanzarSiCierre();
+                }
+            }
+            std::rethrow_exception(fallo);
+        }
+        if (sinAvance) std::rethrow_exception(sinAvance);
+        if (!sigue) co_return true;
     }
 }
 

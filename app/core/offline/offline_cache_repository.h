@@ -117,6 +117,8 @@ private:
     static void escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
                                            const QList<qint64>& ocultos, const QString& ahora,
                                            const QVariant& empresa);
+    static void escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
+                                       const QString& ahora, const QVariant& empresa);
     static void marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora);
     static bool tienePendientes_(OfflineDb& db, const QString& entityType, const QString& localId);
 
