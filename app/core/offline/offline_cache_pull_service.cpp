@@ -284,16 +284,21 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
         }
         std::exception_ptr fallo;
         try {
+            std::optional<std::pair<QString, QString>> estado;
+            if (cursorNuevo)
+                estado = std::pair{clave, cursorNuevo->first + QLatin1Char('|') + QString::number(cursorNuevo->second)};
+            bool guardado = false;
             if (!sinItems) {
-                auto tarea = alRecibir(std::move(items));
+                auto tarea = alRecibir(std::move(items), estado);
+                guardado = co_await std::move(tarea);
+            }
+            if (estado && !guardado) {
+                auto tarea = vigente(repo).guardarEstado(estado->first, estado->second);
                 co_await std::move(tarea);
             }
             if (cursorNuevo) {
                 desde = cursorNuevo->first;
                 desdeId = cursorNuevo->second;
-                const QString valor = desde + QLatin1Char('|') + QString::number(desdeId);
-                auto tarea = vigente(repo).guardarEstado(clave, valor);
-                co_await std::move(tarea);
             }
         } catch (...) {
             fallo = std::current_exception();
@@ -331,16 +336,19 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     const auto empresa = empresaDeFilas(contexto);
     const auto fila = fuentes_.filaArticulo;
     const auto paginaArticulos = fuentes_.paginaArticulos;
-    Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> QCoro::Task<> {
+    Pagina alRecibir = [repo, empresa, fila](QList<Json> items,
+                                             std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
         // La página pasa entera al hilo de la base, que la lee, escribe bajas y altas en una
         // sola transacción (cortada, la caché queda como antes de la página) y la libera: en
         // el de la ventana no se copia ni se destruye.
         std::function<LoteArticulosServidor(QList<Json>)> separar = [fila](QList<Json> entradas) {
             return separarArticulos(std::move(entradas), fila);
         };
-        auto tarea =
-            vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa);
+        // El cursor va en la misma transacción que la página, en el hilo de la base.
+        auto tarea = vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa,
+                                                                 std::move(cursor));
         co_await std::move(tarea);
+        co_return true;
     };
     const QString entidad = QStringLiteral("articulos");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);
@@ -369,7 +377,8 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
     const auto empresa = empresaDeFilas(contexto);
     const auto registro = fuentes_.registroCliente;
     const auto listarClientes = fuentes_.listarClientes;
-    Pagina alRecibir = [repo, empresa, registro](QList<Json> items) -> QCoro::Task<> {
+    Pagina alRecibir = [repo, empresa, registro](QList<Json> items,
+                                                 std::optional<std::pair<QString, QString>>) -> QCoro::Task<bool> {
         QList<Json> visibles;
         for (const Json& e : items) {
             const Json c = registro ? registro(e) : e;
@@ -386,6 +395,7 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
             auto tarea = vigente(repo).upsertClientesServidor(std::move(visibles), empresa);
             co_await std::move(tarea);
         }
+        co_return false;
     };
     const QString entidad = QStringLiteral("clientes");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);

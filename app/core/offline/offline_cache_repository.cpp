@@ -473,33 +473,34 @@ QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articu
         [lote = LoteArticulosServidor{std::move(articulos), std::move(ocultos)}]() mutable {
             return std::move(lote);
         };
-    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa);
+    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::nullopt);
     co_await std::move(tarea);
 }
 
 QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosServidor(
     QList<Json> entradas, std::function<LoteArticulosServidor(QList<Json>)> separar,
-    std::optional<qint64> idEmpresa) {
+    std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor) {
     std::function<LoteArticulosServidor()> armar = [entradas = std::move(entradas),
                                                     separar = std::move(separar)]() mutable {
         return separar(std::move(entradas));
     };
-    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa);
+    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::move(cursor));
     co_await std::move(tarea);
 }
 
 QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
-                                                            std::optional<qint64> idEmpresa) {
+                                                            std::optional<qint64> idEmpresa,
+                                                            std::optional<std::pair<QString, QString>> cursor) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     const QString ahora = offline::ahoraIso();
     const QVariant empresa = offline::valorOpcional(idEmpresa ? idEmpresa : ContextoOffline::empresaActiva());
-    auto escribir = [armar = std::move(armar), ahora, empresa](OfflineDb& w) mutable {
+    auto escribir = [armar = std::move(armar), ahora, empresa, cursor = std::move(cursor)](OfflineDb& w) mutable {
         // El lote sale de la función y vive solo en este hilo: se arma, se escribe y se libera
         // aquí, aunque quien espera suelte el trabajo después en el de la ventana.
         const LoteArticulosServidor lote = std::exchange(armar, nullptr)();
-        if (lote.filas.isEmpty() && lote.ocultos.isEmpty()) return;
-        escribirArticulosServidor_(w, lote.filas, lote.ocultos, ahora, empresa);
+        if (lote.filas.isEmpty() && lote.ocultos.isEmpty() && !cursor) return;
+        escribirArticulosServidor_(w, lote.filas, lote.ocultos, ahora, empresa, cursor);
     };
     auto tarea = db->enTrabajador(std::move(escribir));
     co_await std::move(tarea);
@@ -507,7 +508,8 @@ QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteAr
 
 void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
                                                         const QList<qint64>& ocultos, const QString& ahora,
-                                                        const QVariant& empresa) {
+                                                        const QVariant& empresa,
+                                                        const std::optional<std::pair<QString, QString>>& cursor) {
     // Todo el lote en una transacción: miles de artículos no esperan un fsync cada uno,
     // y un fallo (o el programa cerrado a la fuerza) a media página no deja la caché a medias.
     TransaccionOffline t(db);
@@ -525,6 +527,9 @@ void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QLi
     for (qsizetype desde = 0; desde < articulos.size(); desde += porTramo)
         escribirTramoServidor_(db, articulos.constData() + desde, std::min(porTramo, articulos.size() - desde),
                                ahora, empresa);
+    if (cursor)
+        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
+                    {cursor->first, cursor->second});
     t.confirmar();
 }
 

@@ -14,13 +14,14 @@ class OfflineDb;
 //
 // Quién escribe qué:
 // - Esta conexión escribe la caché del catálogo mientras se descarga (articulo_cache, sus
-//   códigos en articulo_codigo, id_map de artículos, las bajas que trae la descarga), los
+//   códigos en articulo_codigo, id_map de artículos, las bajas que trae la descarga y, en
+//   la misma transacción de cada página, su cursor en sync_estado), los
 //   estados del outbox de cada lote que sube el motor (procesando, hecho, error, conflicto,
 //   los cambios locales de existencias y saldos que se borran y lo que cada resultado
 //   aplica a las tablas locales) y el llenado de articulo_codigo al subir de versión.
 //   También lee lo que crece con los datos: la lectura de muchas filas del catálogo.
 // - La de la ventana escribe todo lo demás (lo que el usuario guarda sin red, el outbox al
-//   encolar, los cursores) y hace las lecturas cortas por índice.
+//   encolar, los demás cursores) y hace las lecturas cortas por índice.
 // Las dos pueden escribir a la vez: WAL deja leer a una mientras la otra escribe, y cada
 // escritura toma el candado de escritura de SQLite al empezar su transacción (BEGIN
 // IMMEDIATE) con espera de ocupado, así que una espera a que la otra confirme y ninguna
