@@ -1,6 +1,6 @@
 // Rendimiento de la descarga del catálogo: 50,000 artículos (o los de --articulos=N[,M]) en
 // páginas de 1,000 desde el servidor falso, con cursor por página, hasta quedar en la caché
-// local. En la misma corrida: el ancla (las mismas sentencias por página con sqlite3 a secas),
+// local. En la misma corrida: el ancla (las mismas escrituras por página con sqlite3 a secas),
 // la razón entre las dos, el costo por artículo y la detención más larga del hilo de la
 // ventana.
 #include "apoyo_escala.h"
@@ -19,8 +19,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <utility>
 #include <vector>
 
 using namespace nuvra;
@@ -59,6 +61,22 @@ std::vector<std::vector<bench::ArticuloCrudo>> paginasCrudas(int total, int porP
     return paginas;
 }
 
+// El ancla escribe de cada artículo el mismo JSON que guardó la descarga (la forma guardada,
+// no la del servidor): las mismas filas, del mismo tamaño, en las dos.
+void igualarJsonGuardado(const QString& rutaDescarga, std::vector<std::vector<bench::ArticuloCrudo>>& paginas) {
+    bench::SqliteCrudo db(rutaDescarga);
+    sqlite3_stmt* leer = db.preparar("SELECT serverId, json FROM articulo_cache");
+    QHash<qint64, QByteArray> guardados;
+    while (sqlite3_step(leer) == SQLITE_ROW)
+        guardados.insert(sqlite3_column_int64(leer, 0),
+                         QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(leer, 1)),
+                                    sqlite3_column_bytes(leer, 1)));
+    sqlite3_reset(leer);
+    for (auto& p : paginas)
+        for (auto& a : p)
+            a.json = guardados.value(a.id, a.json);
+}
+
 // Una base con el esquema al día y vacía, para el programa o para el ancla.
 QString baseNueva() {
     const QString ruta = carpeta->filePath(QStringLiteral("catalogo_%1.db").arg(++numeroBase));
@@ -71,7 +89,8 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
     const int total = static_cast<int>(estado.range(0));
     const int porPagina = ApiSyncService::limitePull;
     const QList<QByteArray> paginas = paginasArticulos(total, porPagina);
-    const auto crudas = paginasCrudas(total, porPagina);
+    auto crudas = paginasCrudas(total, porPagina);
+    bool jsonIgualado = false;
     pruebas::BackendFalso backend;
     ApiConfig::fijar(backend.url());
     backend.responderCon("GET", "/sync/pull", [&](const pruebas::PeticionRecibida& p) {
@@ -118,6 +137,7 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
         guardados = pruebas::esperar(repo.contarArticulosCache());
         if (guardados != total) estado.SkipWithError("no quedaron todos los artículos");
         estado.counters["peticiones"] = backend.cuantas();
+        if (!std::exchange(jsonIgualado, true)) igualarJsonGuardado(db.ruta(), crudas);
         // El ancla, alternada con cada corrida: las mismas páginas con sqlite3 a secas.
         anclas.push_back(bench::anclaUpsert(baseNueva(), crudas));
         estado.ResumeTiming();

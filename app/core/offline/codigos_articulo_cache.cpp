@@ -16,10 +16,22 @@ QString campoTexto(const Json& g, std::string_view clave) {
     return v && !v->is_null() ? json::textoDe(*v) : QString();
 }
 
-void insertar(OfflineDb& db, const QString& localId, CampoCodigoArticulo campo, const QString& codigo) {
-    if (codigo.isEmpty()) return;
-    db.ejecutar(QStringLiteral("INSERT OR IGNORE INTO articulo_codigo (campo, codigo, localId) VALUES (?, ?, ?)"),
-                {static_cast<int>(campo), codigo, localId});
+// Los códigos de una fila, ya en su forma guardada; los vacíos no van.
+QList<std::pair<CampoCodigoArticulo, QString>> codigosDe(const QString& localId, const Json& g) {
+    using C = CampoCodigoArticulo;
+    QList<std::pair<C, QString>> codigos;
+    codigos.append({C::idTemporal, QString::number(OfflineCacheRepository::idTemporalDesdeLocalId(localId))});
+    if (g.is_object()) {
+        const QString barras = campoTexto(g, "codigoBarras");
+        const QString sku = campoTexto(g, "sku");
+        const QString proveedor = campoTexto(g, "skuProveedor");
+        for (const auto& [campo, texto] : {std::pair{C::barras, barras}, std::pair{C::sku, sku},
+                                           std::pair{C::skuCompacto, sku}, std::pair{C::skuProveedor, proveedor},
+                                           std::pair{C::skuProveedorCompacto, proveedor}})
+            codigos.append({campo, clave(campo, texto)});
+    }
+    codigos.removeIf([](const auto& c) { return c.second.isEmpty(); });
+    return codigos;
 }
 
 } // namespace
@@ -41,19 +53,30 @@ QString clave(CampoCodigoArticulo campo, const QString& texto) {
 }
 
 void guardar(OfflineDb& db, const QString& localId, const Json& g) {
-    using C = CampoCodigoArticulo;
     db.ejecutar(QStringLiteral("DELETE FROM articulo_codigo WHERE localId = ?"), {localId});
-    insertar(db, localId, C::idTemporal,
-             QString::number(OfflineCacheRepository::idTemporalDesdeLocalId(localId)));
-    if (!g.is_object()) return;
-    const QString barras = campoTexto(g, "codigoBarras");
-    const QString sku = campoTexto(g, "sku");
-    const QString proveedor = campoTexto(g, "skuProveedor");
-    insertar(db, localId, C::barras, clave(C::barras, barras));
-    insertar(db, localId, C::sku, clave(C::sku, sku));
-    insertar(db, localId, C::skuCompacto, clave(C::skuCompacto, sku));
-    insertar(db, localId, C::skuProveedor, clave(C::skuProveedor, proveedor));
-    insertar(db, localId, C::skuProveedorCompacto, clave(C::skuProveedorCompacto, proveedor));
+    for (const auto& [campo, codigo] : codigosDe(localId, g))
+        db.ejecutar(QStringLiteral("INSERT OR IGNORE INTO articulo_codigo (campo, codigo, localId) VALUES (?, ?, ?)"),
+                    {static_cast<int>(campo), codigo, localId});
+}
+
+std::string elementosJson(const QString& localId, const Json& g) {
+    const std::string local = localId.toStdString();
+    Json lista = Json::array();
+    for (const auto& [campo, codigo] : codigosDe(localId, g))
+        lista.push_back(Json::array({static_cast<int>(campo), codigo.toStdString(), local}));
+    // Sin los corchetes de la lista: quien escribe la página une los de todas sus filas.
+    const std::string texto = lista.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return texto.substr(1, texto.size() - 2);
+}
+
+void guardarVarias(OfflineDb& db, const QString& localIds, const std::string& elementos) {
+    db.ejecutar(QStringLiteral("DELETE FROM articulo_codigo WHERE localId IN (SELECT value FROM json_each(?))"),
+                {localIds});
+    if (elementos.empty()) return;
+    db.ejecutar(QStringLiteral("INSERT OR IGNORE INTO articulo_codigo (campo, codigo, localId) "
+                               "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                               "json_extract(value, '$[2]') FROM json_each(?)"),
+                {QString::fromStdString('[' + elementos + ']')});
 }
 
 void llenarTodos(OfflineDb& db) {

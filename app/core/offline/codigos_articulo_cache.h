@@ -3,6 +3,7 @@
 #include "marco/json/json_fwd.h"
 
 #include <QString>
+#include <string>
 
 namespace nuvra {
 
@@ -32,6 +33,13 @@ QString clave(CampoCodigoArticulo campo, const QString& texto);
 
 // Reescribe los códigos de la fila `localId` a partir de lo guardado en su JSON.
 void guardar(OfflineDb& db, const QString& localId, const Json& guardado);
+// Los códigos de la fila `localId` como elementos de la lista que recibe guardarVarias
+// ([campo,"código","localId"] separados por comas). Solo lee: puede correr en cualquier hilo.
+std::string elementosJson(const QString& localId, const Json& guardado);
+// Reescribe de una vez los códigos de muchas filas, con dos sentencias y no siete por fila:
+// `localIds`, una lista JSON de los localId; `elementos`, lo que elementosJson dio de cada
+// uno, unido por comas. La descarga escribe así los de cada página.
+void guardarVarias(OfflineDb& db, const QString& localIds, const std::string& elementos);
 // Vuelve a llenar la tabla entera desde articulo_cache, en una transacción; para la subida
 // de versión de una base que ya tenía catálogo.
 void llenarTodos(OfflineDb& db);

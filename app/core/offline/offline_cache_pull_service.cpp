@@ -9,6 +9,7 @@
 #include "core/offline/offline_db.h"
 #include "core/offline/servidor_sync.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -16,7 +17,10 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <exception>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace nuvra {
 
@@ -235,35 +239,94 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
     }
     const QString etiqueta = entidad == u"articulos" ? QStringLiteral("artículos") : entidad;
     GuardiaPaginas guardia(etiqueta, desde + QLatin1Char('|') + QString::number(desdeId));
+    // La página siguiente se pide mientras la actual se escribe: la red y la lectura de su
+    // JSON corren a la par de la escritura en el hilo de la base, no después. El cursor de
+    // cada página se guarda solo cuando ella quedó escrita, como sin adelanto.
+    std::optional<QCoro::Task<Json>> adelantada;
+    std::exception_ptr sinAvance;
     for (int pagina = 0;; ++pagina) {
-        if (pagina > 0) guardia.siguiente(desde + QLatin1Char('|') + QString::number(desdeId));
         Json respuesta;
         try {
-            if (!servidor.disponible()) throw DescargaInterrumpida{};
-            auto tarea = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
-            respuesta = co_await std::move(tarea);
+            if (adelantada) {
+                auto tarea = std::move(*adelantada);
+                adelantada.reset();
+                respuesta = co_await std::move(tarea);
+            } else {
+                if (!servidor.disponible()) throw DescargaInterrumpida{};
+                auto tarea = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+                respuesta = co_await std::move(tarea);
+            }
         } catch (const ErrorHttp& e) {
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;
             throw;
         }
         QList<Json> items = sacarObjetos(respuesta, "items");
         const bool sinItems = items.isEmpty();
-        if (!sinItems) {
-            auto tarea = alRecibir(std::move(items));
-            co_await std::move(tarea);
-        }
+        std::optional<std::pair<QString, qint64>> cursorNuevo;
         if (const Json* cursor = json::campo(respuesta, "cursor"); cursor && cursor->is_object()) {
-            if (const Json* d = json::campo(*cursor, "desde")) {
-                desde = json::textoDe(*d);
-                desdeId = json::aEntero(cursor->value("desdeId", Json())).value_or(0);
-                const QString valor = desde + QLatin1Char('|') + QString::number(desdeId);
-                auto tarea = vigente(repo).guardarEstado(clave, valor);
-                co_await std::move(tarea);
-            }
+            if (const Json* d = json::campo(*cursor, "desde"))
+                cursorNuevo = {json::textoDe(*d), json::aEntero(cursor->value("desdeId", Json())).value_or(0)};
         }
         const Json* hayMas = json::campo(respuesta, "hayMas");
-        if (!hayMas || !hayMas->is_boolean() || !hayMas->get<bool>()) co_return true;
-        if (sinItems) co_return true;
+        const bool sigue = hayMas && hayMas->is_boolean() && hayMas->get<bool>() && !sinItems;
+        if (sigue) {
+            const QString siguienteDesde = cursorNuevo ? cursorNuevo->first : desde;
+            const qint64 siguienteId = cursorNuevo ? cursorNuevo->second : desdeId;
+            // Una descarga que no avanza se corta después de escribir esta página, como antes.
+            try {
+                guardia.siguiente(siguienteDesde + QLatin1Char('|') + QString::number(siguienteId));
+                if (servidor.disponible())
+                    adelantada = servidor.pull(entidad, siguienteDesde, siguienteId, empresaDeFilas(contexto),
+                                               contexto.zona);
+            } catch (const ErrorDescargaSinAvance&) {
+                sinAvance = std::current_exception();
+            }
+        }
+        std::exception_ptr fallo;
+        try {
+            std::optional<std::pair<QString, QString>> estado;
+            if (cursorNuevo)
+                estado = std::pair{clave, cursorNuevo->first + QLatin1Char('|') + QString::number(cursorNuevo->second)};
+            bool guardado = false;
+            if (!sinItems) {
+                auto tarea = alRecibir(std::move(items), estado);
+                guardado = co_await std::move(tarea);
+            }
+            if (estado && !guardado) {
+                auto tarea = vigente(repo).guardarEstado(estado->first, estado->second);
+                co_await std::move(tarea);
+            }
+            if (cursorNuevo) {
+                desde = cursorNuevo->first;
+                desdeId = cursorNuevo->second;
+            }
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (fallo) {
+            // La página adelantada ya no se escribe; se deja terminar para que nada de esta
+            // descarga siga en vuelo al volver. Con el registro desmontado o el dueño cerrado
+            // no se espera nada más.
+            bool desmontado = esCancelacionPorCierre(fallo);
+            try {
+                std::rethrow_exception(fallo);
+            } catch (const DescargaInterrumpida&) {
+                desmontado = true;
+            } catch (...) {
+            }
+            if (adelantada && !desmontado) {
+                try {
+                    auto tarea = std::move(*adelantada);
+                    adelantada.reset();
+                    co_await std::move(tarea);
+                } catch (...) {
+                    relanzarSiCierre();
+                }
+            }
+            std::rethrow_exception(fallo);
+        }
+        if (sinAvance) std::rethrow_exception(sinAvance);
+        if (!sigue) co_return true;
     }
 }
 
@@ -273,16 +336,19 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     const auto empresa = empresaDeFilas(contexto);
     const auto fila = fuentes_.filaArticulo;
     const auto paginaArticulos = fuentes_.paginaArticulos;
-    Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> QCoro::Task<> {
+    Pagina alRecibir = [repo, empresa, fila](QList<Json> items,
+                                             std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
         // La página pasa entera al hilo de la base, que la lee, escribe bajas y altas en una
         // sola transacción (cortada, la caché queda como antes de la página) y la libera: en
         // el de la ventana no se copia ni se destruye.
         std::function<LoteArticulosServidor(QList<Json>)> separar = [fila](QList<Json> entradas) {
             return separarArticulos(std::move(entradas), fila);
         };
-        auto tarea =
-            vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa);
+        // El cursor va en la misma transacción que la página, en el hilo de la base.
+        auto tarea = vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa,
+                                                                 std::move(cursor));
         co_await std::move(tarea);
+        co_return true;
     };
     const QString entidad = QStringLiteral("articulos");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);
@@ -311,7 +377,8 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
     const auto empresa = empresaDeFilas(contexto);
     const auto registro = fuentes_.registroCliente;
     const auto listarClientes = fuentes_.listarClientes;
-    Pagina alRecibir = [repo, empresa, registro](QList<Json> items) -> QCoro::Task<> {
+    Pagina alRecibir = [repo, empresa, registro](QList<Json> items,
+                                                 std::optional<std::pair<QString, QString>>) -> QCoro::Task<bool> {
         QList<Json> visibles;
         for (const Json& e : items) {
             const Json c = registro ? registro(e) : e;
@@ -328,6 +395,7 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
             auto tarea = vigente(repo).upsertClientesServidor(std::move(visibles), empresa);
             co_await std::move(tarea);
         }
+        co_return false;
     };
     const QString entidad = QStringLiteral("clientes");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);

@@ -91,7 +91,9 @@ private:
         bool fallo = false;
         QString mensaje;
     };
-    using Pagina = std::function<QCoro::Task<>(QList<Json>)>;
+    // Recibe los objetos de una página y el cursor que le sigue (clave, valor); devuelve si
+    // guardó el cursor junto con la página. Si no, lo guarda quien descarga, tras ella.
+    using Pagina = std::function<QCoro::Task<bool>(QList<Json>, std::optional<std::pair<QString, QString>>)>;
 
     QCoro::Task<bool> pullDeEmpresa_(qint64 idEmpresa);
     QCoro::Task<bool> ejecutarPull_(ContextoDescargaCatalogo contexto);

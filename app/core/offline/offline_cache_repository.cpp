@@ -4,6 +4,7 @@
 #include "core/formato/formato_decimal.h"
 #include "core/offline/codigos_articulo_cache.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/en_paralelo.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
@@ -17,6 +18,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace nuvra {
 
@@ -471,33 +473,34 @@ QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articu
         [lote = LoteArticulosServidor{std::move(articulos), std::move(ocultos)}]() mutable {
             return std::move(lote);
         };
-    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa);
+    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::nullopt);
     co_await std::move(tarea);
 }
 
 QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosServidor(
     QList<Json> entradas, std::function<LoteArticulosServidor(QList<Json>)> separar,
-    std::optional<qint64> idEmpresa) {
+    std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor) {
     std::function<LoteArticulosServidor()> armar = [entradas = std::move(entradas),
                                                     separar = std::move(separar)]() mutable {
         return separar(std::move(entradas));
     };
-    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa);
+    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::move(cursor));
     co_await std::move(tarea);
 }
 
 QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
-                                                            std::optional<qint64> idEmpresa) {
+                                                            std::optional<qint64> idEmpresa,
+                                                            std::optional<std::pair<QString, QString>> cursor) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     const QString ahora = offline::ahoraIso();
     const QVariant empresa = offline::valorOpcional(idEmpresa ? idEmpresa : ContextoOffline::empresaActiva());
-    auto escribir = [armar = std::move(armar), ahora, empresa](OfflineDb& w) mutable {
+    auto escribir = [armar = std::move(armar), ahora, empresa, cursor = std::move(cursor)](OfflineDb& w) mutable {
         // El lote sale de la función y vive solo en este hilo: se arma, se escribe y se libera
         // aquí, aunque quien espera suelte el trabajo después en el de la ventana.
         const LoteArticulosServidor lote = std::exchange(armar, nullptr)();
-        if (lote.filas.isEmpty() && lote.ocultos.isEmpty()) return;
-        escribirArticulosServidor_(w, lote.filas, lote.ocultos, ahora, empresa);
+        if (lote.filas.isEmpty() && lote.ocultos.isEmpty() && !cursor) return;
+        escribirArticulosServidor_(w, lote.filas, lote.ocultos, ahora, empresa, cursor);
     };
     auto tarea = db->enTrabajador(std::move(escribir));
     co_await std::move(tarea);
@@ -505,43 +508,151 @@ QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteAr
 
 void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
                                                         const QList<qint64>& ocultos, const QString& ahora,
-                                                        const QVariant& empresa) {
+                                                        const QVariant& empresa,
+                                                        const std::optional<std::pair<QString, QString>>& cursor) {
     // Todo el lote en una transacción: miles de artículos no esperan un fsync cada uno,
     // y un fallo (o el programa cerrado a la fuerza) a media página no deja la caché a medias.
     TransaccionOffline t(db);
-    for (const qint64 id : ocultos)
-        marcarOculto_(db, id, ahora);
-    for (const Json& a : articulos) {
-        const qint64 id = json::leerEntero(a, "idArticulo");
-        if (id < 1) continue;
-        // El artículo se busca por su id de servidor en el índice de id_map, con su fila de
-        // la caché en la misma consulta: el costo por artículo no crece con el catálogo.
-        // Si dos filas del mapa tienen el id, gana la de localId menor (la que se tomaba al
-        // leer el mapa entero en su orden). Sin ORDER BY en SQL: con él SQLite prefiere recorrer
-        // la clave (entityType, localId) en orden, es decir todo el mapa.
-        QString localId;
-        QVariant dirty;
-        db.recorrer(QStringLiteral("SELECT m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c "
-                                   "ON c.localId = m.localId WHERE m.entityType = ? AND m.serverId = ?"),
-                    {kEntidadArticulo, id}, [&](const QSqlQuery& q) {
-                        const QString l = q.value(0).toString();
-                        if (!localId.isEmpty() && localId <= l) return;
-                        localId = l;
-                        dirty = q.value(1);
-                    });
-        if (localId.isEmpty()) {
-            localId = localIdArticuloServidor(id);
-            IdMapOffline::guardar(db, kEntidadArticulo, localId, id);
-            dirty = db.valor(QStringLiteral("SELECT dirty FROM articulo_cache WHERE localId = ?"), {localId});
-        }
-        if (!dirty.isNull() && dirty.toInt() == 1) continue;
-        const Json g = articuloParaGuardar(a, id);
-        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
-                                   "pendingDelete, updatedAt, idEmpresa) VALUES (?, ?, ?, 0, 0, ?, ?)"),
-                    {localId, id, json::aTexto(g), ahora, empresa});
-        codigos_articulo::guardar(db, localId, g);
+    if (!ocultos.isEmpty()) {
+        Json ids = Json::array();
+        for (const qint64 id : ocultos)
+            ids.push_back(id);
+        db.ejecutar(QStringLiteral("UPDATE articulo_cache SET pendingDelete = 1, updatedAt = ? "
+                                   "WHERE dirty = 0 AND serverId IN (SELECT value FROM json_each(?))"),
+                    {ahora, json::aTexto(ids)});
     }
+    // Un lote grande (la lista entera, sin cursor) va por tramos: el texto de cada sentencia
+    // no crece con el catálogo.
+    constexpr qsizetype porTramo = 1000;
+    for (qsizetype desde = 0; desde < articulos.size(); desde += porTramo)
+        escribirTramoServidor_(db, articulos.constData() + desde, std::min(porTramo, articulos.size() - desde),
+                               ahora, empresa);
+    if (cursor)
+        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
+                    {cursor->first, cursor->second});
     t.confirmar();
+}
+
+void OfflineCacheRepository::escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
+                                                    const QString& ahora, const QVariant& empresa) {
+    // Unas pocas sentencias por tramo, no una decena por artículo: cada una recibe sus filas
+    // en un solo valor, una lista JSON que SQLite recorre con json_each. Un id repetido en el
+    // tramo se escribe una vez, con lo último que trajo y en su lugar (como quedaba al
+    // escribirlos uno tras otro).
+    QHash<qint64, qsizetype> ultimo;
+    ultimo.reserve(cuantos);
+    QList<qint64> idDe(cuantos, 0);
+    for (qsizetype i = 0; i < cuantos; ++i) {
+        const qint64 id = json::leerEntero(articulos[i], "idArticulo");
+        if (id < 1) continue;
+        idDe[i] = id;
+        ultimo.insert(id, i);
+    }
+    // Los que se escriben, en el orden del tramo.
+    QList<qsizetype> orden;
+    orden.reserve(ultimo.size());
+    for (qsizetype i = 0; i < cuantos; ++i)
+        if (idDe[i] >= 1 && ultimo.value(idDe[i]) == i) orden.append(i);
+    if (orden.isEmpty()) return;
+    Json ids = Json::array();
+    for (const qsizetype i : orden)
+        ids.push_back(idDe[i]);
+    const QString textoIds = json::aTexto(ids);
+
+    // Cada artículo se busca por su id de servidor en el índice de id_map, con su fila de la
+    // caché en la misma consulta: el costo por artículo no crece con el catálogo. Si dos
+    // filas del mapa tienen el id, gana la de localId menor (la que se tomaba al leer el mapa
+    // entero en su orden).
+    struct Destino {
+        QString localId;
+        bool sucia = false;
+    };
+    QHash<qint64, Destino> destinos;
+    destinos.reserve(ultimo.size());
+    db.recorrer(QStringLiteral("SELECT m.serverId, m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c "
+                               "ON c.localId = m.localId WHERE m.entityType = ? AND m.serverId IN "
+                               "(SELECT value FROM json_each(?))"),
+                {kEntidadArticulo, textoIds}, [&](const QSqlQuery& q) {
+                    const QString l = q.value(1).toString();
+                    Destino& d = destinos[q.value(0).toLongLong()];
+                    if (!d.localId.isEmpty() && d.localId <= l) return;
+                    d.localId = l;
+                    d.sucia = q.value(2).toInt() == 1;
+                });
+    // Los que el mapa no tiene quedan con su localId de servidor; una fila de la caché con
+    // ese localId (y sin mapa) conserva su cambio local si lo tiene.
+    Json nuevos = Json::array();
+    Json localesNuevos = Json::array();
+    QHash<QString, qint64> idDeNuevo;
+    for (const qsizetype i : orden) {
+        const qint64 id = idDe[i];
+        if (destinos.contains(id)) continue;
+        const QString localId = localIdArticuloServidor(id);
+        destinos.insert(id, Destino{localId, false});
+        idDeNuevo.insert(localId, id);
+        nuevos.push_back(Json::array({localId.toStdString(), id}));
+        localesNuevos.push_back(localId.toStdString());
+    }
+    if (!idDeNuevo.isEmpty()) {
+        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO id_map (entityType, localId, serverId) "
+                                   "SELECT ?, json_extract(value, '$[0]'), json_extract(value, '$[1]') "
+                                   "FROM json_each(?)"),
+                    {kEntidadArticulo, json::aTexto(nuevos)});
+        db.recorrer(QStringLiteral("SELECT localId, dirty FROM articulo_cache WHERE localId IN "
+                                   "(SELECT value FROM json_each(?))"),
+                    {json::aTexto(localesNuevos)}, [&](const QSqlQuery& q) {
+                        destinos[idDeNuevo.value(q.value(0).toString())].sucia = q.value(1).toInt() == 1;
+                    });
+    }
+
+    // Lo que un cambio local sin subir tiene (dirty) no lo pisa la descarga.
+    QList<qsizetype> aEscribir;
+    QStringList locales;
+    aEscribir.reserve(orden.size());
+    locales.reserve(orden.size());
+    for (const qsizetype i : orden) {
+        const Destino& d = destinos[idDe[i]];
+        if (d.sucia) continue;
+        aEscribir.append(i);
+        locales.append(d.localId);
+    }
+    if (aEscribir.isEmpty()) return;
+    // La forma guardada de cada artículo, su texto y sus códigos se arman en varios hilos:
+    // es lo que más procesador pide de la página, y el hilo de la base solo espera.
+    struct Preparado {
+        std::string fila;
+        std::string codigos;
+    };
+    std::vector<Preparado> preparados(static_cast<size_t>(aEscribir.size()));
+    enParalelo(aEscribir.size(), [&](qsizetype k) {
+        const qsizetype i = aEscribir[k];
+        const QString& localId = locales[k];
+        const Json g = articuloParaGuardar(articulos[i], idDe[i]);
+        const Json fila = Json::array({localId.toStdString(), idDe[i], json::aBytes(g).toStdString()});
+        Preparado& p = preparados[static_cast<size_t>(k)];
+        p.fila = fila.dump(-1, ' ', false, Json::error_handler_t::replace);
+        p.codigos = codigos_articulo::elementosJson(localId, g);
+    });
+    std::string filas = "[";
+    std::string codigos;
+    Json listaLocales = Json::array();
+    for (const Preparado& p : preparados) {
+        if (filas.size() > 1) filas += ',';
+        filas += p.fila;
+        if (!p.codigos.empty()) {
+            if (!codigos.empty()) codigos += ',';
+            codigos += p.codigos;
+        }
+    }
+    filas += ']';
+    for (const QString& l : std::as_const(locales))
+        listaLocales.push_back(l.toStdString());
+    // El orden de la lista es el de la tabla: json_each da sus elementos en orden.
+    db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, pendingDelete, "
+                               "updatedAt, idEmpresa) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                               "json_extract(value, '$[2]'), 0, 0, ?, ? FROM json_each(?)"),
+                {ahora, empresa, QString::fromStdString(filas)});
+    codigos_articulo::guardarVarias(db, json::aTexto(listaLocales), codigos);
 }
 
 void OfflineCacheRepository::marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora) {

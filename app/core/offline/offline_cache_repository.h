@@ -79,9 +79,13 @@ public:
     // Lo mismo con la página tal como llegó del servidor: `separar` la vuelve filas y bajas
     // en el hilo de la base, y ahí mismo se libera; la ventana no copia ni destruye sus miles
     // de objetos. `separar` corre en ese hilo: solo lee lo que recibe.
+    // `cursor` (clave, valor), si se da, se guarda en sync_estado en la misma transacción que
+    // la página: el cursor de la descarga nunca pasa a una página que no quedó escrita, y la
+    // ventana no escribe nada entre página y página.
     QCoro::Task<> upsertPaginaArticulosServidor(QList<Json> entradas,
                                                 std::function<LoteArticulosServidor(QList<Json>)> separar,
-                                                std::optional<qint64> idEmpresa);
+                                                std::optional<qint64> idEmpresa,
+                                                std::optional<std::pair<QString, QString>> cursor = std::nullopt);
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
     QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
     QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
@@ -113,10 +117,14 @@ private:
     static QList<Json> articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
                                            const QList<std::pair<CampoCodigoArticulo, QString>>& codigos);
     QCoro::Task<> escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
-                                        std::optional<qint64> idEmpresa);
+                                        std::optional<qint64> idEmpresa,
+                                        std::optional<std::pair<QString, QString>> cursor);
     static void escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
                                            const QList<qint64>& ocultos, const QString& ahora,
-                                           const QVariant& empresa);
+                                           const QVariant& empresa,
+                                           const std::optional<std::pair<QString, QString>>& cursor);
+    static void escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
+                                       const QString& ahora, const QVariant& empresa);
     static void marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora);
     static bool tienePendientes_(OfflineDb& db, const QString& entityType, const QString& localId);
 

@@ -149,6 +149,12 @@ void OfflineDb::abrir_() {
         // lean mapeados, sin una llamada al sistema por página.
         ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
         valor(QStringLiteral("PRAGMA mmap_size=268435456"));
+        // El volcado del WAL a la base (copiar miles de páginas y un fsync) lo hace quien
+        // confirma cuando el WAL pasa del límite. Las escrituras grandes son del hilo de la base,
+        // que vuelca con el límite de siempre; la ventana, solo si el WAL creció mucho sin que
+        // ese hilo escribiera (días sin red): un cursor guardado tras una página de la descarga
+        // no carga con el volcado de lo que escribió la página.
+        valor(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
         // Una versión más nueva se abre tal cual: lo que le falte puede ser a propósito.
         const bool repararEsquema = valor(QStringLiteral("PRAGMA user_version")).toInt() <= versionEsquema;
         migrar_();

@@ -1,5 +1,6 @@
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
+#include "core/offline/codigos_articulo_cache.h"
 #include "core/offline/errores_offline.h"
 
 #include <QTest>
@@ -25,6 +26,29 @@ QList<qint64> ids(const QList<Json>& lista, const char* clave) {
         r << e[clave].get<qint64>();
     std::sort(r.begin(), r.end());
     return r;
+}
+
+// "3:A,1:B" → los artículos 3 "A" y 1 "B", en ese orden.
+QList<Json> articulosDe(const QString& lista) {
+    QList<Json> r;
+    for (const QString& e : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList partes = e.split(QLatin1Char(':'));
+        r << articulo(partes[0].toLongLong(), qPrintable(partes[1]));
+    }
+    return r;
+}
+
+// Las filas de la caché en el orden de la tabla: localId|serverId|dirty|pendingDelete|nombre.
+QString filasCache() {
+    return consultar("SELECT group_concat(f, ';') FROM (SELECT localId || '|' || serverId || '|' || dirty || '|' || "
+                     "pendingDelete || '|' || json_extract(json, '$.nombre') AS f FROM articulo_cache ORDER BY rowid)")
+        .toString();
+}
+
+QString codigosCache() {
+    return consultar("SELECT group_concat(c, ';') FROM (SELECT campo || ':' || codigo || ':' || localId AS c "
+                     "FROM articulo_codigo ORDER BY 1)")
+        .toString();
 }
 
 } // namespace
@@ -129,6 +153,83 @@ private Q_SLOTS:
         // Ocultar desde el servidor tampoco la toca.
         esperar(cache().marcarArticuloOcultoServidor(8));
         QCOMPARE(esperar(cache().listarArticulosCache()).size(), 2);
+    }
+
+    // Una página del servidor deja la caché, el mapa de ids y los códigos como si cada
+    // artículo se escribiera uno tras otro: un id repetido queda una vez, con lo último y en
+    // su lugar; un cambio local sin subir no se pisa; un id ya ligado a un UUID local
+    // actualiza esa fila; las bajas de la página se marcan.
+    void paginaComoArticuloTrasArticulo_data() {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QList<qint64>>("ocultos");
+        QTest::addColumn<QString>("filas");
+        const QString u1 = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-000000000001");
+        const QString u2 = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-000000000002");
+        QTest::newRow("nuevos, en el orden de la página")
+            << "" << "3:A,1:B,2:C" << QList<qint64>{} << "srv-art-3|3|0|0|A;srv-art-1|1|0|0|B;srv-art-2|2|0|0|C";
+        QTest::newRow("repetido: gana el último, en su lugar")
+            << "" << "1:A,2:B,1:C" << QList<qint64>{} << "srv-art-2|2|0|0|B;srv-art-1|1|0|0|C";
+        QTest::newRow("cambio local sin subir") << "cambioLocal" << "8:X,9:Y" << QList<qint64>{8}
+                                                << u1 + "|8|1|0|Editado;srv-art-9|9|0|0|Y";
+        QTest::newRow("ligado a un UUID local") << "ligado" << "40:Z" << QList<qint64>{} << u2 + "|40|0|0|Z";
+        QTest::newRow("cambio local sin mapa") << "sinMapa" << "7:S,6:T" << QList<qint64>{}
+                                               << "srv-art-7|7|1|0|Mío;srv-art-6|6|0|0|T";
+        QTest::newRow("baja y alta en la misma página")
+            << "previos" << "3:C,1:A2" << QList<qint64>{2}
+            << "srv-art-2|2|0|1|B;srv-art-3|3|0|0|C;srv-art-1|1|0|0|A2";
+    }
+    void paginaComoArticuloTrasArticulo() {
+        QFETCH(QString, antes);
+        QFETCH(QString, pagina);
+        QFETCH(QList<qint64>, ocultos);
+        QFETCH(QString, filas);
+        if (antes == u"cambioLocal") {
+            const QString u1 = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-000000000001");
+            esperar(cache().actualizarArticuloCache(Json{{"nombre", "Editado"}}, u1, 8));
+            esperar(buscar<OutboxRepository>().guardarIdMap("articulo", u1, 8));
+            esperar(cache().marcarArticuloDirty(u1));
+        } else if (antes == u"ligado") {
+            const QString u2 = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-000000000002");
+            esperar(cache().actualizarArticuloCache(Json{{"nombre", "Nuevo"}}, u2));
+            esperar(cache().marcarArticuloServerId(u2, 40));
+        } else if (antes == u"sinMapa") {
+            esperar(cache().actualizarArticuloCache(Json{{"nombre", "Mío"}}, QStringLiteral("srv-art-7"), 7));
+            esperar(cache().marcarArticuloDirty(QStringLiteral("srv-art-7")));
+            QCOMPARE(consultar("SELECT COUNT(*) FROM id_map").toInt(), 0);
+        } else if (antes == u"previos") {
+            esperar(cache().upsertArticulosServidor(articulosDe(QStringLiteral("1:A,2:B"))));
+        }
+        esperar(cache().upsertArticulosServidor(articulosDe(pagina), std::nullopt, ocultos));
+        QCOMPARE(filasCache(), filas);
+        // Cada fila de la caché tiene su id en el mapa, y solo uno.
+        QCOMPARE(consultar("SELECT COUNT(*) FROM articulo_cache c WHERE (SELECT COUNT(*) FROM id_map m WHERE "
+                           "m.entityType = 'articulo' AND m.localId = c.localId AND m.serverId = c.serverId) <> 1")
+                     .toInt(),
+                 0);
+        // Los códigos, los mismos que da escribir cada fila por separado.
+        const QString codigos = codigosCache();
+        QVERIFY(codigos.contains(QStringLiteral("2:sku-")));
+        codigos_articulo::llenarTodos(buscar<OfflineDb>());
+        QCOMPARE(codigosCache(), codigos);
+    }
+
+    // Un lote mayor que un tramo (la lista entera de una descarga sin cursor) se escribe
+    // completo, en su orden.
+    void loteDeVariosTramos() {
+        QList<Json> lote;
+        for (int i = 1; i <= 2'500; ++i)
+            lote << articulo(i, "Pieza");
+        lote << articulo(10, "Repetida");
+        esperar(cache().upsertArticulosServidor(lote));
+        QCOMPARE(consultar("SELECT COUNT(*) FROM articulo_cache").toInt(), 2'500);
+        QCOMPARE(consultar("SELECT group_concat(serverId) FROM (SELECT serverId FROM articulo_cache "
+                           "ORDER BY rowid LIMIT 3)")
+                     .toString(),
+                 QStringLiteral("1,2,3"));
+        QCOMPARE(consultar("SELECT json_extract(json, '$.nombre') FROM articulo_cache WHERE serverId = 10").toString(),
+                 QStringLiteral("Repetida"));
+        QCOMPARE(consultar("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 2").toInt(), 2'500);
     }
 
     void ocultoNoSeListaPeroSeCuenta() {

@@ -106,6 +106,45 @@ private Q_SLOTS:
         QVERIFY(!esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("clientes"), 5))));
     }
 
+    // La página siguiente se pide mientras la actual se escribe, pero el cursor avanza solo
+    // con lo escrito: si una página no se puede escribir, la descarga falla con el cursor de
+    // la anterior, la adelantada no se escribe, y la siguiente descarga sigue desde ahí.
+    void paginaQueNoSeEscribeNoMueveElCursor() {
+        const QString t = QStringLiteral("2026-12-01T10:00:00");
+        backend_->responderCon("GET", "/sync/pull", [t](const PeticionRecibida& p) {
+            if (p.parametro("entidad") != u"articulos")
+                return RespuestaFalsa::json(200, pagina(Json::array(), std::nullopt, false));
+            const qint64 desdeId = p.parametro("desdeId").toLongLong();
+            if (desdeId < 2)
+                return RespuestaFalsa::json(200, pagina(Json::array({articulo(1), articulo(2)}), std::pair{t, 2}, true));
+            if (desdeId == 2) return RespuestaFalsa::json(200, pagina(Json::array({articulo(3)}), std::pair{t, 3}, true));
+            return RespuestaFalsa::json(200, pagina(Json::array({articulo(4)}), std::pair{t, 4}, false));
+        });
+        consultarCatalogo(QStringLiteral("CREATE TRIGGER prueba_falla BEFORE INSERT ON articulo_cache "
+                                         "WHEN NEW.serverId = 3 BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        const QString clave = OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5);
+        auto& repo = buscar<OfflineCacheRepository>();
+
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        QVERIFY(pull_->ultimoError.value());
+        QVERIFY(!pull_->descargando.value());
+        QCOMPARE(esperar(repo.leerEstado(clave)), std::optional<QString>(t + QStringLiteral("|2")));
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT group_concat(serverId) FROM (SELECT serverId FROM "
+                                                  "articulo_cache ORDER BY rowid)"))
+                     .toString(),
+                 QStringLiteral("1,2"));
+
+        consultarCatalogo(QStringLiteral("DROP TRIGGER prueba_falla"));
+        backend_->olvidarPeticiones();
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QCOMPARE(backend_->peticiones("GET", "/sync/pull").first().parametro("desdeId"), QStringLiteral("2"));
+        QCOMPARE(esperar(repo.leerEstado(clave)), std::optional<QString>(t + QStringLiteral("|4")));
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT group_concat(serverId) FROM (SELECT serverId FROM "
+                                                  "articulo_cache ORDER BY rowid)"))
+                     .toString(),
+                 QStringLiteral("1,2,3,4"));
+    }
+
     void cursorGuardado_data() {
         QTest::addColumn<QString>("guardado");
         QTest::addColumn<QString>("desde");
