@@ -1718,7 +1718,10 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
             const bool coincide =
                 conMemo ? memorizado(memo->porGrupo[size_t(gi)], id, [&] { return decideConMascaras(id); })
                         : decide();
-            if (coincide) candidatos.posiciones.append(j);
+            if (!coincide) continue;
+            // Con un solo grupo, una palabra que lo ocupe basta.
+            if (g == 1) return true;
+            candidatos.posiciones.append(j);
         }
         if (candidatos.posiciones.size() == candidatos.cortes.back()) return false; // ninguna
         candidatos.cortes.append(int(candidatos.posiciones.size()));
@@ -2079,8 +2082,12 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 hallados.append(i);
                 continue;
             }
-            if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &flexibleTramo,
-                                    &porTramos))
+            // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
+            const ArticuloPreparado& art = textos[size_t(i)];
+            if (qEnTramos ? coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos, &art.idsBase(),
+                                                      &flexibleTramo)
+                          : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexibleTramo,
+                                                &porTramos))
                 hallados.append(i);
         }
     };
