@@ -1935,12 +1935,13 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // Probar una palabra en un artículo lee cada número suyo y salta con él a una tabla del
     // tamaño del vocabulario; decidirla en el catálogo lee seguidas las letras de cada palabra
     // de las listas al revés. Medido en un catálogo de 200 000, lo primero cuesta unas ocho
-    // veces más por número que lo segundo por palabra, salvo con una palabra de una sola letra
-    // o dígito: casi todo el vocabulario la tiene y hay que decidirlo entero. Con un límite
+    // veces más por número que lo segundo por palabra, salvo con una palabra de una o dos
+    // letras o dígitos: buena parte del vocabulario tiene sus letras (dos dígitos están en casi
+    // cada clave) y hay que decidirla en todas esas; «micro sd 64» tardaba el triple. Con un límite
     // (si algo coincide) el recorrido de artículos para en cuanto lo llena: no se pondera.
     const auto costoPorArticulo = [&](size_t k) {
         constexpr size_t kCostoPorNumeroDeArticulo = 8;
-        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 2
+        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 3
                    ? idsPorArticulo * kCostoPorNumeroDeArticulo
                    : idsPorArticulo;
     };
