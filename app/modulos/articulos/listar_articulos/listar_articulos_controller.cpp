@@ -804,12 +804,17 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         // `x` e `y` son lugares en `pos`, y en `elegidos`, que guarda sus claves en el mismo orden.
         std::vector<size_t> lugares(pos.size());
         std::iota(lugares.begin(), lugares.end(), size_t(0));
-        std::sort(lugares.begin(), lugares.end(), [&](size_t x, size_t y) {
+        const auto antes = [&](size_t x, size_t y) {
             const int px = puntajes.at(pos[x]);
             const int py = puntajes.at(pos[y]);
             if (px != py) return px > py;
             return recientes.comparar(x, y) < 0;
-        });
+        };
+        // Con muchos empatados en el corte, también entre ellos basta el principio.
+        if (hasta > 0 && size_t(hasta) < lugares.size())
+            std::partial_sort(lugares.begin(), lugares.begin() + hasta, lugares.end(), antes);
+        else
+            std::sort(lugares.begin(), lugares.end(), antes);
         std::vector<qsizetype> ordenada;
         ordenada.reserve(lista.size());
         for (size_t l : lugares)

@@ -346,8 +346,8 @@ struct BusquedaArticulosService::MemoFlexible {
     std::vector<std::vector<quint64>> mascarasGrupo;
 
     MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario)
-        : porGrupo(size_t(grupos.size()), std::vector<signed char>(mascarasVocabulario.size(), -1)),
-          mascaras(&mascarasVocabulario) {
+        : porGrupo(size_t(grupos.size()), std::vector<signed char>(mascarasVocabulario.size(), -1))
+        , mascaras(&mascarasVocabulario) {
         for (const QStringList& g : grupos) {
             std::vector<quint64> ms;
             for (const QString& v : g)
@@ -1527,10 +1527,12 @@ bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const Mem
         return false;
     // Igual o prefijo, con la misma primera letra.
     if (m.puedeEmpezarCon(id, a.a.front()) && (mismoTexto(x, a.a) || prefijoCercano(a.a, x))) return true;
-    if (a.estricta || a.a.size() < 4 || x.size() < 4 || std::abs(a.a.size() - x.size()) > 1) return false;
-    // A una letra de distancia, a cada una le sobra a lo más una letra que la otra no tiene.
+    if (a.estricta || a.a.size() < 4) return false;
+    // A una letra de distancia, a cada una le sobra a lo más una letra que la otra no tiene (lo
+    // primero: las máscaras están juntas en memoria y las palabras no).
     const quint64 mx = m.mascaraDe(id);
     if (masDeBits(m.mascaraA & ~mx, 1) || masDeBits(mx & ~m.mascaraA, 1)) return false;
+    if (x.size() < 4 || std::abs(a.a.size() - x.size()) > 1) return false;
     return distanciaHastaUno(a.a, x);
 }
 
@@ -1685,12 +1687,9 @@ bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int reque
     return hallados >= requeridos;
 }
 
-bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
-                                                         const VistaPalabras& tokensArticulo,
-                                                         const QStringList& tokensConsulta,
-                                                         const QList<QStringList>& grupos,
-                                                         const std::span<const int>* idsArticulo,
-                                                         MemoFlexible* memo) {
+bool BusquedaArticulosService::coincideBusquedaFlexible_(
+    const QString& textoCompleto, const VistaPalabras& tokensArticulo, const QStringList& tokensConsulta,
+    const QList<QStringList>& grupos, const std::span<const int>* idsArticulo, MemoFlexible* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
     CandidatosFlexibles candidatos;
@@ -1756,8 +1755,7 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
 bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos, bool incluirDescripcion,
-                                                   MemoFlexible* memoFlexible,
-                                                   ConsultaPorTramos* porTramos) {
+                                                   MemoFlexible* memoFlexible, ConsultaPorTramos* porTramos) {
     const quint64 mq = mascaraLetras(q);
     const auto contiene = [&](const TextoPreparado& t) {
         return porTramos ? porTramos->contiene(t, q, mq) : t.contiene(q, mq);
@@ -2049,9 +2047,6 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // límite, de corrido hasta llenarlo.
     ConsultaPorTramos porTramos(q, d);
     const auto recorrer = [&](qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados) {
-        std::vector<MemoToken>& memosTramo = memos;
-        MemoFlexible& flexibleTramo = flexible;
-        std::vector<signed char>& conQTramo = tramoConQ;
         PruebasContiguas pc{c};
         const auto tramoContieneQ = [&](int id) {
             const QString& r = d.palabras.at(id);
@@ -2065,10 +2060,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
             pc.en(i);
             bool todos = true;
-            for (size_t k = 0; k < memosTramo.size() && todos; ++k) {
+            for (size_t k = 0; k < memos.size() && todos; ++k) {
                 const TokenPreparado& a = preparados.at(qsizetype(k));
                 if (a.a.isEmpty()) continue;
-                MemoToken& m = memosTramo[k];
+                MemoToken& m = memos[k];
                 if (!directo[k])
                     todos = tokenHallado_(textos[size_t(i)], a, &m);
                 else if (!porListas[k])
@@ -2077,18 +2072,18 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             }
             if (!todos) continue;
             if (qEnTramos &&
-                (pc.algunTramo(0, conQTramo, tramoContieneQ) || pc.algunTramo(1, conQTramo, tramoContieneQ) ||
-                 pc.algunTramo(2, conQTramo, tramoContieneQ) ||
-                 (incluirDescripcion && pc.algunTramo(3, conQTramo, tramoContieneQ)))) {
+                (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
+                 pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
+                 (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))) {
                 hallados.append(i);
                 continue;
             }
             // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
             const ArticuloPreparado& art = textos[size_t(i)];
-            if (qEnTramos ? coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos, &art.idsBase(),
-                                                      &flexibleTramo)
-                          : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexibleTramo,
-                                                &porTramos))
+            if (qEnTramos
+                    ? coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos, &art.idsBase(),
+                                                &flexible)
+                    : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
                 hallados.append(i);
         }
     };
@@ -2120,8 +2115,8 @@ struct BusquedaArticulosService::MemoriaPuntajes {
     std::vector<signed char> conQ, esQ;
 
     MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
-        : grupos(size_t(c.d->grupos.size()), std::vector<int>(size_t(d.palabras.size()), -1)),
-          porTramos(c.d->q, d) {
+        : grupos(size_t(c.d->grupos.size()), std::vector<int>(size_t(d.palabras.size()), -1))
+        , porTramos(c.d->q, d) {
         for (const TokenPreparado& a : c.d->preparados) {
             memos.push_back(prepararMemo_(a, &d.palabras));
             memos.back().mascaras = &d.mascaras;
@@ -2194,8 +2189,8 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
 
 void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice,
                                                         const QList<qsizetype>& posiciones,
-                                                        const ConsultaRelevancia& c,
-                                                        MemoriaPuntajes& memoria, QList<int>& salida) const {
+                                                        const ConsultaRelevancia& c, MemoriaPuntajes& memoria,
+                                                        QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken>& memos = memoria.memos;
     std::vector<std::vector<int>>& memoGrupos = memoria.grupos;
@@ -2243,7 +2238,10 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
         const QString& r = d.palabras.at(id);
         return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
     };
-    const auto igualQ = [&](int id) { return mismoTexto(d.palabras.at(id), q); };
+    // Dos palabras iguales tienen las mismas letras: la máscara descarta sin leer la palabra.
+    const auto igualQ = [&](int id) {
+        return d.mascaras[size_t(id)] == mq && mismoTexto(d.palabras.at(id), q);
+    };
     std::vector<char> conClave;
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd()) {
         conClave.assign(size_t(d.campos.size()), 0);
@@ -2347,8 +2345,8 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
 }
 
 int BusquedaArticulosService::ConsultaRelevanciaDatos::valorPalabra(const QStringList& palabras,
-                                                                   const std::vector<quint64>& mascaras,
-                                                                   int id, qsizetype g) const {
+                                                                    const std::vector<quint64>& mascaras,
+                                                                    int id, qsizetype g) const {
     const QString& x = palabras.at(id);
     const QStringList& grupo = grupos.at(g);
     const std::vector<quint64>& mv = mascarasGrupos[size_t(g)];
