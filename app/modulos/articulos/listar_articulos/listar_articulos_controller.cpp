@@ -35,6 +35,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -778,23 +779,47 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
                 filas.append(cargados.at(i));
             puntajes = buscador->puntajesRelevancia(filas, consultaNormalizada, tokens, grupos);
         }
-        std::vector<qsizetype> pos(lista.size());
-        std::iota(pos.begin(), pos.end(), qsizetype(0));
-        const ClavesRecientesLocal recientes(cargados, lista);
-        const auto antes = [&](qsizetype x, qsizetype y) {
-            const int px = puntajes.at(x);
-            const int py = puntajes.at(y);
-            if (px != py) return px > py;
-            return recientes.comparar(size_t(x), size_t(y)) < 0;
-        };
         // El id desempata, así que el orden es total: ordenar solo el principio da el mismo.
-        if (hasta >= 0 && size_t(hasta) < pos.size())
-            std::partial_sort(pos.begin(), pos.begin() + hasta, pos.end(), antes);
+        // Sin página que ordenar (solo se cuentan) quedan como están.
+        if (hasta == 0) return;
+        // El principio está entre los de puntaje de al menos el del lugar `hasta`: solo de
+        // ellos se leen las fechas y los ids (leerlas de decenas de miles de renglones
+        // dispersos costaba más que el orden); los demás siguen detrás, en cualquier orden.
+        std::vector<qsizetype> pos, resto;
+        if (hasta > 0 && size_t(hasta) < lista.size()) {
+            std::vector<int> mayores(puntajes.begin(), puntajes.end());
+            std::nth_element(mayores.begin(), mayores.begin() + (hasta - 1), mayores.end(), std::greater<>());
+            const int corte = mayores[size_t(hasta - 1)];
+            for (qsizetype p = 0; p < qsizetype(lista.size()); ++p)
+                (puntajes.at(p) >= corte ? pos : resto).push_back(p);
+        } else {
+            pos.resize(lista.size());
+            std::iota(pos.begin(), pos.end(), qsizetype(0));
+        }
+        std::vector<qsizetype> elegidos;
+        elegidos.reserve(pos.size());
+        for (qsizetype p : pos)
+            elegidos.push_back(lista[size_t(p)]);
+        const ClavesRecientesLocal recientes(cargados, elegidos);
+        // `x` e `y` son lugares en `pos`, y en `elegidos`, que guarda sus claves en el mismo orden.
+        std::vector<size_t> lugares(pos.size());
+        std::iota(lugares.begin(), lugares.end(), size_t(0));
+        const auto antes = [&](size_t x, size_t y) {
+            const int px = puntajes.at(pos[x]);
+            const int py = puntajes.at(pos[y]);
+            if (px != py) return px > py;
+            return recientes.comparar(x, y) < 0;
+        };
+        // Con muchos empatados en el corte, también entre ellos basta el principio.
+        if (hasta > 0 && size_t(hasta) < lugares.size())
+            std::partial_sort(lugares.begin(), lugares.begin() + hasta, lugares.end(), antes);
         else
-            std::sort(pos.begin(), pos.end(), antes);
+            std::sort(lugares.begin(), lugares.end(), antes);
         std::vector<qsizetype> ordenada;
         ordenada.reserve(lista.size());
-        for (qsizetype p : pos)
+        for (size_t l : lugares)
+            ordenada.push_back(elegidos[l]);
+        for (qsizetype p : resto)
             ordenada.push_back(lista[size_t(p)]);
         lista = std::move(ordenada);
         return;

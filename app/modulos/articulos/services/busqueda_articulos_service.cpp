@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <iterator>
@@ -349,6 +350,27 @@ struct BusquedaArticulosService::MemoToken {
     }
 };
 
+struct BusquedaArticulosService::MemoFlexible {
+    // Por grupo de la consulta, si cada palabra del vocabulario puede ocupar su lugar (-1 sin
+    // calcular).
+    std::vector<std::vector<signed char>> porGrupo;
+    // Las letras de cada palabra del vocabulario y, por grupo, las de cada variante: bastan
+    // para descartar casi todas las palabras sin leer las suyas, dispersas en memoria.
+    const std::vector<quint64>* mascaras = nullptr;
+    std::vector<std::vector<quint64>> mascarasGrupo;
+
+    MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario)
+        : porGrupo(size_t(grupos.size()), std::vector<signed char>(mascarasVocabulario.size(), -1))
+        , mascaras(&mascarasVocabulario) {
+        for (const QStringList& g : grupos) {
+            std::vector<quint64> ms;
+            for (const QString& v : g)
+                ms.push_back(mascaraLetras(v));
+            mascarasGrupo.push_back(std::move(ms));
+        }
+    }
+};
+
 struct BusquedaArticulosService::ArticuloPreparado {
     TextoPreparado nombre, sku, skuProveedor, descripcion, unido;
     QString claveProdServ;
@@ -395,6 +417,12 @@ struct BusquedaArticulosService::ConsultaRelevanciaDatos {
     QList<QStringList> grupos;
     QList<TokenPreparado> preparados;
     QList<qsizetype> largos;
+    std::vector<std::vector<quint64>> mascarasGrupos; // las letras de cada variante de cada grupo
+
+    // valorPalabraGrupo_ de la palabra `id` del vocabulario frente al grupo g, sin leer sus
+    // letras si ninguna variante puede valer algo con ella.
+    int valorPalabra(const QStringList& palabras, const std::vector<quint64>& mascaras, int id,
+                     qsizetype g) const;
 };
 
 namespace {
@@ -912,11 +940,22 @@ bool soloLetrasYDigitos(const QString& t) {
     return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
 }
 
-// El valor guardado, o el calculado ahora (y guardado).
+// El valor guardado en `celda` (negativo es «aún sin calcular»), o el calculado ahora y
+// guardado. Los hilos de una misma consulta comparten las tablas: cada valor depende solo de
+// la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
+// escribe entera.
+template <class T, class F> T recordado(T& celda, F calcular) {
+    std::atomic_ref<T> v(celda);
+    T x = v.load(std::memory_order_relaxed);
+    if (x < 0) {
+        x = T(calcular());
+        v.store(x, std::memory_order_relaxed);
+    }
+    return x;
+}
+
 template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
-    signed char& v = tabla[size_t(id)];
-    if (v < 0) v = calcular() ? 1 : 0;
-    return v == 1;
+    return recordado(tabla[size_t(id)], [&] { return calcular() ? 1 : 0; }) == 1;
 }
 } // namespace
 
@@ -1592,9 +1631,9 @@ bool BusquedaArticulosService::pruebaMegapixelMemo_(const TokenPreparado& a, Mem
     if (!a.megapixel) return false;
     if (!m || !m->megapixelPorPalabra || !t.conIds) return pruebaMegapixel_(a, t);
     const auto rasgos = [&](int id) {
-        signed char& v = m->megapixel[size_t(id)];
-        if (v < 0) v = rasgosMegapixel(m->palabras->at(id), *a.megapixel, a.formasMegapixel);
-        return v;
+        return recordado(m->megapixel[size_t(id)], [&] {
+            return rasgosMegapixel(m->palabras->at(id), *a.megapixel, a.formasMegapixel);
+        });
     };
     int deTramos = 0, dePalabras = 0;
     for (int id : t.idsTramos)
@@ -1612,7 +1651,7 @@ bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, cons
     const QString& r = m.palabras->at(id);
     const quint64 mr = m.mascaraDe(id);
     const auto cabe = [&](const QString& v, quint64 mv) {
-        return r.size() >= v.size() && (mv & ~mr) == 0 && r.contains(v);
+        return (mv & ~mr) == 0 && r.size() >= v.size() && r.contains(v);
     };
     if (cabe(a.a, m.mascaraA)) return true;
     for (qsizetype k = 0; k < m.largasLetras.size(); ++k)
@@ -1632,17 +1671,19 @@ bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const Mem
         return false;
     // Igual o prefijo, con la misma primera letra.
     if (m.puedeEmpezarCon(id, a.a.front()) && (mismoTexto(x, a.a) || prefijoCercano(a.a, x))) return true;
-    if (a.estricta || a.a.size() < 4 || x.size() < 4 || std::abs(a.a.size() - x.size()) > 1) return false;
-    // A una letra de distancia, a cada una le sobra a lo más una letra que la otra no tiene.
+    if (a.estricta || a.a.size() < 4) return false;
+    // A una letra de distancia, a cada una le sobra a lo más una letra que la otra no tiene (lo
+    // primero: las máscaras están juntas en memoria y las palabras no).
     const quint64 mx = m.mascaraDe(id);
     if (masDeBits(m.mascaraA & ~mx, 1) || masDeBits(mx & ~m.mascaraA, 1)) return false;
+    if (x.size() < 4 || std::abs(a.a.size() - x.size()) > 1) return false;
     return distanciaHastaUno(a.a, x);
 }
 
 bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
     const QString& r = m.palabras->at(id);
     const quint64 mr = m.mascaraDe(id);
-    return r.size() >= a.a.size() && (m.mascaraA & ~mr) == 0 && r.contains(a.a);
+    return (m.mascaraA & ~mr) == 0 && r.size() >= a.a.size() && r.contains(a.a);
 }
 
 bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
@@ -1658,7 +1699,7 @@ bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoT
     if (a.a.isEmpty() || t.texto.isEmpty()) return false;
     for (int id : soloTramos ? *soloTramos : t.idsTramos)
         if (memorizado(m->tramoPalabra, id, [&] { return decideTramoPalabra_(a, *m, id); })) return true;
-    for (const QString& v : m->largasOtras)
+    for (const QString& v : std::as_const(m->largasOtras))
         if (t.texto.contains(v)) return true;
     for (int id : soloTokens ? *soloTokens : t.idsTokens)
         if (memorizado(m->palabra, id, [&] { return decidePalabra_(a, *m, id); })) return true;
@@ -1714,6 +1755,18 @@ bool BusquedaArticulosService::articuloCoincideTodosTokensEnTextoPrincipal_(
     }
     return true;
 }
+
+namespace {
+// Falso solo si coincideTokenFuzzy_ de dos palabras con estas letras y largos es falso
+// (repite sus descartes, de la máscara y el largo de cada una, sin leer sus letras): igual,
+// prefijo o contenida exige que las letras de una estén en la otra; lo demás, lo que pide la
+// distancia.
+bool puedeCoincidirFuzzy(quint64 ma, qsizetype la, quint64 mb, qsizetype lb) {
+    if ((ma & ~mb) == 0 || (mb & ~ma) == 0) return true;
+    const int umbral = umbralFuzzy(std::max(la, lb));
+    return std::abs(la - lb) <= umbral && !masDeBits(ma & ~mb, umbral) && !masDeBits(mb & ~ma, umbral);
+}
+} // namespace
 
 bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QString& b) {
     if (mismoTexto(a, b)) return true;
@@ -1778,12 +1831,9 @@ bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int reque
     return hallados >= requeridos;
 }
 
-bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
-                                                         const VistaPalabras& tokensArticulo,
-                                                         const QStringList& tokensConsulta,
-                                                         const QList<QStringList>& grupos,
-                                                         const std::span<const int>* idsArticulo,
-                                                         std::vector<std::vector<signed char>>* memo) {
+bool BusquedaArticulosService::coincideBusquedaFlexible_(
+    const QString& textoCompleto, const VistaPalabras& tokensArticulo, const QStringList& tokensConsulta,
+    const QList<QStringList>& grupos, const std::span<const int>* idsArticulo, MemoFlexible* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
     CandidatosFlexibles candidatos;
@@ -1798,9 +1848,23 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
                 return std::any_of(grupo.begin(), grupo.end(),
                                    [&](const QString& v) { return coincideTokenFuzzy_(v, x); });
             };
+            const auto decideConMascaras = [&](int id) {
+                const quint64 mx = (*memo->mascaras)[size_t(id)];
+                const std::vector<quint64>& mv = memo->mascarasGrupo[size_t(gi)];
+                for (qsizetype k = 0; k < grupo.size(); ++k)
+                    if (puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size()) &&
+                        coincideTokenFuzzy_(grupo.at(k), x))
+                        return true;
+                return false;
+            };
+            const int id = conMemo ? (*idsArticulo)[size_t(j)] : -1;
             const bool coincide =
-                conMemo ? memorizado((*memo)[size_t(gi)], (*idsArticulo)[size_t(j)], decide) : decide();
-            if (coincide) candidatos.posiciones.append(j);
+                conMemo ? memorizado(memo->porGrupo[size_t(gi)], id, [&] { return decideConMascaras(id); })
+                        : decide();
+            if (!coincide) continue;
+            // Con un solo grupo, una palabra que lo ocupe basta.
+            if (g == 1) return true;
+            candidatos.posiciones.append(j);
         }
         if (candidatos.posiciones.size() == candidatos.cortes.back()) return false; // ninguna
         candidatos.cortes.append(int(candidatos.posiciones.size()));
@@ -1835,8 +1899,7 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
 bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos, bool incluirDescripcion,
-                                                   std::vector<std::vector<signed char>>* memoFlexible,
-                                                   ConsultaPorTramos* porTramos) {
+                                                   MemoFlexible* memoFlexible, ConsultaPorTramos* porTramos) {
     const quint64 mq = mascaraLetras(q);
     const auto contiene = [&](const TextoPreparado& t) {
         return porTramos ? porTramos->contiene(t, q, mq) : t.contiene(q, mq);
@@ -1997,8 +2060,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     std::vector<char> directo;
     for (size_t k = 0; k < memos.size(); ++k)
         directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
-    std::vector<std::vector<signed char>> memoFlexible(
-        size_t(grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1));
+    MemoFlexible flexible(grupos, d.mascaras);
     std::vector<char> conClave(size_t(n), 0);
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
         for (qsizetype i : *it)
@@ -2021,12 +2083,13 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // Probar una palabra en un artículo lee cada número suyo y salta con él a una tabla del
     // tamaño del vocabulario; decidirla en el catálogo lee seguidas las letras de cada palabra
     // de las listas al revés. Medido en un catálogo de 200 000, lo primero cuesta unas ocho
-    // veces más por número que lo segundo por palabra, salvo con una palabra de una sola letra
-    // o dígito: casi todo el vocabulario la tiene y hay que decidirlo entero. Con un límite
+    // veces más por número que lo segundo por palabra, salvo con una palabra de una o dos
+    // letras o dígitos: buena parte del vocabulario tiene sus letras (dos dígitos están en casi
+    // cada clave) y hay que decidirla en todas esas; «micro sd 64» tardaba el triple. Con un límite
     // (si algo coincide) el recorrido de artículos para en cuanto lo llena: no se pondera.
     const auto costoPorArticulo = [&](size_t k) {
         constexpr size_t kCostoPorNumeroDeArticulo = 8;
-        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 2
+        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 3
                    ? idsPorArticulo * kCostoPorNumeroDeArticulo
                    : idsPorArticulo;
     };
@@ -2039,7 +2102,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         MemoToken& m = memos[k];
         const quint64 ma = m.mascaraA;
         std::vector<quint64> mascarasCortas;
-        for (const QString& v : m.cortas)
+        for (const QString& v : std::as_const(m.cortas))
             mascarasCortas.push_back(mascaraLetras(v));
         const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
         std::array<std::vector<Acierto>, 10> porTramo;
@@ -2129,16 +2192,15 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         ++pasos;
         quedan = suben;
     }
-    // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, cada uno con
-    // su copia de lo ya recordado por palabra. Con un límite, de corrido hasta llenarlo.
-    const auto recorrer = [&](qsizetype desde, qsizetype hasta, std::vector<MemoToken>& memosTramo,
-                              std::vector<std::vector<signed char>>& flexibleTramo,
-                              std::vector<signed char>& conQTramo, QList<qsizetype>& hallados) {
-        ConsultaPorTramos porTramos(q, d);
+    // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
+    // mismo recordado por palabra (copiarlo por tramo costaba más que decidirlo). Con un
+    // límite, de corrido hasta llenarlo.
+    ConsultaPorTramos porTramos(q, d);
+    const auto recorrer = [&](qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados) {
         PruebasContiguas pc{c};
         const auto tramoContieneQ = [&](int id) {
             const QString& r = d.palabras.at(id);
-            return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
+            return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
         };
         for (qsizetype i = desde; i < hasta && !(limite >= 0 && hallados.size() >= limite); ++i) {
             if (conClave[size_t(i)]) {
@@ -2148,10 +2210,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
             pc.en(i);
             bool todos = true;
-            for (size_t k = 0; k < memosTramo.size() && todos; ++k) {
+            for (size_t k = 0; k < memos.size() && todos; ++k) {
                 const TokenPreparado& a = preparados.at(qsizetype(k));
                 if (a.a.isEmpty()) continue;
-                MemoToken& m = memosTramo[k];
+                MemoToken& m = memos[k];
                 if (!directo[k])
                     todos = tokenHallado_(textos[size_t(i)], a, &m);
                 else if (!porListas[k])
@@ -2160,28 +2222,29 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             }
             if (!todos) continue;
             if (qEnTramos &&
-                (pc.algunTramo(0, conQTramo, tramoContieneQ) || pc.algunTramo(1, conQTramo, tramoContieneQ) ||
-                 pc.algunTramo(2, conQTramo, tramoContieneQ) ||
-                 (incluirDescripcion && pc.algunTramo(3, conQTramo, tramoContieneQ)))) {
+                (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
+                 pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
+                 (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))) {
                 hallados.append(i);
                 continue;
             }
-            if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &flexibleTramo,
-                                    &porTramos))
+            // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
+            const ArticuloPreparado& art = textos[size_t(i)];
+            if (qEnTramos
+                    ? coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos, &art.idsBase(),
+                                                &flexible)
+                    : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
                 hallados.append(i);
         }
     };
     if (limite >= 0) {
-        recorrer(0, n, memos, memoFlexible, tramoConQ, salida);
+        recorrer(0, n, salida);
         return salida;
     }
     const auto partes =
         enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
-            std::vector<MemoToken> memosTramo = memos;
-            std::vector<std::vector<signed char>> flexibleTramo = memoFlexible;
-            std::vector<signed char> conQTramo = tramoConQ;
             QList<qsizetype> hallados;
-            recorrer(desde, hasta, memosTramo, flexibleTramo, conQTramo, hallados);
+            recorrer(desde, hasta, hallados);
             return hallados;
         });
     for (const QList<qsizetype>& parte : partes)
@@ -2191,6 +2254,30 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
 
 // ---------------------------------------------------------------------------------------
 // Relevancia
+
+// Lo recordado por palabra del vocabulario al puntuar lo hallado de una consulta: uno para
+// todos los tramos que la puntúan a la vez.
+struct BusquedaArticulosService::MemoriaPuntajes {
+    std::vector<MemoToken> memos;
+    std::vector<std::vector<int>> grupos;
+    ConsultaPorTramos porTramos;
+    // Con una sola palabra q: si cada palabra la contiene y si es ella.
+    std::vector<signed char> conQ, esQ;
+
+    MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
+        : grupos(size_t(c.d->grupos.size()), std::vector<int>(size_t(d.palabras.size()), -1))
+        , porTramos(c.d->q, d) {
+        for (const TokenPreparado& a : c.d->preparados) {
+            memos.push_back(prepararMemo_(a, &d.palabras));
+            memos.back().mascaras = &d.mascaras;
+            memos.back().iniciales = &d.iniciales;
+        }
+        if (c.d->preparados.size() == 1) {
+            conQ.assign(size_t(d.palabras.size()), -1);
+            esQ.assign(size_t(d.palabras.size()), -1);
+        }
+    }
+};
 
 int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo,
                                                       const QString& consulta, const QStringList& tokens,
@@ -2206,6 +2293,12 @@ BusquedaArticulosService::prepararConsultaRelevancia_(const QString& consulta, c
     d->mascaraQ = mascaraLetras(d->q);
     d->tokens = tokens;
     d->grupos = grupos;
+    for (const QStringList& g : grupos) {
+        std::vector<quint64> ms;
+        for (const QString& v : g)
+            ms.push_back(mascaraLetras(v));
+        d->mascarasGrupos.push_back(std::move(ms));
+    }
     for (const QString& token : tokens) {
         d->preparados.append(prepararToken_(token, std::nullopt));
         d->largos.append(normalizarTexto(token).size());
@@ -2230,11 +2323,12 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     indice.d_->textos(false);
     if (indice.d_->conVocabulario) indice.d_->compacto(false);
     indice.d_->existencias();
-    // Cada artículo se puntúa solo; lo recordado por palabra es de cada tramo.
+    // Cada artículo se puntúa solo; lo recordado por palabra lo comparten los tramos.
+    MemoriaPuntajes memoria(c, *indice.d_);
     const auto partes =
         enTramosParalelos(posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             QList<int> parte;
-            puntajesRelevanciaTramo_(indice, posiciones.sliced(desde, hasta - desde), c, parte);
+            puntajesRelevanciaTramo_(indice, posiciones.sliced(desde, hasta - desde), c, memoria, parte);
             return parte;
         });
     salida.reserve(posiciones.size());
@@ -2245,24 +2339,18 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
 
 void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice,
                                                         const QList<qsizetype>& posiciones,
-                                                        const ConsultaRelevancia& c,
+                                                        const ConsultaRelevancia& c, MemoriaPuntajes& memoria,
                                                         QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
-    std::vector<MemoToken> memos;
-    for (const TokenPreparado& a : c.d->preparados) {
-        memos.push_back(prepararMemo_(a, &indice.d_->palabras));
-        memos.back().mascaras = &indice.d_->mascaras;
-        memos.back().iniciales = &indice.d_->iniciales;
-    }
-    std::vector<std::vector<int>> memoGrupos(size_t(c.d->grupos.size()),
-                                             std::vector<int>(size_t(indice.d_->palabras.size()), -1));
+    std::vector<MemoToken>& memos = memoria.memos;
+    std::vector<std::vector<int>>& memoGrupos = memoria.grupos;
     salida.reserve(posiciones.size());
     if (indice.d_->conVocabulario && c.d->preparados.size() == 1 && c.d->preparados.first().a == c.d->q &&
         soloLetrasYDigitos(c.d->q) && PruebasContiguas::directa(c.d->preparados.first(), memos.front())) {
-        puntajesUnaPalabra_(*indice.d_, posiciones, c, memos.front(), memoGrupos, salida);
+        puntajesUnaPalabra_(*indice.d_, posiciones, c, memoria, salida);
         return;
     }
-    ConsultaPorTramos porTramos(c.d->q, *indice.d_);
+    ConsultaPorTramos& porTramos = memoria.porTramos;
     bool directas = indice.d_->conVocabulario && !c.d->preparados.isEmpty();
     for (qsizetype k = 0; k < c.d->preparados.size() && directas; ++k) {
         const TokenPreparado& a = c.d->preparados.at(k);
@@ -2285,9 +2373,10 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
 // catálogo y el artículo solo se lee si uno de sus tramos es q entera (su texto puede ser q).
 void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d,
                                                    const QList<qsizetype>& posiciones,
-                                                   const ConsultaRelevancia& consulta, MemoToken& m,
-                                                   std::vector<std::vector<int>>& memoGrupos,
-                                                   QList<int>& salida) const {
+                                                   const ConsultaRelevancia& consulta,
+                                                   MemoriaPuntajes& memoria, QList<int>& salida) const {
+    MemoToken& m = memoria.memos.front();
+    std::vector<std::vector<int>>& memoGrupos = memoria.grupos;
     const QString& q = consulta.d->q;
     const TokenPreparado& a = consulta.d->preparados.first();
     const QList<QStringList>& grupos = consulta.d->grupos;
@@ -2295,13 +2384,16 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(false);
     const std::vector<char>& existencias = d.existencias();
     const quint64 mq = mascaraLetras(q);
-    const size_t vocabulario = size_t(d.palabras.size());
-    std::vector<signed char> conQ(vocabulario, -1), esQ(vocabulario, -1);
+    std::vector<signed char>& conQ = memoria.conQ;
+    std::vector<signed char>& esQ = memoria.esQ;
     const auto contieneQ = [&](int id) {
         const QString& r = d.palabras.at(id);
-        return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
+        return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
     };
-    const auto igualQ = [&](int id) { return mismoTexto(d.palabras.at(id), q); };
+    // Dos palabras iguales tienen las mismas letras: la máscara descarta sin leer la palabra.
+    const auto igualQ = [&](int id) {
+        return d.mascaras[size_t(id)] == mq && mismoTexto(d.palabras.at(id), q);
+    };
     std::vector<char> conClave;
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd()) {
         conClave.assign(size_t(d.campos.size()), 0);
@@ -2334,9 +2426,9 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
             int mejor = 0;
             const auto [desde, hasta] = pc.palabras(0);
             for (const int* id = desde; id != hasta; ++id) {
-                int& v = tabla[size_t(*id)];
-                if (v < 0) v = valorPalabraGrupo_(d.palabras.at(*id), grupos.at(0));
-                mejor = std::max(mejor, v);
+                mejor = std::max(mejor, recordado(tabla[size_t(*id)], [&] {
+                                     return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, 0);
+                                 }));
             }
             if (largo && mejor >= 55) mejor += 8;
             puntaje += mejor;
@@ -2392,9 +2484,9 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
             std::vector<int>& tabla = memoGrupos[size_t(g)];
             int mejor = 0;
             for (const int* id = desde; id != hasta; ++id) {
-                int& v = tabla[size_t(*id)];
-                if (v < 0) v = valorPalabraGrupo_(d.palabras.at(*id), grupos.at(g));
-                mejor = std::max(mejor, v);
+                mejor = std::max(mejor, recordado(tabla[size_t(*id)], [&] {
+                                     return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, g);
+                                 }));
             }
             if (consulta.d->largos.at(g) >= 4 && mejor >= 55) mejor += 8;
             puntaje += mejor;
@@ -2402,6 +2494,19 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
     }
+}
+
+int BusquedaArticulosService::ConsultaRelevanciaDatos::valorPalabra(const QStringList& palabras,
+                                                                    const std::vector<quint64>& mascaras,
+                                                                    int id, qsizetype g) const {
+    const QString& x = palabras.at(id);
+    const QStringList& grupo = grupos.at(g);
+    const std::vector<quint64>& mv = mascarasGrupos[size_t(g)];
+    const quint64 mx = mascaras[size_t(id)];
+    for (qsizetype k = 0; k < grupo.size(); ++k)
+        if (puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size()))
+            return valorPalabraGrupo_(x, grupo);
+    return 0;
 }
 
 // El mejor valor de una palabra del nombre frente a un grupo de la consulta: depende solo de
@@ -2472,9 +2577,8 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
             std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
             const VistaPalabras palabras = nombre.palabras();
             for (qsizetype j = 0; j < palabras.size(); ++j) {
-                int& v = tabla[size_t(nombre.idsTokens[size_t(j)])];
-                if (v < 0) v = valorPalabra(palabras.at(j));
-                mejor = std::max(mejor, v);
+                mejor = std::max(mejor, recordado(tabla[size_t(nombre.idsTokens[size_t(j)])],
+                                                  [&] { return valorPalabra(palabras.at(j)); }));
             }
         } else {
             for (const QString& x : nombre.palabras())

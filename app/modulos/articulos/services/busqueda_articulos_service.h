@@ -229,6 +229,8 @@ private:
     struct TokenPreparado;
     struct CodigosPreparados;
     struct ConsultaRelevanciaDatos;
+    // Lo decidido de cada palabra del índice frente a cada grupo en la comparación flexible.
+    struct MemoFlexible;
     struct ConsultaRelevancia {
         std::shared_ptr<const ConsultaRelevanciaDatos> d;
     };
@@ -260,7 +262,7 @@ private:
     static bool coincideBusquedaFlexible_(const QString& textoCompleto, const VistaPalabras& tokensArticulo,
                                           const QStringList& tokensConsulta, const QList<QStringList>& grupos,
                                           const std::span<const int>* idsArticulo = nullptr,
-                                          std::vector<std::vector<signed char>>* memo = nullptr);
+                                          MemoFlexible* memo = nullptr);
     static bool coincideTokenFuzzy_(const QString& a, const QString& b);
     struct CandidatosFlexibles;
     static int maximoMatchesAsignandoTokensUnicos_(const CandidatosFlexibles& candidatos,
@@ -287,7 +289,7 @@ private:
     struct ConsultaPorTramos;
     static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                                     const QList<QStringList>& grupos, bool incluirDescripcion,
-                                    std::vector<std::vector<signed char>>* memoFlexible = nullptr,
+                                    MemoFlexible* memoFlexible = nullptr,
                                     ConsultaPorTramos* porTramos = nullptr);
     static bool decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id);
     static bool decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id);
@@ -317,11 +319,13 @@ private:
                                   std::vector<std::vector<int>>* memoGrupos = nullptr,
                                   ConsultaPorTramos* porTramos = nullptr) const;
     // puntajesRelevancia sobre un tramo de las posiciones, con su propia memoria por palabra.
+    struct MemoriaPuntajes;
     void puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
-                                  const ConsultaRelevancia& c, QList<int>& salida) const;
+                                  const ConsultaRelevancia& c, MemoriaPuntajes& memoria,
+                                  QList<int>& salida) const;
     void puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
-                             const ConsultaRelevancia& consulta, MemoToken& m,
-                             std::vector<std::vector<int>>& memoGrupos, QList<int>& salida) const;
+                             const ConsultaRelevancia& consulta, MemoriaPuntajes& memoria,
+                             QList<int>& salida) const;
     void puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                                    const ConsultaRelevancia& consulta, std::vector<MemoToken>& memos,
                                    std::vector<std::vector<int>>& memoGrupos, ConsultaPorTramos& porTramos,

@@ -362,6 +362,32 @@ private Q_SLOTS:
         QCOMPARE(c_->totalPaginas(), 1);
     }
 
+    // El corte de la página cae a media fila de empates: la página sola, sin haber visto las
+    // demás, es su tramo del orden completo (el puntaje, luego el más reciente, luego el id).
+    void paginaConEmpatesEnElCorte_data() {
+        QTest::addColumn<int>("pagina");
+        QTest::addColumn<QList<qint64>>("esperados");
+        QTest::newRow("primera") << 1 << QList<qint64>{13, 11, 9, 7, 5};
+        QTest::newRow("segunda") << 2 << QList<qint64>{3, 1, 12, 10, 8};
+        QTest::newRow("tercera") << 3 << QList<qint64>{6, 4, 2};
+    }
+    void paginaConEmpatesEnElCorte() {
+        QFETCH(int, pagina);
+        QFETCH(QList<qint64>, esperados);
+        QList<ArticuloListaItem> l;
+        for (int i = 1; i <= 12; ++i) { // el mismo puntaje; con fecha solo los nones
+            ArticuloListaItem a = art(i, QStringLiteral("zeta %1").arg(i));
+            if (i % 2 == 1) a.fechaCreacion = QDateTime(QDate(2024, 1, i), QTime(12, 0), Qt::UTC);
+            l << a;
+        }
+        l << art(13, QStringLiteral("zeta")); // el nombre exacto va antes que todos
+        cargarLocal(l);
+        c_->porPagina = 5;
+        c_->paginaActual = pagina;
+        QCOMPARE(ids(c_->articulosPagina()), esperados);
+        QCOMPARE(c_->totalPaginas(), 3);
+    }
+
 private:
     std::unique_ptr<ListarArticulosController> c_;
 };

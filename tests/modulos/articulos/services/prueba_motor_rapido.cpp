@@ -151,6 +151,36 @@ private Q_SLOTS:
         QCOMPARE(h, esperada);
     }
 
+    // Errores de dedo que solo la comparación flexible deja pasar (letras cambiadas, de más o
+    // de menos, en una y en varias palabras): sobre el índice, que descarta palabras por sus
+    // letras y su largo y reparte el catálogo entre varios hilos, lo mismo que artículo por
+    // artículo, con los mismos puntajes.
+    void erroresDeDedoComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        for (const char* c : {"kamara", "audifnos", "grabadroa", "cable utpp", "baofeng radoi", "hikvisio",
+                              "conector rj4", "fuentte de poder", "disko duro", "kamara domo"})
+            QTest::newRow(c) << QString::fromUtf8(c);
+    }
+    void erroresDeDedoComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        BusquedaArticulosService buscador;
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+        const QList<ArticuloListaItem> hallados = buscador.filtrarCatalogoPorTexto(catalogo(), consulta);
+        QVERIFY(!hallados.isEmpty());
+        QList<int> puntajes;
+        for (const auto& a : hallados)
+            puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta);
+        QList<ArticuloListaItem> rapidos;
+        for (qsizetype i : posiciones)
+            rapidos << catalogo().at(i);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)),
+                 huella(hallados, puntajes));
+    }
+
     // Las sugerencias con el índice del catálogo dan lo mismo que sin él (cada paso artículo
     // por artículo), también para lo que parece un código o lleva megapíxeles; las huellas
     // salieron del cálculo sin índice.
