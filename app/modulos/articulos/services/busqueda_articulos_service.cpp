@@ -19,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <span>
 #include <thread>
 #include <utility>
@@ -2548,6 +2549,125 @@ bool BusquedaArticulosService::tokensSonAprendiblesComoSinonimos_(const QString&
     if (x.isEmpty() || y.isEmpty() || x == y) return false;
     if (x.startsWith(y) || y.startsWith(x)) return true;
     return distanciaLevenshtein_(x, y) <= umbralFuzzy(std::max(x.size(), y.size()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Producto casi exacto de las sugerencias
+
+namespace {
+// Los primeros artículos del catálogo que se puntúan en busca de dos cerca del tope: con una
+// consulta común están entre ellos y no hace falta hallar ni puntuar el resto.
+constexpr qsizetype kArticulosParaDescartarProducto = 4096;
+} // namespace
+
+// Cada parte de puntajeArticuloPreparado_ por lo más que puede dar en este catálogo: las que
+// dependen de que un texto sea igual a la consulta o de que una palabra del nombre sea igual
+// a una variante se deciden en el vocabulario de ese campo; las demás, por su máximo.
+int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d,
+                                                     const ConsultaRelevancia& c) const {
+    const IndiceBusquedaArticulos::Datos::Compacto& comp = d.compacto(false);
+    const QString& q = c.d->q;
+    // La lista al revés de las palabras (no de los tramos) del nombre.
+    const IndiceBusquedaArticulos::Datos::Compacto::Inverso& delNombre = comp.inversos[1];
+    // El lugar de una palabra en ella, si algún nombre la tiene.
+    const auto enNombre = [&](const QString& palabra) -> std::optional<size_t> {
+        const auto it = d.idPalabra.constFind(palabra);
+        if (it == d.idPalabra.constEnd()) return std::nullopt;
+        const auto w = std::lower_bound(delNombre.palabras.begin(), delNombre.palabras.end(), *it);
+        if (w == delNombre.palabras.end() || *w != *it) return std::nullopt;
+        return size_t(w - delNombre.palabras.begin());
+    };
+    // Un nombre igual a q se parte en justo las palabras de q: se buscan en los artículos de la
+    // más rara de ellas.
+    const auto algunNombreEsQ = [&] {
+        const QStringList deQ = fusionarTokensMegapixel_(partirAlfanumerico(q));
+        if (deQ.isEmpty()) return true;
+        std::optional<size_t> rara;
+        for (const QString& x : deQ) {
+            const std::optional<size_t> w = enNombre(x);
+            if (!w) return false;
+            const auto largo = [&](size_t k) { return delNombre.desde[k + 1] - delNombre.desde[k]; };
+            if (!rara || largo(*w) < largo(*rara)) rara = w;
+        }
+        const auto& textos = d.textos(false);
+        for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
+            if (textos[delNombre.articulos[j]].nombre.texto == q) return true;
+        return false;
+    };
+    // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
+    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter).
+    const auto algunNombreContieneQ = [&] {
+        const QStringList tramos = partirAlfanumerico(q);
+        if (tramos.isEmpty()) return true;
+        const bool unTramo = tramos.size() == 1;
+        const QString& x = unTramo ? tramos.first() : tramos.last();
+        const quint64 mx = mascaraLetras(x), mq = mascaraLetras(q);
+        const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
+        const auto& textos = d.textos(false);
+        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
+            if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
+            const QString& r = d.palabras.at(tramosNombre.palabras[w]);
+            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
+            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
+                if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
+        }
+        return false;
+    };
+    int tope = !algunNombreContieneQ() ? 0 : algunNombreEsQ() ? 600 : 480;
+    // Las tablas de códigos juntan también los de barras: de sobra para el tope.
+    if (d.todosPorCodigo().exacto.primero(q)) tope += 380;
+    if (comp.porClaveSat.contains(q)) tope += 360;
+    bool hayToken = false;
+    for (const TokenPreparado& a : c.d->preparados) {
+        if (a.a.isEmpty()) continue;
+        tope += 130;
+        hayToken = true;
+    }
+    if (hayToken) tope += 250;
+    // 80 pide una palabra del nombre igual a una variante; sin ella, a lo más 55.
+    const qsizetype pares = std::min(c.d->tokens.size(), c.d->grupos.size());
+    for (qsizetype g = 0; g < pares; ++g) {
+        const QStringList& grupo = c.d->grupos.at(g);
+        const bool igual = std::any_of(grupo.cbegin(), grupo.cend(),
+                                       [&](const QString& v) { return enNombre(v).has_value(); });
+        tope += (igual ? 80 : 55) + (c.d->largos.at(g) >= 4 ? 8 : 0);
+    }
+    return tope + 50;
+}
+
+bool BusquedaArticulosService::ningunoSobresaleSinPuntuarTodos_(
+    const IndiceBusquedaArticulos& indice, const QString& consulta, const QString& consultaNormalizada,
+    bool incluirDescripcion, const QStringList& tokens, const QList<QStringList>& grupos) const {
+    // Una consulta de código coincide por sus tablas, que ya son baratas.
+    if (!indice.d_ || !indice.d_->conVocabulario || esBusquedaPorCodigoUnico(consulta)) return false;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    const ConsultaRelevancia c = prepararConsultaRelevancia_(consultaNormalizada, tokens, grupos);
+    d.textos(false);
+    d.existencias();
+    const int tope = topePuntajeRelevancia_(d, c);
+    if (tope < 120) return true;
+    // Dos que coinciden con más de tope − 35: el primero, que no pasa del tope, no les saca 35.
+    QList<qsizetype> primeros(std::min(d.campos.size(), kArticulosParaDescartarProducto));
+    std::iota(primeros.begin(), primeros.end(), qsizetype(0));
+    QList<int> puntajes;
+    puntajesRelevanciaTramo_(indice, primeros, c, puntajes);
+    // La coincidencia de cada uno, como la decide indicesCoincidentes artículo por artículo.
+    const QString q = normalizarTexto(consulta);
+    const QStringList palabras = tokenizarTexto(q);
+    const QList<QStringList> variantes = expandirTokens(palabras);
+    QList<TokenPreparado> preparados;
+    for (const QString& t : palabras)
+        preparados.append(prepararToken_(t, palabras));
+    const auto& textos = d.textos(incluirDescripcion);
+    int cerca = 0;
+    for (qsizetype i : primeros) {
+        if (puntajes.at(i) + 35 <= tope) continue;
+        if (!coincideTexto_(textos[size_t(i)], q, palabras, preparados, variantes, incluirDescripcion))
+            continue;
+        if (++cerca == 2) return true;
+    }
+    return false;
 }
 
 } // namespace nuvra
