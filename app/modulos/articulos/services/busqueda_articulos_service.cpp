@@ -19,7 +19,6 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
-#include <numeric>
 #include <span>
 #include <thread>
 #include <utility>
@@ -2564,7 +2563,8 @@ constexpr qsizetype kArticulosParaDescartarProducto = 4096;
 // dependen de que un texto sea igual a la consulta o de que una palabra del nombre sea igual
 // a una variante se deciden en el vocabulario de ese campo; las demás, por su máximo.
 int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d,
-                                                     const ConsultaRelevancia& c) const {
+                                                     const ConsultaRelevancia& c,
+                                                     std::vector<qsizetype>& nombreEsQ) const {
     const IndiceBusquedaArticulos::Datos::Compacto& comp = d.compacto(false);
     const QString& q = c.d->q;
     // La lista al revés de las palabras (no de los tramos) del nombre.
@@ -2578,21 +2578,21 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         return size_t(w - delNombre.palabras.begin());
     };
     // Un nombre igual a q se parte en justo las palabras de q: se buscan en los artículos de la
-    // más rara de ellas.
-    const auto algunNombreEsQ = [&] {
+    // más rara de ellas. Falso si no se pueden enumerar (q sin palabras).
+    const auto nombresIgualesAQ = [&] {
         const QStringList deQ = fusionarTokensMegapixel_(partirAlfanumerico(q));
-        if (deQ.isEmpty()) return true;
+        if (deQ.isEmpty()) return false;
         std::optional<size_t> rara;
         for (const QString& x : deQ) {
             const std::optional<size_t> w = enNombre(x);
-            if (!w) return false;
+            if (!w) return true;
             const auto largo = [&](size_t k) { return delNombre.desde[k + 1] - delNombre.desde[k]; };
             if (!rara || largo(*w) < largo(*rara)) rara = w;
         }
         const auto& textos = d.textos(false);
         for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
-            if (textos[delNombre.articulos[j]].nombre.texto == q) return true;
-        return false;
+            if (textos[delNombre.articulos[j]].nombre.texto == q) nombreEsQ.push_back(delNombre.articulos[j]);
+        return true;
     };
     // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
     // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter).
@@ -2613,7 +2613,7 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         return false;
     };
-    int tope = !algunNombreContieneQ() ? 0 : algunNombreEsQ() ? 600 : 480;
+    int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
     // Las tablas de códigos juntan también los de barras: de sobra para el tope.
     if (d.todosPorCodigo().exacto.primero(q)) tope += 380;
     if (comp.porClaveSat.contains(q)) tope += 360;
@@ -2635,23 +2635,18 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
     return tope + 50;
 }
 
-bool BusquedaArticulosService::ningunoSobresaleSinPuntuarTodos_(
+std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiExactoSinPuntuarTodos_(
     const IndiceBusquedaArticulos& indice, const QString& consulta, const QString& consultaNormalizada,
     bool incluirDescripcion, const QStringList& tokens, const QList<QStringList>& grupos) const {
     // Una consulta de código coincide por sus tablas, que ya son baratas.
-    if (!indice.d_ || !indice.d_->conVocabulario || esBusquedaPorCodigoUnico(consulta)) return false;
+    if (!indice.d_ || !indice.d_->conVocabulario || esBusquedaPorCodigoUnico(consulta)) return std::nullopt;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
     const std::lock_guard bloqueo(d.uso);
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consultaNormalizada, tokens, grupos);
     d.textos(false);
     d.existencias();
-    const int tope = topePuntajeRelevancia_(d, c);
-    if (tope < 120) return true;
-    // Dos que coinciden con más de tope − 35: el primero, que no pasa del tope, no les saca 35.
-    QList<qsizetype> primeros(std::min(d.campos.size(), kArticulosParaDescartarProducto));
-    std::iota(primeros.begin(), primeros.end(), qsizetype(0));
-    QList<int> puntajes;
-    puntajesRelevanciaTramo_(indice, primeros, c, puntajes);
+    std::vector<qsizetype> nombreEsQ;
+    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ);
     // La coincidencia de cada uno, como la decide indicesCoincidentes artículo por artículo.
     const QString q = normalizarTexto(consulta);
     const QStringList palabras = tokenizarTexto(q);
@@ -2660,14 +2655,44 @@ bool BusquedaArticulosService::ningunoSobresaleSinPuntuarTodos_(
     for (const QString& t : palabras)
         preparados.append(prepararToken_(t, palabras));
     const auto& textos = d.textos(incluirDescripcion);
-    int cerca = 0;
-    for (qsizetype i : primeros) {
-        if (puntajes.at(i) + 35 <= tope) continue;
-        if (!coincideTexto_(textos[size_t(i)], q, palabras, preparados, variantes, incluirDescripcion))
-            continue;
-        if (++cerca == 2) return true;
-    }
-    return false;
+    const auto coincide = [&](qsizetype i) {
+        return coincideTexto_(textos[size_t(i)], q, palabras, preparados, variantes, incluirDescripcion);
+    };
+    // Los dos mejores de los ya puntuados que coinciden (entre iguales, el primero visto).
+    std::optional<int> primero, segundo;
+    std::optional<qsizetype> mejor;
+    const auto tomar = [&](qsizetype i, int puntaje) {
+        if (!coincide(i)) return;
+        if (!primero || puntaje > *primero) {
+            segundo = primero;
+            primero = puntaje;
+            mejor = i;
+        } else if (!segundo || puntaje > *segundo) {
+            segundo = puntaje;
+        }
+    };
+    // Los de nombre igual a la consulta, todos; del resto, los primeros del catálogo que
+    // quedan a menos de 35 del tope (ninguno de los demás pasa del tope).
+    QList<qsizetype> iguales(nombreEsQ.begin(), nombreEsQ.end());
+    QList<int> puntajes;
+    puntajesRelevanciaTramo_(indice, iguales, c, puntajes);
+    for (qsizetype k = 0; k < iguales.size(); ++k)
+        tomar(iguales.at(k), puntajes.at(k));
+    QList<qsizetype> primeros;
+    for (qsizetype i = 0; i < d.campos.size() && primeros.size() < kArticulosParaDescartarProducto; ++i)
+        if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i)) primeros.append(i);
+    puntajes.clear();
+    puntajesRelevanciaTramo_(indice, primeros, c, puntajes);
+    for (qsizetype k = 0; k < primeros.size(); ++k)
+        if (puntajes.at(k) + 35 > tope) tomar(primeros.at(k), puntajes.at(k));
+    // Lo que falta puntuar no pasa del tope. Si el primero le saca 35, lo que falte no cambia
+    // nada; si no sobresale del segundo, solo lo haría uno que le sacara 35 a él; y nadie
+    // llega a 120 si ni el primero ni el tope llegan.
+    const std::optional<qsizetype> ninguno;
+    if (primero && tope + 35 <= *primero) return primeroSobresale(*primero, segundo) ? mejor : ninguno;
+    if (segundo && *primero - *segundo < 35 && tope < *primero + 35) return ninguno;
+    if (tope < 120 && (!primero || *primero < 120)) return ninguno;
+    return std::nullopt;
 }
 
 } // namespace nuvra

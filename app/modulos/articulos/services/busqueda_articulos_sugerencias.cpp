@@ -114,9 +114,9 @@ std::optional<qsizetype> BusquedaArticulosService::sugerirProductoCasiExacto_(
     const QString& consultaNormalizada, bool incluirDescripcion, const QStringList& tokens) const {
     Q_UNUSED(catalogo);
     const QList<QStringList> grupos = expandirTokens(tokens);
-    if (ningunoSobresaleSinPuntuarTodos_(indice, consulta, consultaNormalizada, incluirDescripcion, tokens,
-                                         grupos))
-        return std::nullopt;
+    if (const auto decidido = productoCasiExactoSinPuntuarTodos_(indice, consulta, consultaNormalizada,
+                                                                 incluirDescripcion, tokens, grupos))
+        return *decidido;
     const QList<qsizetype> hallados = indicesCoincidentes(indice, consulta, incluirDescripcion);
     if (hallados.isEmpty()) return std::nullopt;
     const QList<int> puntajes = puntajesRelevancia(indice, hallados, consultaNormalizada, tokens, grupos);

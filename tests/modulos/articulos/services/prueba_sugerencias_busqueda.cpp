@@ -155,10 +155,16 @@ private Q_SLOTS:
         fila("empate", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0);
         fila("una sola coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "disco", 1);
         fila("ninguna coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0);
+        // 448 contra 413, y 459 contra 425.
+        fila("segundo a 35 justos", {"Diskos|DISCO|0", "Disc duro||0"}, "disco", 1);
+        fila("segundo a 34", {"Disko||1", "Duro|DISCO|0"}, "disco", 0);
         // 998 contra 918: le saca 80.
         fila("el otro sin existencias", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco", 2);
         // 1118 contra 998 y 998: el nombre igual a la consulta, aunque esté al final.
         fila("nombre igual al final", {"Disco duro||1", "Disco duro 2tb||1", "Disco||1"}, "disco", 3);
+        fila("dos nombres iguales", {"Disco||1", "Disco duro||1", "Disco||1"}, "disco", 0);
+        // 1038 contra 998.
+        fila("nombre igual sin existencias", {"Disco duro||1", "Disco||0"}, "disco", 2);
         fila("nombre igual con megapíxeles", {"Camara 2 MP bala||1", "Camara 2 MP domo||1", "Camara 2 MP||1"},
              "camara 2 mp", 3);
         // 1370 contra 990: la clave igual a la consulta.
