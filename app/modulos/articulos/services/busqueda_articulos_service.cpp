@@ -2786,4 +2786,149 @@ bool BusquedaArticulosService::tokensSonAprendiblesComoSinonimos_(const QString&
     return distanciaLevenshtein_(x, y) <= umbralFuzzy(std::max(x.size(), y.size()));
 }
 
+// ---------------------------------------------------------------------------------------
+// Producto casi exacto de las sugerencias
+
+namespace {
+// Los primeros artículos del catálogo que se puntúan en busca de dos cerca del tope: con una
+// consulta común están entre ellos y no hace falta hallar ni puntuar el resto.
+constexpr qsizetype kArticulosParaDescartarProducto = 4096;
+} // namespace
+
+// Cada parte de puntajeArticuloPreparado_ por lo más que puede dar en este catálogo: las que
+// dependen de que un texto sea igual a la consulta o de que una palabra del nombre sea igual
+// a una variante se deciden en el vocabulario de ese campo; las demás, por su máximo.
+int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d,
+                                                     const ConsultaRelevancia& c,
+                                                     std::vector<qsizetype>& nombreEsQ) const {
+    const IndiceBusquedaArticulos::Datos::Compacto& comp = d.compacto(false);
+    const QString& q = c.d->q;
+    // La lista al revés de las palabras (no de los tramos) del nombre.
+    const IndiceBusquedaArticulos::Datos::Compacto::Inverso& delNombre = comp.inversos[1];
+    // El lugar de una palabra en ella, si algún nombre la tiene.
+    const auto enNombre = [&](const QString& palabra) -> std::optional<size_t> {
+        const auto it = d.idPalabra.constFind(palabra);
+        if (it == d.idPalabra.constEnd()) return std::nullopt;
+        const auto w = std::lower_bound(delNombre.palabras.begin(), delNombre.palabras.end(), *it);
+        if (w == delNombre.palabras.end() || *w != *it) return std::nullopt;
+        return size_t(w - delNombre.palabras.begin());
+    };
+    // Un nombre igual a q se parte en justo las palabras de q: se buscan en los artículos de la
+    // más rara de ellas. Falso si no se pueden enumerar (q sin palabras).
+    const auto nombresIgualesAQ = [&] {
+        const QStringList deQ = fusionarTokensMegapixel_(partirAlfanumerico(q));
+        if (deQ.isEmpty()) return false;
+        std::optional<size_t> rara;
+        for (const QString& x : deQ) {
+            const std::optional<size_t> w = enNombre(x);
+            if (!w) return true;
+            const auto largo = [&](size_t k) { return delNombre.desde[k + 1] - delNombre.desde[k]; };
+            if (!rara || largo(*w) < largo(*rara)) rara = w;
+        }
+        const auto& textos = d.textos(false);
+        for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
+            if (textos[delNombre.articulos[j]].nombre.texto == q) nombreEsQ.push_back(delNombre.articulos[j]);
+        return true;
+    };
+    // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
+    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter).
+    const auto algunNombreContieneQ = [&] {
+        const QStringList tramos = partirAlfanumerico(q);
+        if (tramos.isEmpty()) return true;
+        const bool unTramo = tramos.size() == 1;
+        const QString& x = unTramo ? tramos.first() : tramos.last();
+        const quint64 mx = mascaraLetras(x), mq = mascaraLetras(q);
+        const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
+        const auto& textos = d.textos(false);
+        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
+            if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
+            const QString& r = d.palabras.at(tramosNombre.palabras[w]);
+            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
+            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
+                if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
+        }
+        return false;
+    };
+    int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
+    // Las tablas de códigos juntan también los de barras: de sobra para el tope.
+    if (d.todosPorCodigo().exacto.primero(q)) tope += 380;
+    if (comp.porClaveSat.contains(q)) tope += 360;
+    bool hayToken = false;
+    for (const TokenPreparado& a : c.d->preparados) {
+        if (a.a.isEmpty()) continue;
+        tope += 130;
+        hayToken = true;
+    }
+    if (hayToken) tope += 250;
+    // 80 pide una palabra del nombre igual a una variante; sin ella, a lo más 55.
+    const qsizetype pares = std::min(c.d->tokens.size(), c.d->grupos.size());
+    for (qsizetype g = 0; g < pares; ++g) {
+        const QStringList& grupo = c.d->grupos.at(g);
+        const bool igual = std::any_of(grupo.cbegin(), grupo.cend(),
+                                       [&](const QString& v) { return enNombre(v).has_value(); });
+        tope += (igual ? 80 : 55) + (c.d->largos.at(g) >= 4 ? 8 : 0);
+    }
+    return tope + 50;
+}
+
+std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiExactoSinPuntuarTodos_(
+    const IndiceBusquedaArticulos& indice, const QString& consulta, const QString& consultaNormalizada,
+    bool incluirDescripcion, const QStringList& tokens, const QList<QStringList>& grupos) const {
+    // Una consulta de código coincide por sus tablas, que ya son baratas.
+    if (!indice.d_ || !indice.d_->conVocabulario || esBusquedaPorCodigoUnico(consulta)) return std::nullopt;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    const ConsultaRelevancia c = prepararConsultaRelevancia_(consultaNormalizada, tokens, grupos);
+    d.textos(false);
+    d.existencias();
+    std::vector<qsizetype> nombreEsQ;
+    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ);
+    // La coincidencia de cada uno, como la decide indicesCoincidentes artículo por artículo.
+    const QString q = normalizarTexto(consulta);
+    const QStringList palabras = tokenizarTexto(q);
+    const QList<QStringList> variantes = expandirTokens(palabras);
+    QList<TokenPreparado> preparados;
+    for (const QString& t : palabras)
+        preparados.append(prepararToken_(t, palabras));
+    const auto& textos = d.textos(incluirDescripcion);
+    const auto coincide = [&](qsizetype i) {
+        return coincideTexto_(textos[size_t(i)], q, palabras, preparados, variantes, incluirDescripcion);
+    };
+    // Los dos mejores de los ya puntuados que coinciden (entre iguales, el primero visto).
+    std::optional<int> primero, segundo;
+    std::optional<qsizetype> mejor;
+    const auto tomar = [&](qsizetype i, int puntaje) {
+        if (!coincide(i)) return;
+        if (!primero || puntaje > *primero) {
+            segundo = primero;
+            primero = puntaje;
+            mejor = i;
+        } else if (!segundo || puntaje > *segundo) {
+            segundo = puntaje;
+        }
+    };
+    // Los de nombre igual a la consulta, todos; del resto, los primeros del catálogo que
+    // quedan a menos de 35 del tope (ninguno de los demás pasa del tope).
+    QList<qsizetype> iguales(nombreEsQ.begin(), nombreEsQ.end());
+    QList<int> puntajes;
+    puntajesRelevanciaTramo_(indice, iguales, c, puntajes);
+    for (qsizetype k = 0; k < iguales.size(); ++k)
+        tomar(iguales.at(k), puntajes.at(k));
+    QList<qsizetype> primeros;
+    for (qsizetype i = 0; i < d.campos.size() && primeros.size() < kArticulosParaDescartarProducto; ++i)
+        if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i)) primeros.append(i);
+    puntajes.clear();
+    puntajesRelevanciaTramo_(indice, primeros, c, puntajes);
+    for (qsizetype k = 0; k < primeros.size(); ++k)
+        if (puntajes.at(k) + 35 > tope) tomar(primeros.at(k), puntajes.at(k));
+    // Lo que falta puntuar no pasa del tope. Si el primero le saca 35, lo que falte no cambia
+    // nada; si no sobresale del segundo, solo lo haría uno que le sacara 35 a él; y nadie
+    // llega a 120 si ni el primero ni el tope llegan.
+    const std::optional<qsizetype> ninguno;
+    if (primero && tope + 35 <= *primero) return primeroSobresale(*primero, segundo) ? mejor : ninguno;
+    if (segundo && *primero - *segundo < 35 && tope < *primero + 35) return ninguno;
+    if (tope < 120 && (!primero || *primero < 120)) return ninguno;
+    return std::nullopt;
+}
+
 } // namespace nuvra

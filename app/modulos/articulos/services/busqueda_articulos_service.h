@@ -356,6 +356,17 @@ private:
                                                         const QString& consultaNormalizada,
                                                         bool incluirDescripcion,
                                                         const QStringList& tokens) const;
+    // El producto casi exacto cuando ya se sabe sin hallar ni puntuar cada coincidencia: sin
+    // producto (nullopt dentro) o su posición; nullopt si no se sabe así.
+    std::optional<std::optional<qsizetype>>
+    productoCasiExactoSinPuntuarTodos_(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                       const QString& consultaNormalizada, bool incluirDescripcion,
+                                       const QStringList& tokens, const QList<QStringList>& grupos) const;
+    // Lo más que puede puntuar con la consulta un artículo del índice cuyo nombre no es igual a
+    // ella; los que sí, en orden, en `nombreEsQ` (vacía si no se pueden enumerar: entonces el
+    // tope también vale para ellos).
+    int topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d, const ConsultaRelevancia& c,
+                               std::vector<qsizetype>& nombreEsQ) const;
     // Los artículos en que aparece cada palabra de la consulta (en el nombre, la clave o la
     // clave del proveedor); si ninguno, en cuyo nombre aparece la primera. A lo más `limite`.
     QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,

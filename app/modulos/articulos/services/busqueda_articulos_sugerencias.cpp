@@ -113,10 +113,13 @@ std::optional<qsizetype> BusquedaArticulosService::sugerirProductoCasiExacto_(
     const QList<ArticuloListaItem>& catalogo, const IndiceBusquedaArticulos& indice, const QString& consulta,
     const QString& consultaNormalizada, bool incluirDescripcion, const QStringList& tokens) const {
     Q_UNUSED(catalogo);
+    const QList<QStringList> grupos = expandirTokens(tokens);
+    if (const auto decidido = productoCasiExactoSinPuntuarTodos_(indice, consulta, consultaNormalizada,
+                                                                 incluirDescripcion, tokens, grupos))
+        return *decidido;
     const QList<qsizetype> hallados = indicesCoincidentes(indice, consulta, incluirDescripcion);
     if (hallados.isEmpty()) return std::nullopt;
-    const QList<int> puntajes =
-        puntajesRelevancia(indice, hallados, consultaNormalizada, tokens, expandirTokens(tokens));
+    const QList<int> puntajes = puntajesRelevancia(indice, hallados, consultaNormalizada, tokens, grupos);
     // El primero del orden por puntaje (el primero del catálogo entre empates) y el que le sigue.
     qsizetype mejor = 0;
     for (qsizetype k = 1; k < puntajes.size(); ++k)

@@ -20,6 +20,26 @@ ArticuloListaItem articuloSugerible(qint64 id, const QString& nombre, const QStr
     return a;
 }
 
+// El producto como lo da puntuar cada coincidencia: el primero del orden por puntaje (el
+// primero del catálogo entre empates), si sobresale.
+std::optional<qint64> productoPuntuandoTodas(const BusquedaArticulosService& s,
+                                             const QList<ArticuloListaItem>& catalogo,
+                                             const QString& consulta) {
+    const QString q = BusquedaArticulosService::normalizarTexto(consulta.trimmed());
+    const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+    const QList<ArticuloListaItem> hallados = s.filtrarCatalogoPorTexto(catalogo, consulta.trimmed(), false);
+    if (hallados.isEmpty()) return std::nullopt;
+    const QList<int> puntajes = s.puntajesRelevancia(hallados, q, tokens, s.expandirTokens(tokens));
+    qsizetype mejor = 0;
+    for (qsizetype k = 1; k < puntajes.size(); ++k)
+        if (puntajes.at(k) > puntajes.at(mejor)) mejor = k;
+    std::optional<int> segundo;
+    for (qsizetype k = 0; k < puntajes.size(); ++k)
+        if (k != mejor && (!segundo || puntajes.at(k) > *segundo)) segundo = puntajes.at(k);
+    if (!BusquedaArticulosService::primeroSobresale(puntajes.at(mejor), segundo)) return std::nullopt;
+    return hallados.at(mejor).idArticulo;
+}
+
 } // namespace
 
 class PruebaSugerenciasBusqueda : public QObject {
@@ -120,6 +140,72 @@ private Q_SLOTS:
         const auto r = sugerir({articuloSugerible(1, QStringLiteral("Cable UTP cat6"))},
                                QStringLiteral("cable"), {reciente});
         QCOMPARE(r.frases.value(0), frase);
+    }
+
+    // Cada artículo: «nombre|clave|existencias»; el esperado, el id (desde 1) o 0 sin producto.
+    void productoCasiExacto_data() {
+        QTest::addColumn<QStringList>("articulos");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<int>("relleno"); // artículos que no coinciden antes de los de la tabla
+        QTest::addColumn<qint64>("esperado");
+        const auto fila = [](const char* nombre, QStringList articulos, const char* consulta, qint64 esperado,
+                             int relleno = 0) {
+            QTest::newRow(nombre) << articulos << QString::fromUtf8(consulta) << relleno << esperado;
+        };
+        fila("empate", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0);
+        fila("una sola coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "disco", 1);
+        fila("ninguna coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0);
+        // 448 contra 413, y 459 contra 425.
+        fila("segundo a 35 justos", {"Diskos|DISCO|0", "Disc duro||0"}, "disco", 1);
+        fila("segundo a 34", {"Disko||1", "Duro|DISCO|0"}, "disco", 0);
+        // 998 contra 918: le saca 80.
+        fila("el otro sin existencias", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco", 2);
+        // 1118 contra 998 y 998: el nombre igual a la consulta, aunque esté al final.
+        fila("nombre igual al final", {"Disco duro||1", "Disco duro 2tb||1", "Disco||1"}, "disco", 3);
+        fila("dos nombres iguales", {"Disco||1", "Disco duro||1", "Disco||1"}, "disco", 0);
+        // 1038 contra 998.
+        fila("nombre igual sin existencias", {"Disco duro||1", "Disco||0"}, "disco", 2);
+        fila("nombre igual con megapíxeles", {"Camara 2 MP bala||1", "Camara 2 MP domo||1", "Camara 2 MP||1"},
+             "camara 2 mp", 3);
+        // 1370 contra 990: la clave igual a la consulta.
+        fila("clave igual", {"DVR 4 canales||1", "DVR 8 canales||1", "Grabador DVR|DVR|1"}, "dvr", 3);
+        // Solo el primero contiene la consulta entera; los otros, sus palabras sueltas.
+        fila("consulta entera en un nombre",
+             {"Radio portatil baofeng||1", "Radio de mano baofeng||1", "Radio baofeng uv5r||1"}, "radio bao",
+             3);
+        fila("consulta entera de tres palabras",
+             {"Camara ip domo||1", "Camara ip domo 2mp||1", "Camara domo ip 2mp||1"}, "camara domo ip", 3);
+        // 990 contra 965: una palabra igual a la consulta le saca 25.
+        fila("palabra igual y prefijos", {"Camara ip||1", "Cam ip||1"}, "cam", 0);
+        fila("palabra igual y otro sin existencias", {"Camara ip||0", "Camaras ip||0", "Cam ip||1"}, "cam",
+             3);
+        // Los de la tabla después de un catálogo largo que no coincide.
+        fila("tras un catálogo largo", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco", 2, 5000);
+        fila("empate tras un catálogo largo", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0, 5000);
+    }
+    void productoCasiExacto() {
+        QFETCH(QStringList, articulos);
+        QFETCH(QString, consulta);
+        QFETCH(int, relleno);
+        QFETCH(qint64, esperado);
+        QList<ArticuloListaItem> catalogo;
+        for (int k = 0; k < relleno; ++k)
+            catalogo.append(articuloSugerible(1000 + k, QStringLiteral("Cable utp %1").arg(k)));
+        for (qsizetype k = 0; k < articulos.size(); ++k) {
+            const QStringList c = articulos.at(k).split(u'|');
+            ArticuloListaItem a = articuloSugerible(k + 1, c.at(0), c.at(1));
+            a.stock = c.at(2).toDouble();
+            catalogo.append(a);
+        }
+        const std::optional<qint64> completo = productoPuntuandoTodas(s_, catalogo, consulta);
+        QCOMPARE(completo.value_or(0), esperado);
+        // Con el índice que guarda la lista y con uno de una sola vez.
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo);
+        for (const IndiceBusquedaArticulos* i :
+             {&indice, static_cast<const IndiceBusquedaArticulos*>(nullptr)}) {
+            const auto r = s_.calcularSugerenciasBusqueda({}, catalogo, false, consulta, i);
+            QCOMPARE(r.productoSugerido ? r.productoSugerido->idArticulo : 0, esperado);
+        }
     }
 
     void recientes() {
