@@ -2911,14 +2911,15 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     // quedan a menos de 35 del tope (ninguno de los demás pasa del tope).
     QList<qsizetype> iguales(nombreEsQ.begin(), nombreEsQ.end());
     QList<int> puntajes;
-    puntajesRelevanciaTramo_(indice, iguales, c, puntajes);
+    MemoriaPuntajes memoria(c, d);
+    puntajesRelevanciaTramo_(indice, iguales, c, memoria, puntajes);
     for (qsizetype k = 0; k < iguales.size(); ++k)
         tomar(iguales.at(k), puntajes.at(k));
     QList<qsizetype> primeros;
     for (qsizetype i = 0; i < d.campos.size() && primeros.size() < kArticulosParaDescartarProducto; ++i)
         if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i)) primeros.append(i);
     puntajes.clear();
-    puntajesRelevanciaTramo_(indice, primeros, c, puntajes);
+    puntajesRelevanciaTramo_(indice, primeros, c, memoria, puntajes);
     for (qsizetype k = 0; k < primeros.size(); ++k)
         if (puntajes.at(k) + 35 > tope) tomar(primeros.at(k), puntajes.at(k));
     // Lo que falta puntuar no pasa del tope. Si el primero le saca 35, lo que falte no cambia
