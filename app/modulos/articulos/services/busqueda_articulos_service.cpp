@@ -2170,13 +2170,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     std::vector<quint8> escalon(directas.empty() ? 0 : size_t(n), 0);
     quint8 pasos = 0;
     size_t quedan = 0;
-    for (size_t k : directas) {
-        // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
-        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
-        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
-        std::vector<Acierto> aciertos;
-        const size_t volumen = decidirVocabulario(k, aciertos);
-        if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
+    // Un escalón más para los artículos de las listas de `aciertos` que tenían todos los anteriores.
+    const auto subir = [&](const std::vector<Acierto>& aciertos) {
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
@@ -2188,9 +2183,18 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 }
             }
         }
-        porListas[k] = 1;
         ++pasos;
         quedan = suben;
+    };
+    for (size_t k : directas) {
+        // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
+        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
+        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
+        std::vector<Acierto> aciertos;
+        const size_t volumen = decidirVocabulario(k, aciertos);
+        if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
+        subir(aciertos);
+        porListas[k] = 1;
     }
     // Una palabra que no es directa (una marca estricta, un número de megapíxeles) se prueba
     // artículo por artículo con sus textos, pero esa prueba solo acepta un artículo que tenga
@@ -2232,30 +2236,20 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         const auto aceptadas = enTramosParalelos(
             qsizetype(c.inversos.size()), palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : 10,
             [&](qsizetype desde, qsizetype hasta) {
-                std::vector<std::pair<quint8, quint32>> r;
+                std::vector<Acierto> r;
                 for (qsizetype tramo = desde; tramo < hasta; ++tramo) {
                     const auto& inv = c.inversos[size_t(tramo)];
                     for (size_t w = 0; w < inv.palabras.size(); ++w)
                         if (cuenta(tramo % 2 == 0, inv.palabras[w], inv.mascaras[w]))
-                            r.emplace_back(quint8(tramo), quint32(w));
+                            r.push_back({quint8(tramo), quint32(w)});
                 }
                 return r;
             });
+        std::vector<Acierto> todas;
+        for (const std::vector<Acierto>& parte : aceptadas)
+            todas.insert(todas.end(), parte.begin(), parte.end());
         if (escalon.empty()) escalon.assign(size_t(n), 0);
-        size_t suben = 0;
-        for (const auto& parte : aceptadas)
-            for (const auto& [tramo, w] : parte) {
-                const auto& inv = c.inversos[tramo];
-                for (quint32 j = inv.desde[w]; j < inv.desde[w + 1]; ++j) {
-                    quint8& e = escalon[inv.articulos[j]];
-                    if (e == pasos) {
-                        e = quint8(pasos + 1);
-                        ++suben;
-                    }
-                }
-            }
-        ++pasos;
-        quedan = suben;
+        subir(todas);
     }
     // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
     // mismo recordado por palabra (copiarlo por tramo costaba más que decidirlo). Con un
