@@ -2170,13 +2170,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     std::vector<quint8> escalon(directas.empty() ? 0 : size_t(n), 0);
     quint8 pasos = 0;
     size_t quedan = 0;
-    for (size_t k : directas) {
-        // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
-        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
-        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
-        std::vector<Acierto> aciertos;
-        const size_t volumen = decidirVocabulario(k, aciertos);
-        if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
+    // Un escalón más para los artículos de las listas de `aciertos` que tenían todos los anteriores.
+    const auto subir = [&](const std::vector<Acierto>& aciertos) {
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
@@ -2188,9 +2183,73 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 }
             }
         }
-        porListas[k] = 1;
         ++pasos;
         quedan = suben;
+    };
+    for (size_t k : directas) {
+        // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
+        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
+        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
+        std::vector<Acierto> aciertos;
+        const size_t volumen = decidirVocabulario(k, aciertos);
+        if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
+        subir(aciertos);
+        porListas[k] = 1;
+    }
+    // Una palabra que no es directa (una marca estricta, un número de megapíxeles) se prueba
+    // artículo por artículo con sus textos, pero esa prueba solo acepta un artículo que tenga
+    // un tramo o una palabra que por sí solo ya cuente: un tramo que la contenga (o una de sus
+    // variantes largas) o una forma de megapíxeles, una palabra igual, cercana o corta como una
+    // variante, o con su número y un sufijo de megapíxeles. Los tramos y palabras de «unido»
+    // son los del nombre y los suyos, así que las diez listas al revés los cubren todos. Esas
+    // se deciden una vez en el vocabulario y sus listas descartan a los demás antes de la
+    // prueba, que sigue decidiendo igual en los que quedan.
+    const quint64 mascaraMp = mascaraLetras(u"mp"), mascaraMega = mascaraLetras(u"mega");
+    for (size_t k = 0; k < memos.size(); ++k) {
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        const MemoToken& m = memos[k];
+        if (directo[k] || a.a.isEmpty() || !m.usable || !m.largasOtras.isEmpty() ||
+            (a.megapixel && !m.megapixelPorPalabra))
+            continue;
+        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : std::as_const(m.cortas))
+            mascarasCortas.push_back(mascaraLetras(v));
+        const bool mp = a.megapixel.has_value();
+        // Sin leer nada de lo recordado por artículo ni escribir en lo compartido: cada lista en
+        // su hilo.
+        const auto cuenta = [&](bool deTramo, int id, quint64 mx) {
+            const auto rasgos = [&] {
+                // Cada forma y cada sufijo de megapíxeles tiene las letras de «mp» o las de «mega».
+                return mp && ((mascaraMp & ~mx) == 0 || (mascaraMega & ~mx) == 0)
+                           ? rasgosMegapixel(d.palabras.at(id), *a.megapixel, a.formasMegapixel)
+                           : static_cast<signed char>(0);
+            };
+            if (deTramo)
+                return (m.puedeCoincidirPalabra(mx, false, mascarasCortas) &&
+                        decideTramoPalabra_(a, m, id)) ||
+                       (rasgos() & tramoConForma) != 0;
+            return (m.puedeCoincidirPalabra(mx, true, mascarasCortas) &&
+                    (decidePalabra_(a, m, id) || decideCodigo_(a, m, id))) ||
+                   (rasgos() & palabraConSufijo) != 0;
+        };
+        const auto aceptadas = enTramosParalelos(
+            qsizetype(c.inversos.size()), palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : 10,
+            [&](qsizetype desde, qsizetype hasta) {
+                std::vector<Acierto> r;
+                for (qsizetype tramo = desde; tramo < hasta; ++tramo) {
+                    const auto& inv = c.inversos[size_t(tramo)];
+                    for (size_t w = 0; w < inv.palabras.size(); ++w)
+                        if (cuenta(tramo % 2 == 0, inv.palabras[w], inv.mascaras[w]))
+                            r.push_back({quint8(tramo), quint32(w)});
+                }
+                return r;
+            });
+        std::vector<Acierto> todas;
+        for (const std::vector<Acierto>& parte : aceptadas)
+            todas.insert(todas.end(), parte.begin(), parte.end());
+        if (escalon.empty()) escalon.assign(size_t(n), 0);
+        subir(todas);
     }
     // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
     // mismo recordado por palabra (copiarlo por tramo costaba más que decidirlo). Con un

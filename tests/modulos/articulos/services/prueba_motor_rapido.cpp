@@ -181,6 +181,74 @@ private Q_SLOTS:
                  huella(hallados, puntajes));
     }
 
+    // Palabras de megapíxeles y marcas estrictas, que se prueban con los textos de cada
+    // artículo, en un catálogo chico donde cada artículo las tiene de otro modo: número y
+    // sufijo en campos distintos o separados por otra palabra, la forma dentro de una clave,
+    // escritas con otro sufijo, solo en la descripción, un número que solo se parece, la marca
+    // en la clave del proveedor o con una letra de menos. Sobre el índice, los mismos que
+    // artículo por artículo, y los que se esperan.
+    void palabrasNoDirectasComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("descripcion");
+        QTest::addColumn<QList<qint64>>("esperados");
+        QTest::newRow("4mp camara") << QStringLiteral("4mp camara") << false
+                                    << QList<qint64>{1, 2, 4, 7, 12, 15};
+        QTest::newRow("4mp camara +desc")
+            << QStringLiteral("4mp camara") << true << QList<qint64>{1, 2, 4, 7, 12, 15};
+        QTest::newRow("bala 4mp") << QStringLiteral("bala 4mp") << false
+                                  << QList<qint64>{1, 2, 4, 7, 11, 12, 15};
+        QTest::newRow("bala 4 mp") << QStringLiteral("bala 4 mp") << false
+                                   << QList<qint64>{1, 2, 4, 7, 11, 12, 15};
+        QTest::newRow("bala 4 megapixeles +desc")
+            << QStringLiteral("bala 4 megapixeles") << true << QList<qint64>{1, 2, 4, 7, 11, 12, 15};
+        QTest::newRow("baofeng") << QStringLiteral("baofeng") << false << QList<qint64>{8, 9, 10};
+        QTest::newRow("radio baofeng") << QStringLiteral("radio baofeng") << false << QList<qint64>{8, 9, 10};
+    }
+    void palabrasNoDirectasComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, descripcion);
+        QFETCH(QList<qint64>, esperados);
+        const auto articulo = [](qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
+                                 const char* desc) {
+            ArticuloListaItem a;
+            a.idArticulo = id;
+            a.nombre = QString::fromUtf8(nombre);
+            a.sku = QString::fromUtf8(sku);
+            a.skuProveedor = QString::fromUtf8(skuProveedor);
+            if (*desc) a.descripcion = QString::fromUtf8(desc);
+            return a;
+        };
+        const QList<ArticuloListaItem> chico{
+            articulo(1, "Camara bala 4MP exterior", "CB-1", "", ""),
+            articulo(2, "Camara bala 4", "MP-77", "", ""),
+            articulo(3, "Camara bala", "IPC4MPX", "", ""),
+            articulo(4, "Camara bala 4 megapixeles", "CB-4M", "", ""),
+            articulo(5, "Camara bala 2MP", "B-2", "", ""),
+            articulo(6, "Camara bala", "CB-6", "", "Sensor de 4 mp"),
+            articulo(7, "Camara bala 4mpx", "CB-7", "", ""),
+            articulo(8, "Radio Baofeng UV-5R", "RB-5", "", ""),
+            articulo(9, "Radio baofen", "RB-6", "", ""),
+            articulo(10, "Radio portatil", "RP-1", "BAOFENG-888", ""),
+            articulo(11, "Bala 44mp", "B-44", "", ""),
+            articulo(12, "Camara bala", "CB-4", "MP", ""),
+            articulo(13, "Camara domo 4", "CD-4", "", "Lente de 3.6 mm"),
+            articulo(14, "Radio boafeng", "RB-7", "", ""),
+            articulo(15, "Camara bala 4 canales MP", "CB-15", "", ""),
+        };
+        BusquedaArticulosService buscador;
+        const auto ids = [](const QList<ArticuloListaItem>& hallados) {
+            QList<qint64> r;
+            for (const auto& a : hallados)
+                r << a.idArticulo;
+            return r;
+        };
+        const QList<ArticuloListaItem> uno = buscador.filtrarCatalogoPorTexto(chico, consulta, descripcion);
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        QCOMPARE(ids(buscador.filtrarCatalogoPorTexto(chico, indice, consulta, descripcion)), ids(uno));
+        QCOMPARE(ids(uno), esperados);
+        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !esperados.isEmpty());
+    }
+
     // Las sugerencias con el índice del catálogo dan lo mismo que sin él (cada paso artículo
     // por artículo), también para lo que parece un código o lleva megapíxeles; las huellas
     // salieron del cálculo sin índice.
