@@ -2,7 +2,9 @@
 // falso, en lotes de 200, con sus resultados escritos de vuelta en el outbox. En la misma
 // corrida: el ancla (leer las pendientes y las mismas sentencias por lote con sqlite3 a
 // secas, una transacción por lote), la razón entre las dos y la detención más larga del
-// hilo de la ventana.
+// hilo de la ventana. El servidor falso corre en su propio hilo: uno de verdad es otra
+// máquina, y en el hilo de la ventana su lectura del JSON y su respuesta contarían como
+// detención del cliente y se turnarían con él.
 #include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
 #include "config/api_config.h"
@@ -23,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -68,6 +71,54 @@ void encolar(int n) {
     }
     t.confirmar();
 }
+
+// El servidor falso creado, usado y destruido en su hilo; el manejador solo toca lo suyo.
+class ServidorEnSuHilo {
+    template <typename F>
+    auto enSuHilo(F f) -> decltype(f()) {
+        decltype(f()) resultado{};
+        QMetaObject::invokeMethod(&contexto_, std::move(f), Qt::BlockingQueuedConnection, &resultado);
+        return resultado;
+    }
+
+public:
+    ServidorEnSuHilo() {
+        hilo_.start();
+        contexto_.moveToThread(&hilo_);
+        enSuHilo([this] {
+            backend_ = std::make_unique<BackendFalso>();
+            backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
+                Json resultados = Json::array();
+                const Json cuerpo = p.json();
+                for (const Json& op : cuerpo["operaciones"])
+                    resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", 1}});
+                return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+            });
+            return 0;
+        });
+        url_ = enSuHilo([this] { return backend_->url(); });
+    }
+    ~ServidorEnSuHilo() {
+        enSuHilo([this] {
+            backend_.reset();
+            contexto_.moveToThread(QCoreApplication::instance()->thread());
+            return 0;
+        });
+        hilo_.quit();
+        hilo_.wait();
+    }
+    ServidorEnSuHilo(const ServidorEnSuHilo&) = delete;
+    ServidorEnSuHilo& operator=(const ServidorEnSuHilo&) = delete;
+
+    QString url() const { return url_; }
+    int lotes() { return enSuHilo([this] { return backend_->cuantas("POST", "/sync/push"); }); }
+
+private:
+    QThread hilo_;
+    QObject contexto_;
+    std::unique_ptr<BackendFalso> backend_;
+    QString url_;
+};
 
 // Lo mismo que escribe la subida, con sqlite3 a secas sobre una copia de la base.
 double anclaSubida(const QString& ruta) {
@@ -116,14 +167,7 @@ double anclaSubida(const QString& ruta) {
 }
 
 void BM_SubirOperacionesTipadas(benchmark::State& estado) {
-    BackendFalso backend;
-    backend.responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
-        Json resultados = Json::array();
-        const Json cuerpo = p.json();
-        for (const Json& op : cuerpo["operaciones"])
-            resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", 1}});
-        return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
-    });
+    ServidorEnSuHilo backend;
     const int n = static_cast<int>(estado.range(0));
     std::vector<double> propios;
     std::vector<double> anclas;
@@ -156,7 +200,7 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
     }
     const double propio = bench::mediana(propios);
     const double ancla = bench::mediana(anclas);
-    estado.counters["lotes"] = backend.cuantas("POST", "/sync/push") / static_cast<double>(estado.iterations());
+    estado.counters["lotes"] = backend.lotes() / static_cast<double>(estado.iterations());
     estado.counters["ancla_ms"] = ancla;
     estado.counters["razon_ancla"] = ancla > 0 ? propio / ancla : 0;
     estado.counters["detencion_ms"] = detencion;

@@ -213,19 +213,16 @@ QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids)
 
 QList<qint64> OutboxRepository::tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso) {
     // Leer las filas y marcarlas no es un solo paso: entre ambos otra corrida pudo tomarlas.
-    // Dentro de la transacción de quien llama (que ya tiene el candado de escritura) nadie
-    // cambia las filas entre la lectura de las que aún esperan y su marca: la marca es la toma.
-    // Una sentencia por paso para todo el lote, no una por fila.
-    const QString lista = listaJson(ids);
+    // La condición sobre el estado hace de la marca la toma, y la sentencia devuelve las que
+    // marcó: una sola pasada para todo el lote. Las filas se buscan por id ("+estado" deja
+    // fuera el índice por estado, que haría a SQLite juntar las filas antes de cambiar la
+    // columna por la que las encontró).
     QSet<qint64> libres;
-    db.recorrer(QStringLiteral("SELECT id FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
-                               "AND estado IN ('pendiente', 'error')"),
-                {lista}, [&](const QSqlQuery& q) { libres.insert(q.value(0).toLongLong()); });
+    db.recorrer(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                               "WHERE id IN (SELECT value FROM json_each(?)) AND +estado IN ('pendiente', 'error') "
+                               "RETURNING id"),
+                {ahoraIso, listaJson(ids)}, [&](const QSqlQuery& q) { libres.insert(q.value(0).toLongLong()); });
     QList<qint64> tomadas;
-    if (libres.isEmpty()) return tomadas;
-    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
-                               "WHERE id IN (SELECT value FROM json_each(?)) AND estado IN ('pendiente', 'error')"),
-                {ahoraIso, lista});
     tomadas.reserve(libres.size());
     for (const qint64 id : ids)
         if (libres.contains(id)) tomadas.append(id);

@@ -212,30 +212,37 @@ QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
     auto tarea = buscar<OutboxRepository>().listarPendientes();
     QList<OutboxItem> todas = co_await std::move(tarea);
     // La respuesta depende solo del tipo, la operación y quién la hizo, y las filas seguidas
-    // casi siempre comparten los tres: aquí se pregunta una vez por racha, y apartar las que
-    // no suben (mover decenas de miles de filas) se hace en otro hilo.
-    std::vector<bool> suben(static_cast<size_t>(todas.size()));
-    bool todasSuben = true;
-    QString tipo, op;
-    std::optional<qint64> usuario;
-    bool sube = false;
-    for (qsizetype i = 0; i < todas.size(); ++i) {
-        const OutboxItem& f = todas[i];
-        if (i == 0 || f.entityType != tipo || f.op != op || f.idUsuario != usuario) {
-            tipo = f.entityType;
-            op = f.op;
-            usuario = f.idUsuario;
-            sube = subible_(f);
+    // casi siempre comparten los tres: se pregunta una vez por racha. Recorrer decenas de
+    // miles de filas para hallar las rachas, y apartar las que no suben, se hace en otro
+    // hilo; la pregunta, que lee el estado de la sesión, en este.
+    auto buscarRachas = [todas = std::move(todas)]() mutable {
+        std::vector<qsizetype> inicios;
+        for (qsizetype i = 0; i < todas.size(); ++i) {
+            const OutboxItem& f = todas[i];
+            if (i == 0 || f.entityType != todas[i - 1].entityType || f.op != todas[i - 1].op ||
+                f.idUsuario != todas[i - 1].idUsuario)
+                inicios.push_back(i);
         }
-        suben[static_cast<size_t>(i)] = sube;
-        todasSuben = todasSuben && sube;
+        return std::pair{std::move(todas), std::move(inicios)};
+    };
+    auto tareaRachas = enSegundoPlano(std::move(buscarRachas));
+    auto [filas, inicios] = co_await std::move(tareaRachas);
+    std::vector<bool> suben(inicios.size());
+    bool todasSuben = true;
+    for (size_t r = 0; r < inicios.size(); ++r) {
+        suben[r] = subible_(filas[inicios[r]]);
+        todasSuben = todasSuben && suben[r];
     }
-    if (todasSuben) co_return todas;
-    auto filtrar = [todas = std::move(todas), suben = std::move(suben)]() mutable {
+    if (todasSuben) co_return std::move(filas);
+    auto filtrar = [todas = std::move(filas), inicios = std::move(inicios), suben = std::move(suben)]() mutable {
         QList<OutboxItem> subibles;
         subibles.reserve(todas.size());
-        for (qsizetype i = 0; i < todas.size(); ++i)
-            if (suben[static_cast<size_t>(i)]) subibles.append(std::move(todas[i]));
+        for (size_t r = 0; r < inicios.size(); ++r) {
+            if (!suben[r]) continue;
+            const qsizetype fin = r + 1 < inicios.size() ? inicios[r + 1] : todas.size();
+            for (qsizetype i = inicios[r]; i < fin; ++i)
+                subibles.append(std::move(todas[i]));
+        }
         return subibles;
     };
     auto tarea2 = enSegundoPlano(std::move(filtrar));

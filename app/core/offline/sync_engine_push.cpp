@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -452,8 +453,19 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
         for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
             const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
+            // El hilo de la base toma las filas del lote mientras aquí se arman sus cuerpos. Nada
+            // de lo que arma un cuerpo depende de la toma, y lo que otra corrida tomó o ya subió
+            // entretanto no se manda.
+            QList<qint64> ids;
+            ids.reserve(fin - inicio);
+            for (qsizetype i = inicio; i < fin; ++i)
+                ids.append(grupo[i].id);
+            auto procesando = outbox.marcarProcesando(std::move(ids));
             QList<Json> cuerpos;
             QList<OutboxItem> enviadas;
+            // Los cuerpos que no pudieron armarse se anotan como error tras la toma: la conexión
+            // de la ventana esperaría a que el hilo de la base confirme.
+            QList<QPair<OutboxItem, QString>> sinCuerpo;
             for (qsizetype i = inicio; i < fin; ++i) {
                 // Las filas salen del grupo al lote: liberar decenas de miles juntas al final
                 // detenía la ventana.
@@ -475,35 +487,31 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     } catch (...) {
                         texto = QStringLiteral("Error desconocido");
                     }
-                    auto tarea = outbox.marcarError(fila.id, texto, fila.intentos + 1);
-                    co_await std::move(tarea);
+                    sinCuerpo.append({std::move(fila), std::move(texto)});
                     continue;
                 }
                 cuerpos.append(std::move(*cuerpo));
                 enviadas.append(std::move(fila));
             }
-            if (cuerpos.isEmpty()) continue;
-            QList<qint64> ids;
-            ids.reserve(enviadas.size());
-            for (const auto& fila : enviadas)
-                ids.append(fila.id);
-            auto procesando = outbox.marcarProcesando(ids);
             const QList<qint64> tomadas = co_await std::move(procesando);
-            // Lo que otra corrida tomó o ya subió mientras este lote se armaba no se manda otra vez.
-            if (tomadas.size() != ids.size()) {
+            for (auto& [fila, texto] : sinCuerpo) {
+                auto tarea = outbox.marcarError(fila.id, std::move(texto), fila.intentos + 1);
+                co_await std::move(tarea);
+            }
+            if (!sinCuerpo.isEmpty() || tomadas.size() != enviadas.size()) {
+                const QSet<qint64> tomadasAqui(tomadas.cbegin(), tomadas.cend());
                 QList<Json> cuerposTomados;
                 QList<OutboxItem> enviadasTomadas;
-                for (qsizetype i = 0, t = 0; i < enviadas.size(); ++i) {
-                    if (t < tomadas.size() && tomadas[t] == enviadas[i].id) {
-                        ++t;
+                for (qsizetype i = 0; i < enviadas.size(); ++i) {
+                    if (tomadasAqui.contains(enviadas[i].id)) {
                         cuerposTomados.append(std::move(cuerpos[i]));
                         enviadasTomadas.append(std::move(enviadas[i]));
                     }
                 }
                 cuerpos = std::move(cuerposTomados);
                 enviadas = std::move(enviadasTomadas);
-                if (cuerpos.isEmpty()) continue;
             }
+            if (cuerpos.isEmpty()) continue;
 
             std::optional<QCoro::Task<>> escrituraAnterior;
             if (diferida) {
