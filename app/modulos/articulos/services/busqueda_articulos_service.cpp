@@ -324,7 +324,7 @@ struct BusquedaArticulosService::TextoPreparado {
     }
     // texto.contains(q), sin buscar si al texto le falta alguna letra de q (`mq` es su máscara).
     bool contiene(const QString& q, quint64 mq) const {
-        return texto.size() >= q.size() && (mq & ~mascara) == 0 && texto.contains(q);
+        return texto.size() >= q.size() && (mq & ~mascara) == 0 && contieneTexto(texto, q);
     }
 };
 
