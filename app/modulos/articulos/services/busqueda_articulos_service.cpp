@@ -22,6 +22,7 @@
 #include <limits>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -148,6 +149,21 @@ quint64 mascaraLetras(QStringView t) {
     return m;
 }
 
+// Qué pares de caracteres seguidos aparecen en un texto, cada par a uno de 64 bits: un texto
+// no puede estar dentro de otro que no tenga todos sus pares. Más fino que las letras para
+// códigos como "cat6", cuyas letras tiene casi cualquier nombre.
+quint64 mascaraPares(QStringView t) {
+    const auto simbolo = [](char16_t u) -> unsigned {
+        if (u >= u'a' && u <= u'z') return unsigned(u - u'a');
+        if (u >= u'0' && u <= u'9') return 26 + unsigned(u - u'0');
+        return 36;
+    };
+    quint64 m = 0;
+    for (qsizetype k = 1; k < t.size(); ++k)
+        m |= quint64(1) << ((simbolo(t[k - 1].unicode()) * 37 + simbolo(t[k].unicode())) % 64);
+    return m;
+}
+
 // Si `m` tiene más de `n` bits encendidos; sin contarlos todos.
 bool masDeBits(quint64 m, int n) {
     for (int i = 0; i <= n; ++i) {
@@ -213,6 +229,15 @@ bool mismoTexto(const QString& x, const QString& v) {
 bool empiezaCon(const QString& x, const QString& v) {
     if (!v.isEmpty() && (x.isEmpty() || x.front() != v.front())) return false;
     return x.startsWith(v);
+}
+
+// x.contains(v), con la búsqueda de la biblioteca estándar (el primer carácter y luego el
+// resto): la de Qt prepara una suma por cada llamada, y un código se busca así en cada
+// nombre del catálogo.
+bool contieneTexto(const QString& x, const QString& v) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(x.utf16()), size_t(x.size()))
+               .find(std::u16string_view(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()))) !=
+           std::u16string_view::npos;
 }
 
 void agregarUnico(QStringList& lista, const QString& v) {
@@ -299,7 +324,7 @@ struct BusquedaArticulosService::TextoPreparado {
     }
     // texto.contains(q), sin buscar si al texto le falta alguna letra de q (`mq` es su máscara).
     bool contiene(const QString& q, quint64 mq) const {
-        return texto.size() >= q.size() && (mq & ~mascara) == 0 && texto.contains(q);
+        return texto.size() >= q.size() && (mq & ~mascara) == 0 && contieneTexto(texto, q);
     }
 };
 
@@ -822,11 +847,11 @@ struct IndiceBusquedaArticulos::Datos {
 
     // Todos los artículos (en orden) con cada código de barras, clave o clave del proveedor
     // normalizados, con cada clave SAT y con cada clave compactada; los vacíos no cuentan. De
-    // cada nombre compactado, sus letras: una búsqueda de código no recorre los textos. El
-    // primero de cada lista es el primero del catálogo con ese código.
+    // cada nombre compactado, sus letras y sus pares: una búsqueda de código no recorre los
+    // textos. El primero de cada lista es el primero del catálogo con ese código.
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
-        std::vector<quint64> mascarasNombre;
+        std::vector<quint64> mascarasNombre, paresNombre;
         std::vector<QString> nombresCompactos;
         // Las letras de los códigos y nombres compactados que no son ya parte de un texto del
         // índice: las claves de las tablas y nombresCompactos son vistas a ellas.
@@ -838,6 +863,7 @@ struct IndiceBusquedaArticulos::Datos {
             todosCodigo.emplace();
             const auto& cs = codigosPreparados();
             todosCodigo->mascarasNombre.reserve(cs.size());
+            todosCodigo->paresNombre.reserve(cs.size());
             todosCodigo->nombresCompactos.reserve(cs.size());
             // Los códigos que no son iguales a otro texto del mismo artículo pasan a
             // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
@@ -870,6 +896,7 @@ struct IndiceBusquedaArticulos::Datos {
                 for (const QString* k : {&skuCompacto, &skuProveedorCompacto})
                     todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
+                todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
                 todosCodigo->nombresCompactos.push_back(vista(p[3], c.nombreCompacto));
             }
             for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
@@ -2024,10 +2051,11 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         if (!codigo.isEmpty()) {
             marcar(tablas.compacto, codigo);
             if (modelo) {
-                const quint64 mc = mascaraLetras(codigo);
+                const quint64 mc = mascaraLetras(codigo), pc = mascaraPares(codigo);
                 for (qsizetype i = 0; i < n; ++i)
                     if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
-                        tablas.nombresCompactos[size_t(i)].contains(codigo))
+                        (pc & ~tablas.paresNombre[size_t(i)]) == 0 &&
+                        contieneTexto(tablas.nombresCompactos[size_t(i)], codigo))
                         coincide[size_t(i)] = 1;
             }
         }

@@ -179,6 +179,11 @@ private Q_SLOTS:
         fila("palabra igual y prefijos", {"Camara ip||1", "Cam ip||1"}, "cam", 0);
         fila("palabra igual y otro sin existencias", {"Camara ip||0", "Camaras ip||0", "Cam ip||1"}, "cam",
              3);
+        // Códigos: dentro del nombre sin sus blancos ni signos; "Tac 6" y "265 h" tienen sus
+        // letras pero no en ese orden.
+        fila("código dentro de un nombre", {"Cable tac 6||1", "Cable utp cat 6 gris||1"}, "cat6", 2);
+        fila("código con punto", {"Grabadora 265 h||1", "Grabadora nvr h.265+||1"}, "h.265", 2);
+        fila("código tras un catálogo largo", {"Cable tac 6||1", "Cable utp cat 6||1"}, "cat6", 2, 5000);
         // Los de la tabla después de un catálogo largo que no coincide.
         fila("tras un catálogo largo", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco", 2, 5000);
         fila("empate tras un catálogo largo", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0, 5000);
