@@ -1485,6 +1485,15 @@ QStringList BusquedaArticulosService::variantesCoincidenciaCategoria_(
     return variantes;
 }
 
+QList<BusquedaArticulosService::TokenPreparado>
+BusquedaArticulosService::prepararTokens_(const QStringList& tokens) const {
+    QList<TokenPreparado> preparados;
+    preparados.reserve(tokens.size());
+    for (const QString& t : tokens)
+        preparados.append(prepararToken_(t, tokens));
+    return preparados;
+}
+
 BusquedaArticulosService::TokenPreparado
 BusquedaArticulosService::prepararToken_(const QString& token,
                                          const std::optional<QStringList>& tokensConsulta) const {
@@ -2065,9 +2074,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     }
     const QStringList tokens = tokenizarTexto(q);
     const QList<QStringList> grupos = expandirTokens(tokens);
-    QList<TokenPreparado> preparados;
-    for (const QString& t : tokens)
-        preparados.append(prepararToken_(t, tokens));
+    const QList<TokenPreparado> preparados = prepararTokens_(tokens);
     const auto& textos = d.textos(incluirDescripcion);
     if (!d.conVocabulario) {
         for (qsizetype i = 0; i < n && !lleno(); ++i)
@@ -2697,9 +2704,7 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
     const std::lock_guard bloqueo(d.uso);
     const auto& textos = d.textos(false);
-    QList<TokenPreparado> preparados;
-    for (const QString& t : tokens)
-        preparados.append(prepararToken_(t, tokens));
+    const QList<TokenPreparado> preparados = prepararTokens_(tokens);
     // Lo decidido por palabra del catálogo se reusa en todos los artículos que la tienen.
     std::vector<MemoToken> memos;
     if (d.conVocabulario) {
@@ -2974,9 +2979,7 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     const QString q = normalizarTexto(consulta);
     const QStringList palabras = tokenizarTexto(q);
     const QList<QStringList> variantes = expandirTokens(palabras);
-    QList<TokenPreparado> preparados;
-    for (const QString& t : palabras)
-        preparados.append(prepararToken_(t, palabras));
+    const QList<TokenPreparado> preparados = prepararTokens_(palabras);
     const auto& textos = d.textos(incluirDescripcion);
     const auto coincide = [&](qsizetype i) {
         return coincideTexto_(textos[size_t(i)], q, palabras, preparados, variantes, incluirDescripcion);

@@ -275,6 +275,8 @@ private:
     // Las mismas pruebas sobre textos ya normalizados y partidos una sola vez por consulta.
     TokenPreparado prepararToken_(const QString& token,
                                   const std::optional<QStringList>& tokensConsulta) const;
+    // Cada palabra de la consulta preparada frente a todas ellas.
+    QList<TokenPreparado> prepararTokens_(const QStringList& tokens) const;
     static bool pruebaPalabra_(const TokenPreparado& a, const TextoPreparado& t);
     static bool pruebaCampoCodigo_(const TokenPreparado& a, const TextoPreparado& s);
     // Las mismas pruebas con lo ya decidido para cada palabra del catálogo (sin memoria, o
