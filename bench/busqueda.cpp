@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unordered_set>
 #include <vector>
 
 using namespace nuvra;
@@ -61,8 +62,77 @@ const QStringList& mezcla() {
 struct Entorno {
     std::unique_ptr<pruebas::BackendFalso> backend;
     std::unique_ptr<ListarArticulosController> controlador;
-    double kibPorArticulo = 0, mibEstado = 0;
+    double kibPorArticulo = 0, mibEstado = 0, kibFusionPorArticulo = 0;
 };
+
+// Dónde quedan los bytes del catálogo que guarda la lista: el renglón de cada artículo y los
+// bloques de memoria de sus textos y listas, cada bloque contado una vez (lo compartido entre
+// artículos cuenta en el primero que lo tiene), por el tamaño que de verdad ocupa en el montón.
+struct DesgloseLista {
+    qsizetype articulos = 0;
+    double renglon = 0;
+    std::vector<std::pair<const char*, double>> campos;
+    double total() const {
+        double t = renglon;
+        for (const auto& [nombre, bytes] : campos)
+            t += bytes;
+        return t;
+    }
+};
+
+DesgloseLista desglosarLista(const QList<ArticuloListaItem>& catalogo) {
+    DesgloseLista d;
+    d.articulos = catalogo.size();
+    d.renglon = double(sizeof(ArticuloListaItem)) * double(catalogo.size());
+    std::unordered_set<const void*> vistos;
+    const auto bloque = [&](const void* p) -> double {
+        if (!p || !vistos.insert(p).second) return 0;
+        return double(malloc_usable_size(const_cast<void*>(p)));
+    };
+    const auto texto = [&](const QString& t) { return bloque(const_cast<QString&>(t).data_ptr().d_ptr()); };
+    // De una lista se cuenta su reserva con la cabecera, una vez por lista compartida.
+    const auto lista = [&]<class T>(const QList<T>& l) -> double {
+        if (!l.constData() || !vistos.insert(l.constData()).second) return 0;
+        return double(l.capacity()) * double(sizeof(T)) + 16;
+    };
+    const auto opcional = [&](const std::optional<QString>& t) { return t ? texto(*t) : 0.0; };
+    double nombre = 0, descripcion = 0, claves = 0, sat = 0, unidades = 0, departamento = 0, etiquetas = 0,
+           imagenes = 0, otros = 0;
+    for (const ArticuloListaItem& a : catalogo) {
+        nombre += texto(a.nombre);
+        descripcion += opcional(a.descripcion);
+        claves += texto(a.sku) + texto(a.skuProveedor) + texto(a.codigoBarras);
+        sat += texto(a.claveProdServ) + texto(a.objetoImp);
+        unidades += texto(a.claveUnidad) + texto(a.unidadMedida);
+        departamento += texto(a.categoria) + opcional(a.nombreDepartamento) + opcional(a.nombreCategoriaArticulo);
+        etiquetas += lista(a.etiquetas);
+        for (const EtiquetaArticulo& e : a.etiquetas)
+            etiquetas += texto(e.nombreEtiqueta) + opcional(e.nombreGrupo);
+        imagenes += opcional(a.imagenUrl) + opcional(a.imagenUrl2) + opcional(a.imagenUrl3) +
+                    lista(a.imagenesExtra);
+        otros += opcional(a.notasInternas) + opcional(a.urlWeb) + texto(a.ubicacion);
+    }
+    d.campos = {{"nombre", nombre},       {"descripcion", descripcion}, {"claves", claves},
+                {"sat", sat},             {"unidades", unidades},       {"departamento", departamento},
+                {"etiquetas", etiquetas}, {"imagenes", imagenes},       {"otros", otros}};
+    return d;
+}
+
+// Lo pedido al montón y aún no devuelto, en KiB: sin los huecos que la memoria residente sí cuenta.
+double enUsoKiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1024;
+}
+
+void imprimirDesglose(const DesgloseLista& d, double kibResidente, double kibEnUso) {
+    const double n = std::max<double>(1, double(d.articulos));
+    std::fprintf(stderr, "desglose de la lista (%lld artículos), bytes por artículo:\n", qlonglong(d.articulos));
+    std::fprintf(stderr, "  renglón %.0f\n", d.renglon / n);
+    for (const auto& [nombre, bytes] : d.campos)
+        std::fprintf(stderr, "  %s %.1f\n", nombre, bytes / n);
+    std::fprintf(stderr, "  total contado %.0f; lista + índice: residente %.0f, en uso %.0f\n", d.total() / n,
+                 kibResidente * 1024, kibEnUso * 1024);
+}
 
 Entorno& entorno() {
     static Entorno e = [] {
@@ -74,15 +144,23 @@ Entorno& entorno() {
             todos.push_back(pruebas::articuloGeneradoComoJson(a));
         const pruebas::RespuestaFalsa vacia = pruebas::RespuestaFalsa::json(
             200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
+        // Sin texto, el servidor da su primera página: las mismas filas que el catálogo.
+        Json primeras = Json::array();
+        for (qsizetype i = 0; i < std::min<qsizetype>(50, catalogo().size()); ++i)
+            primeras.push_back(todos.at(size_t(i)));
+        const pruebas::RespuestaFalsa pagina = pruebas::RespuestaFalsa::json(
+            200, Json{{"items", primeras}, {"total", catalogo().size()}, {"totalPaginas", (catalogo().size() + 49) / 50}});
         const pruebas::RespuestaFalsa completo = pruebas::RespuestaFalsa::json(200, todos);
         todos = Json();
-        r.backend->responderCon("GET", "/articulos", [vacia, completo](const pruebas::PeticionRecibida& p) {
-            return p.tieneParametro("pagina") ? vacia : completo;
+        r.backend->responderCon("GET", "/articulos", [vacia, pagina, completo](const pruebas::PeticionRecibida& p) {
+            if (!p.tieneParametro("pagina")) return completo;
+            return p.tieneParametro("q") ? vacia : pagina;
         });
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<BusquedaArticulosService>();
         malloc_trim(0);
         const double antes = bench::memoriaResidenteKiB();
+        const double enUsoAntes = enUsoKiB();
         r.controlador = std::make_unique<ListarArticulosController>();
         // La primera búsqueda larga descarga el catálogo y prepara su índice; eso pasa una
         // vez y no entra en la medición de tiempo, sí en la de memoria.
@@ -96,6 +174,21 @@ Entorno& entorno() {
         const double crecimiento = bench::memoriaResidenteKiB() - antes;
         r.kibPorArticulo = crecimiento / double(catalogo().size());
         r.mibEstado = crecimiento / 1024;
+        imprimirDesglose(desglosarLista(r.controlador->catalogoCompleto()), r.kibPorArticulo,
+                         (enUsoKiB() - enUsoAntes) / double(catalogo().size()));
+        // La página del servidor sobre el catálogo ya descargado, como la leen el panel del
+        // artículo y los compatibles: lo que crece mientras se guarda el catálogo fusionado.
+        r.controlador->busqueda = QString();
+        pruebas::esperar(r.controlador->cargarPaginaCatalogo(), 600000);
+        malloc_trim(0);
+        const double sinFusion = bench::memoriaResidenteKiB();
+        {
+            const QList<ArticuloListaItem> fusion = r.controlador->catalogoFusionadoConPaginaActual();
+            malloc_trim(0);
+            r.kibFusionPorArticulo = (bench::memoriaResidenteKiB() - sinFusion) / double(catalogo().size());
+        }
+        r.controlador->busqueda = QStringLiteral("calentar");
+        pruebas::esperar(r.controlador->cargarPaginaCatalogo(), 600000);
         return r;
     }();
     return e;
@@ -171,6 +264,7 @@ void BM_MezclaConsultas(benchmark::State& estado) {
     bench::contadoresConAncla(estado, catalogo().size(), ms, ancla, pausaMax);
     estado.counters["memoria_KiB_por_articulo"] = entorno().kibPorArticulo;
     estado.counters["memoria_estado_MiB"] = entorno().mibEstado;
+    estado.counters["memoria_fusion_KiB_por_articulo"] = entorno().kibFusionPorArticulo;
 }
 BENCHMARK(BM_MezclaConsultas)->Unit(benchmark::kMillisecond)->Iterations(11);
 
