@@ -612,6 +612,17 @@ QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
     return salida;
 }
 
+QList<ArticuloListaItem> ListarArticulosController::primerosFiltrados_(qsizetype cuantos) const {
+    const QList<ArticuloListaItem> cargados = articulos.value();
+    if (modoServidor()) return cargados.first(std::min(cuantos, cargados.size()));
+    // Con el orden hecho hasta `cuantos` basta: las primeras son las mismas que en el orden entero.
+    const std::vector<qsizetype>& orden = ordenLocal_(cargados, cuantos);
+    QList<ArticuloListaItem> salida;
+    for (size_t k = 0; k < std::min(orden.size(), size_t(cuantos)); ++k)
+        salida.append(cargados.at(orden[k]));
+    return salida;
+}
+
 const std::vector<qsizetype>&
 ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados, qsizetype hasta) const {
     // La pantalla lee la página, el total y las páginas seguidos: con las mismas filas (la
@@ -1190,17 +1201,48 @@ QString ListarArticulosController::textoResumenContexto() const {
 std::optional<ArticuloListaItem> ListarArticulosController::articuloSeleccionadoPanel() const {
     const std::optional<qint64> id = idArticuloSeleccionado.value();
     if (!id) return std::nullopt;
-    for (const ArticuloListaItem& a : articulos.value())
-        if (a.idArticulo == *id) return a;
-    for (const ArticuloListaItem& a : catalogoFusionadoConPaginaActual())
-        if (a.idArticulo == *id) return a;
+    const auto conId = [&](const ArticuloListaItem& a) { return a.idArticulo == *id; };
+    const QList<ArticuloListaItem> pagina = articulos.value();
+    if (const auto it = std::find_if(pagina.cbegin(), pagina.cend(), conId); it != pagina.cend()) return *it;
+    // Sin el id en la página, la fusión con el catálogo da la primera fila del catálogo con él:
+    // se busca ahí mismo, sin copiar el catálogo entero para leer un renglón.
+    const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
+    if (const auto it = std::find_if(base.cbegin(), base.cend(), conId); it != base.cend()) return *it;
     return std::nullopt;
+}
+
+bool ListarArticulosController::paginaYaEnCatalogo_(const QList<ArticuloListaItem>& base,
+                                                    const QList<ArticuloListaItem>& pagina) const {
+    MemoBaseLocal& memo = memoBaseActual_();
+    if (memo.paginaFusionada && mismosDatos(*memo.paginaFusionada, pagina)) return memo.paginaEnCatalogo;
+    // La fusión pone cada fila de la página en el último lugar del catálogo con su id.
+    QHash<qint64, qsizetype> ultimo;
+    ultimo.reserve(pagina.size());
+    for (const ArticuloListaItem& fila : pagina)
+        ultimo.insert(fila.idArticulo, -1);
+    for (qsizetype i = 0; i < base.size(); ++i)
+        if (const auto it = ultimo.find(base.at(i).idArticulo); it != ultimo.end()) *it = i;
+    bool enCatalogo = true;
+    for (const ArticuloListaItem& fila : pagina) {
+        const qsizetype lugar = ultimo.value(fila.idArticulo, -1);
+        if (lugar < 0 || !(base.at(lugar) == fila)) {
+            enCatalogo = false;
+            break;
+        }
+    }
+    memo.paginaFusionada = pagina;
+    memo.paginaEnCatalogo = enCatalogo;
+    return enCatalogo;
 }
 
 QList<ArticuloListaItem> ListarArticulosController::catalogoFusionadoConPaginaActual() const {
     const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
     const QList<ArticuloListaItem> pagina = articulos.value();
     if (pagina.isEmpty() || mismosDatos(pagina, base)) return base;
+    // Casi siempre la página trae las mismas filas que el catálogo ya tiene: poner cada una
+    // sobre la suya da el mismo catálogo, y se comparte en vez de hacer una segunda copia
+    // de todos los artículos para cada vista que lo pide.
+    if (paginaYaEnCatalogo_(base, pagina)) return base;
     QList<ArticuloListaItem> copia = base;
     QHash<qint64, qsizetype> posicion;
     posicion.reserve(copia.size());

@@ -349,6 +349,8 @@ private:
     // Las posiciones en `cargados` de lo que pasa los filtros, en su orden.
     std::vector<qsizetype> filtrarLocal_(const QList<ArticuloListaItem>& cargados) const;
     qsizetype cantidadFiltradaLocal_() const;
+    // Las primeras `cuantos` de articulosFiltrados(), sin copiar las demás.
+    QList<ArticuloListaItem> primerosFiltrados_(qsizetype cuantos) const;
     // Las posiciones en `cargados` de lo que pasa los filtros, ya ordenadas (con `hasta` no
     // negativo, por relevancia basta que estén en orden las primeras `hasta`).
     const std::vector<qsizetype>& ordenLocal_(const QList<ArticuloListaItem>& cargados, qsizetype hasta = -1) const;
@@ -410,9 +412,14 @@ private:
         QList<ArticuloListaItem> base;
         std::optional<std::array<qint64, 6>> conteos;
         std::optional<QStringList> departamentos;
+        // La última página comparada con la base y si cada fila suya ya está en ella igual.
+        std::optional<QList<ArticuloListaItem>> paginaFusionada;
+        bool paginaEnCatalogo = false;
     };
     mutable MemoBaseLocal memoBase_;
     MemoBaseLocal& memoBaseActual_() const;
+    // Si poner `pagina` sobre `base` deja `base` igual (cada fila ya está en su lugar, igual).
+    bool paginaYaEnCatalogo_(const QList<ArticuloListaItem>& base, const QList<ArticuloListaItem>& pagina) const;
     QPointer<QWidget> contextoVista_;
 };
 

@@ -76,7 +76,8 @@ bool ListarArticulosController::esMejorCoincidenciaDestacada(const ArticuloLista
     if (q.isEmpty()) return false;
     auto* buscador = buscarSiExiste<BusquedaArticulosService>();
     if (!buscador) return false;
-    const QList<ArticuloListaItem> lista = articulosFiltrados();
+    // Cada renglón pintado pregunta: solo se leen los dos primeros de lo filtrado.
+    const QList<ArticuloListaItem> lista = primerosFiltrados_(2);
     if (lista.isEmpty() || lista.first().idArticulo != articulo.idArticulo) return false;
     const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
     if (tokens.isEmpty()) return false;

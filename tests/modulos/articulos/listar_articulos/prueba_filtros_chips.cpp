@@ -36,6 +36,73 @@ Json paginaJson(const Json& items, qint64 total, qint64 paginas) {
                   {"sinCosto", 5}}}};
 }
 
+// Un artículo con cada campo puesto, como lo manda el servidor en sus listas.
+Json filaCompletaJson(qint64 id, const std::string& nombre) {
+    const std::string n = std::to_string(id);
+    const Json etiqueta{{"idEtiqueta", 3}, {"nombreEtiqueta", "Oferta"}, {"idGrupoEtiqueta", 2}, {"nombreGrupo", "Promos"}};
+    return Json{{"idArticulo", id},
+                {"nombre", nombre},
+                {"descripcion", "<p>Garantía de un año</p>"},
+                {"notasInternas", "revisar empaque " + n},
+                {"urlWeb", "https://tienda.example/a/" + n},
+                {"sku", "SKU-" + n},
+                {"skuProveedor", "PRV-" + n},
+                {"codigoBarras", "75010000000" + n},
+                {"claveProdServ", "43211500"},
+                {"claveUnidad", "E48"},
+                {"objetoImp", "01"},
+                {"precioVenta", 120.5 + double(id)},
+                {"precioCompra", 80.25},
+                {"stock", 7 + id},
+                {"stockMinimo", 2},
+                {"unidadMedida", "caja"},
+                {"permiteDecimales", true},
+                {"separarGananciaInventario", true},
+                {"esServicio", false},
+                {"excluirMasVendidos", true},
+                {"ubicacion", "Pasillo " + n},
+                {"controlaSerie", true},
+                {"idProveedorPreferido", 44},
+                {"idDepartamento", 5},
+                {"nombreDepartamento", "Redes"},
+                {"idCategoriaArticulo", 6},
+                {"nombreCategoriaArticulo", "Cables"},
+                {"etiquetas", Json::array({etiqueta})},
+                {"idRecursoImagen", 11},
+                {"imagenUrl", "https://img.example/" + n + "-1.jpg"},
+                {"idRecursoImagen2", 12},
+                {"imagenUrl2", "https://img.example/" + n + "-2.jpg"},
+                {"idRecursoImagen3", 13},
+                {"imagenUrl3", "https://img.example/" + n + "-3.jpg"},
+                {"imagenesExtra", Json::array({Json{{"idRecurso", 14}, {"url", "https://img.example/" + n + "-4.jpg"}}})},
+                {"fechaCreacion", "2025-03-0" + n + "T10:11:12Z"}};
+}
+
+// Lo que daba la fusión del catálogo con la página copiando el catálogo entero: cada fila
+// de la página sobre el último lugar con su id, o al final si no lo tiene.
+QList<ArticuloListaItem> fusionCopiando(QList<ArticuloListaItem> copia, const QList<ArticuloListaItem>& pagina) {
+    QHash<qint64, qsizetype> posicion;
+    for (qsizetype i = 0; i < copia.size(); ++i)
+        posicion.insert(copia.at(i).idArticulo, i);
+    for (const ArticuloListaItem& fila : pagina) {
+        if (const auto it = posicion.constFind(fila.idArticulo); it != posicion.constEnd()) {
+            copia[*it] = fila;
+        } else {
+            posicion.insert(fila.idArticulo, copia.size());
+            copia.append(fila);
+        }
+    }
+    return copia;
+}
+
+std::optional<ArticuloListaItem> primeroConId(const QList<ArticuloListaItem>& lista, qint64 id) {
+    for (const ArticuloListaItem& a : lista)
+        if (a.idArticulo == id) return a;
+    return std::nullopt;
+}
+
+using HacerPagina = std::function<QList<ArticuloListaItem>(const QList<ArticuloListaItem>& catalogo)>;
+
 QStringList textos(const QList<ChipFiltroActivoArticulo>& chips) {
     QStringList s;
     for (const auto& c : chips)
@@ -46,6 +113,7 @@ QStringList textos(const QList<ChipFiltroActivoArticulo>& chips) {
 } // namespace
 
 Q_DECLARE_METATYPE(AccionFiltro)
+Q_DECLARE_METATYPE(HacerPagina)
 
 class PruebaFiltrosChips : public QObject, protected MontajeCliente {
     Q_OBJECT
@@ -327,6 +395,117 @@ private Q_SLOTS:
         c_->prepararCambioEmpresa();
         QVERIFY(!c_->articuloSeleccionadoPanel());
         QVERIFY(c_->catalogoFusionadoConPaginaActual().isEmpty());
+    }
+
+    // La página puesta sobre el catálogo descargado: el catálogo fusionado y el artículo del
+    // panel son los de la fusión copiando (con cada campo), y cuando la página no cambia nada
+    // el catálogo se comparte en vez de copiarse.
+    void catalogoFusionadoSinCopia_data() {
+        QTest::addColumn<HacerPagina>("hacerPagina");
+        QTest::addColumn<bool>("compartido");
+        QTest::newRow("las mismas filas") << HacerPagina([](const auto& cat) {
+            return QList<ArticuloListaItem>{cat.at(3), cat.at(0)};
+        }) << true;
+        QTest::newRow("la fila repetida del catálogo, igual a la última") << HacerPagina([](const auto& cat) {
+            return QList<ArticuloListaItem>{cat.at(2)};
+        }) << true;
+        QTest::newRow("la fila repetida del catálogo, igual a la primera") << HacerPagina([](const auto& cat) {
+            return QList<ArticuloListaItem>{cat.at(1)};
+        }) << false;
+        QTest::newRow("una con otra existencia") << HacerPagina([](const auto& cat) {
+            ArticuloListaItem a = cat.at(0);
+            a.stock += 1;
+            return QList<ArticuloListaItem>{cat.at(3), a};
+        }) << false;
+        QTest::newRow("una con otra foto extra") << HacerPagina([](const auto& cat) {
+            ArticuloListaItem a = cat.at(3);
+            a.imagenesExtra.clear();
+            return QList<ArticuloListaItem>{a};
+        }) << false;
+        QTest::newRow("una que el catálogo no tiene") << HacerPagina([](const auto& cat) {
+            ArticuloListaItem a = cat.at(0);
+            a.idArticulo = 9;
+            return QList<ArticuloListaItem>{cat.at(0), a};
+        }) << false;
+        QTest::newRow("el mismo id dos veces en la página") << HacerPagina([](const auto& cat) {
+            ArticuloListaItem a = cat.at(3);
+            a.nombre = QStringLiteral("zeta cuatro nuevo");
+            return QList<ArticuloListaItem>{a, cat.at(3)};
+        }) << false;
+        QTest::newRow("el mismo id dos veces, la última distinta") << HacerPagina([](const auto& cat) {
+            ArticuloListaItem a = cat.at(3);
+            a.nombre = QStringLiteral("zeta cuatro nuevo");
+            return QList<ArticuloListaItem>{cat.at(3), a};
+        }) << false;
+    }
+    void catalogoFusionadoSinCopia() {
+        QFETCH(HacerPagina, hacerPagina);
+        QFETCH(bool, compartido);
+        cargarLocal(Json::array({filaCompletaJson(1, "zeta uno"), filaCompletaJson(2, "zeta dos"),
+                                 filaCompletaJson(2, "zeta dos bis"), filaCompletaJson(4, "zeta cuatro")}));
+        const QList<ArticuloListaItem> catalogo = c_->catalogoCompleto();
+        QCOMPARE(catalogo.size(), 4);
+        const QList<ArticuloListaItem> pagina = hacerPagina(catalogo);
+        c_->articulos = pagina;
+        const QList<ArticuloListaItem> esperado = fusionCopiando(catalogo, pagina);
+        // Dos veces: la segunda lee lo ya comparado con esa misma página.
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            const QList<ArticuloListaItem> fusion = c_->catalogoFusionadoConPaginaActual();
+            QCOMPARE(fusion, esperado);
+            QCOMPARE(fusion.constData() == catalogo.constData(), compartido);
+        }
+        for (qint64 id : {1, 2, 4, 9, 77}) {
+            c_->idArticuloSeleccionado = id;
+            const std::optional<ArticuloListaItem> enPagina = primeroConId(pagina, id);
+            QCOMPARE(c_->articuloSeleccionadoPanel(), enPagina ? enPagina : primeroConId(esperado, id));
+        }
+        // Otra página con la misma base: se compara de nuevo.
+        ArticuloListaItem otro = catalogo.at(0);
+        otro.precioVenta = 1;
+        c_->articulos = QList<ArticuloListaItem>{otro};
+        QCOMPARE(c_->catalogoFusionadoConPaginaActual(), fusionCopiando(catalogo, {otro}));
+        c_->articulos = QList<ArticuloListaItem>{catalogo.at(0)};
+        QCOMPARE(c_->catalogoFusionadoConPaginaActual().constData(), catalogo.constData());
+    }
+
+    // El renglón destacado como mejor coincidencia: el mismo que con la lista filtrada
+    // entera, en cada orden, leyendo solo las dos primeras.
+    void mejorCoincidenciaConLasDosPrimeras_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QStringList>("nombres");
+        QTest::addColumn<bool>("destaca");
+        const QStringList uno{"cable largo zeta rojo", "zeta", "zeta zeta", "otro zetas"};
+        const QStringList empate{"zeta rojo", "zeta azul", "cable zeta"};
+        QTest::newRow("de siempre") << QStringLiteral("recien_agregados") << uno << true;
+        QTest::newRow("nombre") << QStringLiteral("nombre_asc") << uno << true;
+        QTest::newRow("precio") << QStringLiteral("precio_desc") << uno << true;
+        QTest::newRow("existencia") << QStringLiteral("stock_asc") << uno << true;
+        QTest::newRow("dos iguales al frente") << QStringLiteral("recien_agregados") << empate << false;
+    }
+    void mejorCoincidenciaConLasDosPrimeras() {
+        QFETCH(QString, orden);
+        QFETCH(QStringList, nombres);
+        QFETCH(bool, destaca);
+        Json catalogoJson = Json::array();
+        for (qsizetype i = 0; i < nombres.size(); ++i)
+            catalogoJson.push_back(filaJson(i + 1, nombres.at(i).toStdString(), double(i)));
+        cargarLocal(catalogoJson);
+        c_->orden = orden;
+        const QList<ArticuloListaItem> catalogo = c_->catalogoCompleto();
+        QList<bool> destacados;
+        for (const ArticuloListaItem& a : catalogo)
+            destacados << c_->esMejorCoincidenciaDestacada(a);
+        BusquedaArticulosService& b = Registro::instancia().buscar<BusquedaArticulosService>();
+        const QString q = BusquedaArticulosService::normalizarTexto(c_->busqueda.value());
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        const QList<QStringList> grupos = b.expandirTokens(tokens);
+        const QList<ArticuloListaItem> lista = c_->articulosFiltrados();
+        QVERIFY(lista.size() > 1);
+        const bool sobresale = BusquedaArticulosService::primeroSobresale(
+            b.puntajeRelevancia(lista.at(0), q, tokens, grupos), b.puntajeRelevancia(lista.at(1), q, tokens, grupos));
+        QCOMPARE(sobresale, destaca);
+        for (qsizetype i = 0; i < catalogo.size(); ++i)
+            QCOMPARE(destacados.at(i), sobresale && catalogo.at(i).idArticulo == lista.first().idArticulo);
     }
 
 private:
