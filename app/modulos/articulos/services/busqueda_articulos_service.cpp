@@ -6,7 +6,6 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
-#include "marco/textos_compartidos.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QHash>
@@ -323,7 +322,8 @@ struct BusquedaArticulosService::TextoPreparado {
         return p;
     }
     // texto.contains(q), sin buscar si al texto le falta alguna letra de q (`mq` es su máscara).
-    bool contiene(const QString& q, quint64 mq) const {
+    bool contiene(const QString& q, quint64 mq) const { return contiene(texto, mascara, q, mq); }
+    static bool contiene(const QString& texto, quint64 mascara, const QString& q, quint64 mq) {
         return texto.size() >= q.size() && (mq & ~mascara) == 0 && contieneTexto(texto, q);
     }
 };
@@ -525,9 +525,14 @@ struct IndiceBusquedaArticulos::Datos {
         t.conIds = true;
         return {std::move(tramos), std::move(tokens)};
     }
+    // Armado cada juego de textos (con o sin descripción). Solo un índice sin vocabulario guarda
+    // aquí sus artículos preparados; uno con vocabulario guarda de cada uno su Fila y los arma
+    // al leerlos (ver Articulos).
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
+    struct Lugar;
+    struct Fila;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -536,18 +541,44 @@ struct IndiceBusquedaArticulos::Datos {
     struct Numeros {
         std::vector<int> compactos, resto;
         std::vector<quint32> cortes;
+        // Por artículo, dónde empiezan sus tres tramos de `resto` (más el final).
+        std::vector<quint32> cortesResto;
         // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
+        std::vector<Fila> filas;
     };
-    // Las claves SAT se repiten en miles de artículos: una sola copia de cada una.
-    TextosCompartidos clavesSat;
+    // Las claves SAT se repiten en miles de artículos: una sola copia de cada una, y cada
+    // artículo guarda solo su número (0 es la vacía).
+    QStringList clavesSat{QString()};
+    QHash<QString, quint32> idClaveSat;
+    quint32 idClave(const QString& k) {
+        if (k.isEmpty()) return 0;
+        const auto it = idClaveSat.constFind(k);
+        if (it != idClaveSat.constEnd()) return *it;
+        const quint32 id = quint32(clavesSat.size());
+        clavesSat.append(k);
+        idClaveSat.insert(k, id);
+        return id;
+    }
 
     // Dónde quedó cada texto de un artículo en Numeros::letras.
     struct Lugar {
         quint32 desde = 0, largo = 0;
     };
     using LugaresTextos = std::array<Lugar, 6>;
+    // Lo que el índice guarda de cada artículo además de sus números y sus letras: un artículo
+    // preparado completo (sus textos, listas y vistas) pesaba cerca de 700 bytes sin una sola
+    // letra; se arma de esto al leerlo, sin pedir memoria.
+    struct alignas(16) Fila {
+        // La máscara y el lugar del nombre, juntos al principio: algunos recorridos solo leen el
+        // nombre de cada artículo, y así lo hallan en una sola línea de memoria.
+        quint64 mascaraNombre = 0;
+        LugaresTextos lugares;           // los de textosDe
+        std::array<quint64, 4> mascaras; // clave, clave del proveedor, descripción, unido
+        quint32 claveSat = 0;            // su lugar en clavesSat
+        bool idsBaseSonDeUnido = false;
+    };
     static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
         return {&p.nombre.texto,      &p.sku.texto,   &p.skuProveedor.texto,
                 &p.descripcion.texto, &p.unido.texto, &p.base};
@@ -591,19 +622,81 @@ struct IndiceBusquedaArticulos::Datos {
     }
     Numeros numerosSin, numerosCon;
 
-    const std::vector<BusquedaArticulosService::ArticuloPreparado>& textos(bool incluirDescripcion) {
+    // Los artículos preparados de un juego de textos, por posición. Con vocabulario, cada uno
+    // se arma al pedirlo de su Fila (vistas a las letras y números del índice, sin pedir
+    // memoria): quien lo lee lo tiene por valor y lo que guarde para después lo copia, como
+    // cualquier texto del índice.
+    struct Articulos {
+        const Datos* d = nullptr;
+        const Numeros* num = nullptr;
+        const std::vector<BusquedaArticulosService::ArticuloPreparado>* propios = nullptr; // sin vocabulario
+
+        size_t size() const { return propios ? propios->size() : num->filas.size(); }
+        BusquedaArticulosService::ArticuloPreparado operator[](size_t i) const {
+            return propios ? (*propios)[i] : d->articulo(*num, i);
+        }
+        // Lo mismo que (*this)[i].nombre.texto y (*this)[i].nombre.contiene(q, mq), sin armar
+        // el artículo entero.
+        QString nombre(size_t i) const {
+            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
+        }
+        bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
+            if (propios) return (*propios)[i].nombre.contiene(q, mq);
+            const Fila& f = num->filas[i];
+            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugares[0]),
+                                                                      f.mascaraNombre, q, mq);
+        }
+    };
+
+    static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c) {
+        return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
+    }
+    BusquedaArticulosService::ArticuloPreparado articulo(const Numeros& num, size_t i) const {
+        BusquedaArticulosService::ArticuloPreparado p;
+        const Fila& f = num.filas[i];
+        const quint32* c = num.cortes.data() + i * 10;
+        const std::array<BusquedaArticulosService::TextoPreparado*, 5> ts{&p.nombre, &p.sku, &p.skuProveedor,
+                                                                        &p.descripcion, &p.unido};
+        for (size_t k = 0; k < ts.size(); ++k) {
+            ts[k]->vocabulario = &palabras;
+            ts[k]->conIds = true;
+            ts[k]->mascara = k == 0 ? f.mascaraNombre : f.mascaras[k - 1];
+            if (k < 4) {
+                ts[k]->idsTramos = vistaNumeros(num.compactos, c + 2 * k);
+                ts[k]->idsTokens = vistaNumeros(num.compactos, c + 2 * k + 1);
+            }
+        }
+        p.unidoTramosSinNombre = vistaNumeros(num.compactos, c + 8);
+        p.unidoTokensSinNombre = vistaNumeros(num.compactos, c + 9);
+        const quint32* r = num.cortesResto.data() + i * 3;
+        p.unido.idsTramos = vistaNumeros(num.resto, r);
+        p.unido.idsTokens = vistaNumeros(num.resto, r + 1);
+        p.idsTokensBase = vistaNumeros(num.resto, r + 2);
+        p.vocabulario = &palabras;
+        p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
+        const auto t = textosDe(p);
+        for (size_t k = 0; k < t.size(); ++k)
+            *t[k] = vistaLetras(num.letras, f.lugares[k]);
+        // También una vista: copiar la clave compartida tocaría su cuenta de referencias desde
+        // cada hilo que recorre el catálogo.
+        if (f.claveSat) {
+            const QString& k = clavesSat.at(qsizetype(f.claveSat));
+            p.claveProdServ = QString::fromRawData(k.constData(), k.size());
+        }
+        return p;
+    }
+
+    Articulos textos(bool incluirDescripcion) {
         auto& destino = incluirDescripcion ? conDescripcion : sinDescripcion;
+        Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
         if (!destino) {
-            Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
             destino.emplace();
-            destino->reserve(size_t(campos.size()));
-            // Por artículo, dónde empiezan sus tres tramos de `resto` y dónde quedaron sus textos.
-            std::vector<quint32> cortesResto;
-            std::vector<LugaresTextos> lugares;
             if (conVocabulario) {
-                lugares.reserve(size_t(campos.size()));
+                num.filas.reserve(size_t(campos.size()));
                 num.cortes.reserve(size_t(campos.size()) * 10 + 1);
-                cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+                num.cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+            } else {
+                destino->reserve(size_t(campos.size()));
             }
             const auto agregar = [](std::vector<int>& a, std::vector<quint32>& cortes,
                                     const std::vector<int>& ids) {
@@ -631,53 +724,33 @@ struct IndiceBusquedaArticulos::Datos {
                 std::vector<int> base;
                 for (const QString& x : p.tokensBase)
                     base.push_back(idDe(x));
+                Fila f;
                 // Sin descripción, las palabras de la comparación flexible son las de «unido».
-                p.tokensBase = QStringList();
-                p.vocabulario = &palabras;
-                p.idsBaseSonDeUnido = base == n[4].second;
-                p.claveProdServ = clavesSat.compartir(p.claveProdServ);
+                f.idsBaseSonDeUnido = base == n[4].second;
+                f.claveSat = idClave(p.claveProdServ);
+                f.mascaraNombre = p.nombre.mascara;
+                f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
                 for (size_t k = 0; k < 4; ++k) {
                     agregar(num.compactos, num.cortes, n[k].first);
                     agregar(num.compactos, num.cortes, n[k].second);
                 }
                 agregar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first));
                 agregar(num.compactos, num.cortes, sinNombre(n[4].second, n[0].second));
-                agregar(num.resto, cortesResto, n[4].first);
-                agregar(num.resto, cortesResto, n[4].second);
-                agregar(num.resto, cortesResto, p.idsBaseSonDeUnido ? std::vector<int>() : base);
-                lugares.push_back(guardarLetras(num.letras, p));
-                destino->push_back(std::move(p));
+                agregar(num.resto, num.cortesResto, n[4].first);
+                agregar(num.resto, num.cortesResto, n[4].second);
+                agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
+                f.lugares = guardarLetras(num.letras, p);
+                num.filas.push_back(f);
             }
-            if (!conVocabulario) return *destino;
-            num.cortes.push_back(quint32(num.compactos.size()));
-            cortesResto.push_back(quint32(num.resto.size()));
-            num.compactos.shrink_to_fit();
-            num.resto.shrink_to_fit();
-            num.letras.shrink_to_fit();
-            // Ya sin crecer los arreglos, cada texto apunta a lo suyo.
-            const auto vista = [](const std::vector<int>& a, const quint32* c) {
-                return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
-            };
-            for (size_t i = 0; i < destino->size(); ++i) {
-                auto& p = (*destino)[i];
-                const quint32* c = num.cortes.data() + i * 10;
-                size_t k = 0;
-                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion}) {
-                    t->idsTramos = vista(num.compactos, c + k++);
-                    t->idsTokens = vista(num.compactos, c + k++);
-                }
-                p.unidoTramosSinNombre = vista(num.compactos, c + 8);
-                p.unidoTokensSinNombre = vista(num.compactos, c + 9);
-                const quint32* r = cortesResto.data() + i * 3;
-                p.unido.idsTramos = vista(num.resto, r);
-                p.unido.idsTokens = vista(num.resto, r + 1);
-                p.idsTokensBase = vista(num.resto, r + 2);
-                const auto t = textosDe(p);
-                for (size_t k = 0; k < t.size(); ++k)
-                    *t[k] = vistaLetras(num.letras, lugares[i][k]);
+            if (conVocabulario) {
+                num.cortes.push_back(quint32(num.compactos.size()));
+                num.cortesResto.push_back(quint32(num.resto.size()));
+                num.compactos.shrink_to_fit();
+                num.resto.shrink_to_fit();
+                num.letras.shrink_to_fit();
             }
         }
-        return *destino;
+        return {this, &num, conVocabulario ? nullptr : &*destino};
     }
     // Los mismos números de palabra de todos los artículos en un solo arreglo, por artículo
     // diez tramos seguidos (tramos y palabras de nombre, clave, clave del proveedor,
@@ -685,7 +758,7 @@ struct IndiceBusquedaArticulos::Datos {
     // recorrer el catálogo entero lee memoria contigua.
     struct Compacto {
         std::span<const int> ids; // Numeros::compactos del mismo juego de textos
-        std::vector<quint32> cortes;
+        std::span<const quint32> cortes; // Numeros::cortes, también
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
         // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
@@ -746,7 +819,7 @@ struct IndiceBusquedaArticulos::Datos {
             // Los números ya están en el orden que recorre el catálogo: se leen ahí mismo.
             destino->ids = num.compactos;
             if (num.cortes.empty()) num.cortes.assign(arts.size() * 10 + 1, 0); // sin vocabulario
-            destino->cortes = std::move(num.cortes);
+            destino->cortes = num.cortes;
             destino->vacios.reserve(arts.size() * 5);
             for (size_t i = 0; i < arts.size(); ++i) {
                 const auto& p = arts[i];
@@ -776,14 +849,16 @@ struct IndiceBusquedaArticulos::Datos {
         if (!codigos) {
             codigos.emplace();
             codigos->reserve(size_t(campos.size()));
+            std::optional<Articulos> sinDescripcionListos;
+            if (sinDescripcion) sinDescripcionListos = textos(false);
             for (qsizetype i = 0; i < campos.size(); ++i) {
                 auto c = BusquedaArticulosService::CodigosPreparados::de(campos.at(i));
                 // Lo que ya normalizaron los textos se comparte en lugar de guardarse dos veces.
                 const auto compartir = [](QString& copia, const QString& original) {
                     if (copia == original) copia = original;
                 };
-                if (sinDescripcion) {
-                    const auto& t = (*sinDescripcion)[size_t(i)];
+                if (sinDescripcionListos) {
+                    const auto t = (*sinDescripcionListos)[size_t(i)];
                     compartir(c.sku, t.sku.texto);
                     compartir(c.skuProveedor, t.skuProveedor.texto);
                     compartir(c.sat, t.claveProdServ);
@@ -2077,8 +2152,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     const QList<TokenPreparado> preparados = prepararTokens_(tokens);
     const auto& textos = d.textos(incluirDescripcion);
     if (!d.conVocabulario) {
+        // Sin vocabulario el índice guarda sus artículos ya preparados: se leen sin copiarlos.
+        const std::vector<ArticuloPreparado>& propios = *textos.propios;
         for (qsizetype i = 0; i < n && !lleno(); ++i)
-            if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+            if (coincideTexto_(propios[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
                 salida.append(i);
         return salida;
     }
@@ -2919,7 +2996,7 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         const auto& textos = d.textos(false);
         for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
-            if (textos[delNombre.articulos[j]].nombre.texto == q) nombreEsQ.push_back(delNombre.articulos[j]);
+            if (textos.nombre(delNombre.articulos[j]) == q) nombreEsQ.push_back(delNombre.articulos[j]);
         return true;
     };
     // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
@@ -2937,7 +3014,7 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             const QString& r = d.palabras.at(tramosNombre.palabras[w]);
             if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
-                if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
+                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) return true;
         }
         return false;
     };
