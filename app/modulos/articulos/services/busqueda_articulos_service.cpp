@@ -483,6 +483,88 @@ public:
 private:
     busqueda_detalle::FuenteCampos fuente_;
 };
+
+// Letras guardadas en trozos que no se mueven: las vistas a ellas siguen valiendo mientras se
+// agregan más. Cada palabra de un vocabulario pedía su propio bloque de memoria.
+class LetrasFijas {
+public:
+    // Una vista a la copia de `x`; vive lo que vive este objeto.
+    QString guardar(QStringView x) {
+        if (x.isEmpty()) return QString();
+        const size_t largo = size_t(x.size());
+        if (trozos_.empty() || usadas_ + largo > largoTrozo_) {
+            largoTrozo_ = std::max(kLargoTrozo, largo);
+            trozos_.push_back(std::make_unique_for_overwrite<char16_t[]>(largoTrozo_));
+            usadas_ = 0;
+        }
+        char16_t* destino = trozos_.back().get() + usadas_;
+        std::copy(x.utf16(), x.utf16() + largo, destino);
+        usadas_ += largo;
+        return QString::fromRawData(reinterpret_cast<const QChar*>(destino), x.size());
+    }
+
+private:
+    static constexpr size_t kLargoTrozo = size_t(1) << 15;
+    std::vector<std::unique_ptr<char16_t[]>> trozos_;
+    size_t usadas_ = 0, largoTrozo_ = 0;
+};
+
+// Textos distintos numerados en el orden en que llegan (0, 1, 2…), para hallar el número de
+// uno: de cada texto, una vista y su lugar en una tabla abierta de números. Un QHash pedía por
+// texto un nodo con su QString, cerca de 50 bytes; en un catálogo grande son millones. Se lee
+// como un QHash (constFind, constEnd, el número con *). Las letras de cada texto guardado no
+// son suyas: deben vivir lo que vive la tabla, sin moverse.
+template <class V> class TablaTextos {
+public:
+    struct Hallado {
+        qint64 lugar = -1;
+        V operator*() const { return V(lugar); }
+        bool operator==(const Hallado&) const = default;
+    };
+    Hallado constFind(QStringView k) const {
+        if (ranuras_.empty()) return {};
+        const size_t m = ranuras_.size() - 1;
+        for (size_t r = size_t(qHash(k)) & m;; r = (r + 1) & m) {
+            const quint32 s = ranuras_[r];
+            if (s == 0) return {};
+            if (QStringView(letras_[s - 1], qsizetype(largos_[s - 1])) == k) return {qint64(s - 1)};
+        }
+    }
+    Hallado constEnd() const { return {}; }
+    qsizetype size() const { return qsizetype(largos_.size()); }
+    // `k` aún no está y `v` es su número, el siguiente (size()).
+    void insert(QStringView k, V v) {
+        Q_ASSERT(qint64(v) == qint64(size()) && constFind(k) == constEnd());
+        Q_UNUSED(v);
+        if ((largos_.size() + 1) * 2 > ranuras_.size()) crecer();
+        letras_.push_back(k.data());
+        largos_.push_back(quint32(k.size()));
+        poner(largos_.size() - 1);
+    }
+    // Ya sin agregar más, suelta lo que sobró al crecer.
+    void ajustar() {
+        letras_.shrink_to_fit();
+        largos_.shrink_to_fit();
+    }
+
+private:
+    void poner(size_t lugar) {
+        const size_t m = ranuras_.size() - 1;
+        size_t r = size_t(qHash(QStringView(letras_[lugar], qsizetype(largos_[lugar])))) & m;
+        while (ranuras_[r] != 0)
+            r = (r + 1) & m;
+        ranuras_[r] = quint32(lugar + 1);
+    }
+    void crecer() {
+        ranuras_.assign(std::max<size_t>(16, ranuras_.size() * 2), 0);
+        for (size_t k = 0; k < largos_.size(); ++k)
+            poner(k);
+    }
+
+    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
+    std::vector<const QChar*> letras_;
+    std::vector<quint32> largos_;
+};
 } // namespace
 
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
@@ -496,7 +578,10 @@ struct IndiceBusquedaArticulos::Datos {
     std::recursive_mutex uso;
     // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
     bool conVocabulario = true;
-    QHash<QString, int> idPalabra;
+    // Las letras de las palabras, en trozos fijos: las de `palabras` e `idPalabra` son vistas
+    // a ellas (quien guarde una para después, la copia).
+    LetrasFijas letrasPalabras;
+    TablaTextos<int> idPalabra;
     QStringList palabras;
     std::vector<quint64> mascaras;
     std::vector<char16_t> iniciales;
@@ -505,10 +590,10 @@ struct IndiceBusquedaArticulos::Datos {
         const auto it = idPalabra.constFind(palabra);
         if (it != idPalabra.constEnd()) return *it;
         const int id = int(palabras.size());
-        palabras.append(palabra);
+        palabras.append(letrasPalabras.guardar(palabra));
         mascaras.push_back(mascaraLetras(palabra));
         iniciales.push_back(palabra.isEmpty() ? u'\0' : palabra.front().unicode());
-        idPalabra.insert(palabra, id);
+        idPalabra.insert(palabras.back(), id);
         return id;
     }
     // Los números de los tramos y de las palabras de un texto; desde entonces sus palabras se
@@ -748,6 +833,11 @@ struct IndiceBusquedaArticulos::Datos {
                 num.compactos.shrink_to_fit();
                 num.resto.shrink_to_fit();
                 num.letras.shrink_to_fit();
+                // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
+                idPalabra.ajustar();
+                palabras.squeeze();
+                mascaras.shrink_to_fit();
+                iniciales.shrink_to_fit();
             }
         }
         return {this, &num, conVocabulario ? nullptr : &*destino};
@@ -849,8 +939,11 @@ struct IndiceBusquedaArticulos::Datos {
         if (!codigos) {
             codigos.emplace();
             codigos->reserve(size_t(campos.size()));
+            // Con vocabulario, las claves y la clave SAT normalizadas son las de los textos sin
+            // descripción (vistas a las letras del índice): así las tablas de códigos, que solo
+            // guardan vistas, no dependen de estas copias, que se sueltan al armarlas.
             std::optional<Articulos> sinDescripcionListos;
-            if (sinDescripcion) sinDescripcionListos = textos(false);
+            if (sinDescripcion || conVocabulario) sinDescripcionListos = textos(false);
             for (qsizetype i = 0; i < campos.size(); ++i) {
                 auto c = BusquedaArticulosService::CodigosPreparados::de(campos.at(i));
                 // Lo que ya normalizaron los textos se comparte en lugar de guardarse dos veces.
@@ -874,7 +967,7 @@ struct IndiceBusquedaArticulos::Datos {
     // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
     struct ListasPorClave {
-        QHash<QString, quint32> lugar; // la clave → su lista
+        TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
         std::vector<quint32> desde;    // la lista l va de desde[l] a desde[l + 1]
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
@@ -888,6 +981,7 @@ struct IndiceBusquedaArticulos::Datos {
             pendientes.emplace_back(l, quint32(i));
         }
         void cerrar() {
+            lugar.ajustar();
             const size_t listas = size_t(lugar.size());
             std::vector<quint32> cuenta(listas + 1, 0);
             std::vector<qint64> ultimo(listas, -1);
