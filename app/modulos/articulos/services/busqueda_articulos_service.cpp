@@ -741,7 +741,7 @@ struct IndiceBusquedaArticulos::Datos {
         const Fila& f = num.filas[i];
         const quint32* c = num.cortes.data() + i * 10;
         const std::array<BusquedaArticulosService::TextoPreparado*, 5> ts{&p.nombre, &p.sku, &p.skuProveedor,
-                                                                        &p.descripcion, &p.unido};
+                                                                          &p.descripcion, &p.unido};
         for (size_t k = 0; k < ts.size(); ++k) {
             ts[k]->vocabulario = &palabras;
             ts[k]->conIds = true;
@@ -847,7 +847,7 @@ struct IndiceBusquedaArticulos::Datos {
     // descripción y lo de «unido» que no está en el nombre) y cinco banderas de texto vacío:
     // recorrer el catálogo entero lee memoria contigua.
     struct Compacto {
-        std::span<const int> ids; // Numeros::compactos del mismo juego de textos
+        std::span<const int> ids;        // Numeros::compactos del mismo juego de textos
         std::span<const quint32> cortes; // Numeros::cortes, también
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
@@ -968,7 +968,7 @@ struct IndiceBusquedaArticulos::Datos {
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
     struct ListasPorClave {
         TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
-        std::vector<quint32> desde;    // la lista l va de desde[l] a desde[l + 1]
+        std::vector<quint32> desde; // la lista l va de desde[l] a desde[l + 1]
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
 
