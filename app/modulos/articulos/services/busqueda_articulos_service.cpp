@@ -6,7 +6,6 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
-#include "marco/textos_compartidos.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QHash>
@@ -323,7 +322,8 @@ struct BusquedaArticulosService::TextoPreparado {
         return p;
     }
     // texto.contains(q), sin buscar si al texto le falta alguna letra de q (`mq` es su máscara).
-    bool contiene(const QString& q, quint64 mq) const {
+    bool contiene(const QString& q, quint64 mq) const { return contiene(texto, mascara, q, mq); }
+    static bool contiene(const QString& texto, quint64 mascara, const QString& q, quint64 mq) {
         return texto.size() >= q.size() && (mq & ~mascara) == 0 && contieneTexto(texto, q);
     }
 };
@@ -483,6 +483,88 @@ public:
 private:
     busqueda_detalle::FuenteCampos fuente_;
 };
+
+// Letras guardadas en trozos que no se mueven: las vistas a ellas siguen valiendo mientras se
+// agregan más. Cada palabra de un vocabulario pedía su propio bloque de memoria.
+class LetrasFijas {
+public:
+    // Una vista a la copia de `x`; vive lo que vive este objeto.
+    QString guardar(QStringView x) {
+        if (x.isEmpty()) return QString();
+        const size_t largo = size_t(x.size());
+        if (trozos_.empty() || usadas_ + largo > largoTrozo_) {
+            largoTrozo_ = std::max(kLargoTrozo, largo);
+            trozos_.push_back(std::make_unique_for_overwrite<char16_t[]>(largoTrozo_));
+            usadas_ = 0;
+        }
+        char16_t* destino = trozos_.back().get() + usadas_;
+        std::copy(x.utf16(), x.utf16() + largo, destino);
+        usadas_ += largo;
+        return QString::fromRawData(reinterpret_cast<const QChar*>(destino), x.size());
+    }
+
+private:
+    static constexpr size_t kLargoTrozo = size_t(1) << 15;
+    std::vector<std::unique_ptr<char16_t[]>> trozos_;
+    size_t usadas_ = 0, largoTrozo_ = 0;
+};
+
+// Textos distintos numerados en el orden en que llegan (0, 1, 2…), para hallar el número de
+// uno: de cada texto, una vista y su lugar en una tabla abierta de números. Un QHash pedía por
+// texto un nodo con su QString, cerca de 50 bytes; en un catálogo grande son millones. Se lee
+// como un QHash (constFind, constEnd, el número con *). Las letras de cada texto guardado no
+// son suyas: deben vivir lo que vive la tabla, sin moverse.
+template <class V> class TablaTextos {
+public:
+    struct Hallado {
+        qint64 lugar = -1;
+        V operator*() const { return V(lugar); }
+        bool operator==(const Hallado&) const = default;
+    };
+    Hallado constFind(QStringView k) const {
+        if (ranuras_.empty()) return {};
+        const size_t m = ranuras_.size() - 1;
+        for (size_t r = size_t(qHash(k)) & m;; r = (r + 1) & m) {
+            const quint32 s = ranuras_[r];
+            if (s == 0) return {};
+            if (QStringView(letras_[s - 1], qsizetype(largos_[s - 1])) == k) return {qint64(s - 1)};
+        }
+    }
+    Hallado constEnd() const { return {}; }
+    qsizetype size() const { return qsizetype(largos_.size()); }
+    // `k` aún no está y `v` es su número, el siguiente (size()).
+    void insert(QStringView k, V v) {
+        Q_ASSERT(qint64(v) == qint64(size()) && constFind(k) == constEnd());
+        Q_UNUSED(v);
+        if ((largos_.size() + 1) * 2 > ranuras_.size()) crecer();
+        letras_.push_back(k.data());
+        largos_.push_back(quint32(k.size()));
+        poner(largos_.size() - 1);
+    }
+    // Ya sin agregar más, suelta lo que sobró al crecer.
+    void ajustar() {
+        letras_.shrink_to_fit();
+        largos_.shrink_to_fit();
+    }
+
+private:
+    void poner(size_t lugar) {
+        const size_t m = ranuras_.size() - 1;
+        size_t r = size_t(qHash(QStringView(letras_[lugar], qsizetype(largos_[lugar])))) & m;
+        while (ranuras_[r] != 0)
+            r = (r + 1) & m;
+        ranuras_[r] = quint32(lugar + 1);
+    }
+    void crecer() {
+        ranuras_.assign(std::max<size_t>(16, ranuras_.size() * 2), 0);
+        for (size_t k = 0; k < largos_.size(); ++k)
+            poner(k);
+    }
+
+    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
+    std::vector<const QChar*> letras_;
+    std::vector<quint32> largos_;
+};
 } // namespace
 
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
@@ -496,7 +578,10 @@ struct IndiceBusquedaArticulos::Datos {
     std::recursive_mutex uso;
     // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
     bool conVocabulario = true;
-    QHash<QString, int> idPalabra;
+    // Las letras de las palabras, en trozos fijos: las de `palabras` e `idPalabra` son vistas
+    // a ellas (quien guarde una para después, la copia).
+    LetrasFijas letrasPalabras;
+    TablaTextos<int> idPalabra;
     QStringList palabras;
     std::vector<quint64> mascaras;
     std::vector<char16_t> iniciales;
@@ -505,10 +590,10 @@ struct IndiceBusquedaArticulos::Datos {
         const auto it = idPalabra.constFind(palabra);
         if (it != idPalabra.constEnd()) return *it;
         const int id = int(palabras.size());
-        palabras.append(palabra);
+        palabras.append(letrasPalabras.guardar(palabra));
         mascaras.push_back(mascaraLetras(palabra));
         iniciales.push_back(palabra.isEmpty() ? u'\0' : palabra.front().unicode());
-        idPalabra.insert(palabra, id);
+        idPalabra.insert(palabras.back(), id);
         return id;
     }
     // Los números de los tramos y de las palabras de un texto; desde entonces sus palabras se
@@ -525,9 +610,14 @@ struct IndiceBusquedaArticulos::Datos {
         t.conIds = true;
         return {std::move(tramos), std::move(tokens)};
     }
+    // Armado cada juego de textos (con o sin descripción). Solo un índice sin vocabulario guarda
+    // aquí sus artículos preparados; uno con vocabulario guarda de cada uno su Fila y los arma
+    // al leerlos (ver Articulos).
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
+    struct Lugar;
+    struct Fila;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -536,18 +626,44 @@ struct IndiceBusquedaArticulos::Datos {
     struct Numeros {
         std::vector<int> compactos, resto;
         std::vector<quint32> cortes;
+        // Por artículo, dónde empiezan sus tres tramos de `resto` (más el final).
+        std::vector<quint32> cortesResto;
         // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
+        std::vector<Fila> filas;
     };
-    // Las claves SAT se repiten en miles de artículos: una sola copia de cada una.
-    TextosCompartidos clavesSat;
+    // Las claves SAT se repiten en miles de artículos: una sola copia de cada una, y cada
+    // artículo guarda solo su número (0 es la vacía).
+    QStringList clavesSat{QString()};
+    QHash<QString, quint32> idClaveSat;
+    quint32 idClave(const QString& k) {
+        if (k.isEmpty()) return 0;
+        const auto it = idClaveSat.constFind(k);
+        if (it != idClaveSat.constEnd()) return *it;
+        const quint32 id = quint32(clavesSat.size());
+        clavesSat.append(k);
+        idClaveSat.insert(k, id);
+        return id;
+    }
 
     // Dónde quedó cada texto de un artículo en Numeros::letras.
     struct Lugar {
         quint32 desde = 0, largo = 0;
     };
     using LugaresTextos = std::array<Lugar, 6>;
+    // Lo que el índice guarda de cada artículo además de sus números y sus letras: un artículo
+    // preparado completo (sus textos, listas y vistas) pesaba cerca de 700 bytes sin una sola
+    // letra; se arma de esto al leerlo, sin pedir memoria.
+    struct alignas(16) Fila {
+        // La máscara y el lugar del nombre, juntos al principio: algunos recorridos solo leen el
+        // nombre de cada artículo, y así lo hallan en una sola línea de memoria.
+        quint64 mascaraNombre = 0;
+        LugaresTextos lugares;           // los de textosDe
+        std::array<quint64, 4> mascaras; // clave, clave del proveedor, descripción, unido
+        quint32 claveSat = 0;            // su lugar en clavesSat
+        bool idsBaseSonDeUnido = false;
+    };
     static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
         return {&p.nombre.texto,      &p.sku.texto,   &p.skuProveedor.texto,
                 &p.descripcion.texto, &p.unido.texto, &p.base};
@@ -591,19 +707,81 @@ struct IndiceBusquedaArticulos::Datos {
     }
     Numeros numerosSin, numerosCon;
 
-    const std::vector<BusquedaArticulosService::ArticuloPreparado>& textos(bool incluirDescripcion) {
+    // Los artículos preparados de un juego de textos, por posición. Con vocabulario, cada uno
+    // se arma al pedirlo de su Fila (vistas a las letras y números del índice, sin pedir
+    // memoria): quien lo lee lo tiene por valor y lo que guarde para después lo copia, como
+    // cualquier texto del índice.
+    struct Articulos {
+        const Datos* d = nullptr;
+        const Numeros* num = nullptr;
+        const std::vector<BusquedaArticulosService::ArticuloPreparado>* propios = nullptr; // sin vocabulario
+
+        size_t size() const { return propios ? propios->size() : num->filas.size(); }
+        BusquedaArticulosService::ArticuloPreparado operator[](size_t i) const {
+            return propios ? (*propios)[i] : d->articulo(*num, i);
+        }
+        // Lo mismo que (*this)[i].nombre.texto y (*this)[i].nombre.contiene(q, mq), sin armar
+        // el artículo entero.
+        QString nombre(size_t i) const {
+            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
+        }
+        bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
+            if (propios) return (*propios)[i].nombre.contiene(q, mq);
+            const Fila& f = num->filas[i];
+            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugares[0]),
+                                                                      f.mascaraNombre, q, mq);
+        }
+    };
+
+    static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c) {
+        return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
+    }
+    BusquedaArticulosService::ArticuloPreparado articulo(const Numeros& num, size_t i) const {
+        BusquedaArticulosService::ArticuloPreparado p;
+        const Fila& f = num.filas[i];
+        const quint32* c = num.cortes.data() + i * 10;
+        const std::array<BusquedaArticulosService::TextoPreparado*, 5> ts{&p.nombre, &p.sku, &p.skuProveedor,
+                                                                          &p.descripcion, &p.unido};
+        for (size_t k = 0; k < ts.size(); ++k) {
+            ts[k]->vocabulario = &palabras;
+            ts[k]->conIds = true;
+            ts[k]->mascara = k == 0 ? f.mascaraNombre : f.mascaras[k - 1];
+            if (k < 4) {
+                ts[k]->idsTramos = vistaNumeros(num.compactos, c + 2 * k);
+                ts[k]->idsTokens = vistaNumeros(num.compactos, c + 2 * k + 1);
+            }
+        }
+        p.unidoTramosSinNombre = vistaNumeros(num.compactos, c + 8);
+        p.unidoTokensSinNombre = vistaNumeros(num.compactos, c + 9);
+        const quint32* r = num.cortesResto.data() + i * 3;
+        p.unido.idsTramos = vistaNumeros(num.resto, r);
+        p.unido.idsTokens = vistaNumeros(num.resto, r + 1);
+        p.idsTokensBase = vistaNumeros(num.resto, r + 2);
+        p.vocabulario = &palabras;
+        p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
+        const auto t = textosDe(p);
+        for (size_t k = 0; k < t.size(); ++k)
+            *t[k] = vistaLetras(num.letras, f.lugares[k]);
+        // También una vista: copiar la clave compartida tocaría su cuenta de referencias desde
+        // cada hilo que recorre el catálogo.
+        if (f.claveSat) {
+            const QString& k = clavesSat.at(qsizetype(f.claveSat));
+            p.claveProdServ = QString::fromRawData(k.constData(), k.size());
+        }
+        return p;
+    }
+
+    Articulos textos(bool incluirDescripcion) {
         auto& destino = incluirDescripcion ? conDescripcion : sinDescripcion;
+        Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
         if (!destino) {
-            Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
             destino.emplace();
-            destino->reserve(size_t(campos.size()));
-            // Por artículo, dónde empiezan sus tres tramos de `resto` y dónde quedaron sus textos.
-            std::vector<quint32> cortesResto;
-            std::vector<LugaresTextos> lugares;
             if (conVocabulario) {
-                lugares.reserve(size_t(campos.size()));
+                num.filas.reserve(size_t(campos.size()));
                 num.cortes.reserve(size_t(campos.size()) * 10 + 1);
-                cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+                num.cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+            } else {
+                destino->reserve(size_t(campos.size()));
             }
             const auto agregar = [](std::vector<int>& a, std::vector<quint32>& cortes,
                                     const std::vector<int>& ids) {
@@ -631,61 +809,46 @@ struct IndiceBusquedaArticulos::Datos {
                 std::vector<int> base;
                 for (const QString& x : p.tokensBase)
                     base.push_back(idDe(x));
+                Fila f;
                 // Sin descripción, las palabras de la comparación flexible son las de «unido».
-                p.tokensBase = QStringList();
-                p.vocabulario = &palabras;
-                p.idsBaseSonDeUnido = base == n[4].second;
-                p.claveProdServ = clavesSat.compartir(p.claveProdServ);
+                f.idsBaseSonDeUnido = base == n[4].second;
+                f.claveSat = idClave(p.claveProdServ);
+                f.mascaraNombre = p.nombre.mascara;
+                f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
                 for (size_t k = 0; k < 4; ++k) {
                     agregar(num.compactos, num.cortes, n[k].first);
                     agregar(num.compactos, num.cortes, n[k].second);
                 }
                 agregar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first));
                 agregar(num.compactos, num.cortes, sinNombre(n[4].second, n[0].second));
-                agregar(num.resto, cortesResto, n[4].first);
-                agregar(num.resto, cortesResto, n[4].second);
-                agregar(num.resto, cortesResto, p.idsBaseSonDeUnido ? std::vector<int>() : base);
-                lugares.push_back(guardarLetras(num.letras, p));
-                destino->push_back(std::move(p));
+                agregar(num.resto, num.cortesResto, n[4].first);
+                agregar(num.resto, num.cortesResto, n[4].second);
+                agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
+                f.lugares = guardarLetras(num.letras, p);
+                num.filas.push_back(f);
             }
-            if (!conVocabulario) return *destino;
-            num.cortes.push_back(quint32(num.compactos.size()));
-            cortesResto.push_back(quint32(num.resto.size()));
-            num.compactos.shrink_to_fit();
-            num.resto.shrink_to_fit();
-            num.letras.shrink_to_fit();
-            // Ya sin crecer los arreglos, cada texto apunta a lo suyo.
-            const auto vista = [](const std::vector<int>& a, const quint32* c) {
-                return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
-            };
-            for (size_t i = 0; i < destino->size(); ++i) {
-                auto& p = (*destino)[i];
-                const quint32* c = num.cortes.data() + i * 10;
-                size_t k = 0;
-                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion}) {
-                    t->idsTramos = vista(num.compactos, c + k++);
-                    t->idsTokens = vista(num.compactos, c + k++);
-                }
-                p.unidoTramosSinNombre = vista(num.compactos, c + 8);
-                p.unidoTokensSinNombre = vista(num.compactos, c + 9);
-                const quint32* r = cortesResto.data() + i * 3;
-                p.unido.idsTramos = vista(num.resto, r);
-                p.unido.idsTokens = vista(num.resto, r + 1);
-                p.idsTokensBase = vista(num.resto, r + 2);
-                const auto t = textosDe(p);
-                for (size_t k = 0; k < t.size(); ++k)
-                    *t[k] = vistaLetras(num.letras, lugares[i][k]);
+            if (conVocabulario) {
+                num.cortes.push_back(quint32(num.compactos.size()));
+                num.cortesResto.push_back(quint32(num.resto.size()));
+                num.compactos.shrink_to_fit();
+                num.resto.shrink_to_fit();
+                num.letras.shrink_to_fit();
+                // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
+                idPalabra.ajustar();
+                palabras.squeeze();
+                mascaras.shrink_to_fit();
+                iniciales.shrink_to_fit();
             }
         }
-        return *destino;
+        return {this, &num, conVocabulario ? nullptr : &*destino};
     }
     // Los mismos números de palabra de todos los artículos en un solo arreglo, por artículo
     // diez tramos seguidos (tramos y palabras de nombre, clave, clave del proveedor,
     // descripción y lo de «unido» que no está en el nombre) y cinco banderas de texto vacío:
     // recorrer el catálogo entero lee memoria contigua.
     struct Compacto {
-        std::span<const int> ids; // Numeros::compactos del mismo juego de textos
-        std::vector<quint32> cortes;
+        std::span<const int> ids;        // Numeros::compactos del mismo juego de textos
+        std::span<const quint32> cortes; // Numeros::cortes, también
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
         // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
@@ -746,7 +909,7 @@ struct IndiceBusquedaArticulos::Datos {
             // Los números ya están en el orden que recorre el catálogo: se leen ahí mismo.
             destino->ids = num.compactos;
             if (num.cortes.empty()) num.cortes.assign(arts.size() * 10 + 1, 0); // sin vocabulario
-            destino->cortes = std::move(num.cortes);
+            destino->cortes = num.cortes;
             destino->vacios.reserve(arts.size() * 5);
             for (size_t i = 0; i < arts.size(); ++i) {
                 const auto& p = arts[i];
@@ -776,14 +939,19 @@ struct IndiceBusquedaArticulos::Datos {
         if (!codigos) {
             codigos.emplace();
             codigos->reserve(size_t(campos.size()));
+            // Con vocabulario, las claves y la clave SAT normalizadas son las de los textos sin
+            // descripción (vistas a las letras del índice): así las tablas de códigos, que solo
+            // guardan vistas, no dependen de estas copias, que se sueltan al armarlas.
+            std::optional<Articulos> sinDescripcionListos;
+            if (sinDescripcion || conVocabulario) sinDescripcionListos = textos(false);
             for (qsizetype i = 0; i < campos.size(); ++i) {
                 auto c = BusquedaArticulosService::CodigosPreparados::de(campos.at(i));
                 // Lo que ya normalizaron los textos se comparte en lugar de guardarse dos veces.
                 const auto compartir = [](QString& copia, const QString& original) {
                     if (copia == original) copia = original;
                 };
-                if (sinDescripcion) {
-                    const auto& t = (*sinDescripcion)[size_t(i)];
+                if (sinDescripcionListos) {
+                    const auto t = (*sinDescripcionListos)[size_t(i)];
                     compartir(c.sku, t.sku.texto);
                     compartir(c.skuProveedor, t.skuProveedor.texto);
                     compartir(c.sat, t.claveProdServ);
@@ -799,8 +967,8 @@ struct IndiceBusquedaArticulos::Datos {
     // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
     struct ListasPorClave {
-        QHash<QString, quint32> lugar; // la clave → su lista
-        std::vector<quint32> desde;    // la lista l va de desde[l] a desde[l + 1]
+        TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
+        std::vector<quint32> desde; // la lista l va de desde[l] a desde[l + 1]
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
 
@@ -813,6 +981,7 @@ struct IndiceBusquedaArticulos::Datos {
             pendientes.emplace_back(l, quint32(i));
         }
         void cerrar() {
+            lugar.ajustar();
             const size_t listas = size_t(lugar.size());
             std::vector<quint32> cuenta(listas + 1, 0);
             std::vector<qint64> ultimo(listas, -1);
@@ -2077,8 +2246,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     const QList<TokenPreparado> preparados = prepararTokens_(tokens);
     const auto& textos = d.textos(incluirDescripcion);
     if (!d.conVocabulario) {
+        // Sin vocabulario el índice guarda sus artículos ya preparados: se leen sin copiarlos.
+        const std::vector<ArticuloPreparado>& propios = *textos.propios;
         for (qsizetype i = 0; i < n && !lleno(); ++i)
-            if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+            if (coincideTexto_(propios[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
                 salida.append(i);
         return salida;
     }
@@ -2919,7 +3090,7 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         const auto& textos = d.textos(false);
         for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
-            if (textos[delNombre.articulos[j]].nombre.texto == q) nombreEsQ.push_back(delNombre.articulos[j]);
+            if (textos.nombre(delNombre.articulos[j]) == q) nombreEsQ.push_back(delNombre.articulos[j]);
         return true;
     };
     // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
@@ -2937,7 +3108,7 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             const QString& r = d.palabras.at(tramosNombre.palabras[w]);
             if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
-                if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
+                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) return true;
         }
         return false;
     };

@@ -291,8 +291,10 @@ private Q_SLOTS:
     }
 
     // Textos que no son solo letras latinas: los de otras escrituras conservan sus signos, los
-    // vacíos, con blancos o repetidos entre campos, y claves iguales al nombre. El índice los
-    // guarda de otra forma que el recorrido, y tiene que hallar y puntuar igual.
+    // vacíos, con blancos o repetidos entre campos, claves iguales al nombre, y una palabra más
+    // larga que los trozos en que el índice guarda las letras de su vocabulario (con otras
+    // detrás de ella). El índice los guarda de otra forma que el recorrido, y tiene que hallar
+    // y puntuar igual.
     void textosPocoComunesMismosResultados_data() {
         QTest::addColumn<QString>("consulta");
         QTest::addColumn<bool>("descripcion");
@@ -301,6 +303,7 @@ private Q_SLOTS:
             {"nandu", false}, {"ab-12", false}, {"ab12", false},   {"ab", false},      {"  ", false},
             {"x", false},     {"rojo", true},   {"b", true},       {"caja 4x4", true}, {"ﬁbra", false},
             {"fibra", false}, {"12 m", false},  {"ab 12", true},   {"domo", true},     {"café", true},
+            {"largo", false}, {"zzzz", false},  {"cable largo", false},
         };
         for (const auto& [consulta, descripcion] : casos)
             QTest::newRow(qPrintable(QString::fromUtf8(consulta) + (descripcion ? " +desc" : "")))
@@ -334,6 +337,10 @@ private Q_SLOTS:
                 a.stock = double(id % 3);
                 r.append(a);
             }
+            ArticuloListaItem largo;
+            largo.idArticulo = ++id;
+            largo.nombre = QStringLiteral("Cable ") + QString(40000, u'z') + QStringLiteral(" largo rojo");
+            r.append(largo);
             return r;
         }();
         BusquedaArticulosService buscador;
