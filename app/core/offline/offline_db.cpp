@@ -151,9 +151,10 @@ void OfflineDb::abrir_() {
         valor(QStringLiteral("PRAGMA mmap_size=268435456"));
         // El volcado del WAL a la base (copiar miles de páginas y un fsync) lo hace quien
         // confirma cuando el WAL pasa del límite. Las escrituras grandes son del hilo de la base,
-        // que vuelca con el límite de siempre; la ventana, solo si el WAL creció mucho sin que
-        // ese hilo escribiera (días sin red): un cursor guardado tras una página de la descarga
-        // no carga con el volcado de lo que escribió la página.
+        // que vuelca con el límite de siempre, y un hilo propio copia antes lo que ese hilo
+        // escribe (trabajador_base_offline.cpp); la ventana, solo si el WAL creció mucho sin
+        // que ese hilo escribiera (días sin red): un cursor guardado tras una página de la
+        // descarga no carga con el volcado de lo que escribió la página.
         valor(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
         // Una versión más nueva se abre tal cual: lo que le falte puede ser a propósito.
         const bool repararEsquema = valor(QStringLiteral("PRAGMA user_version")).toInt() <= versionEsquema;

@@ -451,8 +451,9 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
 
     for (auto& [claveEmpresa, grupo] : grupos) {
         const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
-        for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
-            const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
+        while (!grupo.isEmpty()) {
+            const qsizetype inicio = 0;
+            const qsizetype fin = std::min<qsizetype>(tamanoLote, grupo.size());
             // El hilo de la base toma las filas del lote mientras aquí se arman sus cuerpos. Nada
             // de lo que arma un cuerpo depende de la toma, y lo que otra corrida tomó o ya subió
             // entretanto no se manda.
@@ -467,8 +468,6 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             // de la ventana esperaría a que el hilo de la base confirme.
             QList<QPair<OutboxItem, QString>> sinCuerpo;
             for (qsizetype i = inicio; i < fin; ++i) {
-                // Las filas salen del grupo al lote: liberar decenas de miles juntas al final
-                // detenía la ventana.
                 OutboxItem fila = std::move(grupo[i]);
                 std::optional<Json> cuerpo;
                 std::exception_ptr fallo;
@@ -493,6 +492,10 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 cuerpos.append(std::move(*cuerpo));
                 enviadas.append(std::move(fila));
             }
+            // Lo que queda de las filas que salieron al lote se libera con él: decenas de miles
+            // liberadas juntas al terminar la subida detenían la ventana. Quitar del frente de
+            // una QList solo mueve su comienzo.
+            grupo.remove(0, fin);
             const QList<qint64> tomadas = co_await std::move(procesando);
             for (auto& [fila, texto] : sinCuerpo) {
                 auto tarea = outbox.marcarError(fila.id, std::move(texto), fila.intentos + 1);

@@ -3,17 +3,95 @@
 #include "core/offline/offline_db.h"
 
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
 namespace nuvra {
 
+namespace {
+
+// El volcado del WAL a la base (copiar sus páginas y dos fsync: 20–35 ms tras unas mil
+// páginas) lo hace quien confirma la transacción que pasa del límite, casi siempre el hilo de
+// la base a media subida o descarga, con la ventana esperando esa toma o esa página. Este
+// hilo, con su propia conexión, copia antes lo que el hilo de la base escribió: tras cada
+// aviso, a lo más una vez por intervalo, en modo PASSIVE, que no toma el candado de
+// escritura, así que las otras dos conexiones siguen leyendo y escribiendo mientras tanto.
+// Al llegar al límite, quien confirma solo copia lo que falte. El límite de cada conexión
+// queda como estaba (mil páginas en la del hilo de la base), y con él la cota del WAL: unas
+// mil páginas y una transacción, pues tras un volcado completo la siguiente escritura vuelve
+// a empezar el WAL desde el principio.
+class VolcadoWal : public QThread {
+public:
+    static constexpr std::chrono::milliseconds intervalo{50};
+
+    explicit VolcadoWal(QString ruta)
+        : ruta_(std::move(ruta)) {
+        setObjectName(QStringLiteral("volcadoWal"));
+    }
+
+    void avisar() {
+        {
+            std::lock_guard candado(mutex_);
+            pedido_ = true;
+        }
+        hayPedido_.notify_one();
+    }
+
+    void detener() {
+        {
+            std::lock_guard candado(mutex_);
+            detener_ = true;
+        }
+        hayPedido_.notify_one();
+        wait();
+    }
+
+protected:
+    void run() override {
+        std::unique_ptr<OfflineDb> db;
+        std::unique_lock candado(mutex_);
+        for (;;) {
+            hayPedido_.wait(candado, [&] { return detener_ || pedido_; });
+            // Al cerrar no hace falta: la última conexión que se cierra vuelca lo que quede.
+            if (detener_) break;
+            pedido_ = false;
+            candado.unlock();
+            // La conexión se abre al primer aviso: para entonces la otra ya dejó la base en WAL.
+            if (!db) db = OfflineDb::conexionDeTrabajo(ruta_);
+            if (db && db->abierta()) {
+                try {
+                    db->valor(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                } catch (const std::exception&) {
+                    // Un volcado que no pudo hacerse lo hará el siguiente, o la conexión que
+                    // pase del límite.
+                }
+            }
+            candado.lock();
+            hayPedido_.wait_for(candado, intervalo, [&] { return detener_; });
+        }
+        candado.unlock();
+        db.reset();
+    }
+
+private:
+    QString ruta_;
+    std::mutex mutex_;
+    std::condition_variable hayPedido_;
+    bool pedido_ = false;
+    bool detener_ = false;
+};
+
+} // namespace
+
 class TrabajadorBaseOffline::Hilo : public QThread {
 public:
     explicit Hilo(QString ruta)
-        : ruta_(std::move(ruta)) {
+        : ruta_(std::move(ruta))
+        , volcado_(ruta_) {
         setObjectName(QStringLiteral("baseOffline"));
+        volcado_.start();
     }
 
     void encargar(std::function<void(OfflineDb*)> trabajo) {
@@ -31,6 +109,7 @@ public:
         }
         hayTrabajo_.notify_one();
         wait();
+        volcado_.detener();
     }
 
 protected:
@@ -49,6 +128,7 @@ protected:
                 cola_.pop_front();
             }
             trabajo(abierta);
+            if (abierta) volcado_.avisar();
         }
         db.reset();
     }
@@ -59,6 +139,7 @@ private:
     std::condition_variable hayTrabajo_;
     std::deque<std::function<void(OfflineDb*)>> cola_;
     bool detener_ = false;
+    VolcadoWal volcado_;
 };
 
 TrabajadorBaseOffline::TrabajadorBaseOffline(QString ruta)

@@ -3,6 +3,10 @@
 #include "core/offline/errores_offline.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -32,6 +36,28 @@ std::optional<QString> temporalRecorriendo(qint64 id) {
         return false;
     });
     return hallado;
+}
+
+// Las filas de prueba que ya están en el archivo de la base sin contar su WAL: una copia del
+// archivo solo, abierta aparte; -1 si la copia no se deja leer (un volcado a medias).
+int filasEnElArchivo(const QString& ruta) {
+    const QString copia = ruta + QStringLiteral(".solo");
+    for (const char* sufijo : {"", "-wal", "-shm"})
+        QFile::remove(copia + QLatin1String(sufijo));
+    if (!QFile::copy(ruta, copia)) return -1;
+    int filas = -1;
+    const QString conexion = QStringLiteral("prueba_archivo_solo");
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
+        d.setDatabaseName(copia);
+        if (d.open()) {
+            QSqlQuery q(d);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")) && q.next()) filas = q.value(0).toInt();
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(conexion);
+    return filas;
 }
 
 } // namespace
@@ -105,6 +131,49 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 1")).toInt(),
                  paginas * porPagina);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), encoladas);
+    }
+
+    // Lo que escribe el hilo de la base llega al archivo de la base sin esperar a que el WAL
+    // pase del límite de una conexión (mil páginas), y el WAL no crece con todo lo escrito.
+    void elWalSeVuelcaAlArchivoYQuedaAcotado() {
+        constexpr int rondas = 16;
+        constexpr int filasPorRonda = 1000;
+        constexpr int bytesPorFila = 1000;
+        constexpr qint64 bytesPorRonda = qint64(filasPorRonda) * bytesPorFila;
+        auto& db = buscar<OfflineDb>();
+        const QString ruta = db.ruta();
+        const QString wal = ruta + QStringLiteral("-wal");
+        const qint64 pagina = consultar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        esperar(db.enTrabajador([](OfflineDb& w) {
+            w.ejecutar(QStringLiteral("CREATE TABLE prueba_volcado (id INTEGER PRIMARY KEY, texto TEXT NOT NULL)"));
+        }));
+        qint64 walMaximo = 0;
+        qint64 walRonda = 0;
+        for (int r = 0; r < rondas; ++r) {
+            auto escribir = [r](OfflineDb& w) {
+                const QString texto(bytesPorFila, QLatin1Char('x'));
+                TransaccionOffline t(w);
+                for (int i = 0; i < filasPorRonda; ++i) {
+                    w.ejecutar(QStringLiteral("INSERT INTO prueba_volcado (id, texto) VALUES (?, ?)"),
+                               {r * filasPorRonda + i, texto});
+                }
+                t.confirmar();
+            };
+            esperar(db.enTrabajador(std::move(escribir)));
+            if (r == 0) walRonda = QFileInfo(wal).size();
+            walMaximo = std::max(walMaximo, QFileInfo(wal).size());
+            // Las tres primeras rondas no llegan al límite: nadie más las vuelca.
+            if (r < 3) {
+                const int escritas = (r + 1) * filasPorRonda;
+                QVERIFY2(hastaQue([&] { return filasEnElArchivo(ruta) == escritas; }), qPrintable(QString::number(r)));
+            }
+        }
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")).toInt(), rondas * filasPorRonda);
+        // Dieciséis rondas escritas; el WAL, a lo más el límite y unas pocas de ellas: la que lo
+        // cruza y las que se escriben mientras el volcado en curso termina.
+        QVERIFY(walRonda >= bytesPorRonda);
+        QVERIFY2(walMaximo < 1000 * pagina + 3 * walRonda,
+                 qPrintable(QStringLiteral("%1 con %2 por ronda").arg(walMaximo).arg(walRonda)));
     }
 
     void idTemporalPorIndiceComoRecorriendo_data() {
