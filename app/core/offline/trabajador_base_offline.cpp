@@ -1,13 +1,34 @@
 #include "core/offline/trabajador_base_offline.h"
 
+#include "core/offline/en_paralelo.h"
 #include "core/offline/offline_db.h"
 
+#include <QGlobalStatic>
 #include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
 namespace nuvra {
+
+namespace {
+
+// Los hilos que ayudan al de la base a preparar una página (enParalelo).
+struct GrupoDeParalelo : QThreadPool {
+    GrupoDeParalelo() {
+        setObjectName(QStringLiteral("paraleloOffline"));
+        // El que llama corre su propio tramo: el grupo solo pone los demás.
+        setMaxThreadCount(static_cast<int>(std::max<qsizetype>(1, hilosDeParalelo() - 1)));
+    }
+};
+
+Q_GLOBAL_STATIC(GrupoDeParalelo, grupoParalelo)
+
+} // namespace
+
+QThreadPool& grupoDeParalelo() {
+    return *grupoParalelo();
+}
 
 class TrabajadorBaseOffline::Hilo : public QThread {
 public:
