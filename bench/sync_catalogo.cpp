@@ -100,6 +100,7 @@ public:
         peor_ = {};
         anterior_ = leer_();
         reloj_.start();
+        desdeInicio_.start();
         temporizador_.start();
     }
     void terminar() {
@@ -109,6 +110,8 @@ public:
     double huecoMs() const { return static_cast<double>(peor_.hueco) / 1e6; }
     double procesadorMs() const { return static_cast<double>(peor_.procesador) / 1e6; }
     double enColaMs() const { return static_cast<double>(peor_.enCola) / 1e6; }
+    // Cuándo terminó ese hueco, desde que se empezó a medir.
+    double alTerminarMs() const { return static_cast<double>(peor_.alTerminar) / 1e6; }
     double dormidoMs() const {
         return static_cast<double>(std::max<qint64>(0, peor_.hueco - peor_.procesador - peor_.enCola)) / 1e6;
     }
@@ -118,7 +121,7 @@ private:
         qint64 procesador = 0, enCola = 0;
     };
     struct Hueco {
-        qint64 hueco = 0, procesador = 0, enCola = 0;
+        qint64 hueco = 0, procesador = 0, enCola = 0, alTerminar = 0;
     };
     Cuenta leer_() const {
         Cuenta c;
@@ -133,11 +136,13 @@ private:
         const qint64 hueco = reloj_.nsecsElapsed();
         reloj_.restart();
         if (hueco > peor_.hueco)
-            peor_ = {hueco, ahora.procesador - anterior_.procesador, ahora.enCola - anterior_.enCola};
+            peor_ = {hueco, ahora.procesador - anterior_.procesador, ahora.enCola - anterior_.enCola,
+                     desdeInicio_.nsecsElapsed()};
         anterior_ = ahora;
     }
     QTimer temporizador_;
     QElapsedTimer reloj_;
+    QElapsedTimer desdeInicio_;
     int fd_ = -1;
     Cuenta anterior_;
     Hueco peor_;
@@ -176,7 +181,7 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
     double detencion = 0;
     bench::MedidorDetencion medidor;
     DesgloseDetencion desglose;
-    double desgloseHueco = 0, desgloseProcesador = 0, desgloseEnCola = 0, desgloseDormido = 0;
+    double desgloseHueco = 0, desgloseProcesador = 0, desgloseEnCola = 0, desgloseDormido = 0, desgloseCuando = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         Registro::instancia().limpiar();
@@ -209,6 +214,7 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
             desgloseProcesador = desglose.procesadorMs();
             desgloseEnCola = desglose.enColaMs();
             desgloseDormido = desglose.dormidoMs();
+            desgloseCuando = desglose.alTerminarMs() / propios.back();
         }
         guardados = pruebas::esperar(repo.contarArticulosCache());
         if (guardados != total) estado.SkipWithError("no quedaron todos los artículos");
@@ -229,6 +235,8 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
     estado.counters["hueco_cpu_ms"] = desgloseProcesador;
     estado.counters["hueco_cola_ms"] = desgloseEnCola;
     estado.counters["hueco_dormido_ms"] = desgloseDormido;
+    // En qué parte de su descarga terminó (0 al empezar, 1 al terminar).
+    estado.counters["hueco_cuando"] = desgloseCuando;
     estado.SetItemsProcessed(estado.iterations() * total);
     Registro::instancia().limpiar();
 }
