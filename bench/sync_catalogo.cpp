@@ -181,7 +181,8 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
     double detencion = 0;
     bench::MedidorDetencion medidor;
     DesgloseDetencion desglose;
-    double desgloseHueco = 0, desgloseProcesador = 0, desgloseEnCola = 0, desgloseDormido = 0, desgloseCuando = 0;
+    double desgloseHueco = 0, desgloseProcesador = 0, desgloseEnCola = 0, desgloseDormido = 0,
+           desgloseCuando = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         Registro::instancia().limpiar();

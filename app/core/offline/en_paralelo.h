@@ -23,7 +23,9 @@ inline qsizetype maximoHilosDeParalelo() {
 inline qsizetype hilosParaCarga(qsizetype maximo, int procesadores, std::optional<double> carga) {
     if (!carga) return maximo;
     const double libres = procesadores - *carga;
-    return libres >= static_cast<double>(maximo) ? maximo : std::clamp<qsizetype>(static_cast<qsizetype>(libres), 1, maximo);
+    return libres >= static_cast<double>(maximo)
+               ? maximo
+               : std::clamp<qsizetype>(static_cast<qsizetype>(libres), 1, maximo);
 }
 
 // Los de ahora, según la carga de la máquina.

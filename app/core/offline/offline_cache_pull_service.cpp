@@ -397,8 +397,9 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
     const auto empresa = empresaDeFilas(contexto);
     const auto registro = fuentes_.registroCliente;
     const auto listarClientes = fuentes_.listarClientes;
-    Pagina alRecibir = [repo, empresa, registro](QList<Json> items,
-                                                 std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
+    Pagina alRecibir = [repo, empresa,
+                        registro](QList<Json> items,
+                                  std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
         // Como la de artículos: la página, sus bajas y su cursor se escriben juntos en el hilo
         // de la base.
         std::function<LoteClientesServidor(QList<Json>)> separar = [registro](QList<Json> entradas) {

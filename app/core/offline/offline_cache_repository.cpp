@@ -268,7 +268,8 @@ QCoro::Task<> OfflineCacheRepository::guardarEstado(QString clave, QString valor
 }
 
 void OfflineCacheRepository::guardarEstado_(OfflineDb& db, const QString& clave, const QString& valor) {
-    db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"), {clave, valor});
+    db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
+                {clave, valor});
 }
 
 QCoro::Task<std::optional<QString>> OfflineCacheRepository::leerEstado(QString clave) {
@@ -829,10 +830,9 @@ QCoro::Task<> OfflineCacheRepository::upsertPaginaClientesServidor(
     co_await std::move(tarea);
 }
 
-void OfflineCacheRepository::escribirClientesServidor_(OfflineDb& db, const QList<Json>& clientes,
-                                                       const QList<qint64>& ocultos, qint64 idEmpresa,
-                                                       const QString& ahora,
-                                                       const std::optional<std::pair<QString, QString>>& cursor) {
+void OfflineCacheRepository::escribirClientesServidor_(
+    OfflineDb& db, const QList<Json>& clientes, const QList<qint64>& ocultos, qint64 idEmpresa,
+    const QString& ahora, const std::optional<std::pair<QString, QString>>& cursor) {
     TransaccionOffline t(db);
     for (const qint64 id : ocultos)
         borrarClienteOculto_(db, id, idEmpresa);
@@ -863,8 +863,9 @@ QCoro::Task<> OfflineCacheRepository::eliminarClienteOcultoServidor(qint64 idCli
 }
 
 void OfflineCacheRepository::borrarClienteOculto_(OfflineDb& db, qint64 idCliente, qint64 idEmpresa) {
-    db.ejecutar(QStringLiteral("DELETE FROM cliente_cache WHERE serverId = ? AND dirty = 0 AND idEmpresa = ?"),
-                {idCliente, idEmpresa});
+    db.ejecutar(
+        QStringLiteral("DELETE FROM cliente_cache WHERE serverId = ? AND dirty = 0 AND idEmpresa = ?"),
+        {idCliente, idEmpresa});
 }
 
 QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdClientePorServerOTemp(qint64 idCliente) {

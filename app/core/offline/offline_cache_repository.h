@@ -106,10 +106,9 @@ public:
     // la vuelve registros y bajas en el hilo de la base, y ahí se escriben (primero las
     // bajas) con su `cursor` en una sola transacción. La ventana no escribe nada de la
     // descarga: ni filas ni cursor esperan el candado de escritura que tiene una página.
-    QCoro::Task<> upsertPaginaClientesServidor(QList<Json> entradas,
-                                               std::function<LoteClientesServidor(QList<Json>)> separar,
-                                               std::optional<qint64> idEmpresa,
-                                               std::optional<std::pair<QString, QString>> cursor = std::nullopt);
+    QCoro::Task<> upsertPaginaClientesServidor(
+        QList<Json> entradas, std::function<LoteClientesServidor(QList<Json>)> separar,
+        std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor = std::nullopt);
     QCoro::Task<std::optional<QString>> localIdClientePorServerOTemp(qint64 idCliente);
     QCoro::Task<> marcarClienteServerId(QString localId, qint64 serverId);
     // Alta sin red: fila en la caché y su fila de outbox; devuelve el UUID local.
@@ -136,8 +135,9 @@ private:
     static void escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
                                        const QString& ahora, const QVariant& empresa);
     static void marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora);
-    static void escribirClientesServidor_(OfflineDb& db, const QList<Json>& clientes, const QList<qint64>& ocultos,
-                                          qint64 idEmpresa, const QString& ahora,
+    static void escribirClientesServidor_(OfflineDb& db, const QList<Json>& clientes,
+                                          const QList<qint64>& ocultos, qint64 idEmpresa,
+                                          const QString& ahora,
                                           const std::optional<std::pair<QString, QString>>& cursor);
     static void borrarClienteOculto_(OfflineDb& db, qint64 idCliente, qint64 idEmpresa);
     static void guardarEstado_(OfflineDb& db, const QString& clave, const QString& valor);

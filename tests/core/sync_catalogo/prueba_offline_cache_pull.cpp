@@ -152,12 +152,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("disparador");
         QTest::addColumn<bool>("bajaEnLaSegunda");
         QTest::addColumn<QString>("alFinal");
-        QTest::newRow("alta") << QStringLiteral("BEFORE INSERT ON cliente_cache WHEN NEW.serverId = 13") << false
-                              << QStringLiteral("10,12,13,14");
-        QTest::newRow("baja") << QStringLiteral("BEFORE DELETE ON cliente_cache WHEN OLD.serverId = 12") << true
-                              << QStringLiteral("10,14");
-        QTest::newRow("cursor") << QStringLiteral("BEFORE INSERT ON sync_estado WHEN NEW.valor LIKE '%|3'") << false
-                                << QStringLiteral("10,12,13,14");
+        QTest::newRow("alta") << QStringLiteral("BEFORE INSERT ON cliente_cache WHEN NEW.serverId = 13")
+                              << false << QStringLiteral("10,12,13,14");
+        QTest::newRow("baja") << QStringLiteral("BEFORE DELETE ON cliente_cache WHEN OLD.serverId = 12")
+                              << true << QStringLiteral("10,14");
+        QTest::newRow("cursor") << QStringLiteral("BEFORE INSERT ON sync_estado WHEN NEW.valor LIKE '%|3'")
+                                << false << QStringLiteral("10,12,13,14");
     }
     void paginaDeClientesQueNoSeEscribeNoMueveElCursor() {
         QFETCH(QString, disparador);
@@ -169,14 +169,16 @@ private Q_SLOTS:
                 return RespuestaFalsa::json(200, pagina(Json::array(), std::nullopt, false));
             const qint64 desdeId = p.parametro("desdeId").toLongLong();
             if (desdeId < 2)
-                return RespuestaFalsa::json(200, pagina(Json::array({Json{{"idCliente", 10}}, Json{{"idCliente", 12}}}),
-                                                        std::pair{t, 2}, true));
+                return RespuestaFalsa::json(
+                    200, pagina(Json::array({Json{{"idCliente", 10}}, Json{{"idCliente", 12}}}),
+                                std::pair{t, 2}, true));
             if (desdeId == 2) {
                 const Json segunda = bajaEnLaSegunda ? Json{{"idCliente", 12}, {"eliminadoCliente", "S"}}
                                                      : Json{{"idCliente", 13}};
                 return RespuestaFalsa::json(200, pagina(Json::array({segunda}), std::pair{t, 3}, true));
             }
-            return RespuestaFalsa::json(200, pagina(Json::array({Json{{"idCliente", 14}}}), std::pair{t, 4}, false));
+            return RespuestaFalsa::json(
+                200, pagina(Json::array({Json{{"idCliente", 14}}}), std::pair{t, 4}, false));
         });
         consultarCatalogo(QStringLiteral("CREATE TRIGGER prueba_falla ") + disparador +
                           QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
