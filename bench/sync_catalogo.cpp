@@ -21,7 +21,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -77,6 +81,73 @@ void igualarJsonGuardado(const QString& rutaDescarga, std::vector<std::vector<be
             a.json = guardados.value(a.id, a.json);
 }
 
+// De qué está hecho el hueco más largo del hilo de la ventana (Linux): el procesador que usó,
+// lo que esperó un procesador libre ya listo para correr, y el resto, lo que pasó dormido
+// (en el ciclo de eventos o esperando un candado). Lee de /proc lo que el núcleo cuenta del
+// hilo en cada disparo de su propio temporizador de 1 ms.
+class DesgloseDetencion {
+public:
+    DesgloseDetencion() {
+        temporizador_.setInterval(1);
+        temporizador_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&temporizador_, &QTimer::timeout, [this] { anotar_(); });
+    }
+    ~DesgloseDetencion() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void empezar() {
+        if (fd_ < 0) fd_ = ::open("/proc/thread-self/schedstat", O_RDONLY);
+        peor_ = {};
+        anterior_ = leer_();
+        reloj_.start();
+        desdeInicio_.start();
+        temporizador_.start();
+    }
+    void terminar() {
+        anotar_();
+        temporizador_.stop();
+    }
+    double huecoMs() const { return static_cast<double>(peor_.hueco) / 1e6; }
+    double procesadorMs() const { return static_cast<double>(peor_.procesador) / 1e6; }
+    double enColaMs() const { return static_cast<double>(peor_.enCola) / 1e6; }
+    // Cuándo terminó ese hueco, desde que se empezó a medir.
+    double alTerminarMs() const { return static_cast<double>(peor_.alTerminar) / 1e6; }
+    double dormidoMs() const {
+        return static_cast<double>(std::max<qint64>(0, peor_.hueco - peor_.procesador - peor_.enCola)) / 1e6;
+    }
+
+private:
+    struct Cuenta {
+        qint64 procesador = 0, enCola = 0;
+    };
+    struct Hueco {
+        qint64 hueco = 0, procesador = 0, enCola = 0, alTerminar = 0;
+    };
+    Cuenta leer_() const {
+        Cuenta c;
+        char texto[128] = {};
+        if (fd_ < 0 || ::pread(fd_, texto, sizeof texto - 1, 0) <= 0) return c;
+        long long a = 0, b = 0;
+        if (std::sscanf(texto, "%lld %lld", &a, &b) == 2) c = {a, b};
+        return c;
+    }
+    void anotar_() {
+        const Cuenta ahora = leer_();
+        const qint64 hueco = reloj_.nsecsElapsed();
+        reloj_.restart();
+        if (hueco > peor_.hueco)
+            peor_ = {hueco, ahora.procesador - anterior_.procesador, ahora.enCola - anterior_.enCola,
+                     desdeInicio_.nsecsElapsed()};
+        anterior_ = ahora;
+    }
+    QTimer temporizador_;
+    QElapsedTimer reloj_;
+    QElapsedTimer desdeInicio_;
+    int fd_ = -1;
+    Cuenta anterior_;
+    Hueco peor_;
+};
+
 // Una base con el esquema al día y vacía, para el programa o para el ancla.
 QString baseNueva() {
     const QString ruta = carpeta->filePath(QStringLiteral("catalogo_%1.db").arg(++numeroBase));
@@ -109,6 +180,9 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
     std::vector<double> anclas;
     double detencion = 0;
     bench::MedidorDetencion medidor;
+    DesgloseDetencion desglose;
+    double desgloseHueco = 0, desgloseProcesador = 0, desgloseEnCola = 0, desgloseDormido = 0,
+           desgloseCuando = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         Registro::instancia().limpiar();
@@ -122,6 +196,7 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
         auto& pull = Registro::instancia().crear<OfflineCachePullService>();
         backend.olvidarPeticiones();
         medidor.empezar();
+        desglose.empezar();
         QElapsedTimer reloj;
         reloj.start();
         estado.ResumeTiming();
@@ -134,6 +209,14 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
         estado.PauseTiming();
         propios.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
         detencion = std::max(detencion, medidor.terminarMs());
+        desglose.terminar();
+        if (desglose.huecoMs() > desgloseHueco) {
+            desgloseHueco = desglose.huecoMs();
+            desgloseProcesador = desglose.procesadorMs();
+            desgloseEnCola = desglose.enColaMs();
+            desgloseDormido = desglose.dormidoMs();
+            desgloseCuando = desglose.alTerminarMs() / propios.back();
+        }
         guardados = pruebas::esperar(repo.contarArticulosCache());
         if (guardados != total) estado.SkipWithError("no quedaron todos los artículos");
         estado.counters["peticiones"] = backend.cuantas();
@@ -148,6 +231,13 @@ void BM_DescargarCatalogo(benchmark::State& estado) {
     estado.counters["ancla_ms"] = ancla;
     estado.counters["razon_ancla"] = ancla > 0 ? propio / ancla : 0;
     estado.counters["detencion_ms"] = detencion;
+    // El hueco más largo y, de él, lo que el hilo trabajó, esperó procesador o durmió.
+    estado.counters["hueco_ms"] = desgloseHueco;
+    estado.counters["hueco_cpu_ms"] = desgloseProcesador;
+    estado.counters["hueco_cola_ms"] = desgloseEnCola;
+    estado.counters["hueco_dormido_ms"] = desgloseDormido;
+    // En qué parte de su descarga terminó (0 al empezar, 1 al terminar).
+    estado.counters["hueco_cuando"] = desgloseCuando;
     estado.SetItemsProcessed(estado.iterations() * total);
     Registro::instancia().limpiar();
 }

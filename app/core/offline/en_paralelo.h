@@ -6,20 +6,51 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace nuvra {
 
+// Cuántos hilos reparten a lo más un enParalelo, contando al que llama.
+inline qsizetype maximoHilosDeParalelo() {
+    return std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+// Cuántos lo reparten con `carga` procesos listos para correr (el promedio del último
+// minuto; sin él, nullopt) en `procesadores`: solo los que hallan un procesador libre. En
+// una máquina ocupada un hilo más no acaba antes la página, porque espera su turno como
+// todos, y sí le quita turnos al hilo de la ventana; así, con la máquina llena, la página
+// se prepara en el hilo de la base solo.
+inline qsizetype hilosParaCarga(qsizetype maximo, int procesadores, std::optional<double> carga) {
+    if (!carga) return maximo;
+    const double libres = procesadores - *carga;
+    return libres >= static_cast<double>(maximo)
+               ? maximo
+               : std::clamp<qsizetype>(static_cast<qsizetype>(libres), 1, maximo);
+}
+
+// Los de ahora, según la carga de la máquina.
+qsizetype hilosDeParalelo();
+
+// Los hilos que ayudan a enParalelo: un grupo propio, no el global de Qt. El hilo de la
+// ventana arranca en el global su trabajo de fondo (decodificar la página que llegó) y toma
+// su candado para hacerlo; si la preparación de la página anterior usara el mismo grupo, la
+// ventana esperaría ese candado mientras el hilo de la base reparte tramos o un hilo del
+// grupo termina el suyo, y en una máquina cargada quien lo tiene puede tardar en volver a
+// correr. Tiene tantos hilos como tramos reparte un enParalelo, así que un tramo nunca
+// queda en cola.
+QThreadPool& grupoDeParalelo();
+
 // Corre porIndice(i) para cada i de [0, n), repartido entre el hilo que llama y los hilos
-// libres del grupo de Qt, y vuelve cuando terminaron todos. Para el trabajo de procesador
-// que acompaña a una escritura en el hilo de la base (armar el JSON de una página de
-// artículos): ese hilo sí puede esperar; el de la ventana nunca. Un tramo que no halla hilo
-// libre corre en el que llama, así nada espera en cola detrás de trabajo ajeno. porIndice
-// solo lee lo compartido y escribe lo suyo (el lugar i de una salida ya dimensionada). La
-// primera excepción de un tramo se vuelve a lanzar aquí.
+// libres de grupoDeParalelo(), y vuelve cuando terminaron todos. Para el trabajo de
+// procesador que acompaña a una escritura en el hilo de la base (armar el JSON de una página
+// de artículos): ese hilo sí puede esperar; el de la ventana nunca. Un tramo que no halla
+// hilo libre corre en el que llama, así nada espera en cola detrás de trabajo ajeno.
+// porIndice solo lee lo compartido y escribe lo suyo (el lugar i de una salida ya
+// dimensionada). La primera excepción de un tramo se vuelve a lanzar aquí.
 template <class F> void enParalelo(qsizetype n, F porIndice) {
     if (n <= 0) return;
     constexpr qsizetype minimoPorTramo = 64;
-    const qsizetype hilos = std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1, 4);
+    const qsizetype hilos = hilosDeParalelo();
     const qsizetype porTramo = std::max(minimoPorTramo, (n + hilos - 1) / hilos);
     QSemaphore terminados;
     std::mutex candado;
@@ -36,7 +67,7 @@ template <class F> void enParalelo(qsizetype n, F porIndice) {
     };
     int lanzados = 0;
     for (qsizetype desde = porTramo; desde < n; desde += porTramo) {
-        if (QThreadPool::globalInstance()->tryStart([&correr, &terminados, desde] {
+        if (grupoDeParalelo().tryStart([&correr, &terminados, desde] {
                 correr(desde);
                 terminados.release();
             }))

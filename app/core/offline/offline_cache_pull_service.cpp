@@ -69,6 +69,24 @@ LoteArticulosServidor separarArticulos(QList<Json> entradas, const std::function
     return lote;
 }
 
+// Los registros y bajas de una página de clientes del servidor. Corre en el hilo de la base
+// (upsertPaginaClientesServidor): `registro` es un lector puro de la entrada.
+LoteClientesServidor separarClientes(QList<Json> entradas, const std::function<Json(const Json&)>& registro) {
+    LoteClientesServidor lote;
+    for (const Json& e : entradas) {
+        Json c = registro ? registro(e) : e;
+        const auto id = json::leerEnteroOpcional(c, "idCliente");
+        if (!id || *id < 1) continue;
+        const Json* oculto = noNulo(e, "eliminadoCliente");
+        if (!oculto) oculto = noNulo(e, "eliminado");
+        if (estaOculto(oculto))
+            lote.ocultos.push_back(*id);
+        else
+            lote.filas.push_back(std::move(c));
+    }
+    return lote;
+}
+
 qint64 empresaActiva() {
     return EmpresaActiva::id();
 }
@@ -288,7 +306,9 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
             if (cursorNuevo)
                 estado = std::pair{clave, cursorNuevo->first + QLatin1Char('|') + QString::number(cursorNuevo->second)};
             bool guardado = false;
-            if (!sinItems) {
+            // Una página vacía que mueve el cursor también pasa por alRecibir: su cursor lo
+            // escribe el hilo de la base, no la conexión de la ventana.
+            if (!sinItems || estado) {
                 auto tarea = alRecibir(std::move(items), estado);
                 guardado = co_await std::move(tarea);
             }
@@ -377,25 +397,18 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
     const auto empresa = empresaDeFilas(contexto);
     const auto registro = fuentes_.registroCliente;
     const auto listarClientes = fuentes_.listarClientes;
-    Pagina alRecibir = [repo, empresa, registro](QList<Json> items,
-                                                 std::optional<std::pair<QString, QString>>) -> QCoro::Task<bool> {
-        QList<Json> visibles;
-        for (const Json& e : items) {
-            const Json c = registro ? registro(e) : e;
-            const auto id = json::leerEnteroOpcional(c, "idCliente");
-            if (!id || *id < 1) continue;
-            const Json* oculto = noNulo(e, "eliminadoCliente");
-            if (!oculto) oculto = noNulo(e, "eliminado");
-            if (estaOculto(oculto))
-                co_await vigente(repo).eliminarClienteOcultoServidor(*id, empresa);
-            else
-                visibles.push_back(c);
-        }
-        if (!visibles.isEmpty()) {
-            auto tarea = vigente(repo).upsertClientesServidor(std::move(visibles), empresa);
-            co_await std::move(tarea);
-        }
-        co_return false;
+    Pagina alRecibir = [repo, empresa,
+                        registro](QList<Json> items,
+                                  std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
+        // Como la de artículos: la página, sus bajas y su cursor se escriben juntos en el hilo
+        // de la base.
+        std::function<LoteClientesServidor(QList<Json>)> separar = [registro](QList<Json> entradas) {
+            return separarClientes(std::move(entradas), registro);
+        };
+        auto tarea = vigente(repo).upsertPaginaClientesServidor(std::move(items), std::move(separar), empresa,
+                                                                std::move(cursor));
+        co_await std::move(tarea);
+        co_return true;
     };
     const QString entidad = QStringLiteral("clientes");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);

@@ -264,8 +264,12 @@ QString OfflineCacheRepository::localIdClienteServidor(qint64 idEmpresa, qint64 
 QCoro::Task<> OfflineCacheRepository::guardarEstado(QString clave, QString valor) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
-                 {clave, valor});
+    guardarEstado_(*db, clave, valor);
+}
+
+void OfflineCacheRepository::guardarEstado_(OfflineDb& db, const QString& clave, const QString& valor) {
+    db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
+                {clave, valor});
 }
 
 QCoro::Task<std::optional<QString>> OfflineCacheRepository::leerEstado(QString clave) {
@@ -527,9 +531,7 @@ void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QLi
     for (qsizetype desde = 0; desde < articulos.size(); desde += porTramo)
         escribirTramoServidor_(db, articulos.constData() + desde, std::min(porTramo, articulos.size() - desde),
                                ahora, empresa);
-    if (cursor)
-        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
-                    {cursor->first, cursor->second});
+    if (cursor) guardarEstado_(db, cursor->first, cursor->second);
     t.confirmar();
 }
 
@@ -801,22 +803,54 @@ QCoro::Task<> OfflineCacheRepository::upsertClientesServidor(QList<Json> cliente
     auto* db = OfflineDb::abiertaEnRegistro();
     const auto empresa = idEmpresa ? idEmpresa : ContextoOffline::empresaActiva();
     if (!db || !empresa) co_return;
-    const QString ahora = offline::ahoraIso();
-    TransaccionOffline t(*db);
+    // La lista entera crece con los datos: se escribe en el hilo de la base.
+    auto escribir = [clientes = std::move(clientes), empresa = *empresa,
+                     ahora = offline::ahoraIso()](OfflineDb& w) {
+        escribirClientesServidor_(w, clientes, {}, empresa, ahora, std::nullopt);
+    };
+    auto tarea = db->enTrabajador(std::move(escribir));
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> OfflineCacheRepository::upsertPaginaClientesServidor(
+    QList<Json> entradas, std::function<LoteClientesServidor(QList<Json>)> separar,
+    std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    const auto empresa = idEmpresa ? idEmpresa : ContextoOffline::empresaActiva();
+    auto escribir = [entradas = std::move(entradas), separar = std::move(separar), empresa,
+                     ahora = offline::ahoraIso(), cursor = std::move(cursor)](OfflineDb& w) mutable {
+        // Sin empresa no hay filas que escribir, pero la página sí se dio por leída.
+        const LoteClientesServidor lote =
+            empresa ? std::exchange(separar, nullptr)(std::move(entradas)) : LoteClientesServidor{};
+        if (lote.filas.isEmpty() && lote.ocultos.isEmpty() && !cursor) return;
+        escribirClientesServidor_(w, lote.filas, lote.ocultos, empresa.value_or(0), ahora, cursor);
+    };
+    auto tarea = db->enTrabajador(std::move(escribir));
+    co_await std::move(tarea);
+}
+
+void OfflineCacheRepository::escribirClientesServidor_(
+    OfflineDb& db, const QList<Json>& clientes, const QList<qint64>& ocultos, qint64 idEmpresa,
+    const QString& ahora, const std::optional<std::pair<QString, QString>>& cursor) {
+    TransaccionOffline t(db);
+    for (const qint64 id : ocultos)
+        borrarClienteOculto_(db, id, idEmpresa);
     for (const Json& c : clientes) {
         const auto id = json::leerEnteroOpcional(c, "idCliente");
         if (!id || *id < 1) continue;
-        const QString localId = localIdClienteServidor(*empresa, *id);
-        IdMapOffline::guardar(*db, kEntidadCliente, localId, *id);
+        const QString localId = localIdClienteServidor(idEmpresa, *id);
+        IdMapOffline::guardar(db, kEntidadCliente, localId, *id);
         const QVariant dirty =
-            db->valor(QStringLiteral("SELECT dirty FROM cliente_cache WHERE localId = ? AND idEmpresa = ?"),
-                      {localId, *empresa});
+            db.valor(QStringLiteral("SELECT dirty FROM cliente_cache WHERE localId = ? AND idEmpresa = ?"),
+                     {localId, idEmpresa});
         if (!dirty.isNull() && dirty.toInt() == 1) continue;
-        db->ejecutar(
+        db.ejecutar(
             QStringLiteral("INSERT OR REPLACE INTO cliente_cache (localId, serverId, json, dirty, updatedAt, "
                            "idEmpresa) VALUES (?, ?, ?, 0, ?, ?)"),
-            {localId, *id, json::aTexto(c), ahora, *empresa});
+            {localId, *id, json::aTexto(c), ahora, idEmpresa});
     }
+    if (cursor) guardarEstado_(db, cursor->first, cursor->second);
     t.confirmar();
 }
 
@@ -825,9 +859,13 @@ QCoro::Task<> OfflineCacheRepository::eliminarClienteOcultoServidor(qint64 idCli
     auto* db = OfflineDb::abiertaEnRegistro();
     const auto empresa = idEmpresa ? idEmpresa : ContextoOffline::empresaActiva();
     if (!db || !empresa) co_return;
-    db->ejecutar(
+    borrarClienteOculto_(*db, idCliente, *empresa);
+}
+
+void OfflineCacheRepository::borrarClienteOculto_(OfflineDb& db, qint64 idCliente, qint64 idEmpresa) {
+    db.ejecutar(
         QStringLiteral("DELETE FROM cliente_cache WHERE serverId = ? AND dirty = 0 AND idEmpresa = ?"),
-        {idCliente, *empresa});
+        {idCliente, idEmpresa});
 }
 
 QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdClientePorServerOTemp(qint64 idCliente) {

@@ -24,6 +24,8 @@ struct LoteArticulosServidor {
     QList<Json> filas;
     QList<qint64> ocultos;
 };
+// Lo mismo de una página de clientes: sus registros y los ids que dio de baja.
+using LoteClientesServidor = LoteArticulosServidor;
 
 // Una página de la caché de artículos. `q` busca, sin distinguir mayúsculas, en el
 // nombre, la clave propia, la del proveedor y el código de barras. `limite` 0 = todo.
@@ -100,6 +102,13 @@ public:
     QCoro::Task<int> contarClientesCache();
     QCoro::Task<> upsertClientesServidor(QList<Json> clientes, std::optional<qint64> idEmpresa = std::nullopt);
     QCoro::Task<> eliminarClienteOcultoServidor(qint64 idCliente, std::optional<qint64> idEmpresa = std::nullopt);
+    // Una página de clientes tal como llegó del servidor, como la de artículos: `separar`
+    // la vuelve registros y bajas en el hilo de la base, y ahí se escriben (primero las
+    // bajas) con su `cursor` en una sola transacción. La ventana no escribe nada de la
+    // descarga: ni filas ni cursor esperan el candado de escritura que tiene una página.
+    QCoro::Task<> upsertPaginaClientesServidor(
+        QList<Json> entradas, std::function<LoteClientesServidor(QList<Json>)> separar,
+        std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor = std::nullopt);
     QCoro::Task<std::optional<QString>> localIdClientePorServerOTemp(qint64 idCliente);
     QCoro::Task<> marcarClienteServerId(QString localId, qint64 serverId);
     // Alta sin red: fila en la caché y su fila de outbox; devuelve el UUID local.
@@ -126,6 +135,12 @@ private:
     static void escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
                                        const QString& ahora, const QVariant& empresa);
     static void marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora);
+    static void escribirClientesServidor_(OfflineDb& db, const QList<Json>& clientes,
+                                          const QList<qint64>& ocultos, qint64 idEmpresa,
+                                          const QString& ahora,
+                                          const std::optional<std::pair<QString, QString>>& cursor);
+    static void borrarClienteOculto_(OfflineDb& db, qint64 idCliente, qint64 idEmpresa);
+    static void guardarEstado_(OfflineDb& db, const QString& clave, const QString& valor);
     static bool tienePendientes_(OfflineDb& db, const QString& entityType, const QString& localId);
 
     bool reparacionHecha_ = false;

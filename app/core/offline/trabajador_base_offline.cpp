@@ -1,10 +1,13 @@
 #include "core/offline/trabajador_base_offline.h"
 
+#include "core/offline/en_paralelo.h"
 #include "core/offline/offline_db.h"
 
+#include <QGlobalStatic>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -83,7 +86,30 @@ private:
     bool detener_ = false;
 };
 
+// Los hilos que ayudan al de la base a preparar una página (enParalelo).
+struct GrupoDeParalelo : QThreadPool {
+    GrupoDeParalelo() {
+        setObjectName(QStringLiteral("paraleloOffline"));
+        // El que llama corre su propio tramo: el grupo solo pone los demás.
+        setMaxThreadCount(static_cast<int>(std::max<qsizetype>(1, maximoHilosDeParalelo() - 1)));
+    }
+};
+
+Q_GLOBAL_STATIC(GrupoDeParalelo, grupoParalelo)
+
 } // namespace
+
+QThreadPool& grupoDeParalelo() {
+    return *grupoParalelo();
+}
+
+qsizetype hilosDeParalelo() {
+    std::optional<double> carga;
+#if defined(Q_OS_UNIX)
+    if (double c = 0; getloadavg(&c, 1) == 1) carga = c;
+#endif
+    return hilosParaCarga(maximoHilosDeParalelo(), QThread::idealThreadCount(), carga);
+}
 
 class TrabajadorBaseOffline::Hilo : public QThread {
 public:

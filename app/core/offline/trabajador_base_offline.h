@@ -14,8 +14,9 @@ class OfflineDb;
 //
 // Quién escribe qué:
 // - Esta conexión escribe la caché del catálogo mientras se descarga (articulo_cache, sus
-//   códigos en articulo_codigo, id_map de artículos, las bajas que trae la descarga y, en
-//   la misma transacción de cada página, su cursor en sync_estado), el llenado de
+//   códigos en articulo_codigo, cliente_cache, id_map de artículos y clientes, las bajas que
+//   trae la descarga y, en la misma transacción de cada página, su cursor en sync_estado;
+//   también la lista entera de clientes cuando el servidor no da páginas), el llenado de
 //   articulo_codigo al subir de versión y, de cada lote de operaciones que sube el motor,
 //   la toma de sus filas (procesando) y los estados que deja la respuesta de las filas sin
 //   gancho de su clase: hecho, error o conflicto en el outbox, su fila en la tabla local de
@@ -24,10 +25,10 @@ class OfflineDb;
 //   las lecturas que crecen con los datos (las filas por subir, el recuento de pendientes a
 //   media subida, muchas filas del catálogo).
 // - La de la ventana escribe todo lo demás: lo que el usuario guarda sin red, el outbox al
-//   encolar, los demás cursores, y de un lote las filas cuyo resultado cambia tablas de
-//   otros repositorios (ventas, altas de artículos y clientes y lo que ligan en id_map),
-//   cada una con su estado en la misma transacción. Hace además las lecturas cortas por
-//   índice.
+//   encolar, el reinicio de los cursores de la descarga, y de un lote las filas cuyo
+//   resultado cambia tablas de otros repositorios (ventas, altas de artículos y clientes y
+//   lo que ligan en id_map), cada una con su estado en la misma transacción. Hace además
+//   las lecturas cortas por índice.
 // Las dos pueden escribir a la vez: WAL deja leer a una mientras la otra escribe, y cada
 // escritura toma el candado de escritura de SQLite al empezar su transacción (BEGIN
 // IMMEDIATE) con espera de ocupado, así que una espera a que la otra confirme y ninguna

@@ -145,6 +145,64 @@ private Q_SLOTS:
                  QStringLiteral("1,2,3,4"));
     }
 
+    // Las páginas de clientes, como las de artículos: filas, bajas y cursor en una sola
+    // transacción. Si algo de la página no se escribe (una alta, una baja o su propio
+    // cursor), nada de ella queda y el cursor sigue en la anterior.
+    void paginaDeClientesQueNoSeEscribeNoMueveElCursor_data() {
+        QTest::addColumn<QString>("disparador");
+        QTest::addColumn<bool>("bajaEnLaSegunda");
+        QTest::addColumn<QString>("alFinal");
+        QTest::newRow("alta") << QStringLiteral("BEFORE INSERT ON cliente_cache WHEN NEW.serverId = 13")
+                              << false << QStringLiteral("10,12,13,14");
+        QTest::newRow("baja") << QStringLiteral("BEFORE DELETE ON cliente_cache WHEN OLD.serverId = 12")
+                              << true << QStringLiteral("10,14");
+        QTest::newRow("cursor") << QStringLiteral("BEFORE INSERT ON sync_estado WHEN NEW.valor LIKE '%|3'")
+                                << false << QStringLiteral("10,12,13,14");
+    }
+    void paginaDeClientesQueNoSeEscribeNoMueveElCursor() {
+        QFETCH(QString, disparador);
+        QFETCH(bool, bajaEnLaSegunda);
+        QFETCH(QString, alFinal);
+        const QString t = QStringLiteral("2026-12-01T10:00:00");
+        backend_->responderCon("GET", "/sync/pull", [t, bajaEnLaSegunda](const PeticionRecibida& p) {
+            if (p.parametro("entidad") != u"clientes")
+                return RespuestaFalsa::json(200, pagina(Json::array(), std::nullopt, false));
+            const qint64 desdeId = p.parametro("desdeId").toLongLong();
+            if (desdeId < 2)
+                return RespuestaFalsa::json(
+                    200, pagina(Json::array({Json{{"idCliente", 10}}, Json{{"idCliente", 12}}}),
+                                std::pair{t, 2}, true));
+            if (desdeId == 2) {
+                const Json segunda = bajaEnLaSegunda ? Json{{"idCliente", 12}, {"eliminadoCliente", "S"}}
+                                                     : Json{{"idCliente", 13}};
+                return RespuestaFalsa::json(200, pagina(Json::array({segunda}), std::pair{t, 3}, true));
+            }
+            return RespuestaFalsa::json(
+                200, pagina(Json::array({Json{{"idCliente", 14}}}), std::pair{t, 4}, false));
+        });
+        consultarCatalogo(QStringLiteral("CREATE TRIGGER prueba_falla ") + disparador +
+                          QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        const QString clave = OfflineCachePullService::claveCursor(QStringLiteral("clientes"), 5);
+        auto& repo = buscar<OfflineCacheRepository>();
+        const QString clientes = QStringLiteral("SELECT group_concat(serverId) FROM (SELECT serverId FROM "
+                                                "cliente_cache ORDER BY serverId)");
+
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        QVERIFY(pull_->ultimoError.value());
+        QCOMPARE(esperar(repo.leerEstado(clave)), std::optional<QString>(t + QStringLiteral("|2")));
+        QCOMPARE(consultarCatalogo(clientes).toString(), QStringLiteral("10,12"));
+
+        consultarCatalogo(QStringLiteral("DROP TRIGGER prueba_falla"));
+        backend_->olvidarPeticiones();
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QStringList desdeIds;
+        for (const auto& p : backend_->peticiones("GET", "/sync/pull"))
+            if (p.parametro("entidad") == u"clientes") desdeIds << p.parametro("desdeId");
+        QCOMPARE(desdeIds, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(esperar(repo.leerEstado(clave)), std::optional<QString>(t + QStringLiteral("|4")));
+        QCOMPARE(consultarCatalogo(clientes).toString(), alFinal);
+    }
+
     void cursorGuardado_data() {
         QTest::addColumn<QString>("guardado");
         QTest::addColumn<QString>("desde");
