@@ -6,30 +6,13 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
-#include <optional>
 
 namespace nuvra {
 
-// Cuántos hilos reparten a lo más un enParalelo, contando al que llama.
-inline qsizetype maximoHilosDeParalelo() {
+// Cuántos hilos reparten un enParalelo, contando al que llama.
+inline qsizetype hilosDeParalelo() {
     return std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1, 4);
 }
-
-// Cuántos lo reparten con `carga` procesos listos para correr (el promedio del último
-// minuto; sin él, nullopt) en `procesadores`: solo los que hallan un procesador libre. En
-// una máquina ocupada un hilo más no acaba antes la página, porque espera su turno como
-// todos, y sí le quita turnos al hilo de la ventana; así, con la máquina llena, la página
-// se prepara en el hilo de la base solo.
-inline qsizetype hilosParaCarga(qsizetype maximo, int procesadores, std::optional<double> carga) {
-    if (!carga) return maximo;
-    const double libres = procesadores - *carga;
-    return libres >= static_cast<double>(maximo)
-               ? maximo
-               : std::clamp<qsizetype>(static_cast<qsizetype>(libres), 1, maximo);
-}
-
-// Los de ahora, según la carga de la máquina.
-qsizetype hilosDeParalelo();
 
 // Los hilos que ayudan a enParalelo: un grupo propio, no el global de Qt. El hilo de la
 // ventana arranca en el global su trabajo de fondo (decodificar la página que llegó) y toma

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -91,7 +90,7 @@ struct GrupoDeParalelo : QThreadPool {
     GrupoDeParalelo() {
         setObjectName(QStringLiteral("paraleloOffline"));
         // El que llama corre su propio tramo: el grupo solo pone los demás.
-        setMaxThreadCount(static_cast<int>(std::max<qsizetype>(1, maximoHilosDeParalelo() - 1)));
+        setMaxThreadCount(static_cast<int>(std::max<qsizetype>(1, hilosDeParalelo() - 1)));
     }
 };
 
@@ -101,14 +100,6 @@ Q_GLOBAL_STATIC(GrupoDeParalelo, grupoParalelo)
 
 QThreadPool& grupoDeParalelo() {
     return *grupoParalelo();
-}
-
-qsizetype hilosDeParalelo() {
-    std::optional<double> carga;
-#if defined(Q_OS_UNIX)
-    if (double c = 0; getloadavg(&c, 1) == 1) carga = c;
-#endif
-    return hilosParaCarga(maximoHilosDeParalelo(), QThread::idealThreadCount(), carga);
 }
 
 class TrabajadorBaseOffline::Hilo : public QThread {

@@ -177,26 +177,6 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 con %2 por ronda").arg(walMaximo).arg(walRonda)));
     }
 
-    // La preparación de una página se reparte solo entre los procesadores que la máquina
-    // tiene libres: con la máquina llena la hace el hilo de la base solo.
-    void hilosDeLaPreparacionSegunLaCarga_data() {
-        QTest::addColumn<double>("carga");
-        QTest::addColumn<bool>("conCarga");
-        QTest::addColumn<qsizetype>("hilos");
-        QTest::newRow("sin dato de carga") << 0.0 << false << qsizetype(4);
-        QTest::newRow("libre") << 0.5 << true << qsizetype(4);
-        QTest::newRow("justo los que pide") << 12.0 << true << qsizetype(4);
-        QTest::newRow("dos libres y medio") << 13.5 << true << qsizetype(2);
-        QTest::newRow("menos de uno libre") << 15.5 << true << qsizetype(1);
-        QTest::newRow("llena") << 17.0 << true << qsizetype(1);
-    }
-    void hilosDeLaPreparacionSegunLaCarga() {
-        QFETCH(double, carga);
-        QFETCH(bool, conCarga);
-        QFETCH(qsizetype, hilos);
-        QCOMPARE(hilosParaCarga(4, 16, conCarga ? std::optional<double>(carga) : std::nullopt), hilos);
-    }
-
     // Repartida o no, cada lugar se llena una vez.
     void enParaleloLlenaCadaLugar() {
         QList<int> vistos(1000, 0);
