@@ -2017,10 +2017,28 @@ bool BusquedaArticulosService::hayCoincidencia(const IndiceBusquedaArticulos& in
     return !indicesCoincidentes_(indice, consulta, incluirDescripcion, 1).isEmpty();
 }
 
+std::pair<QList<qsizetype>, QList<int>>
+BusquedaArticulosService::coincidentesConPuntajes(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                                  bool incluirDescripcion) const {
+    std::pair<QList<qsizetype>, QList<int>> r;
+    std::optional<QList<int>> puntajes;
+    r.first = indicesCoincidentes_(indice, consulta, incluirDescripcion, -1, &puntajes);
+    if (puntajes) {
+        r.second = std::move(*puntajes);
+        return r;
+    }
+    // Un código, o un índice sin vocabulario: se puntúa después lo hallado.
+    const QString q = normalizarTexto(consulta);
+    const QStringList tokens = tokenizarTexto(q);
+    if (!r.first.isEmpty() && !tokens.isEmpty())
+        r.second = puntajesRelevancia(indice, r.first, q, tokens, expandirTokens(tokens));
+    return r;
+}
+
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
                                                                 const QString& consulta,
-                                                                bool incluirDescripcion,
-                                                                qsizetype limite) const {
+                                                                bool incluirDescripcion, qsizetype limite,
+                                                                std::optional<QList<int>>* puntajes) const {
     QList<qsizetype> salida;
     if (!indice.d_ || limite == 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
@@ -2083,6 +2101,19 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         return salida;
     }
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
+    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla mientras aún lo
+    // tiene a mano: leer otra vez miles de artículos dispersos costaba casi lo que puntuarlos.
+    // Lo que el puntaje arma la primera vez se arma antes de todo lo recordado por palabra,
+    // que se dimensiona con el vocabulario.
+    ConsultaRelevancia relevancia;
+    std::shared_ptr<MemoriaPuntajes> memoriaPuntajes;
+    if (puntajes && limite < 0 && !tokens.isEmpty()) {
+        d.textos(false);
+        d.compacto(false);
+        d.existencias();
+        relevancia = prepararConsultaRelevancia_(q, tokens, grupos);
+        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
+    }
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : preparados) {
         memos.push_back(prepararMemo_(a, &d.palabras));
@@ -2337,12 +2368,17 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     }
     const auto partes =
         enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
-            QList<qsizetype> hallados;
-            recorrer(desde, hasta, hallados);
-            return hallados;
+            std::pair<QList<qsizetype>, QList<int>> parte;
+            recorrer(desde, hasta, parte.first);
+            if (memoriaPuntajes)
+                puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
+            return parte;
         });
-    for (const QList<qsizetype>& parte : partes)
-        salida.append(parte);
+    if (memoriaPuntajes) puntajes->emplace();
+    for (const auto& [hallados, suyos] : partes) {
+        salida.append(hallados);
+        if (memoriaPuntajes) (*puntajes)->append(suyos);
+    }
     return salida;
 }
 
@@ -2372,6 +2408,11 @@ struct BusquedaArticulosService::MemoriaPuntajes {
         }
     }
 };
+
+std::shared_ptr<BusquedaArticulosService::MemoriaPuntajes>
+BusquedaArticulosService::nuevaMemoriaPuntajes_(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d) {
+    return std::make_shared<MemoriaPuntajes>(c, d);
+}
 
 int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo,
                                                       const QString& consulta, const QStringList& tokens,
