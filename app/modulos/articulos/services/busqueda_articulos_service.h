@@ -329,7 +329,7 @@ private:
                                     const ConsultaRelevancia& c) const;
     int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
                                   std::vector<MemoToken>* memos = nullptr,
-                                  std::vector<std::vector<int>>* memoGrupos = nullptr,
+                                  std::vector<std::vector<signed char>>* memoGrupos = nullptr,
                                   ConsultaPorTramos* porTramos = nullptr) const;
     // puntajesRelevancia sobre un tramo de las posiciones, con su propia memoria por palabra.
     struct MemoriaPuntajes;
@@ -343,8 +343,8 @@ private:
                              QList<int>& salida) const;
     void puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                                    const ConsultaRelevancia& consulta, std::vector<MemoToken>& memos,
-                                   std::vector<std::vector<int>>& memoGrupos, ConsultaPorTramos& porTramos,
-                                   QList<int>& salida) const;
+                                   std::vector<std::vector<signed char>>& memoGrupos,
+                                   ConsultaPorTramos& porTramos, QList<int>& salida) const;
     static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
     static IndiceBusquedaArticulos prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente);
