@@ -986,18 +986,20 @@ template <class Articulo> void adelantarArticulo(const Articulo& p) {
 }
 
 // Lo que leen de un artículo la prueba final y el puntaje: sus cortes y números del arreglo
-// contiguo (`pc`), sus textos preparados y, si se dan, sus existencias. `lejos`, solo lo que
-// no depende de leer otra cosa antes.
+// contiguo (`pc`), sus textos preparados, las palabras de la comparación flexible y, si se
+// dan, sus existencias. `lejos`, solo lo que no depende de leer otra cosa antes; lo demás se
+// pide con eso ya llegado.
 template <class Pruebas, class Textos>
 void adelantarHallado(const Pruebas& pc, const Textos& textos, const char* existencias, qsizetype i,
                       bool lejos) {
     if (lejos) {
         pc.adelantarCortes(i);
+        adelantarArticulo(textos[size_t(i)]);
+        if (existencias) __builtin_prefetch(existencias + i);
         return;
     }
     pc.adelantarNumeros(i);
-    adelantarArticulo(textos[size_t(i)]);
-    if (existencias) __builtin_prefetch(existencias + i);
+    __builtin_prefetch(textos[size_t(i)].idsBase().data());
 }
 
 // Recorre `lugares` en orden y, antes de dar cada uno a `visitar` (falso: ya no más), pide a

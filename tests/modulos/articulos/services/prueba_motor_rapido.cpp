@@ -187,6 +187,9 @@ private Q_SLOTS:
             rapidos << catalogo().at(i);
         QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)),
                  huella(hallados, puntajes));
+        const auto [juntos, suyos] = buscador.coincidentesConPuntajes(indice, consulta);
+        QCOMPARE(juntos, posiciones);
+        QCOMPARE(huella(rapidos, suyos), huella(hallados, puntajes));
     }
 
     // Palabras de megapíxeles y marcas estrictas, que se prueban con los textos de cada
