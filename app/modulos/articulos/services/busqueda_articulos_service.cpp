@@ -967,6 +967,52 @@ bool soloLetrasYDigitos(const QString& t) {
     return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
 }
 
+// Tras las listas al revés quedan artículos sueltos, dispersos en memoria, y decidir o puntuar
+// cada uno es sobre todo esperar a que lleguen sus textos: se piden unos lugares antes (sus
+// cortes el doble de antes), para que varias esperas vayan a la vez y no una por artículo.
+constexpr size_t kArticulosAdelantados = 8;
+
+// Lo que la prueba final y el puntaje leen del artículo preparado, pedido sin esperarlo.
+template <class Articulo> void adelantarArticulo(const Articulo& p) {
+    for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor}) {
+        __builtin_prefetch(&t->texto);
+        __builtin_prefetch(&t->mascara);
+    }
+    __builtin_prefetch(&p.claveProdServ);
+    __builtin_prefetch(&p.unido.idsTokens);
+    __builtin_prefetch(&p.idsTokensBase);
+    __builtin_prefetch(&p.idsBaseSonDeUnido);
+    __builtin_prefetch(&p.base);
+}
+
+// Lo que leen de un artículo la prueba final y el puntaje: sus cortes y números del arreglo
+// contiguo (`pc`), sus textos preparados, las palabras de la comparación flexible y, si se
+// dan, sus existencias. `lejos`, solo lo que no depende de leer otra cosa antes; lo demás se
+// pide con eso ya llegado.
+template <class Pruebas, class Textos>
+void adelantarHallado(const Pruebas& pc, const Textos& textos, const char* existencias, qsizetype i,
+                      bool lejos) {
+    if (lejos) {
+        pc.adelantarCortes(i);
+        adelantarArticulo(textos[size_t(i)]);
+        if (existencias) __builtin_prefetch(existencias + i);
+        return;
+    }
+    pc.adelantarNumeros(i);
+    __builtin_prefetch(textos[size_t(i)].idsBase().data());
+}
+
+// Recorre `lugares` en orden y, antes de dar cada uno a `visitar` (falso: ya no más), pide a
+// la memoria lo de los que siguen con `adelantar(lugar, lejos)`.
+template <class L, class A, class V> void recorrerAdelantando(const L& lugares, A adelantar, V visitar) {
+    const size_t total = size_t(lugares.size());
+    for (size_t k = 0; k < total; ++k) {
+        if (k + 2 * kArticulosAdelantados < total) adelantar(lugares[k + 2 * kArticulosAdelantados], true);
+        if (k + kArticulosAdelantados < total) adelantar(lugares[k + kArticulosAdelantados], false);
+        if (!visitar(lugares[k])) return;
+    }
+}
+
 // El valor guardado en `celda` (negativo es «aún sin calcular»), o el calculado ahora y
 // guardado. Los hilos de una misma consulta comparten las tablas: cada valor depende solo de
 // la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
@@ -1001,6 +1047,13 @@ struct BusquedaArticulosService::PruebasContiguas {
         vacio = c.vacios.data() + size_t(i) * 5;
     }
     bool vacioEn(int t) const { return vacio[t] != 0; }
+    // Lo que `en(i)` y las pruebas leerán del artículo i, pedido a la memoria sin esperarlo:
+    // primero sus cortes; unos artículos después, ya con ellos, sus números.
+    void adelantarCortes(qsizetype i) const {
+        __builtin_prefetch(c.cortes.data() + size_t(i) * 10);
+        __builtin_prefetch(c.vacios.data() + size_t(i) * 5);
+    }
+    void adelantarNumeros(qsizetype i) const { __builtin_prefetch(c.ids.data() + c.cortes[size_t(i) * 10]); }
 
     template <class D>
     bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
@@ -2101,10 +2154,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         return salida;
     }
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
-    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla en su mismo hilo,
-    // sin esperar a los demás tramos ni arrancar otros hilos para puntuar después. Lo que el
-    // puntaje arma la primera vez se arma antes de todo lo recordado por palabra, que se
-    // dimensiona con el vocabulario.
+    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla mientras aún lo
+    // tiene a mano: leer otra vez miles de artículos dispersos costaba casi lo que puntuarlos.
+    // Lo que el puntaje arma la primera vez se arma antes de todo lo recordado por palabra,
+    // que se dimensiona con el vocabulario.
     ConsultaRelevancia relevancia;
     std::shared_ptr<MemoriaPuntajes> memoriaPuntajes;
     if (puntajes && limite < 0 && !tokens.isEmpty()) {
@@ -2327,12 +2380,15 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             const QString& r = d.palabras.at(id);
             return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
         };
-        for (qsizetype i = desde; i < hasta && !(limite >= 0 && hallados.size() >= limite); ++i) {
+        const auto lleno = [&] { return limite >= 0 && hallados.size() >= limite; };
+        // Lo de abajo para el artículo i; falso si ya no hace falta ver más.
+        const auto decidir = [&](qsizetype i) {
+            if (lleno()) return false;
             if (conClave[size_t(i)]) {
                 hallados.append(i); // la clave SAT igual a la consulta basta
-                continue;
+                return true;
             }
-            if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
+            if (pasos > 0 && escalon[size_t(i)] != pasos) return true;
             pc.en(i);
             bool todos = true;
             for (size_t k = 0; k < memos.size() && todos; ++k) {
@@ -2345,13 +2401,13 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                     todos = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
                             pc.palabra(3, a, m) || pc.palabra(4, a, m);
             }
-            if (!todos) continue;
+            if (!todos) return true;
             if (qEnTramos &&
                 (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
                  pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
                  (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))) {
                 hallados.append(i);
-                continue;
+                return true;
             }
             // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
             const ArticuloPreparado& art = textos[size_t(i)];
@@ -2360,7 +2416,21 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                                                 &flexible)
                     : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
                 hallados.append(i);
+            return true;
+        };
+        if (pasos == 0) {
+            for (qsizetype i = desde; i < hasta; ++i)
+                if (!decidir(i)) return;
+            return;
         }
+        // Los que dejaron las listas (y los de la clave SAT), en orden, decididos adelantando
+        // a la memoria los que siguen.
+        std::vector<qsizetype> quedanTramo;
+        for (qsizetype i = desde; i < hasta; ++i)
+            if (conClave[size_t(i)] || escalon[size_t(i)] == pasos) quedanTramo.push_back(i);
+        recorrerAdelantando(
+            quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
+            decidir);
     };
     if (limite >= 0) {
         recorrer(0, n, salida);
@@ -2501,9 +2571,18 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
     }
     // El puntaje solo mira si hay existencias.
     const std::vector<char>& existencias = indice.d_->existencias();
-    for (qsizetype i : posiciones)
-        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
-                                                &memos, &memoGrupos, &porTramos));
+    recorrerAdelantando(
+        posiciones,
+        [&](qsizetype i, bool lejos) {
+            if (lejos) return;
+            adelantarArticulo(textos[size_t(i)]);
+            __builtin_prefetch(existencias.data() + i);
+        },
+        [&](qsizetype i) {
+            salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
+                                                    &memos, &memoGrupos, &porTramos));
+            return true;
+        });
     return;
 }
 
@@ -2542,7 +2621,11 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     const qsizetype pares = std::min<qsizetype>(1, grupos.size());
     const bool largo = consulta.d->largos.at(0) >= 4;
     PruebasContiguas pc{c};
-    for (qsizetype i : posiciones) {
+    // Los hallados están dispersos en el catálogo: se piden a la memoria unos lugares antes.
+    const auto adelantar = [&](qsizetype i, bool lejos) {
+        adelantarHallado(pc, textos, existencias.data(), i, lejos);
+    };
+    recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
         const ArticuloPreparado& p = textos[size_t(i)];
         int puntaje = 0;
@@ -2574,7 +2657,8 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
-    }
+        return true;
+    });
 }
 
 // puntajeArticuloPreparado_ para una consulta cuyas palabras son todas directas: lo de la
@@ -2593,7 +2677,11 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
     const std::vector<char>& existencias = d.existencias();
     const qsizetype pares = std::min(consulta.d->tokens.size(), grupos.size());
     PruebasContiguas pc{c};
-    for (qsizetype i : posiciones) {
+    // Los hallados están dispersos en el catálogo: se piden a la memoria unos lugares antes.
+    const auto adelantar = [&](qsizetype i, bool lejos) {
+        adelantarHallado(pc, textos, existencias.data(), i, lejos);
+    };
+    recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
         const ArticuloPreparado& p = textos[size_t(i)];
         int puntaje = 0;
@@ -2632,7 +2720,8 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
-    }
+        return true;
+    });
 }
 
 int BusquedaArticulosService::ConsultaRelevanciaDatos::valorPalabra(const QStringList& palabras,
