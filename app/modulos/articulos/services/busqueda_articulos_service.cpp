@@ -2154,10 +2154,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         return salida;
     }
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
-    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla mientras aún lo
-    // tiene a mano: leer otra vez miles de artículos dispersos costaba casi lo que puntuarlos.
-    // Lo que el puntaje arma la primera vez se arma antes de todo lo recordado por palabra,
-    // que se dimensiona con el vocabulario.
+    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla en su mismo hilo,
+    // sin esperar a los demás tramos ni arrancar otros hilos para puntuar después. Lo que el
+    // puntaje arma la primera vez se arma antes de todo lo recordado por palabra, que se
+    // dimensiona con el vocabulario.
     ConsultaRelevancia relevancia;
     std::shared_ptr<MemoriaPuntajes> memoriaPuntajes;
     if (puntajes && limite < 0 && !tokens.isEmpty()) {
