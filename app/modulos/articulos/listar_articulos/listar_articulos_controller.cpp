@@ -409,14 +409,8 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     HalladosEnCatalogo r;
     r.catalogo = catalogoCompleto_;
     auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta,
-                   q = BusquedaArticulosService::normalizarTexto(busqueda.value()),
                    descripcion = buscarEnDescripcion.value()] {
-        std::pair<QList<qsizetype>, QList<int>> salida;
-        salida.first = b->indicesCoincidentes(indice, consulta, descripcion);
-        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
-        if (!salida.first.isEmpty() && !tokens.isEmpty())
-            salida.second = b->puntajesRelevancia(indice, salida.first, q, tokens, b->expandirTokens(tokens));
-        return salida;
+        return b->coincidentesConPuntajes(indice, consulta, descripcion);
     };
     auto tarea = enSegundoPlano(std::move(buscar));
     auto [posiciones, puntajes] = co_await std::move(tarea);

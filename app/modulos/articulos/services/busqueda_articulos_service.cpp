@@ -1136,6 +1136,52 @@ bool soloLetrasYDigitos(const QString& t) {
     return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
 }
 
+// Tras las listas al revés quedan artículos sueltos, dispersos en memoria, y decidir o puntuar
+// cada uno es sobre todo esperar a que lleguen sus textos: se piden unos lugares antes (sus
+// cortes el doble de antes), para que varias esperas vayan a la vez y no una por artículo.
+constexpr size_t kArticulosAdelantados = 8;
+
+// Lo que la prueba final y el puntaje leen del artículo preparado, pedido sin esperarlo.
+template <class Articulo> void adelantarArticulo(const Articulo& p) {
+    for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor}) {
+        __builtin_prefetch(&t->texto);
+        __builtin_prefetch(&t->mascara);
+    }
+    __builtin_prefetch(&p.claveProdServ);
+    __builtin_prefetch(&p.unido.idsTokens);
+    __builtin_prefetch(&p.idsTokensBase);
+    __builtin_prefetch(&p.idsBaseSonDeUnido);
+    __builtin_prefetch(&p.base);
+}
+
+// Lo que leen de un artículo la prueba final y el puntaje: sus cortes y números del arreglo
+// contiguo (`pc`), sus textos preparados, las palabras de la comparación flexible y, si se
+// dan, sus existencias. `lejos`, solo lo que no depende de leer otra cosa antes; lo demás se
+// pide con eso ya llegado.
+template <class Pruebas, class Textos>
+void adelantarHallado(const Pruebas& pc, const Textos& textos, const char* existencias, qsizetype i,
+                      bool lejos) {
+    if (lejos) {
+        pc.adelantarCortes(i);
+        adelantarArticulo(textos[size_t(i)]);
+        if (existencias) __builtin_prefetch(existencias + i);
+        return;
+    }
+    pc.adelantarNumeros(i);
+    __builtin_prefetch(textos[size_t(i)].idsBase().data());
+}
+
+// Recorre `lugares` en orden y, antes de dar cada uno a `visitar` (falso: ya no más), pide a
+// la memoria lo de los que siguen con `adelantar(lugar, lejos)`.
+template <class L, class A, class V> void recorrerAdelantando(const L& lugares, A adelantar, V visitar) {
+    const size_t total = size_t(lugares.size());
+    for (size_t k = 0; k < total; ++k) {
+        if (k + 2 * kArticulosAdelantados < total) adelantar(lugares[k + 2 * kArticulosAdelantados], true);
+        if (k + kArticulosAdelantados < total) adelantar(lugares[k + kArticulosAdelantados], false);
+        if (!visitar(lugares[k])) return;
+    }
+}
+
 // El valor guardado en `celda` (negativo es «aún sin calcular»), o el calculado ahora y
 // guardado. Los hilos de una misma consulta comparten las tablas: cada valor depende solo de
 // la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
@@ -1170,6 +1216,13 @@ struct BusquedaArticulosService::PruebasContiguas {
         vacio = c.vacios.data() + size_t(i) * 5;
     }
     bool vacioEn(int t) const { return vacio[t] != 0; }
+    // Lo que `en(i)` y las pruebas leerán del artículo i, pedido a la memoria sin esperarlo:
+    // primero sus cortes; unos artículos después, ya con ellos, sus números.
+    void adelantarCortes(qsizetype i) const {
+        __builtin_prefetch(c.cortes.data() + size_t(i) * 10);
+        __builtin_prefetch(c.vacios.data() + size_t(i) * 5);
+    }
+    void adelantarNumeros(qsizetype i) const { __builtin_prefetch(c.ids.data() + c.cortes[size_t(i) * 10]); }
 
     template <class D>
     bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
@@ -2186,10 +2239,28 @@ bool BusquedaArticulosService::hayCoincidencia(const IndiceBusquedaArticulos& in
     return !indicesCoincidentes_(indice, consulta, incluirDescripcion, 1).isEmpty();
 }
 
+std::pair<QList<qsizetype>, QList<int>>
+BusquedaArticulosService::coincidentesConPuntajes(const IndiceBusquedaArticulos& indice,
+                                                  const QString& consulta, bool incluirDescripcion) const {
+    std::pair<QList<qsizetype>, QList<int>> r;
+    std::optional<QList<int>> puntajes;
+    r.first = indicesCoincidentes_(indice, consulta, incluirDescripcion, -1, &puntajes);
+    if (puntajes) {
+        r.second = std::move(*puntajes);
+        return r;
+    }
+    // Un código, o un índice sin vocabulario: se puntúa después lo hallado.
+    const QString q = normalizarTexto(consulta);
+    const QStringList tokens = tokenizarTexto(q);
+    if (!r.first.isEmpty() && !tokens.isEmpty())
+        r.second = puntajesRelevancia(indice, r.first, q, tokens, expandirTokens(tokens));
+    return r;
+}
+
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
                                                                 const QString& consulta,
-                                                                bool incluirDescripcion,
-                                                                qsizetype limite) const {
+                                                                bool incluirDescripcion, qsizetype limite,
+                                                                std::optional<QList<int>>* puntajes) const {
     QList<qsizetype> salida;
     if (!indice.d_ || limite == 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
@@ -2254,6 +2325,19 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         return salida;
     }
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
+    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla en su mismo hilo,
+    // sin esperar a los demás tramos ni arrancar otros hilos para puntuar después. Lo que el
+    // puntaje arma la primera vez se arma antes de todo lo recordado por palabra, que se
+    // dimensiona con el vocabulario.
+    ConsultaRelevancia relevancia;
+    std::shared_ptr<MemoriaPuntajes> memoriaPuntajes;
+    if (puntajes && limite < 0 && !tokens.isEmpty()) {
+        d.textos(false);
+        d.compacto(false);
+        d.existencias();
+        relevancia = prepararConsultaRelevancia_(q, tokens, grupos);
+        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
+    }
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : preparados) {
         memos.push_back(prepararMemo_(a, &d.palabras));
@@ -2467,12 +2551,15 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             const QString& r = d.palabras.at(id);
             return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
         };
-        for (qsizetype i = desde; i < hasta && !(limite >= 0 && hallados.size() >= limite); ++i) {
+        const auto lleno = [&] { return limite >= 0 && hallados.size() >= limite; };
+        // Lo de abajo para el artículo i; falso si ya no hace falta ver más.
+        const auto decidir = [&](qsizetype i) {
+            if (lleno()) return false;
             if (conClave[size_t(i)]) {
                 hallados.append(i); // la clave SAT igual a la consulta basta
-                continue;
+                return true;
             }
-            if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
+            if (pasos > 0 && escalon[size_t(i)] != pasos) return true;
             pc.en(i);
             bool todos = true;
             for (size_t k = 0; k < memos.size() && todos; ++k) {
@@ -2485,13 +2572,13 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                     todos = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
                             pc.palabra(3, a, m) || pc.palabra(4, a, m);
             }
-            if (!todos) continue;
+            if (!todos) return true;
             if (qEnTramos &&
                 (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
                  pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
                  (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))) {
                 hallados.append(i);
-                continue;
+                return true;
             }
             // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
             const ArticuloPreparado& art = textos[size_t(i)];
@@ -2500,7 +2587,21 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                                                 &flexible)
                     : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
                 hallados.append(i);
+            return true;
+        };
+        if (pasos == 0) {
+            for (qsizetype i = desde; i < hasta; ++i)
+                if (!decidir(i)) return;
+            return;
         }
+        // Los que dejaron las listas (y los de la clave SAT), en orden, decididos adelantando
+        // a la memoria los que siguen.
+        std::vector<qsizetype> quedanTramo;
+        for (qsizetype i = desde; i < hasta; ++i)
+            if (conClave[size_t(i)] || escalon[size_t(i)] == pasos) quedanTramo.push_back(i);
+        recorrerAdelantando(
+            quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
+            decidir);
     };
     if (limite >= 0) {
         recorrer(0, n, salida);
@@ -2508,12 +2609,17 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     }
     const auto partes =
         enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
-            QList<qsizetype> hallados;
-            recorrer(desde, hasta, hallados);
-            return hallados;
+            std::pair<QList<qsizetype>, QList<int>> parte;
+            recorrer(desde, hasta, parte.first);
+            if (memoriaPuntajes)
+                puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
+            return parte;
         });
-    for (const QList<qsizetype>& parte : partes)
-        salida.append(parte);
+    if (memoriaPuntajes) puntajes->emplace();
+    for (const auto& [hallados, suyos] : partes) {
+        salida.append(hallados);
+        if (memoriaPuntajes) (*puntajes)->append(suyos);
+    }
     return salida;
 }
 
@@ -2524,13 +2630,16 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
 // todos los tramos que la puntúan a la vez.
 struct BusquedaArticulosService::MemoriaPuntajes {
     std::vector<MemoToken> memos;
-    std::vector<std::vector<int>> grupos;
+    // El valor de cada palabra frente a cada grupo (valorPalabraGrupo_, a lo más 80: cabe en
+    // un byte, y la tabla de un vocabulario grande cabe en la memoria cercana de cada núcleo,
+    // que es donde se lee al azar una vez por palabra de cada nombre hallado).
+    std::vector<std::vector<signed char>> grupos;
     ConsultaPorTramos porTramos;
     // Con una sola palabra q: si cada palabra la contiene y si es ella.
     std::vector<signed char> conQ, esQ;
 
     MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
-        : grupos(size_t(c.d->grupos.size()), std::vector<int>(size_t(d.palabras.size()), -1))
+        : grupos(size_t(c.d->grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1))
         , porTramos(c.d->q, d) {
         for (const TokenPreparado& a : c.d->preparados) {
             memos.push_back(prepararMemo_(a, &d.palabras));
@@ -2543,6 +2652,12 @@ struct BusquedaArticulosService::MemoriaPuntajes {
         }
     }
 };
+
+std::shared_ptr<BusquedaArticulosService::MemoriaPuntajes>
+BusquedaArticulosService::nuevaMemoriaPuntajes_(const ConsultaRelevancia& c,
+                                                IndiceBusquedaArticulos::Datos& d) {
+    return std::make_shared<MemoriaPuntajes>(c, d);
+}
 
 int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo,
                                                       const QString& consulta, const QStringList& tokens,
@@ -2608,7 +2723,7 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
                                                         QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken>& memos = memoria.memos;
-    std::vector<std::vector<int>>& memoGrupos = memoria.grupos;
+    std::vector<std::vector<signed char>>& memoGrupos = memoria.grupos;
     salida.reserve(posiciones.size());
     if (indice.d_->conVocabulario && c.d->preparados.size() == 1 && c.d->preparados.first().a == c.d->q &&
         soloLetrasYDigitos(c.d->q) && PruebasContiguas::directa(c.d->preparados.first(), memos.front())) {
@@ -2627,9 +2742,18 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
     }
     // El puntaje solo mira si hay existencias.
     const std::vector<char>& existencias = indice.d_->existencias();
-    for (qsizetype i : posiciones)
-        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
-                                                &memos, &memoGrupos, &porTramos));
+    recorrerAdelantando(
+        posiciones,
+        [&](qsizetype i, bool lejos) {
+            if (lejos) return;
+            adelantarArticulo(textos[size_t(i)]);
+            __builtin_prefetch(existencias.data() + i);
+        },
+        [&](qsizetype i) {
+            salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
+                                                    &memos, &memoGrupos, &porTramos));
+            return true;
+        });
     return;
 }
 
@@ -2641,7 +2765,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
                                                    const ConsultaRelevancia& consulta,
                                                    MemoriaPuntajes& memoria, QList<int>& salida) const {
     MemoToken& m = memoria.memos.front();
-    std::vector<std::vector<int>>& memoGrupos = memoria.grupos;
+    std::vector<std::vector<signed char>>& memoGrupos = memoria.grupos;
     const QString& q = consulta.d->q;
     const TokenPreparado& a = consulta.d->preparados.first();
     const QList<QStringList>& grupos = consulta.d->grupos;
@@ -2668,7 +2792,11 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     const qsizetype pares = std::min<qsizetype>(1, grupos.size());
     const bool largo = consulta.d->largos.at(0) >= 4;
     PruebasContiguas pc{c};
-    for (qsizetype i : posiciones) {
+    // Los hallados están dispersos en el catálogo: se piden a la memoria unos lugares antes.
+    const auto adelantar = [&](qsizetype i, bool lejos) {
+        adelantarHallado(pc, textos, existencias.data(), i, lejos);
+    };
+    recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
         const ArticuloPreparado& p = textos[size_t(i)];
         int puntaje = 0;
@@ -2687,20 +2815,21 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
         else if (pc.palabra(4, a, m))
             puntaje += 35;
         if (pares == 1) {
-            std::vector<int>& tabla = memoGrupos[0];
+            std::vector<signed char>& tabla = memoGrupos[0];
             int mejor = 0;
             const auto [desde, hasta] = pc.palabras(0);
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max(mejor, recordado(tabla[size_t(*id)], [&] {
-                                     return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, 0);
-                                 }));
+                mejor = std::max<int>(mejor, recordado(tabla[size_t(*id)], [&] {
+                                          return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, 0);
+                                      }));
             }
             if (largo && mejor >= 55) mejor += 8;
             puntaje += mejor;
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
-    }
+        return true;
+    });
 }
 
 // puntajeArticuloPreparado_ para una consulta cuyas palabras son todas directas: lo de la
@@ -2708,8 +2837,8 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
 // grupo se lee del arreglo contiguo, sin recorrer las listas de palabras de cada texto.
 void BusquedaArticulosService::puntajesPalabrasDirectas_(
     IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones, const ConsultaRelevancia& consulta,
-    std::vector<MemoToken>& memos, std::vector<std::vector<int>>& memoGrupos, ConsultaPorTramos& porTramos,
-    QList<int>& salida) const {
+    std::vector<MemoToken>& memos, std::vector<std::vector<signed char>>& memoGrupos,
+    ConsultaPorTramos& porTramos, QList<int>& salida) const {
     const QString& q = consulta.d->q;
     const quint64 mq = consulta.d->mascaraQ;
     const QList<TokenPreparado>& preparados = consulta.d->preparados;
@@ -2719,7 +2848,11 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
     const std::vector<char>& existencias = d.existencias();
     const qsizetype pares = std::min(consulta.d->tokens.size(), grupos.size());
     PruebasContiguas pc{c};
-    for (qsizetype i : posiciones) {
+    // Los hallados están dispersos en el catálogo: se piden a la memoria unos lugares antes.
+    const auto adelantar = [&](qsizetype i, bool lejos) {
+        adelantarHallado(pc, textos, existencias.data(), i, lejos);
+    };
+    recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
         const ArticuloPreparado& p = textos[size_t(i)];
         int puntaje = 0;
@@ -2746,19 +2879,20 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         if (todosEnNombre) puntaje += 250;
         const auto [desde, hasta] = pc.palabras(0);
         for (qsizetype g = 0; g < pares; ++g) {
-            std::vector<int>& tabla = memoGrupos[size_t(g)];
+            std::vector<signed char>& tabla = memoGrupos[size_t(g)];
             int mejor = 0;
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max(mejor, recordado(tabla[size_t(*id)], [&] {
-                                     return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, g);
-                                 }));
+                mejor = std::max<int>(mejor, recordado(tabla[size_t(*id)], [&] {
+                                          return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, g);
+                                      }));
             }
             if (consulta.d->largos.at(g) >= 4 && mejor >= 55) mejor += 8;
             puntaje += mejor;
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
-    }
+        return true;
+    });
 }
 
 int BusquedaArticulosService::ConsultaRelevanciaDatos::valorPalabra(const QStringList& palabras,
@@ -2794,7 +2928,7 @@ int BusquedaArticulosService::valorPalabraGrupo_(const QString& x, const QString
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
                                                         const ConsultaRelevancia& c,
                                                         std::vector<MemoToken>* memos,
-                                                        std::vector<std::vector<int>>* memoGrupos,
+                                                        std::vector<std::vector<signed char>>* memoGrupos,
                                                         ConsultaPorTramos* porTramos) const {
     const QString& q = c.d->q;
     const QStringList& tokens = c.d->tokens;
@@ -2839,11 +2973,11 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
         const auto valorPalabra = [&](const QString& x) { return valorPalabraGrupo_(x, grupos.at(i)); };
         int mejor = 0;
         if (memoGrupos && nombre.conIds) {
-            std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
+            std::vector<signed char>& tabla = (*memoGrupos)[size_t(i)];
             const VistaPalabras palabras = nombre.palabras();
             for (qsizetype j = 0; j < palabras.size(); ++j) {
-                mejor = std::max(mejor, recordado(tabla[size_t(nombre.idsTokens[size_t(j)])],
-                                                  [&] { return valorPalabra(palabras.at(j)); }));
+                mejor = std::max<int>(mejor, recordado(tabla[size_t(nombre.idsTokens[size_t(j)])],
+                                                       [&] { return valorPalabra(palabras.at(j)); }));
             }
         } else {
             for (const QString& x : nombre.palabras())

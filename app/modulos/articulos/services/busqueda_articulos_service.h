@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
@@ -206,6 +207,13 @@ public:
                                   const QString& consulta, const QStringList& tokens,
                                   const QList<QStringList>& grupos) const;
 
+    // indicesCoincidentes y, de lo hallado, puntajesRelevancia con la consulta normalizada,
+    // sus palabras y sus grupos (vacíos sin palabras), en un solo recorrido: cada tramo del
+    // catálogo puntúa lo suyo en cuanto lo halla, sin volver a leerlo después.
+    std::pair<QList<qsizetype>, QList<int>> coincidentesConPuntajes(const IndiceBusquedaArticulos& indice,
+                                                                    const QString& consulta,
+                                                                    bool incluirDescripcion = false) const;
+
     // Posiciones (en orden) de los artículos que coinciden; base de filtrarCatalogoPorTexto.
     QList<qsizetype> indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                          const QString& consulta, bool incluirDescripcion = false) const;
@@ -304,9 +312,12 @@ private:
     static bool pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& s);
     static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
     static bool pruebaMegapixelMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t);
-    // Los primeros `limite` de indicesCoincidentes (todos con un límite negativo).
+    // Los primeros `limite` de indicesCoincidentes (todos con un límite negativo). Con
+    // `puntajes`, si el recorrido los puede dar (todos, sin límite), pone en él los de
+    // coincidentesConPuntajes; si no, lo deja vacío.
     QList<qsizetype> indicesCoincidentes_(const IndiceBusquedaArticulos& indice, const QString& consulta,
-                                          bool incluirDescripcion, qsizetype limite) const;
+                                          bool incluirDescripcion, qsizetype limite,
+                                          std::optional<QList<int>>* puntajes = nullptr) const;
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
                         bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
@@ -318,10 +329,12 @@ private:
                                     const ConsultaRelevancia& c) const;
     int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
                                   std::vector<MemoToken>* memos = nullptr,
-                                  std::vector<std::vector<int>>* memoGrupos = nullptr,
+                                  std::vector<std::vector<signed char>>* memoGrupos = nullptr,
                                   ConsultaPorTramos* porTramos = nullptr) const;
     // puntajesRelevancia sobre un tramo de las posiciones, con su propia memoria por palabra.
     struct MemoriaPuntajes;
+    static std::shared_ptr<MemoriaPuntajes> nuevaMemoriaPuntajes_(const ConsultaRelevancia& c,
+                                                                  IndiceBusquedaArticulos::Datos& d);
     void puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
                                   const ConsultaRelevancia& c, MemoriaPuntajes& memoria,
                                   QList<int>& salida) const;
@@ -330,8 +343,8 @@ private:
                              QList<int>& salida) const;
     void puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                                    const ConsultaRelevancia& consulta, std::vector<MemoToken>& memos,
-                                   std::vector<std::vector<int>>& memoGrupos, ConsultaPorTramos& porTramos,
-                                   QList<int>& salida) const;
+                                   std::vector<std::vector<signed char>>& memoGrupos,
+                                   ConsultaPorTramos& porTramos, QList<int>& salida) const;
     static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
     static IndiceBusquedaArticulos prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente);

@@ -1,3 +1,4 @@
+#include "apoyo/catalogo_generado.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
@@ -8,6 +9,7 @@
 #include "services/api_articulo_service.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -386,6 +388,60 @@ private Q_SLOTS:
         c_->paginaActual = pagina;
         QCOMPARE(ids(c_->articulosPagina()), esperados);
         QCOMPARE(c_->totalPaginas(), 3);
+    }
+
+    // Un catálogo que la búsqueda reparte entre varios hilos, cada uno hallando y puntuando su
+    // parte: las páginas 1 a 3 son sus tramos del orden que dan los puntajes artículo por
+    // artículo (el puntaje, luego el más reciente, luego el id), con empates de puntaje en
+    // cada corte.
+    void paginasDeUnCatalogoRepartido_data() {
+        QTest::addColumn<QString>("consulta");
+        for (const char* q : {"camara", "hikvison", "caja registro", "fuente de poder"})
+            QTest::newRow(q) << QString::fromUtf8(q);
+    }
+    void paginasDeUnCatalogoRepartido() {
+        QFETCH(QString, consulta);
+        static const QList<ArticuloListaItem> catalogo = generarCatalogo(7000, 5);
+        static const Json todos = [] {
+            Json j = Json::array();
+            for (const auto& a : catalogo)
+                j.push_back(articuloGeneradoComoJson(a));
+            return j;
+        }();
+        backend_->responderCon("GET", "/articulos", [](const PeticionRecibida& p) {
+            if (p.tieneParametro("pagina"))
+                return RespuestaFalsa::json(
+                    200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
+            return RespuestaFalsa::json(200, todos);
+        });
+        c_->porPagina = 25;
+        c_->busqueda = consulta;
+        esperar(c_->cargarPaginaCatalogo());
+        QVERIFY(c_->listaLocalActiva());
+
+        BusquedaArticulosService buscador;
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+        std::vector<std::pair<int, ArticuloListaItem>> esperados;
+        for (const auto& a : buscador.filtrarCatalogoPorTexto(catalogo, consulta))
+            esperados.emplace_back(buscador.puntajeRelevancia(a, q, tokens, grupos), a);
+        std::sort(esperados.begin(), esperados.end(), [](const auto& x, const auto& y) {
+            if (x.first != y.first) return x.first > y.first;
+            return ListarArticulosController::compararRecienAgregados(x.second, y.second) < 0;
+        });
+        QVERIFY(esperados.size() > 75);
+        QCOMPARE(qsizetype(c_->articulosFiltrados().size()), qsizetype(esperados.size()));
+        for (int pagina = 1; pagina <= 3; ++pagina) {
+            const size_t desde = size_t(pagina - 1) * 25;
+            // Empatados en el corte: el orden entre ellos también cuenta.
+            QCOMPARE(esperados[desde + 24].first, esperados[desde + 25].first);
+            QList<qint64> deLaPagina;
+            for (size_t k = desde; k < desde + 25; ++k)
+                deLaPagina << esperados[k].second.idArticulo;
+            c_->paginaActual = pagina;
+            QCOMPARE(ids(c_->articulosPagina()), deLaPagina);
+        }
     }
 
 private:

@@ -148,6 +148,14 @@ private Q_SLOTS:
         const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
         QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)), h);
         QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !posiciones.isEmpty());
+        // Hallar y puntuar en un solo recorrido (cada hilo puntúa su parte del catálogo) da
+        // los mismos hallados, en el mismo orden, con los mismos puntajes.
+        const auto [juntos, suyos] = buscador.coincidentesConPuntajes(indice, consulta, descripcion);
+        QCOMPARE(juntos, posiciones);
+        if (tokens.isEmpty())
+            QVERIFY(suyos.isEmpty());
+        else
+            QCOMPARE(huella(rapidos, suyos), h);
         QCOMPARE(h, esperada);
     }
 
@@ -179,6 +187,9 @@ private Q_SLOTS:
             rapidos << catalogo().at(i);
         QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)),
                  huella(hallados, puntajes));
+        const auto [juntos, suyos] = buscador.coincidentesConPuntajes(indice, consulta);
+        QCOMPARE(juntos, posiciones);
+        QCOMPARE(huella(rapidos, suyos), huella(hallados, puntajes));
     }
 
     // Palabras de megapíxeles y marcas estrictas, que se prueban con los textos de cada
