@@ -725,6 +725,29 @@ struct IndiceBusquedaArticulos::Datos {
         QString nombre(size_t i) const {
             return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
         }
+        // Pide a la memoria, sin esperarlo, lo que la prueba final y el puntaje leen del
+        // artículo i: `lejos`, lo que no depende de leer otra cosa antes (su fila); si no, con
+        // la fila ya llegada, sus letras y los números de la comparación flexible. Armar el
+        // artículo para esto esperaría justo lo que se quiere adelantar.
+        void adelantar(size_t i, bool lejos) const {
+            if (propios) {
+                if (!lejos) return;
+                const char* a = reinterpret_cast<const char*>(&(*propios)[i]);
+                for (size_t b = 0; b < sizeof(BusquedaArticulosService::ArticuloPreparado); b += 64)
+                    __builtin_prefetch(a + b);
+                return;
+            }
+            const Fila& f = num->filas[i];
+            if (lejos) {
+                __builtin_prefetch(&f);
+                __builtin_prefetch(reinterpret_cast<const char*>(&f) + 64);
+                __builtin_prefetch(num->cortesResto.data() + i * 3);
+                return;
+            }
+            for (size_t k : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5)})
+                if (f.lugares[k].largo) __builtin_prefetch(num->letras.data() + f.lugares[k].desde);
+            __builtin_prefetch(num->resto.data() + num->cortesResto[i * 3 + (f.idsBaseSonDeUnido ? 1 : 2)]);
+        }
         bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
             if (propios) return (*propios)[i].nombre.contiene(q, mq);
             const Fila& f = num->filas[i];
@@ -1141,19 +1164,6 @@ bool soloLetrasYDigitos(const QString& t) {
 // cortes el doble de antes), para que varias esperas vayan a la vez y no una por artículo.
 constexpr size_t kArticulosAdelantados = 8;
 
-// Lo que la prueba final y el puntaje leen del artículo preparado, pedido sin esperarlo.
-template <class Articulo> void adelantarArticulo(const Articulo& p) {
-    for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor}) {
-        __builtin_prefetch(&t->texto);
-        __builtin_prefetch(&t->mascara);
-    }
-    __builtin_prefetch(&p.claveProdServ);
-    __builtin_prefetch(&p.unido.idsTokens);
-    __builtin_prefetch(&p.idsTokensBase);
-    __builtin_prefetch(&p.idsBaseSonDeUnido);
-    __builtin_prefetch(&p.base);
-}
-
 // Lo que leen de un artículo la prueba final y el puntaje: sus cortes y números del arreglo
 // contiguo (`pc`), sus textos preparados, las palabras de la comparación flexible y, si se
 // dan, sus existencias. `lejos`, solo lo que no depende de leer otra cosa antes; lo demás se
@@ -1163,12 +1173,12 @@ void adelantarHallado(const Pruebas& pc, const Textos& textos, const char* exist
                       bool lejos) {
     if (lejos) {
         pc.adelantarCortes(i);
-        adelantarArticulo(textos[size_t(i)]);
+        textos.adelantar(size_t(i), true);
         if (existencias) __builtin_prefetch(existencias + i);
         return;
     }
     pc.adelantarNumeros(i);
-    __builtin_prefetch(textos[size_t(i)].idsBase().data());
+    textos.adelantar(size_t(i), false);
 }
 
 // Recorre `lugares` en orden y, antes de dar cada uno a `visitar` (falso: ya no más), pide a
@@ -2745,9 +2755,8 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
     recorrerAdelantando(
         posiciones,
         [&](qsizetype i, bool lejos) {
-            if (lejos) return;
-            adelantarArticulo(textos[size_t(i)]);
-            __builtin_prefetch(existencias.data() + i);
+            textos.adelantar(size_t(i), lejos);
+            if (lejos) __builtin_prefetch(existencias.data() + i);
         },
         [&](qsizetype i) {
             salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
