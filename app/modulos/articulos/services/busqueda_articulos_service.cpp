@@ -628,6 +628,12 @@ struct IndiceBusquedaArticulos::Datos {
         std::vector<quint32> cortes;
         // Por artículo, dónde empiezan sus tres tramos de `resto` (más el final).
         std::vector<quint32> cortesResto;
+        // Casi ningún texto une número y sufijo de megapíxeles, así que sus palabras suelen ser
+        // sus mismos tramos: entonces no se guardan dos veces. Por artículo, el bit k (k < 5)
+        // dice que las palabras del texto k de `compactos` son sus tramos (su lugar queda vacío)
+        // y el bit 5, lo mismo de las de «unido» en `resto`.
+        std::vector<quint8> mismos;
+        static constexpr quint8 kMismosUnido = 1u << 5;
         // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
@@ -736,10 +742,22 @@ struct IndiceBusquedaArticulos::Datos {
     static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c) {
         return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
     }
+    // Dónde empieza y termina el tramo s (de los diez de `compactos`) de un artículo, dados sus
+    // cortes y sus bits de Numeros::mismos.
+    static std::pair<quint32, quint32> limites(const quint32* c, quint8 mismo, size_t s) {
+        if (s % 2 == 1 && (mismo >> (s / 2)) & 1) return {c[s - 1], c[s]};
+        return {c[s], c[s + 1]};
+    }
+    static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c, quint8 mismo,
+                                             size_t s) {
+        const auto [desde, hasta] = limites(c, mismo, s);
+        return std::span<const int>(a.data() + desde, size_t(hasta - desde));
+    }
     BusquedaArticulosService::ArticuloPreparado articulo(const Numeros& num, size_t i) const {
         BusquedaArticulosService::ArticuloPreparado p;
         const Fila& f = num.filas[i];
         const quint32* c = num.cortes.data() + i * 10;
+        const quint8 mismo = num.mismos[i];
         const std::array<BusquedaArticulosService::TextoPreparado*, 5> ts{&p.nombre, &p.sku, &p.skuProveedor,
                                                                           &p.descripcion, &p.unido};
         for (size_t k = 0; k < ts.size(); ++k) {
@@ -747,15 +765,16 @@ struct IndiceBusquedaArticulos::Datos {
             ts[k]->conIds = true;
             ts[k]->mascara = k == 0 ? f.mascaraNombre : f.mascaras[k - 1];
             if (k < 4) {
-                ts[k]->idsTramos = vistaNumeros(num.compactos, c + 2 * k);
-                ts[k]->idsTokens = vistaNumeros(num.compactos, c + 2 * k + 1);
+                ts[k]->idsTramos = vistaNumeros(num.compactos, c, mismo, 2 * k);
+                ts[k]->idsTokens = vistaNumeros(num.compactos, c, mismo, 2 * k + 1);
             }
         }
-        p.unidoTramosSinNombre = vistaNumeros(num.compactos, c + 8);
-        p.unidoTokensSinNombre = vistaNumeros(num.compactos, c + 9);
+        p.unidoTramosSinNombre = vistaNumeros(num.compactos, c, mismo, 8);
+        p.unidoTokensSinNombre = vistaNumeros(num.compactos, c, mismo, 9);
         const quint32* r = num.cortesResto.data() + i * 3;
         p.unido.idsTramos = vistaNumeros(num.resto, r);
-        p.unido.idsTokens = vistaNumeros(num.resto, r + 1);
+        p.unido.idsTokens =
+            mismo & Numeros::kMismosUnido ? p.unido.idsTramos : vistaNumeros(num.resto, r + 1);
         p.idsTokensBase = vistaNumeros(num.resto, r + 2);
         p.vocabulario = &palabras;
         p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
@@ -780,6 +799,7 @@ struct IndiceBusquedaArticulos::Datos {
                 num.filas.reserve(size_t(campos.size()));
                 num.cortes.reserve(size_t(campos.size()) * 10 + 1);
                 num.cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+                num.mismos.reserve(size_t(campos.size()));
             } else {
                 destino->reserve(size_t(campos.size()));
             }
@@ -815,14 +835,25 @@ struct IndiceBusquedaArticulos::Datos {
                 f.claveSat = idClave(p.claveProdServ);
                 f.mascaraNombre = p.nombre.mascara;
                 f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
-                for (size_t k = 0; k < 4; ++k) {
-                    agregar(num.compactos, num.cortes, n[k].first);
-                    agregar(num.compactos, num.cortes, n[k].second);
-                }
-                agregar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first));
-                agregar(num.compactos, num.cortes, sinNombre(n[4].second, n[0].second));
-                agregar(num.resto, num.cortesResto, n[4].first);
-                agregar(num.resto, num.cortesResto, n[4].second);
+                quint8 mismo = 0;
+                // Las palabras iguales a los tramos quedan vacías y su bit lo dice.
+                const auto agregarPar = [&](std::vector<int>& a, std::vector<quint32>& cortes,
+                                            const std::vector<int>& tramos, const std::vector<int>& palabras,
+                                            quint8 bit) {
+                    agregar(a, cortes, tramos);
+                    if (palabras == tramos) {
+                        mismo |= bit;
+                        agregar(a, cortes, {});
+                    } else {
+                        agregar(a, cortes, palabras);
+                    }
+                };
+                for (size_t k = 0; k < 4; ++k)
+                    agregarPar(num.compactos, num.cortes, n[k].first, n[k].second, quint8(1u << k));
+                agregarPar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first),
+                           sinNombre(n[4].second, n[0].second), quint8(1u << 4));
+                agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
+                num.mismos.push_back(mismo);
                 agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
                 f.lugares = guardarLetras(num.letras, p);
                 num.filas.push_back(f);
@@ -832,6 +863,7 @@ struct IndiceBusquedaArticulos::Datos {
                 num.cortesResto.push_back(quint32(num.resto.size()));
                 num.compactos.shrink_to_fit();
                 num.resto.shrink_to_fit();
+                num.mismos.shrink_to_fit();
                 num.letras.shrink_to_fit();
                 // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
                 idPalabra.ajustar();
@@ -849,6 +881,13 @@ struct IndiceBusquedaArticulos::Datos {
     struct Compacto {
         std::span<const int> ids;        // Numeros::compactos del mismo juego de textos
         std::span<const quint32> cortes; // Numeros::cortes, también
+        std::span<const quint8> mismos;  // Numeros::mismos, también
+        // Cuántos números hay en los diez tramos de todos los artículos, los compartidos
+        // contados en cada tramo que los lee.
+        size_t numeros;
+        std::pair<quint32, quint32> limites(size_t i, size_t s) const {
+            return Datos::limites(cortes.data() + i * 10, mismos[i], s);
+        }
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
         // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
@@ -860,8 +899,35 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
             std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
             std::vector<quint32> articulos;
+            bool operator==(const Inverso& o) const {
+                return palabras == o.palabras && desde == o.desde && articulos == o.articulos;
+            }
         };
-        std::array<Inverso, 10> inversos;
+        // Las palabras de una clave o de lo de «unido» casi nunca juntan número y megapíxeles:
+        // su lista de palabras es la de sus tramos, y entonces se guarda una sola vez.
+        struct Inversos {
+            std::array<Inverso, 10> propios;
+            std::array<quint8, 10> de; // cuál de `propios` es el de s
+            // En el constructor y no en la declaración: dentro de Datos, aún incompleto, eso
+            // dejaría a Compacto sin constructor por omisión.
+            Inversos()
+                : de{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} {}
+            const Inverso& operator[](size_t s) const { return propios[de[s]]; }
+            static constexpr size_t size() { return 10; }
+            struct iterator {
+                const Inversos* x = nullptr;
+                size_t s = 0;
+                const Inverso& operator*() const { return (*x)[s]; }
+                iterator& operator++() {
+                    ++s;
+                    return *this;
+                }
+                bool operator!=(const iterator& o) const { return s != o.s; }
+            };
+            iterator begin() const { return {this, 0}; }
+            iterator end() const { return {this, size()}; }
+        };
+        Inversos inversos;
 
         void invertir(size_t totalArticulos, const std::vector<quint64>& mascarasPalabras) {
             const size_t vocabulario = mascarasPalabras.size();
@@ -869,12 +935,12 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<qint64> ultimo(vocabulario);
             std::vector<quint32> lugar(vocabulario);
             for (size_t s = 0; s < 10; ++s) {
-                Inverso& inv = inversos[s];
+                Inverso& inv = inversos.propios[s];
                 std::fill(cuenta.begin(), cuenta.end(), 0);
                 std::fill(ultimo.begin(), ultimo.end(), -1);
                 const auto recorrer = [&](auto visitar) {
                     for (size_t i = 0; i < totalArticulos; ++i)
-                        for (quint32 j = cortes[i * 10 + s]; j < cortes[i * 10 + s + 1]; ++j) {
+                        for (auto [j, hasta] = limites(i, s); j < hasta; ++j) {
                             const size_t w = size_t(ids[j]);
                             if (ultimo[w] == qint64(i)) continue; // repetida en el mismo artículo
                             ultimo[w] = qint64(i);
@@ -895,6 +961,10 @@ struct IndiceBusquedaArticulos::Datos {
                 inv.articulos.resize(total);
                 std::fill(ultimo.begin(), ultimo.end(), -1);
                 recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
+                if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
+                    inv = Inverso();
+                    inversos.de[s] = quint8(s - 1);
+                }
             }
         }
     };
@@ -909,7 +979,15 @@ struct IndiceBusquedaArticulos::Datos {
             // Los números ya están en el orden que recorre el catálogo: se leen ahí mismo.
             destino->ids = num.compactos;
             if (num.cortes.empty()) num.cortes.assign(arts.size() * 10 + 1, 0); // sin vocabulario
+            if (num.mismos.empty()) num.mismos.assign(arts.size(), 0);
             destino->cortes = num.cortes;
+            destino->mismos = num.mismos;
+            destino->numeros = 0;
+            for (size_t i = 0; i < arts.size(); ++i)
+                for (size_t s = 0; s < 10; ++s) {
+                    const auto [desde, hasta] = destino->limites(i, s);
+                    destino->numeros += hasta - desde;
+                }
             destino->vacios.reserve(arts.size() * 5);
             for (size_t i = 0; i < arts.size(); ++i) {
                 const auto& p = arts[i];
@@ -1164,17 +1242,22 @@ struct BusquedaArticulosService::PruebasContiguas {
     const IndiceBusquedaArticulos::Datos::Compacto& c;
     const quint32* corte = nullptr;
     const quint8* vacio = nullptr;
+    quint8 mismo = 0;
 
     void en(qsizetype i) {
         corte = c.cortes.data() + size_t(i) * 10;
         vacio = c.vacios.data() + size_t(i) * 5;
+        mismo = c.mismos[size_t(i)];
+    }
+    std::pair<quint32, quint32> limites(int tramo) const {
+        return IndiceBusquedaArticulos::Datos::limites(corte, mismo, size_t(tramo));
     }
     bool vacioEn(int t) const { return vacio[t] != 0; }
 
     template <class D>
     bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
                 D decide) const {
-        for (quint32 j = corte[tramo]; j < corte[tramo + 1]; ++j) {
+        for (auto [j, hasta] = limites(tramo); j < hasta; ++j) {
             const int id = c.ids[j];
             if (memorizado(tabla, id, [&] { return decide(a, m, id); })) return true;
         }
@@ -1203,7 +1286,8 @@ struct BusquedaArticulosService::PruebasContiguas {
     }
     // Los números de las palabras del campo t.
     std::pair<const int*, const int*> palabras(int t) const {
-        return {c.ids.data() + corte[2 * t + 1], c.ids.data() + corte[2 * t + 2]};
+        const auto [desde, hasta] = limites(2 * t + 1);
+        return {c.ids.data() + desde, c.ids.data() + hasta};
     }
 
     static bool directa(const TokenPreparado& a, const MemoToken& m) {
@@ -2285,7 +2369,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     size_t palabrasInversas = 0;
     for (const auto& inv : c.inversos)
         palabrasInversas += inv.palabras.size();
-    const size_t idsPorArticulo = n > 0 ? c.ids.size() / size_t(n) + 1 : 1;
+    const size_t idsPorArticulo = n > 0 ? c.numeros / size_t(n) + 1 : 1;
     // Probar una palabra en un artículo lee cada número suyo y salta con él a una tabla del
     // tamaño del vocabulario; decidirla en el catálogo lee seguidas las letras de cada palabra
     // de las listas al revés. Medido en un catálogo de 200 000, lo primero cuesta unas ocho
