@@ -631,9 +631,12 @@ struct IndiceBusquedaArticulos::Datos {
         // Casi ningún texto une número y sufijo de megapíxeles, así que sus palabras suelen ser
         // sus mismos tramos: entonces no se guardan dos veces. Por artículo, el bit k (k < 5)
         // dice que las palabras del texto k de `compactos` son sus tramos (su lugar queda vacío)
-        // y el bit 5, lo mismo de las de «unido» en `resto`.
+        // y el bit 5, lo mismo de las de «unido» en `resto`. «Unido» junta nombre, claves y
+        // descripción con blancos, así que sus tramos suelen ser los de ellos, ya seguidos en
+        // `compactos` si sus palabras no se guardaron: el bit 6 dice que se leen de ahí.
         std::vector<quint8> mismos;
         static constexpr quint8 kMismosUnido = 1u << 5;
+        static constexpr quint8 kTramosUnidoEnCompactos = 1u << 6;
         // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
@@ -772,7 +775,9 @@ struct IndiceBusquedaArticulos::Datos {
         p.unidoTramosSinNombre = vistaNumeros(num.compactos, c, mismo, 8);
         p.unidoTokensSinNombre = vistaNumeros(num.compactos, c, mismo, 9);
         const quint32* r = num.cortesResto.data() + i * 3;
-        p.unido.idsTramos = vistaNumeros(num.resto, r);
+        p.unido.idsTramos = mismo & Numeros::kTramosUnidoEnCompactos
+                                ? std::span<const int>(num.compactos.data() + c[0], size_t(c[8] - c[0]))
+                                : vistaNumeros(num.resto, r);
         p.unido.idsTokens =
             mismo & Numeros::kMismosUnido ? p.unido.idsTramos : vistaNumeros(num.resto, r + 1);
         p.idsTokensBase = vistaNumeros(num.resto, r + 2);
@@ -852,7 +857,17 @@ struct IndiceBusquedaArticulos::Datos {
                     agregarPar(num.compactos, num.cortes, n[k].first, n[k].second, quint8(1u << k));
                 agregarPar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first),
                            sinNombre(n[4].second, n[0].second), quint8(1u << 4));
-                agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
+                const quint32* c = num.cortes.data() + num.cortes.size() - 10;
+                if (std::equal(n[4].first.begin(), n[4].first.end(), num.compactos.begin() + c[0],
+                               num.compactos.begin() + c[8])) {
+                    mismo |= Numeros::kTramosUnidoEnCompactos;
+                    // Sus palabras, si son sus tramos, tampoco se guardan.
+                    agregarPar(num.resto, num.cortesResto, {},
+                               n[4].second == n[4].first ? std::vector<int>() : n[4].second,
+                               Numeros::kMismosUnido);
+                } else {
+                    agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
+                }
                 num.mismos.push_back(mismo);
                 agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
                 f.lugares = guardarLetras(num.letras, p);
