@@ -1114,10 +1114,24 @@ struct IndiceBusquedaArticulos::Datos {
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre, paresNombre;
-        std::vector<QString> nombresCompactos;
-        // Las letras de los códigos y nombres compactados que no son ya parte de un texto del
-        // índice: las claves de las tablas y nombresCompactos son vistas a ellas.
+        // Las letras de los códigos compactados que no son ya parte de un texto del índice: las
+        // claves de las tablas son vistas a ellas.
         std::vector<char16_t> letras;
+        // Un nombre compactado (compactarCodigoModeloArticulo) solo tiene a-z y 0-9: sus letras,
+        // de un byte cada una, y dónde está el de cada artículo.
+        std::vector<char> letrasNombres;
+        std::vector<Lugar> lugaresNombres;
+
+        // contieneTexto(nombre compactado del artículo i, x).
+        bool nombreCompactoContiene(size_t i, const QString& x) const {
+            const Lugar l = lugaresNombres[i];
+            const char* desde = letrasNombres.data() + l.desde;
+            const char* hasta = desde + l.largo;
+            const auto* u = reinterpret_cast<const char16_t*>(x.utf16());
+            return x.isEmpty() || std::search(desde, hasta, u, u + x.size(), [](char a, char16_t b) {
+                                      return char16_t(uchar(a)) == b;
+                                  }) != hasta;
+        }
     };
     std::optional<TodosPorCodigo> todosCodigo;
     const TodosPorCodigo& todosPorCodigo() {
@@ -1126,21 +1140,23 @@ struct IndiceBusquedaArticulos::Datos {
             const auto& cs = codigosPreparados();
             todosCodigo->mascarasNombre.reserve(cs.size());
             todosCodigo->paresNombre.reserve(cs.size());
-            todosCodigo->nombresCompactos.reserve(cs.size());
+            todosCodigo->lugaresNombres.reserve(cs.size());
             // Los códigos que no son iguales a otro texto del mismo artículo pasan a
             // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
             const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
-                std::array<const QString*, 4> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto,
-                                                &c.nombreCompacto};
+                std::array<const QString*, 3> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto};
                 // Igual a la clave sin compactar: esa ya tiene su memoria.
                 if (c.skuCompacto == c.sku) r[1] = nullptr;
                 if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
                 return r;
             };
-            size_t total = 0;
-            for (const auto& c : cs)
+            size_t total = 0, totalNombres = 0;
+            for (const auto& c : cs) {
                 for (const QString* x : propias(c))
                     if (x) total += size_t(x->size());
+                totalNombres += size_t(c.nombreCompacto.size());
+            }
+            todosCodigo->letrasNombres.reserve(totalNombres);
             std::vector<char16_t>& letras = todosCodigo->letras;
             letras.reserve(total);
             const auto vista = [&](const QString* x, const QString& siNo) {
@@ -1159,7 +1175,12 @@ struct IndiceBusquedaArticulos::Datos {
                     todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
                 todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
-                todosCodigo->nombresCompactos.push_back(vista(p[3], c.nombreCompacto));
+                std::vector<char>& ln = todosCodigo->letrasNombres;
+                todosCodigo->lugaresNombres.push_back({quint32(ln.size()), quint32(c.nombreCompacto.size())});
+                for (QChar x : c.nombreCompacto) {
+                    Q_ASSERT(x.unicode() < 0x80);
+                    ln.push_back(char(x.unicode()));
+                }
             }
             for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
                 l->cerrar();
@@ -2332,7 +2353,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 for (qsizetype i = 0; i < n; ++i)
                     if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
                         (pc & ~tablas.paresNombre[size_t(i)]) == 0 &&
-                        contieneTexto(tablas.nombresCompactos[size_t(i)], codigo))
+                        tablas.nombreCompactoContiene(size_t(i), codigo))
                         coincide[size_t(i)] = 1;
             }
         }
