@@ -513,9 +513,14 @@ private:
 // uno: de cada texto, una vista y su lugar en una tabla abierta de números. Un QHash pedía por
 // texto un nodo con su QString, cerca de 50 bytes; en un catálogo grande son millones. Se lee
 // como un QHash (constFind, constEnd, el número con *). Las letras de cada texto guardado no
-// son suyas: deben vivir lo que vive la tabla, sin moverse.
+// son suyas: deben vivir lo que vive la tabla, sin moverse. Si quien la tiene ya guarda sus
+// textos en una lista, en el orden de sus números, la tabla los lee de ahí y no guarda vistas.
 template <class V> class TablaTextos {
 public:
+    TablaTextos() = default;
+    // El texto número k es claves->at(k); cada uno se agrega a la lista antes que a la tabla.
+    explicit TablaTextos(const QStringList* claves)
+        : claves_(claves) {}
     struct Hallado {
         qint64 lugar = -1;
         V operator*() const { return V(lugar); }
@@ -527,19 +532,24 @@ public:
         for (size_t r = size_t(qHash(k)) & m;; r = (r + 1) & m) {
             const quint32 s = ranuras_[r];
             if (s == 0) return {};
-            if (QStringView(letras_[s - 1], qsizetype(largos_[s - 1])) == k) return {qint64(s - 1)};
+            if (clave(s - 1) == k) return {qint64(s - 1)};
         }
     }
     Hallado constEnd() const { return {}; }
-    qsizetype size() const { return qsizetype(largos_.size()); }
+    qsizetype size() const { return claves_ ? cuantos_ : qsizetype(largos_.size()); }
     // `k` aún no está y `v` es su número, el siguiente (size()).
     void insert(QStringView k, V v) {
         Q_ASSERT(qint64(v) == qint64(size()) && constFind(k) == constEnd());
         Q_UNUSED(v);
-        if ((largos_.size() + 1) * 2 > ranuras_.size()) crecer();
-        letras_.push_back(k.data());
-        largos_.push_back(quint32(k.size()));
-        poner(largos_.size() - 1);
+        if ((size_t(size()) + 1) * 2 > ranuras_.size()) crecer();
+        if (claves_) {
+            Q_ASSERT(claves_->size() > cuantos_ && QStringView(claves_->at(cuantos_)) == k);
+            ++cuantos_;
+        } else {
+            letras_.push_back(k.data());
+            largos_.push_back(quint32(k.size()));
+        }
+        poner(size_t(size()) - 1);
     }
     // Ya sin agregar más, suelta lo que sobró al crecer.
     void ajustar() {
@@ -548,22 +558,28 @@ public:
     }
 
 private:
+    QStringView clave(size_t lugar) const {
+        if (claves_) return QStringView((*claves_)[qsizetype(lugar)]);
+        return QStringView(letras_[lugar], qsizetype(largos_[lugar]));
+    }
     void poner(size_t lugar) {
         const size_t m = ranuras_.size() - 1;
-        size_t r = size_t(qHash(QStringView(letras_[lugar], qsizetype(largos_[lugar])))) & m;
+        size_t r = size_t(qHash(clave(lugar))) & m;
         while (ranuras_[r] != 0)
             r = (r + 1) & m;
         ranuras_[r] = quint32(lugar + 1);
     }
     void crecer() {
         ranuras_.assign(std::max<size_t>(16, ranuras_.size() * 2), 0);
-        for (size_t k = 0; k < largos_.size(); ++k)
+        for (size_t k = 0; k < size_t(size()); ++k)
             poner(k);
     }
 
     std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
     std::vector<const QChar*> letras_;
     std::vector<quint32> largos_;
+    const QStringList* claves_ = nullptr;
+    qsizetype cuantos_ = 0;
 };
 } // namespace
 
@@ -581,8 +597,8 @@ struct IndiceBusquedaArticulos::Datos {
     // Las letras de las palabras, en trozos fijos: las de `palabras` e `idPalabra` son vistas
     // a ellas (quien guarde una para después, la copia).
     LetrasFijas letrasPalabras;
-    TablaTextos<int> idPalabra;
     QStringList palabras;
+    TablaTextos<int> idPalabra{&palabras}; // sus textos son los de `palabras`
     std::vector<quint64> mascaras;
     std::vector<char16_t> iniciales;
 
