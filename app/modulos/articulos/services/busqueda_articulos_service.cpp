@@ -528,8 +528,7 @@ public:
     };
     Hallado constFind(QStringView k) const {
         if (ranuras_.empty()) return {};
-        const size_t m = ranuras_.size() - 1;
-        for (size_t r = size_t(qHash(k)) & m;; r = (r + 1) & m) {
+        for (size_t r = primeraRanura(k);; r = siguiente(r)) {
             const quint32 s = ranuras_[r];
             if (s == 0) return {};
             if (clave(s - 1) == k) return {qint64(s - 1)};
@@ -551,10 +550,18 @@ public:
         }
         poner(size_t(size()) - 1);
     }
-    // Ya sin agregar más, suelta lo que sobró al crecer.
+    // Ya sin agregar más, suelta lo que sobró al crecer. Al crecer se deja la mitad de las
+    // ranuras libres, para armarla rápido; una vez armada se busca poco en ella (unas pocas
+    // palabras por consulta) y tres cuartos llenos bastan.
     void ajustar() {
         letras_.shrink_to_fit();
         largos_.shrink_to_fit();
+        const size_t justas = std::max<size_t>(16, size_t(size()) * 4 / 3 + 1);
+        if (justas < ranuras_.size()) {
+            std::vector<quint32>(justas, 0).swap(ranuras_);
+            for (size_t k = 0; k < size_t(size()); ++k)
+                poner(k);
+        }
     }
 
 private:
@@ -562,11 +569,17 @@ private:
         if (claves_) return QStringView((*claves_)[qsizetype(lugar)]);
         return QStringView(letras_[lugar], qsizetype(largos_[lugar]));
     }
+    // Las ranuras no son una potencia de dos: la primera de un texto sale de multiplicar su
+    // número de dispersión por cuántas hay (sin dividir).
+    size_t primeraRanura(QStringView k) const {
+        const quint64 h = quint64(qHash(k));
+        return size_t((quint64(quint32(h ^ (h >> 32))) * quint64(ranuras_.size())) >> 32);
+    }
+    size_t siguiente(size_t r) const { return r + 1 == ranuras_.size() ? 0 : r + 1; }
     void poner(size_t lugar) {
-        const size_t m = ranuras_.size() - 1;
-        size_t r = size_t(qHash(clave(lugar))) & m;
+        size_t r = primeraRanura(clave(lugar));
         while (ranuras_[r] != 0)
-            r = (r + 1) & m;
+            r = siguiente(r);
         ranuras_[r] = quint32(lugar + 1);
     }
     void crecer() {
