@@ -513,9 +513,14 @@ private:
 // uno: de cada texto, una vista y su lugar en una tabla abierta de números. Un QHash pedía por
 // texto un nodo con su QString, cerca de 50 bytes; en un catálogo grande son millones. Se lee
 // como un QHash (constFind, constEnd, el número con *). Las letras de cada texto guardado no
-// son suyas: deben vivir lo que vive la tabla, sin moverse.
+// son suyas: deben vivir lo que vive la tabla, sin moverse. Si quien la tiene ya guarda sus
+// textos en una lista, en el orden de sus números, la tabla los lee de ahí y no guarda vistas.
 template <class V> class TablaTextos {
 public:
+    TablaTextos() = default;
+    // El texto número k es claves->at(k); cada uno se agrega a la lista antes que a la tabla.
+    explicit TablaTextos(const QStringList* claves)
+        : claves_(claves) {}
     struct Hallado {
         qint64 lugar = -1;
         V operator*() const { return V(lugar); }
@@ -523,47 +528,71 @@ public:
     };
     Hallado constFind(QStringView k) const {
         if (ranuras_.empty()) return {};
-        const size_t m = ranuras_.size() - 1;
-        for (size_t r = size_t(qHash(k)) & m;; r = (r + 1) & m) {
+        for (size_t r = primeraRanura(k);; r = siguiente(r)) {
             const quint32 s = ranuras_[r];
             if (s == 0) return {};
-            if (QStringView(letras_[s - 1], qsizetype(largos_[s - 1])) == k) return {qint64(s - 1)};
+            if (clave(s - 1) == k) return {qint64(s - 1)};
         }
     }
     Hallado constEnd() const { return {}; }
-    qsizetype size() const { return qsizetype(largos_.size()); }
+    qsizetype size() const { return claves_ ? cuantos_ : qsizetype(largos_.size()); }
     // `k` aún no está y `v` es su número, el siguiente (size()).
     void insert(QStringView k, V v) {
         Q_ASSERT(qint64(v) == qint64(size()) && constFind(k) == constEnd());
         Q_UNUSED(v);
-        if ((largos_.size() + 1) * 2 > ranuras_.size()) crecer();
-        letras_.push_back(k.data());
-        largos_.push_back(quint32(k.size()));
-        poner(largos_.size() - 1);
+        if ((size_t(size()) + 1) * 2 > ranuras_.size()) crecer();
+        if (claves_) {
+            Q_ASSERT(claves_->size() > cuantos_ && QStringView(claves_->at(cuantos_)) == k);
+            ++cuantos_;
+        } else {
+            letras_.push_back(k.data());
+            largos_.push_back(quint32(k.size()));
+        }
+        poner(size_t(size()) - 1);
     }
-    // Ya sin agregar más, suelta lo que sobró al crecer.
+    // Ya sin agregar más, suelta lo que sobró al crecer. Al crecer se deja la mitad de las
+    // ranuras libres, para armarla rápido; una vez armada se busca poco en ella (unas pocas
+    // palabras por consulta) y tres cuartos llenos bastan.
     void ajustar() {
         letras_.shrink_to_fit();
         largos_.shrink_to_fit();
+        const size_t justas = std::max<size_t>(16, size_t(size()) * 4 / 3 + 1);
+        if (justas < ranuras_.size()) {
+            std::vector<quint32>(justas, 0).swap(ranuras_);
+            for (size_t k = 0; k < size_t(size()); ++k)
+                poner(k);
+        }
     }
 
 private:
+    QStringView clave(size_t lugar) const {
+        if (claves_) return QStringView((*claves_)[qsizetype(lugar)]);
+        return QStringView(letras_[lugar], qsizetype(largos_[lugar]));
+    }
+    // Las ranuras no son una potencia de dos: la primera de un texto sale de multiplicar su
+    // número de dispersión por cuántas hay (sin dividir).
+    size_t primeraRanura(QStringView k) const {
+        const quint64 h = quint64(qHash(k));
+        return size_t((quint64(quint32(h ^ (h >> 32))) * quint64(ranuras_.size())) >> 32);
+    }
+    size_t siguiente(size_t r) const { return r + 1 == ranuras_.size() ? 0 : r + 1; }
     void poner(size_t lugar) {
-        const size_t m = ranuras_.size() - 1;
-        size_t r = size_t(qHash(QStringView(letras_[lugar], qsizetype(largos_[lugar])))) & m;
+        size_t r = primeraRanura(clave(lugar));
         while (ranuras_[r] != 0)
-            r = (r + 1) & m;
+            r = siguiente(r);
         ranuras_[r] = quint32(lugar + 1);
     }
     void crecer() {
         ranuras_.assign(std::max<size_t>(16, ranuras_.size() * 2), 0);
-        for (size_t k = 0; k < largos_.size(); ++k)
+        for (size_t k = 0; k < size_t(size()); ++k)
             poner(k);
     }
 
     std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
     std::vector<const QChar*> letras_;
     std::vector<quint32> largos_;
+    const QStringList* claves_ = nullptr;
+    qsizetype cuantos_ = 0;
 };
 } // namespace
 
@@ -581,8 +610,8 @@ struct IndiceBusquedaArticulos::Datos {
     // Las letras de las palabras, en trozos fijos: las de `palabras` e `idPalabra` son vistas
     // a ellas (quien guarde una para después, la copia).
     LetrasFijas letrasPalabras;
-    TablaTextos<int> idPalabra;
     QStringList palabras;
+    TablaTextos<int> idPalabra{&palabras}; // sus textos son los de `palabras`
     std::vector<quint64> mascaras;
     std::vector<char16_t> iniciales;
 
@@ -628,6 +657,15 @@ struct IndiceBusquedaArticulos::Datos {
         std::vector<quint32> cortes;
         // Por artículo, dónde empiezan sus tres tramos de `resto` (más el final).
         std::vector<quint32> cortesResto;
+        // Casi ningún texto une número y sufijo de megapíxeles, así que sus palabras suelen ser
+        // sus mismos tramos: entonces no se guardan dos veces. Por artículo, el bit k (k < 5)
+        // dice que las palabras del texto k de `compactos` son sus tramos (su lugar queda vacío)
+        // y el bit 5, lo mismo de las de «unido» en `resto`. «Unido» junta nombre, claves y
+        // descripción con blancos, así que sus tramos suelen ser los de ellos, ya seguidos en
+        // `compactos` si sus palabras no se guardaron: el bit 6 dice que se leen de ahí.
+        std::vector<quint8> mismos;
+        static constexpr quint8 kMismosUnido = 1u << 5;
+        static constexpr quint8 kTramosUnidoEnCompactos = 1u << 6;
         // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
@@ -759,10 +797,22 @@ struct IndiceBusquedaArticulos::Datos {
     static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c) {
         return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
     }
+    // Dónde empieza y termina el tramo s (de los diez de `compactos`) de un artículo, dados sus
+    // cortes y sus bits de Numeros::mismos.
+    static std::pair<quint32, quint32> limites(const quint32* c, quint8 mismo, size_t s) {
+        if (s % 2 == 1 && (mismo >> (s / 2)) & 1) return {c[s - 1], c[s]};
+        return {c[s], c[s + 1]};
+    }
+    static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c, quint8 mismo,
+                                             size_t s) {
+        const auto [desde, hasta] = limites(c, mismo, s);
+        return std::span<const int>(a.data() + desde, size_t(hasta - desde));
+    }
     BusquedaArticulosService::ArticuloPreparado articulo(const Numeros& num, size_t i) const {
         BusquedaArticulosService::ArticuloPreparado p;
         const Fila& f = num.filas[i];
         const quint32* c = num.cortes.data() + i * 10;
+        const quint8 mismo = num.mismos[i];
         const std::array<BusquedaArticulosService::TextoPreparado*, 5> ts{&p.nombre, &p.sku, &p.skuProveedor,
                                                                           &p.descripcion, &p.unido};
         for (size_t k = 0; k < ts.size(); ++k) {
@@ -770,15 +820,18 @@ struct IndiceBusquedaArticulos::Datos {
             ts[k]->conIds = true;
             ts[k]->mascara = k == 0 ? f.mascaraNombre : f.mascaras[k - 1];
             if (k < 4) {
-                ts[k]->idsTramos = vistaNumeros(num.compactos, c + 2 * k);
-                ts[k]->idsTokens = vistaNumeros(num.compactos, c + 2 * k + 1);
+                ts[k]->idsTramos = vistaNumeros(num.compactos, c, mismo, 2 * k);
+                ts[k]->idsTokens = vistaNumeros(num.compactos, c, mismo, 2 * k + 1);
             }
         }
-        p.unidoTramosSinNombre = vistaNumeros(num.compactos, c + 8);
-        p.unidoTokensSinNombre = vistaNumeros(num.compactos, c + 9);
+        p.unidoTramosSinNombre = vistaNumeros(num.compactos, c, mismo, 8);
+        p.unidoTokensSinNombre = vistaNumeros(num.compactos, c, mismo, 9);
         const quint32* r = num.cortesResto.data() + i * 3;
-        p.unido.idsTramos = vistaNumeros(num.resto, r);
-        p.unido.idsTokens = vistaNumeros(num.resto, r + 1);
+        p.unido.idsTramos = mismo & Numeros::kTramosUnidoEnCompactos
+                                ? std::span<const int>(num.compactos.data() + c[0], size_t(c[8] - c[0]))
+                                : vistaNumeros(num.resto, r);
+        p.unido.idsTokens =
+            mismo & Numeros::kMismosUnido ? p.unido.idsTramos : vistaNumeros(num.resto, r + 1);
         p.idsTokensBase = vistaNumeros(num.resto, r + 2);
         p.vocabulario = &palabras;
         p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
@@ -803,6 +856,7 @@ struct IndiceBusquedaArticulos::Datos {
                 num.filas.reserve(size_t(campos.size()));
                 num.cortes.reserve(size_t(campos.size()) * 10 + 1);
                 num.cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+                num.mismos.reserve(size_t(campos.size()));
             } else {
                 destino->reserve(size_t(campos.size()));
             }
@@ -838,14 +892,35 @@ struct IndiceBusquedaArticulos::Datos {
                 f.claveSat = idClave(p.claveProdServ);
                 f.mascaraNombre = p.nombre.mascara;
                 f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
-                for (size_t k = 0; k < 4; ++k) {
-                    agregar(num.compactos, num.cortes, n[k].first);
-                    agregar(num.compactos, num.cortes, n[k].second);
+                quint8 mismo = 0;
+                // Las palabras iguales a los tramos quedan vacías y su bit lo dice.
+                const auto agregarPar = [&](std::vector<int>& a, std::vector<quint32>& cortes,
+                                            const std::vector<int>& tramos, const std::vector<int>& palabras,
+                                            quint8 bit) {
+                    agregar(a, cortes, tramos);
+                    if (palabras == tramos) {
+                        mismo |= bit;
+                        agregar(a, cortes, {});
+                    } else {
+                        agregar(a, cortes, palabras);
+                    }
+                };
+                for (size_t k = 0; k < 4; ++k)
+                    agregarPar(num.compactos, num.cortes, n[k].first, n[k].second, quint8(1u << k));
+                agregarPar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first),
+                           sinNombre(n[4].second, n[0].second), quint8(1u << 4));
+                const quint32* c = num.cortes.data() + num.cortes.size() - 10;
+                if (std::equal(n[4].first.begin(), n[4].first.end(), num.compactos.begin() + c[0],
+                               num.compactos.begin() + c[8])) {
+                    mismo |= Numeros::kTramosUnidoEnCompactos;
+                    // Sus palabras, si son sus tramos, tampoco se guardan.
+                    agregarPar(num.resto, num.cortesResto, {},
+                               n[4].second == n[4].first ? std::vector<int>() : n[4].second,
+                               Numeros::kMismosUnido);
+                } else {
+                    agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
                 }
-                agregar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first));
-                agregar(num.compactos, num.cortes, sinNombre(n[4].second, n[0].second));
-                agregar(num.resto, num.cortesResto, n[4].first);
-                agregar(num.resto, num.cortesResto, n[4].second);
+                num.mismos.push_back(mismo);
                 agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
                 f.lugares = guardarLetras(num.letras, p);
                 num.filas.push_back(f);
@@ -855,6 +930,7 @@ struct IndiceBusquedaArticulos::Datos {
                 num.cortesResto.push_back(quint32(num.resto.size()));
                 num.compactos.shrink_to_fit();
                 num.resto.shrink_to_fit();
+                num.mismos.shrink_to_fit();
                 num.letras.shrink_to_fit();
                 // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
                 idPalabra.ajustar();
@@ -872,6 +948,13 @@ struct IndiceBusquedaArticulos::Datos {
     struct Compacto {
         std::span<const int> ids;        // Numeros::compactos del mismo juego de textos
         std::span<const quint32> cortes; // Numeros::cortes, también
+        std::span<const quint8> mismos;  // Numeros::mismos, también
+        // Cuántos números hay en los diez tramos de todos los artículos, los compartidos
+        // contados en cada tramo que los lee.
+        size_t numeros;
+        std::pair<quint32, quint32> limites(size_t i, size_t s) const {
+            return Datos::limites(cortes.data() + i * 10, mismos[i], s);
+        }
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
         // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
@@ -883,8 +966,35 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
             std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
             std::vector<quint32> articulos;
+            bool operator==(const Inverso& o) const {
+                return palabras == o.palabras && desde == o.desde && articulos == o.articulos;
+            }
         };
-        std::array<Inverso, 10> inversos;
+        // Las palabras de una clave o de lo de «unido» casi nunca juntan número y megapíxeles:
+        // su lista de palabras es la de sus tramos, y entonces se guarda una sola vez.
+        struct Inversos {
+            std::array<Inverso, 10> propios;
+            std::array<quint8, 10> de; // cuál de `propios` es el de s
+            // En el constructor y no en la declaración: dentro de Datos, aún incompleto, eso
+            // dejaría a Compacto sin constructor por omisión.
+            Inversos()
+                : de{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} {}
+            const Inverso& operator[](size_t s) const { return propios[de[s]]; }
+            static constexpr size_t size() { return 10; }
+            struct iterator {
+                const Inversos* x = nullptr;
+                size_t s = 0;
+                const Inverso& operator*() const { return (*x)[s]; }
+                iterator& operator++() {
+                    ++s;
+                    return *this;
+                }
+                bool operator!=(const iterator& o) const { return s != o.s; }
+            };
+            iterator begin() const { return {this, 0}; }
+            iterator end() const { return {this, size()}; }
+        };
+        Inversos inversos;
 
         void invertir(size_t totalArticulos, const std::vector<quint64>& mascarasPalabras) {
             const size_t vocabulario = mascarasPalabras.size();
@@ -892,12 +1002,12 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<qint64> ultimo(vocabulario);
             std::vector<quint32> lugar(vocabulario);
             for (size_t s = 0; s < 10; ++s) {
-                Inverso& inv = inversos[s];
+                Inverso& inv = inversos.propios[s];
                 std::fill(cuenta.begin(), cuenta.end(), 0);
                 std::fill(ultimo.begin(), ultimo.end(), -1);
                 const auto recorrer = [&](auto visitar) {
                     for (size_t i = 0; i < totalArticulos; ++i)
-                        for (quint32 j = cortes[i * 10 + s]; j < cortes[i * 10 + s + 1]; ++j) {
+                        for (auto [j, hasta] = limites(i, s); j < hasta; ++j) {
                             const size_t w = size_t(ids[j]);
                             if (ultimo[w] == qint64(i)) continue; // repetida en el mismo artículo
                             ultimo[w] = qint64(i);
@@ -918,6 +1028,10 @@ struct IndiceBusquedaArticulos::Datos {
                 inv.articulos.resize(total);
                 std::fill(ultimo.begin(), ultimo.end(), -1);
                 recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
+                if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
+                    inv = Inverso();
+                    inversos.de[s] = quint8(s - 1);
+                }
             }
         }
     };
@@ -932,7 +1046,15 @@ struct IndiceBusquedaArticulos::Datos {
             // Los números ya están en el orden que recorre el catálogo: se leen ahí mismo.
             destino->ids = num.compactos;
             if (num.cortes.empty()) num.cortes.assign(arts.size() * 10 + 1, 0); // sin vocabulario
+            if (num.mismos.empty()) num.mismos.assign(arts.size(), 0);
             destino->cortes = num.cortes;
+            destino->mismos = num.mismos;
+            destino->numeros = 0;
+            for (size_t i = 0; i < arts.size(); ++i)
+                for (size_t s = 0; s < 10; ++s) {
+                    const auto [desde, hasta] = destino->limites(i, s);
+                    destino->numeros += hasta - desde;
+                }
             destino->vacios.reserve(arts.size() * 5);
             for (size_t i = 0; i < arts.size(); ++i) {
                 const auto& p = arts[i];
@@ -1044,10 +1166,24 @@ struct IndiceBusquedaArticulos::Datos {
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre, paresNombre;
-        std::vector<QString> nombresCompactos;
-        // Las letras de los códigos y nombres compactados que no son ya parte de un texto del
-        // índice: las claves de las tablas y nombresCompactos son vistas a ellas.
+        // Las letras de los códigos compactados que no son ya parte de un texto del índice: las
+        // claves de las tablas son vistas a ellas.
         std::vector<char16_t> letras;
+        // Un nombre compactado (compactarCodigoModeloArticulo) solo tiene a-z y 0-9: sus letras,
+        // de un byte cada una, y dónde está el de cada artículo.
+        std::vector<char> letrasNombres;
+        std::vector<Lugar> lugaresNombres;
+
+        // contieneTexto(nombre compactado del artículo i, x).
+        bool nombreCompactoContiene(size_t i, const QString& x) const {
+            const Lugar l = lugaresNombres[i];
+            const char* desde = letrasNombres.data() + l.desde;
+            const char* hasta = desde + l.largo;
+            const auto* u = reinterpret_cast<const char16_t*>(x.utf16());
+            return x.isEmpty() || std::search(desde, hasta, u, u + x.size(), [](char a, char16_t b) {
+                                      return char16_t(uchar(a)) == b;
+                                  }) != hasta;
+        }
     };
     std::optional<TodosPorCodigo> todosCodigo;
     const TodosPorCodigo& todosPorCodigo() {
@@ -1056,21 +1192,23 @@ struct IndiceBusquedaArticulos::Datos {
             const auto& cs = codigosPreparados();
             todosCodigo->mascarasNombre.reserve(cs.size());
             todosCodigo->paresNombre.reserve(cs.size());
-            todosCodigo->nombresCompactos.reserve(cs.size());
+            todosCodigo->lugaresNombres.reserve(cs.size());
             // Los códigos que no son iguales a otro texto del mismo artículo pasan a
             // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
             const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
-                std::array<const QString*, 4> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto,
-                                                &c.nombreCompacto};
+                std::array<const QString*, 3> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto};
                 // Igual a la clave sin compactar: esa ya tiene su memoria.
                 if (c.skuCompacto == c.sku) r[1] = nullptr;
                 if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
                 return r;
             };
-            size_t total = 0;
-            for (const auto& c : cs)
+            size_t total = 0, totalNombres = 0;
+            for (const auto& c : cs) {
                 for (const QString* x : propias(c))
                     if (x) total += size_t(x->size());
+                totalNombres += size_t(c.nombreCompacto.size());
+            }
+            todosCodigo->letrasNombres.reserve(totalNombres);
             std::vector<char16_t>& letras = todosCodigo->letras;
             letras.reserve(total);
             const auto vista = [&](const QString* x, const QString& siNo) {
@@ -1089,7 +1227,12 @@ struct IndiceBusquedaArticulos::Datos {
                     todosCodigo->compacto.poner(*k, qsizetype(i));
                 todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
                 todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
-                todosCodigo->nombresCompactos.push_back(vista(p[3], c.nombreCompacto));
+                std::vector<char>& ln = todosCodigo->letrasNombres;
+                todosCodigo->lugaresNombres.push_back({quint32(ln.size()), quint32(c.nombreCompacto.size())});
+                for (QChar x : c.nombreCompacto) {
+                    Q_ASSERT(x.unicode() < 0x80);
+                    ln.push_back(char(x.unicode()));
+                }
             }
             for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
                 l->cerrar();
@@ -1220,10 +1363,15 @@ struct BusquedaArticulosService::PruebasContiguas {
     const IndiceBusquedaArticulos::Datos::Compacto& c;
     const quint32* corte = nullptr;
     const quint8* vacio = nullptr;
+    quint8 mismo = 0;
 
     void en(qsizetype i) {
         corte = c.cortes.data() + size_t(i) * 10;
         vacio = c.vacios.data() + size_t(i) * 5;
+        mismo = c.mismos[size_t(i)];
+    }
+    std::pair<quint32, quint32> limites(int tramo) const {
+        return IndiceBusquedaArticulos::Datos::limites(corte, mismo, size_t(tramo));
     }
     bool vacioEn(int t) const { return vacio[t] != 0; }
     // Lo que `en(i)` y las pruebas leerán del artículo i, pedido a la memoria sin esperarlo:
@@ -1237,7 +1385,7 @@ struct BusquedaArticulosService::PruebasContiguas {
     template <class D>
     bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
                 D decide) const {
-        for (quint32 j = corte[tramo]; j < corte[tramo + 1]; ++j) {
+        for (auto [j, hasta] = limites(tramo); j < hasta; ++j) {
             const int id = c.ids[j];
             if (memorizado(tabla, id, [&] { return decide(a, m, id); })) return true;
         }
@@ -1266,7 +1414,8 @@ struct BusquedaArticulosService::PruebasContiguas {
     }
     // Los números de las palabras del campo t.
     std::pair<const int*, const int*> palabras(int t) const {
-        return {c.ids.data() + corte[2 * t + 1], c.ids.data() + corte[2 * t + 2]};
+        const auto [desde, hasta] = limites(2 * t + 1);
+        return {c.ids.data() + desde, c.ids.data() + hasta};
     }
 
     static bool directa(const TokenPreparado& a, const MemoToken& m) {
@@ -2314,7 +2463,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 for (qsizetype i = 0; i < n; ++i)
                     if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
                         (pc & ~tablas.paresNombre[size_t(i)]) == 0 &&
-                        contieneTexto(tablas.nombresCompactos[size_t(i)], codigo))
+                        tablas.nombreCompactoContiene(size_t(i), codigo))
                         coincide[size_t(i)] = 1;
             }
         }
@@ -2379,7 +2528,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     size_t palabrasInversas = 0;
     for (const auto& inv : c.inversos)
         palabrasInversas += inv.palabras.size();
-    const size_t idsPorArticulo = n > 0 ? c.ids.size() / size_t(n) + 1 : 1;
+    const size_t idsPorArticulo = n > 0 ? c.numeros / size_t(n) + 1 : 1;
     // Probar una palabra en un artículo lee cada número suyo y salta con él a una tabla del
     // tamaño del vocabulario; decidirla en el catálogo lee seguidas las letras de cada palabra
     // de las listas al revés. Medido en un catálogo de 200 000, lo primero cuesta unas ocho

@@ -214,6 +214,9 @@ private Q_SLOTS:
             << QStringLiteral("bala 4 megapixeles") << true << QList<qint64>{1, 2, 4, 7, 11, 12, 15};
         QTest::newRow("baofeng") << QStringLiteral("baofeng") << false << QList<qint64>{8, 9, 10};
         QTest::newRow("radio baofeng") << QStringLiteral("radio baofeng") << false << QList<qint64>{8, 9, 10};
+        // Número y sufijo dentro de una clave partida por signos: sus palabras ya no son sus tramos.
+        QTest::newRow("kit 4mp") << QStringLiteral("kit 4mp") << false << QList<qint64>{16};
+        QTest::newRow("exterior 2 mp") << QStringLiteral("exterior 2 mp") << false << QList<qint64>{16};
     }
     void palabrasNoDirectasComoArticuloPorArticulo() {
         QFETCH(QString, consulta);
@@ -245,6 +248,7 @@ private Q_SLOTS:
             articulo(13, "Camara domo 4", "CD-4", "", "Lente de 3.6 mm"),
             articulo(14, "Radio boafeng", "RB-7", "", ""),
             articulo(15, "Camara bala 4 canales MP", "CB-15", "", ""),
+            articulo(16, "Kit exterior", "KT-4-MP", "DS-2-MP", ""),
         };
         BusquedaArticulosService buscador;
         const auto ids = [](const QList<ArticuloListaItem>& hallados) {
