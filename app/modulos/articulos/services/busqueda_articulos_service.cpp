@@ -780,11 +780,21 @@ struct IndiceBusquedaArticulos::Datos {
                 __builtin_prefetch(&f);
                 __builtin_prefetch(reinterpret_cast<const char*>(&f) + 64);
                 __builtin_prefetch(num->cortesResto.data() + i * 3);
+                __builtin_prefetch(num->mismos.data() + i);
                 return;
             }
             for (size_t k : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5)})
                 if (f.lugares[k].largo) __builtin_prefetch(num->letras.data() + f.lugares[k].desde);
-            __builtin_prefetch(num->resto.data() + num->cortesResto[i * 3 + (f.idsBaseSonDeUnido ? 1 : 2)]);
+            // Las palabras de la comparación flexible (ver articulo()): las que están en
+            // `compactos` ya las pidió quien adelanta los números del artículo.
+            const quint8 mismo = num->mismos[i];
+            const quint32* r = num->cortesResto.data() + i * 3;
+            if (!f.idsBaseSonDeUnido)
+                __builtin_prefetch(num->resto.data() + r[2]);
+            else if (!(mismo & Numeros::kMismosUnido))
+                __builtin_prefetch(num->resto.data() + r[1]);
+            else if (!(mismo & Numeros::kTramosUnidoEnCompactos))
+                __builtin_prefetch(num->resto.data() + r[0]);
         }
         bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
             if (propios) return (*propios)[i].nombre.contiene(q, mq);
