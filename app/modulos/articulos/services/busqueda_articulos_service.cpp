@@ -233,11 +233,12 @@ bool empiezaCon(const QString& x, const QString& v) {
 
 // x.contains(v), con la búsqueda de la biblioteca estándar (el primer carácter y luego el
 // resto): la de Qt prepara una suma por cada llamada, y un código se busca así en cada
-// nombre del catálogo.
+// nombre del catálogo. Con constData y no utf16: utf16 copia un texto que es vista a las
+// letras del índice (para terminarlo en nulo), y el índice crecía una copia por nombre.
 bool contieneTexto(const QString& x, const QString& v) {
-    return std::u16string_view(reinterpret_cast<const char16_t*>(x.utf16()), size_t(x.size()))
-               .find(std::u16string_view(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()))) !=
-           std::u16string_view::npos;
+    return std::u16string_view(reinterpret_cast<const char16_t*>(x.constData()), size_t(x.size()))
+               .find(std::u16string_view(reinterpret_cast<const char16_t*>(v.constData()),
+                                         size_t(v.size()))) != std::u16string_view::npos;
 }
 
 void agregarUnico(QStringList& lista, const QString& v) {
@@ -1079,15 +1080,29 @@ struct BusquedaArticulosService::ConsultaPorTramos {
         if (imposible) return false;
         const size_t k = deEnMedio.size() + 2;
         for (size_t j = 0; j + k <= ids.size(); ++j) {
-            if (!memorizado(terminaConPrimero, ids[j],
-                            [&] { return palabras->at(ids[j]).endsWith(primero); }))
-                continue;
-            if (!std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1))) continue;
+            if (!primeroYDeEnMedio(ids, j)) continue;
             const int u = ids[j + k - 1];
             if (memorizado(empiezaConUltimo, u, [&] { return palabras->at(u).startsWith(ultimo); }))
                 return true;
         }
         return false;
+    }
+    // Lo mismo, sabiendo ya que la consulta, si está en el texto, acaba en el tramo `u` (uno
+    // que empieza con el último de la consulta): solo se miran los lugares de `u`. Las claves y
+    // modelos hacen un tramo distinto por artículo y preguntarle a cada uno si acaba con el
+    // primero de la consulta costaba más que buscarla en las letras.
+    bool puedeAcabandoEn(std::span<const int> ids, int u) {
+        if (imposible) return false;
+        const size_t k = deEnMedio.size() + 2;
+        for (size_t j = 0; j + k <= ids.size(); ++j)
+            if (ids[j + k - 1] == u && primeroYDeEnMedio(ids, j)) return true;
+        return false;
+    }
+    // Si desde el tramo j están uno que acaba con el primero de la consulta y los de en medio.
+    bool primeroYDeEnMedio(std::span<const int> ids, size_t j) {
+        if (!memorizado(terminaConPrimero, ids[j], [&] { return palabras->at(ids[j]).endsWith(primero); }))
+            return false;
+        return std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1));
     }
     // TextoPreparado::contiene, con el texto del índice decidido antes por sus tramos.
     template <class Texto> bool contiene(const Texto& t, const QString& q, quint64 mq) {
@@ -2892,7 +2907,8 @@ constexpr qsizetype kArticulosParaDescartarProducto = 4096;
 // a una variante se deciden en el vocabulario de ese campo; las demás, por su máximo.
 int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d,
                                                      const ConsultaRelevancia& c,
-                                                     std::vector<qsizetype>& nombreEsQ) const {
+                                                     std::vector<qsizetype>& nombreEsQ,
+                                                     ConsultaPorTramos& porTramos) const {
     const IndiceBusquedaArticulos::Datos::Compacto& comp = d.compacto(false);
     const QString& q = c.d->q;
     // La lista al revés de las palabras (no de los tramos) del nombre.
@@ -2923,22 +2939,61 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         return true;
     };
     // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
-    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter).
+    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter). Si q
+    // empieza y acaba con letra o dígito, también uno que acaba con su primer tramo: se
+    // recorren los artículos del lado con menos, y los tramos seguidos del nombre (en el
+    // arreglo contiguo, sin leer el artículo) descartan casi todos antes de buscar q en sus
+    // letras. Con «cam hik» ningún tramo de un nombre acaba en «cam», y los miles de nombres
+    // con «hikvision» ni se visitan.
+    const auto tramosDelNombre = [&](quint32 i) {
+        const quint32* corte = comp.cortes.data() + size_t(i) * 10;
+        return std::span<const int>(comp.ids.data() + corte[0], size_t(corte[1] - corte[0]));
+    };
     const auto algunNombreContieneQ = [&] {
         const QStringList tramos = partirAlfanumerico(q);
         if (tramos.isEmpty()) return true;
         const bool unTramo = tramos.size() == 1;
         const QString& x = unTramo ? tramos.first() : tramos.last();
-        const quint64 mx = mascaraLetras(x), mq = mascaraLetras(q);
+        const quint64 mq = mascaraLetras(q);
         const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
         const auto& textos = d.textos(false);
-        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
-            if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
-            const QString& r = d.palabras.at(tramosNombre.palabras[w]);
-            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
-            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
-                if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
+        // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
+        // `m`), y cuántos artículos suman sus listas.
+        const auto palabrasQue = [&](quint64 m, auto cumple) {
+            std::vector<size_t> ws;
+            size_t articulos = 0;
+            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
+                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(d.palabras.at(tramosNombre.palabras[w])))
+                    continue;
+                ws.push_back(w);
+                articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
+            }
+            return std::make_pair(std::move(ws), articulos);
+        };
+        const auto [conUltimo, articulosUltimo] = palabrasQue(
+            mascaraLetras(x), [&](const QString& r) { return unTramo ? r.contains(x) : empiezaCon(r, x); });
+        if (!unTramo && porTramos.aplica) {
+            const QString& primero = porTramos.primero;
+            const auto [conPrimero, articulosPrimero] =
+                palabrasQue(mascaraLetras(primero), [&](const QString& r) { return r.endsWith(primero); });
+            if (articulosPrimero < articulosUltimo) {
+                for (size_t w : conPrimero)
+                    for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
+                        const quint32 i = tramosNombre.articulos[j];
+                        if (porTramos.puede(tramosDelNombre(i)) && textos[i].nombre.contiene(q, mq))
+                            return true;
+                    }
+                return false;
+            }
         }
+        for (size_t w : conUltimo)
+            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
+                const quint32 i = tramosNombre.articulos[j];
+                if (porTramos.aplica && !unTramo &&
+                    !porTramos.puedeAcabandoEn(tramosDelNombre(i), tramosNombre.palabras[w]))
+                    continue;
+                if (textos[i].nombre.contiene(q, mq)) return true;
+            }
         return false;
     };
     int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
@@ -2974,7 +3029,8 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     d.textos(false);
     d.existencias();
     std::vector<qsizetype> nombreEsQ;
-    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ);
+    MemoriaPuntajes memoria(c, d);
+    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ, memoria.porTramos);
     // La coincidencia de cada uno, como la decide indicesCoincidentes artículo por artículo.
     const QString q = normalizarTexto(consulta);
     const QStringList palabras = tokenizarTexto(q);
@@ -3001,7 +3057,6 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     // quedan a menos de 35 del tope (ninguno de los demás pasa del tope).
     QList<qsizetype> iguales(nombreEsQ.begin(), nombreEsQ.end());
     QList<int> puntajes;
-    MemoriaPuntajes memoria(c, d);
     puntajesRelevanciaTramo_(indice, iguales, c, memoria, puntajes);
     for (qsizetype k = 0; k < iguales.size(); ++k)
         tomar(iguales.at(k), puntajes.at(k));

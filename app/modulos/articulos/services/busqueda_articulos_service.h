@@ -366,9 +366,9 @@ private:
                                        const QStringList& tokens, const QList<QStringList>& grupos) const;
     // Lo más que puede puntuar con la consulta un artículo del índice cuyo nombre no es igual a
     // ella; los que sí, en orden, en `nombreEsQ` (vacía si no se pueden enumerar: entonces el
-    // tope también vale para ellos).
+    // tope también vale para ellos). `porTramos` es el de la misma consulta.
     int topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d, const ConsultaRelevancia& c,
-                               std::vector<qsizetype>& nombreEsQ) const;
+                               std::vector<qsizetype>& nombreEsQ, ConsultaPorTramos& porTramos) const;
     // Los artículos en que aparece cada palabra de la consulta (en el nombre, la clave o la
     // clave del proveedor); si ninguno, en cuyo nombre aparece la primera. A lo más `limite`.
     QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,
