@@ -3077,4 +3077,45 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     return std::nullopt;
 }
 
+// Una palabra de la consulta está en un artículo solo si alguno de sus textos tiene un tramo
+// o una palabra que la pasa; para una palabra «directa» eso lo decide cada palabra del
+// vocabulario por sí sola (como lo leen las listas al revés), y el vocabulario tiene las de
+// todos los textos del índice. Así, una consulta con una palabra que nadie tiene («zzqx») se
+// sabe sin coincidencias con una pasada por las letras del vocabulario, sin probar artículos
+// ni listas. La clave SAT igual a la consulta hace coincidir sin palabras: entonces no se sabe.
+std::optional<qsizetype>
+BusquedaArticulosService::palabraQueNingunoTiene_(const IndiceBusquedaArticulos& indice,
+                                                  const QString& consultaNormalizada,
+                                                  const QStringList& tokens, bool incluirDescripcion) const {
+    if (!indice.d_ || !indice.d_->conVocabulario || tokens.isEmpty()) return std::nullopt;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    // Con la descripción, sus palabras entran al vocabulario al preparar sus textos.
+    d.textos(incluirDescripcion);
+    if (d.compacto(false).porClaveSat.contains(consultaNormalizada)) return std::nullopt;
+    const QList<TokenPreparado> preparados = prepararTokens_(tokens);
+    for (qsizetype k = 0; k < preparados.size(); ++k) {
+        const TokenPreparado& a = preparados.at(k);
+        if (a.a.isEmpty()) continue;
+        MemoToken m = prepararMemo_(a, &d.palabras);
+        m.mascaras = &d.mascaras;
+        m.iniciales = &d.iniciales;
+        if (!PruebasContiguas::directa(a, m)) continue;
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : std::as_const(m.cortas))
+            mascarasCortas.push_back(mascaraLetras(v));
+        bool alguna = false;
+        for (size_t id = 0; id < d.mascaras.size() && !alguna; ++id) {
+            const quint64 mx = d.mascaras[id];
+            const int i = int(id);
+            alguna = (m.puedeCoincidirPalabra(mx, false, mascarasCortas) &&
+                      (decideTramoPalabra_(a, m, i) || decideTramoCodigo_(a, m, i))) ||
+                     (m.puedeCoincidirPalabra(mx, true, mascarasCortas) &&
+                      (decidePalabra_(a, m, i) || decideCodigo_(a, m, i)));
+        }
+        if (!alguna) return k;
+    }
+    return std::nullopt;
+}
+
 } // namespace nuvra

@@ -155,6 +155,12 @@ private Q_SLOTS:
         fila("empate", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0);
         fila("una sola coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "disco", 1);
         fila("ninguna coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0);
+        // Una palabra que ningún artículo tiene, o que está a una letra, o solo en la clave.
+        fila("ninguna coincidencia tras un catálogo largo", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0,
+             5000);
+        fila("la segunda palabra sin artículo", {"Disco duro 1tb||1", "Disco duro 2tb||0"}, "disco zzqx", 0);
+        fila("a una letra", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "dizco", 2);
+        fila("solo en la clave", {"Cable utp||1", "Grabador|XVR|1"}, "xvr", 2);
         // 448 contra 413, y 459 contra 425.
         fila("segundo a 35 justos", {"Diskos|DISCO|0", "Disc duro||0"}, "disco", 1);
         fila("segundo a 34", {"Disko||1", "Duro|DISCO|0"}, "disco", 0);
