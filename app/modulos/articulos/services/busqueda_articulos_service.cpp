@@ -2970,30 +2970,32 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             }
             return std::make_pair(std::move(ws), articulos);
         };
-        const auto [conUltimo, articulosUltimo] = palabrasQue(
-            mascaraLetras(x), [&](const QString& r) { return unTramo ? r.contains(x) : empiezaCon(r, x); });
+        const auto empiezaConX = [&](const QString& r) { return empiezaCon(r, x); };
         if (!unTramo && porTramos.aplica) {
+            const auto [conUltimo, articulosUltimo] = palabrasQue(mascaraLetras(x), empiezaConX);
             const QString& primero = porTramos.primero;
             const auto [conPrimero, articulosPrimero] =
                 palabrasQue(mascaraLetras(primero), [&](const QString& r) { return r.endsWith(primero); });
-            if (articulosPrimero < articulosUltimo) {
-                for (size_t w : conPrimero)
-                    for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
-                        const quint32 i = tramosNombre.articulos[j];
-                        if (porTramos.puede(tramosDelNombre(i)) && textos[i].nombre.contiene(q, mq))
-                            return true;
-                    }
-                return false;
-            }
+            const bool porPrimero = articulosPrimero < articulosUltimo;
+            for (size_t w : porPrimero ? conPrimero : conUltimo)
+                for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
+                    const quint32 i = tramosNombre.articulos[j];
+                    const std::span<const int> deI = tramosDelNombre(i);
+                    const bool puede = porPrimero ? porTramos.puede(deI)
+                                                  : porTramos.puedeAcabandoEn(deI, tramosNombre.palabras[w]);
+                    if (puede && textos[i].nombre.contiene(q, mq)) return true;
+                }
+            return false;
         }
-        for (size_t w : conUltimo)
-            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
-                const quint32 i = tramosNombre.articulos[j];
-                if (porTramos.aplica && !unTramo &&
-                    !porTramos.puedeAcabandoEn(tramosDelNombre(i), tramosNombre.palabras[w]))
-                    continue;
-                if (textos[i].nombre.contiene(q, mq)) return true;
-            }
+        // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
+        const quint64 mx = mascaraLetras(x);
+        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
+            if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
+            const QString& r = d.palabras.at(tramosNombre.palabras[w]);
+            if (unTramo ? !r.contains(x) : !empiezaConX(r)) continue;
+            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
+                if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
+        }
         return false;
     };
     int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
