@@ -2963,19 +2963,21 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             std::vector<size_t> ws;
             size_t articulos = 0;
             for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
-                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(d.palabras.at(tramosNombre.palabras[w])))
-                    continue;
+                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) continue;
                 ws.push_back(w);
                 articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
             }
             return std::make_pair(std::move(ws), articulos);
         };
-        const auto empiezaConX = [&](const QString& r) { return empiezaCon(r, x); };
+        // La primera letra, seguida en memoria, descarta sin leer la palabra.
+        const auto empiezaConX = [&](int id) {
+            return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
+        };
         if (!unTramo && porTramos.aplica) {
             const auto [conUltimo, articulosUltimo] = palabrasQue(mascaraLetras(x), empiezaConX);
             const QString& primero = porTramos.primero;
-            const auto [conPrimero, articulosPrimero] =
-                palabrasQue(mascaraLetras(primero), [&](const QString& r) { return r.endsWith(primero); });
+            const auto [conPrimero, articulosPrimero] = palabrasQue(
+                mascaraLetras(primero), [&](int id) { return d.palabras.at(id).endsWith(primero); });
             const bool porPrimero = articulosPrimero < articulosUltimo;
             for (size_t w : porPrimero ? conPrimero : conUltimo)
                 for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
@@ -2992,7 +2994,7 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
             if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
             const QString& r = d.palabras.at(tramosNombre.palabras[w]);
-            if (unTramo ? !r.contains(x) : !empiezaConX(r)) continue;
+            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
                 if (textos[tramosNombre.articulos[j]].nombre.contiene(q, mq)) return true;
         }
@@ -3099,7 +3101,11 @@ BusquedaArticulosService::palabraQueNingunoTiene_(const IndiceBusquedaArticulos&
     for (qsizetype k = 0; k < preparados.size(); ++k) {
         const TokenPreparado& a = preparados.at(k);
         if (a.a.isEmpty()) continue;
-        MemoToken m = prepararMemo_(a, &d.palabras);
+        // Cada palabra del vocabulario se decide a lo más una vez: sin las tablas de lo
+        // recordado (del tamaño del vocabulario), que solo cuesta llenarlas.
+        const QStringList sinTablas;
+        MemoToken m = prepararMemo_(a, &sinTablas);
+        m.palabras = &d.palabras;
         m.mascaras = &d.mascaras;
         m.iniciales = &d.iniciales;
         if (!PruebasContiguas::directa(a, m)) continue;
