@@ -233,12 +233,11 @@ bool empiezaCon(const QString& x, const QString& v) {
 
 // x.contains(v), con la búsqueda de la biblioteca estándar (el primer carácter y luego el
 // resto): la de Qt prepara una suma por cada llamada, y un código se busca así en cada
-// nombre del catálogo. Con constData y no utf16: utf16 copia un texto que es vista a las
-// letras del índice (para terminarlo en nulo), y el índice crecía una copia por nombre.
+// nombre del catálogo.
 bool contieneTexto(const QString& x, const QString& v) {
-    return std::u16string_view(reinterpret_cast<const char16_t*>(x.constData()), size_t(x.size()))
-               .find(std::u16string_view(reinterpret_cast<const char16_t*>(v.constData()),
-                                         size_t(v.size()))) != std::u16string_view::npos;
+    return std::u16string_view(reinterpret_cast<const char16_t*>(x.utf16()), size_t(x.size()))
+               .find(std::u16string_view(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()))) !=
+           std::u16string_view::npos;
 }
 
 void agregarUnico(QStringList& lista, const QString& v) {
