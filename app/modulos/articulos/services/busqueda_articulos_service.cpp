@@ -1470,15 +1470,29 @@ struct BusquedaArticulosService::ConsultaPorTramos {
         if (imposible) return false;
         const size_t k = deEnMedio.size() + 2;
         for (size_t j = 0; j + k <= ids.size(); ++j) {
-            if (!memorizado(terminaConPrimero, ids[j],
-                            [&] { return palabras->at(ids[j]).endsWith(primero); }))
-                continue;
-            if (!std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1))) continue;
+            if (!primeroYDeEnMedio(ids, j)) continue;
             const int u = ids[j + k - 1];
             if (memorizado(empiezaConUltimo, u, [&] { return palabras->at(u).startsWith(ultimo); }))
                 return true;
         }
         return false;
+    }
+    // Lo mismo, sabiendo ya que la consulta, si está en el texto, acaba en el tramo `u` (uno
+    // que empieza con el último de la consulta): solo se miran los lugares de `u`. Las claves y
+    // modelos hacen un tramo distinto por artículo y preguntarle a cada uno si acaba con el
+    // primero de la consulta costaba más que buscarla en las letras.
+    bool puedeAcabandoEn(std::span<const int> ids, int u) {
+        if (imposible) return false;
+        const size_t k = deEnMedio.size() + 2;
+        for (size_t j = 0; j + k <= ids.size(); ++j)
+            if (ids[j + k - 1] == u && primeroYDeEnMedio(ids, j)) return true;
+        return false;
+    }
+    // Si desde el tramo j están uno que acaba con el primero de la consulta y los de en medio.
+    bool primeroYDeEnMedio(std::span<const int> ids, size_t j) {
+        if (!memorizado(terminaConPrimero, ids[j], [&] { return palabras->at(ids[j]).endsWith(primero); }))
+            return false;
+        return std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1));
     }
     // TextoPreparado::contiene, con el texto del índice decidido antes por sus tramos.
     template <class Texto> bool contiene(const Texto& t, const QString& q, quint64 mq) {
@@ -3365,7 +3379,8 @@ constexpr qsizetype kArticulosParaDescartarProducto = 4096;
 // a una variante se deciden en el vocabulario de ese campo; las demás, por su máximo.
 int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d,
                                                      const ConsultaRelevancia& c,
-                                                     std::vector<qsizetype>& nombreEsQ) const {
+                                                     std::vector<qsizetype>& nombreEsQ,
+                                                     ConsultaPorTramos& porTramos) const {
     const IndiceBusquedaArticulos::Datos::Compacto& comp = d.compacto(false);
     const QString& q = c.d->q;
     // La lista al revés de las palabras (no de los tramos) del nombre.
@@ -3396,15 +3411,58 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         return true;
     };
     // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
-    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter).
+    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter). Si q
+    // empieza y acaba con letra o dígito, también uno que acaba con su primer tramo: se
+    // recorren los artículos del lado con menos, y los tramos seguidos del nombre (en el
+    // arreglo contiguo, sin leer el artículo) descartan casi todos antes de buscar q en sus
+    // letras. Con «cam hik» ningún tramo de un nombre acaba en «cam», y los miles de nombres
+    // con «hikvision» ni se visitan.
+    const auto tramosDelNombre = [&](quint32 i) {
+        const quint32* corte = comp.cortes.data() + size_t(i) * 10;
+        return std::span<const int>(comp.ids.data() + corte[0], size_t(corte[1] - corte[0]));
+    };
     const auto algunNombreContieneQ = [&] {
         const QStringList tramos = partirAlfanumerico(q);
         if (tramos.isEmpty()) return true;
         const bool unTramo = tramos.size() == 1;
         const QString& x = unTramo ? tramos.first() : tramos.last();
-        const quint64 mx = mascaraLetras(x), mq = mascaraLetras(q);
+        const quint64 mq = mascaraLetras(q);
         const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
         const auto& textos = d.textos(false);
+        // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
+        // `m`), y cuántos artículos suman sus listas.
+        const auto palabrasQue = [&](quint64 m, auto cumple) {
+            std::vector<size_t> ws;
+            size_t articulos = 0;
+            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
+                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) continue;
+                ws.push_back(w);
+                articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
+            }
+            return std::make_pair(std::move(ws), articulos);
+        };
+        // La primera letra, seguida en memoria, descarta sin leer la palabra.
+        const auto empiezaConX = [&](int id) {
+            return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
+        };
+        if (!unTramo && porTramos.aplica) {
+            const auto [conUltimo, articulosUltimo] = palabrasQue(mascaraLetras(x), empiezaConX);
+            const QString& primero = porTramos.primero;
+            const auto [conPrimero, articulosPrimero] = palabrasQue(
+                mascaraLetras(primero), [&](int id) { return d.palabras.at(id).endsWith(primero); });
+            const bool porPrimero = articulosPrimero < articulosUltimo;
+            for (size_t w : porPrimero ? conPrimero : conUltimo)
+                for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
+                    const quint32 i = tramosNombre.articulos[j];
+                    const std::span<const int> deI = tramosDelNombre(i);
+                    const bool puede = porPrimero ? porTramos.puede(deI)
+                                                  : porTramos.puedeAcabandoEn(deI, tramosNombre.palabras[w]);
+                    if (puede && textos[i].nombre.contiene(q, mq)) return true;
+                }
+            return false;
+        }
+        // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
+        const quint64 mx = mascaraLetras(x);
         for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
             if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
             const QString& r = d.palabras.at(tramosNombre.palabras[w]);
@@ -3447,7 +3505,8 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     d.textos(false);
     d.existencias();
     std::vector<qsizetype> nombreEsQ;
-    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ);
+    MemoriaPuntajes memoria(c, d);
+    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ, memoria.porTramos);
     // La coincidencia de cada uno, como la decide indicesCoincidentes artículo por artículo.
     const QString q = normalizarTexto(consulta);
     const QStringList palabras = tokenizarTexto(q);
@@ -3474,7 +3533,6 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     // quedan a menos de 35 del tope (ninguno de los demás pasa del tope).
     QList<qsizetype> iguales(nombreEsQ.begin(), nombreEsQ.end());
     QList<int> puntajes;
-    MemoriaPuntajes memoria(c, d);
     puntajesRelevanciaTramo_(indice, iguales, c, memoria, puntajes);
     for (qsizetype k = 0; k < iguales.size(); ++k)
         tomar(iguales.at(k), puntajes.at(k));
@@ -3492,6 +3550,51 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     if (primero && tope + 35 <= *primero) return primeroSobresale(*primero, segundo) ? mejor : ninguno;
     if (segundo && *primero - *segundo < 35 && tope < *primero + 35) return ninguno;
     if (tope < 120 && (!primero || *primero < 120)) return ninguno;
+    return std::nullopt;
+}
+
+// Una palabra de la consulta está en un artículo solo si alguno de sus textos tiene un tramo
+// o una palabra que la pasa; para una palabra «directa» eso lo decide cada palabra del
+// vocabulario por sí sola (como lo leen las listas al revés), y el vocabulario tiene las de
+// todos los textos del índice. Así, una consulta con una palabra que nadie tiene («zzqx») se
+// sabe sin coincidencias con una pasada por las letras del vocabulario, sin probar artículos
+// ni listas. La clave SAT igual a la consulta hace coincidir sin palabras: entonces no se sabe.
+std::optional<qsizetype>
+BusquedaArticulosService::palabraQueNingunoTiene_(const IndiceBusquedaArticulos& indice,
+                                                  const QString& consultaNormalizada,
+                                                  const QStringList& tokens, bool incluirDescripcion) const {
+    if (!indice.d_ || !indice.d_->conVocabulario || tokens.isEmpty()) return std::nullopt;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    // Con la descripción, sus palabras entran al vocabulario al preparar sus textos.
+    d.textos(incluirDescripcion);
+    if (d.compacto(false).porClaveSat.contains(consultaNormalizada)) return std::nullopt;
+    const QList<TokenPreparado> preparados = prepararTokens_(tokens);
+    for (qsizetype k = 0; k < preparados.size(); ++k) {
+        const TokenPreparado& a = preparados.at(k);
+        if (a.a.isEmpty()) continue;
+        // Cada palabra del vocabulario se decide a lo más una vez: sin las tablas de lo
+        // recordado (del tamaño del vocabulario), que solo cuesta llenarlas.
+        const QStringList sinTablas;
+        MemoToken m = prepararMemo_(a, &sinTablas);
+        m.palabras = &d.palabras;
+        m.mascaras = &d.mascaras;
+        m.iniciales = &d.iniciales;
+        if (!PruebasContiguas::directa(a, m)) continue;
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : std::as_const(m.cortas))
+            mascarasCortas.push_back(mascaraLetras(v));
+        bool alguna = false;
+        for (size_t id = 0; id < d.mascaras.size() && !alguna; ++id) {
+            const quint64 mx = d.mascaras[id];
+            const int i = int(id);
+            alguna = (m.puedeCoincidirPalabra(mx, false, mascarasCortas) &&
+                      (decideTramoPalabra_(a, m, i) || decideTramoCodigo_(a, m, i))) ||
+                     (m.puedeCoincidirPalabra(mx, true, mascarasCortas) &&
+                      (decidePalabra_(a, m, i) || decideCodigo_(a, m, i)));
+        }
+        if (!alguna) return k;
+    }
     return std::nullopt;
 }
 

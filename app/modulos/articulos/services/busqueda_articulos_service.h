@@ -379,9 +379,16 @@ private:
                                        const QStringList& tokens, const QList<QStringList>& grupos) const;
     // Lo más que puede puntuar con la consulta un artículo del índice cuyo nombre no es igual a
     // ella; los que sí, en orden, en `nombreEsQ` (vacía si no se pueden enumerar: entonces el
-    // tope también vale para ellos).
+    // tope también vale para ellos). `porTramos` es el de la misma consulta.
     int topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d, const ConsultaRelevancia& c,
-                               std::vector<qsizetype>& nombreEsQ) const;
+                               std::vector<qsizetype>& nombreEsQ, ConsultaPorTramos& porTramos) const;
+    // La primera palabra de la consulta que ningún artículo del índice tiene en texto alguno,
+    // sin que la clave SAT de alguno sea la consulta: entonces ninguno coincide con ella (y,
+    // si es la primera, ninguno es candidato de las sugerencias). nullopt si no se sabe así.
+    std::optional<qsizetype> palabraQueNingunoTiene_(const IndiceBusquedaArticulos& indice,
+                                                     const QString& consultaNormalizada,
+                                                     const QStringList& tokens,
+                                                     bool incluirDescripcion) const;
     // Los artículos en que aparece cada palabra de la consulta (en el nombre, la clave o la
     // clave del proveedor); si ninguno, en cuyo nombre aparece la primera. A lo más `limite`.
     QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,
@@ -402,7 +409,7 @@ private:
                                                         const IndiceBusquedaArticulos& indice,
                                                         const QString& consulta,
                                                         const QString& consultaNormalizada,
-                                                        const QStringList& tokens) const;
+                                                        const QStringList& tokens, bool sinCandidatos) const;
 
     QCoro::Task<> guardarBusquedasRecientes_();
     QString claveBusquedasRecientes_() const;

@@ -132,8 +132,9 @@ std::optional<qsizetype> BusquedaArticulosService::sugerirProductoCasiExacto_(
 }
 
 ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
-    const QStringList& recientes, const QList<ArticuloListaItem>& catalogo, const IndiceBusquedaArticulos& indice,
-    const QString& consulta, const QString& consultaNormalizada, const QStringList& tokens) const {
+    const QStringList& recientes, const QList<ArticuloListaItem>& catalogo,
+    const IndiceBusquedaArticulos& indice, const QString& consulta, const QString& consultaNormalizada,
+    const QStringList& tokens, bool sinCandidatos) const {
     const QString& q = consultaNormalizada;
     FrasesTomadas tomadas;
     tomadas.consultaNormalizada = q;
@@ -147,7 +148,9 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
     }
 
     // 2. Las palabras de los candidatos, contadas (en el orden en que aparecen).
-    const QList<qsizetype> candidatos = articulosCandidatosParaSugerencias_(indice, tokens, kMaximoCandidatosSugerencias);
+    const QList<qsizetype> candidatos =
+        sinCandidatos ? QList<qsizetype>()
+                      : articulosCandidatosParaSugerencias_(indice, tokens, kMaximoCandidatosSugerencias);
     const QSet<QString> deLaConsulta(tokens.cbegin(), tokens.cend());
     QStringList contadas;
     std::vector<int> cuentas; // a la par de `contadas`
@@ -241,7 +244,14 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::calcularSugerenciasBusque
         propio = prepararIndice(catalogo);
         indice = &propio;
     }
-    ResultadoSugerenciasBusqueda r = sugerirFrasesBusqueda_(recientes, catalogo, *indice, texto, q, tokens);
+    // Con una palabra que ningún artículo tiene no hay producto (salvo con una consulta de
+    // código, que coincide por sus tablas); si es la primera, tampoco candidatos de los que
+    // tomar palabras y nombres.
+    const std::optional<qsizetype> sinArticulo =
+        palabraQueNingunoTiene_(*indice, q, tokens, incluirDescripcion);
+    ResultadoSugerenciasBusqueda r =
+        sugerirFrasesBusqueda_(recientes, catalogo, *indice, texto, q, tokens, sinArticulo == 0);
+    if (sinArticulo && !esBusquedaPorCodigoUnico(texto)) return r;
     if (const std::optional<qsizetype> i =
             sugerirProductoCasiExacto_(catalogo, *indice, texto, q, incluirDescripcion, tokens))
         r.productoSugerido = catalogo.at(*i);

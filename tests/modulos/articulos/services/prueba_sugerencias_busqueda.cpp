@@ -155,6 +155,12 @@ private Q_SLOTS:
         fila("empate", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0);
         fila("una sola coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "disco", 1);
         fila("ninguna coincidencia", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0);
+        // Una palabra que ningún artículo tiene, o que está a una letra, o solo en la clave.
+        fila("ninguna coincidencia tras un catálogo largo", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0,
+             5000);
+        fila("la segunda palabra sin artículo", {"Disco duro 1tb||1", "Disco duro 2tb||0"}, "disco zzqx", 0);
+        fila("a una letra", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "dizco", 2);
+        fila("solo en la clave", {"Cable utp||1", "Grabador|XVR|1"}, "xvr", 2);
         // 448 contra 413, y 459 contra 425.
         fila("segundo a 35 justos", {"Diskos|DISCO|0", "Disc duro||0"}, "disco", 1);
         fila("segundo a 34", {"Disko||1", "Duro|DISCO|0"}, "disco", 0);
@@ -179,6 +185,26 @@ private Q_SLOTS:
         fila("palabra igual y prefijos", {"Camara ip||1", "Cam ip||1"}, "cam", 0);
         fila("palabra igual y otro sin existencias", {"Camara ip||0", "Camaras ip||0", "Cam ip||1"}, "cam",
              3);
+        // La consulta entera en un nombre, con su primera palabra al final de una del nombre:
+        // hay menos nombres con una palabra que acaba en «cam» que con una que empieza con
+        // «hik», o al revés; o la que acaba en «cam» no va justo antes.
+        fila("consulta entera tras una palabra que acaba con la primera",
+             {"Camara hikvision||1", "Camara domo hikvision||1", "Webcam hikvision||1"}, "cam hik", 3);
+        fila("consulta entera con menos nombres de la última",
+             {"Webcam usb||1", "Webcam hd||1", "Webcam hikvision||1"}, "cam hik", 3);
+        fila("consulta entera con otra palabra en medio",
+             {"Camara hikvision||1", "Webcam usb hikvision||1", "Webcam hikvision||1"}, "cam hik", 3);
+        fila("consulta entera con una palabra de en medio",
+             {"Camara domo hikvision||1", "Minicam domo hik||1", "Webcam usb hikvision||1"}, "cam domo hik",
+             2);
+        // Dos con la consulta entera, empatados: uno entre los primeros del catálogo, el otro
+        // después (lo que sigue solo lo cuenta el tope).
+        fila("consulta entera empatada tras un catálogo largo",
+             {"Webcam hikvision||1", "Webcam hikvision||1"}, "cam hik", 0, 4095);
+        fila("consulta entera empatada con más nombres de la última",
+             {"Webcam hikvision||1", "Webcam hikvision||1", "Camara hikvision||1"}, "cam hik", 0, 4095);
+        fila("ninguna con la consulta entera tras un catálogo largo",
+             {"Camara hikvision||1", "Camara hikvision 2mp||1"}, "cam hik", 0, 5000);
         // Códigos: dentro del nombre sin sus blancos ni signos; "Tac 6" y "265 h" tienen sus
         // letras pero no en ese orden.
         fila("código dentro de un nombre", {"Cable tac 6||1", "Cable utp cat 6 gris||1"}, "cat6", 2);
