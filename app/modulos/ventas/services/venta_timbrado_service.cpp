@@ -13,6 +13,7 @@
 #include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
 #include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
 #include "modulos/ventas/services/previa_factura_pdf.h"
