@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <qcoro/qcorotask.h>
 
 using namespace nuvra;
@@ -120,6 +121,14 @@ private:
     QString url_;
 };
 
+// El tiempo de CPU que lleva gastado el hilo que llama, en milisegundos: el de la ventana
+// durante la subida dice cuánto trabajo le queda a ella, aparte de lo que espera.
+double cpuDelHiloMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Lo mismo que escribe la subida, con sqlite3 a secas sobre una copia de la base.
 double anclaSubida(const QString& ruta) {
     bench::SqliteCrudo db(ruta);
@@ -171,6 +180,7 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
     const int n = static_cast<int>(estado.range(0));
     std::vector<double> propios;
     std::vector<double> anclas;
+    std::vector<double> ventana;
     double detencion = 0;
     bench::MedidorDetencion medidor;
     for (auto _ : estado) {
@@ -186,10 +196,12 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
         medidor.empezar();
         QElapsedTimer reloj;
         reloj.start();
+        const double cpuAntes = cpuDelHiloMs();
         estado.ResumeTiming();
         QCoro::waitFor(buscar<SyncEngine>().subirPendientesAhora(false));
         estado.PauseTiming();
         propios.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        ventana.push_back(cpuDelHiloMs() - cpuAntes);
         detencion = std::max(detencion, medidor.terminarMs());
         const int quedan = buscar<OfflineDb>()
                                .valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'"))
@@ -204,6 +216,7 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
     estado.counters["ancla_ms"] = ancla;
     estado.counters["razon_ancla"] = ancla > 0 ? propio / ancla : 0;
     estado.counters["detencion_ms"] = detencion;
+    estado.counters["cpu_ventana_ms"] = bench::mediana(ventana);
 }
 
 } // namespace
