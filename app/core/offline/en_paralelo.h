@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QSemaphore>
+#include "marco/repartir.h"
+
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
-#include <exception>
-#include <mutex>
 
 namespace nuvra {
 
@@ -27,7 +26,7 @@ QThreadPool& grupoDeParalelo();
 // libres de grupoDeParalelo(), y vuelve cuando terminaron todos. Para el trabajo de
 // procesador que acompaña a una escritura en el hilo de la base (armar el JSON de una página
 // de artículos): ese hilo sí puede esperar; el de la ventana nunca. Un tramo que no halla
-// hilo libre corre en el que llama, así nada espera en cola detrás de trabajo ajeno.
+// hilo libre lo toma uno de los que corren, así nada espera en cola detrás de trabajo ajeno.
 // porIndice solo lee lo compartido y escribe lo suyo (el lugar i de una salida ya
 // dimensionada). La primera excepción de un tramo se vuelve a lanzar aquí.
 template <class F> void enParalelo(qsizetype n, F porIndice) {
@@ -35,32 +34,11 @@ template <class F> void enParalelo(qsizetype n, F porIndice) {
     constexpr qsizetype minimoPorTramo = 64;
     const qsizetype hilos = hilosDeParalelo();
     const qsizetype porTramo = std::max(minimoPorTramo, (n + hilos - 1) / hilos);
-    QSemaphore terminados;
-    std::mutex candado;
-    std::exception_ptr error;
-    auto correr = [&](qsizetype desde) {
-        try {
-            const qsizetype hasta = std::min(n, desde + porTramo);
-            for (qsizetype i = desde; i < hasta; ++i)
-                porIndice(i);
-        } catch (...) {
-            const std::lock_guard<std::mutex> l(candado);
-            if (!error) error = std::current_exception();
-        }
-    };
-    int lanzados = 0;
-    for (qsizetype desde = porTramo; desde < n; desde += porTramo) {
-        if (grupoDeParalelo().tryStart([&correr, &terminados, desde] {
-                correr(desde);
-                terminados.release();
-            }))
-            ++lanzados;
-        else
-            correr(desde);
-    }
-    correr(0);
-    terminados.acquire(lanzados);
-    if (error) std::rethrow_exception(error);
+    repartirEnBloques(grupoDeParalelo(), (n + porTramo - 1) / porTramo, hilos - 1, [&](qsizetype tramo) {
+        const qsizetype hasta = std::min(n, (tramo + 1) * porTramo);
+        for (qsizetype i = tramo * porTramo; i < hasta; ++i)
+            porIndice(i);
+    });
 }
 
 } // namespace nuvra

@@ -6,11 +6,14 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/repartir.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <QThread>
+#include <QThreadPool>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -22,7 +25,6 @@
 #include <mutex>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace nuvra {
@@ -1268,43 +1270,100 @@ qsizetype IndiceBusquedaArticulos::size() const {
 }
 
 namespace {
-// Unos miles de artículos por hilo: menos no paga arrancarlo ni preparar su memoria. Al
-// decidir si coinciden, casi todos se saltan por sus listas: cuentan los del catálogo.
+// Unos miles de artículos por tramo: con menos, despertar a un hilo y preparar su memoria
+// cuesta más de lo que ahorra. Al decidir si coinciden, casi todos se saltan por sus listas:
+// cuentan los del catálogo.
 constexpr qsizetype kMinimoPorTramoParalelo = 1500;
 constexpr qsizetype kMinimoArticulosPorTramoParalelo = 3000;
 // Las palabras de las listas al revés desde las que conviene decidir una palabra de la
-// consulta en varios hilos.
+// consulta en varios hilos, y cuántas decide cada pieza.
 constexpr size_t kMinimoPalabrasParaDecidirAlaVez = 20000;
+constexpr size_t kPalabrasPorPieza = 16384;
+// Tramos por hilo: unos cuantos, para que uno caro (lo hallado se junta en una parte del
+// catálogo) no deje a los demás esperando.
+constexpr qsizetype kTramosPorHilo = 4;
 
-// Corre trabajo(desde, hasta) sobre tramos seguidos de [0, n), varios a la vez (uno en este
-// hilo), y da sus resultados en orden. Cada tramo lleva al menos `minimoPorTramo`: con menos,
-// arrancar un hilo cuesta más de lo que ahorra. El trabajo solo lee lo compartido y escribe
-// en lo suyo; no toma el candado del índice (lo tiene quien llama).
-template <class F> auto enTramosParalelos(qsizetype n, qsizetype minimoPorTramo, F trabajo) {
+// Cuántos hilos reparten una búsqueda, contando al que la corre.
+qsizetype hilosDeBusqueda() {
+    constexpr qsizetype kMaximoHilos = 16;
+    return std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMaximoHilos);
+}
+
+// Los hilos que ayudan a una búsqueda: un grupo propio, que los deja vivos entre consultas
+// (arrancar y terminar hilos en cada tecla pesaba en cada búsqueda), ajeno al global de Qt,
+// donde la búsqueda misma corre.
+struct GrupoDeBusqueda : QThreadPool {
+    GrupoDeBusqueda() {
+        setObjectName(QStringLiteral("buscadorCatalogo"));
+        setMaxThreadCount(int(std::max<qsizetype>(1, hilosDeBusqueda() - 1)));
+        setExpiryTimeout(-1);
+    }
+};
+Q_GLOBAL_STATIC(GrupoDeBusqueda, grupoDeBusqueda)
+
+// Los ayudantes de una búsqueda: se piden la primera vez que una fase se reparte, o antes
+// (pedir()) para que despierten mientras se prepara la consulta.
+class EquipoBusqueda {
+public:
+    EquipoDeHilos& pedir() {
+        if (!equipo_) equipo_.emplace(*grupoDeBusqueda(), hilosDeBusqueda() - 1);
+        return *equipo_;
+    }
+
+private:
+    std::optional<EquipoDeHilos> equipo_;
+};
+
+// Corre trabajo(desde, hasta) sobre tramos seguidos de [0, n), varios a la vez con el equipo
+// (uno en este hilo), y da sus resultados en orden. Cada tramo lleva
+// al menos `minimoPorTramo`. El trabajo solo lee lo compartido y escribe en lo suyo; no toma
+// el candado del índice (lo tiene quien llama).
+template <class F> auto enTramosParalelos(EquipoBusqueda& equipo, qsizetype n, qsizetype minimoPorTramo, F trabajo) {
     using R = decltype(trabajo(qsizetype(0), qsizetype(0)));
-    constexpr qsizetype kMaximoHilos = 4;
-    const qsizetype disponibles = std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency()));
-    const qsizetype tramos = std::clamp<qsizetype>(n / std::max<qsizetype>(1, minimoPorTramo), 1,
-                                                   std::min(kMaximoHilos, disponibles));
+    const qsizetype tramos =
+        std::clamp<qsizetype>(n / std::max<qsizetype>(1, minimoPorTramo), 1, kTramosPorHilo * hilosDeBusqueda());
     std::vector<R> resultados;
     resultados.resize(size_t(tramos));
-    std::vector<std::exception_ptr> fallos;
-    fallos.resize(size_t(tramos));
-    const auto correr = [&](qsizetype t) {
-        try {
-            resultados[size_t(t)] = trabajo(n * t / tramos, n * (t + 1) / tramos);
-        } catch (...) {
-            fallos[size_t(t)] = std::current_exception();
-        }
+    const auto tramo = [&](qsizetype t) { resultados[size_t(t)] = trabajo(n * t / tramos, n * (t + 1) / tramos); };
+    if (tramos > 1)
+        equipo.pedir().repartir(tramos, tramo);
+    else
+        tramo(0);
+    return resultados;
+}
+
+// Corre visitar(lista, desde, hasta) sobre las palabras de las listas al revés, por piezas de
+// cada lista repartidas en el equipo, y da sus resultados en el orden de las listas y de sus
+// palabras. Con pocas palabras en todas, cada lista es una pieza y todas corren en este hilo.
+template <class Inversos, class F> auto porPiezasDeListas(EquipoBusqueda& equipo, const Inversos& inversos, F visitar) {
+    using R = decltype(visitar(quint8(0), size_t(0), size_t(0)));
+    size_t total = 0;
+    for (const auto& inv : inversos)
+        total += inv.palabras.size();
+    const bool repartir = total >= kMinimoPalabrasParaDecidirAlaVez;
+    struct Pieza {
+        quint8 lista;
+        size_t desde, hasta;
     };
-    std::vector<std::thread> hilos;
-    for (qsizetype t = 1; t < tramos; ++t)
-        hilos.emplace_back(correr, t);
-    correr(0);
-    for (std::thread& h : hilos)
-        h.join();
-    for (const std::exception_ptr& f : fallos)
-        if (f) std::rethrow_exception(f);
+    std::vector<Pieza> piezas;
+    for (size_t l = 0; l < inversos.size(); ++l) {
+        const size_t palabras = inversos[l].palabras.size();
+        const size_t paso = repartir ? kPalabrasPorPieza : std::max<size_t>(1, palabras);
+        for (size_t desde = 0; desde < palabras; desde += paso)
+            piezas.push_back({quint8(l), desde, std::min(palabras, desde + paso)});
+    }
+    std::vector<R> resultados;
+    resultados.resize(piezas.size());
+    const auto pieza = [&](qsizetype p) {
+        const Pieza& x = piezas[size_t(p)];
+        resultados[size_t(p)] = visitar(x.lista, x.desde, x.hasta);
+    };
+    if (repartir) {
+        equipo.pedir().repartir(qsizetype(piezas.size()), pieza);
+    } else {
+        for (qsizetype p = 0; p < qsizetype(piezas.size()); ++p)
+            pieza(p);
+    }
     return resultados;
 }
 
@@ -2495,6 +2554,9 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             if (coincide[size_t(i)]) salida.append(i);
         return salida;
     }
+    // En un catálogo grande, los ayudantes despiertan mientras se prepara la consulta.
+    EquipoBusqueda equipo;
+    if (d.conVocabulario && limite < 0 && n >= 2 * kMinimoArticulosPorTramoParalelo) equipo.pedir();
     const QStringList tokens = tokenizarTexto(q);
     const QList<QStringList> grupos = expandirTokens(tokens);
     const QList<TokenPreparado> preparados = prepararTokens_(tokens);
@@ -2578,11 +2640,15 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         for (const QString& v : std::as_const(m.cortas))
             mascarasCortas.push_back(mascaraLetras(v));
         const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
-        std::array<std::vector<Acierto>, 10> porTramo;
-        std::array<size_t, 10> volumenTramo{};
-        const auto decidirTramo = [&](quint8 tramo) {
-            std::vector<Acierto>& aciertosTramo = porTramo[tramo];
-            size_t& volumen = volumenTramo[tramo];
+        struct Parte {
+            std::vector<Acierto> aciertos;
+            size_t volumen = 0;
+        };
+        // Las palabras [desde, hasta) de la lista `tramo`. Cada clase de prueba (de palabra o
+        // de clave, por tramo o por palabra) recuerda en su propia tabla; las piezas de una
+        // misma clase la comparten.
+        const auto decidirPieza = [&](quint8 tramo, size_t desde, size_t hasta) {
+            Parte parte;
             const size_t campo = tramo / 2;
             const bool dePalabras = tramo % 2 == 1;
             const bool esCodigo = campo == 1 || campo == 2;
@@ -2604,32 +2670,20 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                        std::any_of(mascarasCortas.begin(), mascarasCortas.end(),
                                    [&](quint64 mv) { return subconjunto(mv, mx); });
             };
-            for (size_t w = 0; w < inv.palabras.size(); ++w) {
+            for (size_t w = desde; w < hasta; ++w) {
                 if (!puede(inv.mascaras[w])) continue;
                 const int id = inv.palabras[w];
                 if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
-                aciertosTramo.push_back({tramo, quint32(w)});
-                volumen += inv.desde[w + 1] - inv.desde[w];
+                parte.aciertos.push_back({tramo, quint32(w)});
+                parte.volumen += inv.desde[w + 1] - inv.desde[w];
             }
+            return parte;
         };
-        // Cada clase de prueba (de palabra o de clave, por tramo o por palabra) recuerda en su
-        // propia tabla y las cuatro se deciden a la vez; lo hallado se junta en el orden de
-        // los tramos.
-        static constexpr std::array<std::array<qint8, 3>, 4> kTramosPorClase{
-            {{0, 6, 8}, {1, 7, 9}, {2, 4, -1}, {3, 5, -1}}};
-        enTramosParalelos(
-            qsizetype(kTramosPorClase.size()),
-            palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : qsizetype(kTramosPorClase.size()),
-            [&](qsizetype desde, qsizetype hasta) {
-                for (qsizetype clase = desde; clase < hasta; ++clase)
-                    for (qint8 tramo : kTramosPorClase[size_t(clase)])
-                        if (tramo >= 0) decidirTramo(quint8(tramo));
-                return 0;
-            });
+        // Lo hallado se junta en el orden de los tramos y de sus palabras.
         size_t volumen = 0;
-        for (size_t tramo = 0; tramo < porTramo.size(); ++tramo) {
-            aciertos.insert(aciertos.end(), porTramo[tramo].begin(), porTramo[tramo].end());
-            volumen += volumenTramo[tramo];
+        for (const Parte& parte : porPiezasDeListas(equipo, c.inversos, decidirPieza)) {
+            aciertos.insert(aciertos.end(), parte.aciertos.begin(), parte.aciertos.end());
+            volumen += parte.volumen;
         }
         return volumen;
     };
@@ -2689,8 +2743,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         for (const QString& v : std::as_const(m.cortas))
             mascarasCortas.push_back(mascaraLetras(v));
         const bool mp = a.megapixel.has_value();
-        // Sin leer nada de lo recordado por artículo ni escribir en lo compartido: cada lista en
-        // su hilo.
+        // Sin leer nada de lo recordado por artículo ni escribir en lo compartido: las piezas de
+        // las listas, cada una en un hilo.
         const auto cuenta = [&](bool deTramo, int id, quint64 mx) {
             const auto rasgos = [&] {
                 // Cada forma y cada sufijo de megapíxeles tiene las letras de «mp» o las de «mega».
@@ -2706,18 +2760,13 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                     (decidePalabra_(a, m, id) || decideCodigo_(a, m, id))) ||
                    (rasgos() & palabraConSufijo) != 0;
         };
-        const auto aceptadas = enTramosParalelos(
-            qsizetype(c.inversos.size()), palabrasInversas >= kMinimoPalabrasParaDecidirAlaVez ? 1 : 10,
-            [&](qsizetype desde, qsizetype hasta) {
-                std::vector<Acierto> r;
-                for (qsizetype tramo = desde; tramo < hasta; ++tramo) {
-                    const auto& inv = c.inversos[size_t(tramo)];
-                    for (size_t w = 0; w < inv.palabras.size(); ++w)
-                        if (cuenta(tramo % 2 == 0, inv.palabras[w], inv.mascaras[w]))
-                            r.push_back({quint8(tramo), quint32(w)});
-                }
-                return r;
-            });
+        const auto aceptadas = porPiezasDeListas(equipo, c.inversos, [&](quint8 tramo, size_t desde, size_t hasta) {
+            std::vector<Acierto> r;
+            const auto& inv = c.inversos[tramo];
+            for (size_t w = desde; w < hasta; ++w)
+                if (cuenta(tramo % 2 == 0, inv.palabras[w], inv.mascaras[w])) r.push_back({tramo, quint32(w)});
+            return r;
+        });
         std::vector<Acierto> todas;
         for (const std::vector<Acierto>& parte : aceptadas)
             todas.insert(todas.end(), parte.begin(), parte.end());
@@ -2791,7 +2840,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         return salida;
     }
     const auto partes =
-        enTramosParalelos(n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+        enTramosParalelos(equipo, n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             std::pair<QList<qsizetype>, QList<int>> parte;
             recorrer(desde, hasta, parte.first);
             if (memoriaPuntajes)
@@ -2888,8 +2937,9 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     indice.d_->existencias();
     // Cada artículo se puntúa solo; lo recordado por palabra lo comparten los tramos.
     MemoriaPuntajes memoria(c, *indice.d_);
+    EquipoBusqueda equipo;
     const auto partes =
-        enTramosParalelos(posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+        enTramosParalelos(equipo, posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             QList<int> parte;
             puntajesRelevanciaTramo_(indice, posiciones.sliced(desde, hasta - desde), c, memoria, parte);
             return parte;
