@@ -664,8 +664,16 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         QList<ResultadoOperacionSync> resultados;
         std::optional<ErrorHttp> falloHttp;
         std::exception_ptr otroFallo;
-        auto envio = servidor.push(lote->empresa, std::move(lote->cuerpos), pendientes);
-        std::optional<LoteSync> proximo = reparto.siguiente();
+        std::optional<QCoro::Task<QList<ResultadoOperacionSync>>> envio;
+        try {
+            envio.emplace(servidor.push(lote->empresa, std::move(lote->cuerpos), pendientes));
+        } catch (const ErrorHttp& e) {
+            falloHttp.emplace(e);
+        } catch (...) {
+            otroFallo = std::current_exception();
+        }
+        std::optional<LoteSync> proximo;
+        if (envio) proximo = reparto.siguiente();
         std::optional<QCoro::Task<QList<FilaTomada>>> tomaProxima;
         if (proximo) {
             tomaProxima.emplace(outbox.tomarLote(proximo->ids()));
@@ -674,12 +682,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 proximo = co_await std::move(armar);
             }
         }
-        try {
-            resultados = co_await std::move(envio);
-        } catch (const ErrorHttp& e) {
-            falloHttp.emplace(e);
-        } catch (...) {
-            otroFallo = std::current_exception();
+        if (envio) {
+            try {
+                resultados = co_await std::move(*envio);
+            } catch (const ErrorHttp& e) {
+                falloHttp.emplace(e);
+            } catch (...) {
+                otroFallo = std::current_exception();
+            }
         }
         // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
         // escribe lo que el servidor contestó y después sale el fallo.
