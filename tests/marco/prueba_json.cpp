@@ -36,6 +36,32 @@ private Q_SLOTS:
         QVERIFY(!json::parsear(QByteArrayLiteral("{no es json")));
     }
 
+    // El lector arma el documento a su manera: sale lo mismo que del lector de nlohmann, con
+    // las claves en su orden, la última de una clave repetida en el lugar de la primera, y
+    // nada de un texto que no es JSON entero.
+    void leeLoMismoQueElLectorDeNlohmann_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::newRow("escalares") << QByteArray(
+            R"([null,true,false,0,-7,18446744073709551615,2.0,-1.5e-3,"ñ\u00e9\n"])");
+        QTest::newRow("anidado, la lista primero") << QByteArray(
+            R"({"operaciones":[{"opUuid":"a","payload":{"body":{"x":[1,{"y":{}}]}}},{"z":[]}],"b":1,"c":2,"d":3,"e":{"f":[[],[[]]]}})");
+        QTest::newRow("clave repetida") << QByteArray(R"({"a":1,"b":{"c":1},"a":{"d":[2]},"e":3,"b":null})");
+        QTest::newRow("solo un texto") << QByteArray(R"(  "hola"  )");
+        QTest::newRow("vacío") << QByteArray("");
+        QTest::newRow("sin cerrar") << QByteArray(R"({"a":[1,2)");
+        QTest::newRow("basura al final") << QByteArray(R"({"a":1} x)");
+        QTest::newRow("coma de más") << QByteArray(R"([1,2,])");
+    }
+    void leeLoMismoQueElLectorDeNlohmann() {
+        QFETCH(QByteArray, texto);
+        const Json esperado = Json::parse(texto.constBegin(), texto.constEnd(), nullptr, false);
+        const std::optional<Json> leido = json::parsear(texto);
+        QCOMPARE(leido.has_value(), !esperado.is_discarded());
+        if (!leido) return;
+        QCOMPARE(json::aTexto(*leido), json::aTexto(esperado));
+        QCOMPARE(*leido, esperado);
+    }
+
     void lectoresTolerantes() {
         const Json o = Json::parse(
             R"({"n":"42","d":"3.5","f":7.9,"b":"S","t":null,"l":["a",1,null],"fecha":"2026-12-15T10:20:30","s":"N"})");

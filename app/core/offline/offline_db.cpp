@@ -139,6 +139,12 @@ void OfflineDb::abrir_() {
             ejecutar(QStringLiteral("PRAGMA synchronous=NORMAL"));
             ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
             valor(QStringLiteral("PRAGMA mmap_size=268435456"));
+            // Las sentencias de un lote (tomar las filas, anotar sus estados, sus filas locales)
+            // cambian cientos de filas cada una: SQLite abre para cada una un diario de la
+            // sentencia o una tabla intermedia, y en disco eran un archivo creado, escrito y
+            // borrado por sentencia, casi una quinta parte del tiempo de este hilo en la subida.
+            // Son del tamaño de un lote y duran lo que la sentencia.
+            ejecutar(QStringLiteral("PRAGMA temp_store=MEMORY"));
             return;
         }
         valor(QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -8,8 +8,9 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 
-#include <QSqlQuery>
+#include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
@@ -198,17 +199,40 @@ QCoro::Task<bool> OutboxRepository::marcarProcesando(qint64 id) {
 }
 
 QCoro::Task<QList<qint64>> OutboxRepository::marcarProcesando(QList<qint64> ids) {
+    auto tarea = tomarLote(std::move(ids));
+    const QList<FilaTomada> tomadas = co_await std::move(tarea);
+    QList<qint64> lista;
+    lista.reserve(tomadas.size());
+    for (const FilaTomada& f : tomadas)
+        lista.append(f.id);
+    co_return lista;
+}
+
+QCoro::Task<QList<FilaTomada>> OutboxRepository::tomarLote(QList<qint64> ids) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db || ids.isEmpty()) co_return QList<qint64>{};
+    if (!db || ids.isEmpty()) co_return QList<FilaTomada>{};
     // Un lote son cientos de filas: se toman en el hilo de la base, en una transacción.
     auto tomar = [ids = std::move(ids), ahora = offline::ahoraIso()](OfflineDb& w) {
         TransaccionOffline t(w);
-        QList<qint64> tomadas = tomarEn(w, ids, ahora);
+        QList<FilaTomada> tomadas = tomarConEstadoEn(w, ids, ahora);
         t.confirmar();
         return tomadas;
     };
     auto tarea = db->enTrabajador(std::move(tomar));
     co_return co_await std::move(tarea);
+}
+
+QCoro::Task<> OutboxRepository::soltarLote(QList<FilaTomada> filas) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db || filas.isEmpty()) co_return;
+    auto soltar = [filas = std::move(filas)](OfflineDb& w) {
+        TransaccionOffline t(w);
+        soltarEn(w, filas);
+        t.confirmar();
+    };
+    auto tarea = db->enTrabajador(std::move(soltar));
+    co_await std::move(tarea);
+    programarRecuento_();
 }
 
 QList<qint64> OutboxRepository::tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso) {
@@ -227,6 +251,37 @@ QList<qint64> OutboxRepository::tomarEn(OfflineDb& db, const QList<qint64>& ids,
     for (const qint64 id : ids)
         if (libres.contains(id)) tomadas.append(id);
     return tomadas;
+}
+
+QList<FilaTomada> OutboxRepository::tomarConEstadoEn(OfflineDb& db, const QList<qint64>& ids,
+                                                     const QString& ahoraIso) {
+    // Lo que la toma cambia (el estado y su hora) se lee antes en la misma transacción: nadie
+    // más escribe entre las dos sentencias.
+    QHash<qint64, FilaTomada> antes;
+    antes.reserve(ids.size());
+    db.recorrer(QStringLiteral(
+                    "SELECT id, estado, updatedAt FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
+                    "AND +estado IN ('pendiente', 'error')"),
+                {listaJson(ids)}, [&](const QSqlQuery& q) {
+                    const qint64 id = q.value(0).toLongLong();
+                    antes.insert(id, FilaTomada{id, q.value(1).toString(), q.value(2).toString()});
+                });
+    QList<FilaTomada> tomadas;
+    if (antes.isEmpty()) return tomadas;
+    const QList<qint64> marcadas = tomarEn(db, ids, ahoraIso);
+    tomadas.reserve(marcadas.size());
+    for (const qint64 id : marcadas)
+        if (const auto it = antes.constFind(id); it != antes.constEnd()) tomadas.append(*it);
+    return tomadas;
+}
+
+void OutboxRepository::soltarEn(OfflineDb& db, const QList<FilaTomada>& filas) {
+    // Solo las que siguen tomadas: una que ya se anotó (un cuerpo que no pudo armarse) queda así.
+    for (const FilaTomada& f : filas) {
+        db.ejecutar(QStringLiteral(
+                        "UPDATE outbox SET estado = ?, updatedAt = ? WHERE id = ? AND estado = 'procesando'"),
+                    {f.estado, f.updatedAt, f.id});
+    }
 }
 
 std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {

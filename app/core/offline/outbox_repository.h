@@ -46,6 +46,14 @@ struct EstadoFilaLote {
     OpcionesHecho hecho;
 };
 
+// Una fila que un lote tomó para subirla, con el estado en que estaba: si el lote no llega a
+// salir (el anterior falló), vuelve tal cual estaba.
+struct FilaTomada {
+    qint64 id = 0;
+    QString estado;
+    QString updatedAt;
+};
+
 // Qué id de servidor recibió un registro creado en el equipo. Lo escriben el outbox y los
 // repositorios que guardan registros dentro de su propia transacción.
 class IdMapOffline {
@@ -87,6 +95,10 @@ public:
     // Las filas de un lote, en una transacción del hilo de la base; devuelve las que tomó, en
     // el mismo orden.
     QCoro::Task<QList<qint64>> marcarProcesando(QList<qint64> ids);
+    // Lo mismo, con el estado en que estaba cada fila tomada.
+    QCoro::Task<QList<FilaTomada>> tomarLote(QList<qint64> ids);
+    // Las tomadas que siguen en procesando vuelven al estado en que estaban, en el hilo de la base.
+    QCoro::Task<> soltarLote(QList<FilaTomada> filas);
     // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
     QCoro::Task<> marcarConflicto(qint64 id, QString error, qint64 intentos);
@@ -145,6 +157,9 @@ public:
     // del hilo de la base (el lote de la subida). Sin transacción propia ni recuento: quien
     // llama abre la transacción y, de vuelta en el hilo de la ventana, pide el recuento.
     static QList<qint64> tomarEn(OfflineDb& db, const QList<qint64>& ids, const QString& ahoraIso);
+    static QList<FilaTomada> tomarConEstadoEn(OfflineDb& db, const QList<qint64>& ids,
+                                              const QString& ahoraIso);
+    static void soltarEn(OfflineDb& db, const QList<FilaTomada>& filas);
     static void escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLote>& estados, const QDateTime& momento);
     // Tras escribir estados en otra conexión: el recuento de siempre, una vez.
     void estadosCambiados() { programarRecuento_(); }

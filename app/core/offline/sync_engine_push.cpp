@@ -270,6 +270,184 @@ std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas, const Rangos
     return grupos;
 }
 
+// Los lotes en el orden en que suben: hasta tamanoLote filas de la empresa en curso y, al
+// acabarse sus filas, de la siguiente.
+struct LoteSync {
+    std::optional<qint64> empresa;
+    // Las filas tal como se leyeron, hasta armar sus cuerpos.
+    QList<OutboxItem> filas;
+    QList<Json> cuerpos;
+    // Las filas de los cuerpos, en el mismo orden.
+    QList<OutboxItem> enviadas;
+    // Las filas cuyo cuerpo no pudo armarse, con el motivo.
+    QList<QPair<OutboxItem, QString>> sinCuerpo;
+    bool armado = false;
+    // ¿Alguna fila es de una clase con gancho? Sus escrituras van en la conexión de la ventana y
+    // pueden cambiar lo que leen los cuerpos del lote siguiente.
+    bool conGancho = false;
+    QList<FilaTomada> tomadas;
+
+    QList<qint64> ids() const {
+        QList<qint64> lista;
+        lista.reserve(filas.size());
+        for (const OutboxItem& f : filas)
+            lista.append(f.id);
+        return lista;
+    }
+};
+
+class RepartoLotes {
+public:
+    explicit RepartoLotes(std::vector<GrupoEmpresa> grupos)
+        : grupos_(std::move(grupos)) {}
+
+    std::optional<LoteSync> siguiente() {
+        while (grupo_ < grupos_.size() && grupos_[grupo_].filas.isEmpty())
+            ++grupo_;
+        if (grupo_ == grupos_.size()) return std::nullopt;
+        GrupoEmpresa& g = grupos_[grupo_];
+        LoteSync lote;
+        if (g.empresa > 0) lote.empresa = g.empresa;
+        const qsizetype fin = std::min<qsizetype>(SyncEngine::tamanoLote, g.filas.size());
+        lote.filas.reserve(fin);
+        for (qsizetype i = 0; i < fin; ++i)
+            lote.filas.append(std::move(g.filas[i]));
+        // Lo que queda de las filas que salieron al lote se libera con él: decenas de miles
+        // liberadas juntas al terminar la subida detenían la ventana. Quitar del frente de una
+        // QList solo mueve su comienzo.
+        g.filas.remove(0, fin);
+        return lote;
+    }
+
+private:
+    std::vector<GrupoEmpresa> grupos_;
+    size_t grupo_ = 0;
+};
+
+QString textoDeFallo(std::exception_ptr fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Error desconocido");
+}
+
+// Los cuerpos de un lote, en el orden de sus filas. Nada de lo que arma un cuerpo depende de
+// la toma: se arman mientras el hilo de la base toma las filas, o mientras el lote anterior
+// está en el servidor.
+QCoro::Task<LoteSync> armarCuerpos(SyncEngine& motor, LoteSync lote) {
+    lote.cuerpos.reserve(lote.filas.size());
+    lote.enviadas.reserve(lote.filas.size());
+    for (OutboxItem& fila : lote.filas) {
+        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+        lote.conGancho = lote.conGancho || tieneGancho(tipo, true) || tieneGancho(tipo, false);
+        std::optional<Json> cuerpo;
+        std::exception_ptr fallo;
+        try {
+            auto tarea = motor.cuerpoOperacion(fila);
+            cuerpo.emplace(co_await std::move(tarea));
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (fallo) {
+            lote.sinCuerpo.append({std::move(fila), textoDeFallo(fallo)});
+            continue;
+        }
+        lote.cuerpos.append(std::move(*cuerpo));
+        lote.enviadas.append(std::move(fila));
+    }
+    lote.filas.clear();
+    lote.armado = true;
+    co_return lote;
+}
+
+// Tras la toma: los cuerpos que no pudieron armarse se anotan como error (la conexión de la
+// ventana esperaría a que el hilo de la base confirme la toma), y lo que otra corrida tomó
+// o ya subió entretanto no se manda.
+QCoro::Task<LoteSync> cerrarToma(OutboxRepository& outbox, LoteSync lote) {
+    const bool conSinCuerpo = !lote.sinCuerpo.isEmpty();
+    for (auto& [fila, texto] : lote.sinCuerpo) {
+        auto tarea = outbox.marcarError(fila.id, std::move(texto), fila.intentos + 1);
+        co_await std::move(tarea);
+    }
+    lote.sinCuerpo.clear();
+    if (conSinCuerpo || lote.tomadas.size() != lote.enviadas.size()) {
+        QSet<qint64> tomadasAqui;
+        tomadasAqui.reserve(lote.tomadas.size());
+        for (const FilaTomada& f : lote.tomadas)
+            tomadasAqui.insert(f.id);
+        QList<Json> cuerpos;
+        QList<OutboxItem> enviadas;
+        for (qsizetype i = 0; i < lote.enviadas.size(); ++i) {
+            if (tomadasAqui.contains(lote.enviadas[i].id)) {
+                cuerpos.append(std::move(lote.cuerpos[i]));
+                enviadas.append(std::move(lote.enviadas[i]));
+            }
+        }
+        lote.cuerpos = std::move(cuerpos);
+        lote.enviadas = std::move(enviadas);
+    }
+    co_return lote;
+}
+
+// Lo que el servidor contestó de un lote. Las filas con gancho se escriben aquí, con las del
+// lote sin gancho; si no hay ninguna, lo de las demás vuelve para escribirse en el hilo de la
+// base mientras el lote siguiente va al servidor.
+QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
+                                                           QList<ResultadoOperacionSync> resultados,
+                                                           RecuentoLotes& recuento,
+                                                           std::optional<QString>& ultimo) {
+    QHash<QString, ResultadoOperacionSync> porClave;
+    porClave.reserve(resultados.size());
+    for (auto& r : resultados) {
+        const QString clave = r.opUuid;
+        porClave.insert(clave, std::move(r));
+    }
+    EscrituraLote aparte;
+    aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+    QList<GanchoFila> ganchos;
+    for (auto& fila : lote.enviadas) {
+        QString clave = claveFila(fila);
+        const auto it = porClave.find(clave);
+        if (it == porClave.end()) {
+            aparte.estados.append(estadoError(
+                fila, QStringLiteral("Sin respuesta del servidor para la operación"), fila.intentos + 1));
+            continue;
+        }
+        ResultadoOperacionSync& r = it.value();
+        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+        if (r.estado == u"ok") {
+            if (tieneGancho(tipo, true)) {
+                ganchos.append({tipo, std::move(fila), std::move(clave), std::move(r), {}});
+            } else {
+                aparte.anotarHecho(fila, clave, r);
+            }
+            continue;
+        }
+        QString mensaje = r.error.value_or(QString());
+        if (mensaje.isEmpty()) {
+            mensaje =
+                (QStringLiteral("Error ") + (r.status ? QString::number(*r.status) : QString())).trimmed();
+        }
+        ultimo = mensaje;
+        if (r.estado == u"reintentar") {
+            aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));
+            continue;
+        }
+        if (tieneGancho(tipo, false)) {
+            ganchos.append({tipo, std::move(fila), std::move(clave), std::nullopt, std::move(mensaje)});
+        } else {
+            aparte.anotarConflicto(fila, clave, mensaje);
+        }
+    }
+    if (ganchos.isEmpty()) co_return std::move(aparte);
+    auto escribir = escribirLote(std::move(aparte), std::move(ganchos), recuento);
+    co_await std::move(escribir);
+    co_return std::nullopt;
+}
+
 } // namespace
 
 int SyncEngine::rangoOperacionSync(const QString& tipo) {
@@ -439,7 +617,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         return gruposPorEmpresa(std::move(filas), rangos);
     };
     auto tareaGrupos = enSegundoPlano(std::move(agrupar));
-    std::vector<GrupoEmpresa> grupos = co_await std::move(tareaGrupos);
+    RepartoLotes reparto(co_await std::move(tareaGrupos));
     const int pendientes = co_await outbox.contarPendientes();
     RecuentoLotes recuento;
     std::optional<QString> ultimo;
@@ -448,177 +626,151 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
     // mapa de ids, las cachés, las ventas) lo cambia esa escritura. El orden de los envíos no
     // cambia, y nada se contesta sin que su escritura termine antes de salir.
     std::optional<EscrituraLote> diferida;
+    // Mientras un lote está en el servidor, el hilo de la base toma el siguiente y aquí se arman
+    // sus cuerpos, salvo que el que está fuera tenga filas con gancho: lo que escriben puede
+    // cambiar esos cuerpos (el id de un alta), y se arman después. Si el lote de fuera falla,
+    // o algo lanza antes de mandar el siguiente, sus filas vuelven al estado en que estaban: el
+    // siguiente no salió, y queda como habría quedado sin tomarlo.
+    std::optional<LoteSync> lote = reparto.siguiente();
+    bool tomado = false;
+    std::exception_ptr falloToma;
+    while (lote) {
+        if (!tomado) {
+            auto toma = outbox.tomarLote(lote->ids());
+            if (!lote->armado) {
+                auto armar = armarCuerpos(*this, std::move(*lote));
+                lote = co_await std::move(armar);
+            }
+            lote->tomadas = co_await std::move(toma);
+        } else if (!lote->armado) {
+            auto armar = armarCuerpos(*this, std::move(*lote));
+            lote = co_await std::move(armar);
+        }
+        {
+            auto cerrar = cerrarToma(outbox, std::move(*lote));
+            lote = co_await std::move(cerrar);
+        }
+        if (lote->cuerpos.isEmpty()) {
+            lote = reparto.siguiente();
+            tomado = false;
+            continue;
+        }
 
-    for (auto& [claveEmpresa, grupo] : grupos) {
-        const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
-        while (!grupo.isEmpty()) {
-            const qsizetype inicio = 0;
-            const qsizetype fin = std::min<qsizetype>(tamanoLote, grupo.size());
-            // El hilo de la base toma las filas del lote mientras aquí se arman sus cuerpos. Nada
-            // de lo que arma un cuerpo depende de la toma, y lo que otra corrida tomó o ya subió
-            // entretanto no se manda.
-            QList<qint64> ids;
-            ids.reserve(fin - inicio);
-            for (qsizetype i = inicio; i < fin; ++i)
-                ids.append(grupo[i].id);
-            auto procesando = outbox.marcarProcesando(std::move(ids));
-            QList<Json> cuerpos;
-            QList<OutboxItem> enviadas;
-            // Los cuerpos que no pudieron armarse se anotan como error tras la toma: la conexión
-            // de la ventana esperaría a que el hilo de la base confirme.
-            QList<QPair<OutboxItem, QString>> sinCuerpo;
-            for (qsizetype i = inicio; i < fin; ++i) {
-                OutboxItem fila = std::move(grupo[i]);
-                std::optional<Json> cuerpo;
-                std::exception_ptr fallo;
-                try {
-                    auto tarea = cuerpoOperacion(fila);
-                    cuerpo.emplace(co_await std::move(tarea));
-                } catch (...) {
-                    fallo = std::current_exception();
-                }
-                if (fallo) {
-                    QString texto;
-                    try {
-                        std::rethrow_exception(fallo);
-                    } catch (const std::exception& e) {
-                        texto = QString::fromUtf8(e.what());
-                    } catch (...) {
-                        texto = QStringLiteral("Error desconocido");
-                    }
-                    sinCuerpo.append({std::move(fila), std::move(texto)});
-                    continue;
-                }
-                cuerpos.append(std::move(*cuerpo));
-                enviadas.append(std::move(fila));
+        std::optional<QCoro::Task<>> escrituraAnterior;
+        if (diferida) {
+            escrituraAnterior.emplace(escribirLote(std::move(*diferida), {}, recuento));
+            diferida.reset();
+        }
+        QList<ResultadoOperacionSync> resultados;
+        std::optional<ErrorHttp> falloHttp;
+        std::exception_ptr otroFallo;
+        std::optional<QCoro::Task<QList<ResultadoOperacionSync>>> envio;
+        try {
+            envio.emplace(servidor.push(lote->empresa, std::move(lote->cuerpos), pendientes));
+        } catch (const ErrorHttp& e) {
+            falloHttp.emplace(e);
+        } catch (...) {
+            otroFallo = std::current_exception();
+        }
+        std::optional<LoteSync> proximo;
+        if (envio) proximo = reparto.siguiente();
+        std::optional<QCoro::Task<QList<FilaTomada>>> tomaProxima;
+        if (proximo) {
+            tomaProxima.emplace(outbox.tomarLote(proximo->ids()));
+            if (!lote->conGancho) {
+                auto armar = armarCuerpos(*this, std::move(*proximo));
+                proximo = co_await std::move(armar);
             }
-            // Lo que queda de las filas que salieron al lote se libera con él: decenas de miles
-            // liberadas juntas al terminar la subida detenían la ventana. Quitar del frente de
-            // una QList solo mueve su comienzo.
-            grupo.remove(0, fin);
-            const QList<qint64> tomadas = co_await std::move(procesando);
-            for (auto& [fila, texto] : sinCuerpo) {
-                auto tarea = outbox.marcarError(fila.id, std::move(texto), fila.intentos + 1);
-                co_await std::move(tarea);
-            }
-            if (!sinCuerpo.isEmpty() || tomadas.size() != enviadas.size()) {
-                const QSet<qint64> tomadasAqui(tomadas.cbegin(), tomadas.cend());
-                QList<Json> cuerposTomados;
-                QList<OutboxItem> enviadasTomadas;
-                for (qsizetype i = 0; i < enviadas.size(); ++i) {
-                    if (tomadasAqui.contains(enviadas[i].id)) {
-                        cuerposTomados.append(std::move(cuerpos[i]));
-                        enviadasTomadas.append(std::move(enviadas[i]));
-                    }
-                }
-                cuerpos = std::move(cuerposTomados);
-                enviadas = std::move(enviadasTomadas);
-            }
-            if (cuerpos.isEmpty()) continue;
-
-            std::optional<QCoro::Task<>> escrituraAnterior;
-            if (diferida) {
-                escrituraAnterior.emplace(escribirLote(std::move(*diferida), {}, recuento));
-                diferida.reset();
-            }
-            QList<ResultadoOperacionSync> resultados;
-            std::optional<ErrorHttp> falloHttp;
-            std::exception_ptr otroFallo;
+        }
+        if (envio) {
             try {
-                auto tarea = servidor.push(empresa, std::move(cuerpos), pendientes);
-                resultados = co_await std::move(tarea);
+                resultados = co_await std::move(*envio);
             } catch (const ErrorHttp& e) {
                 falloHttp.emplace(e);
             } catch (...) {
                 otroFallo = std::current_exception();
             }
-            // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
-            // escribe lo que el servidor contestó y después sale el fallo.
-            std::exception_ptr falloAnterior;
-            if (escrituraAnterior) {
-                try {
-                    co_await std::move(*escrituraAnterior);
-                } catch (...) {
-                    falloAnterior = std::current_exception();
-                }
+        }
+        // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
+        // escribe lo que el servidor contestó y después sale el fallo.
+        std::exception_ptr falloAnterior;
+        if (escrituraAnterior) {
+            try {
+                co_await std::move(*escrituraAnterior);
+            } catch (...) {
+                falloAnterior = std::current_exception();
             }
-            if (otroFallo) std::rethrow_exception(otroFallo);
-            if (falloHttp) {
-                const int estado = falloHttp->tieneRespuesta() ? falloHttp->estadoHttp() : 0;
-                QString mensaje;
-                if (estado == 426) {
-                    mensaje = QStringLiteral("Actualiza la app para sincronizar");
-                    if (const auto* r = falloHttp->respuesta(); r && r->esJson() && r->json().is_object()) {
-                        const QString m = json::leerTexto(r->json(), "mensaje");
-                        if (!m.isEmpty()) mensaje = m;
-                    }
-                } else {
-                    mensaje = mensajeDesdeDio(*falloHttp);
+        }
+        // Una toma que falló no tomó nada: su fallo sale cuando toca mandar ese lote.
+        if (tomaProxima) {
+            try {
+                proximo->tomadas = co_await std::move(*tomaProxima);
+            } catch (...) {
+                falloToma = std::current_exception();
+            }
+        }
+        std::exception_ptr fallo = otroFallo;
+        std::optional<ResultadoPasoSync> final;
+        if (!fallo && falloHttp) {
+            const int estado = falloHttp->tieneRespuesta() ? falloHttp->estadoHttp() : 0;
+            QString mensaje;
+            if (estado == 426) {
+                mensaje = QStringLiteral("Actualiza la app para sincronizar");
+                if (const auto* r = falloHttp->respuesta(); r && r->esJson() && r->json().is_object()) {
+                    const QString m = json::leerTexto(r->json(), "mensaje");
+                    if (!m.isEmpty()) mensaje = m;
                 }
-                // Lo que no es una respuesta sobre el lote (sin red, pasarela sin servidor, sesión,
-                // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
-                // de una caída de unos minutos.
-                const FallaSync falla = clasificarFallaSync(*falloHttp);
-                EscrituraLote errores;
-                for (const auto& fila : enviadas)
-                    errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
+            } else {
+                mensaje = mensajeDesdeDio(*falloHttp);
+            }
+            // Lo que no es una respuesta sobre el lote (sin red, pasarela sin servidor, sesión,
+            // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
+            // de una caída de unos minutos.
+            const FallaSync falla = clasificarFallaSync(*falloHttp);
+            EscrituraLote errores;
+            for (const auto& fila : lote->enviadas)
+                errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
+            try {
                 auto tarea = escribirLote(std::move(errores), {}, recuento);
                 co_await std::move(tarea);
-                if (falloAnterior) std::rethrow_exception(falloAnterior);
-                co_return ResultadoPasoSync{true, mensaje};
+            } catch (...) {
+                fallo = std::current_exception();
             }
-
-            QHash<QString, ResultadoOperacionSync> porClave;
-            porClave.reserve(resultados.size());
-            for (auto& r : resultados) {
-                const QString clave = r.opUuid;
-                porClave.insert(clave, std::move(r));
-            }
-            EscrituraLote aparte;
-            aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
-            QList<GanchoFila> ganchos;
-            for (auto& fila : enviadas) {
-                QString clave = claveFila(fila);
-                const auto it = porClave.find(clave);
-                if (it == porClave.end()) {
-                    aparte.estados.append(
-                        estadoError(fila, QStringLiteral("Sin respuesta del servidor para la operación"),
-                                    fila.intentos + 1));
-                    continue;
-                }
-                ResultadoOperacionSync& r = it.value();
-                const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
-                if (r.estado == u"ok") {
-                    if (tieneGancho(tipo, true)) {
-                        ganchos.append({tipo, std::move(fila), std::move(clave), std::move(r), {}});
-                    } else {
-                        aparte.anotarHecho(fila, clave, r);
-                    }
-                    continue;
-                }
-                QString mensaje = r.error.value_or(QString());
-                if (mensaje.isEmpty()) {
-                    mensaje = (QStringLiteral("Error ") + (r.status ? QString::number(*r.status) : QString())).trimmed();
-                }
-                ultimo = mensaje;
-                if (r.estado == u"reintentar") {
-                    aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));
-                    continue;
-                }
-                if (tieneGancho(tipo, false)) {
-                    ganchos.append({tipo, std::move(fila), std::move(clave), std::nullopt, std::move(mensaje)});
-                } else {
-                    aparte.anotarConflicto(fila, clave, mensaje);
-                }
-            }
-            if (ganchos.isEmpty() && !falloAnterior) {
-                diferida = std::move(aparte);
-                continue;
-            }
-            auto escribir = escribirLote(std::move(aparte), std::move(ganchos), recuento);
-            co_await std::move(escribir);
-            if (falloAnterior) std::rethrow_exception(falloAnterior);
+            if (!fallo) fallo = falloAnterior;
+            if (!fallo) final = ResultadoPasoSync{true, mensaje};
         }
+        if (!fallo && !final) {
+            try {
+                auto tarea = anotarResultados(std::move(*lote), std::move(resultados), recuento, ultimo);
+                std::optional<EscrituraLote> aparte = co_await std::move(tarea);
+                if (aparte && falloAnterior) {
+                    auto escribir = escribirLote(std::move(*aparte), {}, recuento);
+                    co_await std::move(escribir);
+                } else if (aparte) {
+                    diferida = std::move(aparte);
+                }
+            } catch (...) {
+                fallo = std::current_exception();
+            }
+            if (!fallo) fallo = falloAnterior;
+        }
+        if (fallo || final) {
+            if (proximo && !proximo->tomadas.isEmpty()) {
+                auto soltar = outbox.soltarLote(std::move(proximo->tomadas));
+                co_await std::move(soltar);
+            }
+            if (fallo) std::rethrow_exception(fallo);
+            co_return *final;
+        }
+        if (falloToma) {
+            if (diferida) {
+                auto escribir = escribirLote(std::move(*diferida), {}, recuento);
+                co_await std::move(escribir);
+            }
+            std::rethrow_exception(falloToma);
+        }
+        lote = std::move(proximo);
+        tomado = true;
     }
     if (diferida) {
         auto escribir = escribirLote(std::move(*diferida), {}, recuento);

@@ -1,15 +1,93 @@
 #include "marco/json/json.h"
+
 #include "marco/entero_acotado.h"
 
 #include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace nuvra::json {
 
+namespace {
+
+// Arma el documento sin copiar lo ya leído. El lector de nlohmann agrega cada clave al objeto
+// en cuanto la lee, y un objeto de Json guarda sus claves en orden en un vector de pares con
+// la clave constante: cada vez que el vector crece copia, no mueve, todo lo que ya tenía,
+// con sus listas y objetos dentro. Un lote de la subida, que lleva su lista de operaciones
+// como primera clave, se copiaba entero tres veces al leerse. Aquí las claves de un objeto se
+// juntan aparte y el objeto se arma al cerrarse, con su lugar ya apartado. Lo leído es lo
+// mismo: claves en su orden, la última gana si una se repite, 2 distinto de 2.0.
+class ArmadoSinCopias {
+public:
+    Json resultado;
+
+    bool null() { return poner(Json(nullptr)); }
+    bool boolean(bool v) { return poner(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return poner(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return poner(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return poner(Json(v)); }
+    bool string(Json::string_t& v) { return poner(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return poner(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) {
+        abiertos_.push_back(Abierto{true, {}, {}, Json::array()});
+        return true;
+    }
+    bool key(Json::string_t& clave) {
+        abiertos_.back().clave = std::move(clave);
+        return true;
+    }
+    bool end_object() {
+        Abierto a = std::move(abiertos_.back());
+        abiertos_.pop_back();
+        Json objeto = Json::object();
+        auto& pares = objeto.get_ref<Json::object_t&>();
+        pares.reserve(a.miembros.size());
+        for (auto& [clave, valor] : a.miembros) {
+            auto [it, nueva] = pares.emplace(clave, std::move(valor));
+            if (!nueva) it->second = std::move(valor);
+        }
+        return poner(std::move(objeto));
+    }
+    bool start_array(std::size_t) {
+        abiertos_.push_back(Abierto{false, {}, {}, Json::array()});
+        return true;
+    }
+    bool end_array() {
+        Json lista = std::move(abiertos_.back().lista);
+        abiertos_.pop_back();
+        return poner(std::move(lista));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Abierto {
+        bool objeto;
+        Json::string_t clave;
+        std::vector<std::pair<Json::string_t, Json>> miembros;
+        Json lista;
+    };
+
+    bool poner(Json valor) {
+        if (abiertos_.empty()) {
+            resultado = std::move(valor);
+        } else if (Abierto& a = abiertos_.back(); a.objeto) {
+            a.miembros.emplace_back(std::move(a.clave), std::move(valor));
+        } else {
+            a.lista.get_ref<Json::array_t&>().push_back(std::move(valor));
+        }
+        return true;
+    }
+
+    std::vector<Abierto> abiertos_;
+};
+
+} // namespace
+
 std::optional<Json> parsear(const QByteArray& datos) {
-    Json j = Json::parse(datos.constBegin(), datos.constEnd(), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+    ArmadoSinCopias armado;
+    if (!Json::sax_parse(datos.constBegin(), datos.constEnd(), &armado)) return std::nullopt;
+    return std::move(armado.resultado);
 }
 
 std::optional<Json> parsear(const QString& texto) { return parsear(texto.toUtf8()); }

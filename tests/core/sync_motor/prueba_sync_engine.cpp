@@ -367,6 +367,109 @@ private Q_SLOTS:
         QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::error);
     }
 
+    // El lote siguiente se toma mientras el anterior está en el servidor. Si el de fuera falla
+    // (el servidor, la red o el gancho de una de sus filas), el siguiente no sale y sus filas
+    // quedan como estaban, una pendiente y otra en error con su espera ya vencida: mismo
+    // estado, error, intentos, espera y hora de su último cambio.
+    void loteTomadoDeAntemanoQuedaComoEstaba_data() {
+        QTest::addColumn<QString>("falla");
+        QTest::newRow("el servidor") << "500";
+        QTest::newRow("la red") << "red";
+        QTest::newRow("el gancho de una fila") << "gancho";
+    }
+    void loteTomadoDeAntemanoQuedaComoEstaba() {
+        QFETCH(QString, falla);
+        QString tipoPrimero = QStringLiteral("venta.abono");
+        if (falla == u"500") {
+            backend_->responder("POST", "/sync/push", 500, Json{{"ok", false}});
+        } else if (falla == u"red") {
+            backend_->cortar("POST", "/sync/push");
+        } else {
+            tipoPrimero = QStringLiteral("prueba.gancho");
+            TipoFilaSync t;
+            t.entityType = QStringLiteral("sync_op");
+            t.op = tipoPrimero;
+            t.orden = 0;
+            t.alSubir = [](OutboxItem, ResultadoOperacionSync) -> QCoro::Task<> {
+                throw std::runtime_error("El gancho falló");
+                co_return;
+            };
+            RegistroTiposSync::instancia().registrar(std::move(t));
+        }
+        QList<qint64> primero;
+        for (int i = 0; i < SyncEngine::tamanoLote; ++i)
+            primero << operacion(tipoPrimero, 1);
+        const qint64 pendiente = operacion(QStringLiteral("venta.abono"), 1);
+        const qint64 conError = operacion(QStringLiteral("venta.abono"), 1);
+        auto& db = buscar<OfflineDb>();
+        db.ejecutar(QStringLiteral("UPDATE outbox SET updatedAt = '2026-12-01T08:00:00.000' WHERE id = ?"),
+                    {pendiente});
+        db.ejecutar(
+            QStringLiteral("UPDATE outbox SET estado = 'error', error = 'Ocupado', intentos = 2, "
+                           "siguienteIntentoEn = ?, updatedAt = '2026-12-01T09:00:00.000' WHERE id = ?"),
+            {offline::textoIso(ahora().addSecs(-60)), conError});
+        auto fila = [&](qint64 id) {
+            QStringList valores;
+            db.recorrer(
+                QStringLiteral("SELECT estado, error, intentos, siguienteIntentoEn, updatedAt FROM outbox "
+                               "WHERE id = ?"),
+                {id}, [&](const QSqlQuery& q) {
+                    for (int i = 0; i < 5; ++i)
+                        valores << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                });
+            return valores;
+        };
+        const QStringList antesPendiente = fila(pendiente);
+        const QStringList antesConError = fila(conError);
+
+        if (falla == u"gancho")
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, sincronizar());
+        else
+            sincronizar();
+
+        QVERIFY(backend_->cuantas("POST", "/sync/push") >= 1);
+        for (const auto& p : backend_->peticiones("POST", "/sync/push"))
+            QCOMPARE(p.json()["operaciones"].size(), size_t(SyncEngine::tamanoLote));
+        QCOMPARE(fila(pendiente), antesPendiente);
+        QCOMPARE(fila(conError), antesConError);
+        if (falla != u"gancho") QCOMPARE(estado(primero.first()), QStringLiteral("error"));
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'procesando' AND id > ?"),
+                      {primero.last()})
+                .toInt(),
+            0);
+    }
+
+    // Lo que el gancho de un lote escribe (el id de servidor de una venta) llega al cuerpo del
+    // lote siguiente: el abono de esa venta, ya en otro lote, va con su id y no con su UUID.
+    void elLoteSiguienteVeLoQueEscribioElGancho() {
+        DatosVentaOffline datos;
+        datos.esVentaConfirmada = true;
+        datos.formaPago = QStringLiteral("CONTADO");
+        datos.items = {Json{{"idArticulo", 7}, {"cantidad", 1}, {"precioUnitario", 2.5}}};
+        const Json doc = esperar(buscar<OfflineVentaRepository>().guardarCotizacionOVentaOffline(datos));
+        const qint64 idTemporal = json::leerEntero(doc, "idVenta");
+        QVERIFY(idTemporal < 0);
+        for (int i = 0; i < SyncEngine::tamanoLote - 1; ++i)
+            operacion(QStringLiteral("venta.abono"));
+        operacion(QStringLiteral("venta.abono"), {},
+                  Json{{"idVenta", idTemporal}, {"body", {{"monto", 5.0}}}});
+
+        sincronizar();
+
+        const auto envios = backend_->peticiones("POST", "/sync/push");
+        QCOMPARE(envios.size(), 2);
+        const Json primero = envios[0].json()["operaciones"];
+        QCOMPARE(primero[0]["tipo"], Json("venta.crear"));
+        const Json segundo = envios[1].json()["operaciones"];
+        QCOMPARE(segundo.size(), size_t(1));
+        QCOMPARE(primero.size(), size_t(SyncEngine::tamanoLote));
+        const Json& abono = segundo[0]["payload"];
+        QCOMPARE(abono.value("idVenta", Json()), Json(1001));
+        QVERIFY(!abono.contains("ventaUuid"));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'")).toInt(), 0);
+    }
+
     void referenciasLocalesEnElCuerpo() {
         const QString art = offline::nuevoUuid();
         esperar(buscar<OfflineCacheRepository>().actualizarArticuloCache(Json{{"nombre", "Tornillo"}}, art));
