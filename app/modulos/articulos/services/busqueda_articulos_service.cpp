@@ -1278,7 +1278,7 @@ constexpr qsizetype kMinimoArticulosPorTramoParalelo = 3000;
 // Las palabras de las listas al revés desde las que conviene decidir una palabra de la
 // consulta en varios hilos, y cuántas decide cada pieza.
 constexpr size_t kMinimoPalabrasParaDecidirAlaVez = 20000;
-constexpr size_t kPalabrasPorPieza = 16384;
+constexpr size_t kPalabrasPorPieza = 4096;
 // Tramos por hilo: unos cuantos, para que uno caro (lo hallado se junta en una parte del
 // catálogo) no deje a los demás esperando.
 constexpr qsizetype kTramosPorHilo = 4;
