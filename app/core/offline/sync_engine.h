@@ -94,7 +94,6 @@ public:
 
     // Expuestos para las pruebas de sus reglas.
     QCoro::Task<Json> cuerpoOperacion(OutboxItem fila);
-    QCoro::Task<Json> resolverReferencias(Json datos);
     QCoro::Task<std::optional<QString>> resolverRutaOffline(QString ruta);
     static Json fusionarArticuloOutboxYCache(const Json& payload, const Json& fila);
     static std::optional<QString> urlRemotaONull(const Json& valor);
@@ -120,11 +119,6 @@ private:
                                      std::optional<QString>& ultimoMensaje);
     QCoro::Task<ResultadoPasoSync> subirOperacionesSync_(QList<OutboxItem> filas);
     QCoro::Task<ResultadoPasoSync> subirHttpGenerico_(QList<OutboxItem> filas);
-
-    QCoro::Task<Json> resolverDocumento_(Json doc);
-    QCoro::Task<Json> resolverCliente_(Json obj);
-    QCoro::Task<Json> resolverLineaArticulo_(Json linea);
-    QCoro::Task<Json> referenciaArticulo_(qint64 idTemporal);
 
     ClienteHttp& dioReplay_();
 

@@ -22,6 +22,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
@@ -334,29 +335,327 @@ QString textoDeFallo(std::exception_ptr fallo) {
     return QStringLiteral("Error desconocido");
 }
 
+// Las referencias locales de un cuerpo (un artículo, cliente o venta dados de alta sin
+// conexión, con su id temporal o su id local) se cambian por el id del servidor o, si aún no
+// lo tienen, por su uuid. Lo que cambia el cuerpo se recorre en un solo lugar, con quien
+// resuelve: al preparar el cuerpo en otro hilo solo se anota lo que pide; si no pidió nada
+// (casi siempre), el cuerpo ya está listo; si pidió algo, se busca en la ventana, con las
+// tablas del equipo, y se recorre otra vez con lo hallado.
+enum class Temporal { articulo, cliente, venta };
+
+// Lo que los cuerpos piden a las tablas del equipo.
+struct PedidosReferencias {
+    QSet<qint64> articulos;
+    QSet<qint64> clientes;
+    QSet<qint64> ventas;
+    // (entidad, id local) cuyo id del servidor hace falta.
+    QSet<QPair<QString, QString>> locales;
+
+    bool vacios() const { return articulos.isEmpty() && clientes.isEmpty() && ventas.isEmpty() && locales.isEmpty(); }
+    void juntar(const PedidosReferencias& o) {
+        articulos.unite(o.articulos);
+        clientes.unite(o.clientes);
+        ventas.unite(o.ventas);
+        locales.unite(o.locales);
+    }
+};
+
+// Lo hallado: el id local de cada id temporal que existe y el id del servidor de cada id
+// local que ya lo tiene.
+struct ReferenciasHalladas {
+    QHash<qint64, QString> articulos;
+    QHash<qint64, QString> clientes;
+    QHash<qint64, QString> ventas;
+    QHash<QPair<QString, QString>, qint64> idsServidor;
+};
+
+Json* campoMutable(Json& objeto, const char* clave) {
+    if (!objeto.is_object()) return nullptr;
+    const auto it = objeto.find(clave);
+    return it == objeto.end() ? nullptr : &*it;
+}
+
+class ResolutorReferencias {
+public:
+    virtual ~ResolutorReferencias() = default;
+    // El id local del registro con ese id temporal.
+    virtual std::optional<QString> local(Temporal clase, qint64 temporal) = 0;
+    virtual std::optional<qint64> idServidor(const QString& entidad, const QString& localId) = 0;
+};
+
+// Al preparar: anota lo pedido y contesta como si todo estuviera (lo que sale no se usa si
+// algo se pidió).
+class AnotadorPedidos final : public ResolutorReferencias {
+public:
+    explicit AnotadorPedidos(PedidosReferencias& pedidos)
+        : pedidos_(pedidos) {}
+    std::optional<QString> local(Temporal clase, qint64 temporal) override {
+        switch (clase) {
+        case Temporal::articulo:
+            pedidos_.articulos.insert(temporal);
+            break;
+        case Temporal::cliente:
+            pedidos_.clientes.insert(temporal);
+            break;
+        case Temporal::venta:
+            pedidos_.ventas.insert(temporal);
+            break;
+        }
+        return QString();
+    }
+    std::optional<qint64> idServidor(const QString& entidad, const QString& localId) override {
+        if (!localId.isEmpty()) pedidos_.locales.insert({entidad, localId});
+        return std::nullopt;
+    }
+
+private:
+    PedidosReferencias& pedidos_;
+};
+
+class ResolutorHallado final : public ResolutorReferencias {
+public:
+    explicit ResolutorHallado(const ReferenciasHalladas& h)
+        : h_(h) {}
+    std::optional<QString> local(Temporal clase, qint64 temporal) override {
+        const QHash<qint64, QString>& mapa = clase == Temporal::articulo ? h_.articulos
+                                             : clase == Temporal::cliente ? h_.clientes
+                                                                          : h_.ventas;
+        const auto it = mapa.constFind(temporal);
+        if (it == mapa.constEnd()) return std::nullopt;
+        return *it;
+    }
+    std::optional<qint64> idServidor(const QString& entidad, const QString& localId) override {
+        const auto it = h_.idsServidor.constFind({entidad, localId});
+        if (it == h_.idsServidor.constEnd()) return std::nullopt;
+        return *it;
+    }
+
+private:
+    const ReferenciasHalladas& h_;
+};
+
+Json referenciaArticulo(ResolutorReferencias& r, qint64 idTemporal) {
+    const auto localId = r.local(Temporal::articulo, idTemporal);
+    if (!localId) {
+        throw std::runtime_error((QStringLiteral("Artículo offline ") + QString::number(idTemporal) +
+                                  QStringLiteral(" no encontrado en el equipo"))
+                                     .toStdString());
+    }
+    const auto serverId = r.idServidor(QStringLiteral("articulo"), *localId);
+    Json ref = Json::object();
+    if (!serverId || *serverId < 1) ref["articuloUuid"] = *localId;
+    else ref["idArticulo"] = *serverId;
+    return ref;
+}
+
+// Cambia el idArticulo temporal del objeto por la referencia del artículo.
+void resolverIdArticulo(Json& obj, ResolutorReferencias& r) {
+    const Json* id = json::campo(obj, "idArticulo");
+    if (!esNegativo(id)) return;
+    const qint64 temporal = *json::aEntero(*id);
+    obj.erase("idArticulo");
+    const Json ref = referenciaArticulo(r, temporal);
+    for (auto it = ref.begin(); it != ref.end(); ++it)
+        obj[it.key()] = it.value();
+}
+
+// Las líneas que son objetos, cada una con su artículo resuelto.
+Json resolverLineas(const Json& lineas, ResolutorReferencias& r) {
+    Json nuevas = Json::array();
+    for (const Json& e : lineas) {
+        if (!e.is_object()) continue;
+        Json linea = e;
+        resolverIdArticulo(linea, r);
+        nuevas.push_back(std::move(linea));
+    }
+    return nuevas;
+}
+
+void resolverCliente(Json& obj, ResolutorReferencias& r) {
+    QString localId;
+    if (const Json* l = json::campo(obj, "clienteLocalId"); l && !l->is_null()) localId = json::textoDe(*l);
+    obj.erase("clienteLocalId");
+    const auto idCliente = json::leerEnteroOpcional(obj, "idCliente");
+    if (localId.isEmpty() && idCliente && *idCliente < 0)
+        localId = r.local(Temporal::cliente, *idCliente).value_or(QString());
+    if (localId.isEmpty()) return;
+    const auto serverId = r.idServidor(QStringLiteral("cliente"), localId);
+    if (!serverId || *serverId < 1) {
+        obj.erase("idCliente");
+        obj["clienteUuid"] = localId;
+    } else {
+        obj["idCliente"] = *serverId;
+    }
+}
+
+void resolverReferenciasCon(Json& datos, ResolutorReferencias& r) {
+    if (!datos.is_object()) return;
+    if (Json* v = campoMutable(datos, "venta"); v && v->is_object()) {
+        resolverCliente(*v, r);
+        if (const Json* items = json::campo(*v, "items"); items && items->is_array())
+            (*v)["items"] = resolverLineas(*items, r);
+    }
+    if (Json* c = campoMutable(datos, "confirmar"); c && c->is_object()) resolverCliente(*c, r);
+    if (const Json* v = json::campo(datos, "idVenta"); esNegativo(v)) {
+        const qint64 temporal = *json::aEntero(*v);
+        if (const auto localId = r.local(Temporal::venta, temporal)) {
+            const auto serverId = r.idServidor(QStringLiteral("venta"), *localId);
+            if (!serverId || *serverId < 1) {
+                datos.erase("idVenta");
+                datos["ventaUuid"] = *localId;
+            } else {
+                datos["idVenta"] = *serverId;
+            }
+        }
+    }
+    if (Json* b = campoMutable(datos, "body"); b && b->is_object()) {
+        resolverIdArticulo(*b, r);
+        if (const Json* lineas = json::campo(*b, "lineas"); lineas && lineas->is_array())
+            (*b)["lineas"] = resolverLineas(*lineas, r);
+        resolverCliente(*b, r);
+    }
+}
+
+// Busca en la ventana, con las tablas del equipo, lo que pidieron los cuerpos.
+QCoro::Task<ReferenciasHalladas> buscarReferencias(PedidosReferencias pedidos) {
+    ReferenciasHalladas h;
+    for (const qint64 t : std::as_const(pedidos.articulos)) {
+        auto tarea = buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(t);
+        if (const auto local = co_await std::move(tarea)) {
+            h.articulos.insert(t, *local);
+            pedidos.locales.insert({QStringLiteral("articulo"), *local});
+        }
+    }
+    for (const qint64 t : std::as_const(pedidos.clientes)) {
+        auto tarea = buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(t);
+        if (const auto local = co_await std::move(tarea)) {
+            h.clientes.insert(t, *local);
+            if (!local->isEmpty()) pedidos.locales.insert({QStringLiteral("cliente"), *local});
+        }
+    }
+    for (const qint64 t : std::as_const(pedidos.ventas)) {
+        auto tarea = buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(t);
+        if (const auto local = co_await std::move(tarea)) {
+            h.ventas.insert(t, *local);
+            pedidos.locales.insert({QStringLiteral("venta"), *local});
+        }
+    }
+    for (const auto& [entidad, local] : std::as_const(pedidos.locales)) {
+        auto tarea = buscar<OutboxRepository>().resolverServerId(entidad, local);
+        if (const auto id = co_await std::move(tarea)) h.idsServidor.insert({entidad, local}, *id);
+    }
+    co_return h;
+}
+
+// El cuerpo de una fila armado sin tocar las tablas. Si pidió referencias, guarda lo que
+// el servidor recibe sin resolver, para completarlo con lo hallado.
+struct CuerpoPreparado {
+    Json cuerpo;
+    Json datos;
+    PedidosReferencias pedidos;
+};
+
+// No toca el registro ni la base: corre en otro hilo. Lanza si el payload no se puede leer.
+CuerpoPreparado prepararCuerpo(const OutboxItem& fila) {
+    const Json guardado = fila.payload();
+    Json datos = Json::object();
+    if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
+    CuerpoPreparado r;
+    Json& cuerpo = r.cuerpo;
+    cuerpo = Json::object();
+    QString opUuid = fila.opUuid.value_or(QString());
+    if (opUuid.isEmpty()) opUuid = json::leerTexto(guardado, "opUuid");
+    if (opUuid.isEmpty()) opUuid = fila.localId;
+    cuerpo["opUuid"] = opUuid;
+    cuerpo["tipo"] = fila.op;
+    if (const Json* e = json::campo(guardado, "entidadUuid"); e && !e->is_null()) cuerpo["entidadUuid"] = *e;
+    // La clave de la petición en línea que quedó sin respuesta: con ella el servidor reconoce
+    // lo que ya hizo (una cotización que sí se creó) y no lo hace dos veces.
+    if (const QString clave = json::leerTexto(guardado, "idempotencyKey").trimmed(); !clave.isEmpty())
+        cuerpo["idempotencyKey"] = clave;
+    if (fila.fechaCliente) {
+        cuerpo["fechaCliente"] = *fila.fechaCliente;
+    } else if (const auto creada = fila.createdAt()) {
+        cuerpo["fechaCliente"] = offline::textoIso(*creada);
+    } else {
+        cuerpo["fechaCliente"] = nullptr;
+    }
+    Json resuelto = datos;
+    AnotadorPedidos anotador(r.pedidos);
+    resolverReferenciasCon(resuelto, anotador);
+    if (r.pedidos.vacios()) {
+        cuerpo["payload"] = std::move(resuelto);
+    } else {
+        r.datos = std::move(datos);
+    }
+    return r;
+}
+
+// Lanza si una referencia no está en el equipo.
+void completarCuerpo(CuerpoPreparado& p, const ReferenciasHalladas& halladas) {
+    ResolutorHallado resolutor(halladas);
+    resolverReferenciasCon(p.datos, resolutor);
+    p.cuerpo["payload"] = std::move(p.datos);
+}
+
 // Los cuerpos de un lote, en el orden de sus filas. Nada de lo que arma un cuerpo depende de
 // la toma: se arman mientras el hilo de la base toma las filas, o mientras el lote anterior
-// está en el servidor.
-QCoro::Task<LoteSync> armarCuerpos(SyncEngine& motor, LoteSync lote) {
-    lote.cuerpos.reserve(lote.filas.size());
-    lote.enviadas.reserve(lote.filas.size());
-    for (OutboxItem& fila : lote.filas) {
+// está en el servidor. Se arman en otro hilo: en la ventana detenían también la subida del
+// lote que está fuera, cuyos trozos pasan por su ciclo de eventos. Solo las referencias
+// locales que algún cuerpo pida se buscan en la ventana.
+QCoro::Task<LoteSync> armarCuerpos(LoteSync lote) {
+    for (const OutboxItem& fila : std::as_const(lote.filas)) {
         const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
         lote.conGancho = lote.conGancho || tieneGancho(tipo, true) || tieneGancho(tipo, false);
-        std::optional<Json> cuerpo;
-        std::exception_ptr fallo;
-        try {
-            auto tarea = motor.cuerpoOperacion(fila);
-            cuerpo.emplace(co_await std::move(tarea));
-        } catch (...) {
-            fallo = std::current_exception();
+    }
+    struct Preparados {
+        QList<OutboxItem> filas;
+        std::vector<std::optional<CuerpoPreparado>> cuerpos;
+        std::vector<QString> fallos;
+        PedidosReferencias pedidos;
+    };
+    auto preparar = [filas = std::move(lote.filas)]() mutable {
+        Preparados p;
+        p.cuerpos.resize(static_cast<size_t>(filas.size()));
+        p.fallos.resize(static_cast<size_t>(filas.size()));
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            const auto k = static_cast<size_t>(i);
+            try {
+                p.cuerpos[k].emplace(prepararCuerpo(filas[i]));
+                p.pedidos.juntar(p.cuerpos[k]->pedidos);
+            } catch (...) {
+                p.fallos[k] = textoDeFallo(std::current_exception());
+            }
         }
-        if (fallo) {
-            lote.sinCuerpo.append({std::move(fila), textoDeFallo(fallo)});
+        p.filas = std::move(filas);
+        return p;
+    };
+    auto tarea = enSegundoPlano(std::move(preparar));
+    Preparados p = co_await std::move(tarea);
+    std::optional<ReferenciasHalladas> halladas;
+    if (!p.pedidos.vacios()) {
+        auto buscarTarea = buscarReferencias(std::move(p.pedidos));
+        halladas.emplace(co_await std::move(buscarTarea));
+    }
+    lote.cuerpos.reserve(p.filas.size());
+    lote.enviadas.reserve(p.filas.size());
+    for (qsizetype i = 0; i < p.filas.size(); ++i) {
+        std::optional<CuerpoPreparado>& c = p.cuerpos[static_cast<size_t>(i)];
+        QString fallo = std::move(p.fallos[static_cast<size_t>(i)]);
+        if (c && !c->pedidos.vacios()) {
+            try {
+                completarCuerpo(*c, *halladas);
+            } catch (...) {
+                fallo = textoDeFallo(std::current_exception());
+                c.reset();
+            }
+        }
+        if (!c) {
+            lote.sinCuerpo.append({std::move(p.filas[i]), std::move(fallo)});
             continue;
         }
-        lote.cuerpos.append(std::move(*cuerpo));
-        lote.enviadas.append(std::move(fila));
+        lote.cuerpos.append(std::move(c->cuerpo));
+        lote.enviadas.append(std::move(p.filas[i]));
     }
     lote.filas.clear();
     lote.armado = true;
@@ -460,149 +759,14 @@ QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
     return ordenarPorRango(std::move(filas), rangos);
 }
 
-QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
-    auto tarea2 = buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(idTemporal);
-    const auto localId = co_await std::move(tarea2);
-    if (!localId) {
-        throw std::runtime_error(
-            (QStringLiteral("Artículo offline ") + QString::number(idTemporal) + QStringLiteral(" no encontrado en el equipo"))
-                .toStdString());
-    }
-    auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), *localId);
-    const auto serverId = co_await std::move(tarea);
-    Json ref = Json::object();
-    if (!serverId || *serverId < 1) ref["articuloUuid"] = *localId;
-    else ref["idArticulo"] = *serverId;
-    co_return ref;
-}
-
-QCoro::Task<Json> SyncEngine::resolverLineaArticulo_(Json linea) {
-    const Json* id = json::campo(linea, "idArticulo");
-    if (!esNegativo(id)) co_return linea;
-    const qint64 temporal = *json::aEntero(*id);
-    linea.erase("idArticulo");
-    const Json ref = co_await referenciaArticulo_(temporal);
-    for (auto it = ref.begin(); it != ref.end(); ++it)
-        linea[it.key()] = it.value();
-    co_return linea;
-}
-
-QCoro::Task<Json> SyncEngine::resolverCliente_(Json obj) {
-    QString localId;
-    if (const Json* l = json::campo(obj, "clienteLocalId"); l && !l->is_null()) localId = json::textoDe(*l);
-    obj.erase("clienteLocalId");
-    const auto idCliente = json::leerEnteroOpcional(obj, "idCliente");
-    if (localId.isEmpty() && idCliente && *idCliente < 0) {
-        auto tarea = buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente);
-        const std::optional<QString> guardado = co_await std::move(tarea);
-        localId = guardado.value_or(QString());
-    }
-    if (!localId.isEmpty()) {
-        auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("cliente"), localId);
-        const auto serverId = co_await std::move(tarea);
-        if (!serverId || *serverId < 1) {
-            obj.erase("idCliente");
-            obj["clienteUuid"] = localId;
-        } else {
-            obj["idCliente"] = *serverId;
-        }
-    }
-    co_return obj;
-}
-
-QCoro::Task<Json> SyncEngine::resolverDocumento_(Json doc) {
-    auto tarea = resolverCliente_(std::move(doc));
-    doc = co_await std::move(tarea);
-    if (const Json* items = json::campo(doc, "items"); items && items->is_array()) {
-        Json nuevos = Json::array();
-        for (const Json& e : *items) {
-            if (e.is_object()) {
-                auto tarea = resolverLineaArticulo_(e);
-                nuevos.push_back(co_await std::move(tarea));
-            }
-        }
-        doc["items"] = std::move(nuevos);
-    }
-    co_return doc;
-}
-
-QCoro::Task<Json> SyncEngine::resolverReferencias(Json datos) {
-    if (!datos.is_object()) co_return datos;
-    if (const Json* v = json::campo(datos, "venta"); v && v->is_object()) {
-        Json venta = *v;
-        auto tarea = resolverDocumento_(std::move(venta));
-        datos["venta"] = co_await std::move(tarea);
-    }
-    if (const Json* c = json::campo(datos, "confirmar"); c && c->is_object()) {
-        Json confirmar = *c;
-        auto tarea = resolverCliente_(std::move(confirmar));
-        datos["confirmar"] = co_await std::move(tarea);
-    }
-    if (const Json* v = json::campo(datos, "idVenta"); esNegativo(v)) {
-        const qint64 temporal = *json::aEntero(*v);
-        auto tarea2 = buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(temporal);
-        const auto localId = co_await std::move(tarea2);
-        if (localId) {
-            auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), *localId);
-            const auto serverId = co_await std::move(tarea);
-            if (!serverId || *serverId < 1) {
-                datos.erase("idVenta");
-                datos["ventaUuid"] = *localId;
-            } else {
-                datos["idVenta"] = *serverId;
-            }
-        }
-    }
-    if (const Json* b = json::campo(datos, "body"); b && b->is_object()) {
-        Json body = *b;
-        if (const Json* id = json::campo(body, "idArticulo"); esNegativo(id)) {
-            const qint64 temporal = *json::aEntero(*id);
-            body.erase("idArticulo");
-            const Json ref = co_await referenciaArticulo_(temporal);
-            for (auto it = ref.begin(); it != ref.end(); ++it)
-                body[it.key()] = it.value();
-        }
-        if (const Json* lineas = json::campo(body, "lineas"); lineas && lineas->is_array()) {
-            Json nuevas = Json::array();
-            for (const Json& e : *lineas) {
-                if (e.is_object()) {
-                    auto tarea = resolverLineaArticulo_(e);
-                    nuevas.push_back(co_await std::move(tarea));
-                }
-            }
-            body["lineas"] = std::move(nuevas);
-        }
-        auto tarea = resolverCliente_(std::move(body));
-        datos["body"] = co_await std::move(tarea);
-    }
-    co_return datos;
-}
-
 QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
-    const Json guardado = fila.payload();
-    Json datos = Json::object();
-    if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
-    Json cuerpo = Json::object();
-    QString opUuid = fila.opUuid.value_or(QString());
-    if (opUuid.isEmpty()) opUuid = json::leerTexto(guardado, "opUuid");
-    if (opUuid.isEmpty()) opUuid = fila.localId;
-    cuerpo["opUuid"] = opUuid;
-    cuerpo["tipo"] = fila.op;
-    if (const Json* e = json::campo(guardado, "entidadUuid"); e && !e->is_null()) cuerpo["entidadUuid"] = *e;
-    // La clave de la petición en línea que quedó sin respuesta: con ella el servidor reconoce
-    // lo que ya hizo (una cotización que sí se creó) y no lo hace dos veces.
-    if (const QString clave = json::leerTexto(guardado, "idempotencyKey").trimmed(); !clave.isEmpty())
-        cuerpo["idempotencyKey"] = clave;
-    if (fila.fechaCliente) {
-        cuerpo["fechaCliente"] = *fila.fechaCliente;
-    } else if (const auto creada = fila.createdAt()) {
-        cuerpo["fechaCliente"] = offline::textoIso(*creada);
-    } else {
-        cuerpo["fechaCliente"] = nullptr;
+    CuerpoPreparado preparado = prepararCuerpo(fila);
+    if (!preparado.pedidos.vacios()) {
+        auto tarea = buscarReferencias(preparado.pedidos);
+        const ReferenciasHalladas halladas = co_await std::move(tarea);
+        completarCuerpo(preparado, halladas);
     }
-    auto tarea = resolverReferencias(std::move(datos));
-    cuerpo["payload"] = co_await std::move(tarea);
-    co_return cuerpo;
+    co_return std::move(preparado.cuerpo);
 }
 
 QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxItem> filas) {
@@ -638,12 +802,12 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         if (!tomado) {
             auto toma = outbox.tomarLote(lote->ids());
             if (!lote->armado) {
-                auto armar = armarCuerpos(*this, std::move(*lote));
+                auto armar = armarCuerpos(std::move(*lote));
                 lote = co_await std::move(armar);
             }
             lote->tomadas = co_await std::move(toma);
         } else if (!lote->armado) {
-            auto armar = armarCuerpos(*this, std::move(*lote));
+            auto armar = armarCuerpos(std::move(*lote));
             lote = co_await std::move(armar);
         }
         {
@@ -678,7 +842,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         if (proximo) {
             tomaProxima.emplace(outbox.tomarLote(proximo->ids()));
             if (!lote->conGancho) {
-                auto armar = armarCuerpos(*this, std::move(*proximo));
+                auto armar = armarCuerpos(std::move(*proximo));
                 proximo = co_await std::move(armar);
             }
         }

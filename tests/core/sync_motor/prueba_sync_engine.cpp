@@ -509,6 +509,49 @@ private Q_SLOTS:
         QCOMPARE(estado(buena), QStringLiteral("hecho"));
     }
 
+    // El cliente de un cuerpo, por su id local o por su id temporal, va con el id del servidor
+    // si ya lo tiene y si no con su uuid; un id temporal que no es de ningún cliente del equipo
+    // queda como estaba.
+    void referenciasDelClienteEnElCuerpo() {
+        ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+        const QString cliente =
+            esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(Json{{"nombreCliente", "Ana"}}));
+        const qint64 temporal = OfflineCacheRepository::idTemporalDesdeLocalId(cliente);
+        Json payload = Json::object();
+        payload["venta"] = Json{{"clienteLocalId", cliente}, {"idCliente", temporal}};
+        payload["confirmar"] = Json{{"idCliente", temporal}};
+        payload["body"] = Json{{"idCliente", -987654}, {"lineas", Json::array({Json(1)})}};
+        OutboxItem fila;
+        fila.op = QStringLiteral("venta.crear");
+        fila.localId = QStringLiteral("c1");
+        fila.fechaCliente = QStringLiteral("2026-12-15T09:00:00.000");
+        fila.payloadJson = json::aTexto(Json{{"payload", payload}});
+
+        Json enviado = esperar(motor().cuerpoOperacion(fila))["payload"];
+        QCOMPARE(enviado["venta"], (Json{{"clienteUuid", cliente}}));
+        QCOMPARE(enviado["confirmar"], (Json{{"clienteUuid", cliente}}));
+        QCOMPARE(enviado["body"], (Json{{"idCliente", -987654}, {"lineas", Json::array()}}));
+
+        esperar(outbox().guardarIdMap(QStringLiteral("cliente"), cliente, 88));
+        enviado = esperar(motor().cuerpoOperacion(fila))["payload"];
+        QCOMPARE(enviado["venta"], (Json{{"idCliente", 88}}));
+        QCOMPARE(enviado["confirmar"], (Json{{"idCliente", 88}}));
+    }
+
+    // Una fila cuyo payload guardado no se puede leer queda con error; las demás del lote suben.
+    void unPayloadIlegibleNoDetieneElLote() {
+        const qint64 mala = operacion(QStringLiteral("inventario.ajuste"));
+        const qint64 buena = operacion(QStringLiteral("inventario.ajuste"));
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET payloadJson = '{roto' WHERE id = ?"), {mala});
+        sincronizar();
+        QCOMPARE(estado(mala), QStringLiteral("error"));
+        QCOMPARE(error(mala), QStringLiteral("El payload de la fila del outbox no es un objeto JSON"));
+        QCOMPARE(estado(buena), QStringLiteral("hecho"));
+        const auto envios = backend_->peticiones("POST", "/sync/push");
+        QCOMPARE(envios.size(), 1);
+        QCOMPARE(envios[0].json()["operaciones"].size(), size_t(1));
+    }
+
     // Qué fallos gastan un intento, igual en las tres clases de fila: solo una respuesta del
     // servidor sobre la fila. Sin respuesta, la pasarela sin servidor, 408, 429 y la sesión
     // rechazada esperan y reintentan sin contar; una fila en su séptimo intento no llega por
