@@ -11,6 +11,7 @@
 #include "core/offline/outbox_repository.h"
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
+#include "marco/errores_globales.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
@@ -326,13 +327,7 @@ private:
 };
 
 QString textoDeFallo(std::exception_ptr fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Error desconocido");
+    return textoDeExcepcion(std::move(fallo), QStringLiteral("Error desconocido"));
 }
 
 // Las referencias locales de un cuerpo (un artículo, cliente o venta dados de alta sin
