@@ -450,7 +450,11 @@ QList<Json> OfflineCacheRepository::articulosPorCodigo_(OfflineDb& db, std::opti
     if (halladas.isEmpty()) return lista;
     std::sort(halladas.begin(), halladas.end(),
               [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);
+    QList<qint64> ids;
+    ids.reserve(halladas.size());
+    for (const auto& h : std::as_const(halladas))
+        ids.append(std::get<1>(h));
+    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa, ids);
     for (const auto& [rowid, id, g] : halladas)
         lista << filaArticulo(g, id, deltas.value(id, 0.0));
     return lista;

@@ -237,6 +237,8 @@ void OfflineDb::pasoVersion2_() {
     ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS stock_delta_local (opUuid TEXT NOT NULL, "
                             "idArticulo INTEGER NOT NULL, delta REAL NOT NULL, idEmpresa INTEGER, "
                             "createdAt TEXT NOT NULL, PRIMARY KEY (opUuid, idArticulo))"));
+    // Lo pendiente de unos pocos artículos (el que se escanea sin red) se suma por su índice.
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_delta_articulo ON stock_delta_local (idArticulo)"));
     ejecutar(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS saldo_delta_local (opUuid TEXT NOT NULL, "
         "entidad TEXT NOT NULL, idEntidad INTEGER NOT NULL, delta REAL NOT NULL, "

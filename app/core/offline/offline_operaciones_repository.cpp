@@ -202,6 +202,23 @@ QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& 
     return suma;
 }
 
+QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db, std::optional<qint64> empresa,
+                                                                     const QList<qint64>& articulos) {
+    QHash<qint64, double> suma;
+    if (articulos.isEmpty()) return suma;
+    Json ids = Json::array();
+    for (const qint64 id : articulos)
+        ids.push_back(id);
+    const QVariant c = offline::valorOpcional(empresa);
+    db.recorrer(QStringLiteral("SELECT idArticulo, SUM(delta) FROM stock_delta_local "
+                               "WHERE idArticulo IN (SELECT value FROM json_each(?)) "
+                               "AND (? IS NULL OR idEmpresa IS NULL OR idEmpresa = ?) GROUP BY idArticulo"),
+                {json::aTexto(ids), c, c}, [&](const QSqlQuery& q) {
+                    suma.insert(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
+                });
+    return suma;
+}
+
 QCoro::Task<QHash<qint64, double>> OfflineOperacionesRepository::deltasStockPendientes() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return QHash<qint64, double>{};

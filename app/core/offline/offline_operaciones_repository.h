@@ -96,6 +96,10 @@ public:
 
     // La suma de deltas de existencias sin pasar por el registro, para la caché.
     static QHash<qint64, double> sumarDeltasStock(OfflineDb& db, std::optional<qint64> empresa);
+    // Lo mismo, solo de esos artículos, por su índice: hallar unos pocos (un escaneo sin red)
+    // no lee todos los cambios pendientes, que tras un día sin red son miles.
+    static QHash<qint64, double> sumarDeltasStock(OfflineDb& db, std::optional<qint64> empresa,
+                                                  const QList<qint64>& articulos);
 
 private:
     static bool sinConexion_();

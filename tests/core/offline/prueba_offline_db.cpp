@@ -59,7 +59,8 @@ const QStringList kIndices = {QStringLiteral("idx_articulo_cache_empresa"),
                               QStringLiteral("idx_http_cache_fecha"),
                               QStringLiteral("idx_id_map_servidor"),
                               QStringLiteral("idx_outbox_entidad"),
-                              QStringLiteral("idx_outbox_estado")};
+                              QStringLiteral("idx_outbox_estado"),
+                              QStringLiteral("idx_stock_delta_articulo")};
 
 QByteArray bytesDe(const QString& ruta) {
     QFile f(ruta);

@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "core/escaner/codigo_escaneado.h"
 #include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_operaciones_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -63,6 +64,11 @@ void guardarCatalogoEscaneo() {
     editado["sku"] = "LIJ-NUEVA";
     editado["codigoBarras"] = "7507777";
     esperar(cache.actualizarArticuloCache(editado, OfflineCacheRepository::localIdArticuloServidor(9), 9));
+    // Existencias con cambios sin subir, de artículos hallados y de uno que no se busca.
+    OpcionesOperacionOffline venta;
+    venta.deltasStock = {DeltaStockLocal{1, 1}, DeltaStockLocal{6, -2}, DeltaStockLocal{3, -1}};
+    esperar(buscar<OfflineOperacionesRepository>().encolar(QStringLiteral("Devolución"), Json::object(),
+                                                           QStringLiteral("venta.devolver"), venta));
 }
 
 QList<qint64> idsDe(const QList<ArticuloListaItem>& lista) {
@@ -179,6 +185,7 @@ private Q_SLOTS:
         const ResultadoEscaneoArticulo r = esperar(resolver.resolver(codigo));
         QCOMPARE(idsDe(r.articulos), ids);
         QCOMPARE(idsDe(r.articulos), idsDe(referencia.articulos));
+        if (ids == QList<qint64>{1}) QCOMPARE(r.articulos[0].stock, 4.0);
         QCOMPARE(int(r.via), int(referencia.via));
         for (qsizetype i = 0; i < r.articulos.size(); ++i) {
             QCOMPARE(r.articulos[i].sku, referencia.articulos[i].sku);
