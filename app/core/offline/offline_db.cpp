@@ -237,8 +237,6 @@ void OfflineDb::pasoVersion2_() {
     ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS stock_delta_local (opUuid TEXT NOT NULL, "
                             "idArticulo INTEGER NOT NULL, delta REAL NOT NULL, idEmpresa INTEGER, "
                             "createdAt TEXT NOT NULL, PRIMARY KEY (opUuid, idArticulo))"));
-    // Lo pendiente de unos pocos artículos (el que se escanea sin red) se suma por su índice.
-    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_delta_articulo ON stock_delta_local (idArticulo)"));
     ejecutar(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS saldo_delta_local (opUuid TEXT NOT NULL, "
         "entidad TEXT NOT NULL, idEntidad INTEGER NOT NULL, delta REAL NOT NULL, "
@@ -282,6 +280,9 @@ void OfflineDb::pasoVersion5_() {
     ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS articulo_codigo (campo INTEGER NOT NULL, codigo TEXT NOT NULL, "
                             "localId TEXT NOT NULL, PRIMARY KEY (campo, codigo, localId)) WITHOUT ROWID"));
     ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_articulo_codigo_local ON articulo_codigo (localId)"));
+    // Lo pendiente de existencias de unos pocos artículos (los de un escaneo sin red) se suma
+    // por su índice. Una base ya en esta versión lo recibe al completar su esquema al abrirse.
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_delta_articulo ON stock_delta_local (idArticulo)"));
 }
 
 void OfflineDb::agregarColumna_(const QString& tabla, const QString& definicion) {

@@ -190,33 +190,36 @@ void OfflineOperacionesRepository::limpiarDeltasEn(OfflineDb& db, const QStringL
                 {texto});
 }
 
-QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db,
-                                                                     std::optional<qint64> empresa) {
+namespace {
+// La suma por artículo de lo pendiente de la empresa, con `filtro` (una condición más, con sus
+// valores) o sin él.
+QHash<qint64, double> sumarDeltas(OfflineDb& db, std::optional<qint64> empresa, const QString& filtro,
+                                  QVariantList valores) {
     QHash<qint64, double> suma;
     const QVariant c = offline::valorOpcional(empresa);
-    db.recorrer(QStringLiteral("SELECT idArticulo, SUM(delta) FROM stock_delta_local "
-                               "WHERE ? IS NULL OR idEmpresa IS NULL OR idEmpresa = ? GROUP BY idArticulo"),
-                {c, c}, [&](const QSqlQuery& q) {
+    valores << c << c;
+    db.recorrer(QStringLiteral("SELECT idArticulo, SUM(delta) FROM stock_delta_local WHERE ") + filtro +
+                    QStringLiteral("(? IS NULL OR idEmpresa IS NULL OR idEmpresa = ?) GROUP BY idArticulo"),
+                valores, [&](const QSqlQuery& q) {
                     suma.insert(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
                 });
     return suma;
 }
+} // namespace
+
+QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db,
+                                                                     std::optional<qint64> empresa) {
+    return sumarDeltas(db, empresa, {}, {});
+}
 
 QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db, std::optional<qint64> empresa,
                                                                      const QList<qint64>& articulos) {
-    QHash<qint64, double> suma;
-    if (articulos.isEmpty()) return suma;
+    if (articulos.isEmpty()) return {};
     Json ids = Json::array();
     for (const qint64 id : articulos)
         ids.push_back(id);
-    const QVariant c = offline::valorOpcional(empresa);
-    db.recorrer(QStringLiteral("SELECT idArticulo, SUM(delta) FROM stock_delta_local "
-                               "WHERE idArticulo IN (SELECT value FROM json_each(?)) "
-                               "AND (? IS NULL OR idEmpresa IS NULL OR idEmpresa = ?) GROUP BY idArticulo"),
-                {json::aTexto(ids), c, c}, [&](const QSqlQuery& q) {
-                    suma.insert(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
-                });
-    return suma;
+    return sumarDeltas(db, empresa, QStringLiteral("idArticulo IN (SELECT value FROM json_each(?)) AND "),
+                       {json::aTexto(ids)});
 }
 
 QCoro::Task<QHash<qint64, double>> OfflineOperacionesRepository::deltasStockPendientes() {
