@@ -2,13 +2,13 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "apoyo/puerto_cerrado.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/diagnostics/interceptor_consola_http.h"
 #include "core/diagnostics/redaccion_secretos.h"
 #include "marco/http/cliente_http.h"
 #include "marco/registro.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 using namespace nuvra;
@@ -26,13 +26,6 @@ public:
     }
 };
 
-quint16 puertoCerrado() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 
 } // namespace
 
@@ -79,7 +72,8 @@ private Q_SLOTS:
     }
 
     void unFalloDeConexionSinRespuesta() {
-        ClienteHttp c({.urlBase = QStringLiteral("http://127.0.0.1:%1").arg(puertoCerrado()),
+        const PuertoCerrado cerrado;
+        ClienteHttp c({.urlBase = cerrado.url(),
                        .limiteConexion = 2000ms,
                        .limiteRecepcion = 2000ms});
         c.agregarInterceptor(crearInterceptorConsolaHttp());

@@ -2,6 +2,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "apoyo/puerto_cerrado.h"
 #include "config/api_config.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/auth/ganchos_sesion.h"
@@ -16,7 +17,6 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 using namespace nuvra;
@@ -27,13 +27,6 @@ namespace {
 
 const QString kToken = QStringLiteral("tok-3b8d");
 
-quint16 puertoCerrado() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 
 class InterceptorMarcado : public InterceptorHttp {};
 
@@ -289,8 +282,8 @@ private Q_SLOTS:
         QFETCH(QString, usuario);
         QFETCH(QString, tecnico);
         if (caso == u"tiempo") backend_->callar("GET", "/ventas");
-        if (caso == u"rechazada")
-            ApiConfig::fijar(QStringLiteral("http://127.0.0.1:%1").arg(puertoCerrado()));
+        const PuertoCerrado cerrado;
+        if (caso == u"rechazada") ApiConfig::fijar(cerrado.url());
         if (caso == u"503") backend_->responder("GET", "/ventas", RespuestaFalsa::vacia(503));
         if (caso == u"500") backend_->responder("GET", "/ventas", RespuestaFalsa::vacia(500));
         if (caso == u"500m")

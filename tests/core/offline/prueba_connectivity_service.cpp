@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "apoyo/puerto_cerrado.h"
 #include "apoyo_offline.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
@@ -49,14 +50,6 @@ private:
     QHash<QTcpSocket*, QByteArray> buffer_;
 };
 
-// Un puerto en el que nadie escucha: la conexión se rechaza al momento.
-QString puertoCerrado() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 p = s.serverPort();
-    s.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(p);
-}
 
 TiemposConectividad tiemposDePrueba() {
     TiemposConectividad t;
@@ -122,7 +115,8 @@ private Q_SLOTS:
     }
 
     void unFalloSePerdonaYElSegundoDejaSinConexion() {
-        ApiConfig::fijar(puertoCerrado());
+        const PuertoCerrado cerrado;
+        ApiConfig::fijar(cerrado.url());
         auto& c = crear();
         QList<bool> cambios;
         auto vigia = c.online.onValueChanged([&] { cambios << c.online.value(); });
@@ -231,7 +225,8 @@ private Q_SLOTS:
     }
 
     void cerradoNoProgramaNada() {
-        ApiConfig::fijar(puertoCerrado());
+        const PuertoCerrado cerrado;
+        ApiConfig::fijar(cerrado.url());
         auto& c = crear();
         esperar(c.init());
         Registro::instancia().quitar<ConnectivityService>();

@@ -2,6 +2,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "apoyo/puerto_cerrado.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/http/cliente_http.h"
@@ -39,14 +40,6 @@ std::optional<ErrorHttp> fallo(QCoro::Task<RespuestaHttp> tarea) {
     return std::nullopt;
 }
 
-// Un puerto en el que nadie escucha.
-quint16 puertoCerrado() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 
 // Un servidor cuya cola de conexiones está llena: el saludo TCP de un cliente nuevo no
 // se completa nunca, que es como se ve un servidor inalcanzable, sin salir de 127.0.0.1.
@@ -512,8 +505,9 @@ private Q_SLOTS:
         QFETCH(int, tipo);
         BackendFalso backend;
         ServidorSaturado saturado;
+        const PuertoCerrado cerrado;
         QString base = backend.url();
-        if (caso == u"rechazada") base = QStringLiteral("http://127.0.0.1:%1").arg(puertoCerrado());
+        if (caso == u"rechazada") base = cerrado.url();
         if (caso == u"cortada") backend.cortar(QStringLiteral("GET"), QStringLiteral("/x"));
         if (caso == u"tardia") backend.retrasar(QStringLiteral("GET"), QStringLiteral("/x"), 1500);
         if (caso == u"callada") backend.callar(QStringLiteral("GET"), QStringLiteral("/x"));
