@@ -28,10 +28,10 @@ const QString kEntidadArticulo = QStringLiteral("articulo");
 const QString kEntidadCliente = QStringLiteral("cliente");
 const QString kClaveReparacion = QStringLiteral("reparacion.articulos.empresa");
 
-Json decodificar(const QString& texto) {
+template <class Texto> Json decodificar(const Texto& texto) {
     auto j = json::parsear(texto);
     if (!j) throw ErrorFormato("JSON guardado ilegible en la caché offline");
-    return *j;
+    return std::move(*j);
 }
 
 // --- Lectura de los campos guardados, con las reglas de la lista de artículos ---
@@ -154,45 +154,50 @@ Json articuloParaGuardar(const Json& a, qint64 id) {
 // la fila y `delta` lo pendiente de sus existencias.
 Json filaArticulo(const Json& g, qint64 id, double delta) {
     Json f = Json::object();
-    f["idArticulo"] = id;
-    f["nombre"] = texto(g, "nombre");
-    f["descripcion"] = textoOpcional(g, "descripcion");
-    f["notasInternas"] = textoOpcional(g, "notasInternas");
-    f["urlWeb"] = textoOpcional(g, "urlWeb");
+    // Las claves son distintas y van en su orden: se agregan al final sin buscar cada una
+    // entre las ya puestas (un escaneo y cada página arman decenas de estas filas).
+    auto& campos = f.get_ref<Json::object_t&>();
+    campos.reserve(40);
+    auto poner = [&campos](const char* clave, Json valor) { campos.emplace_back(clave, std::move(valor)); };
+    poner("idArticulo", id);
+    poner("nombre", texto(g, "nombre"));
+    poner("descripcion", textoOpcional(g, "descripcion"));
+    poner("notasInternas", textoOpcional(g, "notasInternas"));
+    poner("urlWeb", textoOpcional(g, "urlWeb"));
     for (const char* k : {"sku", "skuProveedor", "codigoBarras", "claveProdServ"})
-        f[k] = texto(g, k);
-    f["claveUnidad"] = textoRecortado(g, "claveUnidad", QStringLiteral("H87"));
-    f["objetoImp"] = textoRecortado(g, "objetoImp", QStringLiteral("02"));
-    f["precioVenta"] = json::leerDoble(g, "precioVenta");
-    f["precioCompra"] = json::leerDoble(g, "precioCompra");
+        poner(k, texto(g, k));
+    poner("claveUnidad", textoRecortado(g, "claveUnidad", QStringLiteral("H87")));
+    poner("objetoImp", textoRecortado(g, "objetoImp", QStringLiteral("02")));
+    poner("precioVenta", json::leerDoble(g, "precioVenta"));
+    poner("precioCompra", json::leerDoble(g, "precioCompra"));
     const Json* stock = json::campo(g, "stock");
     double existencias = stock ? leerCantidadStock(*stock) : 0.0;
     if (delta != 0) existencias = redondearDecimales(existencias + delta, 3);
-    f["stock"] = existencias;
+    poner("stock", existencias);
     const Json* minimo = json::campo(g, "stockMinimo");
-    f["stockMinimo"] = minimo ? leerCantidadStock(*minimo) : 0.0;
-    f["unidadMedida"] = textoRecortado(g, "unidadMedida", QStringLiteral("PIEZA"));
+    poner("stockMinimo", minimo ? leerCantidadStock(*minimo) : 0.0);
+    poner("unidadMedida", textoRecortado(g, "unidadMedida", QStringLiteral("PIEZA")));
     for (const char* k :
          {"permiteDecimales", "separarGananciaInventario", "esServicio", "excluirMasVendidos"}) {
-        f[k] = bandera(g, k);
+        poner(k, bandera(g, k));
     }
-    f["ubicacion"] = texto(g, "ubicacion");
-    f["controlaSerie"] = false;
-    f["idProveedorPreferido"] = enteroOpcional(g, "idProveedorPreferido");
-    f["categoria"] = textoRecortado(g, "categoria", QStringLiteral("General"));
-    f["idDepartamento"] = enteroOpcional(g, "idDepartamento");
-    f["nombreDepartamento"] = textoOpcional(g, "nombreDepartamento");
-    f["idCategoriaArticulo"] = enteroOpcional(g, "idCategoriaArticulo");
-    f["nombreCategoriaArticulo"] = textoOpcional(g, "nombreCategoriaArticulo");
-    f["etiquetas"] = Json::array();
-    f["idRecursoImagen"] = enteroOpcional(g, "idRecursoImagen");
-    f["imagenUrl"] = textoOpcional(g, "imagenUrl");
-    f["idRecursoImagen2"] = enteroOpcional(g, "idRecursoImagen2");
-    f["imagenUrl2"] = textoOpcional(g, "imagenUrl2");
-    f["idRecursoImagen3"] = enteroOpcional(g, "idRecursoImagen3");
-    f["imagenUrl3"] = textoOpcional(g, "imagenUrl3");
-    f["imagenesExtra"] = imagenesExtra(g);
-    f["fechaCreacion"] = nullptr;
+    poner("ubicacion", texto(g, "ubicacion"));
+    poner("controlaSerie", false);
+    poner("idProveedorPreferido", enteroOpcional(g, "idProveedorPreferido"));
+    poner("categoria", textoRecortado(g, "categoria", QStringLiteral("General")));
+    poner("idDepartamento", enteroOpcional(g, "idDepartamento"));
+    poner("nombreDepartamento", textoOpcional(g, "nombreDepartamento"));
+    poner("idCategoriaArticulo", enteroOpcional(g, "idCategoriaArticulo"));
+    poner("nombreCategoriaArticulo", textoOpcional(g, "nombreCategoriaArticulo"));
+    poner("etiquetas", Json::array());
+    poner("idRecursoImagen", enteroOpcional(g, "idRecursoImagen"));
+    poner("imagenUrl", textoOpcional(g, "imagenUrl"));
+    poner("idRecursoImagen2", enteroOpcional(g, "idRecursoImagen2"));
+    poner("imagenUrl2", textoOpcional(g, "imagenUrl2"));
+    poner("idRecursoImagen3", enteroOpcional(g, "idRecursoImagen3"));
+    poner("imagenUrl3", textoOpcional(g, "imagenUrl3"));
+    poner("imagenesExtra", imagenesExtra(g));
+    poner("fechaCreacion", nullptr);
     return f;
 }
 
@@ -424,39 +429,52 @@ OfflineCacheRepository::articulosCachePorCodigo(QList<std::pair<CampoCodigoArtic
 
 QList<Json> OfflineCacheRepository::articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
                                                        const QList<std::pair<CampoCodigoArticulo, QString>>& codigos) {
-    QStringList partes;
-    QVariantList valores;
+    // Una sentencia fija por código, del índice de códigos a la fila por su llave, con lo
+    // pendiente de existencias del artículo en la misma lectura (por su índice). Un IN con
+    // subconsulta armaba en cada escaneo una tabla temporal, y la suma aparte era otra lectura.
+    // El JSON sale como bytes: como texto SQLite lo pasaba a UTF-16 y aquí volvía a UTF-8.
+    static const QString kSql = QStringLiteral(
+        "SELECT c.localId, c.serverId, CAST(c.json AS BLOB), c.rowid, "
+        "(SELECT SUM(d.delta) FROM stock_delta_local d WHERE d.idArticulo = c.serverId "
+        "AND (? IS NULL OR d.idEmpresa IS NULL OR d.idEmpresa = ?)) "
+        "FROM articulo_codigo k JOIN articulo_cache c ON c.localId = k.localId "
+        "WHERE k.campo = ? AND k.codigo = ? AND c.pendingDelete = 0 AND (? IS NULL OR c.idEmpresa = ?)");
+    struct Hallada {
+        qint64 rowid;
+        qint64 id;
+        bool temporal;
+        double delta;
+        Json guardado;
+    };
+    std::vector<Hallada> halladas;
     const QVariant e = offline::valorOpcional(empresa);
-    valores << e << e;
     for (const auto& [campo, texto] : codigos) {
         const QString clave = codigos_articulo::clave(campo, texto);
         if (clave.isEmpty()) continue;
-        partes << QStringLiteral("SELECT localId FROM articulo_codigo WHERE campo = ? AND codigo = ?");
-        valores << static_cast<int>(campo) << clave;
+        db.recorrer(kSql, {e, e, static_cast<int>(campo), clave, e, e}, [&](const QSqlQuery& fila) {
+            const qint64 rowid = fila.value(3).toLongLong();
+            // Un artículo puede coincidir por dos campos (la clave y su forma compacta).
+            for (const Hallada& h : halladas)
+                if (h.rowid == rowid) return;
+            const bool temporal = fila.value(1).isNull();
+            halladas.push_back({rowid, idEfectivo(fila, 0, 1), temporal, fila.value(4).toDouble(),
+                                decodificar(fila.value(2).toByteArray())});
+        });
     }
     QList<Json> lista;
-    if (partes.isEmpty()) return lista;
-    // Una consulta por índice: los pocos artículos con ese código, en el orden de la tabla
-    // (el de listarArticulosCache).
-    // El orden se pone aquí y no con ORDER BY: con él SQLite podría recorrer la tabla entera
-    // en su orden en lugar de ir por el índice a las pocas filas.
-    const QString sql = QStringLiteral("SELECT localId, serverId, json, rowid FROM articulo_cache WHERE pendingDelete = 0 "
-                                       "AND (? IS NULL OR idEmpresa = ?) AND localId IN (") +
-                        partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
-    QList<std::tuple<qint64, qint64, Json>> halladas;
-    db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
-        halladas.append({fila.value(3).toLongLong(), idEfectivo(fila, 0, 1), decodificar(fila.value(2).toString())});
-    });
-    if (halladas.isEmpty()) return lista;
-    std::sort(halladas.begin(), halladas.end(),
-              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-    QList<qint64> ids;
-    ids.reserve(halladas.size());
-    for (const auto& h : std::as_const(halladas))
-        ids.append(std::get<1>(h));
-    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa, ids);
-    for (const auto& [rowid, id, g] : halladas)
-        lista << filaArticulo(g, id, deltas.value(id, 0.0));
+    if (halladas.empty()) return lista;
+    // El orden de la tabla (el de listarArticulosCache). Se pone aquí y no con ORDER BY: con él
+    // SQLite podría recorrer la tabla entera en su orden en lugar de ir por el índice.
+    std::sort(halladas.begin(), halladas.end(), [](const Hallada& a, const Hallada& b) { return a.rowid < b.rowid; });
+    // Lo pendiente de un artículo creado sin red va por su id temporal, que se calcula aquí.
+    QList<qint64> temporales;
+    for (const Hallada& h : halladas)
+        if (h.temporal) temporales.append(h.id);
+    const QHash<qint64, double> deltasTemporales =
+        OfflineOperacionesRepository::sumarDeltasStock(db, empresa, temporales);
+    lista.reserve(static_cast<qsizetype>(halladas.size()));
+    for (const Hallada& h : halladas)
+        lista << filaArticulo(h.guardado, h.id, h.temporal ? deltasTemporales.value(h.id, 0.0) : h.delta);
     return lista;
 }
 

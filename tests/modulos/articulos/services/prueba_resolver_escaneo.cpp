@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "core/escaner/codigo_escaneado.h"
 #include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_comun.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -45,8 +46,18 @@ Json delServidor(qint64 id, const char* nombre, const char* sku, const char* pro
                 {"codigoBarras", barras}, {"precioVenta", 10}, {"stock", 3}};
 }
 
+// El artículo dado de alta sin red en el catálogo del escaneo: sin id del servidor, con el
+// temporal que sale de su id local.
+const QString& localIdCreadoSinRed() {
+    static const QString localId = offline::nuevoUuid();
+    return localId;
+}
+qint64 idCreadoSinRed() {
+    return OfflineCacheRepository::idTemporalDesdeLocalId(localIdCreadoSinRed());
+}
+
 // El catálogo del escaneo guardado en el equipo como lo deja la descarga, más un código que
-// tienen dos artículos, uno dado de baja y uno editado sin red.
+// tienen dos artículos, uno dado de baja, uno editado sin red y uno dado de alta sin red.
 void guardarCatalogoEscaneo() {
     auto& cache = buscar<OfflineCacheRepository>();
     QList<Json> articulos{delServidor(1, "Taladro percutor", "TAL-1", "", "cb7501234x"),
@@ -64,9 +75,14 @@ void guardarCatalogoEscaneo() {
     editado["sku"] = "LIJ-NUEVA";
     editado["codigoBarras"] = "7507777";
     esperar(cache.actualizarArticuloCache(editado, OfflineCacheRepository::localIdArticuloServidor(9), 9));
-    // Existencias con cambios sin subir, de artículos hallados y de uno que no se busca.
+    esperar(cache.actualizarArticuloCache(
+        Json{{"nombre", "Taquete"}, {"sku", "TAQ-1"}, {"codigoBarras", "7506666"}, {"stock", 10}},
+        localIdCreadoSinRed()));
+    // Existencias con cambios sin subir, de artículos hallados (también del dado de alta sin
+    // red, por su id temporal) y de uno que no se busca.
     OpcionesOperacionOffline venta;
-    venta.deltasStock = {DeltaStockLocal{1, 1}, DeltaStockLocal{6, -2}, DeltaStockLocal{3, -1}};
+    venta.deltasStock = {DeltaStockLocal{1, 1}, DeltaStockLocal{6, -2}, DeltaStockLocal{3, -1},
+                         DeltaStockLocal{idCreadoSinRed(), -0.5}};
     esperar(buscar<OfflineOperacionesRepository>().encolar(QStringLiteral("Devolución"), Json::object(),
                                                            QStringLiteral("venta.devolver"), venta));
 }
@@ -164,6 +180,7 @@ private Q_SLOTS:
         QTest::newRow("editado sin red: su código nuevo") << "7507777" << QList<qint64>{9};
         QTest::newRow("editado sin red: su clave nueva") << "lij-nueva" << QList<qint64>{9};
         QTest::newRow("editado sin red: el código viejo ya no") << "7508888" << QList<qint64>{};
+        QTest::newRow("dado de alta sin red") << "7506666" << QList<qint64>{idCreadoSinRed()};
         QTest::newRow("por nombre") << "cable" << QList<qint64>{2, 4};
         QTest::newRow("nada") << "martillo nuevo" << QList<qint64>{};
     }
@@ -186,6 +203,7 @@ private Q_SLOTS:
         QCOMPARE(idsDe(r.articulos), ids);
         QCOMPARE(idsDe(r.articulos), idsDe(referencia.articulos));
         if (ids == QList<qint64>{1}) QCOMPARE(r.articulos[0].stock, 4.0);
+        if (ids == QList<qint64>{idCreadoSinRed()}) QCOMPARE(r.articulos[0].stock, 9.5);
         QCOMPARE(int(r.via), int(referencia.via));
         for (qsizetype i = 0; i < r.articulos.size(); ++i) {
             QCOMPARE(r.articulos[i].sku, referencia.articulos[i].sku);
