@@ -51,7 +51,7 @@ void ApiSyncService::onInit() {
     ApiClienteBase::onInit();
     auto& s = ServidorSync::actual();
     s.registrado = [] { return nuvra::registrado<ApiSyncService>(); };
-    s.push = [](std::optional<qint64> idEmpresa, QList<Json> operaciones, qint64 pendientes) {
+    s.push = [](std::optional<qint64> idEmpresa, QList<QByteArray> operaciones, qint64 pendientes) {
         return buscar<ApiSyncService>().push(idEmpresa, std::move(operaciones), pendientes);
     };
     s.pull = [](QString entidad, QString desde, qint64 desdeId, std::optional<qint64> idEmpresa,
@@ -61,24 +61,34 @@ void ApiSyncService::onInit() {
 }
 
 QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qint64> idEmpresa,
-                                                                QList<Json> operaciones, qint64 pendientes) {
+                                                                QList<QByteArray> operaciones, qint64 pendientes) {
     const QString idDispositivo = co_await IdentidadDispositivo::id();
     const QString versionApp = co_await IdentidadDispositivo::versionApp();
 
-    Json lista = Json::array();
-    for (Json& op : operaciones)
-        lista.push_back(std::move(op));
-    // El objeto guarda sus claves en orden en un vector: si crece después de poner el lote,
-    // copia el lote entero en cada crecimiento. Con el lugar apartado, cada clave solo se agrega.
-    Json cuerpo = Json::object();
-    cuerpo.get_ref<Json::object_t&>().reserve(5);
-    cuerpo["operaciones"] = std::move(lista);
-    cuerpo["idDispositivo"] = idDispositivo;
-    cuerpo["versionApp"] = versionApp;
-    cuerpo["plataforma"] = "windows";
-    cuerpo["pendientes"] = pendientes;
+    // {"operaciones":[...],"idDispositivo":…,"versionApp":…,"plataforma":…,"pendientes":…}: la
+    // lista se junta de las operaciones ya escritas y el resto lo escribe el JSON de siempre.
+    Json resto = Json::object();
+    resto["idDispositivo"] = idDispositivo;
+    resto["versionApp"] = versionApp;
+    resto["plataforma"] = "windows";
+    resto["pendientes"] = pendientes;
+    const QByteArray cola = json::aBytes(resto);
+    qsizetype tamano = cola.size() + 20;
+    for (const QByteArray& op : std::as_const(operaciones))
+        tamano += op.size() + 1;
+    QByteArray cuerpo;
+    cuerpo.reserve(tamano);
+    cuerpo += "{\"operaciones\":[";
+    for (qsizetype i = 0; i < operaciones.size(); ++i) {
+        if (i > 0) cuerpo += ',';
+        cuerpo += operaciones.at(i);
+    }
+    cuerpo += "],";
+    cuerpo += QByteArrayView(cola).sliced(1);
+    operaciones.clear();
 
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/sync/push"), std::move(cuerpo));
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/sync/push"),
+                                        CuerpoHttp::jsonEscrito(std::move(cuerpo)));
     p.cabeceras.poner(QStringLiteral("X-Id-Dispositivo"), idDispositivo);
     p.cabeceras.poner(QStringLiteral("X-Version-App"), versionApp);
     if (idEmpresa) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);

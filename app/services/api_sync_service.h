@@ -22,8 +22,9 @@ public:
     // Además pone en el motor y en la descarga del catálogo sus llamadas de subida y descarga.
     void onInit() override;
 
-    // Sin empresa, la petición lleva la activa (si hay).
-    QCoro::Task<QList<ResultadoOperacionSync>> push(std::optional<qint64> idEmpresa, QList<Json> operaciones,
+    // Sin empresa, la petición lleva la activa (si hay). Cada operación va ya escrita como
+    // objeto JSON.
+    QCoro::Task<QList<ResultadoOperacionSync>> push(std::optional<qint64> idEmpresa, QList<QByteArray> operaciones,
                                                     qint64 pendientes);
     // Con empresa, la página es de esa empresa aunque la activa cambie mientras tanto.
     QCoro::Task<Json> pull(QString entidad, QString desde, qint64 desdeId, std::optional<qint64> idEmpresa = {},

@@ -7,6 +7,7 @@
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/segundo_plano.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -17,6 +18,8 @@ namespace nuvra {
 namespace {
 
 const QString kInicio = QStringLiteral("inicioConsolaHttp");
+// Los secretos de un cuerpo JSON ya escrito, leídos una vez al salir la petición.
+const QString kSecretosEscritos = QStringLiteral("secretosCuerpoConsolaHttp");
 const QString kFuenteEnvio = QStringLiteral("HTTP >>");
 const QString kFuenteRespuesta = QStringLiteral("HTTP <<");
 const QString kFuenteError = QStringLiteral("HTTP !!");
@@ -82,12 +85,14 @@ void secretosDelCuerpo(const Json& valor, QStringList& salida) {
 // consola.
 QString seguro(const QString& texto, const PeticionHttp& p) {
     QString r = redaccion::quitarSecreto(redaccion::redactarTexto(texto), credencialDe(p));
+    QStringList secretos;
     if (const Json* cuerpo = p.cuerpo.json()) {
-        QStringList secretos;
         secretosDelCuerpo(*cuerpo, secretos);
-        for (const QString& s : std::as_const(secretos))
-            r = redaccion::quitarSecreto(r, s);
+    } else if (p.extra.contains(kSecretosEscritos)) {
+        secretos = p.extra.value(kSecretosEscritos).toStringList();
     }
+    for (const QString& s : std::as_const(secretos))
+        r = redaccion::quitarSecreto(r, s);
     return r;
 }
 
@@ -100,6 +105,17 @@ class InterceptorConsolaHttp : public InterceptorHttp {
 public:
     QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion) override {
         peticion.extra.insert(kInicio, ahora());
+        if (consolaDisponible() && peticion.cuerpo.esJsonEscrito()) {
+            // Un cuerpo escrito en otro hilo (un lote de la subida) se lee en otro hilo.
+            auto leer = [datos = peticion.cuerpo.datos()->datos]() {
+                QStringList secretos;
+                if (const auto j = json::parsear(datos)) secretosDelCuerpo(*j, secretos);
+                return secretos;
+            };
+            auto tarea = enSegundoPlano(std::move(leer));
+            const QStringList secretos = co_await std::move(tarea);
+            peticion.extra.insert(kSecretosEscritos, secretos);
+        }
         if (auto* consola = consolaDisponible()) {
             consola->registrarInfo(
                 seguro(peticion.metodoMayusculas() + u' ' + rutaConConsulta(peticion), peticion),

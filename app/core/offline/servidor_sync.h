@@ -3,6 +3,7 @@
 #include "core/offline/zona_sin_cola_http.h"
 #include "marco/json/json.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -38,9 +39,11 @@ struct ResultadoOperacionSync {
 struct ServidorSync {
     // ¿Está registrado el cliente? Vacío: no lo está.
     std::function<bool()> registrado;
-    // Sin empresa, la petición lleva la activa (si hay).
+    // Sin empresa, la petición lleva la activa (si hay). Cada operación va ya escrita como
+    // objeto JSON (json::aBytes): el motor las escribe en otro hilo mientras el lote anterior
+    // está en el servidor.
     std::function<QCoro::Task<QList<ResultadoOperacionSync>>(std::optional<qint64> idEmpresa,
-                                                            QList<Json> operaciones, qint64 pendientes)>
+                                                            QList<QByteArray> operaciones, qint64 pendientes)>
         push;
     // Con empresa, la página es de esa empresa aunque la activa cambie mientras tanto.
     std::function<QCoro::Task<Json>(QString entidad, QString desde, qint64 desdeId,

@@ -278,7 +278,9 @@ struct LoteSync {
     std::optional<qint64> empresa;
     // Las filas tal como se leyeron, hasta armar sus cuerpos.
     QList<OutboxItem> filas;
-    QList<Json> cuerpos;
+    // Cada cuerpo ya escrito como objeto JSON: se escribe en otro hilo al armarlo, y en la
+    // ventana solo se juntan los bytes del lote.
+    QList<QByteArray> cuerpos;
     // Las filas de los cuerpos, en el mismo orden.
     QList<OutboxItem> enviadas;
     // Las filas cuyo cuerpo no pudo armarse, con el motivo.
@@ -548,6 +550,9 @@ struct CuerpoPreparado {
     Json cuerpo;
     Json datos;
     PedidosReferencias pedidos;
+    // El cuerpo escrito (escribirCuerpo): en otro hilo si no pide referencias, y si las pide,
+    // en la ventana al completarlo.
+    QByteArray escrito;
 };
 
 // No toca el registro ni la base: corre en otro hilo. Lanza si el payload no se puede leer.
@@ -593,6 +598,12 @@ void completarCuerpo(CuerpoPreparado& p, const ReferenciasHalladas& halladas) {
     p.cuerpo["payload"] = std::move(p.datos);
 }
 
+// El cuerpo terminado, escrito como lo manda la subida; el JSON se suelta donde se escribe.
+void escribirCuerpo(CuerpoPreparado& p) {
+    p.escrito = json::aBytes(p.cuerpo);
+    p.cuerpo = Json();
+}
+
 // Los cuerpos de un lote, en el orden de sus filas. Nada de lo que arma un cuerpo depende de
 // la toma: se arman mientras el hilo de la base toma las filas, o mientras el lote anterior
 // está en el servidor. Se arman en otro hilo: en la ventana detenían también la subida del
@@ -616,8 +627,9 @@ QCoro::Task<LoteSync> armarCuerpos(LoteSync lote) {
         for (qsizetype i = 0; i < filas.size(); ++i) {
             const auto k = static_cast<size_t>(i);
             try {
-                p.cuerpos[k].emplace(prepararCuerpo(filas[i]));
-                p.pedidos.juntar(p.cuerpos[k]->pedidos);
+                CuerpoPreparado& c = p.cuerpos[k].emplace(prepararCuerpo(filas[i]));
+                if (c.pedidos.vacios()) escribirCuerpo(c);
+                p.pedidos.juntar(c.pedidos);
             } catch (...) {
                 p.fallos[k] = textoDeFallo(std::current_exception());
             }
@@ -640,6 +652,7 @@ QCoro::Task<LoteSync> armarCuerpos(LoteSync lote) {
         if (c && !c->pedidos.vacios()) {
             try {
                 completarCuerpo(*c, *halladas);
+                escribirCuerpo(*c);
             } catch (...) {
                 fallo = textoDeFallo(std::current_exception());
                 c.reset();
@@ -649,7 +662,7 @@ QCoro::Task<LoteSync> armarCuerpos(LoteSync lote) {
             lote.sinCuerpo.append({std::move(p.filas[i]), std::move(fallo)});
             continue;
         }
-        lote.cuerpos.append(std::move(c->cuerpo));
+        lote.cuerpos.append(std::move(c->escrito));
         lote.enviadas.append(std::move(p.filas[i]));
     }
     lote.filas.clear();
@@ -672,7 +685,7 @@ QCoro::Task<LoteSync> cerrarToma(OutboxRepository& outbox, LoteSync lote) {
         tomadasAqui.reserve(lote.tomadas.size());
         for (const FilaTomada& f : lote.tomadas)
             tomadasAqui.insert(f.id);
-        QList<Json> cuerpos;
+        QList<QByteArray> cuerpos;
         QList<OutboxItem> enviadas;
         for (qsizetype i = 0; i < lote.enviadas.size(); ++i) {
             if (tomadasAqui.contains(lote.enviadas[i].id)) {

@@ -142,7 +142,7 @@ QNetworkRequest armarPeticionRed(const PeticionHttp& p, const QUrl& url) {
     }
     if (!p.cabeceras.contiene(QStringLiteral("Content-Type"))) {
         if (p.cuerpo.esJson()) {
-            req.setRawHeader("Content-Type", "application/json; charset=utf-8");
+            req.setRawHeader("Content-Type", CuerpoHttp::tipoContenidoJson().toLatin1());
         } else if (const auto* b = p.cuerpo.datos()) {
             const QString tipo = CabecerasHttp::limpiarValor(b->tipoContenido);
             req.setRawHeader("Content-Type",

@@ -40,6 +40,19 @@ CuerpoHttp CuerpoHttp::bytes(QByteArray datos, QString tipoContenido) {
     return c;
 }
 
+CuerpoHttp CuerpoHttp::jsonEscrito(QByteArray datos) {
+    return bytes(std::move(datos), tipoContenidoJson());
+}
+
+QString CuerpoHttp::tipoContenidoJson() {
+    return QStringLiteral("application/json; charset=utf-8");
+}
+
+bool CuerpoHttp::esJsonEscrito() const {
+    const Bytes* b = datos();
+    return b && b->tipoContenido == tipoContenidoJson();
+}
+
 namespace detalle {
 std::shared_ptr<CancelacionHttp>& cancelacionHttpDelAmbito() {
     static std::shared_ptr<CancelacionHttp> actual;

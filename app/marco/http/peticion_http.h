@@ -68,6 +68,13 @@ public:
     CuerpoHttp(Json json);
     CuerpoHttp(FormularioMultiparte formulario);
     static CuerpoHttp bytes(QByteArray datos, QString tipoContenido = {});
+    // JSON ya escrito (json::aBytes): sale con el tipo de contenido de un cuerpo JSON. Quien
+    // lo escribe puede hacerlo en otro hilo; es bytes, no JSON, para los interceptores.
+    static CuerpoHttp jsonEscrito(QByteArray datos);
+    // El tipo de contenido con que sale un cuerpo JSON.
+    static QString tipoContenidoJson();
+    // ¿Son bytes con el tipo de un cuerpo JSON (jsonEscrito)?
+    bool esJsonEscrito() const;
 
     bool vacio() const { return std::holds_alternative<std::monostate>(valor_); }
     bool esJson() const { return std::holds_alternative<Json>(valor_); }

@@ -108,6 +108,26 @@ private Q_SLOTS:
         QVERIFY(!msg.contains(QStringLiteral("tok-secreto-99")));
     }
 
+    // Un servidor que repite en su respuesta un secreto del cuerpo enviado: no llega a la
+    // consola, vaya el cuerpo como JSON o ya escrito (como sale un lote de la subida).
+    void elSecretoDelCuerpoRepetidoNoSeAnota_data() {
+        QTest::addColumn<bool>("escrito");
+        QTest::newRow("JSON") << false;
+        QTest::newRow("JSON ya escrito") << true;
+    }
+    void elSecretoDelCuerpoRepetidoNoSeAnota() {
+        QFETCH(bool, escrito);
+        backend_->responderTexto("POST", "/sync/push", 500, QStringLiteral("no se acepta pin-77-secreto"));
+        const Json cuerpo{{"operaciones", Json::array({Json{{"payload", Json{{"pin", "pin-77-secreto"}}}}})}};
+        PeticionHttp p = PeticionHttp::post(
+            QStringLiteral("/sync/push"), escrito ? CuerpoHttp::jsonEscrito(json::aBytes(cuerpo)) : CuerpoHttp(cuerpo));
+        QVERIFY_THROWS_EXCEPTION(ErrorHttp, esperar(cliente().enviar(p)));
+        const QString msg = ultima().msg;
+        QVERIFY2(msg.contains(QStringLiteral("no se acepta ***")), qPrintable(msg));
+        QVERIFY(!msg.contains(QStringLiteral("pin-77-secreto")));
+        QCOMPARE(backend_->ultima().json(), cuerpo);
+    }
+
     void camposSecretos_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<bool>("secreto");

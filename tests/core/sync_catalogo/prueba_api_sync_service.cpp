@@ -35,7 +35,7 @@ private Q_SLOTS:
                             Json{{"resultados", Json::array({Json{{"opUuid", "a"}, {"estado", "ok"}, {"idEntidad", 51}},
                                                              "basura", 3,
                                                              Json{{"opUuid", 12}, {"estado", "reintentar"}}})}});
-        const QList<Json> ops{Json{{"opUuid", "a"}}, Json{{"opUuid", "b"}}};
+        const QList<QByteArray> ops{json::aBytes(Json{{"opUuid", "a"}}), json::aBytes(Json{{"opUuid", "b"}})};
         const auto res = esperar(api_->push(9, ops, 14));
         QCOMPARE(res.size(), 2);
         QCOMPARE(res[0].idEntidad, std::optional<qint64>(51));
@@ -54,7 +54,8 @@ private Q_SLOTS:
         for (auto it = cuerpo.begin(); it != cuerpo.end(); ++it)
             claves << QString::fromStdString(it.key());
         QCOMPARE(claves, (QStringList{"operaciones", "idDispositivo", "versionApp", "plataforma", "pendientes"}));
-        QCOMPARE(cuerpo.at("operaciones").size(), 2u);
+        QCOMPARE(cuerpo.at("operaciones"), Json::array({Json{{"opUuid", "a"}}, Json{{"opUuid", "b"}}}));
+        QCOMPARE(p.cabecera("Content-Type"), CuerpoHttp::tipoContenidoJson());
         QCOMPARE(cuerpo.at("plataforma"), Json("windows"));
         QCOMPARE(cuerpo.at("pendientes"), Json(14));
 
@@ -74,7 +75,7 @@ private Q_SLOTS:
         RespuestaFalsa r = RespuestaFalsa::vacia(200);
         if (!cuerpo.isEmpty()) r = RespuestaFalsa::texto(200, QString::fromUtf8(cuerpo), "application/json");
         backend_->responder("POST", "/sync/push", r);
-        QVERIFY(esperar(api_->push(1, {Json{{"opUuid", "x"}}}, 1)).isEmpty());
+        QVERIFY(esperar(api_->push(1, {json::aBytes(Json{{"opUuid", "x"}})}, 1)).isEmpty());
     }
 
     void lecturaDelResultado() {
