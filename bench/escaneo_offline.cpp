@@ -3,6 +3,8 @@
 // misma búsqueda por índice con sqlite3 a secas), la razón entre las dos y la detención más
 // larga del hilo de la ventana. La mediana completa lleva el intento fallido al servidor;
 // local_ms es solo la búsqueda en la caché y su mapeo, lo que se compara con el ancla.
+// También la lista de artículos con el servidor caído: muestra el catálogo guardado, entero
+// o filtrado por una búsqueda, con la detención más larga de la ventana mientras tanto.
 #include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
@@ -16,11 +18,14 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 #include "services/api_articulo_service.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -30,28 +35,36 @@ using namespace nuvra;
 namespace {
 
 QTemporaryDir* carpeta = nullptr;
-int numeroBase = 0;
 
-void BM_EscaneoSinRed(benchmark::State& estado) {
-    const int total = static_cast<int>(estado.range(0));
-    pruebas::BackendFalso backend;
-    ApiConfig::fijar(backend.url());
-    backend.cortar("GET", "/articulos/resolver-escaneo");
+// La capa sin red sobre la caché de `total` artículos, guardada la primera vez que se pide ese
+// tamaño y abierta de nuevo después. Devuelve la ruta de la base.
+QString abrirCatalogoGuardado(int total) {
     Registro::instancia().limpiar();
     ContextoOffline::ponerConsultaEmpresa([] { return 1; });
-    const QString ruta = carpeta->filePath(QStringLiteral("escaneo_%1.db").arg(++numeroBase));
+    const QString ruta = carpeta->filePath(QStringLiteral("escaneo_%1.db").arg(total));
+    const bool nueva = !QFile::exists(ruta);
     auto& db = Registro::instancia().poner(std::make_unique<OfflineDb>(ruta));
     pruebas::esperar(db.init());
     Registro::instancia().crear<OutboxRepository>();
     Registro::instancia().crear<OfflineOperacionesRepository>();
     auto& cache = Registro::instancia().crear<OfflineCacheRepository>();
     Registro::instancia().crear<ApiArticuloService>();
-    for (int inicio = 1; inicio <= total; inicio += 1000) {
+    for (int inicio = 1; nueva && inicio <= total; inicio += 1000) {
         QList<Json> pagina;
         for (int i = inicio; i < std::min(total + 1, inicio + 1000); ++i)
             pagina << bench::articuloDeFerreteria(i);
         pruebas::esperar(cache.upsertArticulosServidor(std::move(pagina), 1), 600000);
     }
+    return ruta;
+}
+
+void BM_EscaneoSinRed(benchmark::State& estado) {
+    const int total = static_cast<int>(estado.range(0));
+    pruebas::BackendFalso backend;
+    ApiConfig::fijar(backend.url());
+    backend.cortar("GET", "/articulos/resolver-escaneo");
+    const QString ruta = abrirCatalogoGuardado(total);
+    auto& cache = buscar<OfflineCacheRepository>();
 
     bench::SqliteCrudo crudo(ruta);
     sqlite3_stmt* buscar = crudo.preparar(
@@ -101,10 +114,49 @@ void BM_EscaneoSinRed(benchmark::State& estado) {
     Registro::instancia().limpiar();
 }
 
+// Sin búsqueda, la lista muestra el catálogo guardado entero; con ella, lo que coincide (un
+// artículo de cada ocho se llama "Taquete").
+void BM_ListaSinRed(benchmark::State& estado) {
+    const int total = static_cast<int>(estado.range(0));
+    const bool conBusqueda = estado.range(1) != 0;
+    pruebas::BackendFalso backend;
+    ApiConfig::fijar(backend.url());
+    backend.cortar("GET", "^/articulos");
+    abrirCatalogoGuardado(total);
+    Registro::instancia().crear<BusquedaArticulosService>();
+    std::vector<double> tiempos;
+    double detencion = 0;
+    qsizetype mostrados = 0;
+    {
+        ListarArticulosController lista;
+        bench::MedidorDetencion medidor;
+        for (auto _ : estado) {
+            // Entre búsquedas se vuelve a la otra: cada vuelta reemplaza lo que la lista muestra.
+            lista.busqueda = conBusqueda ? QStringLiteral("taquete") : QString();
+            medidor.empezar();
+            QElapsedTimer reloj;
+            reloj.start();
+            pruebas::esperar(lista.cargarPaginaCatalogo(), 600000);
+            tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+            detencion = std::max(detencion, medidor.terminarMs());
+            mostrados = lista.articulos.value().size();
+            estado.PauseTiming();
+            lista.busqueda = conBusqueda ? QString() : QStringLiteral("taquete");
+            pruebas::esperar(lista.cargarPaginaCatalogo(), 600000);
+            estado.ResumeTiming();
+        }
+    }
+    if (mostrados != (conBusqueda ? total / 8 : total)) estado.SkipWithError("la lista no mostró lo guardado");
+    estado.counters["mediana_ms"] = bench::mediana(tiempos);
+    estado.counters["mostrados"] = static_cast<double>(mostrados);
+    estado.counters["detencion_ms"] = detencion;
+    Registro::instancia().limpiar();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTemporaryDir raiz;
     carpeta = &raiz;
     CarpetasApp::ponerRaiz(raiz.path());
@@ -114,6 +166,12 @@ int main(int argc, char** argv) {
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(51)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ListaSinRed", BM_ListaSinRed)
+            ->Args({n, 0})
+            ->Args({n, 1})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
             ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);

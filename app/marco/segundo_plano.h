@@ -36,4 +36,14 @@ template <class F> auto enSegundoPlano(F trabajo) -> QCoro::Task<decltype(trabaj
     co_return std::move(**resultado);
 }
 
+// Suelta `valor` en el grupo de hilos de Qt, sin esperar: liberar una lista de cientos de
+// miles de renglones lleva decenas de milisegundos. Solo para lo que puede destruirse fuera
+// de la ventana (nada de QObject ni de QPixmap). Lo compartido (QList, QString) solo baja su
+// cuenta: se libera donde suelte su última copia.
+template <class T> void soltarEnSegundoPlano(T valor) {
+    QThreadPool::globalInstance()->start([valor = std::move(valor)]() mutable {
+        T soltado = std::move(valor);
+    });
+}
+
 } // namespace nuvra

@@ -349,16 +349,7 @@ QCoro::Task<QList<T>> OfflineCacheRepository::leerArticulosEnTrabajador_(FiltroA
     // objetos JSON en su hilo la detendría segundos).
     auto leer = [reparar, empresa, filtro = std::move(filtro), convertir](OfflineDb& w) {
         if (reparar) repararEmpresaArticulosCache_(w);
-        QList<T> salida;
-        recorrerArticulos_(w, empresa, filtro, [&](Json fila) {
-            if constexpr (std::is_same_v<T, Json>) {
-                (void)convertir;
-                salida.append(std::move(fila));
-            } else {
-                salida.append(convertir(fila));
-            }
-        });
-        return salida;
+        return leerArticulos_<T>(w, empresa, filtro, convertir);
     };
     auto tarea = db->enTrabajador(std::move(leer));
     co_return co_await std::move(tarea);
@@ -383,14 +374,15 @@ QCoro::Task<QStringList> OfflineCacheRepository::listarImagenesArticulosCache() 
     co_return co_await std::move(tarea);
 }
 
-template <class Recibir>
-void OfflineCacheRepository::recorrerArticulos_(OfflineDb& db, std::optional<qint64> empresa,
-                                                const FiltroArticulosCache& filtro, Recibir recibir) {
+template <class T, class Convertir>
+QList<T> OfflineCacheRepository::leerArticulos_(OfflineDb& db, std::optional<qint64> empresa,
+                                                const FiltroArticulosCache& filtro, const Convertir& convertir) {
     const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(db, empresa);
     const QVariant e = offline::valorOpcional(empresa);
     const QString q = filtro.q.trimmed();
-    QString sql = QStringLiteral("SELECT localId, serverId, json FROM articulo_cache WHERE pendingDelete = 0 "
-                                 "AND (? IS NULL OR idEmpresa = ?)");
+    // El JSON sale como bytes: como texto SQLite lo pasaría a UTF-16 y aquí volvería a UTF-8.
+    QString sql = QStringLiteral("SELECT localId, serverId, CAST(json AS BLOB) FROM articulo_cache "
+                                 "WHERE pendingDelete = 0 AND (? IS NULL OR idEmpresa = ?)");
     QVariantList valores{e, e};
     if (!q.isEmpty() && sirveParaPrefiltro(q)) {
         sql += QStringLiteral(" AND json LIKE ? ESCAPE '\\'");
@@ -405,19 +397,56 @@ void OfflineCacheRepository::recorrerArticulos_(OfflineDb& db, std::optional<qin
     }
     const int desde = q.isEmpty() ? 0 : filtro.desde;
     int saltados = 0;
-    int dados = 0;
-    db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
-        const Json g = decodificar(fila.value(2).toString());
-        if (!q.isEmpty() && !coincideArticulo(g, q)) return true;
-        if (saltados < desde) {
-            ++saltados;
-            return true;
+    QList<T> salida;
+    bool lleno = false;
+    // Decodificar y convertir es casi todo el costo de leer el catálogo: un hilo lee las filas
+    // de SQLite y cada tramo se reparte. Lo que sale es lo mismo, en el mismo orden, y una
+    // página con texto deja de leer en el tramo que la completa.
+    struct Cruda {
+        qint64 id;
+        QByteArray json;
+    };
+    constexpr size_t kTramo = 4096;
+    std::vector<Cruda> tramo;
+    tramo.reserve(kTramo);
+    std::vector<std::optional<T>> convertidas;
+    const auto procesar = [&] {
+        convertidas.clear();
+        convertidas.resize(tramo.size());
+        enParalelo(static_cast<qsizetype>(tramo.size()), [&](qsizetype i) {
+            const Cruda& c = tramo[static_cast<size_t>(i)];
+            const Json g = decodificar(c.json);
+            if (!q.isEmpty() && !coincideArticulo(g, q)) return;
+            Json f = filaArticulo(g, c.id, deltas.value(c.id, 0.0));
+            if constexpr (std::is_same_v<T, Json>) {
+                (void)convertir;
+                convertidas[static_cast<size_t>(i)].emplace(std::move(f));
+            } else {
+                convertidas[static_cast<size_t>(i)].emplace(convertir(f));
+            }
+        });
+        tramo.clear();
+        for (std::optional<T>& c : convertidas) {
+            if (!c) continue;
+            if (saltados < desde) {
+                ++saltados;
+                continue;
+            }
+            salida.append(std::move(*c));
+            if (filtro.limite > 0 && salida.size() >= filtro.limite) {
+                lleno = true;
+                break;
+            }
         }
-        const qint64 id = idEfectivo(fila, 0, 1);
-        recibir(filaArticulo(g, id, deltas.value(id, 0.0)));
-        ++dados;
-        return filtro.limite <= 0 || dados < filtro.limite;
+        convertidas.clear();
+    };
+    db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
+        tramo.push_back({idEfectivo(fila, 0, 1), fila.value(2).toByteArray()});
+        if (tramo.size() >= kTramo) procesar();
+        return !lleno;
     });
+    if (!lleno && !tramo.empty()) procesar();
+    return salida;
 }
 
 QCoro::Task<QList<Json>>

@@ -119,10 +119,12 @@ private:
     template <class T, class Convertir>
     QCoro::Task<QList<T>> leerArticulosEnTrabajador_(FiltroArticulosCache filtro, Convertir convertir);
     static void repararEmpresaArticulosCache_(OfflineDb& db);
-    // Da a `recibir` cada fila ya en la forma de la lista, una a una, sin juntarlas.
-    template <class Recibir>
-    static void recorrerArticulos_(OfflineDb& db, std::optional<qint64> empresa,
-                                   const FiltroArticulosCache& filtro, Recibir recibir);
+    // Las filas en la forma de la lista, pasadas por `convertir` y en el orden de la tabla. Se
+    // leen por tramos, y cada tramo se decodifica, filtra y convierte repartido entre hilos:
+    // `convertir` solo lee la fila que recibe.
+    template <class T, class Convertir>
+    static QList<T> leerArticulos_(OfflineDb& db, std::optional<qint64> empresa,
+                                   const FiltroArticulosCache& filtro, const Convertir& convertir);
     static QList<Json> articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
                                            const QList<std::pair<CampoCodigoArticulo, QString>>& codigos);
     QCoro::Task<> escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,

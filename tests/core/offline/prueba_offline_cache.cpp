@@ -270,6 +270,31 @@ private Q_SLOTS:
         QCOMPARE(esperar(cache().listarArticulosCache({QStringLiteral("idArticulo")})).size(), 0);
     }
 
+    // Un catálogo de miles se lee por tramos repartidos entre hilos: el orden, la página con
+    // texto que cruza de un tramo al siguiente y lo pendiente de existencias quedan igual.
+    void catalogoDeVariosTramos() {
+        QList<Json> lote;
+        for (int i = 1; i <= 9000; ++i)
+            lote << articulo(i, i % 1000 == 0 ? "Tornillo largo" : "Clavo");
+        esperar(cache().upsertArticulosServidor(lote));
+        OpcionesOperacionOffline o;
+        o.deltasStock = {{5000, -2}, {8999, 1}};
+        esperar(buscar<OfflineOperacionesRepository>().encolar("Venta", Json::object(), "venta.crear", o));
+
+        const QList<Json> todo = esperar(cache().listarArticulosCache());
+        QCOMPARE(todo.size(), 9000);
+        QList<qint64> esperados;
+        for (qint64 i = 1; i <= 9000; ++i)
+            esperados << i;
+        QCOMPARE(ids(todo, "idArticulo"), esperados);
+        QCOMPARE(todo[4998]["stock"].get<double>(), 1.0);
+        QCOMPARE(todo[4999]["stock"].get<double>(), -1.0);
+        QCOMPARE(todo[8998]["stock"].get<double>(), 2.0);
+        QCOMPARE(ids(esperar(cache().listarArticulosCache({QStringLiteral("tornillo"), 3, 4})), "idArticulo"),
+                 QList<qint64>({4000, 5000, 6000, 7000}));
+        QCOMPARE(esperar(cache().listarArticulosGuardados({QStringLiteral("tornillo")})).size(), 9);
+    }
+
     // Las lecturas que llegan ya convertidas (la lista de artículos, la precarga de
     // imágenes) dan las mismas filas, en el mismo orden, que la lectura en JSON.
     void lecturasConvertidasDanLasMismasFilas_data() {

@@ -456,9 +456,24 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     try {
         auto lectura = cache->listarArticulosGuardados();
         filas = co_await std::move(lectura);
-        if (cerrado() || empresa != generacionEmpresa_) co_return true;
-        if (!consulta.isEmpty())
-            filas = buscador_().filtrarCatalogoPorTexto(filas, consulta, buscarEnDescripcion.value());
+        if (cerrado() || empresa != generacionEmpresa_) {
+            soltarEnSegundoPlano(std::move(filas));
+            co_return true;
+        }
+        if (!consulta.isEmpty()) {
+            // Filtrar el catálogo guardado entero crece con él: fuera de la ventana, con un
+            // buscador suelto, y el catálogo se suelta allá mismo (liberarlo también tarda).
+            std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+            auto filtrar = [buscador, todas = std::move(filas), consulta,
+                            descripcion = buscarEnDescripcion.value()]() mutable {
+                QList<ArticuloListaItem> halladas = buscador->filtrarCatalogoPorTexto(todas, consulta, descripcion);
+                todas = QList<ArticuloListaItem>{};
+                return halladas;
+            };
+            auto tarea = enSegundoPlano(std::move(filtrar));
+            filas = co_await std::move(tarea);
+            if (cerrado() || empresa != generacionEmpresa_) co_return true;
+        }
     } catch (...) {
         relanzarSiCierre();
         co_return false;
@@ -467,7 +482,10 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     listaLocalActiva_ = true;
     totalRegistros = filas.size();
     totalPaginasServidor = 1;
+    // La lista que había puede ser el catálogo guardado entero de un respaldo anterior.
+    QList<ArticuloListaItem> anterior = articulos.value();
     articulos = filas;
+    soltarEnSegundoPlano(std::move(anterior));
     AppSnackbar::banner(QStringLiteral("Offline"),
                         QStringLiteral(u"Mostrando catálogo guardado en el dispositivo"));
     co_return true;
