@@ -15,6 +15,8 @@ namespace nuvra {
 struct CrearVentaController::CacheBusquedaVenta {
     QList<ArticuloListaItem> catalogo;
     std::optional<IndiceBusquedaArticulos> indice;
+    // El catálogo cuyo índice se prepara en otro hilo, si hay uno en camino.
+    QList<ArticuloListaItem> preparando;
     QList<KitVenta> kits;
     std::optional<QString> texto;
     PosicionesBusquedaVenta posiciones;

@@ -402,6 +402,9 @@ private:
     // Búsqueda, escaneo, kits y carrito.
     const BusquedaArticulosService& busquedaArticulos_();
     const PosicionesBusquedaVenta& posicionesBusqueda_();
+    // Prepara fuera de la ventana el índice del catálogo que hay ahora y lo deja listo para
+    // buscar; con otro catálogo puesto mientras tanto, no lo pone.
+    QCoro::Task<> prepararIndiceBusqueda_();
     void agregarEscaneado_(const ArticuloListaItem& articulo);
     void ponerEnCatalogo_(const ArticuloListaItem& articulo);
     QCoro::Task<std::optional<ArticuloListaItem>> abrirAltaArticulo_(std::optional<QString> textoBusqueda,

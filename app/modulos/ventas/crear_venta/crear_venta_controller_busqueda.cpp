@@ -11,6 +11,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/segundo_plano.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
@@ -55,6 +56,8 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
         QList<ArticuloListaItem> lista = co_await std::move(lectura);
         catalogo = std::move(lista);
+        auto indice = prepararIndiceBusqueda_();
+        co_await std::move(indice);
     } catch (...) {
         relanzarSiCierre();
         fallo = std::current_exception();
@@ -70,6 +73,8 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         if (!offline.isEmpty()) {
             catalogo = std::move(offline);
             respondioCache = true;
+            auto indice = prepararIndiceBusqueda_();
+            co_await std::move(indice);
         }
     } else {
         std::optional<QList<KitVenta>> leidos;
@@ -111,15 +116,57 @@ QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEq
 
 // --- Resultados ---
 
+namespace {
+// Hasta este tamaño el índice se prepara al buscar, en la ventana, dentro de un cuadro; uno
+// más grande (cientos de miles de artículos tardan segundos) se prepara en otro hilo.
+constexpr qsizetype kArticulosIndiceEnVentana = 1000;
+
+bool mismosDatos(const QList<ArticuloListaItem>& a, const QList<ArticuloListaItem>& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+} // namespace
+
+QCoro::Task<> CrearVentaController::prepararIndiceBusqueda_() {
+    if (!cacheBusqueda_) cacheBusqueda_ = std::make_unique<CacheBusquedaVenta>();
+    const QList<ArticuloListaItem> lista = catalogo.value();
+    if (lista.size() <= kArticulosIndiceEnVentana || mismosDatos(cacheBusqueda_->catalogo, lista) ||
+        mismosDatos(cacheBusqueda_->preparando, lista)) {
+        co_return;
+    }
+    cacheBusqueda_->preparando = lista;
+    auto preparar = [lista] { return BusquedaArticulosService::prepararIndice(lista); };
+    auto tarea = enSegundoPlano(std::move(preparar));
+    IndiceBusquedaArticulos indice = co_await std::move(tarea);
+    if (cerrado() || !cacheBusqueda_ || !mismosDatos(cacheBusqueda_->preparando, lista)) co_return;
+    auto& c = *cacheBusqueda_;
+    c.preparando = QList<ArticuloListaItem>{};
+    if (!mismosDatos(catalogo.value(), lista)) co_return;
+    c.catalogo = lista;
+    c.indice.emplace(std::move(indice));
+    c.texto.reset();
+    anunciar_(GrupoRedibujo::buscador);
+}
+
 const PosicionesBusquedaVenta& CrearVentaController::posicionesBusqueda_() {
     if (!cacheBusqueda_) cacheBusqueda_ = std::make_unique<CacheBusquedaVenta>();
     auto& c = *cacheBusqueda_;
     const QString texto = busqueda_->texto();
     const QList<ArticuloListaItem>& lista = catalogo.value();
     const QList<KitVenta>& listaKits = kits.value();
-    const bool mismoCatalogo =
-        c.catalogo.constData() == lista.constData() && c.catalogo.size() == lista.size();
+    bool mismoCatalogo = mismosDatos(c.catalogo, lista);
     const bool mismosKits = c.kits.constData() == listaKits.constData() && c.kits.size() == listaKits.size();
+    if (!mismoCatalogo && lista.size() > kArticulosIndiceEnVentana) {
+        // El índice del catálogo nuevo se prepara en otro hilo; mientras tanto se busca en el
+        // anterior (un artículo agregado o cambiado en la venta), o en nada si no hubo otro.
+        lanzar(prepararIndiceBusqueda_(), QStringLiteral("CrearVenta.indiceBusqueda"));
+        if (c.indice) {
+            mismoCatalogo = true;
+        } else {
+            c.texto.reset();
+            c.posiciones = {};
+            return c.posiciones;
+        }
+    }
     if (c.texto && *c.texto == texto && mismoCatalogo && mismosKits) return c.posiciones;
     if (!mismoCatalogo) {
         c.catalogo = lista;

@@ -359,6 +359,29 @@ private Q_SLOTS:
         QVERIFY(barra.findChild<QWidget*>(QStringLiteral("kitVenta"))->isHidden());
     }
 
+    // Un catálogo grande prepara su índice en otro hilo: al teclear antes de que llegue no hay
+    // resultados (la ventana no lo arma), y llegan solos. Un artículo agregado en la venta
+    // cambia el catálogo: mientras se prepara el índice nuevo se sigue buscando en el anterior.
+    void catalogoGrandeConIndiceEnOtroHilo() {
+        QList<ArticuloListaItem> muchos;
+        for (int i = 0; i < 3000; ++i)
+            muchos << articuloDe(articuloVenta(1000 + i, (i % 100 == 0 ? "Cable " : "Pija ") + std::to_string(i),
+                                               "K" + std::to_string(i), 1));
+        c_->catalogo = muchos;
+        QSignalSpy avisos(c_, &CrearVentaController::actualizar);
+        c_->busquedaController().ponerTexto(QStringLiteral("cable"));
+        QVERIFY(c_->resultadosBusqueda().isEmpty());
+        // Los treinta cables y el kit del montaje.
+        QVERIFY(hastaQue([&] { return c_->resultadosBusqueda().size() == 31; }));
+        QVERIFY(!avisos.isEmpty());
+
+        QList<ArticuloListaItem> conOtro = c_->catalogo.value();
+        conOtro << articuloDe(articuloVenta(9999, "Cable nuevo", "KN", 1));
+        c_->catalogo = conOtro;
+        QCOMPARE(c_->resultadosBusqueda().size(), 31);
+        QVERIFY(hastaQue([&] { return c_->resultadosBusqueda().size() == 32; }));
+    }
+
     // Sin red solo contesta el catálogo guardado; vacío, la falla llega al aviso "Error" con
     // su frase y el catálogo queda como estaba. Los kits que no se leen se vacían sin aviso.
     void catalogoQueNoLlega_data() {
