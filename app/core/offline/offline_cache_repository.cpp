@@ -406,9 +406,13 @@ QList<T> OfflineCacheRepository::leerArticulos_(OfflineDb& db, std::optional<qin
         qint64 id;
         QByteArray json;
     };
+    // Una página con texto empieza por un tramo de su tamaño y crece de ahí: la común se llena
+    // en el primero, sin decodificar miles de filas que no muestra.
     constexpr size_t kTramo = 4096;
+    size_t tamanoTramo = filtro.limite > 0 ? std::clamp<size_t>(size_t(desde) + size_t(filtro.limite), 64, kTramo)
+                                           : kTramo;
     std::vector<Cruda> tramo;
-    tramo.reserve(kTramo);
+    tramo.reserve(tamanoTramo);
     std::vector<std::optional<T>> convertidas;
     const auto procesar = [&] {
         convertidas.clear();
@@ -442,7 +446,10 @@ QList<T> OfflineCacheRepository::leerArticulos_(OfflineDb& db, std::optional<qin
     };
     db.recorrer(sql, valores, [&](const QSqlQuery& fila) {
         tramo.push_back({idEfectivo(fila, 0, 1), fila.value(2).toByteArray()});
-        if (tramo.size() >= kTramo) procesar();
+        if (tramo.size() >= tamanoTramo) {
+            procesar();
+            tamanoTramo = std::min(kTramo, tamanoTramo * 2);
+        }
         return !lleno;
     });
     if (!lleno && !tramo.empty()) procesar();
