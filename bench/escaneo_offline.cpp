@@ -4,7 +4,8 @@
 // larga del hilo de la ventana. La mediana completa lleva el intento fallido al servidor;
 // local_ms es solo la búsqueda en la caché y su mapeo, lo que se compara con el ancla.
 // También la lista de artículos con el servidor caído: muestra el catálogo guardado, entero
-// o filtrado por una búsqueda, con la detención más larga de la ventana mientras tanto.
+// o filtrado por una búsqueda, con la detención más larga de la ventana mientras tanto y lo
+// que tarda la ventana en cerrar la lista.
 #include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
@@ -126,9 +127,11 @@ void BM_ListaSinRed(benchmark::State& estado) {
     Registro::instancia().crear<BusquedaArticulosService>();
     std::vector<double> tiempos;
     double detencion = 0;
+    double cierre = 0;
     qsizetype mostrados = 0;
     {
-        ListarArticulosController lista;
+        auto controlador = std::make_unique<ListarArticulosController>();
+        ListarArticulosController& lista = *controlador;
         bench::MedidorDetencion medidor;
         for (auto _ : estado) {
             // Entre búsquedas se vuelve a la otra: cada vuelta reemplaza lo que la lista muestra.
@@ -145,11 +148,17 @@ void BM_ListaSinRed(benchmark::State& estado) {
             pruebas::esperar(lista.cargarPaginaCatalogo(), 600000);
             estado.ResumeTiming();
         }
+        // Cerrar la pantalla con lo que muestra: lo que tarda la ventana en destruir la lista.
+        QElapsedTimer reloj;
+        reloj.start();
+        controlador.reset();
+        cierre = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
     }
     if (mostrados != (conBusqueda ? total / 8 : total)) estado.SkipWithError("la lista no mostró lo guardado");
     estado.counters["mediana_ms"] = bench::mediana(tiempos);
     estado.counters["mostrados"] = static_cast<double>(mostrados);
     estado.counters["detencion_ms"] = detencion;
+    estado.counters["cierre_ms"] = cierre;
     Registro::instancia().limpiar();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QProperty>
 #include <QThreadPool>
 #include <memory>
 #include <optional>
@@ -41,9 +42,19 @@ template <class F> auto enSegundoPlano(F trabajo) -> QCoro::Task<decltype(trabaj
 // de la ventana (nada de QObject ni de QPixmap). Lo compartido (QList, QString) solo baja su
 // cuenta: se libera donde suelte su última copia.
 template <class T> void soltarEnSegundoPlano(T valor) {
-    QThreadPool::globalInstance()->start([valor = std::move(valor)]() mutable {
-        T soltado = std::move(valor);
+    // El grupo pide una función que se pueda copiar: el valor va en una caja compartida.
+    auto caja = std::make_shared<T>(std::move(valor));
+    QThreadPool::globalInstance()->start([caja]() {
+        T soltado = std::move(*caja);
     });
+}
+
+// Saca el valor de una propiedad sin avisar a nadie (su dueño se está cerrando) y lo deja
+// vacío; el valor sacado se pasa a soltarEnSegundoPlano junto con las demás copias.
+template <class T> T sacarDePropiedad(QProperty<T>& propiedad) {
+    T valor = propiedad.valueBypassingBindings();
+    propiedad.setValueBypassingBindings(T{});
+    return valor;
 }
 
 } // namespace nuvra

@@ -9,6 +9,8 @@
 #include <QBackingStore>
 #include <QTest>
 #include <QWidget>
+#include <QThread>
+#include <atomic>
 #include <memory>
 #include <qcoro/qcorotimer.h>
 
@@ -59,6 +61,31 @@ private Q_SLOTS:
         auto falla = []() -> int { throw std::runtime_error("se rompió"); };
         auto tareaFallida = enSegundoPlano(std::move(falla));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(std::move(tareaFallida)));
+    }
+
+    // Lo soltado (también lo que no se copia) se destruye en otro hilo, una sola vez, y sacar
+    // el valor de una propiedad la deja vacía sin avisar a quien la observa.
+    void soltarEnSegundoPlanoDestruyeFueraDelHilo() {
+        struct Marca {
+            std::shared_ptr<std::atomic<Qt::HANDLE>> hilo;
+            std::unique_ptr<int> dato = std::make_unique<int>(1);
+            Marca(std::shared_ptr<std::atomic<Qt::HANDLE>> h) : hilo(std::move(h)) {}
+            Marca(Marca&&) = default;
+            ~Marca() {
+                if (dato) hilo->store(QThread::currentThreadId());
+            }
+        };
+        auto hilo = std::make_shared<std::atomic<Qt::HANDLE>>(nullptr);
+        QProperty<QList<int>> lista(QList<int>{1, 2, 3});
+        int avisos = 0;
+        auto vigia = lista.onValueChanged([&] { ++avisos; });
+        QList<int> sacada = sacarDePropiedad(lista);
+        QVERIFY(lista.value().isEmpty());
+        QCOMPARE(avisos, 0);
+        QCOMPARE(sacada, (QList<int>{1, 2, 3}));
+        soltarEnSegundoPlano(Marca(hilo));
+        QVERIFY(pruebas::hastaQue([&] { return hilo->load() != nullptr; }));
+        QVERIFY(hilo->load() != QThread::currentThreadId());
     }
 
     void lanzarEntregaLaExcepcionAlGancho() {

@@ -213,7 +213,19 @@ ListarArticulosController::ListarArticulosController(QObject* parent)
     connect(&temporizadorSugerencias_, &QTimer::timeout, this, [this] { calcularSugerenciasPendientes_(); });
 }
 
-ListarArticulosController::~ListarArticulosController() = default;
+ListarArticulosController::~ListarArticulosController() {
+    // El catálogo descargado o guardado (cientos de miles de renglones) tiene aquí varias
+    // copias compartidas y su índice: se sueltan juntas en otro hilo, que libera la última.
+    struct Catalogo {
+        QList<ArticuloListaItem> lista, completo, orden, base;
+        std::optional<QList<ArticuloListaItem>> pagina;
+        IndiceBusquedaArticulos indice;
+    };
+    soltarEnSegundoPlano(Catalogo{sacarDePropiedad(articulos), std::exchange(catalogoCompleto_, {}),
+                                  std::exchange(memoOrden_.filas, {}), std::exchange(memoBase_.base, {}),
+                                  std::exchange(memoBase_.paginaFusionada, std::nullopt),
+                                  std::exchange(indiceCatalogo_, {})});
+}
 
 ApiArticuloService& ListarArticulosController::api_() const {
     return buscar<ApiArticuloService>();

@@ -38,7 +38,15 @@ void avisarArticuloAgregadoVenta(const ArticuloListaItem& articulo) {
 
 } // namespace
 
-CrearVentaController::~CrearVentaController() = default;
+CrearVentaController::~CrearVentaController() {
+    // El catálogo entero y su índice se sueltan en otro hilo: liberarlos tarda decenas de
+    // milisegundos a cientos de miles de artículos.
+    struct Catalogo {
+        QList<ArticuloListaItem> lista;
+        std::unique_ptr<CacheBusquedaVenta> busqueda;
+    };
+    soltarEnSegundoPlano(Catalogo{sacarDePropiedad(catalogo), std::move(cacheBusqueda_)});
+}
 
 const BusquedaArticulosService& CrearVentaController::busquedaArticulos_() {
     if (auto* compartido = buscarSiExiste<BusquedaArticulosService>()) return *compartido;
