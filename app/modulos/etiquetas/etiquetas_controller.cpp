@@ -10,6 +10,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/segundo_plano.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
 #include "services/api_articulo_service.h"
@@ -90,16 +91,43 @@ void EtiquetasController::olvidarCatalogoEnMemoria() {
 
 // --- Catálogo ---
 
-void EtiquetasController::asignarCatalogo(QList<ArticuloListaItem> lista) {
+EtiquetasController::CatalogoPreparado EtiquetasController::prepararCatalogo_(QList<ArticuloListaItem> lista) {
+    CatalogoPreparado p;
     lista.removeIf([](const ArticuloListaItem& a) { return a.esServicio; });
-    articuloPorId_.clear();
-    textoBusquedaPorId_.clear();
+    p.porId.reserve(lista.size());
+    p.textos.reserve(lista.size());
     for (const auto& a : lista) {
-        articuloPorId_.insert(a.idArticulo, a);
-        textoBusquedaPorId_.insert(
-            a.idArticulo, QStringList{a.nombre, a.sku, a.skuProveedor, a.codigoBarras}.join(u' ').toLower());
+        p.porId.insert(a.idArticulo, a);
+        p.textos.insert(a.idArticulo,
+                        QStringList{a.nombre, a.sku, a.skuProveedor, a.codigoBarras}.join(u' ').toLower());
     }
-    catalogo = std::move(lista);
+    p.lista = std::move(lista);
+    return p;
+}
+
+void EtiquetasController::ponerCatalogo_(CatalogoPreparado preparado) {
+    // Las tablas anteriores se sueltan en otro hilo: son tantas entradas como artículos.
+    soltarEnSegundoPlano(CatalogoPreparado{sacarDePropiedad(catalogo), std::exchange(articuloPorId_, {}),
+                                           std::exchange(textoBusquedaPorId_, {})});
+    articuloPorId_ = std::move(preparado.porId);
+    textoBusquedaPorId_ = std::move(preparado.textos);
+    catalogo = std::move(preparado.lista);
+}
+
+void EtiquetasController::asignarCatalogo(QList<ArticuloListaItem> lista) {
+    ponerCatalogo_(prepararCatalogo_(std::move(lista)));
+}
+
+QCoro::Task<> EtiquetasController::asignarCatalogoFueraDeLaVentana_(QList<ArticuloListaItem> lista) {
+    const auto vivo = vivo_;
+    auto preparar = [lista = std::move(lista)]() mutable { return prepararCatalogo_(std::move(lista)); };
+    auto tarea = enSegundoPlano(std::move(preparar));
+    CatalogoPreparado preparado = co_await std::move(tarea);
+    if (!*vivo) {
+        soltarEnSegundoPlano(std::move(preparado));
+        co_return;
+    }
+    ponerCatalogo_(std::move(preparado));
 }
 
 QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
@@ -108,7 +136,10 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
     const auto& m = memoria();
     if (!forzar && m && m->usuario == usuario && m->empresa == empresa &&
         m->cargado.msecsTo(ahora()) < 300 * 1000) {
-        asignarCatalogo(m->articulos);
+        const auto vivo = vivo_;
+        auto asignar = asignarCatalogoFueraDeLaVentana_(m->articulos);
+        co_await std::move(asignar);
+        if (!*vivo) co_return;
         reconciliarArgumentos_();
         co_return;
     }
@@ -125,7 +156,9 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
                 QList<ArticuloListaItem> filas = co_await std::move(lectura);
                 if (!*vivo) co_return;
                 if (!filas.isEmpty() && catalogo.value().isEmpty()) {
-                    asignarCatalogo(std::move(filas));
+                    auto asignar = asignarCatalogoFueraDeLaVentana_(std::move(filas));
+                    co_await std::move(asignar);
+                    if (!*vivo) co_return;
                     hayDatos = true;
                 }
             } catch (const std::exception& e) {
@@ -141,7 +174,9 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
         auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
         QList<ArticuloListaItem> lista = co_await std::move(lectura);
         if (!*vivo) co_return;
-        asignarCatalogo(std::move(lista));
+        auto asignar = asignarCatalogoFueraDeLaVentana_(std::move(lista));
+        co_await std::move(asignar);
+        if (!*vivo) co_return;
         memoria() = CatalogoEnMemoria{usuario, empresa, catalogo.value(), ahora()};
     } catch (const std::exception& e) {
         if (!*vivo) co_return;

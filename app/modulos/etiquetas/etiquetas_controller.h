@@ -114,6 +114,16 @@ Q_SIGNALS:
     void busquedaReemplazada(const QString& texto);
 
 private:
+    // El catálogo sin servicios con sus tablas por id; se arma en cualquier hilo.
+    struct CatalogoPreparado {
+        QList<ArticuloListaItem> lista;
+        QHash<qint64, ArticuloListaItem> porId;
+        QHash<qint64, QString> textos;
+    };
+    static CatalogoPreparado prepararCatalogo_(QList<ArticuloListaItem> lista);
+    void ponerCatalogo_(CatalogoPreparado preparado);
+    // asignarCatalogo con las tablas armadas en otro hilo: crecen con el catálogo.
+    QCoro::Task<> asignarCatalogoFueraDeLaVentana_(QList<ArticuloListaItem> lista);
     void reconciliarArgumentos_();
     void sumarEscaneado_(const ArticuloListaItem& articulo);
     QCoro::Task<> imprimir_(QList<DatosEtiquetaArticulo> etiquetas, QString titulo);
