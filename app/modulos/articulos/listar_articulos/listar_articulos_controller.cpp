@@ -10,6 +10,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/misma_lista.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
@@ -62,12 +63,6 @@ int compararDobles(double a, double b) {
     const bool negB = std::signbit(b);
     if (negA == negB) return 0;
     return negA ? -1 : 1;
-}
-
-// La misma lista (los mismos datos compartidos), no solo una igual.
-template <class T>
-bool mismosDatos(const QList<T>& a, const QList<T>& b) {
-    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 int compararEnteros(qint64 a, qint64 b) {

@@ -9,6 +9,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
+#include "marco/misma_lista.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/segundo_plano.h"
@@ -128,10 +129,6 @@ namespace {
 // Hasta este tamaño el índice se prepara al buscar, en la ventana, dentro de un cuadro; uno
 // más grande (cientos de miles de artículos tardan segundos) se prepara en otro hilo.
 constexpr qsizetype kArticulosIndiceEnVentana = 1000;
-
-bool mismosDatos(const QList<ArticuloListaItem>& a, const QList<ArticuloListaItem>& b) {
-    return a.constData() == b.constData() && a.size() == b.size();
-}
 } // namespace
 
 QCoro::Task<> CrearVentaController::prepararIndiceBusqueda_() {
@@ -162,7 +159,7 @@ const PosicionesBusquedaVenta& CrearVentaController::posicionesBusqueda_() {
     const QList<ArticuloListaItem>& lista = catalogo.value();
     const QList<KitVenta>& listaKits = kits.value();
     bool mismoCatalogo = mismosDatos(c.catalogo, lista);
-    const bool mismosKits = c.kits.constData() == listaKits.constData() && c.kits.size() == listaKits.size();
+    const bool mismosKits = mismosDatos(c.kits, listaKits);
     if (!mismoCatalogo && lista.size() > kArticulosIndiceEnVentana) {
         // El índice del catálogo nuevo se prepara en otro hilo; mientras tanto se busca en el
         // anterior (un artículo agregado o cambiado en la venta), o en nada si no hubo otro.

@@ -1,5 +1,6 @@
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
 
+#include "marco/misma_lista.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ struct KitsPreparados {
     bool listo = false;
 
     void preparar(const QList<KitVenta>& nuevos) {
-        if (listo && nuevos.constData() == kits.constData() && nuevos.size() == kits.size()) return;
+        if (listo && mismosDatos(nuevos, kits)) return;
         kits = nuevos;
         idsProyeccion.clear();
         porId.clear();
