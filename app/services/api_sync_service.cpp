@@ -73,18 +73,7 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     resto["plataforma"] = "windows";
     resto["pendientes"] = pendientes;
     const QByteArray cola = json::aBytes(resto);
-    qsizetype tamano = cola.size() + 20;
-    for (const QByteArray& op : std::as_const(operaciones))
-        tamano += op.size() + 1;
-    QByteArray cuerpo;
-    cuerpo.reserve(tamano);
-    cuerpo += "{\"operaciones\":[";
-    for (qsizetype i = 0; i < operaciones.size(); ++i) {
-        if (i > 0) cuerpo += ',';
-        cuerpo += operaciones.at(i);
-    }
-    cuerpo += "],";
-    cuerpo += QByteArrayView(cola).sliced(1);
+    QByteArray cuerpo = "{\"operaciones\":[" + operaciones.join(',') + "]," + cola.sliced(1);
     operaciones.clear();
 
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/sync/push"),
