@@ -25,6 +25,8 @@ PAQUETES=(
   fonts-material-design-icons-iconfont fonts-roboto
   # Fuentes de los PDF (medidas de Helvetica y Courier) y lectura de PDF en las pruebas
   fonts-liberation2 poppler-utils
+  # Lectura de los códigos de barras y QR de las etiquetas en las pruebas
+  zbar-tools
   # Comprobación de las fuentes en `make test` (co_await sin temporales)
   python3
   # Pruebas de rendimiento

@@ -1,5 +1,6 @@
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/network/api_respuestas.h"
+#include "marco/texto_xml.h"
 #include "services/api_ventas_service.h"
 #include "services/api_ventas_service_comun.h"
 
@@ -83,10 +84,12 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosC
 
 QCoro::Task<QString> ApiVentasService::descargarXmlFacturaVenta(qint64 idVenta) {
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/factura/xml").arg(idVenta));
-    p.tipoRespuesta = TipoRespuestaHttp::texto;
+    // Los bytes tal como llegan: el texto de la respuesta ya vendría leído como UTF-8.
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
     auto tarea = dio().enviar(std::move(p));
     const RespuestaHttp r = co_await std::move(tarea);
-    co_return r.vacio() ? QString() : QString::fromUtf8(r.bytes());
+    // El XML dice su codificación: un CFDI en ISO-8859-1 leído como UTF-8 perdía sus acentos.
+    co_return r.vacio() ? QString() : textoXmlSegunDeclaracion(r.bytes());
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 idVenta, QString pdfBase64) {

@@ -551,6 +551,7 @@ public:
             s->symbology = BARCODE_QRCODE;
             s->input_mode = UNICODE_MODE;
             const QByteArray utf8 = datos.toUtf8();
+            marcarUtf8QrZint(s, utf8);
             if (!utf8.isEmpty() &&
                 zint.codificarVector(s, reinterpret_cast<const unsigned char*>(utf8.constData()),
                                      int(utf8.size()), 0) < ZINT_ERROR &&

@@ -28,6 +28,11 @@ const FuncionesZint& funcionesZint() {
     return f;
 }
 
+void marcarUtf8QrZint(zint_symbol* simbolo, const QByteArray& utf8) {
+    const bool soloAscii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!soloAscii) simbolo->eci = 26;
+}
+
 namespace {
 
 // Pinta los rectángulos oscuros del vector sobre una imagen de `width` × `rows` módulos.
@@ -41,6 +46,7 @@ QImage imagenZint(int simbologia, int opcion1, const QString& datos) {
     s->input_mode = UNICODE_MODE;
     s->show_hrt = 0;
     if (opcion1 > 0) s->option_1 = opcion1;
+    if (simbologia == BARCODE_QRCODE) marcarUtf8QrZint(s, utf8);
     QImage imagen;
     if (zint.codificarVector(s, reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()),
                              0) < ZINT_ERROR &&

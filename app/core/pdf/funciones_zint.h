@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <zint.h>
 
 namespace nuvra {
@@ -12,5 +13,10 @@ struct FuncionesZint {
 };
 
 const FuncionesZint& funcionesZint();
+
+// Un QR con algún carácter fuera de ASCII lleva sus bytes UTF-8 con la marca ECI 26: sin ella
+// zint los pasa a ISO-8859-1 y los lectores adivinan la codificación ("cerámica" salía
+// "cer嫥ica"). Uno solo de ASCII (la liga de verificación del CFDI) queda como siempre.
+void marcarUtf8QrZint(zint_symbol* simbolo, const QByteArray& utf8);
 
 } // namespace nuvra

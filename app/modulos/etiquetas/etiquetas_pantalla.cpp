@@ -418,6 +418,15 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
     });
     encabezado->addWidget(cerrar, 0, Qt::AlignTop);
     d->columna()->addLayout(encabezado);
+    // Un código que no cabe legible no se imprime como barras: se avisa aquí, antes de imprimir.
+    const QStringList sinBarras = PdfEtiquetaArticuloService::codigosQueNoCaben(primeras, config);
+    if (!sinBarras.isEmpty())
+        d->columna()->addWidget(filaAviso(
+            QStringLiteral("warning"),
+            texto(QStringLiteral(u"El código de barras no cabe legible en %1 x %2 mm y se imprime solo su texto: ")
+                          .arg(TamanoEtiqueta::mm(config.anchoMm), TamanoEtiqueta::mm(config.altoMm)) +
+                      sinBarras.join(QStringLiteral(", ")),
+                  QStringLiteral("avisoCodigoBarrasVistaPrevia"), "cuerpoPequeno")));
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("paginasVistaPrevia"));
     area->setWidgetResizable(true);

@@ -74,10 +74,63 @@ void fijarMedidaExacta(QByteArray& pdf, QSizeF pagina) {
     if (fija.size() == redondeada.size()) pdf.replace(redondeada, fija);
 }
 
+// El Code 128 pintado con cada módulo de un número entero de puntos de la impresora, el
+// origen sobre su rejilla y las barras centradas en su lugar: estirado al ancho de la columna,
+// una barra medía fracciones de punto y la impresora la engordaba o la perdía, y el código no
+// se leía.
+class DisenoCode128Pdf : public DisenoPdf {
+public:
+    QImage modulos; // un pixel por módulo
+    qreal anchoBarras = 0;
+    double ppp = 0;
+    void pintar(QPainter& painter, QPointF origen, const ContextoPdf&) const override {
+        if (modulos.isNull() || anchoBarras <= 0 || tamano.isEmpty()) return;
+        // La rejilla de puntos empieza en la orilla de la página: se redondea en el espacio
+        // del dispositivo y se vuelve al del pintor.
+        const QTransform t = painter.transform();
+        const QPointF inicio = t.map(origen + QPointF((tamano.width() - anchoBarras) / 2, 0));
+        const double puntoDispositivo = t.m11() * 72.0 / ppp;
+        const QPointF ajustado(std::round(inicio.x() / puntoDispositivo) * puntoDispositivo, inicio.y());
+        const QPointF x = t.inverted().map(ajustado);
+        // Un cuarto de punto hacia adentro en cada orilla: un rasterizador que redondea las
+        // orillas de la imagen hacia afuera (poppler lo hace con una orilla exacta) le sumaría
+        // un punto a la última barra y el código ya no se leería.
+        const qreal cuarto = 0.25 * 72.0 / ppp;
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRectF(x + QPointF(cuarto, 0), QSizeF(anchoBarras - 2 * cuarto, tamano.height())),
+                          modulos);
+        painter.restore();
+    }
+};
+
+class NodoCode128Pdf : public NodoPdf {
+public:
+    NodoCode128Pdf(QImage modulos, int puntosModulo, double ppp, QSizeF tamano)
+        : modulos_(std::move(modulos))
+        , puntosModulo_(puntosModulo)
+        , ppp_(ppp)
+        , tamano_(tamano) {}
+    std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
+        auto d = std::make_shared<DisenoCode128Pdf>();
+        d->modulos = modulos_;
+        d->ppp = ppp_;
+        d->anchoBarras = modulos_.width() * puntosModulo_ * 72.0 / ppp_;
+        d->tamano = QSizeF(lim.ajustarAncho(tamano_.width()), lim.ajustarAlto(tamano_.height()));
+        return d;
+    }
+
+private:
+    QImage modulos_;
+    int puntosModulo_;
+    double ppp_;
+    QSizeF tamano_;
+};
+
 BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresoraEtiquetas& config,
                             const MedidasEtiquetaPdf& m) {
     const double f = m.fuente;
-    const double anchoColumna = std::max(0.0, m.ancho - 3 * m.margen - m.ladoQr);
+    const double anchoColumna = m.anchoColumna();
     const QString barras = e.codigoBarras.trimmed();
     const bool conBarras = config.incluirCodigoBarras && !barras.isEmpty();
 
@@ -101,9 +154,19 @@ BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresor
     if (conBarras) {
         EstiloTramoPdf estilo;
         estilo.tamano = 0.7 * f;
-        columna << espacioVerticalPdf(2)
-                << imagenEstirada(imagenCode128Zint(barras), QSizeF(anchoColumna, 0.28 * m.ladoQr))
-                << cajaPdf(textoPdf(barras, estilo, {Qt::AlignHCenter, 1}), caja(anchoColumna));
+        columna << espacioVerticalPdf(2);
+        // Un código que ni a un punto por módulo cabe no se pinta: saldría ilegible. La vista
+        // previa lo dice, y el texto queda para teclearlo.
+        QImage modulos = imagenCode128Zint(barras);
+        if (const int puntos = m.puntosPorModuloCode128(modulos.width()); puntos > 0)
+            columna << BloquePdf(std::make_shared<NodoCode128Pdf>(std::move(modulos), puntos,
+                                                                  MedidasEtiquetaPdf::pppImpresora,
+                                                                  QSizeF(anchoColumna, 0.28 * m.ladoQr)));
+        // El código entero siempre: la letra baja hasta que quepa en una línea.
+        columna << cajaPdf(textoPdf(barras, estilo,
+                                    {.alineacion = Qt::AlignHCenter, .maxLineas = 1, .tamanoMinimo = 0.5,
+                                     .unaLinea = true}),
+                           caja(anchoColumna));
     }
     const QImage qr = imagenQrZint(TsplEtiqueta::contenidoQr(e),
                                    config.nivelEccQr.isEmpty() ? u'M' : config.nivelEccQr.at(0));
@@ -123,6 +186,33 @@ MedidasEtiquetaPdf MedidasEtiquetaPdf::de(const ConfigImpresoraEtiquetas& config
     m.fuente = std::clamp(m.alto / 9, 5.0, 11.0);
     m.ladoQr = std::max(0.0, m.alto - 2 * m.margen);
     return m;
+}
+
+double MedidasEtiquetaPdf::anchoColumna() const {
+    return std::max(0.0, ancho - 3 * margen - ladoQr);
+}
+
+int MedidasEtiquetaPdf::puntosPorModuloCode128(int modulos) const {
+    if (modulos <= 0) return 0;
+    // Las zonas quietas pueden tomar los márgenes de los dos lados de la columna (el hueco
+    // junto al QR y la orilla de la etiqueta), que quedan en blanco.
+    const double punto = 72.0 / pppImpresora;
+    const int columna = int(std::floor(anchoColumna() / punto + 1e-9));
+    const int conMargenes = int(std::floor((anchoColumna() + 2 * margen) / punto + 1e-9));
+    return std::max(0, std::min(columna / modulos, conMargenes / (modulos + 2 * zonaQuietaCode128)));
+}
+
+QStringList PdfEtiquetaArticuloService::codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
+                                                          const ConfigImpresoraEtiquetas& config) {
+    QStringList r;
+    if (!config.incluirCodigoBarras) return r;
+    const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
+    for (const auto& e : etiquetas) {
+        const QString barras = e.codigoBarras.trimmed();
+        if (barras.isEmpty() || r.contains(barras)) continue;
+        if (m.puntosPorModuloCode128(imagenCode128Zint(barras).width()) == 0) r << barras;
+    }
+    return r;
 }
 
 FormatoPaginaImpresion PdfEtiquetaArticuloService::formato(const ConfigImpresoraEtiquetas& config) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -18,7 +19,17 @@ struct MedidasEtiquetaPdf {
     double fuente = 0; // tamaño base del texto
     double ladoQr = 0;
 
+    // La resolución de las impresoras de etiquetas (8 puntos por mm): los módulos del código
+    // de barras se miden en sus puntos.
+    static constexpr double pppImpresora = 203.0;
+    static constexpr int zonaQuietaCode128 = 10; // módulos en blanco a cada lado
+
     static MedidasEtiquetaPdf de(const ConfigImpresoraEtiquetas& config);
+    // Lo que queda junto al QR para el nombre, el precio y el código de barras.
+    double anchoColumna() const;
+    // Los puntos de la impresora que mide cada módulo de un Code 128 de `modulos` módulos: los
+    // más que quepan con sus zonas quietas; 0 cuando ni a uno por módulo cabe.
+    int puntosPorModuloCode128(int modulos) const;
 };
 
 // Las etiquetas de artículo como PDF de una etiqueta por página, para la impresión del
@@ -34,6 +45,10 @@ public:
     static FormatoPaginaImpresion formato(const ConfigImpresoraEtiquetas& config);
     // Se arma fuera del hilo de la ventana. Cada línea pone sus copias (hasta 500) mientras
     // el documento no pase de 2000 páginas; sin ninguna, una página "Sin etiquetas".
+    // Los códigos de barras (recortados, sin repetir) que no caben legibles en la etiqueta y
+    // por eso no se pintan: solo su texto.
+    static QStringList codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
+                                         const ConfigImpresoraEtiquetas& config);
     static QCoro::Task<QByteArray> generar(QList<DatosEtiquetaArticulo> etiquetas,
                                            ConfigImpresoraEtiquetas config);
 };

@@ -298,6 +298,14 @@ private Q_SLOTS:
         backend_->responderTexto("GET", "/ventas/5/factura/xml", 200, QStringLiteral("<cfdi:Comprobante/>"),
                                  QByteArrayLiteral("application/xml"));
         QCOMPARE(esperar(api_->descargarXmlFacturaVenta(5)), QStringLiteral("<cfdi:Comprobante/>"));
+        // Se decodifica como dice su declaración: en ISO-8859-1 la Ñ es un solo byte.
+        RespuestaFalsa latin1;
+        latin1.cuerpo = QStringLiteral(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><cfdi:Comprobante "
+                                       u"Nombre=\"PEÑA\"/>")
+                            .toLatin1();
+        latin1.cabeceras << qMakePair(QByteArray("Content-Type"), QByteArray("application/xml"));
+        backend_->responder("GET", "/ventas/5/factura/xml", latin1);
+        QVERIFY(esperar(api_->descargarXmlFacturaVenta(5)).contains(QStringLiteral(u"Nombre=\"PEÑA\"")));
     }
 };
 

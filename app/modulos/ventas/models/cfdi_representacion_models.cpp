@@ -4,6 +4,14 @@
 
 namespace nuvra {
 
+QString CfdiImpuestoRep::nombre() const {
+    const QString clave = impuesto.trimmed();
+    if (clave == u"001" || clave.compare(u"ISR", Qt::CaseInsensitive) == 0) return QStringLiteral("ISR");
+    if (clave == u"002" || clave.compare(u"IVA", Qt::CaseInsensitive) == 0) return QStringLiteral("IVA");
+    if (clave == u"003" || clave.compare(u"IEPS", Qt::CaseInsensitive) == 0) return QStringLiteral("IEPS");
+    return clave;
+}
+
 QString CfdiTimbreRep::feVerificacion() const {
     const QString sello = selloCfd.trimmed();
     return sello.size() > 8 ? sello.right(8) : sello;

@@ -18,6 +18,37 @@ struct CfdiConceptoRep {
     double importe = 0;
 };
 
+// Un impuesto del comprobante sumado por clave ("001" ISR, "002" IVA, "003" IEPS).
+struct CfdiImpuestoRep {
+    QString impuesto;
+    double importe = 0;
+
+    // "ISR", "IVA", "IEPS" o la clave como viene.
+    QString nombre() const;
+};
+
+// Un documento que un pago salda (complemento de pagos 1.0 o 2.0).
+struct CfdiDoctoRelacionadoRep {
+    QString idDocumento;
+    QString serie;
+    QString folio;
+    QString monedaDr;
+    QString numParcialidad;
+    double impSaldoAnt = 0;
+    double impPagado = 0;
+    double impSaldoInsoluto = 0;
+};
+
+struct CfdiPagoRep {
+    QString fechaPago;
+    QString formaDePagoP;
+    QString monedaP;
+    QString tipoCambioP;
+    double monto = 0;
+    QString numOperacion;
+    QList<CfdiDoctoRelacionadoRep> documentos;
+};
+
 struct CfdiTimbreRep {
     QString uuid;
     QString fechaTimbrado;
@@ -56,6 +87,15 @@ struct CfdiRepresentacion {
     QString usoCfdi;
     QList<CfdiConceptoRep> conceptos;
     double totalImpuestosTrasladados = 0;
+    // Cada impuesto trasladado y retenido, en el orden en que aparece. Vacías en una previa,
+    // que trae solo el total trasladado.
+    QList<CfdiImpuestoRep> traslados;
+    QList<CfdiImpuestoRep> retenciones;
+    double totalImpuestosRetenidos = 0;
+    // `TipoCambio` como viene; vacío sin él.
+    QString tipoCambio;
+    // Los pagos de un comprobante de pago, con sus documentos relacionados.
+    QList<CfdiPagoRep> pagos;
     QString noCertificado;
     QString exportacion = QStringLiteral("01");
     std::optional<CfdiTimbreRep> timbre;

@@ -179,12 +179,12 @@ BloquePdf filaEmisorReceptorFactura(const DatosFacturaPdf& d) {
 }
 
 // Anchos relativos de las columnas de conceptos, en décimas.
-constexpr int flexConceptosFactura[6] = {11, 7, 8, 34, 11, 11};
+const QList<int> flexConceptosFactura{11, 7, 8, 34, 11, 11};
 
 // Una fila de la tabla: cada celda con raya izquierda y de abajo; la última también a la
 // derecha y, la del encabezado, arriba.
 BloquePdf filaTablaFactura(const QList<BloquePdf>& celdas, const QList<Qt::Alignment>& alinear, bool encabezado,
-                           std::optional<QColor> fondo) {
+                           std::optional<QColor> fondo, const QList<int>& flex = flexConceptosFactura) {
     const BordePdf raya{0.5, Paleta::bordeClaro};
     QList<BloquePdf> hijos;
     for (int i = 0; i < celdas.size(); ++i) {
@@ -196,7 +196,7 @@ BloquePdf filaTablaFactura(const QList<BloquePdf>& celdas, const QList<Qt::Align
         if (encabezado) op.bordes.arriba = raya;
         if (i == celdas.size() - 1) op.bordes.derecha = raya;
         op.alinear = alinear.at(i) | Qt::AlignTop;
-        hijos << flexiblePdf(cajaPdf(celdas.at(i), op), flexConceptosFactura[i]);
+        hijos << flexiblePdf(cajaPdf(celdas.at(i), op), flex.at(i));
     }
     return filaPdf(hijos, {.cruce = CrucePdf::estirar, .minima = false});
 }
@@ -216,7 +216,8 @@ QList<BloquePdf> tablaConceptosFactura(const CfdiRepresentacion& c) {
         const CfdiConceptoRep& k = c.conceptos[n];
         const QString unidad = k.unidad.trimmed().isEmpty() ? k.claveUnidad : k.unidad;
         const QStringList textos{k.claveProdServ, cantidadFactura(k.cantidad), unidad,
-                                 k.descripcion,   formatoMoneda(k.valorUnitario), formatoMoneda(k.importe)};
+                                 k.descripcion,   montoCfdiConMoneda(k.valorUnitario, c.moneda),
+                                 montoCfdiConMoneda(k.importe, c.moneda)};
         QList<BloquePdf> celdas;
         for (int i = 0; i < textos.size(); ++i)
             celdas << textoFactura(textos[i], 7.4, false, Paleta::marino, 0, alinear[i]);
@@ -231,6 +232,7 @@ BloquePdf bloqueComprobanteFactura(const DatosFacturaPdf& d) {
     if (!d.referencia.isEmpty()) datos.append({QStringLiteral("Referencia de pago"), d.referencia});
     datos.append({QStringLiteral(u"Método de pago"), etiquetaMetodoPagoCfdi(c.metodoPago)});
     datos.append({QStringLiteral("Moneda"), etiquetaMonedaCfdi(c.moneda)});
+    if (!c.tipoCambio.trimmed().isEmpty()) datos.append({QStringLiteral("Tipo de cambio"), c.tipoCambio.trimmed()});
     datos.append({QStringLiteral("Tipo"), etiquetaTipoComprobanteCfdi(c.tipoComprobante)});
     datos.append({QStringLiteral(u"Exportación"), etiquetaExportacionCfdi(c.exportacion)});
     QList<BloquePdf> lineas;
@@ -243,19 +245,73 @@ BloquePdf bloqueComprobanteFactura(const DatosFacturaPdf& d) {
 }
 
 BloquePdf bloqueTotalesFactura(const CfdiRepresentacion& c) {
-    auto fila = [](const QString& etiqueta, double monto) {
-        return cajaFactura(extremosFactura(textoFactura(etiqueta, 8.5), textoFactura(formatoMoneda(monto), 8.5, true,
-                                                                                        Paleta::marino)),
+    auto fila = [&c](const QString& etiqueta, double monto) {
+        return cajaFactura(extremosFactura(textoFactura(etiqueta, 8.5),
+                                           textoFactura(montoCfdiConMoneda(monto, c.moneda), 8.5, true, Paleta::marino)),
                            rellenoPdf(4, 1.2));
     };
     QList<BloquePdf> r{fila(QStringLiteral("SUBTOTAL"), c.subTotal)};
     if (c.descuento > 0) r << fila(QStringLiteral("DESCUENTO"), c.descuento);
-    if (c.totalImpuestosTrasladados > 0) r << fila(QStringLiteral("IVA"), c.totalImpuestosTrasladados);
+    // Cada impuesto en su renglón, y los retenidos en negativo: los renglones suman el total.
+    for (const auto& i : renglonesImpuestosCfdi(c)) r << fila(i.etiqueta.toUpper(), i.monto);
     r << reglaPdf(1, Paleta::naranja, 1)
       << cajaFactura(extremosFactura(textoFactura(QStringLiteral("TOTAL"), 10, true, Paleta::naranja, 0.6),
-                                     textoFactura(formatoMoneda(c.total), 12, true, Paleta::naranja)),
+                                     textoFactura(montoCfdiConMoneda(c.total, c.moneda), 12, true, Paleta::naranja)),
                      rellenoPdf(4, 2));
     return columnaFactura(r);
+}
+
+// Los pagos de un comprobante de pago: los datos de cada uno y la tabla de los documentos
+// que salda. Sin ellos el comprobante se veía como una factura de $0.
+QList<BloquePdf> bloquePagosFactura(const CfdiRepresentacion& c) {
+    QList<BloquePdf> r;
+    if (c.pagos.isEmpty()) return r;
+    r << espacioVerticalPdf(10)
+      << cajaFactura(textoFactura(QStringLiteral("COMPLEMENTO DE PAGO"), 8.5, true, Paleta::blanco, 0.8),
+                     rellenoPdf(9, 5), Paleta::marino);
+    const QList<int> flex{30, 9, 7, 11, 11, 11};
+    const QList<Qt::Alignment> alinear{Qt::AlignLeft,  Qt::AlignLeft,  Qt::AlignRight,
+                                       Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
+    const QStringList titulos{QStringLiteral("Documento relacionado (UUID)"), QStringLiteral("Serie-folio"),
+                              QStringLiteral("Parcialidad"), QStringLiteral("Saldo anterior"),
+                              QStringLiteral("Importe pagado"), QStringLiteral("Saldo insoluto")};
+    for (int n = 0; n < c.pagos.size(); ++n) {
+        const CfdiPagoRep& p = c.pagos[n];
+        QList<std::pair<QString, QString>> datos{
+            {QStringLiteral("Fecha de pago"), formatoFechaCfdiMexicana(p.fechaPago)},
+            {QStringLiteral("Forma de pago"), etiquetaFormaPagoCfdi(p.formaDePagoP)},
+            {QStringLiteral("Moneda"), etiquetaMonedaCfdi(p.monedaP)}};
+        if (!p.tipoCambioP.trimmed().isEmpty()) datos.append({QStringLiteral("Tipo de cambio"), p.tipoCambioP.trimmed()});
+        datos.append({QStringLiteral("Monto"), montoCfdiConMoneda(p.monto, p.monedaP)});
+        if (!p.numOperacion.trimmed().isEmpty())
+            datos.append({QStringLiteral(u"Núm. operación"), p.numOperacion.trimmed()});
+        QList<TramoPdf> tramos{{QStringLiteral("Pago %1").arg(n + 1) + QStringLiteral(u"  ·  "),
+                                estiloFactura(7.5, true, Paleta::naranja)}};
+        for (int i = 0; i < datos.size(); ++i) {
+            if (i > 0) tramos.append({QStringLiteral(u"  ·  "), estiloFactura(7.5)});
+            tramos.append({datos[i].first + QStringLiteral(": "), estiloFactura(7.5, true, Paleta::marino)});
+            tramos.append({datos[i].second, estiloFactura(7.5)});
+        }
+        r << espacioVerticalPdf(n == 0 ? 4 : 8) << cajaFactura(textoTramosPdf(tramos), rellenoPdf(8, 6), franjaFactura);
+        if (p.documentos.isEmpty()) continue;
+        QList<BloquePdf> encabezado;
+        for (int i = 0; i < titulos.size(); ++i)
+            encabezado << textoFactura(titulos[i], 7.2, true, Paleta::blanco, 0, alinear[i]);
+        r << filaTablaFactura(encabezado, alinear, true, Paleta::naranja, flex);
+        for (int k = 0; k < p.documentos.size(); ++k) {
+            const CfdiDoctoRelacionadoRep& d = p.documentos[k];
+            const QString moneda = d.monedaDr.trimmed().isEmpty() ? p.monedaP : d.monedaDr;
+            const QStringList textos{d.idDocumento.trimmed(), serieFolioCfdi(d.serie, d.folio), d.numParcialidad.trimmed(),
+                                     montoCfdiConMoneda(d.impSaldoAnt, moneda), montoCfdiConMoneda(d.impPagado, moneda),
+                                     montoCfdiConMoneda(d.impSaldoInsoluto, moneda)};
+            QList<BloquePdf> celdas;
+            for (int i = 0; i < textos.size(); ++i)
+                celdas << textoFactura(textos[i], 7.4, false, Paleta::marino, 0, alinear[i]);
+            r << filaTablaFactura(celdas, alinear, false,
+                                  k % 2 == 1 ? std::optional<QColor>(franjaFactura) : std::nullopt, flex);
+        }
+    }
+    return r;
 }
 
 BloquePdf bloqueTimbreFactura(const CfdiRepresentacion& c) {
@@ -377,6 +433,7 @@ QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytes(CfdiRepresentacio
 
     s.cuerpo << encabezadoFactura(d) << espacioVerticalPdf(12) << filaEmisorReceptorFactura(d) << espacioVerticalPdf(10);
     s.cuerpo << tablaConceptosFactura(d.cfdi);
+    s.cuerpo << bloquePagosFactura(d.cfdi);
     s.cuerpo << espacioVerticalPdf(10)
              << filaPdf({flexiblePdf(bloqueComprobanteFactura(d), 3), espacioHorizontalPdf(10),
                          flexiblePdf(bloqueTotalesFactura(d.cfdi), 2)},

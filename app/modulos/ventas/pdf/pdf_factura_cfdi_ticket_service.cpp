@@ -109,6 +109,7 @@ QCoro::Task<QByteArray> PdfFacturaCfdiTicketService::generarPdfBytes(CfdiReprese
           << renglonRolloFactura(QStringLiteral("Forma pago"), etiquetaFormaPagoCfdi(c.formaPago))
           << renglonRolloFactura(QStringLiteral(u"Método"), etiquetaMetodoPagoCfdi(c.metodoPago))
           << renglonRolloFactura(QStringLiteral("Moneda"), etiquetaMonedaCfdi(c.moneda))
+          << renglonRolloFactura(QStringLiteral("Tipo de cambio"), c.tipoCambio)
           << renglonRolloFactura(QStringLiteral("Referencia"), referenciaPago);
     bloques << datos;
 
@@ -116,23 +117,55 @@ QCoro::Task<QByteArray> PdfFacturaCfdiTicketService::generarPdfBytes(CfdiReprese
     QList<BloquePdf> conceptos;
     for (const auto& k : c.conceptos) {
         const QString detalle = cantidadRolloFactura(k.cantidad) + u' ' + k.claveUnidad + QStringLiteral(" x ") +
-                                formatoMoneda(k.valorUnitario) + QStringLiteral(u" · ") + k.claveProdServ;
+                                montoCfdiConMoneda(k.valorUnitario, c.moneda) + QStringLiteral(u" · ") +
+                                k.claveProdServ;
         conceptos << textoPdf(k.descripcion, estiloRolloFactura(8))
                   << extremosRolloFactura(textoPdf(detalle, estiloRolloFactura(7, false, grisRolloFactura)),
-                                          textoPdf(formatoMoneda(k.importe), estiloRolloFactura(8, true)),
+                                          textoPdf(montoCfdiConMoneda(k.importe, c.moneda), estiloRolloFactura(8, true)),
                                           CrucePdf::inicio)
                   << espacioVerticalPdf(3);
     }
     bloques << conceptos;
 
+    // Pagos de un comprobante de pago: cada pago y los documentos que salda.
+    if (!c.pagos.isEmpty()) {
+        QList<BloquePdf> pagos;
+        for (int n = 0; n < c.pagos.size(); ++n) {
+            const CfdiPagoRep& p = c.pagos[n];
+            if (n > 0) pagos << espacioVerticalPdf(4);
+            pagos << textoPdf(QStringLiteral("PAGO %1").arg(n + 1), estiloRolloFactura(8, true))
+                  << espacioVerticalPdf(1.5)
+                  << renglonRolloFactura(QStringLiteral("Fecha pago"), formatoFechaCfdiMexicana(p.fechaPago))
+                  << renglonRolloFactura(QStringLiteral("Forma pago"), etiquetaFormaPagoCfdi(p.formaDePagoP))
+                  << renglonRolloFactura(QStringLiteral("Moneda"), etiquetaMonedaCfdi(p.monedaP))
+                  << renglonRolloFactura(QStringLiteral("Tipo de cambio"), p.tipoCambioP)
+                  << renglonRolloFactura(QStringLiteral("Monto"), montoCfdiConMoneda(p.monto, p.monedaP))
+                  << renglonRolloFactura(QStringLiteral(u"Operación"), p.numOperacion);
+            for (const auto& d : p.documentos) {
+                const QString moneda = d.monedaDr.trimmed().isEmpty() ? p.monedaP : d.monedaDr;
+                pagos << espacioVerticalPdf(2)
+                      << textoPdf(QStringLiteral("Documento relacionado"), estiloRolloFactura(7.5, true))
+                      << renglonRolloFactura(QStringLiteral("UUID"), d.idDocumento)
+                      << renglonRolloFactura(QStringLiteral("Serie-folio"), serieFolioCfdi(d.serie, d.folio))
+                      << renglonRolloFactura(QStringLiteral("Parcialidad"), d.numParcialidad)
+                      << renglonRolloFactura(QStringLiteral("Saldo anterior"), montoCfdiConMoneda(d.impSaldoAnt, moneda))
+                      << renglonRolloFactura(QStringLiteral("Pagado"), montoCfdiConMoneda(d.impPagado, moneda))
+                      << renglonRolloFactura(QStringLiteral("Saldo insoluto"),
+                                             montoCfdiConMoneda(d.impSaldoInsoluto, moneda));
+            }
+        }
+        bloques << pagos;
+    }
+
     // Totales.
-    auto total = [](const QString& etiqueta, double monto, qreal tamano, bool negrita) {
+    auto total = [&c](const QString& etiqueta, double monto, qreal tamano, bool negrita) {
         return extremosRolloFactura(textoPdf(etiqueta, estiloRolloFactura(tamano, negrita)),
-                                    textoPdf(formatoMoneda(monto), estiloRolloFactura(tamano, negrita)));
+                                    textoPdf(montoCfdiConMoneda(monto, c.moneda), estiloRolloFactura(tamano, negrita)));
     };
     QList<BloquePdf> totales{total(QStringLiteral("Subtotal"), c.subTotal, 8, false)};
     if (c.descuento > 0) totales << total(QStringLiteral("Descuento"), -c.descuento, 8, false);
-    if (c.totalImpuestosTrasladados > 0) totales << total(QStringLiteral("IVA"), c.totalImpuestosTrasladados, 8, false);
+    // Cada impuesto en su renglón, los retenidos en negativo: el ticket suma su total.
+    for (const auto& i : renglonesImpuestosCfdi(c)) totales << total(i.etiqueta, i.monto, 8, false);
     totales << total(QStringLiteral("TOTAL"), c.total, 10, true);
     bloques << totales;
 

@@ -5,6 +5,7 @@
 
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <optional>
 
 namespace nuvra {
@@ -83,16 +84,72 @@ CfdiTimbreRep timbreDesdeAtributos(const AtributosCfdiXml& a) {
     return t;
 }
 
+// Suma un impuesto a la lista por su clave, en el orden en que aparece cada clave. Un
+// traslado exento no trae importe: no suma nada.
+void sumarImpuestoCfdi(QList<CfdiImpuestoRep>& lista, const AtributosCfdiXml& a) {
+    const QString importe = attrCfdi(a, u"Importe");
+    if (importe.trimmed().isEmpty()) return;
+    const QString nombre = CfdiImpuestoRep{attrCfdi(a, u"Impuesto"), 0}.nombre();
+    for (auto& i : lista)
+        if (i.impuesto == nombre) {
+            i.importe += aDoubleCfdi(importe);
+            return;
+        }
+    lista << CfdiImpuestoRep{nombre, aDoubleCfdi(importe)};
+}
+
+CfdiPagoRep pagoDesdeAtributos(const AtributosCfdiXml& a) {
+    CfdiPagoRep p;
+    p.fechaPago = attrCfdi(a, u"FechaPago");
+    p.formaDePagoP = attrCfdi(a, u"FormaDePagoP");
+    p.monedaP = attrCfdi(a, u"MonedaP");
+    p.tipoCambioP = attrCfdi(a, u"TipoCambioP");
+    p.monto = attrDoubleCfdi(a, u"Monto");
+    p.numOperacion = attrCfdi(a, u"NumOperacion");
+    return p;
+}
+
+CfdiDoctoRelacionadoRep doctoDesdeAtributos(const AtributosCfdiXml& a) {
+    CfdiDoctoRelacionadoRep d;
+    d.idDocumento = attrCfdi(a, u"IdDocumento");
+    d.serie = attrCfdi(a, u"Serie");
+    d.folio = attrCfdi(a, u"Folio");
+    d.monedaDr = attrCfdi(a, u"MonedaDR");
+    d.numParcialidad = attrCfdi(a, u"NumParcialidad");
+    d.impSaldoAnt = attrDoubleCfdi(a, u"ImpSaldoAnt");
+    d.impPagado = attrDoubleCfdi(a, u"ImpPagado");
+    d.impSaldoInsoluto = attrDoubleCfdi(a, u"ImpSaldoInsoluto");
+    return d;
+}
+
 } // namespace
 
 CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
     if (xml.trimmed().isEmpty()) throw ErrorFormato(QStringLiteral("XML CFDI vacío").toStdString());
 
-    std::optional<AtributosCfdiXml> comprobante, emisor, receptor, impuestosPrimeros, impuestosDocumento, timbre;
+    std::optional<AtributosCfdiXml> comprobante, emisor, receptor, impuestosPrimeros, impuestosDocumento,
+        retenidosDocumento, timbre;
     QList<CfdiConceptoRep> conceptos;
+    // Los impuestos del comprobante y, por si el comprobante no los desglosa, los de sus
+    // conceptos; los pagos del complemento.
+    QList<CfdiImpuestoRep> trasladosDocumento, retencionesDocumento, trasladosConceptos, retencionesConceptos;
+    QList<CfdiPagoRep> pagos;
+    // Los nombres locales de los elementos abiertos, del de afuera al de adentro.
+    QList<QString> abiertos;
     // Dentro del primer Conceptos: su profundidad; -1 fuera; -2 cuando ya se cerró.
     int profundidad = 0;
     int profundidadConceptos = -1;
+    // Los de abajo de Impuestos: 1 el del comprobante, 2 el de un concepto, 0 ninguno.
+    auto dentroDeImpuestos = [&abiertos]() {
+        for (qsizetype k = abiertos.size() - 1; k > 0; --k)
+            if (abiertos[k].compare(u"Impuestos", Qt::CaseInsensitive) == 0) {
+                const QString& padre = abiertos[k - 1];
+                if (padre.compare(u"Comprobante", Qt::CaseInsensitive) == 0) return 1;
+                if (padre.compare(u"Concepto", Qt::CaseInsensitive) == 0) return 2;
+                return 0;
+            }
+        return 0;
+    };
 
     QXmlStreamReader lector(xml);
     lector.setNamespaceProcessing(false);
@@ -101,11 +158,26 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
         if (token == QXmlStreamReader::EndElement) {
             if (profundidad == profundidadConceptos) profundidadConceptos = -2;
             --profundidad;
+            if (!abiertos.isEmpty()) abiertos.removeLast();
             continue;
         }
         if (token != QXmlStreamReader::StartElement) continue;
         ++profundidad;
         const QStringView nombre = lector.qualifiedName();
+        abiertos << nombreLocalCfdi(nombre).toString();
+        const QString* padre = abiertos.size() > 1 ? &abiertos[abiertos.size() - 2] : nullptr;
+        const bool traslado = esElementoCfdi(nombre, u"Traslado"), retencion = esElementoCfdi(nombre, u"Retencion");
+        if (traslado || retencion) {
+            const int nivel = dentroDeImpuestos();
+            const AtributosCfdiXml a = copiarAtributosCfdi(lector.attributes());
+            if (nivel == 1) sumarImpuestoCfdi(traslado ? trasladosDocumento : retencionesDocumento, a);
+            else if (nivel == 2) sumarImpuestoCfdi(traslado ? trasladosConceptos : retencionesConceptos, a);
+        }
+        if (padre && padre->compare(u"Pagos", Qt::CaseInsensitive) == 0 && esElementoCfdi(nombre, u"Pago"))
+            pagos << pagoDesdeAtributos(copiarAtributosCfdi(lector.attributes()));
+        if (padre && padre->compare(u"Pago", Qt::CaseInsensitive) == 0 && !pagos.isEmpty() &&
+            esElementoCfdi(nombre, u"DoctoRelacionado"))
+            pagos.last().documentos << doctoDesdeAtributos(copiarAtributosCfdi(lector.attributes()));
         auto primero = [&](std::optional<AtributosCfdiXml>& destino, QStringView local) {
             if (!destino && esElementoCfdi(nombre, local)) destino = copiarAtributosCfdi(lector.attributes());
         };
@@ -117,6 +189,7 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
             const AtributosCfdiXml a = copiarAtributosCfdi(lector.attributes());
             if (!impuestosPrimeros) impuestosPrimeros = a;
             if (!impuestosDocumento && tieneAtributoCfdi(a, u"TotalImpuestosTrasladados")) impuestosDocumento = a;
+            if (!retenidosDocumento && tieneAtributoCfdi(a, u"TotalImpuestosRetenidos")) retenidosDocumento = a;
         }
         if (profundidadConceptos == -1 && esElementoCfdi(nombre, u"Conceptos"))
             profundidadConceptos = profundidad;
@@ -154,6 +227,25 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
     rep.usoCfdi = attrCfdi(r, u"UsoCFDI");
     rep.conceptos = std::move(conceptos);
     rep.totalImpuestosTrasladados = attrDoubleCfdi(i, u"TotalImpuestosTrasladados");
+    // Los de los conceptos sirven solo si suman lo que el comprobante dice: un desglose que no
+    // cuadra no se imprime (queda el total, como "IVA").
+    auto suma = [](const QList<CfdiImpuestoRep>& l) {
+        double t = 0;
+        for (const auto& x : l) t += x.importe;
+        return t;
+    };
+    auto cuadra = [&suma](const QList<CfdiImpuestoRep>& l, double total) { return std::abs(suma(l) - total) < 0.005; };
+    rep.traslados = trasladosDocumento;
+    if (rep.traslados.isEmpty() && (!impuestosDocumento || cuadra(trasladosConceptos, rep.totalImpuestosTrasladados)))
+        rep.traslados = trasladosConceptos;
+    rep.totalImpuestosRetenidos = retenidosDocumento
+                                      ? attrDoubleCfdi(*retenidosDocumento, u"TotalImpuestosRetenidos")
+                                      : suma(retencionesDocumento.isEmpty() ? retencionesConceptos : retencionesDocumento);
+    rep.retenciones = retencionesDocumento;
+    if (rep.retenciones.isEmpty() && cuadra(retencionesConceptos, rep.totalImpuestosRetenidos))
+        rep.retenciones = retencionesConceptos;
+    rep.tipoCambio = attrCfdi(c, u"TipoCambio");
+    rep.pagos = std::move(pagos);
     rep.noCertificado = attrCfdi(c, u"NoCertificado");
     rep.exportacion = attrCfdiOr(c, u"Exportacion", QStringLiteral("01"));
     if (timbre) rep.timbre = timbreDesdeAtributos(*timbre);

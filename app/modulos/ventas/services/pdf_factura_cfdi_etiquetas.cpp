@@ -1,6 +1,7 @@
 #include "modulos/ventas/services/pdf_factura_cfdi_etiquetas.h"
 
 #include "core/formato/formato_hora.h"
+#include "core/formato/formato_moneda.h"
 
 #include <initializer_list>
 #include <utility>
@@ -104,6 +105,38 @@ QString formatoFechaCfdiMexicana(const QString& iso) {
         if (okH && okM && okS) return fecha + u' ' + horaAmPm(h, m, s);
     }
     return fecha + u' ' + hora;
+}
+
+QString montoCfdiConMoneda(double monto, const QString& moneda) {
+    const QString clave = moneda.trimmed().toUpper();
+    const QString dinero = formatoMoneda(monto);
+    if (clave.isEmpty() || clave == u"MXN" || clave == u"XXX") return dinero;
+    return dinero + u' ' + clave;
+}
+
+QList<RenglonTotalCfdi> renglonesImpuestosCfdi(const CfdiRepresentacion& cfdi) {
+    QList<RenglonTotalCfdi> r;
+    if (cfdi.traslados.isEmpty()) {
+        if (cfdi.totalImpuestosTrasladados > 0) r.append({QStringLiteral("IVA"), cfdi.totalImpuestosTrasladados});
+    } else {
+        for (const auto& t : cfdi.traslados)
+            if (t.importe > 0) r.append({t.nombre(), t.importe});
+    }
+    if (cfdi.retenciones.isEmpty()) {
+        if (cfdi.totalImpuestosRetenidos > 0)
+            r.append({QStringLiteral("Impuestos retenidos"), -cfdi.totalImpuestosRetenidos});
+    } else {
+        for (const auto& t : cfdi.retenciones)
+            if (t.importe > 0) r.append({t.nombre() + QStringLiteral(" retenido"), -t.importe});
+    }
+    return r;
+}
+
+QString serieFolioCfdi(const QString& serie, const QString& folio) {
+    CfdiRepresentacion c;
+    c.serie = serie;
+    c.folio = folio;
+    return c.folioCompleto();
 }
 
 } // namespace nuvra

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "modulos/ventas/models/cfdi_representacion_models.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +27,22 @@ QStringList lineasCertificacionSatPdf(const QString& fechaTimbrado, const QStrin
 QStringList lineasTimbreFiscalCompactas(const QString& uuid);
 // "2024-05-01T14:05:09" → "01/05/2024 2:05:09 p. m."; sin hora, solo la fecha.
 QString formatoFechaCfdiMexicana(const QString& iso);
+
+// Un importe como dinero y, en una moneda que no es el peso, su clave al lado
+// ("$1,250.00 USD"). "XXX" (sin moneda, la de un comprobante de pago) no se escribe.
+QString montoCfdiConMoneda(double monto, const QString& moneda);
+
+// Un renglón de los totales entre el subtotal (y el descuento) y el total.
+struct RenglonTotalCfdi {
+    QString etiqueta;
+    double monto = 0;
+};
+// Cada impuesto trasladado ("IVA", "IEPS") y, en negativo, cada retenido ("ISR retenido",
+// "IVA retenido"), para que lo que la página muestra sume el total. Sin desglose (una
+// previa), el total trasladado como "IVA". Solo los que pasan de 0.
+QList<RenglonTotalCfdi> renglonesImpuestosCfdi(const CfdiRepresentacion& cfdi);
+
+// "A-15" con la serie y el folio de un documento relacionado; vacío sin ninguno.
+QString serieFolioCfdi(const QString& serie, const QString& folio);
 
 } // namespace nuvra

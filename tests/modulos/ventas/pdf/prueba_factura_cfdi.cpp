@@ -6,6 +6,7 @@
 #include "core/pdf/log_factura_pdf.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/json/json.h"
+#include "marco/texto_xml.h"
 #include "marco/registro.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_ticket_service.h"
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <quazip.h>
@@ -53,6 +56,38 @@ int masOscurosEnRecta(const QImage& a, const QImage& b, double pendiente) {
         if (qGray(a.pixel(x, y)) + 6 < qGray(b.pixel(x, y))) ++n;
     }
     return n;
+}
+
+// Los importes de los renglones de totales que el texto de la página muestra, por etiqueta:
+// "SUBTOTAL $10,000", "IVA RETENIDO -$1,066.67 USD", …
+QList<std::pair<QString, double>> totalesImpresos(const QString& texto, const QStringList& etiquetas) {
+    QStringList alternativas;
+    for (const QString& e : etiquetas) alternativas << QRegularExpression::escape(e);
+    const QRegularExpression re(QStringLiteral(R"((?<![A-Za-z])(%1)\s+(-?)\$([\d,]+(?:\.\d\d)?)(?: [A-Z]{3})?(?!\S))")
+                                    .arg(alternativas.join(u'|')));
+    QList<std::pair<QString, double>> r;
+    for (auto it = re.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        const double v = QString(m.captured(3)).remove(u',').toDouble();
+        r.append({m.captured(1), m.captured(2).isEmpty() ? v : -v});
+    }
+    return r;
+}
+
+// Lo que lee un lector de códigos en la primera página rasterizada.
+QStringList codigosDePagina(const QByteArray& pdf, int ppp) {
+    const QString ruta = pruebas::guardarPdfPrueba(pdf, QStringLiteral("qr.pdf"));
+    const QString png = pruebas::carpetaArchivos() + QStringLiteral("/qr");
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1"), ruta, png});
+    if (!raster.waitForFinished(20000)) return {};
+    QProcess lector;
+    lector.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
+    if (!lector.waitForFinished(20000)) return {};
+    return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -125,6 +160,103 @@ private Q_SLOTS:
         const int ascendente = masOscurosEnRecta(a, b, -pendiente);
         QVERIFY2(descendente > 40 && descendente > 3 * ascendente,
                  qPrintable(QStringLiteral("%1 %2").arg(descendente).arg(ascendente)));
+    }
+
+    // Las dos facturas impresas muestran cada impuesto trasladado y retenido, y lo que la
+    // página muestra suma su total; en dólares, la clave junto a cada importe y el tipo de
+    // cambio.
+    void figurasQueSuman_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<bool>("carta");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("moneda");
+        const QList<std::tuple<const char*, const char*, QString, QString>> casos{
+            {"retenciones", pruebas::xmlRetencionesCfdi,
+             "SUBTOTAL 10000|IVA 1600|ISR RETENIDO -1000|IVA RETENIDO -1066.67|TOTAL 9533.33", ""},
+            {"IEPS", pruebas::xmlIepsCfdi, "SUBTOTAL 1000|IEPS 80|IVA 172.8|TOTAL 1252.8", ""},
+            {"dólares", pruebas::xmlDolaresCfdi, "SUBTOTAL 250|IVA 40|TOTAL 290", "USD"}};
+        for (const auto& [nombre, xml, esperado, moneda] : casos) {
+            QTest::addRow("carta %s", nombre) << QString::fromUtf8(xml) << true << esperado << moneda;
+            QTest::addRow("ticket %s", nombre) << QString::fromUtf8(xml) << false << esperado << moneda;
+        }
+    }
+    void figurasQueSuman() {
+        QFETCH(QString, xml);
+        QFETCH(bool, carta);
+        QFETCH(QString, esperado);
+        QFETCH(QString, moneda);
+        const CfdiRepresentacion c = CfdiXmlParser::parsear(xml);
+        const QByteArray pdf =
+            carta ? pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml))
+                  : pruebas::esperar(
+                        PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()));
+        const QString texto = pruebas::textoDePagina(pdf);
+        const QStringList etiquetas =
+            carta ? QStringList{"SUBTOTAL", "ISR RETENIDO", "IVA RETENIDO", "IVA", "IEPS", "TOTAL"}
+                  : QStringList{"Subtotal", "ISR retenido", "IVA retenido", "IVA", "IEPS", "TOTAL"};
+        const auto impresos = totalesImpresos(texto, etiquetas);
+        // El ticket escribe sus etiquetas como frase: se comparan en mayúsculas.
+        QStringList vistos;
+        double suma = 0, total = 0;
+        for (const auto& [etiqueta, monto] : impresos) {
+            vistos << etiqueta.toUpper() + u' ' + QString::number(monto);
+            if (etiqueta == u"TOTAL") total = monto;
+            else suma += monto;
+        }
+        QVERIFY2(vistos.join(u'|') == esperado, qPrintable(vistos.join(u'|') + u'\n' + texto));
+        QVERIFY(qAbs(suma - total) < 0.005);
+        if (!moneda.isEmpty()) {
+            const QString simple = texto.simplified();
+            QVERIFY2(simple.contains(QStringLiteral("$290 USD")), qPrintable(simple));
+            QVERIFY(simple.contains(QStringLiteral("$250 USD")));
+            QVERIFY(simple.contains(QStringLiteral("Tipo de cambio: 17.2500")));
+        } else {
+            QVERIFY(!texto.contains(QStringLiteral(" MXN")));
+        }
+    }
+
+    // Un recibo de pago imprime cada pago y cada documento que salda, en las dos facturas.
+    void complementoDePago_data() {
+        QTest::addColumn<bool>("carta");
+        QTest::newRow("carta") << true;
+        QTest::newRow("ticket") << false;
+    }
+    void complementoDePago() {
+        QFETCH(bool, carta);
+        const QString xml = QString::fromUtf8(pruebas::xmlPagos20Cfdi);
+        const QByteArray pdf =
+            carta ? pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml))
+                  : pruebas::esperar(PdfFacturaCfdiTicketService().generarPdfBytes(
+                        CfdiXmlParser::parsear(xml), 80, std::nullopt, QString(), QString()));
+        const QString t = pruebas::textoDePagina(pdf).simplified();
+        for (const QString& s :
+             {QStringLiteral("10/06/2024 12:00:00 p. m."), QStringLiteral(u"Transferencia electrónica de fondos"),
+              QStringLiteral("Peso Mexicano (MXN)"), QStringLiteral("$1,500"), QStringLiteral("SPEI-778"),
+              QStringLiteral("6F1C2A3B-AAAA-4A4A-9B9B-000000000015"),
+              QStringLiteral("6F1C2A3B-BBBB-4A4A-9B9B-000000000016"), QStringLiteral("A-15"),
+              QStringLiteral("A-16"), QStringLiteral("$1,160"), QStringLiteral("$1,000"),
+              QStringLiteral("$160"), QStringLiteral("$700"), QStringLiteral("$500"),
+              QStringLiteral("$200")})
+            QVERIFY2(t.contains(s), qPrintable(s + u'\n' + t));
+        const QString pagado = carta ? QStringLiteral("Importe pagado") : QStringLiteral("Pagado: $500");
+        QVERIFY2(t.contains(pagado), qPrintable(t));
+        QVERIFY(!t.contains(QStringLiteral("$0 XXX"))); // "XXX" es sin moneda: no va junto a los importes
+    }
+
+    // Un CFDI en ISO-8859-1 se lee con sus acentos, también en la liga del QR; la liga de
+    // verificación sale en el QR tal cual, sin marca de codificación que la cambie.
+    void latin1YQrDeVerificacion() {
+        const QString xml = textoXmlSegunDeclaracion(pruebas::xmlLatin1Cfdi());
+        const CfdiRepresentacion c = CfdiXmlParser::parsear(xml);
+        QCOMPARE(c.receptorNombre, QStringLiteral(u"JOSÉ PEÑA"));
+        QVERIFY(c.urlVerificacionSat().contains(QStringLiteral("&rr=PE%C3%91A800101AB1&")));
+        const QByteArray carta = pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml));
+        QVERIFY(pruebas::textoDePagina(carta).contains(QStringLiteral(u"JOSÉ PEÑA")));
+        QVERIFY(codigosDePagina(carta, 300).contains(QStringLiteral("QR-Code:") + c.urlVerificacionSat()));
+        const QByteArray ticket =
+            pruebas::esperar(PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()));
+        QVERIFY(pruebas::textoDePagina(ticket).contains(QStringLiteral(u"JOSÉ PEÑA")));
+        QVERIFY(codigosDePagina(ticket, 203).contains(QStringLiteral("QR-Code:") + c.urlVerificacionSat()));
     }
 
     void selloEnRenglones_data() {

@@ -150,6 +150,102 @@ private Q_SLOTS:
         }
     }
 
+    // Cada impuesto por su clave: los del comprobante cuando los desglosa, si no los de sus
+    // conceptos; el exento no suma.
+    void impuestosDesglosados_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("traslados");
+        QTest::addColumn<QString>("retenciones");
+        QTest::addColumn<double>("retenido");
+        QTest::newRow("retenciones del comprobante")
+            << QString::fromUtf8(pruebas::xmlRetencionesCfdi) << "IVA 1600" << "ISR 1000,IVA 1066.67" << 2066.67;
+        QTest::newRow("IEPS de los conceptos") << QString::fromUtf8(pruebas::xmlIepsCfdi) << "IEPS 80,IVA 172.8" << ""
+                                               << 0.0;
+        QTest::newRow("solo conceptos con retención")
+            << QStringLiteral("<Comprobante><Conceptos><Concepto><Impuestos><Retenciones>"
+                              "<Retencion Impuesto='001' Importe='10'/><Retencion Impuesto='001' Importe='5.5'/>"
+                              "</Retenciones></Impuestos></Concepto></Conceptos></Comprobante>")
+            << "" << "ISR 15.5" << 15.5;
+    }
+    void impuestosDesglosados() {
+        QFETCH(QString, xml);
+        QFETCH(QString, traslados);
+        QFETCH(QString, retenciones);
+        QFETCH(double, retenido);
+        const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
+        auto texto = [](const QList<CfdiImpuestoRep>& l) {
+            QStringList t;
+            for (const auto& i : l) t << i.impuesto + u' ' + QString::number(i.importe);
+            return t.join(u',');
+        };
+        QCOMPARE(texto(r.traslados), traslados);
+        QCOMPARE(texto(r.retenciones), retenciones);
+        QCOMPARE(r.totalImpuestosRetenidos, retenido);
+    }
+
+    void monedaYTipoDeCambio() {
+        const CfdiRepresentacion r = CfdiXmlParser::parsear(QString::fromUtf8(pruebas::xmlDolaresCfdi));
+        QCOMPARE(r.moneda, QStringLiteral("USD"));
+        QCOMPARE(r.tipoCambio, QStringLiteral("17.2500"));
+        QCOMPARE(montoCfdiConMoneda(1250.5, r.moneda), QStringLiteral("$1,250.50 USD"));
+        QCOMPARE(montoCfdiConMoneda(1250, QStringLiteral("mxn")), QStringLiteral("$1,250"));
+        QCOMPARE(montoCfdiConMoneda(0, QStringLiteral("XXX")), QStringLiteral("$0"));
+    }
+
+    // Los complementos de pago 1.0 y 2.0: cada pago con sus documentos; los impuestos del
+    // pago (TrasladoDR, TrasladoP) no son del comprobante.
+    void complementoDePago_data() {
+        QTest::addColumn<QString>("xml");
+        const QString v20 = QString::fromUtf8(pruebas::xmlPagos20Cfdi);
+        QTest::newRow("2.0") << v20;
+        QTest::newRow("1.0") << QString(v20).replace(QStringLiteral("pago20"), QStringLiteral("pago10"));
+    }
+    void complementoDePago() {
+        QFETCH(QString, xml);
+        const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
+        QCOMPARE(r.tipoComprobante, QStringLiteral("P"));
+        QVERIFY(r.traslados.isEmpty() && r.retenciones.isEmpty());
+        QCOMPARE(r.pagos.size(), 1);
+        const CfdiPagoRep& p = r.pagos.first();
+        QCOMPARE(p.fechaPago, QStringLiteral("2024-06-10T12:00:00"));
+        QCOMPARE(p.formaDePagoP, QStringLiteral("03"));
+        QCOMPARE(p.monedaP, QStringLiteral("MXN"));
+        QCOMPARE(p.monto, 1500.0);
+        QCOMPARE(p.numOperacion, QStringLiteral("SPEI-778"));
+        QCOMPARE(p.documentos.size(), 2);
+        const CfdiDoctoRelacionadoRep& d = p.documentos.at(1);
+        QCOMPARE(d.idDocumento, QStringLiteral("6F1C2A3B-BBBB-4A4A-9B9B-000000000016"));
+        QCOMPARE(serieFolioCfdi(d.serie, d.folio), QStringLiteral("A-16"));
+        QCOMPARE(d.numParcialidad, QStringLiteral("2"));
+        QCOMPARE(d.impSaldoAnt, 700.0);
+        QCOMPARE(d.impPagado, 500.0);
+        QCOMPARE(d.impSaldoInsoluto, 200.0);
+        QCOMPARE(p.documentos.first().impPagado, 1000.0);
+    }
+
+    // Los renglones de impuestos que imprimen las dos facturas suman el total.
+    void renglonesSumanElTotal_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("renglones");
+        QTest::newRow("retenciones") << QString::fromUtf8(pruebas::xmlRetencionesCfdi)
+                                     << "IVA 1600,ISR retenido -1000,IVA retenido -1066.67";
+        QTest::newRow("IEPS") << QString::fromUtf8(pruebas::xmlIepsCfdi) << "IEPS 80,IVA 172.8";
+        QTest::newRow("sin desglose") << QString::fromUtf8(pruebas::xmlCompletoCfdi) << "IVA 160";
+    }
+    void renglonesSumanElTotal() {
+        QFETCH(QString, xml);
+        QFETCH(QString, renglones);
+        const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
+        QStringList t;
+        double suma = r.subTotal - r.descuento;
+        for (const auto& i : renglonesImpuestosCfdi(r)) {
+            t << i.etiqueta + u' ' + QString::number(i.monto);
+            suma += i.monto;
+        }
+        QCOMPARE(t.join(u','), renglones);
+        QVERIFY2(qAbs(suma - r.total) < 0.005, qPrintable(QString::number(suma)));
+    }
+
     void urlVerificacion() {
         const QString xml = QStringLiteral(
             "<cfdi:Comprobante Total='1160'><cfdi:Emisor Rfc=' Ñ&amp;A 010101 '/><cfdi:Receptor "
