@@ -10,4 +10,9 @@ namespace nuvra {
 // UTF-8. Una codificación que Qt no conoce se lee como UTF-8.
 QString textoXmlSegunDeclaracion(const QByteArray& bytes);
 
+// Lo contrario, para guardar o compartir el archivo: los bytes en la codificación que
+// declara el texto (UTF-8 sin declaración o con una que Qt no conoce, o si algún carácter
+// no cabe en la declarada), para que el archivo diga lo que es.
+QByteArray bytesXmlSegunDeclaracion(const QString& texto);
+
 } // namespace nuvra

@@ -36,6 +36,9 @@ private Q_SLOTS:
         const QString t = textoXmlSegunDeclaracion(bytes);
         QVERIFY2(t.endsWith(QStringLiteral(u"<a n=\"PEÑA cerámica\"/>")), qPrintable(t));
         QVERIFY(!t.startsWith(QChar(0xFEFF)));
+        // De vuelta en la codificación que declara: sin declaración, UTF-8 (y sin la marca).
+        const QByteArray sinBom = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        if (!bytes.startsWith("\xFF\xFE")) QCOMPARE(bytesXmlSegunDeclaracion(t), sinBom);
     }
 };
 

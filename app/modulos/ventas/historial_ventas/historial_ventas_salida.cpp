@@ -12,6 +12,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/texto_xml.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 #include "modulos/ventas/impresion/formato_impresion_dialogo.h"
@@ -404,7 +405,9 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
             AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío"));
         } else {
             const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
-            auto entrega = compartirTextoComoArchivo(xml, nombres.facturaXml, QStringLiteral("XML CFDI ") + fila.folio);
+            // En la codificación que declara, como llegó: un ISO-8859-1 escrito en UTF-8 no se leería.
+            auto entrega = compartirBytesComoArchivo(bytesXmlSegunDeclaracion(xml), QStringLiteral("application/xml"),
+                                                     nombres.facturaXml, QStringLiteral("XML CFDI ") + fila.folio);
             co_await std::move(entrega);
             logFacturaPdf(QStringLiteral("XML CFDI entregado: ") + nombres.facturaXml);
         }

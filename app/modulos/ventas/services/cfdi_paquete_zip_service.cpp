@@ -1,6 +1,7 @@
 #include "modulos/ventas/services/cfdi_paquete_zip_service.h"
 
 #include "marco/plataforma/modulo_salida.h"
+#include "marco/texto_xml.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -19,7 +20,7 @@ QString sanearNombreBaseCfdiZip(const QString& nombre) {
 QByteArray empaquetarCfdiPdfXmlZip(const QString& nombreBase, const QByteArray& pdf, const QString& xml) {
     const QString base = sanearNombreBaseCfdiZip(nombreBase);
     QByteArray zip = moduloSalida().empaquetarZip(
-        {{base + QStringLiteral(".pdf"), pdf}, {base + QStringLiteral(".xml"), xml.toUtf8()}});
+        {{base + QStringLiteral(".pdf"), pdf}, {base + QStringLiteral(".xml"), bytesXmlSegunDeclaracion(xml)}});
     if (zip.isEmpty()) throw std::runtime_error("No se pudo armar el ZIP de la factura");
     return zip;
 }

@@ -368,6 +368,17 @@ private Q_SLOTS:
             contenidos << entrada.readAll();
         }
         QCOMPARE(contenidos, (QList<QByteArray>{pdf, xml.toUtf8()}));
+
+        // Un CFDI declarado ISO-8859-1 va en el ZIP con los bytes con que llegó.
+        const QByteArray latin1 = pruebas::xmlLatin1Cfdi();
+        zipBytes = empaquetarCfdiPdfXmlZip(QStringLiteral("A-15"), pdf, textoXmlSegunDeclaracion(latin1));
+        QBuffer otro(&zipBytes);
+        QuaZip zipLatin1(&otro);
+        QVERIFY(zipLatin1.open(QuaZip::mdUnzip));
+        QVERIFY(zipLatin1.setCurrentFile(QStringLiteral("A-15.xml")));
+        QuaZipFile entrada(&zipLatin1);
+        QVERIFY(entrada.open(QIODevice::ReadOnly));
+        QCOMPARE(entrada.readAll(), latin1);
     }
 };
 
