@@ -253,6 +253,32 @@ private Q_SLOTS:
         d->cerrarCon({});
     }
 
+    // Un código de barras que no cabe legible en la etiqueta se avisa en la vista previa.
+    void previaAvisaElCodigoQueNoCabe() {
+        buscar<AppSettingsService>().configEtiquetas = ConfigImpresoraEtiquetas{}.conTamano(QStringLiteral("30x20"))
+                                                           .copyWith([](auto& x) { x.incluirCodigoBarras = true; });
+        Json lista = catalogoPantallaJson(2);
+        lista[0]["codigoBarras"] = "7501031311309";
+        lista[1]["codigoBarras"] = "99";
+        backend_->responder("GET", "/articulos", 200, lista);
+        auto* p = abrir();
+        QVERIFY(p);
+        auto& c = buscar<EtiquetasController>();
+        c.fijarCopias(1, 1);
+        c.fijarCopias(2, 1);
+        QTRY_VERIFY(w<QToolButton>(p, "vistaPrevia")->isEnabled());
+        w<QToolButton>(p, "vistaPrevia")->click();
+        QVERIFY(hastaQue([] { return DialogoKit::tope() != nullptr; }));
+        auto* d = DialogoKit::tope();
+        auto* aviso = d->findChild<QLabel*>(QStringLiteral("avisoCodigoBarrasVistaPrevia"));
+        QVERIFY(aviso);
+        QCOMPARE(aviso->text(), QStringLiteral(u"El código de barras no cabe legible en 30 x 20 mm y se imprime solo "
+                                               u"su texto: 7501031311309"));
+        QVERIFY(hastaQue([d] { return d->findChildren<QLabel*>(QStringLiteral("paginaVistaPrevia")).size() == 2; },
+                         20000));
+        d->cerrarCon({});
+    }
+
     // 767 es teléfono y 768 escritorio, cada uno con su alto de fila.
     void anchoDelTelefono_data() {
         QTest::addColumn<int>("ancho");
