@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -36,6 +37,24 @@ inline QString textoDePagina(const QByteArray& pdf, int pagina = 0) {
     if (pagina > 0) args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
     args << QStringLiteral("-layout") << guardarPdfPrueba(pdf) << QStringLiteral("-");
     return correrHerramientaPdf(QStringLiteral("pdftotext"), args);
+}
+
+// Los códigos que un lector (zbarimg) encuentra en una página (desde 1) rasterizada a `ppp`
+// puntos por pulgada, en gris como la imprimiría una impresora: un "TIPO:datos" por código.
+inline QStringList codigosLeidosDePagina(const QByteArray& pdf, int pagina, int ppp) {
+    const QString ruta = guardarPdfPrueba(pdf, QStringLiteral("codigos.pdf"));
+    const QString png = carpetaArchivos() + QStringLiteral("/codigos");
+    const int plazo = 20000 * lentitudPruebas();
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                              QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+                                              QString::number(pagina), ruta, png});
+    if (!raster.waitForFinished(plazo) || raster.exitCode() != 0) return {QStringLiteral("pdftoppm falló")};
+    QProcess lector;
+    lector.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
+    if (!lector.waitForFinished(plazo)) return {QStringLiteral("zbarimg no terminó")};
+    return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Los renglones de la tabla de pdffonts, sin los dos de encabezado.

@@ -6,29 +6,11 @@
 #include "core/impresion/tspl_etiqueta.h"
 #include "modulos/etiquetas/pdf_etiqueta_articulo_service.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace nuvra;
 
 namespace {
-
-// Lo que un lector de códigos encuentra en la página impresa a 203 ppp, la resolución de la
-// impresora de etiquetas: un "TIPO:datos" por código.
-QStringList codigosLeidos(const QByteArray& pdf, int pagina) {
-    const QString ruta = pruebas::guardarPdfPrueba(pdf, QStringLiteral("etiqueta.pdf"));
-    const QString png = pruebas::carpetaArchivos() + QStringLiteral("/etiqueta");
-    QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"),
-                  QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                  QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), ruta, png});
-    if (!raster.waitForFinished(20000) || raster.exitCode() != 0) return {QStringLiteral("pdftoppm falló")};
-    QProcess lector;
-    lector.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
-    if (!lector.waitForFinished(20000)) return {QStringLiteral("zbarimg no terminó")};
-    return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 ConfigImpresoraEtiquetas configTamano(const QString& clave) {
     return ConfigImpresoraEtiquetas{}.conTamano(clave).copyWith(
@@ -72,7 +54,8 @@ private Q_SLOTS:
         const DatosEtiquetaArticulo e{
             QStringLiteral(u"Cerámica añeja Ñandú"), QStringLiteral("CER-01"), barras, std::nullopt, 1, 1};
         const QByteArray pdf = pruebas::esperar(PdfEtiquetaArticuloService::generar({e}, config));
-        const QStringList leidos = codigosLeidos(pdf, 1);
+        // A 203 ppp, la resolución de la impresora de etiquetas.
+        const QStringList leidos = pruebas::codigosLeidosDePagina(pdf, 1, 203);
         const QString qr = QStringLiteral("QR-Code:") + TsplEtiqueta::contenidoQr(e);
         QVERIFY2(leidos.contains(qr), qPrintable(leidos.join(u'\n')));
         QCOMPARE(leidos.contains(QStringLiteral("CODE-128:") + barras), cabe);

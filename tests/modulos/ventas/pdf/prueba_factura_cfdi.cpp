@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
@@ -72,22 +71,6 @@ QList<std::pair<QString, double>> totalesImpresos(const QString& texto, const QS
         r.append({m.captured(1), m.captured(2).isEmpty() ? v : -v});
     }
     return r;
-}
-
-// Lo que lee un lector de códigos en la primera página rasterizada.
-QStringList codigosDePagina(const QByteArray& pdf, int ppp) {
-    const QString ruta = pruebas::guardarPdfPrueba(pdf, QStringLiteral("qr.pdf"));
-    const QString png = pruebas::carpetaArchivos() + QStringLiteral("/qr");
-    QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-gray"),
-                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), ruta, png});
-    if (!raster.waitForFinished(20000)) return {};
-    QProcess lector;
-    lector.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
-    if (!lector.waitForFinished(20000)) return {};
-    return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -252,11 +235,11 @@ private Q_SLOTS:
         QVERIFY(c.urlVerificacionSat().contains(QStringLiteral("&rr=PE%C3%91A800101AB1&")));
         const QByteArray carta = pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml));
         QVERIFY(pruebas::textoDePagina(carta).contains(QStringLiteral(u"JOSÉ PEÑA")));
-        QVERIFY(codigosDePagina(carta, 300).contains(QStringLiteral("QR-Code:") + c.urlVerificacionSat()));
+        QVERIFY(pruebas::codigosLeidosDePagina(carta, 1, 300).contains(QStringLiteral("QR-Code:") + c.urlVerificacionSat()));
         const QByteArray ticket =
             pruebas::esperar(PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()));
         QVERIFY(pruebas::textoDePagina(ticket).contains(QStringLiteral(u"JOSÉ PEÑA")));
-        QVERIFY(codigosDePagina(ticket, 203).contains(QStringLiteral("QR-Code:") + c.urlVerificacionSat()));
+        QVERIFY(pruebas::codigosLeidosDePagina(ticket, 1, 203).contains(QStringLiteral("QR-Code:") + c.urlVerificacionSat()));
     }
 
     void selloEnRenglones_data() {
