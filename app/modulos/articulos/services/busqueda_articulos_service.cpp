@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <exception>
 #include <iterator>
@@ -598,6 +599,80 @@ private:
 };
 } // namespace
 
+namespace {
+// Las palabras del vocabulario que tienen cada trío de letras o dígitos seguidos, en orden
+// de número: las que contienen una palabra de tres o más son parte de las de cualquiera de
+// sus tríos, así que basta la lista del trío que menos tienen. Se arma cuando una consulta
+// lo pide y de nuevo si el vocabulario creció (al armarse lo de la descripción).
+struct Trios {
+    static constexpr quint32 kSimbolos = 36; // a-z y 0-9: todo carácter de una palabra
+    static constexpr quint32 kTrios = kSimbolos * kSimbolos * kSimbolos;
+    size_t palabras = 0; // las del vocabulario cuando se armó
+    std::vector<quint32> desde; // la lista del trío t va de desde[t] a desde[t + 1]
+    std::vector<quint32> ids;
+    // Las de algún carácter fuera de a-z y 0-9 (ninguna, al partir los textos así): van
+    // con cualquier lista.
+    std::vector<quint32> otras;
+
+    static int simbolo(char16_t u) {
+        if (u >= u'a' && u <= u'z') return int(u - u'a');
+        if (u >= u'0' && u <= u'9') return 26 + int(u - u'0');
+        return -1;
+    }
+    // Los tríos de x (con repetidos), o falso si tiene algún carácter de fuera.
+    template <class F> static bool paraCadaTrio(QStringView x, F f) {
+        for (QChar c : x)
+            if (simbolo(c.unicode()) < 0) return false;
+        for (qsizetype k = 0; k + 3 <= x.size(); ++k)
+            f(quint32(simbolo(x[k].unicode())) * kSimbolos * kSimbolos +
+              quint32(simbolo(x[k + 1].unicode())) * kSimbolos + quint32(simbolo(x[k + 2].unicode())));
+        return true;
+    }
+    void armar(const QStringList& vocabulario) {
+        palabras = size_t(vocabulario.size());
+        desde.assign(kTrios + 1, 0);
+        ids.clear();
+        otras.clear();
+        std::vector<quint32> ultimo(kTrios, quint32(-1));
+        const auto recorrer = [&](auto visitar) {
+            std::fill(ultimo.begin(), ultimo.end(), quint32(-1));
+            for (qsizetype w = 0; w < vocabulario.size(); ++w) {
+                const bool propias = paraCadaTrio(vocabulario.at(w), [&](quint32 t) {
+                    if (ultimo[t] == quint32(w)) return; // repetido en la misma palabra
+                    ultimo[t] = quint32(w);
+                    visitar(t, quint32(w));
+                });
+                if (!propias) visitar(kTrios, quint32(w));
+            }
+        };
+        recorrer([&](quint32 t, quint32 w) {
+            if (t == kTrios)
+                otras.push_back(w);
+            else
+                ++desde[t + 1];
+        });
+        for (quint32 t = 0; t < kTrios; ++t)
+            desde[t + 1] += desde[t];
+        ids.resize(desde[kTrios]);
+        std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+        recorrer([&](quint32 t, quint32 w) {
+            if (t != kTrios) ids[siguiente[t]++] = w;
+        });
+    }
+    // La lista más corta de los tríos de x (de tres o más a-z0-9), o nullopt si no se puede.
+    std::optional<std::span<const quint32>> menor(QStringView x) const {
+        if (x.size() < 3) return std::nullopt;
+        std::optional<std::span<const quint32>> r;
+        const bool propias = paraCadaTrio(x, [&](quint32 t) {
+            const std::span<const quint32> l(ids.data() + desde[t], desde[t + 1] - desde[t]);
+            if (!r || l.size() < r->size()) r = l;
+        });
+        if (!propias) return std::nullopt;
+        return r;
+    }
+};
+} // namespace
+
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
@@ -978,6 +1053,29 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
             std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
             std::vector<quint32> articulos;
+            // De cada palabra del vocabulario, si está en `palabras` y en qué lugar, sin buscarla:
+            // un bit por palabra y, de cada 64, cuántas hay antes. Así una palabra de la consulta
+            // se decide solo en las palabras que puede tener (ver Trios), no en toda la lista.
+            std::vector<quint64> bits;
+            std::vector<quint32> antes;
+            qint64 lugar(quint32 id) const {
+                const size_t b = size_t(id) >> 6;
+                if (b >= bits.size()) return -1;
+                const quint64 m = quint64(1) << (id & 63);
+                if (!(bits[b] & m)) return -1;
+                return qint64(antes[b]) + std::popcount(bits[b] & (m - 1));
+            }
+            void marcar(size_t vocabulario) {
+                bits.assign((vocabulario + 63) / 64, 0);
+                for (int w : palabras)
+                    bits[size_t(w) >> 6] |= quint64(1) << (w & 63);
+                antes.resize(bits.size());
+                quint32 cuenta = 0;
+                for (size_t b = 0; b < bits.size(); ++b) {
+                    antes[b] = cuenta;
+                    cuenta += quint32(std::popcount(bits[b]));
+                }
+            }
             bool operator==(const Inverso& o) const {
                 return palabras == o.palabras && desde == o.desde && articulos == o.articulos;
             }
@@ -1043,6 +1141,8 @@ struct IndiceBusquedaArticulos::Datos {
                 if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
                     inv = Inverso();
                     inversos.de[s] = quint8(s - 1);
+                } else {
+                    inv.marcar(vocabulario);
                 }
             }
         }
@@ -1255,6 +1355,15 @@ struct IndiceBusquedaArticulos::Datos {
         return *todosCodigo;
     }
 
+    std::optional<Trios> triosArmados;
+    const Trios& trios() {
+        if (!triosArmados || triosArmados->palabras != size_t(palabras.size())) {
+            if (!triosArmados) triosArmados.emplace();
+            triosArmados->armar(palabras);
+        }
+        return *triosArmados;
+    }
+
     // Si cada búsqueda reciente aún halla algo en este catálogo: las sugerencias lo preguntan
     // en cada tecla y ni ellas ni el catálogo cambian entre teclas. Lo aprendido sí puede
     // cambiar lo que halla una búsqueda: con otro, se olvida todo.
@@ -1283,10 +1392,12 @@ constexpr size_t kPalabrasPorPieza = 4096;
 // catálogo) no deje a los demás esperando.
 constexpr qsizetype kTramosPorHilo = 4;
 
-// Cuántos hilos reparten una búsqueda, contando al que la corre.
+// Cuántos hilos reparten una búsqueda, contando al que la corre: los núcleos que tiene el
+// proceso menos uno, que queda para la ventana (en un equipo de dos núcleos, la búsqueda corre
+// sola en el suyo).
 qsizetype hilosDeBusqueda() {
     constexpr qsizetype kMaximoHilos = 16;
-    return std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMaximoHilos);
+    return std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, kMaximoHilos);
 }
 
 // Los hilos que ayudan a una búsqueda: un grupo propio, que los deja vivos entre consultas
@@ -2632,7 +2743,88 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         quint8 tramo;
         quint32 palabra; // su lugar en la lista al revés del tramo
     };
-    const auto decidirVocabulario = [&](size_t k, std::vector<Acierto>& aciertos) {
+    // Las palabras del vocabulario que pueden pasar las pruebas de una palabra directa de la
+    // consulta, sin recorrerlo: las que la contienen (o contienen una de sus variantes largas)
+    // están en la lista de uno de sus tríos; la misma, sus principios cercanos, las variantes
+    // cortas con una letra más y las que están a una letra de distancia se buscan una por una
+    // en la tabla de palabras (sus caracteres son a-z y 0-9). Una palabra de una o dos letras
+    // no tiene tríos: esa se decide en todo el vocabulario.
+    struct Candidatas {
+        bool hay = false;
+        std::vector<quint32> deTramos, dePalabras; // en orden de número, sin repetir
+        size_t size() const { return deTramos.size() + dePalabras.size(); }
+    };
+    const auto unir = [](std::vector<quint32>& a, std::span<const quint32> b) {
+        std::vector<quint32> u;
+        u.reserve(a.size() + b.size());
+        std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
+        a.swap(u);
+    };
+    const auto candidatas = [&](size_t k) {
+        Candidatas r;
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        const MemoToken& m = memos[k];
+        const auto& trios = d.trios();
+        const auto deA = trios.menor(a.a);
+        if (!deA) return r;
+        r.deTramos.assign(deA->begin(), deA->end());
+        for (const QString& v : m.largasLetras) {
+            const auto deV = trios.menor(v);
+            if (!deV) return r;
+            unir(r.deTramos, *deV);
+        }
+        unir(r.deTramos, trios.otras);
+        std::vector<quint32> sueltas;
+        const auto buscar = [&](QStringView x) {
+            if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd())
+                sueltas.push_back(quint32(*it));
+        };
+        static constexpr std::u16string_view kSimbolos = u"abcdefghijklmnopqrstuvwxyz0123456789";
+        const QStringView aa(a.a);
+        const qsizetype largo = aa.size();
+        buscar(aa);
+        for (qsizetype n = std::max<qsizetype>(3, largo - 2); n < largo; ++n)
+            buscar(aa.left(n));
+        QString x;
+        for (const QString& v : m.cortas) {
+            buscar(v);
+            x = v + u' ';
+            for (char16_t ch : kSimbolos) {
+                x[x.size() - 1] = QChar(ch);
+                buscar(x);
+            }
+        }
+        if (!a.estricta && largo >= 4) {
+            x = a.a;
+            for (qsizetype p = 0; p < largo; ++p) { // una cambiada
+                const QChar antes = x.at(p);
+                for (char16_t ch : kSimbolos)
+                    if (ch != antes.unicode()) {
+                        x[p] = QChar(ch);
+                        buscar(x);
+                    }
+                x[p] = antes;
+            }
+            if (largo >= 5)
+                for (qsizetype p = 0; p < largo; ++p) // una de menos
+                    buscar(aa.left(p).toString().append(aa.mid(p + 1)));
+            for (qsizetype p = 0; p <= largo; ++p) { // una de más
+                x = aa.left(p).toString().append(u' ').append(aa.mid(p));
+                for (char16_t ch : kSimbolos) {
+                    x[p] = QChar(ch);
+                    buscar(x);
+                }
+            }
+        }
+        std::sort(sueltas.begin(), sueltas.end());
+        sueltas.erase(std::unique(sueltas.begin(), sueltas.end()), sueltas.end());
+        r.dePalabras.assign(deA->begin(), deA->end());
+        unir(r.dePalabras, sueltas);
+        unir(r.dePalabras, trios.otras);
+        r.hay = true;
+        return r;
+    };
+    const auto decidirVocabulario = [&](size_t k, const Candidatas& cand, std::vector<Acierto>& aciertos) {
         const TokenPreparado& a = preparados.at(qsizetype(k));
         MemoToken& m = memos[k];
         const quint64 ma = m.mascaraA;
@@ -2644,10 +2836,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             std::vector<Acierto> aciertos;
             size_t volumen = 0;
         };
-        // Las palabras [desde, hasta) de la lista `tramo`. Cada clase de prueba (de palabra o
-        // de clave, por tramo o por palabra) recuerda en su propia tabla; las piezas de una
-        // misma clase la comparten.
-        const auto decidirPieza = [&](quint8 tramo, size_t desde, size_t hasta) {
+        // Las palabras de la lista `tramo` en los lugares que da `recorrer`. Cada clase de prueba
+        // (de palabra o de clave, por tramo o por palabra) recuerda en su propia tabla; las
+        // piezas de una misma clase la comparten.
+        const auto decidirLugares = [&](quint8 tramo, const auto& recorrer) {
             Parte parte;
             const size_t campo = tramo / 2;
             const bool dePalabras = tramo % 2 == 1;
@@ -2670,21 +2862,40 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                        std::any_of(mascarasCortas.begin(), mascarasCortas.end(),
                                    [&](quint64 mv) { return subconjunto(mv, mx); });
             };
-            for (size_t w = desde; w < hasta; ++w) {
-                if (!puede(inv.mascaras[w])) continue;
+            recorrer([&](size_t w) {
+                if (!puede(inv.mascaras[w])) return;
                 const int id = inv.palabras[w];
-                if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
+                if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
                 parte.aciertos.push_back({tramo, quint32(w)});
                 parte.volumen += inv.desde[w + 1] - inv.desde[w];
-            }
+            });
             return parte;
         };
         // Lo hallado se junta en el orden de los tramos y de sus palabras.
         size_t volumen = 0;
-        for (const Parte& parte : porPiezasDeListas(equipo, c.inversos, decidirPieza)) {
+        const auto juntar = [&](const Parte& parte) {
             aciertos.insert(aciertos.end(), parte.aciertos.begin(), parte.aciertos.end());
             volumen += parte.volumen;
+        };
+        if (cand.hay) {
+            for (quint8 tramo = 0; tramo < quint8(c.inversos.size()); ++tramo) {
+                const auto& inv = c.inversos[tramo];
+                const std::vector<quint32>& ids = tramo % 2 == 1 ? cand.dePalabras : cand.deTramos;
+                juntar(decidirLugares(tramo, [&](const auto& probar) {
+                    for (quint32 id : ids)
+                        if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
+                }));
+            }
+            return volumen;
         }
+        const auto decidirPieza = [&](quint8 tramo, size_t desde, size_t hasta) {
+            return decidirLugares(tramo, [&](const auto& probar) {
+                for (size_t w = desde; w < hasta; ++w)
+                    probar(w);
+            });
+        };
+        for (const Parte& parte : porPiezasDeListas(equipo, c.inversos, decidirPieza))
+            juntar(parte);
         return volumen;
     };
     std::vector<size_t> directas;
@@ -2715,10 +2926,14 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     };
     for (size_t k : directas) {
         // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
-        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
-        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
+        // cada palabra que puede pasar (o todas, sin tríos) una vez por lista, y marcar, cada
+        // artículo de sus listas.
+        if (pasos > 0 && pasos == 254) continue;
+        const Candidatas cand = candidatas(k);
+        const size_t costoVocabulario = cand.hay ? cand.size() * (c.inversos.size() / 2) : palabrasInversas;
+        if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
         std::vector<Acierto> aciertos;
-        const size_t volumen = decidirVocabulario(k, aciertos);
+        const size_t volumen = decidirVocabulario(k, cand, aciertos);
         if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
         subir(aciertos);
         porListas[k] = 1;
