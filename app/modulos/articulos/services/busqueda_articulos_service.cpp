@@ -339,9 +339,102 @@ struct BusquedaArticulosService::TokenPreparado {
     bool estricta = false;
 };
 
+namespace {
+// Las celdas de una tabla recordada con su vuelta vigente: viven en el índice entre consultas.
+struct CeldasRecordadas {
+    std::vector<quint8> celdas;
+    quint8 vuelta = 0; // la última dada; 0 al llenarse
+    int bits = 0;      // los del valor de la última consulta que las usó
+};
+
+// Las tablas libres de un índice: cada consulta toma de aquí las suyas y al irse las devuelve,
+// hasta unas cuantas (las de una consulta de varias palabras con sus puntajes).
+class ReservaTablas {
+public:
+    // Una de valores de `bits` bits si hay (otra habría que llenarla).
+    std::unique_ptr<CeldasRecordadas> tomar(int bits) {
+        const std::lock_guard l(candado_);
+        if (libres_.empty()) return std::make_unique<CeldasRecordadas>();
+        auto it = std::find_if(libres_.rbegin(), libres_.rend(), [&](const auto& c) { return c->bits == bits; });
+        auto c = std::move(it != libres_.rend() ? *it : libres_.back());
+        libres_.erase(it != libres_.rend() ? std::next(it).base() : libres_.end() - 1);
+        return c;
+    }
+    void devolver(std::unique_ptr<CeldasRecordadas> c) {
+        const std::lock_guard l(candado_);
+        if (libres_.size() < kMaximoLibres) libres_.push_back(std::move(c));
+    }
+
+private:
+    static constexpr size_t kMaximoLibres = 24;
+    std::mutex candado_;
+    std::vector<std::unique_ptr<CeldasRecordadas>> libres_;
+};
+} // namespace
+
+// Lo decidido en una consulta de cada palabra del vocabulario (un valor de 0 a 127), que se
+// vacía sin llenarse: cada celda guarda con su valor la vuelta en que se escribió, en los bits
+// que el valor no usa, y vaciarla es pasar a la vuelta siguiente; solo cuando se acaban las
+// vueltas se llena. Llenar en cada tecla varias tablas del tamaño del vocabulario costaba lo
+// que crece el catálogo. Los hilos de una misma consulta la comparten: cada valor depende solo
+// de la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
+// escribe entera.
+struct BusquedaArticulosService::TablaRecordada {
+    TablaRecordada() = default;
+    // Vacía, para `n` palabras y valores de `bits` bits (1 a 7); con `reserva`, sus celdas
+    // son de allá y vuelven allá al irse.
+    TablaRecordada(size_t n, int bits, std::shared_ptr<ReservaTablas> reserva = nullptr)
+        : reserva_(std::move(reserva))
+        , c_(reserva_ ? reserva_->tomar(bits) : std::make_unique<CeldasRecordadas>())
+        , bits_(bits) {
+        std::vector<quint8>& celdas = c_->celdas;
+        const quint8 vueltas = quint8((1u << (8 - bits)) - 1);
+        // Celdas de otra clase de valores (o de antes de llenarse) se leerían como vigentes.
+        if (c_->vuelta >= vueltas || c_->bits != bits) {
+            std::fill(celdas.begin(), celdas.end(), 0);
+            c_->vuelta = 0;
+            c_->bits = bits;
+        }
+        if (celdas.size() < n) celdas.resize(n, 0);
+        vuelta_ = ++c_->vuelta;
+    }
+    TablaRecordada(TablaRecordada&&) = default;
+    TablaRecordada& operator=(TablaRecordada&& o) noexcept {
+        if (this != &o) {
+            soltar();
+            reserva_ = std::move(o.reserva_);
+            c_ = std::move(o.c_);
+            bits_ = o.bits_;
+            vuelta_ = o.vuelta_;
+        }
+        return *this;
+    }
+    ~TablaRecordada() { soltar(); }
+
+    template <class F> signed char valor(size_t id, F calcular) {
+        std::atomic_ref<quint8> celda(c_->celdas[id]);
+        const quint8 x = celda.load(std::memory_order_relaxed);
+        const quint8 mascara = quint8((1u << bits_) - 1);
+        if ((x >> bits_) == vuelta_) return static_cast<signed char>(x & mascara);
+        const signed char v = static_cast<signed char>(calcular());
+        Q_ASSERT(v >= 0 && v <= mascara);
+        celda.store(quint8((vuelta_ << bits_) | (quint8(v) & mascara)), std::memory_order_relaxed);
+        return v;
+    }
+
+private:
+    void soltar() {
+        if (reserva_ && c_) reserva_->devolver(std::move(c_));
+    }
+    std::shared_ptr<ReservaTablas> reserva_;
+    std::unique_ptr<CeldasRecordadas> c_;
+    int bits_ = 1;
+    quint8 vuelta_ = 0;
+};
+
 // Lo decidido para una palabra de la consulta frente a cada palabra del catálogo: cada
 // prueba depende solo de las dos, así que se calcula una vez por palabra distinta y no una
-// vez por artículo. -1 es «aún sin calcular».
+// vez por artículo.
 struct BusquedaArticulosService::MemoToken {
     const QStringList* palabras = nullptr;
     // De cada palabra del catálogo, su máscara de letras y su primera letra: deciden casi
@@ -354,11 +447,11 @@ struct BusquedaArticulosService::MemoToken {
     QStringList largasLetras; // variantes de más de 3, solo letras y dígitos: caben en un tramo
     QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
     QStringList cortas;       // variantes de hasta 3: se comparan palabra por palabra
-    std::vector<signed char> tramoPalabra, tramoCodigo, palabra, codigo;
+    TablaRecordada tramoPalabra, tramoCodigo, palabra, codigo;
     // Con un número de megapíxeles de solo dígitos, su prueba también se arma palabra por
     // palabra: los rasgos de cada una (rasgosMegapixel), -1 sin calcular.
     bool megapixelPorPalabra = false;
-    std::vector<signed char> megapixel;
+    TablaRecordada megapixel;
 
     quint64 mascaraDe(int id) const { return mascaras ? (*mascaras)[size_t(id)] : ~quint64(0); }
     // Falso solo si una palabra (o un tramo, sin `dePalabras`) del catálogo con las letras
@@ -381,15 +474,17 @@ struct BusquedaArticulosService::MemoToken {
 struct BusquedaArticulosService::MemoFlexible {
     // Por grupo de la consulta, si cada palabra del vocabulario puede ocupar su lugar (-1 sin
     // calcular).
-    std::vector<std::vector<signed char>> porGrupo;
+    std::vector<TablaRecordada> porGrupo;
     // Las letras de cada palabra del vocabulario y, por grupo, las de cada variante: bastan
     // para descartar casi todas las palabras sin leer las suyas, dispersas en memoria.
     const std::vector<quint64>* mascaras = nullptr;
     std::vector<std::vector<quint64>> mascarasGrupo;
 
-    MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario)
-        : porGrupo(size_t(grupos.size()), std::vector<signed char>(mascarasVocabulario.size(), -1))
-        , mascaras(&mascarasVocabulario) {
+    MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario,
+                 const std::shared_ptr<ReservaTablas>& reserva)
+        : mascaras(&mascarasVocabulario) {
+        for (qsizetype g = 0; g < grupos.size(); ++g)
+            porGrupo.emplace_back(mascarasVocabulario.size(), 1, reserva);
         for (const QStringList& g : grupos) {
             std::vector<quint64> ms;
             for (const QString& v : g)
@@ -1355,6 +1450,8 @@ struct IndiceBusquedaArticulos::Datos {
         return *todosCodigo;
     }
 
+    // Las tablas de lo decidido por palabra que dejaron las consultas anteriores.
+    std::shared_ptr<ReservaTablas> reservaTablas = std::make_shared<ReservaTablas>();
     std::optional<Trios> triosArmados;
     const Trios& trios() {
         if (!triosArmados || triosArmados->palabras != size_t(palabras.size())) {
@@ -1515,22 +1612,8 @@ template <class L, class A, class V> void recorrerAdelantando(const L& lugares, 
     }
 }
 
-// El valor guardado en `celda` (negativo es «aún sin calcular»), o el calculado ahora y
-// guardado. Los hilos de una misma consulta comparten las tablas: cada valor depende solo de
-// la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
-// escribe entera.
-template <class T, class F> T recordado(T& celda, F calcular) {
-    std::atomic_ref<T> v(celda);
-    T x = v.load(std::memory_order_relaxed);
-    if (x < 0) {
-        x = T(calcular());
-        v.store(x, std::memory_order_relaxed);
-    }
-    return x;
-}
-
-template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
-    return recordado(tabla[size_t(id)], [&] { return calcular() ? 1 : 0; }) == 1;
+template <class Tabla, class F> bool memorizado(Tabla& tabla, int id, F calcular) {
+    return tabla.valor(size_t(id), [&] { return calcular() ? 1 : 0; }) == 1;
 }
 } // namespace
 
@@ -1563,7 +1646,7 @@ struct BusquedaArticulosService::PruebasContiguas {
     void adelantarNumeros(qsizetype i) const { __builtin_prefetch(c.ids.data() + c.cortes[size_t(i) * 10]); }
 
     template <class D>
-    bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
+    bool alguno(int tramo, TablaRecordada& tabla, const TokenPreparado& a, const MemoToken& m,
                 D decide) const {
         for (auto [j, hasta] = limites(tramo); j < hasta; ++j) {
             const int id = c.ids[j];
@@ -1584,7 +1667,7 @@ struct BusquedaArticulosService::PruebasContiguas {
     // Con una palabra `q` de solo letras y dígitos: si alguno de los tramos del campo t cumple
     // `cumple` (recordado en `tabla` por número de palabra). Que un texto contenga q es que
     // alguno de sus tramos la contenga: q no puede cruzar un signo.
-    template <class F> bool algunTramo(int t, std::vector<signed char>& tabla, F cumple) const {
+    template <class F> bool algunTramo(int t, TablaRecordada& tabla, F cumple) const {
         if (vacio[t]) return false;
         for (quint32 j = corte[2 * t]; j < corte[2 * t + 1]; ++j) {
             const int id = c.ids[j];
@@ -1614,7 +1697,7 @@ struct BusquedaArticulosService::ConsultaPorTramos {
     QString primero, ultimo;
     std::vector<int> deEnMedio;
     const QStringList* palabras = nullptr;
-    std::vector<signed char> terminaConPrimero, empiezaConUltimo;
+    TablaRecordada terminaConPrimero, empiezaConUltimo;
 
     ConsultaPorTramos(const QString& q, const IndiceBusquedaArticulos::Datos& d) {
         if (!d.conVocabulario || q.isEmpty() || !esAlfanumerico(q.front()) || !esAlfanumerico(q.back()))
@@ -1632,8 +1715,8 @@ struct BusquedaArticulosService::ConsultaPorTramos {
                 deEnMedio.push_back(*it);
         }
         palabras = &d.palabras;
-        terminaConPrimero.assign(size_t(d.palabras.size()), -1);
-        empiezaConUltimo.assign(size_t(d.palabras.size()), -1);
+        terminaConPrimero = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
+        empiezaConUltimo = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
     }
     // Falso solo si los tramos `ids` (los de un texto, en orden) no pueden contener la consulta.
     bool puede(std::span<const int> ids) {
@@ -2178,7 +2261,8 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
 }
 
 BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(const TokenPreparado& a,
-                                                                            const QStringList* palabras) {
+                                                                            const QStringList* palabras,
+                                                                            IndiceBusquedaArticulos::Datos* d) {
     MemoToken m;
     m.palabras = palabras;
     // Un texto contiene una palabra de solo letras y dígitos si y solo si uno de sus tramos
@@ -2198,12 +2282,13 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
     for (const QString& v : m.largasLetras)
         m.mascarasLargas.push_back(mascaraLetras(v));
     const size_t n = size_t(palabras->size());
-    m.tramoPalabra.assign(n, -1);
-    m.tramoCodigo.assign(n, -1);
-    m.palabra.assign(n, -1);
-    m.codigo.assign(n, -1);
+    const std::shared_ptr<ReservaTablas> reserva = d ? d->reservaTablas : nullptr;
+    m.tramoPalabra = TablaRecordada(n, 1, reserva);
+    m.tramoCodigo = TablaRecordada(n, 1, reserva);
+    m.palabra = TablaRecordada(n, 1, reserva);
+    m.codigo = TablaRecordada(n, 1, reserva);
     m.megapixelPorPalabra = a.megapixel && soloDigitos(*a.megapixel);
-    if (m.megapixelPorPalabra) m.megapixel.assign(n, -1);
+    if (m.megapixelPorPalabra) m.megapixel = TablaRecordada(n, 4, reserva);
     return m;
 }
 
@@ -2242,7 +2327,7 @@ bool BusquedaArticulosService::pruebaMegapixelMemo_(const TokenPreparado& a, Mem
     if (!a.megapixel) return false;
     if (!m || !m->megapixelPorPalabra || !t.conIds) return pruebaMegapixel_(a, t);
     const auto rasgos = [&](int id) {
-        return recordado(m->megapixel[size_t(id)], [&] {
+        return m->megapixel.valor(size_t(id), [&] {
             return rasgosMegapixel(m->palabras->at(id), *a.megapixel, a.formasMegapixel);
         });
     };
@@ -2610,6 +2695,91 @@ BusquedaArticulosService::coincidentesConPuntajes(const IndiceBusquedaArticulos&
     return r;
 }
 
+// Las palabras del vocabulario que pueden pasar las pruebas de una palabra directa de la
+// consulta, sin recorrerlo: las que la contienen (o contienen una de sus variantes largas)
+// están en la lista de uno de sus tríos; la misma, sus principios cercanos, las variantes
+// cortas con una letra más y las que están a una letra de distancia se buscan una por una
+// en la tabla de palabras (sus caracteres son a-z y 0-9). Una palabra de una o dos letras
+// no tiene tríos: esa se decide en todo el vocabulario.
+struct BusquedaArticulosService::CandidatasVocabulario {
+    bool hay = false;
+    std::vector<quint32> deTramos, dePalabras; // en orden de número, sin repetir
+    size_t size() const { return deTramos.size() + dePalabras.size(); }
+};
+
+namespace {
+void unirOrdenadas(std::vector<quint32>& a, std::span<const quint32> b) {
+    std::vector<quint32> u;
+    u.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
+    a.swap(u);
+}
+} // namespace
+
+BusquedaArticulosService::CandidatasVocabulario
+BusquedaArticulosService::candidatasVocabulario_(IndiceBusquedaArticulos::Datos& d, const TokenPreparado& a,
+                                                 const MemoToken& m) {
+    CandidatasVocabulario r;
+    const auto& trios = d.trios();
+    const auto deA = trios.menor(a.a);
+    if (!deA) return r;
+    r.deTramos.assign(deA->begin(), deA->end());
+    for (const QString& v : m.largasLetras) {
+        const auto deV = trios.menor(v);
+        if (!deV) return r;
+        unirOrdenadas(r.deTramos, *deV);
+    }
+    unirOrdenadas(r.deTramos, trios.otras);
+    std::vector<quint32> sueltas;
+    const auto buscar = [&](QStringView x) {
+        if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd()) sueltas.push_back(quint32(*it));
+    };
+    static constexpr std::u16string_view kSimbolos = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    const QStringView aa(a.a);
+    const qsizetype largo = aa.size();
+    buscar(aa);
+    for (qsizetype n = std::max<qsizetype>(3, largo - 2); n < largo; ++n)
+        buscar(aa.left(n));
+    QString x;
+    for (const QString& v : m.cortas) {
+        buscar(v);
+        x = v + u' ';
+        for (char16_t ch : kSimbolos) {
+            x[x.size() - 1] = QChar(ch);
+            buscar(x);
+        }
+    }
+    if (!a.estricta && largo >= 4) {
+        x = a.a;
+        for (qsizetype p = 0; p < largo; ++p) { // una cambiada
+            const QChar antes = x.at(p);
+            for (char16_t ch : kSimbolos)
+                if (ch != antes.unicode()) {
+                    x[p] = QChar(ch);
+                    buscar(x);
+                }
+            x[p] = antes;
+        }
+        if (largo >= 5)
+            for (qsizetype p = 0; p < largo; ++p) // una de menos
+                buscar(aa.left(p).toString().append(aa.mid(p + 1)));
+        for (qsizetype p = 0; p <= largo; ++p) { // una de más
+            x = aa.left(p).toString().append(u' ').append(aa.mid(p));
+            for (char16_t ch : kSimbolos) {
+                x[p] = QChar(ch);
+                buscar(x);
+            }
+        }
+    }
+    std::sort(sueltas.begin(), sueltas.end());
+    sueltas.erase(std::unique(sueltas.begin(), sueltas.end()), sueltas.end());
+    r.dePalabras.assign(deA->begin(), deA->end());
+    unirOrdenadas(r.dePalabras, sueltas);
+    unirOrdenadas(r.dePalabras, trios.otras);
+    r.hay = true;
+    return r;
+}
+
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
                                                                 const QString& consulta,
                                                                 bool incluirDescripcion, qsizetype limite,
@@ -2696,7 +2866,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     }
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : preparados) {
-        memos.push_back(prepararMemo_(a, &d.palabras));
+        memos.push_back(prepararMemo_(a, &d.palabras, &d));
         memos.back().mascaras = &d.mascaras;
         memos.back().iniciales = &d.iniciales;
     }
@@ -2706,7 +2876,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     std::vector<char> directo;
     for (size_t k = 0; k < memos.size(); ++k)
         directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
-    MemoFlexible flexible(grupos, d.mascaras);
+    MemoFlexible flexible(grupos, d.mascaras, d.reservaTablas);
     std::vector<char> conClave(size_t(n), 0);
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
         for (qsizetype i : *it)
@@ -2715,7 +2885,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // primero de la prueba final se decide por palabra del catálogo, sin leer el artículo.
     const bool qEnTramos = soloLetrasYDigitos(q);
     const quint64 mq = mascaraLetras(q);
-    std::vector<signed char> tramoConQ(qEnTramos ? size_t(d.palabras.size()) : 0, -1);
+    TablaRecordada tramoConQ(qEnTramos ? size_t(d.palabras.size()) : 0, 1, d.reservaTablas);
     // Los artículos con las palabras directas salen de las listas al revés: de una palabra
     // de la consulta se deciden las palabras del catálogo (las que por sus letras no pueden
     // coincidir ni se prueban) y se visitan los artículos de las que coinciden. La primera
@@ -2743,88 +2913,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         quint8 tramo;
         quint32 palabra; // su lugar en la lista al revés del tramo
     };
-    // Las palabras del vocabulario que pueden pasar las pruebas de una palabra directa de la
-    // consulta, sin recorrerlo: las que la contienen (o contienen una de sus variantes largas)
-    // están en la lista de uno de sus tríos; la misma, sus principios cercanos, las variantes
-    // cortas con una letra más y las que están a una letra de distancia se buscan una por una
-    // en la tabla de palabras (sus caracteres son a-z y 0-9). Una palabra de una o dos letras
-    // no tiene tríos: esa se decide en todo el vocabulario.
-    struct Candidatas {
-        bool hay = false;
-        std::vector<quint32> deTramos, dePalabras; // en orden de número, sin repetir
-        size_t size() const { return deTramos.size() + dePalabras.size(); }
-    };
-    const auto unir = [](std::vector<quint32>& a, std::span<const quint32> b) {
-        std::vector<quint32> u;
-        u.reserve(a.size() + b.size());
-        std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
-        a.swap(u);
-    };
-    const auto candidatas = [&](size_t k) {
-        Candidatas r;
-        const TokenPreparado& a = preparados.at(qsizetype(k));
-        const MemoToken& m = memos[k];
-        const auto& trios = d.trios();
-        const auto deA = trios.menor(a.a);
-        if (!deA) return r;
-        r.deTramos.assign(deA->begin(), deA->end());
-        for (const QString& v : m.largasLetras) {
-            const auto deV = trios.menor(v);
-            if (!deV) return r;
-            unir(r.deTramos, *deV);
-        }
-        unir(r.deTramos, trios.otras);
-        std::vector<quint32> sueltas;
-        const auto buscar = [&](QStringView x) {
-            if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd())
-                sueltas.push_back(quint32(*it));
-        };
-        static constexpr std::u16string_view kSimbolos = u"abcdefghijklmnopqrstuvwxyz0123456789";
-        const QStringView aa(a.a);
-        const qsizetype largo = aa.size();
-        buscar(aa);
-        for (qsizetype n = std::max<qsizetype>(3, largo - 2); n < largo; ++n)
-            buscar(aa.left(n));
-        QString x;
-        for (const QString& v : m.cortas) {
-            buscar(v);
-            x = v + u' ';
-            for (char16_t ch : kSimbolos) {
-                x[x.size() - 1] = QChar(ch);
-                buscar(x);
-            }
-        }
-        if (!a.estricta && largo >= 4) {
-            x = a.a;
-            for (qsizetype p = 0; p < largo; ++p) { // una cambiada
-                const QChar antes = x.at(p);
-                for (char16_t ch : kSimbolos)
-                    if (ch != antes.unicode()) {
-                        x[p] = QChar(ch);
-                        buscar(x);
-                    }
-                x[p] = antes;
-            }
-            if (largo >= 5)
-                for (qsizetype p = 0; p < largo; ++p) // una de menos
-                    buscar(aa.left(p).toString().append(aa.mid(p + 1)));
-            for (qsizetype p = 0; p <= largo; ++p) { // una de más
-                x = aa.left(p).toString().append(u' ').append(aa.mid(p));
-                for (char16_t ch : kSimbolos) {
-                    x[p] = QChar(ch);
-                    buscar(x);
-                }
-            }
-        }
-        std::sort(sueltas.begin(), sueltas.end());
-        sueltas.erase(std::unique(sueltas.begin(), sueltas.end()), sueltas.end());
-        r.dePalabras.assign(deA->begin(), deA->end());
-        unir(r.dePalabras, sueltas);
-        unir(r.dePalabras, trios.otras);
-        r.hay = true;
-        return r;
-    };
-    const auto decidirVocabulario = [&](size_t k, const Candidatas& cand, std::vector<Acierto>& aciertos) {
+    const auto candidatas = [&](size_t k) { return candidatasVocabulario_(d, preparados.at(qsizetype(k)), memos[k]); };
+    const auto decidirVocabulario = [&](size_t k, const CandidatasVocabulario& cand, std::vector<Acierto>& aciertos) {
         const TokenPreparado& a = preparados.at(qsizetype(k));
         MemoToken& m = memos[k];
         const quint64 ma = m.mascaraA;
@@ -2845,7 +2935,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             const bool dePalabras = tramo % 2 == 1;
             const bool esCodigo = campo == 1 || campo == 2;
             const auto& inv = c.inversos[tramo];
-            std::vector<signed char>& tabla = esCodigo ? (dePalabras ? m.codigo : m.tramoCodigo)
+            TablaRecordada& tabla = esCodigo ? (dePalabras ? m.codigo : m.tramoCodigo)
                                                        : (dePalabras ? m.palabra : m.tramoPalabra);
             const auto decide = esCodigo ? (dePalabras ? decideCodigo_ : decideTramoCodigo_)
                                          : (dePalabras ? decidePalabra_ : decideTramoPalabra_);
@@ -2929,7 +3019,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         // cada palabra que puede pasar (o todas, sin tríos) una vez por lista, y marcar, cada
         // artículo de sus listas.
         if (pasos > 0 && pasos == 254) continue;
-        const Candidatas cand = candidatas(k);
+        const CandidatasVocabulario cand = candidatas(k);
         const size_t costoVocabulario = cand.hay ? cand.size() * (c.inversos.size() / 2) : palabrasInversas;
         if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
         std::vector<Acierto> aciertos;
@@ -3080,22 +3170,23 @@ struct BusquedaArticulosService::MemoriaPuntajes {
     // El valor de cada palabra frente a cada grupo (valorPalabraGrupo_, a lo más 80: cabe en
     // un byte, y la tabla de un vocabulario grande cabe en la memoria cercana de cada núcleo,
     // que es donde se lee al azar una vez por palabra de cada nombre hallado).
-    std::vector<std::vector<signed char>> grupos;
+    std::vector<TablaRecordada> grupos;
     ConsultaPorTramos porTramos;
     // Con una sola palabra q: si cada palabra la contiene y si es ella.
-    std::vector<signed char> conQ, esQ;
+    TablaRecordada conQ, esQ;
 
     MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
-        : grupos(size_t(c.d->grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1))
-        , porTramos(c.d->q, d) {
+        : porTramos(c.d->q, d) {
+        for (qsizetype g = 0; g < c.d->grupos.size(); ++g)
+            grupos.emplace_back(size_t(d.palabras.size()), 7, d.reservaTablas);
         for (const TokenPreparado& a : c.d->preparados) {
-            memos.push_back(prepararMemo_(a, &d.palabras));
+            memos.push_back(prepararMemo_(a, &d.palabras, &d));
             memos.back().mascaras = &d.mascaras;
             memos.back().iniciales = &d.iniciales;
         }
         if (c.d->preparados.size() == 1) {
-            conQ.assign(size_t(d.palabras.size()), -1);
-            esQ.assign(size_t(d.palabras.size()), -1);
+            conQ = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
+            esQ = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
         }
     }
 };
@@ -3171,7 +3262,7 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
                                                         QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken>& memos = memoria.memos;
-    std::vector<std::vector<signed char>>& memoGrupos = memoria.grupos;
+    std::vector<TablaRecordada>& memoGrupos = memoria.grupos;
     salida.reserve(posiciones.size());
     if (indice.d_->conVocabulario && c.d->preparados.size() == 1 && c.d->preparados.first().a == c.d->q &&
         soloLetrasYDigitos(c.d->q) && PruebasContiguas::directa(c.d->preparados.first(), memos.front())) {
@@ -3212,7 +3303,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
                                                    const ConsultaRelevancia& consulta,
                                                    MemoriaPuntajes& memoria, QList<int>& salida) const {
     MemoToken& m = memoria.memos.front();
-    std::vector<std::vector<signed char>>& memoGrupos = memoria.grupos;
+    std::vector<TablaRecordada>& memoGrupos = memoria.grupos;
     const QString& q = consulta.d->q;
     const TokenPreparado& a = consulta.d->preparados.first();
     const QList<QStringList>& grupos = consulta.d->grupos;
@@ -3220,8 +3311,8 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(false);
     const std::vector<char>& existencias = d.existencias();
     const quint64 mq = mascaraLetras(q);
-    std::vector<signed char>& conQ = memoria.conQ;
-    std::vector<signed char>& esQ = memoria.esQ;
+    TablaRecordada& conQ = memoria.conQ;
+    TablaRecordada& esQ = memoria.esQ;
     const auto contieneQ = [&](int id) {
         const QString& r = d.palabras.at(id);
         return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
@@ -3262,11 +3353,11 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
         else if (pc.palabra(4, a, m))
             puntaje += 35;
         if (pares == 1) {
-            std::vector<signed char>& tabla = memoGrupos[0];
+            TablaRecordada& tabla = memoGrupos[0];
             int mejor = 0;
             const auto [desde, hasta] = pc.palabras(0);
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max<int>(mejor, recordado(tabla[size_t(*id)], [&] {
+                mejor = std::max<int>(mejor, tabla.valor(size_t(*id), [&] {
                                           return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, 0);
                                       }));
             }
@@ -3284,7 +3375,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
 // grupo se lee del arreglo contiguo, sin recorrer las listas de palabras de cada texto.
 void BusquedaArticulosService::puntajesPalabrasDirectas_(
     IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones, const ConsultaRelevancia& consulta,
-    std::vector<MemoToken>& memos, std::vector<std::vector<signed char>>& memoGrupos,
+    std::vector<MemoToken>& memos, std::vector<TablaRecordada>& memoGrupos,
     ConsultaPorTramos& porTramos, QList<int>& salida) const {
     const QString& q = consulta.d->q;
     const quint64 mq = consulta.d->mascaraQ;
@@ -3326,10 +3417,10 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         if (todosEnNombre) puntaje += 250;
         const auto [desde, hasta] = pc.palabras(0);
         for (qsizetype g = 0; g < pares; ++g) {
-            std::vector<signed char>& tabla = memoGrupos[size_t(g)];
+            TablaRecordada& tabla = memoGrupos[size_t(g)];
             int mejor = 0;
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max<int>(mejor, recordado(tabla[size_t(*id)], [&] {
+                mejor = std::max<int>(mejor, tabla.valor(size_t(*id), [&] {
                                           return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, g);
                                       }));
             }
@@ -3375,7 +3466,7 @@ int BusquedaArticulosService::valorPalabraGrupo_(const QString& x, const QString
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
                                                         const ConsultaRelevancia& c,
                                                         std::vector<MemoToken>* memos,
-                                                        std::vector<std::vector<signed char>>* memoGrupos,
+                                                        std::vector<TablaRecordada>* memoGrupos,
                                                         ConsultaPorTramos* porTramos) const {
     const QString& q = c.d->q;
     const QStringList& tokens = c.d->tokens;
@@ -3420,10 +3511,10 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
         const auto valorPalabra = [&](const QString& x) { return valorPalabraGrupo_(x, grupos.at(i)); };
         int mejor = 0;
         if (memoGrupos && nombre.conIds) {
-            std::vector<signed char>& tabla = (*memoGrupos)[size_t(i)];
+            TablaRecordada& tabla = (*memoGrupos)[size_t(i)];
             const VistaPalabras palabras = nombre.palabras();
             for (qsizetype j = 0; j < palabras.size(); ++j) {
-                mejor = std::max<int>(mejor, recordado(tabla[size_t(nombre.idsTokens[size_t(j)])],
+                mejor = std::max<int>(mejor, tabla.valor(size_t(nombre.idsTokens[size_t(j)]),
                                                        [&] { return valorPalabra(palabras.at(j)); }));
             }
         } else {
@@ -3461,7 +3552,7 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     std::vector<MemoToken> memos;
     if (d.conVocabulario) {
         for (const TokenPreparado& a : preparados) {
-            memos.push_back(prepararMemo_(a, &d.palabras));
+            memos.push_back(prepararMemo_(a, &d.palabras, &d));
             memos.back().mascaras = &d.mascaras;
             memos.back().iniciales = &d.iniciales;
         }
@@ -3502,15 +3593,17 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
             std::vector<quint64> mascarasCortas;
             for (const QString& v : m.cortas)
                 mascarasCortas.push_back(mascaraLetras(v));
+            // Solo en las palabras que pueden pasar, si se sabe cuáles.
+            const CandidatasVocabulario cand = candidatasVocabulario_(d, a, m);
             for (int tramo = 0; tramo < 2 * campos; ++tramo) {
                 const bool dePalabras = tramo % 2 == 1;
                 const auto& inv = c->inversos[size_t(tramo)];
-                std::vector<signed char>& tabla = dePalabras ? m.palabra : m.tramoPalabra;
+                TablaRecordada& tabla = dePalabras ? m.palabra : m.tramoPalabra;
                 const auto decide = dePalabras ? decidePalabra_ : decideTramoPalabra_;
-                for (size_t w = 0; w < inv.palabras.size(); ++w) {
-                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) continue;
+                const auto probar = [&](size_t w) {
+                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) return;
                     const int id = inv.palabras[w];
-                    if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
+                    if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
                     const auto fin = inv.articulos.begin() + qsizetype(inv.desde[w + 1]);
                     for (auto j = std::lower_bound(inv.articulos.begin() + qsizetype(inv.desde[w]), fin,
                                                    quint32(desde));
@@ -3518,6 +3611,13 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
                         quint8& e = escalon[*j];
                         if (e == pasos) e = quint8(pasos + 1);
                     }
+                };
+                if (cand.hay) {
+                    for (quint32 id : dePalabras ? cand.dePalabras : cand.deTramos)
+                        if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
+                } else {
+                    for (size_t w = 0; w < inv.palabras.size(); ++w)
+                        probar(w);
                 }
             }
             ++pasos;
