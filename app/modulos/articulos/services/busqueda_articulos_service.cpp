@@ -935,6 +935,27 @@ struct IndiceBusquedaArticulos::Datos {
         QString nombre(size_t i) const {
             return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
         }
+        // Lo mismo que el texto k de textosDe((*this)[i]) (0 nombre, 1 clave, 2 clave del
+        // proveedor, 5 el de la comparación flexible), sin armar el artículo.
+        QString texto(size_t i, size_t k) const {
+            if (!propios) return vistaLetras(num->letras, num->filas[i].lugares[k]);
+            auto p = (*propios)[i];
+            return *textosDe(p)[k];
+        }
+        // Lo mismo que (*this)[i].idsBase(), solo con vocabulario (sin él, vacío).
+        std::span<const int> idsBase(size_t i) const {
+            if (propios) return {};
+            const Fila& f = num->filas[i];
+            const quint32* r = num->cortesResto.data() + i * 3;
+            if (!f.idsBaseSonDeUnido) return vistaNumeros(num->resto, r + 2);
+            const quint32* c = num->cortes.data() + i * 10;
+            const quint8 mismo = num->mismos[i];
+            const std::span<const int> tramosUnido =
+                mismo & Numeros::kTramosUnidoEnCompactos
+                    ? std::span<const int>(num->compactos.data() + c[0], size_t(c[8] - c[0]))
+                    : vistaNumeros(num->resto, r);
+            return mismo & Numeros::kMismosUnido ? tramosUnido : vistaNumeros(num->resto, r + 1);
+        }
         // Pide a la memoria, sin esperarlo, lo que la prueba final y el puntaje leen del
         // artículo i: `lejos`, lo que no depende de leer otra cosa antes (su fila); si no, con
         // la fila ya llegada, sus letras y los números de la comparación flexible. Armar el
@@ -3117,12 +3138,16 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 hallados.append(i);
                 return true;
             }
-            // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
-            const ArticuloPreparado& art = textos[size_t(i)];
-            if (qEnTramos
-                    ? coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos, &art.idsBase(),
-                                                &flexible)
-                    : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
+            // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible,
+            // que solo lee el texto y las palabras de ella (sin armar el artículo).
+            if (qEnTramos) {
+                const std::span<const int> ids = textos.idsBase(size_t(i));
+                if (coincideBusquedaFlexible_(textos.texto(size_t(i), 5), VistaPalabras{&d.palabras, &ids}, tokens,
+                                              grupos, &ids, &flexible))
+                    hallados.append(i);
+                return true;
+            }
+            if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
                 hallados.append(i);
             return true;
         };
@@ -3336,14 +3361,14 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     };
     recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
-        const ArticuloPreparado& p = textos[size_t(i)];
+        // Los textos solo se leen si un tramo es q (sin armar el artículo).
         int puntaje = 0;
-        if (pc.algunTramo(0, esQ, igualQ) && p.nombre.texto == q)
+        if (pc.algunTramo(0, esQ, igualQ) && textos.texto(size_t(i), 0) == q)
             puntaje += 600;
         else if (pc.algunTramo(0, conQ, contieneQ))
             puntaje += 480;
-        if ((pc.algunTramo(1, esQ, igualQ) && p.sku.texto == q) ||
-            (pc.algunTramo(2, esQ, igualQ) && p.skuProveedor.texto == q))
+        if ((pc.algunTramo(1, esQ, igualQ) && textos.texto(size_t(i), 1) == q) ||
+            (pc.algunTramo(2, esQ, igualQ) && textos.texto(size_t(i), 2) == q))
             puntaje += 380;
         if (!conClave.empty() && conClave[size_t(i)]) puntaje += 360;
         if (pc.palabra(0, a, m))
@@ -3796,14 +3821,30 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         const auto& textos = d.textos(false);
         // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
         // `m`), y cuántos artículos suman sus listas.
-        const auto palabrasQue = [&](quint64 m, auto cumple) {
+        // Las que cumplen `cumple` contienen `parte`: con tres letras o más, solo se miran las
+        // de la lista de uno de sus tríos, en el mismo orden.
+        const auto recorrerCon = [&](const QString& parte, auto visitar) {
+            if (const auto lista = d.trios().menor(parte)) {
+                for (quint32 id : *lista)
+                    if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
+                for (quint32 id : d.trios().otras)
+                    if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
+                return;
+            }
+            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w)
+                if (!visitar(w)) return;
+        };
+        const auto palabrasQue = [&](const QString& parte, auto cumple) {
+            const quint64 m = mascaraLetras(parte);
             std::vector<size_t> ws;
             size_t articulos = 0;
-            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
-                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) continue;
+            recorrerCon(parte, [&](size_t w) {
+                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) return true;
                 ws.push_back(w);
                 articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
-            }
+                return true;
+            });
+            if (!d.trios().otras.empty()) std::sort(ws.begin(), ws.end());
             return std::make_pair(std::move(ws), articulos);
         };
         // La primera letra, seguida en memoria, descarta sin leer la palabra.
@@ -3811,10 +3852,10 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
         };
         if (!unTramo && porTramos.aplica) {
-            const auto [conUltimo, articulosUltimo] = palabrasQue(mascaraLetras(x), empiezaConX);
+            const auto [conUltimo, articulosUltimo] = palabrasQue(x, empiezaConX);
             const QString& primero = porTramos.primero;
-            const auto [conPrimero, articulosPrimero] = palabrasQue(
-                mascaraLetras(primero), [&](int id) { return d.palabras.at(id).endsWith(primero); });
+            const auto [conPrimero, articulosPrimero] =
+                palabrasQue(primero, [&](int id) { return d.palabras.at(id).endsWith(primero); });
             const bool porPrimero = articulosPrimero < articulosUltimo;
             for (size_t w : porPrimero ? conPrimero : conUltimo)
                 for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
@@ -3828,14 +3869,19 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
         const quint64 mx = mascaraLetras(x);
-        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
-            if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
+        bool hallado = false;
+        recorrerCon(x, [&](size_t w) {
+            if ((mx & ~tramosNombre.mascaras[w]) != 0) return true;
             const QString& r = d.palabras.at(tramosNombre.palabras[w]);
-            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
+            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) return true;
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
-                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) return true;
-        }
-        return false;
+                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) {
+                    hallado = true;
+                    return false;
+                }
+            return true;
+        });
+        return hallado;
     };
     int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
     // Las tablas de códigos juntan también los de barras: de sobra para el tope.
