@@ -103,9 +103,14 @@ bench: configurar-programa
 
 # Las mismas pruebas de rendimiento al tamaño de un distribuidor (200 000 artículos, 50 000
 # filas por subir), con su ancla y la detención más larga de la ventana en la misma corrida.
+# Cada una corre dos veces: con todos los núcleos y solo en dos (taskset), como en el equipo
+# de una tienda.
 bench-escala: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS_ESCALA)
-	$(foreach b,$(BENCHS_ESCALA),$(ENTORNO) $(PROGRAMA_DIR)/bench/$(b) $(ARGS_ESCALA_$(b)) &&) true
+	$(foreach b,$(BENCHS_ESCALA),echo "== $(b): todos los núcleos" && \
+	  $(ENTORNO) $(PROGRAMA_DIR)/bench/$(b) $(ARGS_ESCALA_$(b)) && \
+	  echo "== $(b): dos núcleos (taskset -c 0,1)" && \
+	  $(ENTORNO) taskset -c 0,1 $(PROGRAMA_DIR)/bench/$(b) $(ARGS_ESCALA_$(b)) &&) true
 
 # La galería del kit y las pantallas registradas, en claro y oscuro, en build/capturas/.
 capturas: configurar-programa

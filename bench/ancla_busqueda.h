@@ -25,6 +25,44 @@ struct RecorridoIngenuo {
     }
 };
 
+// El ancla de SQLite con FTS5: los mismos textos (nombre y códigos normalizados) en una tabla
+// de texto completo en memoria y, de cada consulta, la primera página sin ordenar: cada
+// palabra como principio de una palabra del texto, todas a la vez.
+class AnclaFts5 {
+public:
+    explicit AnclaFts5(const QStringList& textos, int porPagina = 50)
+        : db_(QStringLiteral(":memory:"))
+        , porPagina_(porPagina) {
+        db_.ejecutar("CREATE VIRTUAL TABLE t USING fts5(texto, tokenize = 'unicode61')");
+        db_.ejecutar("BEGIN");
+        sqlite3_stmt* poner = db_.preparar("INSERT INTO t (rowid, texto) VALUES (?, ?)");
+        for (qsizetype i = 0; i < textos.size(); ++i) {
+            sqlite3_bind_int64(poner, 1, i + 1);
+            SqliteCrudo::texto(poner, 2, textos.at(i).toUtf8());
+            SqliteCrudo::correr(poner);
+        }
+        db_.ejecutar("COMMIT");
+        pagina_ = db_.preparar("SELECT rowid FROM t WHERE t MATCH ? LIMIT ?");
+    }
+
+    int primeraPagina(const QString& consulta) {
+        const QStringList palabras =
+            BusquedaArticulosService::tokenizarTexto(BusquedaArticulosService::normalizarTexto(consulta));
+        if (palabras.isEmpty()) return 0;
+        QStringList terminos;
+        for (const QString& p : palabras)
+            terminos << u'"' + p + QStringLiteral("\"*");
+        SqliteCrudo::texto(pagina_, 1, terminos.join(u' ').toUtf8());
+        sqlite3_bind_int(pagina_, 2, porPagina_);
+        return SqliteCrudo::correr(pagina_);
+    }
+
+private:
+    SqliteCrudo db_;
+    int porPagina_;
+    sqlite3_stmt* pagina_ = nullptr;
+};
+
 // Los contadores de una mezcla medida junto a su ancla: mediana, p90 y peor caso de cada
 // consulta, los del ancla, la razón de medianas y la pausa más larga del hilo de la ventana.
 inline void contadoresConAncla(benchmark::State& estado, qsizetype articulos, const std::vector<double>& ms,

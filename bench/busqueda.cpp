@@ -5,10 +5,11 @@
 // catálogo ya descargado, los filtros locales, el orden por relevancia y el corte de la
 // página.
 //
-// En la misma corrida, como ancla, un recorrido ingenuo del mismo catálogo (cada artículo
-// con su texto ya normalizado, cada palabra de la consulta buscada en él), la razón entre
-// los dos, la pausa más larga del hilo de la ventana (un temporizador de 1 ms en él) y lo
-// que crece la memoria residente al poner el catálogo con su índice en la lista, por artículo.
+// En la misma corrida, como anclas, un recorrido ingenuo del mismo catálogo (cada artículo
+// con su texto ya normalizado, cada palabra de la consulta buscada en él) y la primera página
+// sin ordenar de una tabla FTS5 de SQLite con los mismos textos, la razón con cada una, la
+// pausa más larga del hilo de la ventana (un temporizador de 1 ms en él) y lo que crece la
+// memoria residente al poner el catálogo con su índice en la lista, por artículo.
 #include "apoyo/backend_falso.h"
 #include "apoyo/catalogo_generado.h"
 #include "ancla_busqueda.h"
@@ -215,6 +216,12 @@ const bench::RecorridoIngenuo& ingenuo() {
     static const bench::RecorridoIngenuo i = prepararIngenuo();
     return i;
 }
+// La otra ancla: los mismos textos en una tabla FTS5 de SQLite, de la que se pide la primera
+// página sin ordenar.
+bench::AnclaFts5& fts5() {
+    static bench::AnclaFts5 a(ingenuo().textos);
+    return a;
+}
 
 void BM_PrimeraPagina(benchmark::State& estado) {
     const QString consulta = mezcla().at(estado.range(0));
@@ -244,11 +251,15 @@ BENCHMARK(BM_PrepararIndice)->Unit(benchmark::kMillisecond)->Iterations(2);
 // contadores dan mediana, p90 y peor caso por consulta de los dos, la razón de medianas, la
 // pausa más larga del hilo de la ventana y la memoria por artículo de la lista con su índice.
 void BM_MezclaConsultas(benchmark::State& estado) {
-    std::vector<double> ms, ancla;
+    std::vector<double> ms, ancla, anclaFts;
     bench::MedidorDetencion vigia;
     double pausaMax = 0;
     for (auto _ : estado) {
         for (const QString& q : mezcla()) {
+            QElapsedTimer f;
+            f.start();
+            benchmark::DoNotOptimize(fts5().primeraPagina(q));
+            anclaFts.push_back(double(f.nsecsElapsed()) / 1e6);
             QElapsedTimer t;
             vigia.empezar();
             t.start();
@@ -262,6 +273,10 @@ void BM_MezclaConsultas(benchmark::State& estado) {
         }
     }
     bench::contadoresConAncla(estado, catalogo().size(), ms, ancla, pausaMax);
+    const bench::Resumen r = bench::resumir(ms), fts = bench::resumir(anclaFts);
+    estado.counters["fts5_mediana_ms"] = fts.mediana;
+    estado.counters["fts5_p90_ms"] = fts.p90;
+    estado.counters["razon_mediana_fts5"] = fts.mediana > 0 ? r.mediana / fts.mediana : 0;
     estado.counters["memoria_KiB_por_articulo"] = entorno().kibPorArticulo;
     estado.counters["memoria_estado_MiB"] = entorno().mibEstado;
     estado.counters["memoria_fusion_KiB_por_articulo"] = entorno().kibFusionPorArticulo;
@@ -276,6 +291,7 @@ int main(int argc, char** argv) {
     catalogo();
     entorno();
     ingenuo();
+    fts5();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

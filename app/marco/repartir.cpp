@@ -1,19 +1,11 @@
 #include "marco/repartir.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 namespace nuvra {
-
-namespace {
-// Lo que un ayudante espera despierto el siguiente reparto antes de dormir: más que lo que
-// separa dos fases de una búsqueda, mucho menos que lo que tarda otra tecla.
-constexpr auto kEsperaDespierto = std::chrono::milliseconds(2);
-} // namespace
 
 struct EquipoDeHilos::Estado {
     std::mutex candado;
@@ -45,15 +37,9 @@ struct EquipoDeHilos::Estado {
         }
     }
 
-    // Hasta que cambie la generación o se acabe el equipo: primero despierto, luego dormido.
+    // Hasta que cambie la generación o se acabe el equipo, dormido: un ayudante que gira
+    // esperando le quita el núcleo al que reparte (o a la ventana) en un equipo con pocos.
     void esperarCambio(quint64 vista) {
-        const auto desde = std::chrono::steady_clock::now();
-        for (int vueltas = 0;; ++vueltas) {
-            if (generacion.load(std::memory_order_acquire) != vista || fin.load(std::memory_order_acquire)) return;
-            if (vueltas < 64) continue;
-            std::this_thread::yield();
-            if ((vueltas & 63) == 0 && std::chrono::steady_clock::now() - desde > kEsperaDespierto) break;
-        }
         std::unique_lock<std::mutex> l(candado);
         ++dormidos;
         cambio.wait(l, [&] { return generacion.load() != vista || fin.load(); });

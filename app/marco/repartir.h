@@ -12,10 +12,10 @@ namespace nuvra {
 // que llama espera de todos modos (en el hilo de la base o en uno de fondo; nunca en el de la
 // ventana), sobre todo cuando son varios repartos seguidos (las fases de una búsqueda).
 //
-// Los ayudantes se piden al crear el equipo: despertar un hilo dormido puede tardar más que un
-// reparto entero, así que despiertan mientras el que llama prepara lo suyo, y entre un reparto
-// y el siguiente esperan un momento despiertos en lugar de volver a dormir. Al irse el equipo
-// se van. Un ayudante que no halla hilo libre en el grupo no se pide, y uno que llega tarde
+// Los ayudantes se piden al crear el equipo: arrancar un hilo puede tardar más que un reparto
+// entero, así que arrancan mientras el que llama prepara lo suyo. Entre un reparto y el
+// siguiente duermen (sin girar: en un equipo del tamaño de los núcleos, girar le quita el
+// suyo a quien sí trabaja). Al irse el equipo se van. Un ayudante que no halla hilo libre en el grupo no se pide, y uno que llega tarde
 // solo toma lo que quede: nada espera en cola detrás de trabajo ajeno.
 //
 // Cada hilo toma el siguiente bloque sin hacer en cuanto acaba el suyo: si unos bloques

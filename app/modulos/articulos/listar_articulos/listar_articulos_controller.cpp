@@ -148,6 +148,41 @@ private:
     std::vector<bool> conFecha_;
 };
 
+} // namespace
+
+std::shared_ptr<const std::vector<quint32>>
+ListarArticulosController::armarRangosRecientes_(const QList<ArticuloListaItem>& catalogo) {
+    std::vector<qsizetype> todos(size_t(catalogo.size()));
+    std::iota(todos.begin(), todos.end(), qsizetype(0));
+    const ClavesRecientesLocal claves(catalogo, todos);
+    std::vector<size_t> orden(todos.size());
+    std::iota(orden.begin(), orden.end(), size_t(0));
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t x, size_t y) { return claves.comparar(x, y) < 0; });
+    auto rangos = std::make_shared<std::vector<quint32>>(orden.size());
+    for (size_t k = 0; k < orden.size(); ++k)
+        (*rangos)[orden[k]] = quint32(k);
+    return rangos;
+}
+
+std::vector<qsizetype> ListarArticulosController::primerosPorRelevancia_(const QList<qsizetype>& posiciones,
+                                                                        const QList<int>& puntajes,
+                                                                        const std::vector<quint32>* rangos,
+                                                                        qsizetype cuantos) {
+    if (!rangos || puntajes.size() != posiciones.size() || cuantos <= 0) return {};
+    std::vector<qsizetype> lugares(size_t(posiciones.size()));
+    std::iota(lugares.begin(), lugares.end(), qsizetype(0));
+    const auto antes = [&](qsizetype x, qsizetype y) {
+        if (puntajes.at(x) != puntajes.at(y)) return puntajes.at(x) > puntajes.at(y);
+        return (*rangos)[size_t(posiciones.at(x))] < (*rangos)[size_t(posiciones.at(y))];
+    };
+    const size_t primeros = std::min(lugares.size(), size_t(cuantos));
+    std::partial_sort(lugares.begin(), lugares.begin() + qsizetype(primeros), lugares.end(), antes);
+    lugares.resize(primeros);
+    return lugares;
+}
+
+namespace {
+
 // Ordena las posiciones de `lista` con las reglas de compararPorOrden, con las claves de
 // cada artículo preparadas antes (las minúsculas del nombre, las fechas).
 void ordenarPorClavesLocal(const QList<ArticuloListaItem>& cargados, std::vector<qsizetype>& lista,
@@ -415,12 +450,17 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
     HalladosEnCatalogo r;
     r.catalogo = catalogoCompleto_;
-    auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta,
-                   descripcion = buscarEnDescripcion.value()] {
-        return b->coincidentesConPuntajes(indice, consulta, descripcion);
+    // La primera página por relevancia también se ordena allá: la ventana solo la lee.
+    auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta, descripcion = buscarEnDescripcion.value(),
+                   rangos = rangosRecientes_, cuantos = qsizetype(std::max(1, porPagina.value()))] {
+        auto [posiciones, puntajes] = b->coincidentesConPuntajes(indice, consulta, descripcion);
+        const bool deEsteCatalogo = rangos && qsizetype(rangos->size()) == indice.size();
+        std::vector<qsizetype> primeros =
+            primerosPorRelevancia_(posiciones, puntajes, deEsteCatalogo ? rangos.get() : nullptr, cuantos);
+        return std::tuple{std::move(posiciones), std::move(puntajes), std::move(primeros)};
     };
     auto tarea = enSegundoPlano(std::move(buscar));
-    auto [posiciones, puntajes] = co_await std::move(tarea);
+    auto [posiciones, puntajes, primeros] = co_await std::move(tarea);
     if (cerrado() || empresa != generacionEmpresa_) co_return std::nullopt;
     // Una tecla más nueva ya pidió su búsqueda: esta no se pone.
     if (recargaPendiente_) co_return std::nullopt;
@@ -428,6 +468,7 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     if (!mismosDatos(r.catalogo, catalogoCompleto_)) co_return std::nullopt;
     r.posiciones = std::move(posiciones);
     r.puntajes = std::move(puntajes);
+    r.primeros = std::move(primeros);
     co_return r;
 }
 
@@ -443,6 +484,7 @@ void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
         const bool mismaLista = mismosDatos(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
         puntajesHallados_ = std::move(hallados.puntajes);
+        primerosHallados_ = std::move(hallados.primeros);
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
         if (mismaLista && otrasPosiciones) generacionHallados_ = generacionHallados_.value() + 1;
@@ -782,9 +824,29 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         (o == QStringLiteral("relevancia") || o == QStringLiteral("recien_agregados") || listaLocalActiva_);
     auto* buscador = buscarSiExiste<BusquedaArticulosService>();
     if (porRelevancia && buscador) {
+        // Sin página que ordenar (solo se cuentan) quedan como están.
+        if (hasta == 0) return;
+        const bool conHallados = indexadas && puntajesHallados_.size() == posicionesHalladas_.size();
+        // Sin filtros que quiten alguno, la página ya viene ordenada de la búsqueda: los demás
+        // siguen detrás en su orden.
+        if (conHallados && hasta > 0 && qsizetype(lista.size()) == posicionesHalladas_.size() &&
+            !primerosHallados_.empty() &&
+            (size_t(hasta) <= primerosHallados_.size() || primerosHallados_.size() == lista.size())) {
+            std::vector<char> puesto(lista.size(), 0);
+            std::vector<qsizetype> ordenada;
+            ordenada.reserve(lista.size());
+            for (qsizetype k : primerosHallados_) {
+                puesto[size_t(k)] = 1;
+                ordenada.push_back(lista[size_t(k)]);
+            }
+            for (size_t k = 0; k < lista.size(); ++k)
+                if (!puesto[k]) ordenada.push_back(lista[k]);
+            lista = std::move(ordenada);
+            return;
+        }
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
         QList<int> puntajes;
-        if (indexadas && puntajesHallados_.size() == posicionesHalladas_.size()) {
+        if (conHallados) {
             // La búsqueda ya puntuó todo lo hallado; `lista` es parte de eso, en el mismo orden.
             // Con otro texto escrito y su búsqueda aún en camino, lo que se ve sigue siendo lo
             // hallado para el anterior, en su orden: volver a puntuarlo aquí con el texto nuevo
@@ -810,8 +872,6 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
             puntajes = buscador->puntajesRelevancia(filas, consultaNormalizada, tokens, grupos);
         }
         // El id desempata, así que el orden es total: ordenar solo el principio da el mismo.
-        // Sin página que ordenar (solo se cuentan) quedan como están.
-        if (hasta == 0) return;
         // El principio está entre los de puntaje de al menos el del lugar `hasta`: solo de
         // ellos se leen las fechas y los ids (leerlas de decenas de miles de renglones
         // dispersos costaba más que el orden); los demás siguen detrás, en cualquier orden.
@@ -830,7 +890,13 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         elegidos.reserve(pos.size());
         for (qsizetype p : pos)
             elegidos.push_back(lista[size_t(p)]);
-        const ClavesRecientesLocal recientes(cargados, elegidos);
+        // Las filas del catálogo entero desempatan con sus rangos ya armados; otras, con sus fechas.
+        const std::vector<quint32>* rangos =
+            indexadas && rangosRecientes_ && qsizetype(rangosRecientes_->size()) == cargados.size()
+                ? rangosRecientes_.get()
+                : nullptr;
+        std::optional<ClavesRecientesLocal> recientes;
+        if (!rangos) recientes.emplace(cargados, elegidos);
         // `x` e `y` son lugares en `pos`, y en `elegidos`, que guarda sus claves en el mismo orden.
         std::vector<size_t> lugares(pos.size());
         std::iota(lugares.begin(), lugares.end(), size_t(0));
@@ -838,7 +904,8 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
             const int px = puntajes.at(pos[x]);
             const int py = puntajes.at(pos[y]);
             if (px != py) return px > py;
-            return recientes.comparar(x, y) < 0;
+            if (rangos) return (*rangos)[size_t(elegidos[x])] < (*rangos)[size_t(elegidos[y])];
+            return recientes->comparar(x, y) < 0;
         };
         // Con muchos empatados en el corte, también entre ellos basta el principio.
         if (hasta > 0 && size_t(hasta) < lugares.size())
@@ -893,11 +960,14 @@ int ListarArticulosController::compararPorOrden(const ArticuloListaItem& a, cons
 // Relacionados y descripción
 
 void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo,
-                                                       IndiceBusquedaArticulos indice) {
+                                                       IndiceBusquedaArticulos indice,
+                                                       std::shared_ptr<const std::vector<quint32>> rangos) {
     catalogoCompleto_ = std::move(catalogo);
     indiceCatalogo_ = std::move(indice);
+    rangosRecientes_ = std::move(rangos);
     posicionesHalladas_.clear();
     puntajesHallados_.clear();
+    primerosHallados_.clear();
     notificarActualizacionCatalogoCompatibles_();
 }
 
@@ -1319,8 +1389,10 @@ void ListarArticulosController::prepararCambioEmpresa() {
     articulos = QList<ArticuloListaItem>{};
     catalogoCompleto_ = QList<ArticuloListaItem>{};
     indiceCatalogo_ = IndiceBusquedaArticulos{};
+    rangosRecientes_.reset();
     posicionesHalladas_.clear();
     puntajesHallados_.clear();
+    primerosHallados_.clear();
     memoOrden_ = MemoOrdenLocal{};
     memoBase_ = MemoBaseLocal{};
     notificarActualizacionCatalogoCompatibles_();

@@ -312,6 +312,8 @@ private:
         QList<ArticuloListaItem> catalogo;
         QList<qsizetype> posiciones;
         QList<int> puntajes;
+        // Los lugares (en `posiciones`) de la primera página por relevancia, ya en orden.
+        std::vector<qsizetype> primeros;
     };
     // Nada si llegó tarde: otra empresa, la lista cerrada, otro catálogo u otra tecla después.
     QCoro::Task<std::optional<HalladosEnCatalogo>> busquedaEnCliente_(QString consulta);
@@ -363,7 +365,15 @@ private:
                             qsizetype hasta = -1) const;
 
     // El índice del buscador va con el catálogo: se rehace solo cuando este se reemplaza.
-    void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo, IndiceBusquedaArticulos indice);
+    void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo, IndiceBusquedaArticulos indice,
+                                std::shared_ptr<const std::vector<quint32>> rangos);
+    // El lugar de cada artículo de `catalogo` en el orden de «recién agregados» (0 el primero).
+    static std::shared_ptr<const std::vector<quint32>> armarRangosRecientes_(const QList<ArticuloListaItem>& catalogo);
+    // Los lugares de los primeros `cuantos` de lo hallado por relevancia (puntaje y, en empate,
+    // «recién agregados» según `rangos`), en orden; vacío sin rangos de ese catálogo.
+    static std::vector<qsizetype> primerosPorRelevancia_(const QList<qsizetype>& posiciones,
+                                                         const QList<int>& puntajes,
+                                                         const std::vector<quint32>* rangos, qsizetype cuantos);
 
     std::optional<bool> compartirMostrarDisponibilidadArg_;
     std::optional<bool> compartirMostrarDescripcionArg_;
@@ -375,6 +385,11 @@ private:
     QList<qsizetype> posicionesHalladas_;
     // Los puntajes de lo hallado (a la par de las posiciones), para la búsqueda que lo halló.
     QList<int> puntajesHallados_;
+    // La primera página de lo hallado, ordenada fuera de la ventana (ver HalladosEnCatalogo).
+    std::vector<qsizetype> primerosHallados_;
+    // Los de armarRangosRecientes_ del catálogo entero, armados fuera de la ventana con su índice:
+    // el desempate del orden por relevancia no lee la fecha de cada renglón.
+    std::shared_ptr<const std::vector<quint32>> rangosRecientes_;
     bool filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const;
     // Sube cuando cambia lo hallado sin que cambie la lista (el mismo catálogo).
     QProperty<quint64> generacionHallados_{0};

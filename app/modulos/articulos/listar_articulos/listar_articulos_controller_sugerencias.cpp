@@ -123,11 +123,13 @@ QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
     if (cerrado() || empresa != generacionEmpresa_) co_return false;
     // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la ventana.
     // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
-    auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
+    auto preparar = [copia = todos] {
+        return std::pair{BusquedaArticulosService::prepararIndice(copia), armarRangosRecientes_(copia)};
+    };
     auto tarea = enSegundoPlano(std::move(preparar));
-    IndiceBusquedaArticulos indice = co_await std::move(tarea);
+    auto [indice, rangos] = co_await std::move(tarea);
     if (cerrado() || empresa != generacionEmpresa_) co_return false;
-    ponerCatalogoCompleto_(std::move(todos), std::move(indice));
+    ponerCatalogoCompleto_(std::move(todos), std::move(indice), std::move(rangos));
     co_return true;
 }
 

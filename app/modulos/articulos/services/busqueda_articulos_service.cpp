@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <exception>
 #include <iterator>
@@ -338,9 +339,102 @@ struct BusquedaArticulosService::TokenPreparado {
     bool estricta = false;
 };
 
+namespace {
+// Las celdas de una tabla recordada con su vuelta vigente: viven en el índice entre consultas.
+struct CeldasRecordadas {
+    std::vector<quint8> celdas;
+    quint8 vuelta = 0; // la última dada; 0 al llenarse
+    int bits = 0;      // los del valor de la última consulta que las usó
+};
+
+// Las tablas libres de un índice: cada consulta toma de aquí las suyas y al irse las devuelve,
+// hasta unas cuantas (las de una consulta de varias palabras con sus puntajes).
+class ReservaTablas {
+public:
+    // Una de valores de `bits` bits si hay (otra habría que llenarla).
+    std::unique_ptr<CeldasRecordadas> tomar(int bits) {
+        const std::lock_guard l(candado_);
+        if (libres_.empty()) return std::make_unique<CeldasRecordadas>();
+        auto it = std::find_if(libres_.rbegin(), libres_.rend(), [&](const auto& c) { return c->bits == bits; });
+        auto c = std::move(it != libres_.rend() ? *it : libres_.back());
+        libres_.erase(it != libres_.rend() ? std::next(it).base() : libres_.end() - 1);
+        return c;
+    }
+    void devolver(std::unique_ptr<CeldasRecordadas> c) {
+        const std::lock_guard l(candado_);
+        if (libres_.size() < kMaximoLibres) libres_.push_back(std::move(c));
+    }
+
+private:
+    static constexpr size_t kMaximoLibres = 24;
+    std::mutex candado_;
+    std::vector<std::unique_ptr<CeldasRecordadas>> libres_;
+};
+} // namespace
+
+// Lo decidido en una consulta de cada palabra del vocabulario (un valor de 0 a 127), que se
+// vacía sin llenarse: cada celda guarda con su valor la vuelta en que se escribió, en los bits
+// que el valor no usa, y vaciarla es pasar a la vuelta siguiente; solo cuando se acaban las
+// vueltas se llena. Llenar en cada tecla varias tablas del tamaño del vocabulario costaba lo
+// que crece el catálogo. Los hilos de una misma consulta la comparten: cada valor depende solo
+// de la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
+// escribe entera.
+struct BusquedaArticulosService::TablaRecordada {
+    TablaRecordada() = default;
+    // Vacía, para `n` palabras y valores de `bits` bits (1 a 7); con `reserva`, sus celdas
+    // son de allá y vuelven allá al irse.
+    TablaRecordada(size_t n, int bits, std::shared_ptr<ReservaTablas> reserva = nullptr)
+        : reserva_(std::move(reserva))
+        , c_(reserva_ ? reserva_->tomar(bits) : std::make_unique<CeldasRecordadas>())
+        , bits_(bits) {
+        std::vector<quint8>& celdas = c_->celdas;
+        const quint8 vueltas = quint8((1u << (8 - bits)) - 1);
+        // Celdas de otra clase de valores (o de antes de llenarse) se leerían como vigentes.
+        if (c_->vuelta >= vueltas || c_->bits != bits) {
+            std::fill(celdas.begin(), celdas.end(), 0);
+            c_->vuelta = 0;
+            c_->bits = bits;
+        }
+        if (celdas.size() < n) celdas.resize(n, 0);
+        vuelta_ = ++c_->vuelta;
+    }
+    TablaRecordada(TablaRecordada&&) = default;
+    TablaRecordada& operator=(TablaRecordada&& o) noexcept {
+        if (this != &o) {
+            soltar();
+            reserva_ = std::move(o.reserva_);
+            c_ = std::move(o.c_);
+            bits_ = o.bits_;
+            vuelta_ = o.vuelta_;
+        }
+        return *this;
+    }
+    ~TablaRecordada() { soltar(); }
+
+    template <class F> signed char valor(size_t id, F calcular) {
+        std::atomic_ref<quint8> celda(c_->celdas[id]);
+        const quint8 x = celda.load(std::memory_order_relaxed);
+        const quint8 mascara = quint8((1u << bits_) - 1);
+        if ((x >> bits_) == vuelta_) return static_cast<signed char>(x & mascara);
+        const signed char v = static_cast<signed char>(calcular());
+        Q_ASSERT(v >= 0 && v <= mascara);
+        celda.store(quint8((vuelta_ << bits_) | (quint8(v) & mascara)), std::memory_order_relaxed);
+        return v;
+    }
+
+private:
+    void soltar() {
+        if (reserva_ && c_) reserva_->devolver(std::move(c_));
+    }
+    std::shared_ptr<ReservaTablas> reserva_;
+    std::unique_ptr<CeldasRecordadas> c_;
+    int bits_ = 1;
+    quint8 vuelta_ = 0;
+};
+
 // Lo decidido para una palabra de la consulta frente a cada palabra del catálogo: cada
 // prueba depende solo de las dos, así que se calcula una vez por palabra distinta y no una
-// vez por artículo. -1 es «aún sin calcular».
+// vez por artículo.
 struct BusquedaArticulosService::MemoToken {
     const QStringList* palabras = nullptr;
     // De cada palabra del catálogo, su máscara de letras y su primera letra: deciden casi
@@ -353,11 +447,11 @@ struct BusquedaArticulosService::MemoToken {
     QStringList largasLetras; // variantes de más de 3, solo letras y dígitos: caben en un tramo
     QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
     QStringList cortas;       // variantes de hasta 3: se comparan palabra por palabra
-    std::vector<signed char> tramoPalabra, tramoCodigo, palabra, codigo;
+    TablaRecordada tramoPalabra, tramoCodigo, palabra, codigo;
     // Con un número de megapíxeles de solo dígitos, su prueba también se arma palabra por
     // palabra: los rasgos de cada una (rasgosMegapixel), -1 sin calcular.
     bool megapixelPorPalabra = false;
-    std::vector<signed char> megapixel;
+    TablaRecordada megapixel;
 
     quint64 mascaraDe(int id) const { return mascaras ? (*mascaras)[size_t(id)] : ~quint64(0); }
     // Falso solo si una palabra (o un tramo, sin `dePalabras`) del catálogo con las letras
@@ -380,15 +474,17 @@ struct BusquedaArticulosService::MemoToken {
 struct BusquedaArticulosService::MemoFlexible {
     // Por grupo de la consulta, si cada palabra del vocabulario puede ocupar su lugar (-1 sin
     // calcular).
-    std::vector<std::vector<signed char>> porGrupo;
+    std::vector<TablaRecordada> porGrupo;
     // Las letras de cada palabra del vocabulario y, por grupo, las de cada variante: bastan
     // para descartar casi todas las palabras sin leer las suyas, dispersas en memoria.
     const std::vector<quint64>* mascaras = nullptr;
     std::vector<std::vector<quint64>> mascarasGrupo;
 
-    MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario)
-        : porGrupo(size_t(grupos.size()), std::vector<signed char>(mascarasVocabulario.size(), -1))
-        , mascaras(&mascarasVocabulario) {
+    MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario,
+                 const std::shared_ptr<ReservaTablas>& reserva)
+        : mascaras(&mascarasVocabulario) {
+        for (qsizetype g = 0; g < grupos.size(); ++g)
+            porGrupo.emplace_back(mascarasVocabulario.size(), 1, reserva);
         for (const QStringList& g : grupos) {
             std::vector<quint64> ms;
             for (const QString& v : g)
@@ -598,6 +694,80 @@ private:
 };
 } // namespace
 
+namespace {
+// Las palabras del vocabulario que tienen cada trío de letras o dígitos seguidos, en orden
+// de número: las que contienen una palabra de tres o más son parte de las de cualquiera de
+// sus tríos, así que basta la lista del trío que menos tienen. Se arma cuando una consulta
+// lo pide y de nuevo si el vocabulario creció (al armarse lo de la descripción).
+struct Trios {
+    static constexpr quint32 kSimbolos = 36; // a-z y 0-9: todo carácter de una palabra
+    static constexpr quint32 kTrios = kSimbolos * kSimbolos * kSimbolos;
+    size_t palabras = 0; // las del vocabulario cuando se armó
+    std::vector<quint32> desde; // la lista del trío t va de desde[t] a desde[t + 1]
+    std::vector<quint32> ids;
+    // Las de algún carácter fuera de a-z y 0-9 (ninguna, al partir los textos así): van
+    // con cualquier lista.
+    std::vector<quint32> otras;
+
+    static int simbolo(char16_t u) {
+        if (u >= u'a' && u <= u'z') return int(u - u'a');
+        if (u >= u'0' && u <= u'9') return 26 + int(u - u'0');
+        return -1;
+    }
+    // Los tríos de x (con repetidos), o falso si tiene algún carácter de fuera.
+    template <class F> static bool paraCadaTrio(QStringView x, F f) {
+        for (QChar c : x)
+            if (simbolo(c.unicode()) < 0) return false;
+        for (qsizetype k = 0; k + 3 <= x.size(); ++k)
+            f(quint32(simbolo(x[k].unicode())) * kSimbolos * kSimbolos +
+              quint32(simbolo(x[k + 1].unicode())) * kSimbolos + quint32(simbolo(x[k + 2].unicode())));
+        return true;
+    }
+    void armar(const QStringList& vocabulario) {
+        palabras = size_t(vocabulario.size());
+        desde.assign(kTrios + 1, 0);
+        ids.clear();
+        otras.clear();
+        std::vector<quint32> ultimo(kTrios, quint32(-1));
+        const auto recorrer = [&](auto visitar) {
+            std::fill(ultimo.begin(), ultimo.end(), quint32(-1));
+            for (qsizetype w = 0; w < vocabulario.size(); ++w) {
+                const bool propias = paraCadaTrio(vocabulario.at(w), [&](quint32 t) {
+                    if (ultimo[t] == quint32(w)) return; // repetido en la misma palabra
+                    ultimo[t] = quint32(w);
+                    visitar(t, quint32(w));
+                });
+                if (!propias) visitar(kTrios, quint32(w));
+            }
+        };
+        recorrer([&](quint32 t, quint32 w) {
+            if (t == kTrios)
+                otras.push_back(w);
+            else
+                ++desde[t + 1];
+        });
+        for (quint32 t = 0; t < kTrios; ++t)
+            desde[t + 1] += desde[t];
+        ids.resize(desde[kTrios]);
+        std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+        recorrer([&](quint32 t, quint32 w) {
+            if (t != kTrios) ids[siguiente[t]++] = w;
+        });
+    }
+    // La lista más corta de los tríos de x (de tres o más a-z0-9), o nullopt si no se puede.
+    std::optional<std::span<const quint32>> menor(QStringView x) const {
+        if (x.size() < 3) return std::nullopt;
+        std::optional<std::span<const quint32>> r;
+        const bool propias = paraCadaTrio(x, [&](quint32 t) {
+            const std::span<const quint32> l(ids.data() + desde[t], desde[t + 1] - desde[t]);
+            if (!r || l.size() < r->size()) r = l;
+        });
+        if (!propias) return std::nullopt;
+        return r;
+    }
+};
+} // namespace
+
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
@@ -764,6 +934,27 @@ struct IndiceBusquedaArticulos::Datos {
         // el artículo entero.
         QString nombre(size_t i) const {
             return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
+        }
+        // Lo mismo que el texto k de textosDe((*this)[i]) (0 nombre, 1 clave, 2 clave del
+        // proveedor, 5 el de la comparación flexible), sin armar el artículo.
+        QString texto(size_t i, size_t k) const {
+            if (!propios) return vistaLetras(num->letras, num->filas[i].lugares[k]);
+            auto p = (*propios)[i];
+            return *textosDe(p)[k];
+        }
+        // Lo mismo que (*this)[i].idsBase(), solo con vocabulario (sin él, vacío).
+        std::span<const int> idsBase(size_t i) const {
+            if (propios) return {};
+            const Fila& f = num->filas[i];
+            const quint32* r = num->cortesResto.data() + i * 3;
+            if (!f.idsBaseSonDeUnido) return vistaNumeros(num->resto, r + 2);
+            const quint32* c = num->cortes.data() + i * 10;
+            const quint8 mismo = num->mismos[i];
+            const std::span<const int> tramosUnido =
+                mismo & Numeros::kTramosUnidoEnCompactos
+                    ? std::span<const int>(num->compactos.data() + c[0], size_t(c[8] - c[0]))
+                    : vistaNumeros(num->resto, r);
+            return mismo & Numeros::kMismosUnido ? tramosUnido : vistaNumeros(num->resto, r + 1);
         }
         // Pide a la memoria, sin esperarlo, lo que la prueba final y el puntaje leen del
         // artículo i: `lejos`, lo que no depende de leer otra cosa antes (su fila); si no, con
@@ -978,6 +1169,29 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
             std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
             std::vector<quint32> articulos;
+            // De cada palabra del vocabulario, si está en `palabras` y en qué lugar, sin buscarla:
+            // un bit por palabra y, de cada 64, cuántas hay antes. Así una palabra de la consulta
+            // se decide solo en las palabras que puede tener (ver Trios), no en toda la lista.
+            std::vector<quint64> bits;
+            std::vector<quint32> antes;
+            qint64 lugar(quint32 id) const {
+                const size_t b = size_t(id) >> 6;
+                if (b >= bits.size()) return -1;
+                const quint64 m = quint64(1) << (id & 63);
+                if (!(bits[b] & m)) return -1;
+                return qint64(antes[b]) + std::popcount(bits[b] & (m - 1));
+            }
+            void marcar(size_t vocabulario) {
+                bits.assign((vocabulario + 63) / 64, 0);
+                for (int w : palabras)
+                    bits[size_t(w) >> 6] |= quint64(1) << (w & 63);
+                antes.resize(bits.size());
+                quint32 cuenta = 0;
+                for (size_t b = 0; b < bits.size(); ++b) {
+                    antes[b] = cuenta;
+                    cuenta += quint32(std::popcount(bits[b]));
+                }
+            }
             bool operator==(const Inverso& o) const {
                 return palabras == o.palabras && desde == o.desde && articulos == o.articulos;
             }
@@ -1043,6 +1257,8 @@ struct IndiceBusquedaArticulos::Datos {
                 if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
                     inv = Inverso();
                     inversos.de[s] = quint8(s - 1);
+                } else {
+                    inv.marcar(vocabulario);
                 }
             }
         }
@@ -1255,6 +1471,17 @@ struct IndiceBusquedaArticulos::Datos {
         return *todosCodigo;
     }
 
+    // Las tablas de lo decidido por palabra que dejaron las consultas anteriores.
+    std::shared_ptr<ReservaTablas> reservaTablas = std::make_shared<ReservaTablas>();
+    std::optional<Trios> triosArmados;
+    const Trios& trios() {
+        if (!triosArmados || triosArmados->palabras != size_t(palabras.size())) {
+            if (!triosArmados) triosArmados.emplace();
+            triosArmados->armar(palabras);
+        }
+        return *triosArmados;
+    }
+
     // Si cada búsqueda reciente aún halla algo en este catálogo: las sugerencias lo preguntan
     // en cada tecla y ni ellas ni el catálogo cambian entre teclas. Lo aprendido sí puede
     // cambiar lo que halla una búsqueda: con otro, se olvida todo.
@@ -1283,10 +1510,12 @@ constexpr size_t kPalabrasPorPieza = 4096;
 // catálogo) no deje a los demás esperando.
 constexpr qsizetype kTramosPorHilo = 4;
 
-// Cuántos hilos reparten una búsqueda, contando al que la corre.
+// Cuántos hilos reparten una búsqueda, contando al que la corre: los núcleos que tiene el
+// proceso menos uno, que queda para la ventana (en un equipo de dos núcleos, la búsqueda corre
+// sola en el suyo).
 qsizetype hilosDeBusqueda() {
     constexpr qsizetype kMaximoHilos = 16;
-    return std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMaximoHilos);
+    return std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, kMaximoHilos);
 }
 
 // Los hilos que ayudan a una búsqueda: un grupo propio, que los deja vivos entre consultas
@@ -1404,22 +1633,8 @@ template <class L, class A, class V> void recorrerAdelantando(const L& lugares, 
     }
 }
 
-// El valor guardado en `celda` (negativo es «aún sin calcular»), o el calculado ahora y
-// guardado. Los hilos de una misma consulta comparten las tablas: cada valor depende solo de
-// la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
-// escribe entera.
-template <class T, class F> T recordado(T& celda, F calcular) {
-    std::atomic_ref<T> v(celda);
-    T x = v.load(std::memory_order_relaxed);
-    if (x < 0) {
-        x = T(calcular());
-        v.store(x, std::memory_order_relaxed);
-    }
-    return x;
-}
-
-template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
-    return recordado(tabla[size_t(id)], [&] { return calcular() ? 1 : 0; }) == 1;
+template <class Tabla, class F> bool memorizado(Tabla& tabla, int id, F calcular) {
+    return tabla.valor(size_t(id), [&] { return calcular() ? 1 : 0; }) == 1;
 }
 } // namespace
 
@@ -1452,7 +1667,7 @@ struct BusquedaArticulosService::PruebasContiguas {
     void adelantarNumeros(qsizetype i) const { __builtin_prefetch(c.ids.data() + c.cortes[size_t(i) * 10]); }
 
     template <class D>
-    bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
+    bool alguno(int tramo, TablaRecordada& tabla, const TokenPreparado& a, const MemoToken& m,
                 D decide) const {
         for (auto [j, hasta] = limites(tramo); j < hasta; ++j) {
             const int id = c.ids[j];
@@ -1473,7 +1688,7 @@ struct BusquedaArticulosService::PruebasContiguas {
     // Con una palabra `q` de solo letras y dígitos: si alguno de los tramos del campo t cumple
     // `cumple` (recordado en `tabla` por número de palabra). Que un texto contenga q es que
     // alguno de sus tramos la contenga: q no puede cruzar un signo.
-    template <class F> bool algunTramo(int t, std::vector<signed char>& tabla, F cumple) const {
+    template <class F> bool algunTramo(int t, TablaRecordada& tabla, F cumple) const {
         if (vacio[t]) return false;
         for (quint32 j = corte[2 * t]; j < corte[2 * t + 1]; ++j) {
             const int id = c.ids[j];
@@ -1503,7 +1718,7 @@ struct BusquedaArticulosService::ConsultaPorTramos {
     QString primero, ultimo;
     std::vector<int> deEnMedio;
     const QStringList* palabras = nullptr;
-    std::vector<signed char> terminaConPrimero, empiezaConUltimo;
+    TablaRecordada terminaConPrimero, empiezaConUltimo;
 
     ConsultaPorTramos(const QString& q, const IndiceBusquedaArticulos::Datos& d) {
         if (!d.conVocabulario || q.isEmpty() || !esAlfanumerico(q.front()) || !esAlfanumerico(q.back()))
@@ -1521,8 +1736,8 @@ struct BusquedaArticulosService::ConsultaPorTramos {
                 deEnMedio.push_back(*it);
         }
         palabras = &d.palabras;
-        terminaConPrimero.assign(size_t(d.palabras.size()), -1);
-        empiezaConUltimo.assign(size_t(d.palabras.size()), -1);
+        terminaConPrimero = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
+        empiezaConUltimo = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
     }
     // Falso solo si los tramos `ids` (los de un texto, en orden) no pueden contener la consulta.
     bool puede(std::span<const int> ids) {
@@ -2067,7 +2282,8 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
 }
 
 BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(const TokenPreparado& a,
-                                                                            const QStringList* palabras) {
+                                                                            const QStringList* palabras,
+                                                                            IndiceBusquedaArticulos::Datos* d) {
     MemoToken m;
     m.palabras = palabras;
     // Un texto contiene una palabra de solo letras y dígitos si y solo si uno de sus tramos
@@ -2087,12 +2303,13 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
     for (const QString& v : m.largasLetras)
         m.mascarasLargas.push_back(mascaraLetras(v));
     const size_t n = size_t(palabras->size());
-    m.tramoPalabra.assign(n, -1);
-    m.tramoCodigo.assign(n, -1);
-    m.palabra.assign(n, -1);
-    m.codigo.assign(n, -1);
+    const std::shared_ptr<ReservaTablas> reserva = d ? d->reservaTablas : nullptr;
+    m.tramoPalabra = TablaRecordada(n, 1, reserva);
+    m.tramoCodigo = TablaRecordada(n, 1, reserva);
+    m.palabra = TablaRecordada(n, 1, reserva);
+    m.codigo = TablaRecordada(n, 1, reserva);
     m.megapixelPorPalabra = a.megapixel && soloDigitos(*a.megapixel);
-    if (m.megapixelPorPalabra) m.megapixel.assign(n, -1);
+    if (m.megapixelPorPalabra) m.megapixel = TablaRecordada(n, 4, reserva);
     return m;
 }
 
@@ -2131,7 +2348,7 @@ bool BusquedaArticulosService::pruebaMegapixelMemo_(const TokenPreparado& a, Mem
     if (!a.megapixel) return false;
     if (!m || !m->megapixelPorPalabra || !t.conIds) return pruebaMegapixel_(a, t);
     const auto rasgos = [&](int id) {
-        return recordado(m->megapixel[size_t(id)], [&] {
+        return m->megapixel.valor(size_t(id), [&] {
             return rasgosMegapixel(m->palabras->at(id), *a.megapixel, a.formasMegapixel);
         });
     };
@@ -2499,6 +2716,91 @@ BusquedaArticulosService::coincidentesConPuntajes(const IndiceBusquedaArticulos&
     return r;
 }
 
+// Las palabras del vocabulario que pueden pasar las pruebas de una palabra directa de la
+// consulta, sin recorrerlo: las que la contienen (o contienen una de sus variantes largas)
+// están en la lista de uno de sus tríos; la misma, sus principios cercanos, las variantes
+// cortas con una letra más y las que están a una letra de distancia se buscan una por una
+// en la tabla de palabras (sus caracteres son a-z y 0-9). Una palabra de una o dos letras
+// no tiene tríos: esa se decide en todo el vocabulario.
+struct BusquedaArticulosService::CandidatasVocabulario {
+    bool hay = false;
+    std::vector<quint32> deTramos, dePalabras; // en orden de número, sin repetir
+    size_t size() const { return deTramos.size() + dePalabras.size(); }
+};
+
+namespace {
+void unirOrdenadas(std::vector<quint32>& a, std::span<const quint32> b) {
+    std::vector<quint32> u;
+    u.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
+    a.swap(u);
+}
+} // namespace
+
+BusquedaArticulosService::CandidatasVocabulario
+BusquedaArticulosService::candidatasVocabulario_(IndiceBusquedaArticulos::Datos& d, const TokenPreparado& a,
+                                                 const MemoToken& m) {
+    CandidatasVocabulario r;
+    const auto& trios = d.trios();
+    const auto deA = trios.menor(a.a);
+    if (!deA) return r;
+    r.deTramos.assign(deA->begin(), deA->end());
+    for (const QString& v : m.largasLetras) {
+        const auto deV = trios.menor(v);
+        if (!deV) return r;
+        unirOrdenadas(r.deTramos, *deV);
+    }
+    unirOrdenadas(r.deTramos, trios.otras);
+    std::vector<quint32> sueltas;
+    const auto buscar = [&](QStringView x) {
+        if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd()) sueltas.push_back(quint32(*it));
+    };
+    static constexpr std::u16string_view kSimbolos = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    const QStringView aa(a.a);
+    const qsizetype largo = aa.size();
+    buscar(aa);
+    for (qsizetype n = std::max<qsizetype>(3, largo - 2); n < largo; ++n)
+        buscar(aa.left(n));
+    QString x;
+    for (const QString& v : m.cortas) {
+        buscar(v);
+        x = v + u' ';
+        for (char16_t ch : kSimbolos) {
+            x[x.size() - 1] = QChar(ch);
+            buscar(x);
+        }
+    }
+    if (!a.estricta && largo >= 4) {
+        x = a.a;
+        for (qsizetype p = 0; p < largo; ++p) { // una cambiada
+            const QChar antes = x.at(p);
+            for (char16_t ch : kSimbolos)
+                if (ch != antes.unicode()) {
+                    x[p] = QChar(ch);
+                    buscar(x);
+                }
+            x[p] = antes;
+        }
+        if (largo >= 5)
+            for (qsizetype p = 0; p < largo; ++p) // una de menos
+                buscar(aa.left(p).toString().append(aa.mid(p + 1)));
+        for (qsizetype p = 0; p <= largo; ++p) { // una de más
+            x = aa.left(p).toString().append(u' ').append(aa.mid(p));
+            for (char16_t ch : kSimbolos) {
+                x[p] = QChar(ch);
+                buscar(x);
+            }
+        }
+    }
+    std::sort(sueltas.begin(), sueltas.end());
+    sueltas.erase(std::unique(sueltas.begin(), sueltas.end()), sueltas.end());
+    r.dePalabras.assign(deA->begin(), deA->end());
+    unirOrdenadas(r.dePalabras, sueltas);
+    unirOrdenadas(r.dePalabras, trios.otras);
+    r.hay = true;
+    return r;
+}
+
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
                                                                 const QString& consulta,
                                                                 bool incluirDescripcion, qsizetype limite,
@@ -2585,7 +2887,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     }
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : preparados) {
-        memos.push_back(prepararMemo_(a, &d.palabras));
+        memos.push_back(prepararMemo_(a, &d.palabras, &d));
         memos.back().mascaras = &d.mascaras;
         memos.back().iniciales = &d.iniciales;
     }
@@ -2595,7 +2897,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     std::vector<char> directo;
     for (size_t k = 0; k < memos.size(); ++k)
         directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
-    MemoFlexible flexible(grupos, d.mascaras);
+    MemoFlexible flexible(grupos, d.mascaras, d.reservaTablas);
     std::vector<char> conClave(size_t(n), 0);
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
         for (qsizetype i : *it)
@@ -2604,7 +2906,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // primero de la prueba final se decide por palabra del catálogo, sin leer el artículo.
     const bool qEnTramos = soloLetrasYDigitos(q);
     const quint64 mq = mascaraLetras(q);
-    std::vector<signed char> tramoConQ(qEnTramos ? size_t(d.palabras.size()) : 0, -1);
+    TablaRecordada tramoConQ(qEnTramos ? size_t(d.palabras.size()) : 0, 1, d.reservaTablas);
     // Los artículos con las palabras directas salen de las listas al revés: de una palabra
     // de la consulta se deciden las palabras del catálogo (las que por sus letras no pueden
     // coincidir ni se prueban) y se visitan los artículos de las que coinciden. La primera
@@ -2632,7 +2934,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         quint8 tramo;
         quint32 palabra; // su lugar en la lista al revés del tramo
     };
-    const auto decidirVocabulario = [&](size_t k, std::vector<Acierto>& aciertos) {
+    const auto candidatas = [&](size_t k) { return candidatasVocabulario_(d, preparados.at(qsizetype(k)), memos[k]); };
+    const auto decidirVocabulario = [&](size_t k, const CandidatasVocabulario& cand, std::vector<Acierto>& aciertos) {
         const TokenPreparado& a = preparados.at(qsizetype(k));
         MemoToken& m = memos[k];
         const quint64 ma = m.mascaraA;
@@ -2644,16 +2947,16 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             std::vector<Acierto> aciertos;
             size_t volumen = 0;
         };
-        // Las palabras [desde, hasta) de la lista `tramo`. Cada clase de prueba (de palabra o
-        // de clave, por tramo o por palabra) recuerda en su propia tabla; las piezas de una
-        // misma clase la comparten.
-        const auto decidirPieza = [&](quint8 tramo, size_t desde, size_t hasta) {
+        // Las palabras de la lista `tramo` en los lugares que da `recorrer`. Cada clase de prueba
+        // (de palabra o de clave, por tramo o por palabra) recuerda en su propia tabla; las
+        // piezas de una misma clase la comparten.
+        const auto decidirLugares = [&](quint8 tramo, const auto& recorrer) {
             Parte parte;
             const size_t campo = tramo / 2;
             const bool dePalabras = tramo % 2 == 1;
             const bool esCodigo = campo == 1 || campo == 2;
             const auto& inv = c.inversos[tramo];
-            std::vector<signed char>& tabla = esCodigo ? (dePalabras ? m.codigo : m.tramoCodigo)
+            TablaRecordada& tabla = esCodigo ? (dePalabras ? m.codigo : m.tramoCodigo)
                                                        : (dePalabras ? m.palabra : m.tramoPalabra);
             const auto decide = esCodigo ? (dePalabras ? decideCodigo_ : decideTramoCodigo_)
                                          : (dePalabras ? decidePalabra_ : decideTramoPalabra_);
@@ -2670,21 +2973,40 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                        std::any_of(mascarasCortas.begin(), mascarasCortas.end(),
                                    [&](quint64 mv) { return subconjunto(mv, mx); });
             };
-            for (size_t w = desde; w < hasta; ++w) {
-                if (!puede(inv.mascaras[w])) continue;
+            recorrer([&](size_t w) {
+                if (!puede(inv.mascaras[w])) return;
                 const int id = inv.palabras[w];
-                if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
+                if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
                 parte.aciertos.push_back({tramo, quint32(w)});
                 parte.volumen += inv.desde[w + 1] - inv.desde[w];
-            }
+            });
             return parte;
         };
         // Lo hallado se junta en el orden de los tramos y de sus palabras.
         size_t volumen = 0;
-        for (const Parte& parte : porPiezasDeListas(equipo, c.inversos, decidirPieza)) {
+        const auto juntar = [&](const Parte& parte) {
             aciertos.insert(aciertos.end(), parte.aciertos.begin(), parte.aciertos.end());
             volumen += parte.volumen;
+        };
+        if (cand.hay) {
+            for (quint8 tramo = 0; tramo < quint8(c.inversos.size()); ++tramo) {
+                const auto& inv = c.inversos[tramo];
+                const std::vector<quint32>& ids = tramo % 2 == 1 ? cand.dePalabras : cand.deTramos;
+                juntar(decidirLugares(tramo, [&](const auto& probar) {
+                    for (quint32 id : ids)
+                        if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
+                }));
+            }
+            return volumen;
         }
+        const auto decidirPieza = [&](quint8 tramo, size_t desde, size_t hasta) {
+            return decidirLugares(tramo, [&](const auto& probar) {
+                for (size_t w = desde; w < hasta; ++w)
+                    probar(w);
+            });
+        };
+        for (const Parte& parte : porPiezasDeListas(equipo, c.inversos, decidirPieza))
+            juntar(parte);
         return volumen;
     };
     std::vector<size_t> directas;
@@ -2715,10 +3037,14 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     };
     for (size_t k : directas) {
         // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
-        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
-        if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
+        // cada palabra que puede pasar (o todas, sin tríos) una vez por lista, y marcar, cada
+        // artículo de sus listas.
+        if (pasos > 0 && pasos == 254) continue;
+        const CandidatasVocabulario cand = candidatas(k);
+        const size_t costoVocabulario = cand.hay ? cand.size() * (c.inversos.size() / 2) : palabrasInversas;
+        if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
         std::vector<Acierto> aciertos;
-        const size_t volumen = decidirVocabulario(k, aciertos);
+        const size_t volumen = decidirVocabulario(k, cand, aciertos);
         if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
         subir(aciertos);
         porListas[k] = 1;
@@ -2812,12 +3138,16 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
                 hallados.append(i);
                 return true;
             }
-            // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible.
-            const ArticuloPreparado& art = textos[size_t(i)];
-            if (qEnTramos
-                    ? coincideBusquedaFlexible_(art.base, art.palabrasBase(), tokens, grupos, &art.idsBase(),
-                                                &flexible)
-                    : coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
+            // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible,
+            // que solo lee el texto y las palabras de ella (sin armar el artículo).
+            if (qEnTramos) {
+                const std::span<const int> ids = textos.idsBase(size_t(i));
+                if (coincideBusquedaFlexible_(textos.texto(size_t(i), 5), VistaPalabras{&d.palabras, &ids}, tokens,
+                                              grupos, &ids, &flexible))
+                    hallados.append(i);
+                return true;
+            }
+            if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &flexible, &porTramos))
                 hallados.append(i);
             return true;
         };
@@ -2865,22 +3195,23 @@ struct BusquedaArticulosService::MemoriaPuntajes {
     // El valor de cada palabra frente a cada grupo (valorPalabraGrupo_, a lo más 80: cabe en
     // un byte, y la tabla de un vocabulario grande cabe en la memoria cercana de cada núcleo,
     // que es donde se lee al azar una vez por palabra de cada nombre hallado).
-    std::vector<std::vector<signed char>> grupos;
+    std::vector<TablaRecordada> grupos;
     ConsultaPorTramos porTramos;
     // Con una sola palabra q: si cada palabra la contiene y si es ella.
-    std::vector<signed char> conQ, esQ;
+    TablaRecordada conQ, esQ;
 
     MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
-        : grupos(size_t(c.d->grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1))
-        , porTramos(c.d->q, d) {
+        : porTramos(c.d->q, d) {
+        for (qsizetype g = 0; g < c.d->grupos.size(); ++g)
+            grupos.emplace_back(size_t(d.palabras.size()), 7, d.reservaTablas);
         for (const TokenPreparado& a : c.d->preparados) {
-            memos.push_back(prepararMemo_(a, &d.palabras));
+            memos.push_back(prepararMemo_(a, &d.palabras, &d));
             memos.back().mascaras = &d.mascaras;
             memos.back().iniciales = &d.iniciales;
         }
         if (c.d->preparados.size() == 1) {
-            conQ.assign(size_t(d.palabras.size()), -1);
-            esQ.assign(size_t(d.palabras.size()), -1);
+            conQ = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
+            esQ = TablaRecordada(size_t(d.palabras.size()), 1, d.reservaTablas);
         }
     }
 };
@@ -2956,7 +3287,7 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
                                                         QList<int>& salida) const {
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken>& memos = memoria.memos;
-    std::vector<std::vector<signed char>>& memoGrupos = memoria.grupos;
+    std::vector<TablaRecordada>& memoGrupos = memoria.grupos;
     salida.reserve(posiciones.size());
     if (indice.d_->conVocabulario && c.d->preparados.size() == 1 && c.d->preparados.first().a == c.d->q &&
         soloLetrasYDigitos(c.d->q) && PruebasContiguas::directa(c.d->preparados.first(), memos.front())) {
@@ -2997,7 +3328,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
                                                    const ConsultaRelevancia& consulta,
                                                    MemoriaPuntajes& memoria, QList<int>& salida) const {
     MemoToken& m = memoria.memos.front();
-    std::vector<std::vector<signed char>>& memoGrupos = memoria.grupos;
+    std::vector<TablaRecordada>& memoGrupos = memoria.grupos;
     const QString& q = consulta.d->q;
     const TokenPreparado& a = consulta.d->preparados.first();
     const QList<QStringList>& grupos = consulta.d->grupos;
@@ -3005,8 +3336,8 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(false);
     const std::vector<char>& existencias = d.existencias();
     const quint64 mq = mascaraLetras(q);
-    std::vector<signed char>& conQ = memoria.conQ;
-    std::vector<signed char>& esQ = memoria.esQ;
+    TablaRecordada& conQ = memoria.conQ;
+    TablaRecordada& esQ = memoria.esQ;
     const auto contieneQ = [&](int id) {
         const QString& r = d.palabras.at(id);
         return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
@@ -3030,14 +3361,14 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     };
     recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
-        const ArticuloPreparado& p = textos[size_t(i)];
+        // Los textos solo se leen si un tramo es q (sin armar el artículo).
         int puntaje = 0;
-        if (pc.algunTramo(0, esQ, igualQ) && p.nombre.texto == q)
+        if (pc.algunTramo(0, esQ, igualQ) && textos.texto(size_t(i), 0) == q)
             puntaje += 600;
         else if (pc.algunTramo(0, conQ, contieneQ))
             puntaje += 480;
-        if ((pc.algunTramo(1, esQ, igualQ) && p.sku.texto == q) ||
-            (pc.algunTramo(2, esQ, igualQ) && p.skuProveedor.texto == q))
+        if ((pc.algunTramo(1, esQ, igualQ) && textos.texto(size_t(i), 1) == q) ||
+            (pc.algunTramo(2, esQ, igualQ) && textos.texto(size_t(i), 2) == q))
             puntaje += 380;
         if (!conClave.empty() && conClave[size_t(i)]) puntaje += 360;
         if (pc.palabra(0, a, m))
@@ -3047,11 +3378,11 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
         else if (pc.palabra(4, a, m))
             puntaje += 35;
         if (pares == 1) {
-            std::vector<signed char>& tabla = memoGrupos[0];
+            TablaRecordada& tabla = memoGrupos[0];
             int mejor = 0;
             const auto [desde, hasta] = pc.palabras(0);
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max<int>(mejor, recordado(tabla[size_t(*id)], [&] {
+                mejor = std::max<int>(mejor, tabla.valor(size_t(*id), [&] {
                                           return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, 0);
                                       }));
             }
@@ -3069,7 +3400,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
 // grupo se lee del arreglo contiguo, sin recorrer las listas de palabras de cada texto.
 void BusquedaArticulosService::puntajesPalabrasDirectas_(
     IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones, const ConsultaRelevancia& consulta,
-    std::vector<MemoToken>& memos, std::vector<std::vector<signed char>>& memoGrupos,
+    std::vector<MemoToken>& memos, std::vector<TablaRecordada>& memoGrupos,
     ConsultaPorTramos& porTramos, QList<int>& salida) const {
     const QString& q = consulta.d->q;
     const quint64 mq = consulta.d->mascaraQ;
@@ -3111,10 +3442,10 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         if (todosEnNombre) puntaje += 250;
         const auto [desde, hasta] = pc.palabras(0);
         for (qsizetype g = 0; g < pares; ++g) {
-            std::vector<signed char>& tabla = memoGrupos[size_t(g)];
+            TablaRecordada& tabla = memoGrupos[size_t(g)];
             int mejor = 0;
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max<int>(mejor, recordado(tabla[size_t(*id)], [&] {
+                mejor = std::max<int>(mejor, tabla.valor(size_t(*id), [&] {
                                           return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, g);
                                       }));
             }
@@ -3160,7 +3491,7 @@ int BusquedaArticulosService::valorPalabraGrupo_(const QString& x, const QString
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
                                                         const ConsultaRelevancia& c,
                                                         std::vector<MemoToken>* memos,
-                                                        std::vector<std::vector<signed char>>* memoGrupos,
+                                                        std::vector<TablaRecordada>* memoGrupos,
                                                         ConsultaPorTramos* porTramos) const {
     const QString& q = c.d->q;
     const QStringList& tokens = c.d->tokens;
@@ -3205,10 +3536,10 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
         const auto valorPalabra = [&](const QString& x) { return valorPalabraGrupo_(x, grupos.at(i)); };
         int mejor = 0;
         if (memoGrupos && nombre.conIds) {
-            std::vector<signed char>& tabla = (*memoGrupos)[size_t(i)];
+            TablaRecordada& tabla = (*memoGrupos)[size_t(i)];
             const VistaPalabras palabras = nombre.palabras();
             for (qsizetype j = 0; j < palabras.size(); ++j) {
-                mejor = std::max<int>(mejor, recordado(tabla[size_t(nombre.idsTokens[size_t(j)])],
+                mejor = std::max<int>(mejor, tabla.valor(size_t(nombre.idsTokens[size_t(j)]),
                                                        [&] { return valorPalabra(palabras.at(j)); }));
             }
         } else {
@@ -3246,7 +3577,7 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     std::vector<MemoToken> memos;
     if (d.conVocabulario) {
         for (const TokenPreparado& a : preparados) {
-            memos.push_back(prepararMemo_(a, &d.palabras));
+            memos.push_back(prepararMemo_(a, &d.palabras, &d));
             memos.back().mascaras = &d.mascaras;
             memos.back().iniciales = &d.iniciales;
         }
@@ -3287,15 +3618,17 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
             std::vector<quint64> mascarasCortas;
             for (const QString& v : m.cortas)
                 mascarasCortas.push_back(mascaraLetras(v));
+            // Solo en las palabras que pueden pasar, si se sabe cuáles.
+            const CandidatasVocabulario cand = candidatasVocabulario_(d, a, m);
             for (int tramo = 0; tramo < 2 * campos; ++tramo) {
                 const bool dePalabras = tramo % 2 == 1;
                 const auto& inv = c->inversos[size_t(tramo)];
-                std::vector<signed char>& tabla = dePalabras ? m.palabra : m.tramoPalabra;
+                TablaRecordada& tabla = dePalabras ? m.palabra : m.tramoPalabra;
                 const auto decide = dePalabras ? decidePalabra_ : decideTramoPalabra_;
-                for (size_t w = 0; w < inv.palabras.size(); ++w) {
-                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) continue;
+                const auto probar = [&](size_t w) {
+                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) return;
                     const int id = inv.palabras[w];
-                    if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
+                    if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
                     const auto fin = inv.articulos.begin() + qsizetype(inv.desde[w + 1]);
                     for (auto j = std::lower_bound(inv.articulos.begin() + qsizetype(inv.desde[w]), fin,
                                                    quint32(desde));
@@ -3303,6 +3636,13 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
                         quint8& e = escalon[*j];
                         if (e == pasos) e = quint8(pasos + 1);
                     }
+                };
+                if (cand.hay) {
+                    for (quint32 id : dePalabras ? cand.dePalabras : cand.deTramos)
+                        if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
+                } else {
+                    for (size_t w = 0; w < inv.palabras.size(); ++w)
+                        probar(w);
                 }
             }
             ++pasos;
@@ -3481,14 +3821,30 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         const auto& textos = d.textos(false);
         // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
         // `m`), y cuántos artículos suman sus listas.
-        const auto palabrasQue = [&](quint64 m, auto cumple) {
+        // Las que cumplen `cumple` contienen `parte`: con tres letras o más, solo se miran las
+        // de la lista de uno de sus tríos, en el mismo orden.
+        const auto recorrerCon = [&](const QString& parte, auto visitar) {
+            if (const auto lista = d.trios().menor(parte)) {
+                for (quint32 id : *lista)
+                    if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
+                for (quint32 id : d.trios().otras)
+                    if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
+                return;
+            }
+            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w)
+                if (!visitar(w)) return;
+        };
+        const auto palabrasQue = [&](const QString& parte, auto cumple) {
+            const quint64 m = mascaraLetras(parte);
             std::vector<size_t> ws;
             size_t articulos = 0;
-            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
-                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) continue;
+            recorrerCon(parte, [&](size_t w) {
+                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) return true;
                 ws.push_back(w);
                 articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
-            }
+                return true;
+            });
+            if (!d.trios().otras.empty()) std::sort(ws.begin(), ws.end());
             return std::make_pair(std::move(ws), articulos);
         };
         // La primera letra, seguida en memoria, descarta sin leer la palabra.
@@ -3496,10 +3852,10 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
         };
         if (!unTramo && porTramos.aplica) {
-            const auto [conUltimo, articulosUltimo] = palabrasQue(mascaraLetras(x), empiezaConX);
+            const auto [conUltimo, articulosUltimo] = palabrasQue(x, empiezaConX);
             const QString& primero = porTramos.primero;
-            const auto [conPrimero, articulosPrimero] = palabrasQue(
-                mascaraLetras(primero), [&](int id) { return d.palabras.at(id).endsWith(primero); });
+            const auto [conPrimero, articulosPrimero] =
+                palabrasQue(primero, [&](int id) { return d.palabras.at(id).endsWith(primero); });
             const bool porPrimero = articulosPrimero < articulosUltimo;
             for (size_t w : porPrimero ? conPrimero : conUltimo)
                 for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
@@ -3513,14 +3869,19 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
         const quint64 mx = mascaraLetras(x);
-        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w) {
-            if ((mx & ~tramosNombre.mascaras[w]) != 0) continue;
+        bool hallado = false;
+        recorrerCon(x, [&](size_t w) {
+            if ((mx & ~tramosNombre.mascaras[w]) != 0) return true;
             const QString& r = d.palabras.at(tramosNombre.palabras[w]);
-            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) continue;
+            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) return true;
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
-                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) return true;
-        }
-        return false;
+                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) {
+                    hallado = true;
+                    return false;
+                }
+            return true;
+        });
+        return hallado;
     };
     int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
     // Las tablas de códigos juntan también los de barras: de sobra para el tope.

@@ -239,6 +239,8 @@ private:
     struct ConsultaRelevanciaDatos;
     // Lo decidido de cada palabra del índice frente a cada grupo en la comparación flexible.
     struct MemoFlexible;
+    // Lo decidido en una consulta de cada palabra del vocabulario.
+    struct TablaRecordada;
     struct ConsultaRelevancia {
         std::shared_ptr<const ConsultaRelevanciaDatos> d;
     };
@@ -290,11 +292,17 @@ private:
     // Las mismas pruebas con lo ya decidido para cada palabra del catálogo (sin memoria, o
     // con un texto que no viene del índice, las de arriba).
     struct MemoToken;
-    static MemoToken prepararMemo_(const TokenPreparado& a, const QStringList* palabras);
+    // Con `d`, sus tablas se toman de las que guarda el índice.
+    static MemoToken prepararMemo_(const TokenPreparado& a, const QStringList* palabras,
+                                   IndiceBusquedaArticulos::Datos* d = nullptr);
     // Las mismas pruebas leídas del arreglo contiguo del índice, sin tocar el artículo.
     struct PruebasContiguas;
     // Lo que se decide de cada palabra o tramo del catálogo (el número es su lugar en el índice).
     static bool tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a, MemoToken* m);
+    // Las palabras del vocabulario en que conviene decidir una palabra directa de la consulta.
+    struct CandidatasVocabulario;
+    static CandidatasVocabulario candidatasVocabulario_(IndiceBusquedaArticulos::Datos& d, const TokenPreparado& a,
+                                                        const MemoToken& m);
     // Si un texto del índice contiene una consulta con signos, decidido primero por sus tramos.
     struct ConsultaPorTramos;
     static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
@@ -329,7 +337,7 @@ private:
                                     const ConsultaRelevancia& c) const;
     int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
                                   std::vector<MemoToken>* memos = nullptr,
-                                  std::vector<std::vector<signed char>>* memoGrupos = nullptr,
+                                  std::vector<TablaRecordada>* memoGrupos = nullptr,
                                   ConsultaPorTramos* porTramos = nullptr) const;
     // puntajesRelevancia sobre un tramo de las posiciones, con su propia memoria por palabra.
     struct MemoriaPuntajes;
@@ -343,7 +351,7 @@ private:
                              QList<int>& salida) const;
     void puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                                    const ConsultaRelevancia& consulta, std::vector<MemoToken>& memos,
-                                   std::vector<std::vector<signed char>>& memoGrupos,
+                                   std::vector<TablaRecordada>& memoGrupos,
                                    ConsultaPorTramos& porTramos, QList<int>& salida) const;
     static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);

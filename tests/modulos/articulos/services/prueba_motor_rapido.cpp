@@ -264,6 +264,62 @@ private Q_SLOTS:
         QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !esperados.isEmpty());
     }
 
+    // Cada palabra de la consulta se decide solo en las palabras del vocabulario que pueden
+    // pasar: las que la contienen y las cercanas (una letra cambiada, de más o de menos en
+    // cualquier lugar, un principio o una continuación, una variante corta con una más). En un
+    // catálogo donde cada artículo tiene solo una de esas, lo mismo que artículo por artículo,
+    // también con muchas consultas seguidas sobre el mismo índice (lo decidido en una no se
+    // lee en otra).
+    void vocabularioCercanoComoArticuloPorArticulo() {
+        const QStringList nombres{
+            "Camara domo",  "Kamara bala",    "Camaras IP",   "Camar kit",     "Camaraa exterior",
+            "Acamara tubo", "Amara soporte",  "Camarq fuente", "Cmara cable",  "Camaxra disco",
+            "Radio portatil", "Cam lente",    "Micro sd",     "Memoria micr", "Microsd 64",
+            "Bala hikvision", "Grabadora nvr", "Grabadoras dvr", "Grabdora 8", "Xgrabadora"};
+        QList<ArticuloListaItem> chico;
+        for (qsizetype i = 0; i < nombres.size(); ++i) {
+            ArticuloListaItem a;
+            a.idArticulo = i + 1;
+            a.nombre = nombres.at(i);
+            a.sku = QStringLiteral("SK-%1").arg(i + 1);
+            chico << a;
+        }
+        const QStringList consultas{"camara", "camarq", "xamara", "camaras", "cmara", "grabadora", "grabadoras",
+                                    "grabdora", "micro", "micr", "cam", "hikvision", "camara domo",
+                                    "grabadora nvr", "sk 12"};
+        BusquedaArticulosService buscador;
+        const auto ids = [](const QList<ArticuloListaItem>& hallados) {
+            QList<qint64> r;
+            for (const auto& a : hallados)
+                r << a.idArticulo;
+            return r;
+        };
+        QList<QList<qint64>> esperados;
+        for (const QString& q : consultas)
+            esperados << ids(buscador.filtrarCatalogoPorTexto(chico, q));
+        QVERIFY(esperados.at(0).size() >= 5); // «camara» halla sus cercanas, no solo la suya
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        // Más vueltas que las que caben junto a un valor en una tabla recordada.
+        for (int vuelta = 0; vuelta < 300; ++vuelta) {
+            const qsizetype k = vuelta % consultas.size();
+            const QString& q = consultas.at(k);
+            const auto [posiciones, puntajes] = buscador.coincidentesConPuntajes(indice, q);
+            QList<qint64> hallados;
+            for (qsizetype i : posiciones)
+                hallados << chico.at(i).idArticulo;
+            QCOMPARE(hallados, esperados.at(k));
+            if (vuelta < consultas.size()) {
+                const QString n = BusquedaArticulosService::normalizarTexto(q);
+                const QStringList tokens = BusquedaArticulosService::tokenizarTexto(n);
+                const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+                QList<int> uno;
+                for (qsizetype i : posiciones)
+                    uno << buscador.puntajeRelevancia(chico.at(i), n, tokens, grupos);
+                QCOMPARE(puntajes, uno);
+            }
+        }
+    }
+
     // Las sugerencias con el índice del catálogo dan lo mismo que sin él (cada paso artículo
     // por artículo), también para lo que parece un código o lleva megapíxeles; las huellas
     // salieron del cálculo sin índice.
