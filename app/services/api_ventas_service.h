@@ -180,6 +180,8 @@ struct DatosEntregaCaja {
     double montoEntregado = 0;
     double montoReserva = 0;
     QString observaciones{};
+    // El "uuid" de la entrega; un reintento de una en duda manda el mismo. Sin él, uno nuevo.
+    std::optional<QString> uuid{};
 };
 
 // Los cambios pendientes de saldo de un pago: la venta y, si se da, el cliente, con el

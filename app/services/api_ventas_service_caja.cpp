@@ -46,7 +46,7 @@ QCoro::Task<CajaEquipoResumen> ApiVentasService::obtenerCajaEquipoHoy() {
 }
 
 QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntregaCaja d) {
-    const QString opUuid = nuevoUuid();
+    const QString opUuid = d.uuid && !d.uuid->trimmed().isEmpty() ? d.uuid->trimmed() : nuevoUuid();
     const Json guardado{{"montoEntregado", d.montoEntregado},
                         {"montoReserva", d.montoReserva},
                         {"detalleReserva", d.detalleReserva},

@@ -27,6 +27,15 @@ bool desenlaceIncierto(std::exception_ptr fallo) {
     return false;
 }
 
+ClavesEnDuda ClavesEnDuda::deSesion(const QString& accion) {
+    static QHash<QString, std::shared_ptr<Pendientes>> porAccion;
+    auto& pendientes = porAccion[accion];
+    if (!pendientes) pendientes = std::make_shared<Pendientes>();
+    ClavesEnDuda c;
+    c.pendientes_ = pendientes;
+    return c;
+}
+
 QString ClavesEnDuda::clave(const QString& operacion, const QString& semilla,
                             const std::optional<QString>& firma) {
     return clave(firma.value_or(operacion + u'\n' + semilla),

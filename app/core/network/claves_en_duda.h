@@ -23,6 +23,10 @@ bool desenlaceIncierto(std::exception_ptr fallo);
 // hecha o una respuesta clara sueltan la clave: el intento siguiente es otra petición.
 class ClavesEnDuda {
 public:
+    // Las de la sesión para una acción: las comparten todas las pantallas que la hacen y no se
+    // van con ninguna, así el reintento desde la pantalla abierta otra vez lleva la misma clave.
+    static ClavesEnDuda deSesion(const QString& accion);
+
     // La clave para un intento: la que quedó en duda para esa firma o, si no hay, una nueva
     // de crearIdempotencyKeySeguro(operacion, semilla). Sin firma, el mismo alta es la
     // misma operación con la misma semilla.

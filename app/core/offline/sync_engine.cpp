@@ -1,4 +1,5 @@
 #include "core/offline/sync_engine.h"
+#include "core/offline/diario_escrituras.h"
 
 #include "core/background/background_scheduler_service.h"
 #include "core/background/background_sync_lock.h"
@@ -341,10 +342,17 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         co_return;
     }
     if (enCurso_) co_return;
-    bool lockAdquirido = false;
+    // El turno se suelta en cualquier salida, también cuando el motor se cierra a media corrida
+    // (la salida del programa): si no, el siguiente arranque no subiría nada hasta que venciera.
+    struct SoltarTurno {
+        bool tomado = false;
+        ~SoltarTurno() {
+            if (tomado) BackgroundSyncLock::soltar();
+        }
+    } turno;
     if (adquirirLock) {
         if (!co_await BackgroundSyncLock::intentarAdquirir()) co_return;
-        lockAdquirido = true;
+        turno.tomado = true;
     }
     // Otro pedido pudo entrar mientras se esperaba el turno; ese ya lo encontró tomado.
     enCurso_ = true;
@@ -360,6 +368,12 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     std::exception_ptr escapado;
     const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
     try {
+        // Lo que otra corrida del programa mandó y no vio contestado pasa a la cola con su clave.
+        try {
+            auto reponer = DiarioEscrituras::reponerEnDuda();
+            co_await std::move(reponer);
+        } catch (...) {
+        }
         auto tarea2 = buscar<OutboxRepository>().contarPendientes();
         porSubirAntes = co_await std::move(tarea2);
         for (int pasada = 0; pasada < maximoPasadas; ++pasada) {
@@ -426,7 +440,10 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             c->marcarIdle();
         }
     }
-    if (lockAdquirido) co_await BackgroundSyncLock::liberar();
+    if (turno.tomado) {
+        turno.tomado = false;
+        BackgroundSyncLock::soltar();
+    }
     if (!yo) co_return;
     if (!falloCierre) {
         try {

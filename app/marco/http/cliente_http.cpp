@@ -1,6 +1,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/http/peticiones_en_curso.h"
 #include "marco/segundo_plano.h"
+#include "marco/trabajo_comprometido.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -150,6 +151,15 @@ QNetworkRequest armarPeticionRed(const PeticionHttp& p, const QUrl& url) {
         }
     }
     return req;
+}
+
+bool& cerrandoPrograma() {
+    static bool cerrando = false;
+    return cerrando;
+}
+
+bool esLectura(const QString& metodo) {
+    return metodo == u"GET" || metodo == u"HEAD" || metodo == u"OPTIONS";
 }
 
 enum class Fase { conectando, enviando, recibiendo };
@@ -417,6 +427,11 @@ QCoro::Task<Intercambio> intercambiar(const PeticionHttp& p, QUrl url, const Lim
     }
     if (error == QNetworkReply::OperationCanceledError) {
         if (v.agotado) throw errorTiempo(p, *v.agotado, l, v.plazoTotal);
+        // Una escritura cortada por la salida del programa pudo llegar al servidor: su desenlace
+        // es incierto (como una conexión caída), nunca «el usuario canceló».
+        if (!v.canceladoPorLlamador && cerrandoPrograma() && !esLectura(metodo))
+            throw ErrorHttp(TipoErrorHttp::errorConexion, p,
+                            QStringLiteral("La conexión se cortó al cerrar el programa"));
         throw ErrorHttp(TipoErrorHttp::cancelado, p, QStringLiteral("Solicitud cancelada"));
     }
 
@@ -673,13 +688,15 @@ int peticionesHttpEnCurso() {
 void terminarPeticionesAlSalir(std::chrono::milliseconds limite) {
     QElapsedTimer reloj;
     reloj.start();
+    cerrandoPrograma() = true;
     for (;;) {
         // Lo que se reanuda puede pedir algo más: cada vuelta corta también eso.
         if (QNetworkAccessManager* gestor = gestorCreado()) {
             for (QNetworkReply* r : gestor->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
                 if (r->isRunning()) r->abort();
         }
-        if (enCurso() == 0 || reloj.hasExpired(limite.count())) break;
+        // Lo comprometido que perdió su respuesta cae a su respaldo (la base local) en estas vueltas.
+        if ((enCurso() == 0 && TrabajoComprometido::enCurso() == 0) || reloj.hasExpired(limite.count())) break;
         // Sin tocar lo que el usuario haga en la ventana que se cierra.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }

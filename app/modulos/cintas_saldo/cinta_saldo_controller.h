@@ -6,6 +6,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/texto_editable.h"
+#include "marco/trabajo_comprometido.h"
 #include "models/ahorro.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -262,7 +263,22 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
     const auto vivo = [this] { return !cerrado(); };
     ocupado = true;
     try {
-        auto espera = cambio();
+        // El cambio es de la sesión: si la cinta se cierra mientras espera, sigue hasta el
+        // servidor y el shell dice cómo terminó.
+        TrabajoComprometido::SinPantalla<Cinta> sinPantalla;
+        sinPantalla.hecho = [titulo = rasgos_.titulo, ok](const Cinta&) {
+            if (ok && !ok->trimmed().isEmpty()) AppSnackbar::banner(titulo, *ok);
+        };
+        sinPantalla.fallo = [titulo = rasgos_.titulo](std::exception_ptr fallo) {
+            if (esCancelacionPorCierre(fallo)) return;
+            try {
+                std::rethrow_exception(fallo);
+            } catch (const ErrorHttp& e) {
+                AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e));
+            } catch (...) {
+            }
+        };
+        auto espera = TrabajoComprometido::correr(QStringLiteral("Cinta.cambio"), cambio(), std::move(sinPantalla));
         const Cinta nueva = co_await std::move(espera);
         if (!vivo()) co_return false;
         aplicar_(nueva);

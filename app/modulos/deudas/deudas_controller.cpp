@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -378,9 +379,13 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
         const QString llave = llavesAbono_.clave(QStringLiteral("cxp-abono"), titular.clave(),
                                                  titular.clave() + u'|' + QString::number(r.monto, 'f', 2) +
                                                      u'|' + r.metodoPago + u'|' + r.fuente);
-        auto espera = llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago,
-                                                              r.fuente, r.nota, std::nullopt, r.comprobante, llave));
-        co_await espera;
+        auto peticion = llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago,
+                                                                r.fuente, r.nota, std::nullopt, r.comprobante, llave));
+        // El abono es de la sesión: si la lista se cierra mientras espera, sigue y el shell avisa.
+        auto espera = TrabajoComprometido::correr(
+            QStringLiteral("Deudas.abono"), std::move(peticion),
+            avisoComprometido<CintaCxp>(kTituloListaDeudas, QStringLiteral("Abono registrado"), kTituloListaDeudas));
+        co_await std::move(espera);
         hecho = true;
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
         auto recarga = cargar();

@@ -128,7 +128,8 @@ private:
     bool cargarAlIniciar_ = true;
     ApiCuentasCxpService& api_;
     // Las llaves de los abonos cuyo envío quedó sin respuesta.
-    ClavesEnDuda llavesAbono_;
+    // Las de la sesión: las comparte con la cinta y sobreviven a la pantalla.
+    ClavesEnDuda llavesAbono_ = ClavesEnDuda::deSesion(QStringLiteral("cxp-abono"));
 };
 
 } // namespace nuvra

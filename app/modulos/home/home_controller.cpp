@@ -2,6 +2,8 @@
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/formato/formato_moneda.h"
+#include "core/ids/uuid.h"
+#include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
@@ -17,6 +19,7 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/texto_editable.h"
+#include "marco/trabajo_comprometido.h"
 #include "services/api_cliente_service.h"
 #include "services/api_garantia_compostura_service.h"
 #include "services/api_licencia_service.h"
@@ -52,6 +55,33 @@ std::optional<QString> guardadaOfflineHome(const std::exception& e) {
     if (const auto* http = dynamic_cast<const ErrorHttp*>(&e))
         if (const auto o = http->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
     return std::nullopt;
+}
+
+// Las claves de la caja son de la sesión, no de la pantalla: el reintento de una entrega o
+// de un corte cuyo desenlace quedó incierto lleva la misma aunque el inicio se haya cerrado.
+ClavesEnDuda& clavesCaja() {
+    static ClavesEnDuda claves;
+    return claves;
+}
+
+// El aviso de una escritura de caja que falló: guardada para cuando vuelva la red, o el porqué.
+void avisarFalloCaja(std::exception_ptr fallo, const QString& tituloPendiente, const QString& titulo,
+                     const QString& prefijo) {
+    if (esCancelacionPorCierre(fallo)) return;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const std::exception& e) {
+        if (const auto offline = guardadaOfflineHome(e)) {
+            AppSnackbar::banner(tituloPendiente, *offline);
+        } else {
+            AppSnackbar::banner(titulo, prefijo + textoFalloCajaHome(e));
+        }
+    } catch (...) {
+    }
+}
+
+QString avisoCorteRegistrado(const CorteCaja& corte) {
+    return QStringLiteral("Corte #") + QString::number(corte.folio) + QStringLiteral(" registrado");
 }
 
 } // namespace
@@ -501,7 +531,25 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
         d.observaciones = observaciones;
         d.montoEntregado = montoEntregado;
         d.montoReserva = montoReserva;
-        auto tarea = buscar<ApiVentasService>().registrarEntregaCaja(d);
+        const QString firma = QStringLiteral("entrega\n%1\n%2\n%3\n%4")
+                                  .arg(montoEntregado, 0, 'f', 2)
+                                  .arg(montoReserva, 0, 'f', 2)
+                                  .arg(detalleReserva, observaciones);
+        const QString clave = clavesCaja().clave(firma, [] { return nuevoUuid(); });
+        d.uuid = clave;
+        // La entrega es de la sesión: si el inicio se cierra mientras espera, sigue y avisa.
+        auto peticion = buscar<ApiVentasService>().registrarEntregaCaja(d);
+        auto conClave = clavesCaja().esperar(clave, std::move(peticion));
+        TrabajoComprometido::SinPantalla<EntregaCajaResumen> sinPantalla;
+        sinPantalla.hecho = [](const EntregaCajaResumen&) {
+            AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
+        };
+        sinPantalla.fallo = [](std::exception_ptr e) {
+            avisarFalloCaja(e, QStringLiteral("Entrega pendiente"), QStringLiteral("Caja"),
+                            QStringLiteral("No se pudo registrar: "));
+        };
+        auto tarea = TrabajoComprometido::correr(QStringLiteral("Home.entregaCaja"), std::move(conClave),
+                                                 std::move(sinPantalla));
         const EntregaCajaResumen r = co_await std::move(tarea);
         aplicarEntregaCaja(r);
         auto equipo = cargarCajaEquipoHoy();
@@ -534,10 +582,23 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
     realizandoCorte = true;
     std::optional<CorteCaja> corte;
     try {
-        auto tarea = buscar<ApiVentasService>().crearCorteCaja(claveCorteCaja(Reloj::actual().ahora()));
+        // La clave se hace en el primer intento del día y vuelve en cada reintento mientras su
+        // desenlace siga incierto: el servidor no hace un segundo corte.
+        const QString hoy = Reloj::actual().ahora().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString clave = clavesCaja().clave(QStringLiteral("corte\n") + hoy,
+                                                 [] { return claveCorteCaja(Reloj::actual().ahora()); });
+        auto peticion = buscar<ApiVentasService>().crearCorteCaja(clave);
+        auto conClave = clavesCaja().esperar(clave, std::move(peticion));
+        TrabajoComprometido::SinPantalla<CorteCaja> sinPantalla;
+        sinPantalla.hecho = [](const CorteCaja& c) { AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(c)); };
+        sinPantalla.fallo = [](std::exception_ptr e) {
+            avisarFalloCaja(e, QStringLiteral("Corte pendiente"), QStringLiteral("Corte"),
+                            QStringLiteral("No se pudo realizar: "));
+        };
+        auto tarea = TrabajoComprometido::correr(QStringLiteral("Home.corteCaja"), std::move(conClave),
+                                                 std::move(sinPantalla));
         corte = co_await std::move(tarea);
-        AppSnackbar::banner(QStringLiteral("Corte"),
-                            QStringLiteral("Corte #") + QString::number(corte->folio) + QStringLiteral(" registrado"));
+        AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(*corte));
         {
             auto resumen = cargarResumenVentasHoy();
             co_await std::move(resumen);

@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "core/background/background_sync_lock.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace nuvra;
@@ -51,6 +52,27 @@ private Q_SLOTS:
         // Liberar sin turno no hace nada.
         esperar(BackgroundSyncLock::liberar());
         QVERIFY(esperar(BackgroundSyncLock::intentarAdquirir()));
+    }
+
+    // El turno vigente de un proceso que ya no existe (cerrado a la fuerza) no se espera; el de
+    // uno vivo, sí.
+    void turnoDeOtroProceso_data() {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<bool>("tomado");
+        // Más allá del mayor pid que da el sistema: ningún proceso lo tiene.
+        QTest::newRow("proceso que ya no existe") << qint64(4194304 + 12345) << true;
+        QTest::newRow("proceso vivo") << QCoreApplication::applicationPid() << false;
+    }
+    void turnoDeOtroProceso() {
+        QFETCH(qint64, pid);
+        QFETCH(bool, tomado);
+        prefs_->ponerTexto(BackgroundSyncLock::clave, QStringLiteral("2026-12-15T10:01:00.000"));
+        prefs_->ponerTexto(BackgroundSyncLock::claveProceso, QString::number(pid));
+        QCOMPARE(esperar(BackgroundSyncLock::intentarAdquirir()), tomado);
+        QCOMPARE(prefs_->texto(BackgroundSyncLock::claveProceso),
+                 QString::number(tomado ? QCoreApplication::applicationPid() : pid));
+        esperar(BackgroundSyncLock::liberar());
+        QVERIFY(!prefs_->contiene(BackgroundSyncLock::claveProceso));
     }
 
 private:

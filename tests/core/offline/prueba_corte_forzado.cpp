@@ -6,9 +6,12 @@
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
 #include "config/api_config.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/sync_engine.h"
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "services/api_sync_service.h"
+#include "services/api_ventas_service.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -137,6 +140,34 @@ void hijoSubida() {
     esperar(buscar<SyncEngine>().subirPendientesAhora(false), 600000);
 }
 
+// El hijo: cobra una venta y muere (kill -9) en cuanto su alta llega al servidor, antes de
+// la respuesta. Deja en el archivo la clave con que se mandó.
+void hijoVenta() {
+    BackendFalso backend;
+    backend.responderCon("POST", "/ventas/cotizar", [](const PeticionRecibida& p) {
+        QFile f(qEnvironmentVariable(kEnviadas));
+        if (f.open(QIODevice::WriteOnly)) f.write(p.cabecera(QStringLiteral("Idempotency-Key")).toUtf8());
+        f.close();
+        ::raise(SIGKILL);
+        return RespuestaFalsa::silencio();
+    });
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    Registro::instancia().crear<ApiVentasService>();
+    auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
+    DatosVentaConfirmada d;
+    d.formaPago = QStringLiteral("CONTADO");
+    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+    VentaLinea l;
+    l.idArticulo = 10;
+    l.nombreArticulo = QStringLiteral("FOCO");
+    l.precioUnitario = 100;
+    l.cantidad = 1;
+    d.items = {l};
+    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
+    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+}
+
 QProcess* lanzarHijo(const QString& papel, const QString& ruta, const QString& enviadas = {}) {
     auto* p = new QProcess;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -165,6 +196,7 @@ private Q_SLOTS:
         if (papelHijo().isEmpty()) QSKIP("es el proceso hijo de las pruebas de corte forzado");
         if (papelHijo() == u"descarga") hijoDescarga();
         if (papelHijo() == u"subida") hijoSubida();
+        if (papelHijo() == u"venta") hijoVenta();
         QFAIL("el hijo terminó sin que lo cortaran");
     }
 
@@ -261,6 +293,43 @@ private Q_SLOTS:
         for (const QString& clave : primeras)
             QVERIFY2(segunda.contains(clave), qPrintable(clave));
         QCOMPARE(segunda.size(), kOperaciones);
+    }
+
+    // kill -9 con el alta de una venta ya en el servidor y sin respuesta: el siguiente
+    // arranque la sube una sola vez, con la clave con que se mandó.
+    void ventaCortadaEnElAltaSeSubeUnaVezConSuClave() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_venta.db"));
+        const QString archivoClave = rutaBaseOffline(QStringLiteral("clave_venta.txt"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("venta"), ruta, archivoClave));
+        QVERIFY(hijo->waitForFinished(60000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+        QFile f(archivoClave);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString clave = QString::fromUtf8(f.readAll());
+        QCOMPARE(clave, QStringLiteral("venta-cotizar-10-1"));
+
+        BackendFalso backend;
+        QStringList enviadas;
+        responderSubida(backend, &enviadas, {});
+        registrarCapa(ruta, backend.url());
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        QCOMPARE(enviadas.size(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(), 1);
+        const Json fila =
+            json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.crear'")).toString())
+                .value_or(Json::object());
+        QCOMPARE(json::leerTexto(fila, "idempotencyKey"), clave);
+        // Otra sincronización no la repite.
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(enviadas.size(), 1);
     }
 };
 

@@ -23,6 +23,8 @@
 #include "core/offline/registro_tipos_sync.h"
 #include "core/offline/sync_engine.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/http/peticiones_en_curso.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
@@ -164,6 +166,23 @@ private Q_SLOTS:
         SyncEngine::ponerGeneradorPdfCorreoVenta({});
         cliente_.reset();
         desmontarBackend();
+    }
+
+    // El programa se cierra a media subida: el motor se quita con la corrida esperando al
+    // servidor y el turno queda libre, así el siguiente arranque sube en cuanto abre.
+    void elTurnoSeSueltaAlCerrarElMotorAMediaCorrida() {
+        operacion(QStringLiteral("venta.abono"));
+        backend_->responder("POST", "/sync/push", RespuestaFalsa::silencio());
+        lanzar(motor().sincronizarAhora());
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/sync/push") == 1; }));
+        QVERIFY(AlmacenPreferencias::actual().contiene(BackgroundSyncLock::clave));
+        // El motor se cierra mientras su corrida espera; la petición cortada después la deja
+        // desenrollar (al salir, lo que espera a la base hace lo mismo).
+        Registro::instancia().quitar<SyncEngine>();
+        terminarPeticionesAlSalir();
+        QVERIFY(hastaQue([] { return !AlmacenPreferencias::actual().contiene(BackgroundSyncLock::clave); }));
+        QVERIFY(esperar(BackgroundSyncLock::intentarAdquirir()));
+        Registro::instancia().crear<SyncEngine>();
     }
 
     void corridaQueNoEmpieza_data() {

@@ -15,6 +15,7 @@
 #include "data/auth/auth_session_store.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/trabajo_comprometido.h"
 #include "modulos/home/caja_home_dialogos.h"
 #include "modulos/home/home_controller.h"
 #include "services/api_ventas_service.h"
@@ -295,6 +296,53 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return !archivos_->pdfs.isEmpty(); }, 15000));
         QCOMPARE(backend_->cuantas("POST", "/ventas/cortes"), 2);
         QVERIFY(!primeroVisible<RealizarCorteDialogo>());
+    }
+
+    // Un corte sin respuesta clara (503) se reintenta con la misma llave, también desde otro
+    // inicio: la llave es de la sesión, no de la pantalla, y no sale otra vez de la hora.
+    void corteEnDudaSeReintentaConLaMismaLlave() {
+        responderLecturasDelCorte();
+        backend_->responder("POST", "/ventas/cortes", 503, Json{{"message", "En mantenimiento"}});
+        {
+            HomeController c;
+            c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
+            QVERIFY(!esperar(c.realizarCorteCaja()));
+        }
+        reloj_->avanzarMs(60'000);
+        backend_->responder("POST", "/ventas/cortes", 200, Json{{"corte", corteCajaJson(12, 7, false)}});
+        HomeController otro;
+        otro.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
+        QVERIFY(esperar(otro.realizarCorteCaja()));
+        const auto p = backend_->peticiones("POST", "/ventas/cortes");
+        QCOMPARE(p.size(), 2);
+        QCOMPARE(p.at(1).cabecera(QStringLiteral("Idempotency-Key")), p.at(0).cabecera(QStringLiteral("Idempotency-Key")));
+    }
+
+    // "Entregar dinero" es de la sesión: el inicio se cierra mientras espera y la entrega
+    // llega igual al servidor, una vez, y el shell dice cómo terminó.
+    void entregaSigueTrasCerrarElInicio_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("registrada") << 200 << "Caja" << "Entrega registrada";
+        QTest::newRow("rechazada") << 422 << "Caja" << "No se pudo registrar: ";
+    }
+    void entregaSigueTrasCerrarElInicio() {
+        QFETCH(int, estado);
+        QFETCH(QString, titulo);
+        QFETCH(QString, mensaje);
+        backend_->responder("POST", "/ventas/entrega-caja",
+                            RespuestaFalsa::json(estado, estado == 200 ? Json{{"resumen", {{"entregado", 80.0}}}}
+                                                                      : Json{{"message", "Monto inválido"}})
+                                .conRetraso(150));
+        auto c = std::make_unique<HomeController>();
+        c->cajaPendiente = 120;
+        lanzar(c->entregarCaja({}, {}, 80, 0));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/entrega-caja") == 1; }));
+        c.reset();
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QVERIFY(hastaQue([&] { return tituloDelAviso() == titulo && mensajeDelAviso().startsWith(mensaje); }));
+        QCOMPARE(backend_->cuantas("POST", "/ventas/entrega-caja"), 1);
     }
 
     // Sin red el corte queda guardado y no abre PDF.

@@ -4,8 +4,9 @@
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
 #include "core/offline/operacion_guardada_offline.h"
-#include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
+#include "core/ui/confirmacion_dialogo.h"
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -111,9 +112,15 @@ QCoro::Task<> AjusteStockController::guardar() {
         const QString clave = claves_.clave(QStringLiteral("ajuste-stock"), QString::number(a->idArticulo),
                                             QStringLiteral("ajuste-stock|%1|").arg(a->idArticulo) +
                                                 deltaTexto + u'|' + motivoElegido + u'|' + nota.value());
-        auto envio = claves_.esperar(clave, api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido,
-                                                              nota.value(), descripcion, clave));
-        resultado = co_await envio;
+        auto peticion = claves_.esperar(clave, api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido,
+                                                                 nota.value(), descripcion, clave));
+        // El ajuste es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto envio = TrabajoComprometido::correr(
+            QStringLiteral("Almacen.ajuste"), std::move(peticion),
+            avisoComprometido<ResultadoAjusteStock>(QStringLiteral("Ajuste guardado"),
+                                                    QStringLiteral("Stock de ") + a->nombre + QStringLiteral(" ajustado"),
+                                                    QStringLiteral("Ajuste pendiente")));
+        resultado = co_await std::move(envio);
     } catch (const OperacionGuardadaOffline& e) {
         pendiente = e.mensaje();
     } catch (...) {

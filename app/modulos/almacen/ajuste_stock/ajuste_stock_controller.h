@@ -58,7 +58,7 @@ private:
     ApiAlmacenService& api_;
     // Las claves de los ajustes cuyo envío quedó sin respuesta: el mismo ajuste otra vez lleva
     // la misma y el servidor no mueve el stock dos veces.
-    ClavesEnDuda claves_;
+    ClavesEnDuda claves_ = ClavesEnDuda::deSesion(QStringLiteral("ajuste-stock"));
 };
 
 } // namespace nuvra

@@ -325,7 +325,7 @@ private:
     // El artículo tal como se cargó para editar: contra él se ve qué cambió.
     std::optional<ArticuloListaItem> registroCargado_;
     // Se conserva mientras no se sepa si el alta anterior llegó al servidor.
-    ClavesEnDuda clavesAlta_;
+    ClavesEnDuda clavesAlta_ = ClavesEnDuda::deSesion(QStringLiteral("articulo-alta"));
     bool cerrando_ = false;
     bool descripcionEditada_ = false;
     ApiArticuloService* apiArticulo_ = nullptr;

@@ -11,6 +11,7 @@
 #include "core/offline/offline_db.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
+#include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -361,8 +362,15 @@ QCoro::Task<> AgregarArticulosController::guardar() {
             // La misma clave mientras no se sepa si el intento anterior llegó al servidor.
             const QString clave =
                 clavesAlta_.clave(QStringLiteral("articulo"), sku + u'-' + nombre, QStringLiteral("alta"));
-            auto envio = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
-            const ArticuloListaItem a = co_await envio;
+            auto peticion = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
+            // El alta es de la sesión: si el formulario se cierra mientras espera, sigue y el shell avisa.
+            auto envio = TrabajoComprometido::correr(
+                QStringLiteral("Articulos.alta"), std::move(peticion),
+                avisoComprometido<ArticuloListaItem>(QStringLiteral("Guardado"),
+                                                     QStringLiteral("El producto ") + nombre +
+                                                         QStringLiteral(u" ya está en el inventario."),
+                                                     QStringLiteral("Offline")));
+            const ArticuloListaItem a = co_await std::move(envio);
             if (!vivo_()) co_return;
             co_await guardarRelacionados_(a.idArticulo);
             if (!vivo_()) co_return;

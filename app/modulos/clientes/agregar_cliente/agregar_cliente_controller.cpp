@@ -6,6 +6,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/sat/validar_datos_fiscales_receptor.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/nomenclatura_nombre.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -265,8 +266,14 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
     guardando = true;
     const QString clave = crearIdempotencyKey(registro);
     try {
-        auto peticion = claves_.esperar(clave, api_.crearCliente(registro, clave));
-        Cliente creado = co_await peticion;
+        auto envio = claves_.esperar(clave, api_.crearCliente(registro, clave));
+        // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto peticion = TrabajoComprometido::correr(
+            QStringLiteral("Clientes.alta"), std::move(envio),
+            avisoComprometido<Cliente>(QStringLiteral("OK"), QStringLiteral("Cliente ") + registro.nombreCliente +
+                                                                 QStringLiteral(" registrado"),
+                                       QStringLiteral("Offline")));
+        Cliente creado = co_await std::move(peticion);
         if (retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
             // El servidor no dijo el id: se busca por nombre y teléfono.
             auto lectura = api_.obtenerClientes(false);

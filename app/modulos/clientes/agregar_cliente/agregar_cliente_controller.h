@@ -127,7 +127,7 @@ private:
 
     ApiClienteService& api_;
     OpcionesAgregarCliente opciones_;
-    ClavesEnDuda claves_;
+    ClavesEnDuda claves_ = ClavesEnDuda::deSesion(QStringLiteral("cliente-alta"));
 };
 
 } // namespace nuvra

@@ -83,7 +83,8 @@ private:
     ApiCuentasCxpService& api_;
     // Las llaves de los abonos cuyo envío quedó sin respuesta: el mismo abono otra vez lleva la
     // misma y el servidor no lo registra dos veces.
-    ClavesEnDuda llavesAbono_;
+    // Las de la sesión: las comparte con la lista de deudas y sobreviven a la pantalla.
+    ClavesEnDuda llavesAbono_ = ClavesEnDuda::deSesion(QStringLiteral("cxp-abono"));
 };
 
 } // namespace nuvra

@@ -3,6 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -123,8 +124,13 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
         const QString clave =
             clavesPago_.clave(QStringLiteral("pago|%1|").arg(*id) + json::numeroComoTexto(*monto),
                               [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
-        auto peticion = clavesPago_.esperar(clave, api_.registrarPagoProveedor(*id, *monto, clave));
-        const Proveedor respuesta = co_await peticion;
+        auto envio = clavesPago_.esperar(clave, api_.registrarPagoProveedor(*id, *monto, clave));
+        // El pago es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto peticion = TrabajoComprometido::correr(
+            QStringLiteral("Proveedores.pago"), std::move(envio),
+            avisoComprometido<Proveedor>(QStringLiteral("Listo"), QStringLiteral("Pago registrado"),
+                                         QStringLiteral("Offline")));
+        const Proveedor respuesta = co_await std::move(peticion);
         seleccionarProveedor(respuesta);
         montoPago.ponerTexto(QStringLiteral("0"));
         co_await cargarProveedores();

@@ -48,7 +48,7 @@ private:
     ApiProveedorService& api_;
     // Las claves de los pagos cuyo envío quedó sin respuesta: el mismo pago otra vez lleva la
     // misma y el servidor no lo registra dos veces.
-    ClavesEnDuda clavesPago_;
+    ClavesEnDuda clavesPago_ = ClavesEnDuda::deSesion(QStringLiteral("pago-proveedor"));
     // El proveedor que pidió la ruta; se usa en la primera carga y nunca más.
     std::optional<qint64> idPendiente_;
     bool cargarAlIniciar_;

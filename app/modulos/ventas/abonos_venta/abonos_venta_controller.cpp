@@ -5,6 +5,7 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -127,9 +128,14 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         d.permitirOffline = true;
         if (const auto t = ticket.value()) d.idClienteSaldo = t->idCliente;
         if (const auto v = venta.value()) d.folio = v->folio;
-        auto envio =
+        // El abono es de la sesión: si la pantalla se cierra mientras espera, sigue y avisa.
+        auto peticion =
             clavesAbono_.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(*id, d));
-        const VentaDocumento respuesta = co_await envio;
+        auto envio = TrabajoComprometido::correr(
+            QStringLiteral("Abonos.registrar"), std::move(peticion),
+            avisoComprometido<VentaDocumento>(QStringLiteral("OK"), QStringLiteral("Abono registrado"),
+                                              QStringLiteral("Abono pendiente")));
+        const VentaDocumento respuesta = co_await std::move(envio);
         venta = respuesta;
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());

@@ -66,7 +66,8 @@ private:
     TextoEditable* nota_;
     // Las claves de los abonos cuyo envío quedó sin respuesta: el mismo abono otra vez lleva la
     // misma y el servidor no lo registra dos veces.
-    ClavesEnDuda clavesAbono_;
+    // Las mismas que las de la cobranza: el abono a una nota es la misma acción.
+    ClavesEnDuda clavesAbono_ = ClavesEnDuda::deSesion(QStringLiteral("abono-venta"));
 };
 
 } // namespace nuvra

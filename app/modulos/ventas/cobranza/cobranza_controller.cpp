@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "data/auth/auth_session_store.h"
@@ -762,8 +763,11 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
                                                         MovimientoNota movimiento) {
     cargando = true;
     try {
-        auto envio = enviar();
-        co_await envio;
+        // El movimiento es de la sesión: si la cobranza se cierra mientras espera, sigue y avisa.
+        auto envio = TrabajoComprometido::correr(
+            QStringLiteral("Cobranza.movimiento"), enviar(),
+            avisoComprometido<VentaDocumento>(QStringLiteral("OK"), movimiento.mensaje, movimiento.tituloPendiente));
+        co_await std::move(envio);
         auto aviso = avisarYRefrescarNota_(nota, movimiento.mensaje, movimiento.tipoComprobante);
         co_await std::move(aviso);
     } catch (const OperacionGuardadaOffline& o) {

@@ -250,7 +250,7 @@ private:
     ApiVentasService& apiVentas_;
     // Las claves de los cobros cuyo envío quedó sin respuesta: el mismo cobro otra vez lleva la
     // misma y el servidor no lo registra dos veces.
-    ClavesEnDuda clavesCobro_;
+    ClavesEnDuda clavesCobro_ = ClavesEnDuda::deSesion(QStringLiteral("abono-venta"));
     OpcionesCobranza opciones_;
     std::optional<qint64> idClienteEntrada_;
     std::optional<qint64> idVentaEntrada_;

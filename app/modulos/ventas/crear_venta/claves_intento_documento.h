@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marco/json/json.h"
+
 #include <QHash>
 #include <QString>
 #include <exception>
@@ -46,6 +48,10 @@ public:
     void olvidar();
 
     bool hayPendiente() const { return firma_.has_value(); }
+
+    // Para guardarlas junto al borrador mientras el intento está en duda.
+    Json toJson() const;
+    static ClavesIntentoDocumento fromJson(const Json& j);
 
 private:
     std::optional<QString> firma_;

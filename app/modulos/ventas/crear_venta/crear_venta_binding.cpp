@@ -33,8 +33,12 @@ void CrearVentaBinding::dependencies() {
             return VentaAltaClienteDialogo::mostrar(contexto, std::move(nombre));
         });
     }
-    r.perezoso<VentaDocumentoOperacionesService>(
-        [] { return std::make_unique<VentaDocumentoOperacionesService>(); }, true);
+    // Es de la sesión, no de la ruta (su ámbito no es el de ninguna): la venta que el editor le
+    // dio sigue aunque el editor se cierre, hasta el servidor o la base local.
+    if (!r.registrado<VentaDocumentoOperacionesService>()) {
+        r.perezoso<VentaDocumentoOperacionesService>(
+            [] { return std::make_unique<VentaDocumentoOperacionesService>(); }, true, {}, QStringLiteral("sesion"));
+    }
     r.perezoso<CrearVentaController>([] { return std::make_unique<CrearVentaController>(); }, true);
     // Al cerrar sesión el editor se va con lo demás de la sesión.
     GanchosSesion::actuales().quitasDeSesion.insert(

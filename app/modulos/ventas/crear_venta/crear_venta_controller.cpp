@@ -170,7 +170,12 @@ void CrearVentaController::ponerPasosEmpresa_() {
 }
 
 void CrearVentaController::onClose() {
-    guardarBorradorVenta_();
+    // Con la venta ya escrita el carrito no vuelve al abrir otra vez el editor.
+    if (ventaEscrita_) {
+        limpiarBorradorVenta_();
+    } else {
+        guardarBorradorVenta_();
+    }
     for (const auto& c : std::as_const(escuchasBorrador_))
         disconnect(c);
     escuchasBorrador_.clear();
@@ -331,7 +336,8 @@ void CrearVentaController::reiniciarCampos_() {
     documentoActual = std::nullopt;
     ticketActual = std::nullopt;
     // Un documento que se deja ya no se reintenta.
-    claves_.olvidar();
+    intento_->claves.olvidar();
+    intento_->guardar();
     // Ni su PDF se vuelve a ofrecer.
     VentaDocumentoSalidaService::asegurar().limpiarArchivoPdf();
 }
@@ -485,45 +491,56 @@ QString CrearVentaController::semillaArticulos_(const QList<VentaLinea>& lineas)
     return ids.join(u',');
 }
 
-QCoro::Task<VentaDocumento> CrearVentaController::crearVentaConfirmadaConClaves(DatosVentaConfirmada d) {
-    QPointer<CrearVentaController> yo(this);
-    claves_.empezar(
+namespace {
+
+// Cierra el intento de las claves con lo que pasó en la escritura, también cuando falla y
+// cuando el editor ya no está, y deja pasar el documento o el error.
+QCoro::Task<VentaDocumento> concluirIntentoGuardado(std::shared_ptr<IntentoVentaGuardado> intento,
+                                                    QCoro::Task<VentaDocumento> tarea) {
+    std::exception_ptr fallo;
+    try {
+        VentaDocumento hecho = co_await std::move(tarea);
+        intento->concluir(ResultadoIntentoDocumento::guardado);
+        co_return hecho;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    intento->concluir(clasificarIntentoDocumento(fallo));
+    std::rethrow_exception(fallo);
+}
+
+} // namespace
+
+QCoro::Task<VentaDocumento>
+CrearVentaController::crearVentaConfirmadaConClaves(DatosVentaConfirmada d,
+                                                    TrabajoComprometido::SinPantalla<VentaDocumento> sinPantalla) {
+    auto& claves = intento_->claves;
+    claves.empezar(
         firmaDocumentoVenta(QStringLiteral("venta"), d.items, d.idCliente, d.nombreCliente,
                             {d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.folioPago, d.tipoCobro},
                             d.descuentoMonto, d.ivaPorcentaje, d.idCotizacionOrigen));
     const QString semilla = semillaArticulos_(d.items);
-    const auto alta = claves_.alta(
+    const auto alta = claves.alta(
         [this, semilla] { return crearIdempotencyKey_(QStringLiteral("venta-cotizar"), semilla); },
         &nuevoUuid);
+    // Antes de mandar nada: si el editor se cierra o el programa termina, el reintento del
+    // carrito restaurado lleva estas mismas claves.
+    intento_->guardar();
     d.idempotencyKeyCrear = alta.idempotencyKey;
     d.uuid = alta.uuid;
-    d.claveConfirmar = [yo](qint64 idCotizacion) {
-        const auto nueva = [yo, idCotizacion] {
+    d.claveConfirmar = [intento = intento_](qint64 idCotizacion) {
+        const QString clave = intento->claves.confirmar(idCotizacion, [idCotizacion] {
             return QStringLiteral("venta-confirmar-%1-%2").arg(idCotizacion).arg(Reloj::actual().ahoraMs());
-        };
-        return yo ? yo->claves_.confirmar(idCotizacion, nueva) : nueva();
+        });
+        intento->guardar();
+        return clave;
     };
     // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
     auto tarea = operacionesService_.crearVentaConfirmada(std::move(d));
-    auto conClaves = concluirIntento_(std::move(tarea));
-    co_return co_await std::move(conClaves);
-}
-
-// Cierra el intento de las claves con lo que pasó en la escritura, también cuando falla, y
-// deja pasar el documento o el error. Si el controlador se cierra mientras espera, la
-// cancelación pasa sin tocar las claves.
-QCoro::Task<VentaDocumento> CrearVentaController::concluirIntento_(QCoro::Task<VentaDocumento> tarea) {
-    std::exception_ptr fallo;
-    try {
-        VentaDocumento hecho = co_await std::move(tarea);
-        claves_.concluir(ResultadoIntentoDocumento::guardado);
-        co_return hecho;
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    claves_.concluir(clasificarIntentoDocumento(fallo));
-    std::rethrow_exception(fallo);
+    auto conClaves = concluirIntentoGuardado(intento_, std::move(tarea));
+    auto comprometida =
+        TrabajoComprometido::correr(QStringLiteral("CrearVenta.venta"), std::move(conClaves), std::move(sinPantalla));
+    co_return co_await std::move(comprometida);
 }
 
 QCoro::Task<VentaDocumento>
@@ -533,36 +550,43 @@ CrearVentaController::crearCotizacionConClaves(DatosCrearOActualizarCotizacion d
         auto cambio = operacionesService_.crearOActualizarCotizacion(std::move(d));
         co_return co_await std::move(cambio);
     }
-    claves_.empezar(firmaDocumentoVenta(QStringLiteral("cotizacion"), d.items, d.idCliente, d.nombreCliente,
-                                        {d.formaPago}, d.descuentoMonto, d.ivaPorcentaje,
-                                        d.idCotizacionOrigen));
+    auto& claves = intento_->claves;
+    claves.empezar(firmaDocumentoVenta(QStringLiteral("cotizacion"), d.items, d.idCliente, d.nombreCliente,
+                                       {d.formaPago}, d.descuentoMonto, d.ivaPorcentaje, d.idCotizacionOrigen));
     const QString semilla = semillaArticulos_(d.items);
-    const auto alta = claves_.alta(
+    const auto alta = claves.alta(
         [this, semilla] { return crearIdempotencyKey_(QStringLiteral("venta-cotizar"), semilla); },
         &nuevoUuid);
+    intento_->guardar();
     d.idempotencyKeyCrear = alta.idempotencyKey;
     d.uuid = alta.uuid;
     // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
     auto tarea = operacionesService_.crearOActualizarCotizacion(std::move(d));
-    auto conClaves = concluirIntento_(std::move(tarea));
+    auto conClaves = concluirIntentoGuardado(intento_, std::move(tarea));
     co_return co_await std::move(conClaves);
 }
 
-QCoro::Task<VentaDocumento> CrearVentaController::confirmarCotizacionConClaves(DatosConfirmarCotizacion d) {
+QCoro::Task<VentaDocumento>
+CrearVentaController::confirmarCotizacionConClaves(DatosConfirmarCotizacion d,
+                                                   TrabajoComprometido::SinPantalla<VentaDocumento> sinPantalla) {
     const QList<VentaLinea> items = d.documento ? d.documento->items : QList<VentaLinea>{};
-    claves_.empezar(
+    auto& claves = intento_->claves;
+    claves.empezar(
         firmaDocumentoVenta(QStringLiteral("confirmar"), items, d.idCliente, d.nombreCliente,
                             {d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.folioPago, d.tipoCobro},
                             d.documento ? d.documento->descuentoMonto : 0,
                             d.documento ? d.documento->ivaPorcentaje : 0, d.idVenta));
     const qint64 id = d.idVenta;
-    d.idempotencyKey = claves_.confirmar(id, [this, id] {
+    d.idempotencyKey = claves.confirmar(id, [this, id] {
         return crearIdempotencyKey_(QStringLiteral("venta-confirmar"), QString::number(id));
     });
+    intento_->guardar();
     // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
     auto tarea = operacionesService_.confirmarCotizacion(std::move(d));
-    auto conClaves = concluirIntento_(std::move(tarea));
-    co_return co_await std::move(conClaves);
+    auto conClaves = concluirIntentoGuardado(intento_, std::move(tarea));
+    auto comprometida = TrabajoComprometido::correr(QStringLiteral("CrearVenta.confirmar"), std::move(conClaves),
+                                                    std::move(sinPantalla));
+    co_return co_await std::move(comprometida);
 }
 
 // --- Acciones de renglón ---
@@ -857,6 +881,11 @@ void CrearVentaController::guardarBorradorVenta_() {
 void CrearVentaController::inicializarPersistenciaBorrador_(bool cargarBorrador) {
     const auto datos =
         borradorService().inicializarPersistencia(cargarBorrador && opciones_.instanciaTag.isEmpty());
+    // El intento en duda y el cobro aprobado del borrador de esta empresa y este usuario.
+    if (opciones_.instanciaTag.isEmpty()) {
+        if (const auto& clave = borradorService().clave(); clave && !clave->isEmpty())
+            intento_->cambiarClave(IntentoVentaGuardado::claveJuntoA(*clave));
+    }
     if (datos) aplicarDatosBorrador_(*datos);
 }
 

@@ -8,7 +8,9 @@
 #include "models/kit_venta.h"
 #include "models/venta_documento.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
+#include "marco/trabajo_comprometido.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
+#include "modulos/ventas/crear_venta/intento_venta_guardado.h"
 #include "modulos/ventas/models/forma_pago_cobro_venta.h"
 #include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
@@ -213,9 +215,13 @@ public:
     // El alta y la confirmación llevan las claves del intento: las mismas en el reintento
     // del mismo documento tras un intento de resultado incierto, nuevas tras un cambio o
     // tras un intento contestado o guardado.
-    QCoro::Task<VentaDocumento> crearVentaConfirmadaConClaves(DatosVentaConfirmada datos);
+    // La venta es de la sesión (TrabajoComprometido): si el editor se cierra mientras espera,
+    // sigue hasta el servidor o la base local y avisa con `sinPantalla`.
+    QCoro::Task<VentaDocumento> crearVentaConfirmadaConClaves(DatosVentaConfirmada datos,
+                                                              TrabajoComprometido::SinPantalla<VentaDocumento> sinPantalla = {});
     QCoro::Task<VentaDocumento> crearCotizacionConClaves(DatosCrearOActualizarCotizacion datos);
-    QCoro::Task<VentaDocumento> confirmarCotizacionConClaves(DatosConfirmarCotizacion datos);
+    QCoro::Task<VentaDocumento> confirmarCotizacionConClaves(DatosConfirmarCotizacion datos,
+                                                             TrabajoComprometido::SinPantalla<VentaDocumento> sinPantalla = {});
 
     // --- Acciones de renglón ---
     void eliminarLinea(int indice);
@@ -297,7 +303,7 @@ public:
     QCoro::Task<> cobrarConTecla();
     PasosCobroVenta pasosCobro = PasosCobroVenta::deFabrica();
     // El cobro de terminal aprobado cuya venta no se guardó; se ofrece en el siguiente cobro.
-    const std::optional<CobroTerminal>& cobroTerminalPendiente() const { return cobroTerminalPendiente_; }
+    const std::optional<CobroTerminal>& cobroTerminalPendiente() const { return intento_->cobroTerminal; }
 
     // --- Cotizaciones, previa de factura y nota a crédito ---
     QCoro::Task<> generarCotizacion();
@@ -353,7 +359,9 @@ private:
 
     QString crearIdempotencyKey_(const QString& prefijo, const QString& semilla) const;
     static QString semillaArticulos_(const QList<VentaLinea>& lineas);
-    QCoro::Task<VentaDocumento> concluirIntento_(QCoro::Task<VentaDocumento> tarea);
+    // Cómo se avisa la venta que termina con el editor ya cerrado.
+    TrabajoComprometido::SinPantalla<VentaDocumento> avisoVentaSinPantalla_(bool credito,
+                                                                           std::optional<qint64> idCobroTerminal);
     QCoro::Task<> cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
                                                 bool mostrarSnackbarArticulos);
 
@@ -438,8 +446,11 @@ private:
     std::optional<qint64> idCotizacionOrigen_;
     double ivaPorcentajeBase_ = 16.0;
     std::optional<double> ivaMontoCongelado_;
-    ClavesIntentoDocumento claves_;
-    std::optional<CobroTerminal> cobroTerminalPendiente_;
+    // Las claves del intento y el cobro de terminal aprobado: se guardan junto al borrador y
+    // las comparte la venta que sigue si el editor se cierra.
+    std::shared_ptr<IntentoVentaGuardado> intento_ = std::make_shared<IntentoVentaGuardado>();
+    // La venta ya está escrita y el editor aún no se limpió: al cerrarse no deja el carrito.
+    bool ventaEscrita_ = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CrearVentaController::GruposRedibujo)

@@ -8,6 +8,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
@@ -199,7 +200,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             d.items = lineas().value();
             d.nombreCliente = nombreClienteParaDocumento();
             d.notas = construirNotasDocumento();
-            auto alta = crearVentaConfirmadaConClaves(std::move(d));
+            auto alta = crearVentaConfirmadaConClaves(std::move(d), avisoVentaSinPantalla_(credito, pago->idCobroTerminal));
             venta = co_await std::move(alta);
         } else {
             auto cambios = guardarCambiosCotizacionAntesDeConfirmar_(*doc);
@@ -215,10 +216,12 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
             d.terminacionTarjeta = pago->terminacionTarjeta;
             d.tipoCobro = pago->tipoCobro;
             d.documento = cotizacion;
-            auto confirmar = confirmarCotizacionConClaves(std::move(d));
+            auto confirmar =
+                confirmarCotizacionConClaves(std::move(d), avisoVentaSinPantalla_(credito, pago->idCobroTerminal));
             venta = co_await std::move(confirmar);
         }
         escrita = true;
+        ventaEscrita_ = true;
         documentoActual = venta;
         auto ligar = ligarCobroTerminalSiAplica_(*pago, venta);
         co_await std::move(ligar);
@@ -249,16 +252,8 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
 QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento venta, bool conversion,
                                                              bool facturarDespues) {
     const bool offline = folioVentaOffline(venta.folio);
-    // Sin el ticket la venta sigue guardada: se avisa de ella y se salta lo que lo necesita.
-    std::optional<VentaTicket> ticket;
-    try {
-        auto lectura = operacionesService_.obtenerTicketHidratado(venta.idVenta);
-        ticket = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        anotarFalloTrasVenta(QStringLiteral("no se pudo leer su ticket"), std::current_exception());
-    }
-    if (ticket) ticketActual = ticket;
+    // El aviso y el cajón van antes de leer el ticket: si el editor se cierra mientras tanto,
+    // la venta ya se avisó y el efectivo tiene dónde ir.
     if (conversion) {
         AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Cotización convertida a venta"));
     } else if (offline) {
@@ -270,6 +265,16 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
     }
     const bool credito = formaPago.value() == FormaPagoVenta::credito;
     if (!credito && pasosCobro.abrirCajon) pasosCobro.abrirCajon();
+    // Sin el ticket la venta sigue guardada: se avisa de ella y se salta lo que lo necesita.
+    std::optional<VentaTicket> ticket;
+    try {
+        auto lectura = operacionesService_.obtenerTicketHidratado(venta.idVenta);
+        ticket = co_await std::move(lectura);
+    } catch (...) {
+        relanzarSiCierre();
+        anotarFalloTrasVenta(QStringLiteral("no se pudo leer su ticket"), std::current_exception());
+    }
+    if (ticket) ticketActual = ticket;
     if (conversion || !offline) {
         auto correo = intentarEnviarDocumentoEmailSiClienteLoPide_(ticket);
         co_await std::move(correo);
@@ -293,8 +298,62 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
     terminarDocumentoYVolverAlHistorial_();
 }
 
+TrabajoComprometido::SinPantalla<VentaDocumento>
+CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64> idCobroTerminal) {
+    TrabajoComprometido::SinPantalla<VentaDocumento> aviso;
+    // Lo que usa cuando el editor ya no está va copiado: nada del editor.
+    const QString claveBorrador =
+        opciones_.instanciaTag.isEmpty() ? borradorService().clave().value_or(QString()) : QString();
+    auto abrirCajon = credito ? std::function<void()>{} : pasosCobro.abrirCajon;
+    aviso.hecho = [claveBorrador, abrirCajon, intento = intento_, idCobroTerminal](const VentaDocumento& venta) {
+        const bool offline = folioVentaOffline(venta.folio);
+        if (offline) {
+            AppSnackbar::banner(QStringLiteral("Ventas"),
+                                QStringLiteral("Venta guardada offline: ") + venta.folio +
+                                    QStringLiteral(u". Se subirá al tener internet (el stock se descontará al "
+                                                   u"sincronizar)."));
+        } else {
+            AppSnackbar::banner(QStringLiteral("Ventas"),
+                                QStringLiteral("Venta ") + venta.folio + QStringLiteral(" registrada"));
+        }
+        if (abrirCajon) abrirCajon();
+        // El carrito ya se vendió: no vuelve al abrir el editor.
+        if (!claveBorrador.isEmpty()) {
+            try {
+                AlmacenPreferencias::actual().quitar(claveBorrador);
+            } catch (...) {
+            }
+        }
+        if (!idCobroTerminal) return;
+        intento->cobroTerminal.reset();
+        intento->guardar();
+        if (venta.idVenta > 0 && !offline) {
+            lanzar(aplicarCobroTerminalAVenta(venta.folio, *idCobroTerminal, venta.idVenta),
+                   QStringLiteral("CrearVenta.ligarCobro"));
+        } else {
+            AppSnackbar::validacion(QStringLiteral(u"La venta quedó offline; liga el cobro de terminal desde "
+                                                   u"Conciliación al sincronizar."),
+                                    nullptr, QStringLiteral("Mercado Pago"));
+        }
+    };
+    aviso.fallo = [](std::exception_ptr fallo) {
+        // Se cerró también la sesión o el programa: lo que quedó en duda lo termina el siguiente arranque.
+        if (esCancelacionPorCierre(fallo)) return;
+        QString motivo = QStringLiteral("No se pudo generar venta");
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& e) {
+            motivo = mensajeDesdeDio(e);
+        } catch (...) {
+        }
+        AppSnackbar::banner(QStringLiteral("Error"), motivo + QStringLiteral(u"; el carrito quedó guardado."));
+    };
+    return aviso;
+}
+
 void CrearVentaController::terminarDocumentoYVolverAlHistorial_() {
     limpiarBorradorVenta_();
+    ventaEscrita_ = false;
     limpiarFormularioCompleto_();
     VentasShellNavigation::irAHistorialTrasDocumento();
 }
@@ -302,8 +361,8 @@ void CrearVentaController::terminarDocumentoYVolverAlHistorial_() {
 QCoro::Task<std::optional<FormaPagoCobroVenta>> CrearVentaController::pedirFormaPagoCobro_() {
     if (requiereCredito()) co_return FormaPagoCobroVenta{};
     const double monto = std::round(total() * 100.0) / 100.0;
-    if (cobroTerminalPendiente_) {
-        const CobroTerminal cobro = *cobroTerminalPendiente_;
+    if (intento_->cobroTerminal) {
+        const CobroTerminal cobro = *intento_->cobroTerminal;
         const QString folio = cobro.folio();
         if (std::fabs(cobro.monto - monto) >= 0.01 - 1e-9) {
             AppSnackbar::validacion(QStringLiteral("Hay un cobro de terminal aprobado (") + formatoMoneda(cobro.monto) +
@@ -328,7 +387,10 @@ QCoro::Task<std::optional<FormaPagoCobroVenta>> CrearVentaController::pedirForma
     auto terminal = pasosCobro.cobrarEnTerminal(monto);
     const std::optional<CobroTerminal> cobro = co_await std::move(terminal);
     if (!cobro) co_return std::nullopt;
-    cobroTerminalPendiente_ = cobro;
+    // Cobrado ya: se guarda junto al borrador hasta que su venta quede registrada, así
+    // reabrir el editor ofrece terminar la venta con él y nunca un segundo cobro.
+    intento_->cobroTerminal = cobro;
+    intento_->guardar();
     co_return formaPagoDesdeCobroTerminal_(*cobro);
 }
 
@@ -344,7 +406,8 @@ FormaPagoCobroVenta CrearVentaController::formaPagoDesdeCobroTerminal_(const Cob
 
 QCoro::Task<> CrearVentaController::ligarCobroTerminalSiAplica_(FormaPagoCobroVenta pago, VentaDocumento documento) {
     if (!pago.idCobroTerminal) co_return;
-    cobroTerminalPendiente_.reset();
+    intento_->cobroTerminal.reset();
+    intento_->guardar();
     if (documento.idVenta > 0 && !folioVentaOffline(documento.folio)) {
         auto ligar = aplicarCobroTerminalAVenta(documento.folio, *pago.idCobroTerminal, documento.idVenta);
         co_await std::move(ligar);

@@ -1,8 +1,10 @@
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 
+#include "core/network/claves_en_duda.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/ui/aviso_comprometido.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "services/api_cliente_service.h"
@@ -160,8 +162,17 @@ QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClienteP
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
-    auto tarea = api_().crearCliente(std::move(cliente));
-    co_return co_await std::move(tarea);
+    // El alta no es de este servicio, que se va con la ruta: la lleva la sesión, con una clave
+    // que vuelve en el reintento mientras el desenlace del anterior siga incierto.
+    auto claves = ClavesEnDuda::deSesion(QStringLiteral("cliente-alta-rapida"));
+    const QString nombre = cliente.nombreCliente.trimmed().toUpper();
+    const QString clave = claves.clave(QStringLiteral("cliente-alta"), nombre + u'|' + soloCifrasTelefono(cliente.telefonoCliente));
+    auto peticion = claves.esperar(clave, api_().crearCliente(std::move(cliente), clave));
+    auto envio = TrabajoComprometido::correr(
+        QStringLiteral("Ventas.altaCliente"), std::move(peticion),
+        avisoComprometido<Cliente>(QStringLiteral("Cliente"), QStringLiteral("Cliente ") + nombre + QStringLiteral(" registrado"),
+                                   QStringLiteral("Offline")));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {

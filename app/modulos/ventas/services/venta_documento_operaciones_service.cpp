@@ -1,7 +1,9 @@
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 
 #include "core/ids/uuid.h"
+#include "core/diagnostics/app_console_service.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -150,6 +152,40 @@ DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool 
     return o;
 }
 
+// Lo que se anota antes de mandar una confirmación: con eso la cola la termina si no llega la
+// respuesta.
+Json notaConfirmacion(const VentaDocumento& documento, const CobroOfflineVenta& cobro, const QString& clave) {
+    Json j = Json::object();
+    j["documento"] = documentoParaConfirmarOffline(documento);
+    j["folioPago"] = cobro.folioPago;
+    j["formaPago"] = cobro.formaPago;
+    j["formaPagoSat"] = cobro.formaPagoSat;
+    j["terminacionTarjeta"] = cobro.terminacionTarjeta;
+    j["tipoCobro"] = cobro.tipoCobro;
+    j["claveConfirmar"] = clave;
+    return j;
+}
+
+// El diario no detiene la venta: sin él, la venta sale como antes (y se anota por qué).
+void anotarEnDiario(const QString& tipo, const QString& clave, const Json& cuerpo) {
+    try {
+        DiarioEscrituras::anotar(tipo, clave, cuerpo);
+    } catch (const std::exception& e) {
+        if (auto* consola = buscarSiExiste<AppConsoleService>())
+            consola->registrarWarning(QStringLiteral("No se anotó la venta antes de mandarla: ") +
+                                          QString::fromUtf8(e.what()),
+                                      QStringLiteral("Ventas"));
+    }
+}
+
+void cerrarEnDiario(const QString& clave) {
+    try {
+        DiarioEscrituras::cerrar(clave);
+    } catch (...) {
+        // Queda en duda: la cola la repone con la misma clave y el servidor no repite nada.
+    }
+}
+
 QCoro::Task<VentaDocumento> guardarDocumentoOffline(DatosVentaOffline datos) {
     auto& repo = ventasOffline();
     auto tarea = repo.guardarCotizacionOVentaOffline(std::move(datos));
@@ -279,18 +315,29 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     c.idempotencyKey = d.idempotencyKey;
     c.idCliente = d.idCliente;
     c.nombreCliente = d.nombreCliente;
+    // Antes de mandarla: si no llega la respuesta (ni a esta corrida), la cola la termina.
+    const QString clave = puedeEncolar ? d.idempotencyKey.trimmed() : QString();
+    if (!clave.isEmpty()) anotarEnDiario(DiarioEscrituras::tipoVentaConfirmar, clave, notaConfirmacion(*d.documento, cobro, clave));
     std::exception_ptr fallo;
     try {
         auto tarea = ventas_.confirmarVenta(d.idVenta, std::move(c));
-        co_return co_await std::move(tarea);
+        VentaDocumento hecha = co_await std::move(tarea);
+        cerrarEnDiario(clave);
+        co_return hecha;
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
+    if (!esErrorDeRedOffline(fallo)) {
+        // Contestó el servidor: ya no está en duda. Cortada por el cierre, sí lo está.
+        if (!esCancelacionPorCierre(fallo)) cerrarEnDiario(clave);
+        std::rethrow_exception(fallo);
+    }
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
     if (!puedeEncolar) std::rethrow_exception(fallo);
     auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, d.idempotencyKey), fallo);
-    co_return co_await std::move(tarea);
+    VentaDocumento encolada = co_await std::move(tarea);
+    cerrarEnDiario(clave);
+    co_return encolada;
 }
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
@@ -327,6 +374,22 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     c.uuid = uuid;
     c.idCotizacionOrigen = d.idCotizacionOrigen;
 
+    // Antes de mandarla: lo que el equipo guardaría sin red, con la clave del alta. Si la
+    // respuesta no llega (ni a esta corrida del programa), la cola la sube con esa clave.
+    const QString claveAlta = d.idempotencyKeyCrear.value_or(QString()).trimmed();
+    bool anotada = false;
+    if (!claveAlta.isEmpty() && operacionesOfflineDisponibles()) {
+        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, true);
+        o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
+        o.formaPagoSat = d.formaPagoSat;
+        o.terminacionTarjeta = d.terminacionTarjeta;
+        o.folioPago = d.folioPago;
+        o.tipoCobro = d.tipoCobro;
+        anotarEnDiario(DiarioEscrituras::tipoVentaAlta, claveAlta, DiarioEscrituras::ventaOfflineComoJson(o));
+        anotada = true;
+    }
+    const QString claveDiario = anotada ? claveAlta : QString();
+
     std::optional<VentaDocumento> cotizacion;
     QString claveConfirmacion;
     std::exception_ptr fallo;
@@ -344,17 +407,32 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         confirmar.idCliente = d.idCliente;
         confirmar.nombreCliente = d.nombreCliente;
         const qint64 idCotizacion = cotizacion->idVenta;
+        if (anotada) {
+            // La cotización ya está en el servidor: lo que queda en duda es su confirmación.
+            VentaDocumento creada = *cotizacion;
+            if (creada.items.isEmpty()) creada.items = d.items;
+            anotarEnDiario(DiarioEscrituras::tipoVentaConfirmar, claveAlta,
+                           notaConfirmacion(creada, cobro, claveConfirmacion));
+        }
         auto tarea2 = ventas_.confirmarVenta(idCotizacion, std::move(confirmar));
-        co_return co_await std::move(tarea2);
+        VentaDocumento hecha = co_await std::move(tarea2);
+        cerrarEnDiario(claveDiario);
+        co_return hecha;
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
+    if (!esErrorDeRedOffline(fallo)) {
+        // Contestó el servidor: ya no está en duda. Cortada por el cierre, sí lo está.
+        if (!esCancelacionPorCierre(fallo)) cerrarEnDiario(claveDiario);
+        std::rethrow_exception(fallo);
+    }
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
     if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
     if (!cotizacion) {
         auto tarea = guardadoOfflineConCausa(guardarVentaOffline(), fallo);
-        co_return co_await std::move(tarea);
+        VentaDocumento guardada = co_await std::move(tarea);
+        cerrarEnDiario(claveDiario);
+        co_return guardada;
     }
     // La cotización ya está en el servidor: solo falta confirmarla. Guardar la venta entera
     // dejaría dos documentos de la misma venta.
@@ -367,7 +445,9 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
                                    claveConfirmacion.isEmpty() ? std::nullopt
                                                                : std::optional<QString>(claveConfirmacion)),
         fallo);
-    co_return co_await std::move(tarea);
+    VentaDocumento encolada = co_await std::move(tarea);
+    cerrarEnDiario(claveDiario);
+    co_return encolada;
 }
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::cancelarDocumento(qint64 idVenta) {

@@ -1,0 +1,194 @@
+#include "core/offline/diario_escrituras.h"
+
+#include "core/diagnostics/app_console_service.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_venta_repository.h"
+#include "marco/registro.h"
+
+#include <QSqlQuery>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+QString& corridaActual() {
+    static QString c = offline::nuevoUuid();
+    return c;
+}
+
+// La tabla es pequeña (solo lo que espera respuesta ahora): sus sentencias van por la clave.
+OfflineDb* baseConDiario() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) return nullptr;
+    // Una vez por base abierta (cada apertura es otro objeto).
+    static const char* const kPreparada = "nuvra.diarioEscrituras";
+    if (!db->property(kPreparada).toBool()) {
+        db->ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS escritura_en_duda ("
+                                    "clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT NULL, cuerpo TEXT NOT NULL, "
+                                    "corrida TEXT NOT NULL, creada TEXT NOT NULL)"));
+        db->setProperty(kPreparada, true);
+    }
+    return db;
+}
+
+void anotarEnConsola(const QString& texto) {
+    if (auto* consola = buscarSiExiste<AppConsoleService>())
+        consola->registrarWarning(texto, QStringLiteral("DiarioEscrituras"));
+}
+
+std::optional<QString> textoOpcional(const Json& j, const char* nombre) {
+    const auto it = j.find(nombre);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<qint64> enteroOpcional(const Json& j, const char* nombre) {
+    const auto it = j.find(nombre);
+    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<qint64>();
+}
+
+struct Anotada {
+    QString clave;
+    QString tipo;
+    Json cuerpo;
+};
+
+bool ventaLocalExiste(OfflineDb& db, const QString& localId) {
+    return !db.valor(QStringLiteral("SELECT 1 FROM venta_local WHERE localId = ?"), {localId}).isNull();
+}
+
+QCoro::Task<> reponer(Anotada a) {
+    auto* ventas = buscarSiExiste<OfflineVentaRepository>();
+    if (!ventas) throw std::runtime_error("sin ventas en el equipo");
+    if (a.tipo == DiarioEscrituras::tipoVentaAlta) {
+        DatosVentaOffline d = DiarioEscrituras::ventaOfflineDesdeJson(a.cuerpo);
+        d.idempotencyKey = a.clave;
+        // Ya se había guardado en el equipo (el cierre llegó antes de borrar la nota).
+        if (d.uuid && ventaLocalExiste(*OfflineDb::abiertaEnRegistro(), *d.uuid)) co_return;
+        auto tarea = ventas->guardarCotizacionOVentaOffline(std::move(d));
+        co_await std::move(tarea);
+        co_return;
+    }
+    if (a.tipo == DiarioEscrituras::tipoVentaConfirmar) {
+        const Json& c = a.cuerpo;
+        const Json documento = c.value("documento", Json::object());
+        const QString claveConfirmar = json::leerTexto(c, "claveConfirmar");
+        auto tarea = ventas->guardarPendienteConfirmarDesdeServidor(
+            documento, json::leerTexto(c, "folioPago"), json::leerTexto(c, "formaPago"),
+            json::leerTexto(c, "formaPagoSat"), json::leerTexto(c, "terminacionTarjeta"),
+            json::leerTexto(c, "tipoCobro"),
+            claveConfirmar.isEmpty() ? std::nullopt : std::optional<QString>(claveConfirmar));
+        co_await std::move(tarea);
+        co_return;
+    }
+    throw std::runtime_error("tipo de escritura desconocido");
+}
+
+} // namespace
+
+QString DiarioEscrituras::corrida() {
+    return corridaActual();
+}
+
+void DiarioEscrituras::nuevaCorrida() {
+    corridaActual() = offline::nuevoUuid();
+}
+
+void DiarioEscrituras::anotar(const QString& tipo, const QString& clave, const Json& cuerpo) {
+    if (clave.trimmed().isEmpty()) return;
+    auto* db = baseConDiario();
+    if (!db) return;
+    db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {clave, tipo, json::aTexto(cuerpo), corridaActual(), offline::ahoraIso()});
+}
+
+void DiarioEscrituras::cerrar(const QString& clave) {
+    if (clave.trimmed().isEmpty()) return;
+    auto* db = baseConDiario();
+    if (!db) return;
+    db->ejecutar(QStringLiteral("DELETE FROM escritura_en_duda WHERE clave = ?"), {clave});
+}
+
+int DiarioEscrituras::anotadas() {
+    auto* db = baseConDiario();
+    if (!db) return 0;
+    return db->valor(QStringLiteral("SELECT COUNT(*) FROM escritura_en_duda")).toInt();
+}
+
+QCoro::Task<int> DiarioEscrituras::reponerEnDuda() {
+    auto* db = baseConDiario();
+    if (!db) co_return 0;
+    QList<Anotada> enDuda;
+    db->recorrer(QStringLiteral("SELECT clave, tipo, cuerpo FROM escritura_en_duda WHERE corrida <> ? "
+                                "ORDER BY creada"),
+                 {corridaActual()}, [&enDuda](const QSqlQuery& q) {
+                     enDuda.append({q.value(0).toString(), q.value(1).toString(),
+                                    json::parsear(q.value(2).toString()).value_or(Json::object())});
+                 });
+    int repuestas = 0;
+    for (Anotada& a : enDuda) {
+        const QString clave = a.clave;
+        try {
+            auto tarea = reponer(std::move(a));
+            co_await std::move(tarea);
+            cerrar(clave);
+            ++repuestas;
+        } catch (...) {
+            // Queda anotada: la siguiente sincronización lo vuelve a intentar.
+            anotarEnConsola(QStringLiteral("No se pudo pasar a la cola la escritura en duda ") + clave);
+        }
+    }
+    co_return repuestas;
+}
+
+Json DiarioEscrituras::ventaOfflineComoJson(const DatosVentaOffline& d) {
+    Json j = Json::object();
+    if (d.clienteLocalId) j["clienteLocalId"] = *d.clienteLocalId;
+    j["descripcion"] = d.descripcion;
+    j["esVentaConfirmada"] = d.esVentaConfirmada;
+    j["formaPago"] = d.formaPago;
+    if (d.idCliente) j["idCliente"] = *d.idCliente;
+    j["descuentoMonto"] = d.descuentoMonto;
+    j["ivaPorcentaje"] = d.ivaPorcentaje;
+    Json items = Json::array();
+    for (const Json& i : d.items)
+        items.push_back(i);
+    j["items"] = std::move(items);
+    j["nombreCliente"] = d.nombreCliente;
+    j["notas"] = d.notas;
+    if (d.uuid) j["uuid"] = *d.uuid;
+    if (d.formaPagoSat) j["formaPagoSat"] = *d.formaPagoSat;
+    if (d.terminacionTarjeta) j["terminacionTarjeta"] = *d.terminacionTarjeta;
+    if (d.folioPago) j["folioPago"] = *d.folioPago;
+    if (d.tipoCobro) j["tipoCobro"] = *d.tipoCobro;
+    return j;
+}
+
+DatosVentaOffline DiarioEscrituras::ventaOfflineDesdeJson(const Json& j) {
+    DatosVentaOffline d;
+    d.clienteLocalId = textoOpcional(j, "clienteLocalId");
+    d.descripcion = json::leerTexto(j, "descripcion");
+    d.esVentaConfirmada = j.value("esVentaConfirmada", false);
+    d.formaPago = json::leerTexto(j, "formaPago");
+    d.idCliente = enteroOpcional(j, "idCliente");
+    d.descuentoMonto = json::leerDoble(j, "descuentoMonto");
+    d.ivaPorcentaje = json::leerDoble(j, "ivaPorcentaje");
+    if (const auto it = j.find("items"); it != j.end() && it->is_array()) {
+        for (const Json& i : *it)
+            d.items << i;
+    }
+    d.nombreCliente = json::leerTexto(j, "nombreCliente");
+    d.notas = json::leerTexto(j, "notas");
+    d.uuid = textoOpcional(j, "uuid");
+    d.formaPagoSat = textoOpcional(j, "formaPagoSat");
+    d.terminacionTarjeta = textoOpcional(j, "terminacionTarjeta");
+    d.folioPago = textoOpcional(j, "folioPago");
+    d.tipoCobro = textoOpcional(j, "tipoCobro");
+    return d;
+}
+
+} // namespace nuvra

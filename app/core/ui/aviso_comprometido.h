@@ -1,0 +1,25 @@
+#pragma once
+
+#include "marco/trabajo_comprometido.h"
+
+#include <QString>
+#include <exception>
+
+namespace nuvra {
+
+// El aviso por el shell de una escritura comprometida que termina con su pantalla ya cerrada:
+// hecha (`hecho`), guardada para cuando vuelva la red (`tituloPendiente` con el texto de la
+// cola) o fallida (el porqué). Cortada por el cierre de la sesión o del programa no avisa:
+// queda para el siguiente arranque.
+void avisarFalloComprometido(std::exception_ptr fallo, const QString& tituloPendiente);
+void avisarHechoComprometido(const QString& titulo, const QString& mensaje);
+
+template <class T>
+TrabajoComprometido::SinPantalla<T> avisoComprometido(QString titulo, QString hecho, QString tituloPendiente) {
+    TrabajoComprometido::SinPantalla<T> aviso;
+    aviso.hecho = [titulo, hecho](const T&) { avisarHechoComprometido(titulo, hecho); };
+    aviso.fallo = [tituloPendiente](std::exception_ptr e) { avisarFalloComprometido(e, tituloPendiente); };
+    return aviso;
+}
+
+} // namespace nuvra
