@@ -16,6 +16,7 @@
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/crear_venta/pregunta_cobro_venta_dialogo.h"
+#include "modulos/ventas/services/venta_borrador_service.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_lineas_service.h"
 #include "modulos/ventas/services/venta_timbrado_service.h"
