@@ -383,6 +383,9 @@ private Q_SLOTS:
         if (medirPico) {
             QVERIFY2(crecimiento < 400 + kCuarentenaAsanMb, qPrintable(QString::number(crecimiento)));
         }
+        qInfo().noquote() << QStringLiteral("parada más larga de la ventana: %1 ms; pico: %2 MB de más")
+                                 .arg(paradaMasLarga)
+                                 .arg(crecimiento);
         QVERIFY2(paradaMasLarga < 2000, qPrintable(QString::number(paradaMasLarga)));
     }
 

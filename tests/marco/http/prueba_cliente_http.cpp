@@ -972,6 +972,9 @@ private Q_SLOTS:
         // del sistema; nunca lo que el servidor alcanzó a mandar.
         const qint64 crecimiento = picoResidenteMb() - antes;
         const qint64 tope = (conLargo ? 16 : 32 + 40) + kCuarentenaAsanMb;
+        qInfo().noquote() << QStringLiteral("pico: %1 MB de más; el servidor mandó %2 MB")
+                                 .arg(crecimiento)
+                                 .arg(servidor.enviado() / kMb);
         QVERIFY2(crecimiento < tope, qPrintable(QStringLiteral("%1 MB de más; el servidor mandó %2 MB")
                                                     .arg(crecimiento)
                                                     .arg(servidor.enviado() / kMb)));
