@@ -58,7 +58,7 @@ private:
 // El documento siempre tiene html > head y body; lo que no es de head va al body.
 // Ningún elemento queda a más de profundidadMaximaHtml niveles bajo el body: las etiquetas
 // más hondas no se abren, y lo que traían queda en su padre.
-inline constexpr qsizetype profundidadMaximaHtml = 200;
+inline constexpr qsizetype profundidadMaximaHtml = 100;
 
 class DocumentoHtml {
 public:

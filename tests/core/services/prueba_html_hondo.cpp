@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <limits>
@@ -84,6 +85,30 @@ private Q_SLOTS:
         if (!enInforme) return;
         QVERIFY(!bloques.isEmpty());
         QVERIFY(bloques.last().textoPlano().contains(QStringLiteral("fin")));
+    }
+
+    // Con el tope, los recorridos (todos recursivos) caben holgados en una pila chica: antes
+    // 1 487 bloques agotaban los 8 MB de la del programa.
+    void losRecorridosCabenEnUnaPilaChica() {
+#if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_PRUEBAS_CON_ASAN)
+        constexpr uint kPila = 8 * 1024 * 1024;
+#else
+        constexpr uint kPila = 2 * 1024 * 1024;
+#endif
+        bool termino = false;
+        std::unique_ptr<QThread> hilo(QThread::create([&termino] {
+            const QString bloques = anidados(20000, QStringLiteral("div"));
+            const QString enLinea = anidados(20000, QStringLiteral("span"));
+            DescripcionHtmlService::htmlADelta(bloques);
+            DescripcionHtmlService::htmlATextoPlano(enLinea);
+            htmlABloquesInformePdf(enLinea);
+            htmlABloquesInformePdf(bloques);
+            termino = true;
+        }));
+        hilo->setStackSize(kPila);
+        hilo->start();
+        QVERIFY(hilo->wait(QDeadlineTimer(30000)));
+        QVERIFY(termino);
     }
 
     // Lo de después del tramo hondo vuelve a su lugar: los cierres de lo que no se abrió no
