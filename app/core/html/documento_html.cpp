@@ -349,7 +349,7 @@ private:
                 repetido = repetido || a.first == an;
             if (!repetido) atributos.append({an, decodificarEntidadesHtml(valor)});
         }
-        const bool e_abierto = abrir(nombre, std::move(atributos), autocerrado);
+        const bool quedoAbierto = abrir(nombre, std::move(atributos), autocerrado);
         // El contenido de script, style, textarea y title es texto crudo hasta su cierre.
         static const QSet<QString> crudos = {"script", "style", "textarea", "title", "xmp"};
         if (crudos.contains(nombre) && !autocerrado) {
@@ -358,7 +358,7 @@ private:
             QString contenido = t_.mid(i, fin - i);
             if (nombre == QLatin1String("textarea") || nombre == QLatin1String("title"))
                 contenido = decodificarEntidadesHtml(contenido);
-            if (e_abierto) {
+            if (quedoAbierto) {
                 agregarTexto(contenido);
                 quitarAbierto();
             } else if (auto it = cierresIgnorados_.find(nombre); it != cierresIgnorados_.end()) {

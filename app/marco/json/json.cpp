@@ -3,8 +3,8 @@
 #include "marco/entero_acotado.h"
 
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
