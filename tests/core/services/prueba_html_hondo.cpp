@@ -1,4 +1,5 @@
 #include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/html/documento_html.h"
 #include "core/services/descripcion_html_service.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         }));
         hilo->setStackSize(kPila);
         hilo->start();
-        QVERIFY(hilo->wait(QDeadlineTimer(30000)));
+        QVERIFY(hilo->wait(QDeadlineTimer(qint64(20000) * pruebas::lentitudPruebas())));
         QVERIFY(termino);
     }
 

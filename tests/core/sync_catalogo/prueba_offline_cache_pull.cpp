@@ -386,7 +386,7 @@ private Q_SLOTS:
         qInfo().noquote() << QStringLiteral("parada más larga de la ventana: %1 ms; pico: %2 MB de más")
                                  .arg(paradaMasLarga)
                                  .arg(crecimiento);
-        QVERIFY2(paradaMasLarga < 2000, qPrintable(QString::number(paradaMasLarga)));
+        QVERIFY2(paradaMasLarga < 2000 * lentitudPruebas(), qPrintable(QString::number(paradaMasLarga)));
     }
 
     void listasCompletasPorLosClientesDeLaAplicacion() {
