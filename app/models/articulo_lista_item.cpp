@@ -124,9 +124,23 @@ QList<EtiquetaArticulo> etiquetasCompartidas(const Json& tags) {
     return lista;
 }
 
+
+// Lo que hace inservible a un artículo del servidor, antes de leer nada: un texto enorme
+// (un nombre de 30 MB llegaba entero a la caché y a la ventana) o un id que no cabe en 64
+// bits (acotado, era el id de otro artículo).
+void exigirArticuloCuerdo(const Json& j) {
+    json::exigirTextosAcotados(j, {"nombreArticulo", "nombre", "sku", "skuProveedor", "codigoBarras",
+                                   "claveProdServ", "claveUnidad", "objetoImp", "unidadMedida", "ubicacion",
+                                   "nombreDepartamento", "nombreCategoriaArticulo"});
+    for (const char* clave : {"idArticulo", "id", "idProveedorPreferido", "idDepartamento", "idCategoriaArticulo",
+                              "idRecursoImagen", "idRecursoImagen2", "idRecursoImagen3"})
+        json::idEnRango(json::campo(j, clave));
+}
+
 } // namespace
 
 ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
+    exigirArticuloCuerdo(j);
     ArticuloListaItem a;
     a.idArticulo = parseIdArticulo(primeraClave(j, "idArticulo", "id"));
     const Json* nombre = primeraClave(j, "nombreArticulo", "nombre");
@@ -142,6 +156,8 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     a.objetoImp = recortadoO(j, "objetoImp", QStringLiteral("02"));
     a.precioVenta = aDecimal(j, "precioVenta");
     a.precioCompra = aDecimal(j, "precioCompra");
+    // Un precio negativo se mostraba y se podía cobrar; las existencias negativas sí valen.
+    if (a.precioVenta < 0 || a.precioCompra < 0) throw RegistroInvalido("Artículo con un precio negativo");
     a.stock = aCantidad(j, "stock");
     a.stockMinimo = aCantidad(j, "stockMinimo");
     a.unidadMedida = recortadoO(j, "unidadMedida", QStringLiteral("PIEZA")).toUpper();

@@ -1,5 +1,7 @@
 #include "models/articulos_listado_paginado.h"
 
+#include "core/diagnostics/app_console_service.h"
+
 #include "models/lectores_modelo.h"
 
 namespace nuvra {
@@ -19,11 +21,19 @@ ArticulosConteosStock ArticulosConteosStock::fromJson(const Json& j) {
 
 ArticulosListadoPaginado ArticulosListadoPaginado::fromJson(const Json& j, const LectorArticulo& leer) {
     ArticulosListadoPaginado p;
+    qsizetype invalidos = 0;
     if (const Json* items = json::campo(j, "items"); items && items->is_array()) {
         for (const Json& e : *items) {
-            if (e.is_object()) p.items.push_back(leer(e));
+            if (!e.is_object()) continue;
+            // Una fila fuera de los límites de cordura se omite; las demás de la página siguen.
+            try {
+                p.items.push_back(leer(e));
+            } catch (const RegistroInvalido&) {
+                ++invalidos;
+            }
         }
     }
+    anotarRegistrosOmitidos(invalidos, QStringLiteral("artículos"));
     const Json* conteos = json::campo(j, "conteos");
     p.conteos = (conteos && conteos->is_object()) ? ArticulosConteosStock::fromJson(*conteos)
                                                   : ArticulosConteosStock::ceros;

@@ -80,6 +80,9 @@ bool Cliente::interpretarBanderaSiNo(const Json& valor) {
 }
 
 Cliente Cliente::fromJson(const Json& j) {
+    json::exigirTextosAcotados(j, {"nombreCliente", "aliasCliente", "nombreFacturacion", "telefonoCliente",
+                                   "rfcCliente", "emailCliente"});
+    json::idEnRango(json::campo(j, "idCliente"));
     Cliente c;
     c.idCliente = entero(json::campo(j, "idCliente"));
     c.nombreCliente = textoEstricto(j, "nombreCliente");

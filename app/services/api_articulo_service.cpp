@@ -361,7 +361,13 @@ ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio
     if (const Json* lista = json::campo(r, "articulos"); lista && lista->is_array()) {
         for (const Json& e : *lista) {
             if (!e.is_object()) continue;
-            ArticuloListaItem a = ArticuloListaItem::fromJson(e);
+            ArticuloListaItem a;
+            try {
+                a = ArticuloListaItem::fromJson(e);
+            } catch (const RegistroInvalido&) {
+                api::anotarRegistrosOmitidos(1);
+                continue;
+            }
             if (a.idArticulo < 1) continue;
             const Json* s = modelo::valor(e, "similitud");
             double similitud = 0;

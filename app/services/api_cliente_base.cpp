@@ -1,5 +1,6 @@
 #include "services/api_cliente_base.h"
 
+#include "core/diagnostics/app_console_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
 #include "marco/http/error_http.h"
@@ -113,6 +114,10 @@ FormularioMultiparte formularioArchivo(const QString& rutaSubida, const QString&
     FormularioMultiparte f;
     f.archivo(campo, ruta, nombreArchivoDeRuta(ruta));
     return f;
+}
+
+void anotarRegistrosOmitidos(qsizetype cuantos) {
+    nuvra::anotarRegistrosOmitidos(cuantos, QStringLiteral("registros"));
 }
 
 } // namespace api

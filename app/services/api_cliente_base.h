@@ -69,7 +69,11 @@ Json miembroObjeto(const Json& objeto, std::string_view clave);
 // lanza ErrorFormato con `fallar` y da lista vacía con `omitir`.
 const Json& miembroLista(const Json& objeto, std::string_view clave, ElementoNoObjeto modo);
 
-// Los elementos de una lista JSON leídos como registros.
+// Deja en la consola cuántos registros de una lista se omitieron por inválidos.
+void anotarRegistrosOmitidos(qsizetype cuantos);
+
+// Los elementos de una lista JSON leídos como registros; los que el lector rechaza con
+// RegistroInvalido se omiten y se cuentan.
 template <class T>
 QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer, ElementoNoObjeto modo) {
     QList<T> salida;
@@ -77,13 +81,20 @@ QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer,
         if (lista.is_null() || modo == ElementoNoObjeto::omitir) return salida;
         throw ErrorFormato("Se esperaba una lista");
     }
+    qsizetype invalidos = 0;
     for (const Json& e : lista) {
         if (!e.is_object()) {
             if (modo == ElementoNoObjeto::omitir) continue;
             throw ErrorFormato("Se esperaba un objeto en la lista");
         }
-        salida.push_back(leer(e));
+        // Un registro fuera de los límites de cordura se omite solo, no tira la lista.
+        try {
+            salida.push_back(leer(e));
+        } catch (const RegistroInvalido&) {
+            ++invalidos;
+        }
     }
+    anotarRegistrosOmitidos(invalidos);
     return salida;
 }
 

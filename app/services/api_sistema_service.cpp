@@ -106,11 +106,26 @@ QCoro::Task<QString> ApiSistemaService::descargarSql_(QString ruta) {
     co_return r.texto();
 }
 
+namespace {
+QString nombreRespaldoSql(const QString& nombreArchivo) {
+    return nombreArchivo.toLower().endsWith(QStringLiteral(".sql")) ? nombreArchivo
+                                                                   : nombreArchivo + QStringLiteral(".sql");
+}
+} // namespace
+
 QCoro::Task<Json> ApiSistemaService::importarRespaldoSql(QByteArray datos, QString nombreArchivo) {
-    QString nombre = nombreArchivo;
-    if (!nombre.toLower().endsWith(QStringLiteral(".sql"))) nombre += QStringLiteral(".sql");
     FormularioMultiparte f;
-    f.bytes(QStringLiteral("archivo"), datos, nombre, QStringLiteral("application/sql"));
+    f.bytes(QStringLiteral("archivo"), datos, nombreRespaldoSql(nombreArchivo), QStringLiteral("application/sql"));
+    return importarSql_(std::move(f));
+}
+
+QCoro::Task<Json> ApiSistemaService::importarRespaldoSqlDesdeArchivo(QString ruta, QString nombreArchivo) {
+    FormularioMultiparte f;
+    f.archivo(QStringLiteral("archivo"), ruta, nombreRespaldoSql(nombreArchivo), QStringLiteral("application/sql"));
+    return importarSql_(std::move(f));
+}
+
+QCoro::Task<Json> ApiSistemaService::importarSql_(FormularioMultiparte f) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/sistema/respaldo-sql/importar"), std::move(f));
     p.limiteEnvio = 900s;
     p.limiteRecepcion = 900s;

@@ -31,10 +31,16 @@ public:
     QCoro::Task<QString> descargarRespaldoEstructuraSql();
     QCoro::Task<QString> descargarRespaldoDatosSql();
     QCoro::Task<Json> importarRespaldoSql(QByteArray datos, QString nombreArchivo);
+    // Lo mismo leyendo el archivo mientras se envía: un respaldo de cientos de MB no pasa
+    // entero por la memoria.
+    QCoro::Task<Json> importarRespaldoSqlDesdeArchivo(QString ruta, QString nombreArchivo);
+    // Lo más que pesa un respaldo que se importa; uno mayor se rechaza antes de leerlo.
+    static constexpr qint64 limiteRespaldoSqlBytes = 512LL * 1024 * 1024;
     QCoro::Task<QString> descargarMiRecorridoTxt(QString dia) override;
 
 private:
     QCoro::Task<QString> descargarSql_(QString ruta);
+    QCoro::Task<Json> importarSql_(FormularioMultiparte formulario);
 };
 
 } // namespace nuvra

@@ -62,6 +62,72 @@ private Q_SLOTS:
         QCOMPARE(*leido, esperado);
     }
 
+    // Más hondo que el tope no es JSON: copiar, escribir o redactar un valor así (todo
+    // recursivo) agotaba la pila con 20 000 listas anidadas.
+    void profundidadAcotada_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<bool>("seLee");
+        const auto anidadas = [](qsizetype n, char abre, char cierra, const QByteArray& dentro = {}) {
+            return QByteArray(n, abre) + dentro + QByteArray(n, cierra);
+        };
+        const qsizetype tope = qsizetype(json::profundidadMaximaJson);
+        QTest::newRow("listas en el tope") << anidadas(tope, '[', ']') << true;
+        QTest::newRow("listas pasado el tope") << anidadas(tope + 1, '[', ']') << false;
+        QTest::newRow("20 000 listas") << anidadas(20000, '[', ']') << false;
+        QTest::newRow("100 000 listas") << anidadas(100000, '[', ']') << false;
+        QByteArray objetos;
+        for (int i = 0; i < 20000; ++i)
+            objetos += R"({"a":)";
+        objetos += "1" + QByteArray(20000, '}');
+        QTest::newRow("20 000 objetos") << objetos << false;
+        QTest::newRow("sin cerrar, muy hondo") << QByteArray(100000, '[') << false;
+    }
+    void profundidadAcotada() {
+        QFETCH(QByteArray, texto);
+        QFETCH(bool, seLee);
+        const std::optional<Json> j = json::parsear(texto);
+        QCOMPARE(j.has_value(), seLee);
+        if (!j) return;
+        // Lo que se lee se puede copiar y escribir de vuelta tal cual.
+        const Json copia = *j;
+        QCOMPARE(json::aBytes(copia), texto);
+    }
+
+    // Los límites de cordura de un registro: textos enormes e ids que no caben en 64 bits
+    // hacen inválida la fila, sin copiar el texto para medirlo.
+    void registroCuerdo_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<bool>("valido");
+        const QByteArray nombreLargo(json::largoMaximoNombre + 1, 'x');
+        const QByteArray textoLargo(json::largoMaximoTexto + 1, 'x');
+        QTest::newRow("normal") << QByteArray(R"({"id":9223372036854775807,"nombre":"Taladro","d":"x"})") << true;
+        QTest::newRow("nombre en el tope")
+            << json::aBytes(Json{{"nombre", std::string(json::largoMaximoNombre, 'x')}}) << true;
+        QTest::newRow("nombre largo") << json::aBytes(Json{{"nombre", nombreLargo.toStdString()}}) << false;
+        QTest::newRow("descripción larga pero cuerda") << json::aBytes(Json{{"d", nombreLargo.toStdString()}})
+                                                       << true;
+        QTest::newRow("texto enorme anidado")
+            << json::aBytes(Json{{"l", Json::array({Json{{"x", textoLargo.toStdString()}}})}}) << false;
+        QTest::newRow("id sin signo fuera de rango") << QByteArray(R"({"id":9223372036854775808})") << false;
+        QTest::newRow("id real fuera de rango") << QByteArray(R"({"id":1e19})") << false;
+        QTest::newRow("id negativo fuera de rango") << QByteArray(R"({"id":-1e19})") << false;
+        QTest::newRow("id texto fuera de rango") << QByteArray(R"({"id":"99999999999999999999"})") << false;
+        QTest::newRow("id mínimo") << QByteArray(R"({"id":-9223372036854775808})") << true;
+    }
+    void registroCuerdo() {
+        QFETCH(QByteArray, texto);
+        QFETCH(bool, valido);
+        const Json j = *json::parsear(texto);
+        bool paso = true;
+        try {
+            json::exigirTextosAcotados(j, {"nombre"});
+            json::idEnRango(json::campo(j, "id"));
+        } catch (const RegistroInvalido&) {
+            paso = false;
+        }
+        QCOMPARE(paso, valido);
+    }
+
     void lectoresTolerantes() {
         const Json o = Json::parse(
             R"({"n":"42","d":"3.5","f":7.9,"b":"S","t":null,"l":["a",1,null],"fecha":"2026-12-15T10:20:30","s":"N"})");

@@ -4,9 +4,12 @@
 #include "core/diagnostics/bitacora_consola.h"
 #include "marco/aplicacion.h"
 #include "marco/json/json.h"
+#include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/texto.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -494,6 +497,21 @@ void AppConsoleService::manejadorTerminate_() {
     }
     if (terminatePrevio) terminatePrevio();
     std::abort();
+}
+
+void anotarRegistrosOmitidos(qsizetype cuantos, const QString& que) {
+    if (cuantos <= 0) return;
+    const QString texto =
+        QStringLiteral("Se omitieron %1 %2 inválidos de la respuesta del servidor").arg(cuantos).arg(que);
+    // El registro de servicios es del hilo de la ventana; fuera de él queda en el registro de Qt.
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        if (auto* consola = buscarSiExiste<AppConsoleService>()) {
+            consola->registrarWarning(texto, QStringLiteral("Red"));
+            return;
+        }
+    }
+    qWarning().noquote() << texto;
 }
 
 } // namespace nuvra

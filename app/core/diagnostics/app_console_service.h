@@ -116,4 +116,9 @@ private:
     ManejadorErrorPlataforma manejadorErrorPlataformaPrevio_;
 };
 
+// Deja en la consola cuántos registros de una respuesta se omitieron por inválidos (un texto
+// enorme, un id fuera de rango, un precio negativo). `que` nombra la lista: "artículos".
+// Se puede llamar desde cualquier hilo.
+void anotarRegistrosOmitidos(qsizetype cuantos, const QString& que);
+
 } // namespace nuvra

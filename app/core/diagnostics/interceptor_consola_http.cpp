@@ -131,12 +131,15 @@ public:
             const QString linea = QString::number(estado) + u' ' + peticion.metodoMayusculas() + u' ' +
                                   rutaConConsulta(peticion) + u' ' +
                                   QString::number(milisegundosTranscurridos(peticion)) + QStringLiteral("ms");
-            const QString conCuerpo =
-                linea + QStringLiteral("\n    Respuesta cruda: ") + valorCrudo(respuesta.cuerpo);
+            // El cuerpo solo se escribe para los errores: redactar y escribir una página de
+            // 30 MB en cada respuesta buena detenía la ventana más de un segundo.
+            const auto conCuerpo = [&] {
+                return linea + QStringLiteral("\n    Respuesta cruda: ") + valorCrudo(respuesta.cuerpo);
+            };
             if (estado >= 500) {
-                consola->registrarError(seguro(conCuerpo, peticion), kFuenteRespuesta);
+                consola->registrarError(seguro(conCuerpo(), peticion), kFuenteRespuesta);
             } else if (estado >= 400) {
-                consola->registrarWarning(seguro(conCuerpo, peticion), kFuenteRespuesta);
+                consola->registrarWarning(seguro(conCuerpo(), peticion), kFuenteRespuesta);
             } else {
                 consola->registrarInfo(seguro(linea, peticion), kFuenteRespuesta);
             }

@@ -165,13 +165,14 @@ public:
         : t_(html) {}
 
     DocumentoHtml leer() {
-        DocumentoHtml doc;
+        DocumentoHtml& doc = doc_;
         doc.raiz_ = std::make_unique<NodoHtml>(NodoHtml::Tipo::documento);
         auto* html = agregarHijo(doc.raiz_.get(), std::make_unique<NodoHtml>(NodoHtml::Tipo::elemento, "html"));
         head_ = agregarHijo(html, std::make_unique<NodoHtml>(NodoHtml::Tipo::elemento, "head"));
         body_ = agregarHijo(html, std::make_unique<NodoHtml>(NodoHtml::Tipo::elemento, "body"));
         doc.body_ = body_;
         abiertos_ = {body_};
+        cuentaAbiertos_.clear();
         const qsizetype n = t_.size();
         qsizetype i = 0;
         while (i < n) {
@@ -205,7 +206,7 @@ public:
             agregarTexto(decodificarEntidadesHtml(t_.mid(i, fin - i)));
             i = fin;
         }
-        return doc;
+        return std::move(doc_);
     }
 
 private:
@@ -237,12 +238,16 @@ private:
         return i;
     }
 
-    // Cierra hasta el elemento abierto más reciente con ese nombre (si lo hay).
+    // Cierra hasta el elemento abierto más reciente con ese nombre (si lo hay). Sin ninguno
+    // abierto con ese nombre no recorre la pila: un texto con miles de cierres sueltos
+    // costaría la pila entera por cada uno.
     bool cerrarHasta(const QString& nombre, const QSet<QString>& limites = {}) {
-        for (qsizetype k = abiertos_.size() - 1; k > 0; --k) {
+        if (!abierto(nombre)) return false;
+        for (qsizetype k = std::ssize(abiertos_) - 1; k > 0; --k) {
             const QString& e = abiertos_[k]->etiqueta_;
             if (e == nombre) {
-                abiertos_.resize(k);
+                while (std::ssize(abiertos_) > k)
+                    quitarAbierto();
                 return true;
             }
             if (limites.contains(e)) return false;
@@ -250,10 +255,17 @@ private:
         return false;
     }
 
-    bool abierto(const QString& nombre) const {
-        for (qsizetype k = abiertos_.size() - 1; k > 0; --k)
-            if (abiertos_[k]->etiqueta_ == nombre) return true;
-        return false;
+    bool abierto(const QString& nombre) const { return cuentaAbiertos_.value(nombre) > 0; }
+
+    void ponerAbierto(NodoHtml* e) {
+        abiertos_.push_back(e);
+        ++cuentaAbiertos_[e->etiqueta_];
+    }
+
+    void quitarAbierto() {
+        auto it = cuentaAbiertos_.find(abiertos_.back()->etiqueta_);
+        if (it != cuentaAbiertos_.end() && --*it == 0) cuentaAbiertos_.erase(it);
+        abiertos_.pop_back();
     }
 
     qsizetype leerCierre(qsizetype i) {
@@ -270,6 +282,10 @@ private:
             return i;
         }
         if (nombre == QLatin1String("body") || nombre == QLatin1String("html")) return i;
+        if (auto it = cierresIgnorados_.find(nombre); it != cierresIgnorados_.end()) {
+            if (--*it == 0) cierresIgnorados_.erase(it);
+            return i;
+        }
         static const QSet<QString> limitesLista = {"ul", "ol", "table"};
         if (nombre == QLatin1String("li")) {
             cerrarHasta(nombre, limitesLista);
@@ -333,7 +349,7 @@ private:
                 repetido = repetido || a.first == an;
             if (!repetido) atributos.append({an, decodificarEntidadesHtml(valor)});
         }
-        abrir(nombre, std::move(atributos), autocerrado);
+        const bool quedoAbierto = abrir(nombre, std::move(atributos), autocerrado);
         // El contenido de script, style, textarea y title es texto crudo hasta su cierre.
         static const QSet<QString> crudos = {"script", "style", "textarea", "title", "xmp"};
         if (crudos.contains(nombre) && !autocerrado) {
@@ -342,43 +358,54 @@ private:
             QString contenido = t_.mid(i, fin - i);
             if (nombre == QLatin1String("textarea") || nombre == QLatin1String("title"))
                 contenido = decodificarEntidadesHtml(contenido);
-            agregarTexto(contenido);
-            abiertos_.pop_back();
+            if (quedoAbierto) {
+                agregarTexto(contenido);
+                quitarAbierto();
+            } else if (auto it = cierresIgnorados_.find(nombre); it != cierresIgnorados_.end()) {
+                // Pasado el tope su contenido se deja: sería texto suelto en el padre.
+                if (--*it == 0) cierresIgnorados_.erase(it);
+            }
             qsizetype cierre = t_.indexOf(u'>', fin);
             i = cierre < 0 ? n : cierre + 1;
         }
         return i;
     }
 
-    void abrir(const QString& nombre, QList<QPair<QString, QString>> atributos, bool autocerrado) {
+    // true si el elemento quedó abierto.
+    bool abrir(const QString& nombre, QList<QPair<QString, QString>> atributos, bool autocerrado) {
         if (nombre == QLatin1String("html") || nombre == QLatin1String("body")) {
             enHead_ = false;
-            return;
+            return false;
         }
         if (nombre == QLatin1String("head")) {
             enHead_ = true;
-            return;
+            return false;
         }
         const bool vaEnHead = enHead_ && deCabecera().contains(nombre);
         if (!vaEnHead) enHead_ = false;
         if (!vaEnHead) cerrarImplicitos(nombre);
+        // Más hondo que el tope, la etiqueta no se abre y lo que traía queda en el padre: los
+        // recorridos de las descripciones y los informes son recursivos, y miles de niveles
+        // agotaban la pila. Su cierre se salta para no cerrar a otro.
+        if (!elementosVacios().contains(nombre) && !autocerrado && std::ssize(abiertos_) >= profundidadMaximaHtml) {
+            ++cierresIgnorados_[nombre];
+            doc_.recortado_ = true;
+            return false;
+        }
         auto nodo = std::make_unique<NodoHtml>(NodoHtml::Tipo::elemento, nombre);
         nodo->atributos_ = std::move(atributos);
         NodoHtml* padre = vaEnHead ? head_ : actual();
         NodoHtml* e = agregarHijo(padre, std::move(nodo));
-        if (elementosVacios().contains(nombre)) return;
+        if (elementosVacios().contains(nombre)) return false;
         // Un "/>" solo cierra elementos de SVG y MathML en HTML; aquí se respeta siempre,
         // que lo que escribe un editor suele ser XHTML.
-        if (autocerrado) return;
-        if (vaEnHead) {
-            abiertos_.push_back(e);
-            return;
-        }
-        abiertos_.push_back(e);
+        if (autocerrado) return false;
+        ponerAbierto(e);
+        return true;
     }
 
     void cerrarImplicitos(const QString& nombre) {
-        if (abiertos_.back() == head_) abiertos_.pop_back();
+        if (abiertos_.back() == head_) quitarAbierto();
         static const QSet<QString> limitesLista = {"ul", "ol", "table"};
         static const QSet<QString> titulos = {"h1", "h2", "h3", "h4", "h5", "h6"};
         if (cierranParrafo().contains(nombre) && abierto(QStringLiteral("p"))) {
@@ -391,7 +418,7 @@ private:
             static const QSet<QString> limitesDl = {"dl"};
             if (!cerrarHasta(QStringLiteral("dd"), limitesDl)) cerrarHasta(QStringLiteral("dt"), limitesDl);
         } else if (titulos.contains(nombre) && titulos.contains(actual()->etiqueta_)) {
-            abiertos_.pop_back();
+            quitarAbierto();
         } else if (nombre == QLatin1String("tr")) {
             static const QSet<QString> limitesTabla = {"table"};
             cerrarHasta(QStringLiteral("tr"), limitesTabla);
@@ -399,19 +426,63 @@ private:
             static const QSet<QString> limitesFila = {"tr", "table"};
             if (!cerrarHasta(QStringLiteral("td"), limitesFila)) cerrarHasta(QStringLiteral("th"), limitesFila);
         } else if (nombre == QLatin1String("option")) {
-            if (actual()->etiqueta_ == QLatin1String("option")) abiertos_.pop_back();
+            if (actual()->etiqueta_ == QLatin1String("option")) quitarAbierto();
         }
     }
 
     const QString& t_;
+    DocumentoHtml doc_;
     NodoHtml* head_ = nullptr;
     NodoHtml* body_ = nullptr;
     std::vector<NodoHtml*> abiertos_;
+    // Cuántos hay abiertos de cada etiqueta, para no recorrer la pila por cada bloque.
+    QHash<QString, int> cuentaAbiertos_;
+    // Los cierres que tocan a elementos que no se abrieron por el tope de profundidad.
+    QHash<QString, int> cierresIgnorados_;
     bool enHead_ = false;
 };
 
 DocumentoHtml DocumentoHtml::parsear(const QString& html) {
     return LectorHtml(html).leer();
+}
+
+namespace {
+
+void escribirHtml(const NodoHtml& n, QString& salida) {
+    switch (n.tipo()) {
+    case NodoHtml::Tipo::comentario:
+        return;
+    case NodoHtml::Tipo::texto: {
+        // El contenido de script y style va tal cual; escapado dejaría de ser lo que era.
+        const NodoHtml* p = n.padre();
+        const bool crudo = p && (p->esElemento(QStringLiteral("script")) || p->esElemento(QStringLiteral("style")));
+        salida += crudo ? n.texto() : escaparHtml(n.texto());
+        return;
+    }
+    case NodoHtml::Tipo::documento:
+        break;
+    case NodoHtml::Tipo::elemento:
+        salida += u'<' + n.etiqueta();
+        for (const auto& [nombre, valor] : n.atributos())
+            salida += u' ' + nombre + QStringLiteral("=\"") + escaparHtml(valor) + u'"';
+        salida += u'>';
+        if (elementosVacios().contains(n.etiqueta())) return;
+        break;
+    }
+    for (const auto& h : n.hijos())
+        escribirHtml(*h, salida);
+    if (n.esElemento()) salida += QStringLiteral("</") + n.etiqueta() + u'>';
+}
+
+} // namespace
+
+QString htmlConProfundidadAcotada(const QString& html) {
+    const DocumentoHtml doc = DocumentoHtml::parsear(html);
+    if (!doc.recortado()) return html;
+    QString salida;
+    salida.reserve(html.size());
+    escribirHtml(doc.raiz(), salida);
+    return salida;
 }
 
 } // namespace nuvra

@@ -56,18 +56,30 @@ private:
 // HTML5 que importan a las descripciones y los informes (elementos vacíos, párrafos y
 // elementos de lista que se cierran solos, texto crudo de script y style, entidades).
 // El documento siempre tiene html > head y body; lo que no es de head va al body.
+// Ningún elemento queda a más de profundidadMaximaHtml niveles bajo el body: las etiquetas
+// más hondas no se abren, y lo que traían queda en su padre.
+inline constexpr qsizetype profundidadMaximaHtml = 100;
+
 class DocumentoHtml {
 public:
     static DocumentoHtml parsear(const QString& html);
 
     const NodoHtml& raiz() const { return *raiz_; }
     const NodoHtml* body() const { return body_; }
+    // Si algún elemento no se abrió por pasar de profundidadMaximaHtml.
+    bool recortado() const { return recortado_; }
 
 private:
     std::unique_ptr<NodoHtml> raiz_;
     NodoHtml* body_ = nullptr;
+    bool recortado_ = false;
     friend class LectorHtml;
 };
+
+// El HTML de fuera listo para el lector de Qt (QTextDocument), que con miles de elementos
+// anidados tarda decenas de segundos: tal cual si no pasa del tope de profundidad, y si pasa,
+// escrito de nuevo desde lo que leyó DocumentoHtml.
+QString htmlConProfundidadAcotada(const QString& html);
 
 // Decodifica las entidades de un texto HTML (&amp;, &nbsp;, &#241;, &#xF1;…).
 QString decodificarEntidadesHtml(const QString& texto);

@@ -68,12 +68,21 @@ bool esConexion(const ErrorHttp& e) {
     return e.tipo() == TipoErrorHttp::errorConexion;
 }
 
+// Un certificado rechazado corta la conexión antes de mandar la petición: hay red, y lo que
+// falla lo arregla quien administra el servidor, no el usuario.
+const QString& textoCertificadoInvalido() {
+    static const QString t = QStringLiteral(
+        u"El certificado de seguridad del servidor no es válido; no se envió nada. Avise al administrador.");
+    return t;
+}
+
 } // namespace
 
 QString mensajeUsuarioDesdeDio(const ErrorHttp& error) {
     if (auto m = mensajeOffline(error)) return *m;
     if (error.esTiempoAgotado()) return QStringLiteral("La operación tardó demasiado. Intente de nuevo.");
     if (esConexion(error)) return QStringLiteral("No hay conexión con el servidor.");
+    if (error.tipo() == TipoErrorHttp::certificadoInvalido) return textoCertificadoInvalido();
     if (auto m = mensajeApi(error)) return *m;
     switch (error.estadoHttp()) {
     case 401:
@@ -109,6 +118,7 @@ QString mensajeDesdeDio(const ErrorHttp& error) {
         return QStringLiteral("No se pudo conectar con el servidor. Revisa internet o la URL del API.\n") +
                url;
     }
+    if (error.tipo() == TipoErrorHttp::certificadoInvalido) return textoCertificadoInvalido() + u'\n' + url;
     const int estado = error.estadoHttp();
     if (auto m = mensajeApi(error)) {
         if (estado == 0) return *m;

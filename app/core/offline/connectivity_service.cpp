@@ -21,6 +21,9 @@ namespace {
 // Cualquier respuesta con estado HTTP, también 404 o 503, dice que el servidor está ahí;
 // solo la falta de respuesta (conexión rechazada, nombre sin resolver, tiempo agotado)
 // dice que no. El cliente se cierra con la sonda: no queda ninguna conexión abierta.
+// Lo que devuelve la sonda cuando el saludo TLS no pasó: no es un estado HTTP.
+constexpr int kSondaCertificadoRechazado = -1;
+
 QCoro::Task<std::optional<int>> sondearServidor(QString base, std::chrono::milliseconds limite) {
     QNetworkAccessManager red;
     red.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -33,13 +36,22 @@ QCoro::Task<std::optional<int>> sondearServidor(QString base, std::chrono::milli
     auto tarea = espera.waitForFinished(limite * 3);
     co_await std::move(tarea);
     const QVariant estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Un certificado rechazado quiere decir que el servidor contestó el saludo: hay red, y
+    // el fallo lo cuenta cada petición con su propio texto, no la franja como "sin red".
+    const bool certificadoRechazado = respuesta->error() == QNetworkReply::SslHandshakeFailedError;
     if (respuesta->isRunning()) respuesta->abort();
     respuesta.reset();
     red.clearConnectionCache();
+    if (certificadoRechazado) co_return kSondaCertificadoRechazado;
     co_return estado.isValid() ? std::optional<int>(estado.toInt()) : std::nullopt;
 }
 
 } // namespace
+
+QString ConnectivityService::textoConflictos() const {
+    const int n = conflictos.value();
+    return n > 0 ? QStringLiteral(u" · %1 en conflicto").arg(n) : QString();
+}
 
 QString textoOfflineSyncEstado(OfflineSyncEstado estado) {
     switch (estado) {

@@ -7,6 +7,7 @@
 #include <QProperty>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -48,6 +49,8 @@ public:
     QProperty<OfflineSyncEstado> estado{OfflineSyncEstado::idle};
     // Filas del outbox por subir (pendientes, en error o en conflicto); las escribe el outbox.
     QProperty<int> pendientes{0};
+    // De esas, las que están en conflicto: esas no se suben solas, esperan al usuario.
+    QProperty<int> conflictos{0};
     QProperty<QString> ultimoError;
     QProperty<bool> exitoReciente{false};
     QProperty<bool> errorReciente{false};
@@ -68,6 +71,10 @@ public:
     void anotarRespuestaServidor(bool contesto);
 
     bool estaOffline() const { return !online.value(); }
+    // Las filas que aún se van a subir: las pendientes sin las que están en conflicto.
+    int porSubir() const { return std::max(0, pendientes.value() - conflictos.value()); }
+    // " · 2 en conflicto" cuando las hay; vacío si no.
+    QString textoConflictos() const;
     qint64 fallosConsecutivos() const { return fallos_; }
 
     void onClose() override;

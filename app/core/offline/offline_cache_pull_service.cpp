@@ -58,7 +58,13 @@ LoteArticulosServidor separarArticulos(QList<Json> entradas, const std::function
     LoteArticulosServidor lote;
     for (Json& e : entradas) {
         const bool oculto = estaOculto(noNulo(e, "eliminado"));
-        Json a = fila ? fila(e) : std::move(e);
+        Json a;
+        try {
+            a = fila ? fila(e) : std::move(e);
+        } catch (const RegistroInvalido&) {
+            ++lote.invalidas;
+            continue;
+        }
         const qint64 id = json::leerEntero(a, "idArticulo");
         if (id < 1) continue;
         if (oculto)
@@ -74,7 +80,13 @@ LoteArticulosServidor separarArticulos(QList<Json> entradas, const std::function
 LoteClientesServidor separarClientes(QList<Json> entradas, const std::function<Json(const Json&)>& registro) {
     LoteClientesServidor lote;
     for (const Json& e : entradas) {
-        Json c = registro ? registro(e) : e;
+        Json c;
+        try {
+            c = registro ? registro(e) : e;
+        } catch (const RegistroInvalido&) {
+            ++lote.invalidas;
+            continue;
+        }
         const auto id = json::leerEnteroOpcional(c, "idCliente");
         if (!id || *id < 1) continue;
         const Json* oculto = noNulo(e, "eliminadoCliente");
@@ -361,13 +373,18 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
         // La página pasa entera al hilo de la base, que la lee, escribe bajas y altas en una
         // sola transacción (cortada, la caché queda como antes de la página) y la libera: en
         // el de la ventana no se copia ni se destruye.
-        std::function<LoteArticulosServidor(QList<Json>)> separar = [fila](QList<Json> entradas) {
-            return separarArticulos(std::move(entradas), fila);
+        // Lo cuenta el hilo de la base; se lee aquí cuando la página ya se escribió.
+        auto invalidas = std::make_shared<qsizetype>(0);
+        std::function<LoteArticulosServidor(QList<Json>)> separar = [fila, invalidas](QList<Json> entradas) {
+            LoteArticulosServidor lote = separarArticulos(std::move(entradas), fila);
+            *invalidas = lote.invalidas;
+            return lote;
         };
         // El cursor va en la misma transacción que la página, en el hilo de la base.
         auto tarea = vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa,
                                                                  std::move(cursor));
         co_await std::move(tarea);
+        anotarRegistrosOmitidos(*invalidas, QStringLiteral("artículos"));
         co_return true;
     };
     const QString entidad = QStringLiteral("articulos");
@@ -402,12 +419,16 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
                                   std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
         // Como la de artículos: la página, sus bajas y su cursor se escriben juntos en el hilo
         // de la base.
-        std::function<LoteClientesServidor(QList<Json>)> separar = [registro](QList<Json> entradas) {
-            return separarClientes(std::move(entradas), registro);
+        auto invalidas = std::make_shared<qsizetype>(0);
+        std::function<LoteClientesServidor(QList<Json>)> separar = [registro, invalidas](QList<Json> entradas) {
+            LoteClientesServidor lote = separarClientes(std::move(entradas), registro);
+            *invalidas = lote.invalidas;
+            return lote;
         };
         auto tarea = vigente(repo).upsertPaginaClientesServidor(std::move(items), std::move(separar), empresa,
                                                                 std::move(cursor));
         co_await std::move(tarea);
+        anotarRegistrosOmitidos(*invalidas, QStringLiteral("clientes"));
         co_return true;
     };
     const QString entidad = QStringLiteral("clientes");

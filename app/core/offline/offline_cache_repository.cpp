@@ -426,7 +426,12 @@ QList<T> OfflineCacheRepository::leerArticulos_(OfflineDb& db, std::optional<qin
                 (void)convertir;
                 convertidas[static_cast<size_t>(i)].emplace(std::move(f));
             } else {
-                convertidas[static_cast<size_t>(i)].emplace(convertir(f));
+                // Una fila guardada antes de los límites de cordura (un precio negativo) se
+                // omite: no tira la lectura del catálogo entero.
+                try {
+                    convertidas[static_cast<size_t>(i)].emplace(convertir(f));
+                } catch (const RegistroInvalido&) {
+                }
             }
         });
         tramo.clear();

@@ -23,6 +23,8 @@ enum class CampoCodigoArticulo : int;
 struct LoteArticulosServidor {
     QList<Json> filas;
     QList<qint64> ocultos;
+    // Las entradas que el lector rechazó por inválidas (omitidas, no escritas).
+    qsizetype invalidas = 0;
 };
 // Lo mismo de una página de clientes: sus registros y los ids que dio de baja.
 using LoteClientesServidor = LoteArticulosServidor;

@@ -431,7 +431,11 @@ std::pair<int, int> OutboxRepository::contarEn_(OfflineDb& db) {
 }
 
 void OutboxRepository::ponerRecuento_(int pendientes, int conflictos) {
-    if (auto* c = buscarSiExiste<ConnectivityService>()) c->pendientes = pendientes;
+    // Los conflictos antes: quien redibuja al cambiar `pendientes` ya los encuentra al día.
+    if (auto* c = buscarSiExiste<ConnectivityService>()) {
+        c->conflictos = conflictos;
+        c->pendientes = pendientes;
+    }
     totalConflictos = conflictos;
 }
 

@@ -699,6 +699,19 @@ QCoro::Task<LoteSync> cerrarToma(OutboxRepository& outbox, LoteSync lote) {
     co_return lote;
 }
 
+// El texto de una operación rechazada sin "error": el "mensaje" de su respuesta, el de los
+// permisos para un 403, o el estado.
+QString mensajeDeResultado(const ResultadoOperacionSync& r) {
+    if (r.respuesta) {
+        if (const Json* m = json::campo(*r.respuesta, "mensaje"); m && m->is_string()) {
+            const QString t = json::textoDe(*m).trimmed();
+            if (!t.isEmpty()) return t;
+        }
+    }
+    if (r.status == 403) return QStringLiteral("No tiene permiso para esta operación.");
+    return (QStringLiteral("Error ") + (r.status ? QString::number(*r.status) : QString())).trimmed();
+}
+
 // Lo que el servidor contestó de un lote. Las filas con gancho se escriben aquí, con las del
 // lote sin gancho; si no hay ninguna, lo de las demás vuelve para escribirse en el hilo de la
 // base mientras el lote siguiente va al servidor.
@@ -734,10 +747,7 @@ QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
             continue;
         }
         QString mensaje = r.error.value_or(QString());
-        if (mensaje.isEmpty()) {
-            mensaje =
-                (QStringLiteral("Error ") + (r.status ? QString::number(*r.status) : QString())).trimmed();
-        }
+        if (mensaje.isEmpty()) mensaje = mensajeDeResultado(r);
         ultimo = mensaje;
         if (r.estado == u"reintentar") {
             aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));

@@ -1,5 +1,6 @@
 #include "core/ui/descripcion_articulo_editor.h"
 
+#include "core/html/documento_html.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/platform/selector_imagen_galeria.h"
@@ -657,7 +658,8 @@ DescripcionArticuloVista::DescripcionArticuloVista(const std::optional<QString>&
         vista->setDocument(new DocumentoDescripcion(vista));
         vista->setOpenLinks(false);
         vista->setFrameShape(QFrame::NoFrame);
-        vista->setHtml(t);
+        // El lector de Qt tarda decenas de segundos con miles de bloques anidados.
+        vista->setHtml(htmlConProfundidadAcotada(t));
         vista->setTextInteractionFlags(Qt::TextBrowserInteraction);
         vista->viewport()->installEventFilter(this);
         connect(vista, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {

@@ -25,11 +25,7 @@ QString jsonTexto(const Json& j) {
 
 Json textoJson(const QVariant& v) {
     if (!v.isValid()) return Json::object();
-    try {
-        return Json::parse(v.toString().toStdString());
-    } catch (...) {
-        return Json::object();
-    }
+    return json::parsear(v.toString()).value_or(Json::object());
 }
 
 // Un elemento de longitud 1 (carácter, imagen o salto) con sus atributos.

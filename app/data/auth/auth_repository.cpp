@@ -10,6 +10,7 @@
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
@@ -103,6 +104,10 @@ void AuthRepository::arrancarTareasDeSesion_(const std::optional<QString>& rolFa
 QCoro::Task<AuthSession> AuthRepository::login(QString usuario, QString clave) {
     auto tarea = api_().login(usuario, clave, origenCliente);
     const AuthSession sesion = co_await std::move(tarea);
+    // Un 200 sin token ni usuario (un `null`, un objeto vacío) no es una sesión: guardarlo
+    // mandaba las peticiones siguientes sin token, y cada 401 volvía al login sin decir nada.
+    if (sesion.tokenSesion.trimmed().isEmpty() || sesion.usuario.trimmed().isEmpty())
+        throw ErrorFormato(mensajeLoginSinSesion.toStdString());
     // Con nombre y no como temporal dentro del co_await: g++ 12 destruye dos veces un
     // agregado temporal que se pasa así a una corrutina.
     SesionParaGuardar paraGuardar{.idUsuario = sesion.idUsuario,

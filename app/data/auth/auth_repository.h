@@ -23,6 +23,9 @@ public:
     // Lo que manda el escritorio como origen del inicio de sesión.
     static inline const QString origenCliente = QStringLiteral("ESCRITORIO");
     static inline const QString mensajeSinSesion = QStringLiteral("Sesión no disponible");
+    // Lo que ve quien inicia sesión cuando el servidor contesta sin token o sin usuario.
+    static inline const QString mensajeLoginSinSesion =
+        QStringLiteral("El servidor no devolvió una sesión válida. Intente de nuevo.");
 
     AuthRepository();
 

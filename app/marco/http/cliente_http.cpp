@@ -162,6 +162,8 @@ bool esLectura(const QString& metodo) {
     return metodo == u"GET" || metodo == u"HEAD" || metodo == u"OPTIONS";
 }
 
+constexpr qint64 kBuferLecturaRed = 512 * 1024;
+
 enum class Fase { conectando, enviando, recibiendo };
 
 struct Vigilancia {
@@ -320,6 +322,10 @@ QCoro::Task<Intercambio> intercambiar(const PeticionHttp& p, QUrl url, const Lim
         }
     }
     QNetworkReply* r = reply.r;
+    // Sin tope, el hilo de red de Qt lee del servidor tan rápido como este escribe y lo
+    // apila en su búfer antes de que aquí se cuente: un servidor rápido llenaba cientos de MB
+    // más allá del límite de la respuesta. Con él, Qt deja de leer hasta que se saque lo suyo.
+    r->setReadBufferSize(kBuferLecturaRed);
 
     Vigilancia v;
     QTimer relojConexion;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     bool string(Json::string_t& v) { return poner(Json(std::move(v))); }
     bool binary(Json::binary_t& v) { return poner(Json::binary(std::move(v))); }
     bool start_object(std::size_t) {
+        if (abiertos_.size() >= profundidadMaximaJson) return false;
         abiertos_.push_back(Abierto{true, {}, {}, Json::array()});
         return true;
     }
@@ -50,6 +52,7 @@ public:
         return poner(std::move(objeto));
     }
     bool start_array(std::size_t) {
+        if (abiertos_.size() >= profundidadMaximaJson) return false;
         abiertos_.push_back(Abierto{false, {}, {}, Json::array()});
         return true;
     }
@@ -98,6 +101,48 @@ QString aTexto(const Json& valor) {
 
 QByteArray aBytes(const Json& valor) {
     return QByteArray::fromStdString(valor.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+namespace {
+void exigirAcotado(const Json& v) {
+    if (v.is_string()) {
+        if (v.get_ref<const std::string&>().size() > largoMaximoTexto)
+            throw RegistroInvalido("Registro con un texto demasiado largo");
+    } else if (v.is_structured()) {
+        for (const Json& e : v)
+            exigirAcotado(e);
+    }
+}
+} // namespace
+
+void exigirTextosAcotados(const Json& valor, std::initializer_list<std::string_view> nombres) {
+    exigirAcotado(valor);
+    for (const std::string_view clave : nombres) {
+        const Json* v = campo(valor, clave);
+        if (v && v->is_string() && v->get_ref<const std::string&>().size() > largoMaximoNombre)
+            throw RegistroInvalido("Registro con un nombre o código demasiado largo: " + std::string(clave));
+    }
+}
+
+std::optional<qint64> idEnRango(const Json* v) {
+    if (!v || v->is_null()) return std::nullopt;
+    const auto fuera = [] { throw RegistroInvalido("Registro con un id fuera de rango"); };
+    if (v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max())) fuera();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        // 2^63 ya no cabe; el menor, -2^63, sí.
+        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) fuera();
+    }
+    if (v->is_string()) {
+        const QString t = textoDe(*v).trimmed();
+        bool ok = false;
+        t.toLongLong(&ok);
+        if (!ok) {
+            const double d = t.toDouble(&ok);
+            if (ok && (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0)) fuera();
+        }
+    }
+    return aEntero(*v);
 }
 
 QString numeroComoTexto(double valor) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -35,13 +36,40 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Un registro que pasa los límites de cordura: un texto enorme, un id fuera del rango de 64
+// bits, un precio negativo. Quien lee una lista omite esa fila y la cuenta, como a las mal
+// formadas; el resto de la lista sigue.
+class RegistroInvalido : public ErrorFormato {
+public:
+    using ErrorFormato::ErrorFormato;
+};
+
 namespace json {
 
-// Decodifica; nullopt si el texto no es JSON válido.
+// Lo más hondo que se lee: ningún registro ni respuesta pasa de unas decenas de niveles, y
+// más abajo copiar, escribir o redactar un valor (todo recursivo) agotaría la pila.
+inline constexpr std::size_t profundidadMaximaJson = 256;
+
+// Decodifica; nullopt si el texto no es JSON válido o anida listas y objetos a más de
+// profundidadMaximaJson niveles.
 std::optional<Json> parsear(const QByteArray& datos);
 std::optional<Json> parsear(const QString& texto);
 QString aTexto(const Json& valor);
 QByteArray aBytes(const Json& valor);
+
+// Los largos más grandes que acepta un registro, en bytes de UTF-8: un nombre o un código
+// (unos cientos de caracteres) y cualquier otro texto (una descripción con su HTML).
+inline constexpr std::size_t largoMaximoNombre = 1024;
+inline constexpr std::size_t largoMaximoTexto = 512 * 1024;
+
+// Lanza RegistroInvalido si algún texto del valor, a cualquier profundidad, pasa de
+// largoMaximoTexto, o si el de alguna clave de `nombres` (en el primer nivel) pasa de
+// largoMaximoNombre. Mide sin convertir: un nombre de 30 MB no se copia para rechazarlo.
+void exigirTextosAcotados(const Json& valor, std::initializer_list<std::string_view> nombres = {});
+
+// El id de la clave como entero de 64 bits. Falta o null da nullopt; un número o texto entero
+// fuera del rango de qint64 lanza RegistroInvalido en lugar de acotarse a un id que no existe.
+std::optional<qint64> idEnRango(const Json* valor);
 
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 

@@ -226,10 +226,13 @@ QCoro::Task<> SincronizacionController::subir() {
                             e.isEmpty() ? QStringLiteral("Revisa los pendientes") : e);
         co_return;
     }
-    const int n = c ? c->pendientes.value() : 0;
+    // Las filas en conflicto no se subieron ni se subirán solas: se dicen aparte.
+    const int n = c ? c->porSubir() : 0;
+    const int enConflicto = c ? c->conflictos.value() : 0;
     AppSnackbar::banner(QStringLiteral("Sincronización"),
-                        n != 0 ? QStringLiteral("Quedan %1 pendientes").arg(n)
-                               : QStringLiteral("Pendientes subidos correctamente"));
+                        n != 0             ? QStringLiteral("Quedan %1 pendientes").arg(n) + c->textoConflictos()
+                        : enConflicto != 0 ? QStringLiteral("%1 en conflicto").arg(enConflicto)
+                                           : QStringLiteral("Pendientes subidos correctamente"));
 }
 
 QCoro::Task<> SincronizacionController::descargar() {
@@ -383,9 +386,11 @@ QString SincronizacionController::etiquetaEstadoSubida() const {
     const auto* c = buscarSiExiste<ConnectivityService>();
     if (c && c->estado.value() == OfflineSyncEstado::sincronizando) return QStringLiteral("Subiendo…");
     if (c && c->estado.value() == OfflineSyncEstado::error) return QStringLiteral("Error al subir");
-    const int n = c ? c->pendientes.value() : 0;
-    if (n < 1) return QStringLiteral("Al día");
-    return QStringLiteral("%1 pendiente(s)").arg(n);
+    const int n = c ? c->porSubir() : 0;
+    const int enConflicto = c ? c->conflictos.value() : 0;
+    if (n < 1 && enConflicto < 1) return QStringLiteral("Al día");
+    if (n < 1) return QStringLiteral("%1 en conflicto").arg(enConflicto);
+    return QStringLiteral("%1 pendiente(s)").arg(n) + c->textoConflictos();
 }
 
 QString SincronizacionController::etiquetaEstadoDescarga() const {

@@ -164,6 +164,31 @@ private Q_SLOTS:
         QTEST(redaccion::esCampoSecreto(campo), "secreto");
     }
 
+    // Una respuesta anidada miles de niveles (un artículo de una página, un login) tumbaba el
+    // programa al redactarla para la consola. Ya no es JSON: llega como texto y se anota.
+    void respuestaAnidadaSinFin_data() {
+        QTest::addColumn<int>("niveles");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("20 000, con error") << 20000 << 422;
+        QTest::newRow("100 000, con error") << 100000 << 500;
+        QTest::newRow("100 000, bien") << 100000 << 200;
+    }
+    void respuestaAnidadaSinFin() {
+        QFETCH(int, niveles);
+        QFETCH(int, estado);
+        RespuestaFalsa r;
+        r.estado = estado;
+        r.conCabecera("Content-Type", "application/json");
+        r.cuerpo = R"({"items":[)" + QByteArray(niveles, '[') + QByteArray(niveles, ']') + "]}";
+        backend_->responder("GET", "/sync/pull", r);
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/sync/pull"));
+        p.validarEstado = [](int) { return true; };
+        const RespuestaHttp respuesta = esperar(cliente().enviar(p));
+        QVERIFY(!respuesta.esJson());
+        QCOMPARE(respuesta.texto().size(), r.cuerpo.size());
+        if (estado >= 400) QVERIFY(ultima().msg.contains(QStringLiteral("Respuesta cruda: {\"items\":[[[")));
+    }
+
     void redaccionEnProfundidad() {
         const Json cuerpo =
             Json::parse(R"({"usuario":"ana","clave":"c1","datos":{"lista":[{"pin":1234},{"cvv":"123"}],

@@ -1,11 +1,13 @@
 #include "apoyo/prueba.h"
 #include "apoyo/puerto_cerrado.h"
+#include "apoyo/servidor_tls.h"
 #include "apoyo_offline.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/offline/offline_ready_service.h"
 #include "marco/lanzar.h"
 
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -103,6 +105,21 @@ private Q_SLOTS:
         QVERIFY(esperar(c.comprobarAhora()));
         QCOMPARE(c.fallosConsecutivos(), 0);
         QCOMPARE(servidor.peticiones, QStringList{QStringLiteral("HEAD /health HTTP/1.1")});
+    }
+
+    // Un certificado rechazado no es falta de red: el servidor contestó el saludo, y la
+    // franja no dice "Sin internet" por eso (cada petición da su propio texto).
+    void certificadoRechazadoNoEsSinRed() {
+        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");
+        ServidorTls servidor(ServidorTls::Certificado::propio);
+        ApiConfig::fijar(servidor.url());
+        auto& c = crear();
+        esperar(c.init());
+        QVERIFY(esperar(c.comprobarAhora()));
+        QVERIFY(esperar(c.comprobarAhora()));
+        QCOMPARE(c.fallosConsecutivos(), 0);
+        QVERIFY(c.online.value());
+        QCOMPARE(servidor.bytesDescifrados(), 0);
     }
 
     void sondaNoLlevaCabecerasDeSesion() {

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/memoria_prueba.h"
 #include "apoyo/prueba.h"
 #include "apoyo_catalogo.h"
 #include "config/api_config.h"
@@ -18,7 +19,10 @@
 #include "services/empresa_contexto_service.h"
 #include "services/enlace_clientes_sync.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -312,6 +316,77 @@ private Q_SLOTS:
         QCOMPARE(
             esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5))),
             std::optional<QString>(QStringLiteral("2026-12-02T10:00:00|33")));
+    }
+
+    // Filas que no pasan los límites de cordura se omiten y se cuentan; las demás de la
+    // página se escriben. Un nombre de 30 MB llevaba la memoria a casi 2 GB, detenía la
+    // ventana más de 20 s y quedaba entero en la caché.
+    void filasInvalidasSeOmitenYSeCuentan() {
+        auto& r = Registro::instancia();
+        r.crear<ApiArticuloService>();
+        r.crear<ApiClienteService>();
+        enlazarClientesSync();
+        Json items = Json::array({Json{{"idArticulo", 41}, {"nombreArticulo", "Broca"}, {"precioVenta", 10}},
+                                  Json{{"idArticulo", 42}, {"nombreArticulo", std::string(30 * 1024 * 1024, 'x')}},
+                                  Json{{"idArticulo", 43}, {"nombreArticulo", "Lija"}, {"precioVenta", -116}},
+                                  Json{{"idArticulo", 44}, {"nombreArticulo", "Pinza"}, {"precioCompra", -1}},
+                                  Json::parse(R"({"idArticulo":9223372036854775808,"nombreArticulo":"Fuera"})"),
+                                  Json{{"idArticulo", 45}, {"nombreArticulo", "Cinta"}, {"stock", -3}}});
+        RespuestaFalsa paginaArticulos;
+        paginaArticulos.estado = 200;
+        paginaArticulos.conCabecera("Content-Type", "application/json");
+        paginaArticulos.cuerpo = json::aBytes(pagina(std::move(items), std::nullopt, false));
+        QVERIFY(paginaArticulos.cuerpo.size() < 32 * 1024 * 1024);
+        backend_->responderCon("GET", "/sync/pull", [&paginaArticulos](const PeticionRecibida& p) {
+            if (p.parametro("entidad") == u"articulos") return paginaArticulos;
+            return RespuestaFalsa::json(
+                200, pagina(Json::array({Json{{"idCliente", 10}, {"nombreCliente", "Ana"}},
+                                         Json{{"idCliente", 11}, {"nombreCliente", std::string(2048, 'y')}}}),
+                            std::nullopt, false));
+        });
+
+        // La ventana sigue atendiendo mientras llega y se escribe la página.
+        QElapsedTimer desdeUltimo;
+        desdeUltimo.start();
+        qint64 paradaMasLarga = 0;
+        QTimer latido;
+        latido.setInterval(10);
+        QObject::connect(&latido, &QTimer::timeout, [&] {
+            paradaMasLarga = std::max(paradaMasLarga, desdeUltimo.restart());
+        });
+        latido.start();
+        const bool medirPico = reiniciarPicoResidente();
+        const qint64 antes = picoResidenteMb();
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        const qint64 crecimiento = picoResidenteMb() - antes;
+        latido.stop();
+        QVERIFY(!pull_->ultimoError.value());
+
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT group_concat(serverId) FROM (SELECT serverId FROM "
+                                                  "articulo_cache ORDER BY serverId)"))
+                     .toString(),
+                 QStringLiteral("41,45"));
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT MAX(length(json)) FROM articulo_cache")).toInt() <
+                     64 * 1024,
+                 true);
+        QCOMPARE(pull_->clientesEnCache.value(), 1);
+        auto& consola = buscar<AppConsoleService>();
+        const auto anotado = [&](const QString& texto) {
+            for (const auto& e : consola.entradas.value())
+                if (e.msg == texto && e.level == AppConsoleLevel::warning) return true;
+            return false;
+        };
+        QVERIFY(anotado(QStringLiteral(u"Se omitieron 4 artículos inválidos de la respuesta del servidor")));
+        QVERIFY(anotado(QStringLiteral(u"Se omitieron 1 clientes inválidos de la respuesta del servidor")));
+        // Lo que cuesta la página (con las copias del servidor falso, que vive en este mismo
+        // proceso), no decenas de copias del nombre.
+        if (medirPico) {
+            QVERIFY2(crecimiento < 400 + kCuarentenaAsanMb, qPrintable(QString::number(crecimiento)));
+        }
+        qInfo().noquote() << QStringLiteral("parada más larga de la ventana: %1 ms; pico: %2 MB de más")
+                                 .arg(paradaMasLarga)
+                                 .arg(crecimiento);
+        QVERIFY2(paradaMasLarga < 2000 * lentitudPruebas(), qPrintable(QString::number(paradaMasLarga)));
     }
 
     void listasCompletasPorLosClientesDeLaAplicacion() {

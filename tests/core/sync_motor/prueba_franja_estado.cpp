@@ -13,6 +13,7 @@
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
+using namespace Qt::StringLiterals;
 
 class PruebaFranjaEstado : public QObject {
     Q_OBJECT
@@ -82,6 +83,32 @@ private Q_SLOTS:
         QCOMPARE(franja.fila().boton, boton);
         if (color.isValid()) QCOMPARE(franja.fila().color, color);
         QCOMPARE(!franja.isHidden(), !texto.isEmpty());
+    }
+
+    // Las filas en conflicto no se suben solas: la franja las cuenta aparte.
+    void conflictosAparte_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("pendientes");
+        QTest::addColumn<int>("conflictos");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("pendientes y conflictos") << true << 5 << 2 << u"3 pendiente(s) de subir · 2 en conflicto"_s;
+        QTest::newRow("solo conflictos") << true << 2 << 2 << u"2 en conflicto"_s;
+        QTest::newRow("sin red") << false << 4 << 1 << u"Sin internet — modo offline (3 pendientes) · 1 en conflicto"_s;
+        QTest::newRow("sin red, solo conflictos") << false << 1 << 1 << u"Sin internet — modo offline · 1 en conflicto"_s;
+    }
+    void conflictosAparte() {
+        QFETCH(bool, online);
+        QFETCH(int, pendientes);
+        QFETCH(int, conflictos);
+        QFETCH(QString, texto);
+        QWidget pagina;
+        OfflineStatusBanner franja(&pagina);
+        c().online = online;
+        c().pendientes = pendientes;
+        // Un pendiente que pasa a conflicto no cambia `pendientes`: la franja se redibuja igual.
+        c().conflictos = conflictos;
+        QCOMPARE(franja.fila().texto, texto);
+        QVERIFY(!franja.isHidden());
     }
 
     // La actualización del programa decide antes que la sincronización, salvo sin red.

@@ -281,6 +281,8 @@ private Q_SLOTS:
         const qint64 rechazada = operacion(QStringLiteral("venta.abono"));
         const qint64 reintentar = operacion(QStringLiteral("venta.abono"));
         const qint64 revisar = operacion(QStringLiteral("venta.abono"));
+        const qint64 prohibida = operacion(QStringLiteral("venta.abono"));
+        const qint64 prohibidaConMensaje = operacion(QStringLiteral("venta.abono"));
         auto uuid = [&](qint64 id) {
             return consultar(QStringLiteral("SELECT opUuid FROM outbox WHERE id = ?"), {id}).toString();
         };
@@ -292,8 +294,21 @@ private Q_SLOTS:
                                   {"requiereRevision", true},
                                   {"motivoRevision", "Stock negativo"},
                                   {"conflictos", Json::array({Json{{"campo", "stock"}}})}});
+        resultados.push_back(Json{{"opUuid", uuid(prohibida)}, {"estado", "rechazado"}, {"status", 403}});
+        resultados.push_back(Json{{"opUuid", uuid(prohibidaConMensaje)},
+                                  {"estado", "rechazado"},
+                                  {"status", 403},
+                                  {"respuesta", Json{{"mensaje", "Solo el encargado cobra abonos"}}}});
         backend_->responder("POST", "/sync/push", 200, Json{{"resultados", resultados}});
         sincronizar();
+        // Un 403 dice que falta el permiso (o lo que dijo el servidor), no "Error 403".
+        QCOMPARE(estado(prohibida), QStringLiteral("conflicto"));
+        QCOMPARE(error(prohibida), QStringLiteral("No tiene permiso para esta operación."));
+        QCOMPARE(error(prohibidaConMensaje), QStringLiteral("Solo el encargado cobra abonos"));
+        // Las en conflicto se cuentan aparte: no son de las que se suben solas.
+        QCOMPARE(conectividad().conflictos.value(), 3);
+        QCOMPARE(conectividad().pendientes.value(), 5);
+        QCOMPARE(conectividad().porSubir(), 2);
         QCOMPARE(estado(sinRespuesta), QStringLiteral("error"));
         QCOMPARE(error(sinRespuesta), QStringLiteral("Sin respuesta del servidor para la operación"));
         QCOMPARE(estado(rechazada), QStringLiteral("conflicto"));

@@ -17,6 +17,7 @@
 #include "initial_binding.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 
 #include <QTest>
@@ -109,6 +110,45 @@ private Q_SLOTS:
         QVERIFY(!prefs_->contiene(AuthSessionStore::claveUsuarioNombre));
         QCOMPARE(backend_->cuantas("GET", "/auth/me"), 0);
         QVERIFY(pasos_.isEmpty());
+    }
+
+    // Un 200 que no trae sesión (null, sin token, sin usuario, o un JSON tan hondo que no se
+    // lee) se rechaza con un texto: no queda nada guardado ni sale ninguna petición sin token.
+    void loginSinSesionSeRechaza_data() {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<QString>("texto");
+        const QString sinSesion = AuthRepository::mensajeLoginSinSesion;
+        QTest::newRow("null") << QByteArray("null") << sinSesion;
+        QTest::newRow("objeto vacío") << QByteArray("{}") << sinSesion;
+        QTest::newRow("sin token") << QByteArray(R"({"usuario":{"usuario":"ana","rol":"admin"}})") << sinSesion;
+        QTest::newRow("token en blanco") << QByteArray(R"({"tokenSesion":"  ","usuario":{"usuario":"ana"}})")
+                                         << sinSesion;
+        QTest::newRow("usuario null") << QByteArray(R"({"tokenSesion":"t-1","usuario":null})") << sinSesion;
+        QTest::newRow("sin nombre de usuario") << QByteArray(R"({"tokenSesion":"t-1","usuario":{"rol":"admin"}})")
+                                               << sinSesion;
+        QTest::newRow("100 000 listas anidadas")
+            << QByteArray(100000, '[') + QByteArray(100000, ']')
+            << QStringLiteral("La respuesta del servidor no es un objeto JSON");
+    }
+    void loginSinSesionSeRechaza() {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(QString, texto);
+        RespuestaFalsa r;
+        r.estado = 200;
+        r.cuerpo = cuerpo;
+        r.conCabecera("Content-Type", "application/json");
+        backend_->responder("POST", "/auth/login", r);
+        try {
+            esperar(repo().login(QStringLiteral("ana"), kClave));
+            QFAIL("debía fallar");
+        } catch (const ErrorFormato& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), texto);
+        }
+        QVERIFY(!almacenSeguro()->contiene(AuthSessionStore::claveTokenSeguro));
+        QVERIFY(!prefs_->contiene(AuthSessionStore::claveUsuarioNombre));
+        QVERIFY(!buscar<AuthTokenProvider>().token.value());
+        QVERIFY(pasos_.isEmpty());
+        QCOMPARE(backend_->cuantas("GET", "/auth/me"), 0);
     }
 
     void laEmpresaQueFallaNoTumbaElLogin() {

@@ -1,8 +1,10 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/memoria_prueba.h"
 #include "apoyo/prueba.h"
 #include "apoyo/puerto_cerrado.h"
+#include "apoyo/servidor_tls.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/http/cliente_http.h"
@@ -15,6 +17,10 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -144,6 +150,81 @@ qint64 residenteMb() {
 }
 
 constexpr qint64 kMb = 1024 * 1024;
+
+// Un servidor en su propio hilo que escribe tan rápido como el sistema acepta. El servidor
+// falso de siempre vive en el hilo de la prueba, que es el del cliente, y no puede escribir
+// más rápido de lo que el cliente lee; este, como uno real en la red local, sí.
+class ServidorRapido {
+public:
+    ServidorRapido(qint64 bytes, bool conLargo)
+        : bytes_(bytes)
+        , conLargo_(conLargo) {
+        std::promise<quint16> listo;
+        auto puerto = listo.get_future();
+        hilo_ = std::thread([this, &listo] { correr(listo); });
+        puerto_ = puerto.get();
+    }
+    ~ServidorRapido() {
+        parar_ = true;
+        hilo_.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(puerto_); }
+    qint64 enviado() const { return enviado_; }
+
+private:
+    struct Conexion {
+        std::unique_ptr<QTcpSocket> s;
+        QByteArray pedido;
+        bool respondiendo = false;
+        qint64 faltan = 0;
+    };
+
+    void correr(std::promise<quint16>& listo) {
+        QTcpServer servidor;
+        servidor.listen(QHostAddress::LocalHost, 0);
+        listo.set_value(servidor.serverPort());
+        static const QByteArray bloque(256 * 1024, ' ');
+        std::vector<Conexion> conexiones;
+        while (!parar_) {
+            servidor.waitForNewConnection(conexiones.empty() ? 20 : 0);
+            while (QTcpSocket* s = servidor.nextPendingConnection()) {
+                s->setParent(nullptr);
+                conexiones.push_back(Conexion{std::unique_ptr<QTcpSocket>(s), {}, false, bytes_});
+            }
+            for (Conexion& c : conexiones) {
+                if (c.s->state() != QAbstractSocket::ConnectedState) continue;
+                c.s->waitForReadyRead(0);
+                c.pedido += c.s->readAll();
+                if (!c.respondiendo && c.pedido.contains("\r\n\r\n")) {
+                    c.respondiendo = true;
+                    c.s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" +
+                               (conLargo_ ? "Content-Length: " + QByteArray::number(bytes_) + "\r\n"
+                                          : QByteArray("Connection: close\r\n")) +
+                               "\r\n");
+                }
+                if (!c.respondiendo) continue;
+                while (c.faltan > 0 && c.s->bytesToWrite() < 2 * bloque.size()) {
+                    const qint64 n = std::min<qint64>(c.faltan, bloque.size());
+                    c.s->write(bloque.constData(), n);
+                    c.faltan -= n;
+                    enviado_ += n;
+                }
+                c.s->waitForBytesWritten(2);
+                if (c.faltan == 0 && c.s->bytesToWrite() == 0) c.s->disconnectFromHost();
+            }
+            std::erase_if(conexiones, [](const Conexion& c) {
+                return c.s->state() == QAbstractSocket::UnconnectedState;
+            });
+        }
+    }
+
+    const qint64 bytes_;
+    const bool conLargo_;
+    quint16 puerto_ = 0;
+    std::atomic<bool> parar_{false};
+    std::atomic<qint64> enviado_{0};
+    std::thread hilo_;
+};
 
 } // namespace
 
@@ -622,6 +703,31 @@ private Q_SLOTS:
         QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::certificadoInvalido));
     }
 
+    // Un certificado que no vale se nombra como tal, no como falta de red ni como un fallo
+    // cualquiera, y la clave del login no sale del equipo.
+    void certificadoRechazadoDiceQueEsElCertificado_data() {
+        QTest::addColumn<int>("certificado");
+        QTest::newRow("firmado por sí mismo") << int(ServidorTls::Certificado::propio);
+        QTest::newRow("vencido") << int(ServidorTls::Certificado::vencido);
+        QTest::newRow("de otro servidor") << int(ServidorTls::Certificado::deOtroServidor);
+    }
+    void certificadoRechazadoDiceQueEsElCertificado() {
+        QFETCH(int, certificado);
+        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");
+        ServidorTls servidor(static_cast<ServidorTls::Certificado>(certificado));
+        ClienteHttp cliente(opciones(servidor.url()));
+        PeticionHttp p = PeticionHttp::post(QStringLiteral("/auth/login"),
+                                            Json{{"usuario", "ana"}, {"clave", "Clave-Secreta-123"}});
+        const auto e = fallo(cliente.enviar(p));
+        QVERIFY(e);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::certificadoInvalido));
+        const QString texto = QStringLiteral(
+            u"El certificado de seguridad del servidor no es válido; no se envió nada. Avise al administrador.");
+        QCOMPARE(mensajeUsuarioDesdeDio(*e), texto);
+        QCOMPARE(mensajeDesdeDio(*e), texto + u'\n' + servidor.url() + QStringLiteral("/auth/login"));
+        QCOMPARE(servidor.bytesDescifrados(), 0);
+    }
+
     // Una redirección se sigue solo al mismo origen y en un GET o HEAD sin cuerpo (o, con
     // permiso, a otro servidor si la petición no lleva credencial). El otro servidor no
     // recibe nada de lo demás: ni la sesión, ni la clave del login, ni el cuerpo.
@@ -835,6 +941,43 @@ private Q_SLOTS:
 #endif
         const qint64 crecimiento = residenteMb() - antes;
         QVERIFY2(crecimiento < 48 + cuarentenaMb, qPrintable(QString::number(crecimiento)));
+    }
+
+    // Un servidor más rápido que el cliente: el búfer de Qt no se llena antes de que aquí se
+    // cuente, y la memoria mientras llegan las respuestas queda cerca del límite de una.
+    void respuestaRapidaNoLlenaLaMemoria_data() {
+        QTest::addColumn<qint64>("tamano");
+        QTest::addColumn<bool>("conLargo");
+        QTest::addColumn<int>("cuantas");
+        QTest::newRow("500 MB sin largo") << 500 * kMb << false << 1;
+        QTest::newRow("cinco de 50 MB con largo") << 50 * kMb << true << 5;
+    }
+    void respuestaRapidaNoLlenaLaMemoria() {
+        QFETCH(qint64, tamano);
+        QFETCH(bool, conLargo);
+        QFETCH(int, cuantas);
+        if (!reiniciarPicoResidente()) QSKIP("El sistema no deja medir el pico de memoria");
+        ServidorRapido servidor(tamano, conLargo);
+        ClienteHttp cliente(opciones(servidor.url(), 3000ms, 10000ms));
+        const qint64 antes = picoResidenteMb();
+        std::vector<QCoro::Task<RespuestaHttp>> tareas;
+        for (int i = 0; i < cuantas; ++i)
+            tareas.push_back(cliente.get(QStringLiteral("/todo")));
+        for (auto& t : tareas) {
+            const auto e = fallo(std::move(t));
+            QVERIFY(e);
+            QCOMPARE(e->mensaje(), QStringLiteral("La respuesta del servidor es demasiado grande."));
+        }
+        // Lo contado (32 MB a lo más), lo que cabe en el búfer acotado de cada respuesta y los
+        // del sistema; nunca lo que el servidor alcanzó a mandar.
+        const qint64 crecimiento = picoResidenteMb() - antes;
+        const qint64 tope = (conLargo ? 16 : 32 + 40) + kCuarentenaAsanMb;
+        qInfo().noquote() << QStringLiteral("pico: %1 MB de más; el servidor mandó %2 MB")
+                                 .arg(crecimiento)
+                                 .arg(servidor.enviado() / kMb);
+        QVERIFY2(crecimiento < tope, qPrintable(QStringLiteral("%1 MB de más; el servidor mandó %2 MB")
+                                                    .arg(crecimiento)
+                                                    .arg(servidor.enviado() / kMb)));
     }
 
     // Un HEAD trae el largo de un cuerpo que no manda: no cuenta contra el límite.

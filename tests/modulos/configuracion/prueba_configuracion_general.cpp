@@ -475,6 +475,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!c().importandoSql.value());
     }
 
+    // Un respaldo mayor que el límite se rechaza por su tamaño, sin leerlo ni mandar nada. El
+    // archivo es disperso: ocupa su tamaño sin escribirlo.
+    void cargaSqlDemasiadoGrandeSeRechazaSinLeerla() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("enorme.sql"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(ApiSistemaService::limiteRespaldoSqlBytes + 1));
+        f.close();
+        archivos_->elegidos = {ruta};
+        backend_->responder("POST", "/sistema/respaldo-sql/importar", 200, Json::object());
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QTRY_VERIFY(visible(p, "cargarSql"));
+        contestarConfirmacion(QStringLiteral("confirmar"));
+        w<QPushButton>(p, "cargarSql")->click();
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("El archivo pesa más de 512 MB, lo más que se puede importar."));
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Cargar SQL"));
+        QCOMPARE(backend_->cuantas("POST", "/sistema/respaldo-sql/importar"), 0);
+        QVERIFY(!c().importandoSql.value());
+    }
+
     // Las acciones de administrador se revisan en la acción y no solo escondiendo su línea: un
     // vendedor que llega a ellas ve «Sin permiso» y no se pide nada al servidor.
     void accionesDeAdministradorSinElRol_data() {

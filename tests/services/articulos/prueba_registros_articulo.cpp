@@ -274,6 +274,51 @@ private Q_SLOTS:
                                                                     &ArticuloListaItem::fromJson));
     }
 
+    // Lo que no es un artículo usable se rechaza en el registro: un precio negativo se
+    // mostraba y se cobraba, un id fuera de 64 bits se acotaba al id de otro, y un nombre
+    // enorme llegaba entero a la ventana. Las existencias negativas sí valen.
+    void articuloFueraDeLimites_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("existencia negativa") << QByteArray(R"({"id":1,"precioVenta":10,"stock":-3})") << true;
+        QTest::newRow("precio de venta negativo") << QByteArray(R"({"id":1,"precioVenta":-116})") << false;
+        QTest::newRow("precio de compra negativo") << QByteArray(R"({"id":1,"precioCompra":"-0.5"})") << false;
+        QTest::newRow("precio cero") << QByteArray(R"({"id":1,"precioVenta":0,"precioCompra":0})") << true;
+        QTest::newRow("id fuera de rango") << QByteArray(R"({"idArticulo":9223372036854775808})") << false;
+        QTest::newRow("id real fuera de rango") << QByteArray(R"({"idArticulo":-1e30})") << false;
+        QTest::newRow("id de departamento fuera de rango")
+            << QByteArray(R"({"id":1,"idDepartamento":"18446744073709551616"})") << false;
+        QTest::newRow("id en el tope") << QByteArray(R"({"idArticulo":9223372036854775807})") << true;
+        QTest::newRow("nombre enorme")
+            << json::aBytes(Json{{"id", 1}, {"nombreArticulo", std::string(json::largoMaximoNombre + 1, 'x')}})
+            << false;
+        QTest::newRow("código enorme")
+            << json::aBytes(Json{{"id", 1}, {"codigoBarras", std::string(json::largoMaximoNombre + 1, '7')}})
+            << false;
+        QTest::newRow("descripción larga")
+            << json::aBytes(Json{{"id", 1}, {"descripcion", std::string(64 * 1024, 'd')}}) << true;
+        QTest::newRow("descripción enorme")
+            << json::aBytes(Json{{"id", 1}, {"descripcion", std::string(json::largoMaximoTexto + 1, 'd')}})
+            << false;
+    }
+    void articuloFueraDeLimites() {
+        QFETCH(QByteArray, texto);
+        QFETCH(bool, valido);
+        const Json j = *json::parsear(texto);
+        bool leido = true;
+        try {
+            leer(j);
+        } catch (const RegistroInvalido&) {
+            leido = false;
+        }
+        QCOMPARE(leido, valido);
+        // En una página la fila mala se omite y las demás quedan.
+        const auto p = ArticulosListadoPaginado::fromJson(
+            Json{{"items", Json::array({Json{{"id", 5}}, j, Json{{"id", 6}}})}}, &ArticuloListaItem::fromJson);
+        QCOMPARE(p.items.size(), valido ? 3 : 2);
+        QCOMPARE(p.items.last().idArticulo, 6);
+    }
+
     void escaneoYPorcentaje() {
         QCOMPARE(viaEscaneoDesdeTexto(QStringLiteral(" QR ")), ViaEscaneo::qr);
         QCOMPARE(viaEscaneoDesdeTexto(QString()), ViaEscaneo::ninguno);

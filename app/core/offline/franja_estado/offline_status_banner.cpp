@@ -83,7 +83,10 @@ FilaFranjaOffline filaFranjaOffline() {
     FilaFranjaOffline f;
     auto* c = buscarSiExiste<ConnectivityService>();
     if (!c) return f;
-    const int n = c->pendientes.value();
+    // Las en conflicto no se suben solas: se cuentan aparte.
+    const int n = c->porSubir();
+    const int enConflicto = c->conflictos.value();
+    const QString conflictos = c->textoConflictos();
     const bool online = c->online.value();
     const auto estado = c->estado.value();
     const bool exito = c->exitoReciente.value();
@@ -121,7 +124,8 @@ FilaFranjaOffline filaFranjaOffline() {
         return f;
     }
 
-    if (online && estado == OfflineSyncEstado::idle && !exito && n == 0 && (!errorReciente || ultimo.isEmpty()))
+    if (online && estado == OfflineSyncEstado::idle && !exito && n == 0 && enConflicto == 0 &&
+        (!errorReciente || ultimo.isEmpty()))
         return f;
     f.visible = true;
     if (!online) {
@@ -135,8 +139,9 @@ FilaFranjaOffline filaFranjaOffline() {
         }
         f.color = OfflineStatusColors::sinConexion;
         f.icono = QStringLiteral("cloud_off");
-        f.texto = n < 1 ? QStringLiteral("Sin internet — modo offline")
-                        : QStringLiteral("Sin internet — modo offline (%1 pendientes)").arg(n);
+        f.texto = (n < 1 ? QStringLiteral("Sin internet — modo offline")
+                         : QStringLiteral("Sin internet — modo offline (%1 pendientes)").arg(n)) +
+                  conflictos;
         return f;
     }
     if (estado == OfflineSyncEstado::sincronizando) {
@@ -161,10 +166,11 @@ FilaFranjaOffline filaFranjaOffline() {
         f.boton = sincronizar;
         return f;
     }
-    if (n <= 0) return FilaFranjaOffline{};
+    if (n <= 0 && enConflicto <= 0) return FilaFranjaOffline{};
     f.color = OfflineStatusColors::pendientes;
     f.icono = QStringLiteral("cloud_upload");
-    f.texto = QStringLiteral("%1 pendiente(s) de subir").arg(n);
+    f.texto = n > 0 ? QStringLiteral("%1 pendiente(s) de subir").arg(n) + conflictos
+                    : QStringLiteral("%1 en conflicto").arg(enConflicto);
     f.boton = sincronizar;
     return f;
 }
@@ -267,6 +273,7 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
         alCambiar(this, c->online, [this](bool) { redibujar_(); });
         alCambiar(this, c->estado, [this](OfflineSyncEstado) { redibujar_(); });
         alCambiar(this, c->pendientes, [this](int) { redibujar_(); });
+        alCambiar(this, c->conflictos, [this](int) { redibujar_(); });
         alCambiar(this, c->exitoReciente, [this](bool) { redibujar_(); });
         alCambiar(this, c->errorReciente, [this](bool) { redibujar_(); });
         alCambiar(this, c->ultimoError, [this](const QString&) { redibujar_(); });

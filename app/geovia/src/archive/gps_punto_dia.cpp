@@ -116,7 +116,7 @@ void plegarRenglonGps(QByteArrayView crudo, QList<GpsPuntoDia>& puntos, QHash<QS
                       DescartesCoordenadas& descartes) {
     const QByteArrayView linea = crudo.trimmed();
     if (linea.isEmpty()) return;
-    const Json m = Json::parse(linea.begin(), linea.end(), nullptr, false);
+    const Json m = json::parsear(linea.toByteArray()).value_or(Json());
     if (!m.is_object()) return;
     QString id = idLineaGps(m);
     if (id.isEmpty()) return;

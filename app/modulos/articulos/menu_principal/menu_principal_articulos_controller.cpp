@@ -206,7 +206,7 @@ void MenuPrincipalArticulosController::limpiarOrdenPersonalizada() {
 InventarioPdfColumnasOpciones MenuPrincipalArticulosController::cargarColumnasPdfInventario() {
     const std::optional<QString> texto = AlmacenPreferencias::actual().texto(kClaveColumnasPdf);
     if (!texto || texto->trimmed().isEmpty()) return InventarioPdfColumnasOpciones::porDefecto();
-    const Json j = Json::parse(texto->toStdString(), nullptr, false);
+    const Json j = json::parsear(*texto).value_or(Json());
     if (!j.is_object()) return InventarioPdfColumnasOpciones::porDefecto();
     return InventarioPdfColumnasOpciones::fromJson(j);
 }

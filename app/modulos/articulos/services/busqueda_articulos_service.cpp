@@ -1,6 +1,7 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include "core/formato/codigo_articulo.h"
+#include "core/html/documento_html.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -258,7 +259,7 @@ QString htmlATextoPlano(const QString& texto) {
     if (t.isEmpty()) return QString();
     static const QRegularExpression etiqueta(QStringLiteral("<\\s*/?\\s*[A-Za-z][^>]*>"));
     if (!etiqueta.match(t).hasMatch()) return t;
-    return QTextDocumentFragment::fromHtml(t).toPlainText().trimmed();
+    return QTextDocumentFragment::fromHtml(htmlConProfundidadAcotada(t)).toPlainText().trimmed();
 }
 
 } // namespace

@@ -62,8 +62,13 @@ ResolverEscaneoArticulo::porCodigosOffline_(QList<std::pair<CampoCodigoArticulo,
     if (!cache) co_return salida;
     auto lectura = cache->articulosCachePorCodigo(std::move(codigos));
     const QList<Json> guardados = co_await std::move(lectura);
-    for (const Json& j : guardados)
-        salida.append(ApiArticuloService::mapearArticuloJson(j));
+    for (const Json& j : guardados) {
+        // Una fila que ya no pasa como artículo (un precio negativo guardado antes) no se ofrece.
+        try {
+            salida.append(ApiArticuloService::mapearArticuloJson(j));
+        } catch (const RegistroInvalido&) {
+        }
+    }
     co_return salida;
 }
 

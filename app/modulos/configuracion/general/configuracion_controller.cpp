@@ -61,6 +61,11 @@ private:
     std::shared_ptr<bool> vivo_;
 };
 
+QString textoRespaldoSqlDemasiadoGrande() {
+    return QStringLiteral("El archivo pesa más de %1 MB, lo más que se puede importar.")
+        .arg(ApiSistemaService::limiteRespaldoSqlBytes / (1024 * 1024));
+}
+
 QString textoFalloConfiguracion(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -288,14 +293,20 @@ QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo leer el archivo seleccionado"));
         co_return;
     }
+    // El tamaño se mira antes de abrirlo, y el archivo se lee mientras se envía: antes se
+    // cargaba entero en memoria, sin límite.
+    const QFileInfo info(ruta);
+    if (info.isFile() && info.size() > ApiSistemaService::limiteRespaldoSqlBytes) {
+        AppSnackbar::banner(titulo, textoRespaldoSqlDemasiadoGrande());
+        co_return;
+    }
     QString mensaje;
     try {
         QFile archivo(ruta);
         if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error("lectura");
-        QByteArray bytes = archivo.readAll();
         archivo.close();
         OcupadoConfiguracion ocupado(importandoSql, vivo);
-        auto envio = buscar<ApiSistemaService>().importarRespaldoSql(std::move(bytes), QFileInfo(ruta).fileName());
+        auto envio = buscar<ApiSistemaService>().importarRespaldoSqlDesdeArchivo(ruta, info.fileName());
         const Json respuesta = co_await std::move(envio);
         const Json* m = json::campo(respuesta, "mensaje");
         mensaje = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("Respaldo importado correctamente");

@@ -40,7 +40,7 @@ struct EntradaCola {
 
 EntradaCola leerEntradaCola(const QString& texto) {
     EntradaCola e;
-    const Json j = Json::parse(texto.toStdString(), nullptr, false);
+    const Json j = json::parsear(texto).value_or(Json());
     if (!j.is_object()) return e;
     const auto id = json::leerEnteroOpcional(j, "id");
     if (!id) return e;

@@ -13,7 +13,7 @@ QList<PedidoColaMarcar::Entrada> PedidoColaMarcar::leer() {
     QList<Entrada> entradas;
     const auto texto = AlmacenPreferencias::actual().texto(clave);
     if (!texto || texto->trimmed().isEmpty()) return entradas;
-    const Json j = Json::parse(texto->toStdString(), nullptr, false);
+    const Json j = json::parsear(*texto).value_or(Json());
     if (j.is_discarded() || !j.is_object()) return entradas;
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
