@@ -10,6 +10,7 @@
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
 #include "modulos/ventas/historial_ventas/resultado_pre_chequeo_efos.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/services/venta_facturacion_validacion_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"
 #include "modulos/ventas/services/venta_timbrado_service.h"

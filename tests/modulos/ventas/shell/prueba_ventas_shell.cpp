@@ -1,10 +1,14 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/barra_navegacion_global.h"
+#include "core/ui/vigia_foco.h"
+#include "marco/reloj.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
@@ -14,6 +18,9 @@
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/ventas/crear_venta/crear_venta_binding.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
@@ -28,6 +35,8 @@
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
+#include "services/api_kit_service.h"
+#include "services/api_precarga_service.h"
 #include "services/api_proveedor_service.h"
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
@@ -36,11 +45,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -110,6 +122,70 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
         for (auto* a : boton->menu()->actions())
             if (a->data().toString() == accion) elegida = a;
         return elegida != nullptr;
+    }
+
+    // El editor de verdad en la pestaña Crear; Ventas con solo botones y Productos con su
+    // búsqueda, como las de la aplicación.
+    CrearVentaController* montarEditorEnShell() {
+        auto& r = Registro::instancia();
+        buscar<CapacidadesService>().capacidades = capacidadesCon(
+            "ADMINISTRADOR", {"pag.ventas.crear", "pag.ventas.historial", "mod.articulos", "pag.articulos.listar"});
+        r.crear<ApiKitService>();
+        r.crear<ApiPrecargaService>();
+        backend_->responder("GET", "/articulos", 200, Json::array());
+        backend_->responder("GET", "/kits", 200, Json::array());
+        auto& piezas = VentasShellPiezas::actuales();
+        piezas.cuerpoCrear = [] {
+            CrearVentaBinding().dependencies();
+            return static_cast<QWidget*>(new CrearVentaPantalla(true));
+        };
+        piezas.cuerpoVenta = [] {
+            auto* w = new QWidget;
+            auto* col = new QVBoxLayout(w);
+            auto* historial = new QPushButton(QStringLiteral("Historial"));
+            historial->setObjectName(QStringLiteral("historialMuestra"));
+            col->addWidget(historial);
+            return w;
+        };
+        piezas.cuerpoProductos = [] {
+            auto* w = new QWidget;
+            auto* col = new QVBoxLayout(w);
+            auto* buscar = new QLineEdit;
+            buscar->setObjectName(QStringLiteral("buscarProductosMuestra"));
+            col->addWidget(buscar);
+            return w;
+        };
+        // La ventana ya activa al abrirse el shell, como tras iniciar sesión: el editor se
+        // construye oculto detrás de Inicio y su buscador pide el foco.
+        ventana_->activateWindow();
+        if (!QTest::qWaitForWindowActive(ventana_.get())) return nullptr;
+        abrir(QStringLiteral("/"));
+        CrearVentaController* c = nullptr;
+        hastaQue([&] {
+            c = buscarSiExiste<CrearVentaController>();
+            return c && !c->cargando.value() && nav_->pantallaActual()->findChild<QLineEdit*>(
+                                                    QStringLiteral("busquedaArticuloVenta"));
+        });
+        return c;
+    }
+
+    void teclearEnVentana(RelojFalso& reloj, const QString& texto, int pausaMs) {
+        reloj.avanzarMs(1000);
+        for (const QChar ch : texto) {
+            reloj.avanzarMs(pausaMs);
+            QTest::keyClick(ventana_->windowHandle(), ch.toLatin1());
+        }
+        reloj.avanzarMs(pausaMs);
+        QTest::keyClick(ventana_->windowHandle(), Qt::Key_Return);
+    }
+
+    static QString descripcionFoco() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName() : QStringLiteral("(nada)");
+    }
+    static bool focoALaVista() {
+        QWidget* f = QApplication::focusWidget();
+        return !f || (f->isVisible() && !VigiaFoco::oculto(f));
     }
 
 private Q_SLOTS:
@@ -383,6 +459,57 @@ private Q_SLOTS:
         QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
         shell()->refrescarAlVolverARuta();
         QCOMPARE(shell()->tabActual(), VentasShellTab::inicio);
+    }
+
+    // Lo tecleado y lo escaneado en una pestaña que no muestra el editor no llega al editor,
+    // que el shell guarda construido y oculto: su carrito y su búsqueda no cambian, el código
+    // se rechaza con un aviso donde nada lo recibe, y tras cada cambio de pestaña el foco está
+    // en lo que se ve.
+    void tecladoEnOtraPestanaNoLlegaAlEditorOculto_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("rechazo");
+        QTest::newRow("Inicio") << int(VentasShellTab::inicio) << true;
+        QTest::newRow("Ventas") << int(VentasShellTab::venta) << true;
+        QTest::newRow("Productos") << int(VentasShellTab::productos) << false;
+    }
+    void tecladoEnOtraPestanaNoLlegaAlEditorOculto() {
+        QFETCH(int, tab);
+        QFETCH(bool, rechazo);
+        auto reloj = instalarRelojFalso();
+        CrearVentaController* c = montarEditorEnShell();
+        QVERIFY(c);
+        auto* pantalla = qobject_cast<VentasShellPantalla*>(nav_->pantallaActual());
+        QVERIFY(pantalla);
+        const auto destino = static_cast<VentasShellTab>(tab);
+        for (VentasShellTab t : {destino, VentasShellTab::crearVenta, destino}) {
+            shell()->seleccionarTab(t);
+            QVERIFY(hastaQue([&] { return pantalla->cuerpos()->currentIndex() == int(t); }));
+            QCoreApplication::processEvents();
+            QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
+        }
+        const QString codigo = QStringLiteral("7501000000036");
+        teclearEnVentana(*reloj, QStringLiteral("HOLA"), 150);
+        teclearEnVentana(*reloj, codigo, 3);
+        QCoreApplication::processEvents();
+        QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
+        QVERIFY(c->lineas().value().isEmpty());
+        QCOMPARE(c->busquedaController().texto(), QString());
+        if (rechazo) QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoRechazo(codigo));
+        Reloj::reemplazar(nullptr);
+    }
+
+    // Al entrar al editor por «Crear» de la barra de abajo, el buscador tiene el foco.
+    void crearDesdeLaBarraEnfocaElBuscador() {
+        QVERIFY(montarEditorEnShell());
+        QToolButton* crear = nullptr;
+        QVERIFY(hastaQue([&] {
+            crear = nav_->tope()->pagina->findChild<QToolButton*>(QStringLiteral("tab_3"));
+            return crear && crear->isVisible();
+        }));
+        crear->click();
+        QVERIFY(hastaQue([&] { return shell()->tabActual() == VentasShellTab::crearVenta; }));
+        auto* buscador = nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
     }
 
 private:
