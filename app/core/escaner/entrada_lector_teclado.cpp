@@ -178,7 +178,8 @@ bool EntradaLectorTeclado::teclaPulsada_(QWidget* destino, QKeyEvent* tecla) {
     }
     if (esSoloModificador(tecla->key())) return false;
     const QString texto = tecla->text();
-    if (mods != Qt::NoModifier || !esImprimible(texto)) {
+    // Una tecla que se repite al dejarla pulsada llega tan seguido como un lector, y no lo es.
+    if (mods != Qt::NoModifier || tecla->isAutoRepeat() || !esImprimible(texto)) {
         rafaga_ = {};
         return false;
     }

@@ -7,13 +7,13 @@
 #include "core/escaner/entrada_lector_teclado.h"
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/barra_navegacion_global.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/vigia_foco.h"
-#include "marco/reloj.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "core/ui/app_modal_pantalla_completa.h"
+#include "marco/reloj.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -21,6 +21,7 @@
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
@@ -29,9 +30,9 @@
 #include "modulos/ventas/shell/ventas_shell_pantalla.h"
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
 #include "routes/app_pages.h"
+#include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
-#include "services/api_almacen_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
@@ -128,8 +129,9 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
     // búsqueda, como las de la aplicación.
     CrearVentaController* montarEditorEnShell() {
         auto& r = Registro::instancia();
-        buscar<CapacidadesService>().capacidades = capacidadesCon(
-            "ADMINISTRADOR", {"pag.ventas.crear", "pag.ventas.historial", "mod.articulos", "pag.articulos.listar"});
+        buscar<CapacidadesService>().capacidades =
+            capacidadesCon("ADMINISTRADOR", {"pag.ventas.crear", "pag.ventas.historial", "mod.articulos",
+                                             "pag.articulos.listar"});
         r.crear<ApiKitService>();
         r.crear<ApiPrecargaService>();
         backend_->responder("GET", "/articulos", 200, Json::array());
@@ -163,8 +165,8 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
         CrearVentaController* c = nullptr;
         hastaQue([&] {
             c = buscarSiExiste<CrearVentaController>();
-            return c && !c->cargando.value() && nav_->pantallaActual()->findChild<QLineEdit*>(
-                                                    QStringLiteral("busquedaArticuloVenta"));
+            return c && !c->cargando.value() &&
+                   nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
         });
         return c;
     }
@@ -181,11 +183,12 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
 
     static QString descripcionFoco() {
         QWidget* f = QApplication::focusWidget();
-        return f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName() : QStringLiteral("(nada)");
+        return f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()
+                 : QStringLiteral("(nada)");
     }
     static bool focoALaVista() {
         QWidget* f = QApplication::focusWidget();
-        return !f || (f->isVisible() && !VigiaFoco::oculto(f));
+        return f && f->isVisible() && !VigiaFoco::oculto(f);
     }
 
 private Q_SLOTS:
@@ -498,18 +501,42 @@ private Q_SLOTS:
         Reloj::reemplazar(nullptr);
     }
 
-    // Al entrar al editor por «Crear» de la barra de abajo, el buscador tiene el foco.
+    // Al entrar al editor por «Crear» de la barra de abajo, y al volver a él con la venta a
+    // medias desde otra pestaña o desde otra pantalla, el buscador tiene el foco: lo que se
+    // teclea llega a él.
     void crearDesdeLaBarraEnfocaElBuscador() {
-        QVERIFY(montarEditorEnShell());
-        QToolButton* crear = nullptr;
-        QVERIFY(hastaQue([&] {
-            crear = nav_->tope()->pagina->findChild<QToolButton*>(QStringLiteral("tab_3"));
-            return crear && crear->isVisible();
-        }));
-        crear->click();
-        QVERIFY(hastaQue([&] { return shell()->tabActual() == VentasShellTab::crearVenta; }));
-        auto* buscador = nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        CrearVentaController* c = montarEditorEnShell();
+        QVERIFY(c);
+        auto* buscador =
+            nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        const auto tocarCrear = [this] {
+            QToolButton* crear = nullptr;
+            if (!hastaQue([&] {
+                    auto* pagina = nav_->tope() ? nav_->tope()->pagina.data() : nullptr;
+                    crear = pagina ? pagina->findChild<QToolButton*>(QStringLiteral("tab_3")) : nullptr;
+                    return crear && crear->isVisible();
+                }))
+                return false;
+            crear->click();
+            return hastaQue([&] {
+                return nav_->nombreActual() == u"/" && shell()->tabActual() == VentasShellTab::crearVenta;
+            });
+        };
+        QVERIFY(tocarCrear());
         QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+
+        c->lineasService().asignarLineas({VentaLinea{}});
+        shell()->seleccionarTab(VentasShellTab::inicio);
+        QVERIFY(hastaQue([&] { return !buscador->isVisible(); }));
+        QVERIFY(tocarCrear());
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+
+        QVERIFY(nav_->irA(QStringLiteral("/perfil")));
+        QVERIFY(tocarCrear());
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+        for (const char* t = "CABLE"; *t; ++t)
+            QTest::keyClick(ventana_->windowHandle(), *t);
+        QCOMPARE(c->busquedaController().texto(), QStringLiteral("CABLE"));
     }
 
 private:
