@@ -109,9 +109,13 @@ bool VigiaFoco::oculto(const QWidget* w) {
 void VigiaFoco::llevarAVisible(QWidget* perdido, QWidget* anterior) {
     if (!perdido) return;
     QWidget* ventana = perdido->window();
-    // Sobre un diálogo abierto, el foco es suyo.
+    // Sobre un diálogo abierto, el foco es suyo: vuelve a donde estaba en él o a su primer campo.
     if (DialogoKit* capa = DialogoKit::tope();
         capa && capa->window() == ventana && !capa->isAncestorOf(perdido)) {
+        if (anterior && capa->isAncestorOf(anterior) && enfocable(anterior, ventana)) {
+            anterior->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         QWidget* campo = primerCampoDeCaptura(capa);
         (campo ? campo : static_cast<QWidget*>(capa))->setFocus(Qt::OtherFocusReason);
         return;

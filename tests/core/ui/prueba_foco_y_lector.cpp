@@ -284,6 +284,18 @@ private Q_SLOTS:
         QVERIFY(focoVisible());
         teclear(QStringLiteral("HOLA"), kPausaPersona);
         QCOMPARE(buscador_->text(), QString());
+        // Con un diálogo abierto, el foco sigue en el campo del diálogo donde se escribía.
+        {
+            auto d = abrirDialogo(ventana_.get(), TipoDialogo::campoSinCodigos);
+            auto* segundo = new QLineEdit;
+            d->dialogo->columna()->addWidget(segundo);
+            segundo->show();
+            segundo->setFocus();
+            QTRY_VERIFY(segundo->hasFocus());
+            buscador_->setFocus();
+            QVERIFY(segundo->hasFocus());
+            d->dialogo->cerrarCon({});
+        }
         for (QWidget* pagina : {paginaVenta_, paginaInicio_, paginaVenta_}) {
             pila_->setCurrentWidget(pagina);
             QVERIFY2(focoVisible(),
