@@ -171,9 +171,11 @@ bool EntradaLectorTeclado::teclaPulsada_(QWidget* destino, QKeyEvent* tecla) {
             rafaga_ = {};
             return false;
         }
+        // Quitar lo escrito avisa a quien escucha el campo, y ese puede llevarse el widget.
+        const QPointer<QWidget> vivo(destino);
         deshacer_();
         rafaga_ = {};
-        atenderRafaga_(destino, codigo);
+        if (vivo) atenderRafaga_(destino, codigo);
         return true;
     }
     if (esSoloModificador(tecla->key())) return false;
@@ -254,8 +256,10 @@ void EntradaLectorTeclado::entregarPendientes() {
     }
     if (r->receptor.libre && !r->receptor.libre()) return;
     const QStringList codigos = std::exchange(pendientes_, {});
-    QPointer<QWidget> campo = r->campo;
-    if (r->receptor.entregar) r->receptor.entregar(codigos);
+    // Copias: entregar puede rehacer el editor, que vuelve a registrar su buscador.
+    const QPointer<QWidget> campo = r->campo;
+    const std::function<void(QStringList)> entregar = r->receptor.entregar;
+    if (entregar) entregar(codigos);
     if (campo && !DialogoKit::tope()) campo->setFocus(Qt::OtherFocusReason);
 }
 
