@@ -2,6 +2,7 @@
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/navigation/app_nav.h"
 #include "core/navigation/rutas_shell.h"
 #include "core/offline/franja_estado/offline_status_banner.h"
@@ -11,6 +12,7 @@
 #include "core/theme/proveedor_tema_sistema.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/vigia_foco.h"
 #include "marco/aplicacion.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/navegacion/ruta.h"
@@ -67,6 +69,11 @@ Myapp::Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveed
     ponerFabricaFranjaEstado([]() -> QWidget* { return new OfflineStatusBanner; });
     // Bajo cada página, la barra del shell; ella misma decide en cada ruta si se ve.
     ponerEnvolturaBarraNavegacion([](QWidget* pagina) { return envolverConBarraNavegacionGlobal(pagina); });
+
+    // El teclado y el lector de códigos, una vez para todas las pantallas: el foco nunca en
+    // lo que no se ve, y el Enter de un escaneo nunca confirma nada.
+    VigiaFoco::instalar();
+    EntradaLectorTeclado::instalar();
 
     pila_ = new QStackedWidget(&ventana_);
     pila_->setObjectName(QStringLiteral("pilaPaginas"));

@@ -1,5 +1,6 @@
 #include "core/escaner/lector_codigo_service.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
@@ -59,6 +60,7 @@ DialogoTarjeta* LectorCodigoService::crearDialogo(QWidget* ventana, const QStrin
     d->columna()->addWidget(encabezado);
     d->columna()->addWidget(campo);
     d->columna()->addLayout(pie);
+    EntradaLectorTeclado::marcarTomaCodigos(campo->lineaEdicion());
     if (auto* linea = campo->lineaEdicion()) linea->setFocus();
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include "core/escaner/codigo_escaneado.h"
 #include "core/escaner/dueno_codigo_barras.h"
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/escaner/lector_codigo_service.h"
 #include "core/services/enlace_servicio.h"
 #include "core/ui/app_snackbar.h"
@@ -46,6 +47,7 @@ CampoCodigoBarras::CampoCodigoBarras(std::optional<qint64> idArticuloExcluido, A
     op.controlFinal = final;
     op.alCambiar = [this](const QString&) { alCambiar_(); };
     campo_ = new AppTextfieldRedondeado(op, this);
+    EntradaLectorTeclado::marcarTomaCodigos(campo_->lineaEdicion());
 
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);

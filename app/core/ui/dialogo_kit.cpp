@@ -1,6 +1,7 @@
 #include "core/ui/dialogo_kit.h"
 
 #include "core/ui/app_snackbar.h"
+#include "core/ui/vigia_foco.h"
 #include "marco/alcance.h"
 #include "marco/lanzar.h"
 
@@ -96,6 +97,7 @@ DialogoKit::DialogoKit(QWidget* ventana, bool translucido)
         setFocusPolicy(Qt::StrongFocus);
         ventana->installEventFilter(this);
         instalarFiltroAtajos();
+        VigiaFoco::instalar();
     } else {
         setWindowModality(Qt::WindowModal);
         if (translucido) {
@@ -239,6 +241,10 @@ void DialogoKit::hideEvent(QHideEvent* evento) {
     if (!teniaFoco) return;
     if (DialogoKit* debajo = tope())
         debajo->setFocus(Qt::PopupFocusReason);
+    // Cerrado el último, lo que se escanee o teclee va al campo principal de la página (el
+    // buscador del editor de ventas), no al botón que abrió el diálogo.
+    else if (QWidget* principal = VigiaFoco::campoPrincipalVisible(ventana_))
+        principal->setFocus(Qt::PopupFocusReason);
     else if (focoPrevio_ && focoPrevio_->isVisible())
         focoPrevio_->setFocus(Qt::PopupFocusReason);
 }
@@ -355,15 +361,6 @@ private:
     QSet<const QWidget*> vistos_;
 };
 
-bool esCampoDeCaptura(const QWidget* w) {
-    if (auto* l = qobject_cast<const QLineEdit*>(w)) return !l->isReadOnly();
-    if (auto* a = qobject_cast<const QPlainTextEdit*>(w)) return !a->isReadOnly();
-    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
-    if (auto* n = qobject_cast<const QAbstractSpinBox*>(w)) return !n->isReadOnly();
-    // En un grupo de opciones, la marcada: las flechas cambian de opción desde ahí.
-    if (auto* r = qobject_cast<const QRadioButton*>(w)) return r->isChecked();
-    return qobject_cast<const QComboBox*>(w) != nullptr;
-}
 
 // El control de la lista que tiene el foco (o contiene al que lo tiene), o -1.
 qsizetype posicionDelFoco(const QList<QWidget*>& orden, const QWidget* foco) {
@@ -385,6 +382,16 @@ QWidget* vecinoFueraDe(QWidget* raiz, bool siguiente) {
 }
 
 } // namespace
+
+bool esCampoDeCaptura(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLineEdit*>(w)) return !l->isReadOnly();
+    if (auto* a = qobject_cast<const QPlainTextEdit*>(w)) return !a->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* n = qobject_cast<const QAbstractSpinBox*>(w)) return !n->isReadOnly();
+    // En un grupo de opciones, la marcada: las flechas cambian de opción desde ahí.
+    if (auto* r = qobject_cast<const QRadioButton*>(w)) return r->isChecked();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
 
 QList<QWidget*> controlesEnOrdenDeLectura(const QWidget* raiz) {
     if (!raiz) return {};

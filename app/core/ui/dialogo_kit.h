@@ -23,6 +23,9 @@ QList<QWidget*> controlesEnOrdenDeLectura(const QWidget* raiz);
 // El primer campo donde se escribe (línea, área, combo, número, la opción marcada de un grupo)
 // que no sea de solo lectura, en orden de lectura; nada si no hay.
 QWidget* primerCampoDeCaptura(const QWidget* raiz);
+// Si en `w` se escribe (línea, área, combo, número o la opción marcada de un grupo) y no es de
+// solo lectura.
+bool esCampoDeCaptura(const QWidget* w);
 
 // Mueve el foco, que está dentro de `raiz`, al control siguiente o anterior en orden de
 // lectura. Al pasar del último (o del primero): con `darVuelta` vuelve al otro extremo; sin

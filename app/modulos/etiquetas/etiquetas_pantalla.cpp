@@ -1,5 +1,6 @@
 #include "modulos/etiquetas/etiquetas_pantalla.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/impresion/cola_impresion_service.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/app_theme.h"
@@ -217,6 +218,7 @@ EtiquetasPantalla::EtiquetasPantalla(QWidget* parent)
         };
         elegirConTeclado(busqueda_, vista, std::move(teclado));
     }
+    EntradaLectorTeclado::marcarTomaCodigos(busqueda_);
     cuerpo_->addWidget(cargando);
     cuerpo_->addWidget(error);
     cuerpo_->addWidget(tabla_);

@@ -1,5 +1,6 @@
 #include "modulos/almacen/compartido/selector_articulo_almacen.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/escaner/lector_codigo_service.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -168,6 +169,7 @@ public:
         };
         teclado.fila = [this](int fila) { elegir_(fila); };
         elegirConTeclado(campo_->lineaEdicion(), lista_, std::move(teclado));
+        EntradaLectorTeclado::marcarTomaCodigos(campo_->lineaEdicion());
         pila_->addWidget(lista_);
         vacio_ = piezas_almacen::etiqueta(QStringLiteral("Sin resultados"), QStringLiteral("vacioSelectorAlmacen"),
                                           "cuerpoMediano");

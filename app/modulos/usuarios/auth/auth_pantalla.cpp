@@ -131,6 +131,8 @@ QWidget* AuthPantalla::construirFormulario() {
     ou.etiqueta = QStringLiteral("Usuario");
     ou.ayuda = QStringLiteral(u"Mínimo 2 caracteres; se guarda en minúsculas en el servidor");
     ou.autocorregir = false;
+    // Lo que se teclee en cuanto se abre la ventana es el usuario.
+    ou.autofocus = true;
     ou.alCambiar = [ctrl](const QString& t) {
         if (ctrl) ctrl->usuarioController = t;
     };

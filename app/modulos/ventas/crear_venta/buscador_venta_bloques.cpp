@@ -1,5 +1,6 @@
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/escaner/lector_codigo_service.h"
 #include "core/formato/formato_moneda.h"
 #include "core/sat/articulo_sat_datos.h"
@@ -8,7 +9,9 @@
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/modelo_lista.h"
+#include "core/ui/vigia_foco.h"
 #include "marco/lanzar.h"
+#include "marco/reactivo.h"
 #include "modulos/articulos/crear_articulo_desde_busqueda.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
@@ -196,6 +199,7 @@ BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidg
     connect(&controller, &CrearVentaController::focoBusquedaPedido, campo_, [this] {
         if (QWidget* e = campo_->editor()) e->setFocus(Qt::OtherFocusReason);
     });
+    recibirEscaneos_(controller);
     fila->addWidget(campo_, 1);
 
     auto* precarga = new BotonIcono(QStringLiteral("checklist"), QStringLiteral("Precarga"),
@@ -228,6 +232,37 @@ BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidg
     fila->addWidget(escanear);
     refrescarKits_();
     connect(&controller, &CrearVentaController::actualizar, this, [this] { refrescarKits_(); });
+}
+
+// Lo que el lector escribe en otra parte del editor, o mientras un diálogo lo tapa, llega aquí
+// como si se hubiera escaneado en el buscador; y el buscador toma el foco cada vez que el
+// editor vuelve a la vista o se cierra un diálogo sobre él.
+void BuscadorVentaBloque::recibirEscaneos_(CrearVentaController& controller) {
+    QLineEdit* linea = campo_->lineaEdicion();
+    if (!linea) return;
+    VigiaFoco::marcarCampoPrincipal(linea);
+    QPointer<CrearVentaController> c(&controller);
+    EntradaLectorTeclado::Receptor receptor;
+    receptor.libre = [c] { return c && !c->cerrado() && !c->cargando.value() && !c->cargandoDocumento.value(); };
+    receptor.entregar = [c](QStringList codigos) {
+        lanzar(
+            [](QPointer<CrearVentaController> ctl, QStringList pendientes) -> QCoro::Task<> {
+                for (const QString& codigo : pendientes) {
+                    if (!ctl || ctl->cerrado()) co_return;
+                    ctl->aplicarBusquedaEscaneada(codigo);
+                    auto agregar = ctl->agregarConEnter();
+                    co_await std::move(agregar);
+                }
+            }(c, std::move(codigos)),
+            QStringLiteral("CrearVenta.escaneoGuardado"));
+    };
+    EntradaLectorTeclado::ponerReceptor(linea, std::move(receptor));
+    // Un cobro en curso retiene lo escaneado entretanto; al terminar, llega a la venta nueva.
+    const auto alQuedarLibre = [](bool ocupado) {
+        if (auto* entrada = EntradaLectorTeclado::actual(); entrada && !ocupado) entrada->entregarPendientes();
+    };
+    alCambiar(this, controller.cargando, alQuedarLibre);
+    alCambiar(this, controller.cargandoDocumento, alQuedarLibre);
 }
 
 void BuscadorVentaBloque::refrescarKits_() {

@@ -28,6 +28,7 @@ public:
 
 private:
     void refrescarKits_();
+    void recibirEscaneos_(CrearVentaController& controller);
 
     QPointer<CrearVentaController> c_;
     AppTextfieldRedondeado* campo_ = nullptr;

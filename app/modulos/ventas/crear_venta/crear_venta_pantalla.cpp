@@ -180,10 +180,12 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    // Las teclas valen con el foco en cualquier parte de la pantalla y repiten.
+    // Las teclas valen con el foco en cualquier parte de la pantalla y repiten. F2 cobra con el
+    // foco en cualquier parte de la ventana (la barra de abajo incluida) mientras el editor se
+    // ve: un atajo de un widget oculto no se dispara.
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), cuerpo_);
     f2->setObjectName(QStringLiteral("atajoCobrar"));
-    f2->setContext(Qt::WidgetWithChildrenShortcut);
+    f2->setContext(Qt::WindowShortcut);
     f2->setAutoRepeat(true);
     connect(f2, &QShortcut::activated, this, [pc] {
         if (pc && !pc->cerrado()) lanzar(pc->cobrarConTecla(), kOrigenPantallaVenta);
@@ -332,7 +334,11 @@ QWidget* CrearVentaPantalla::construirCarrito_(CrearVentaController& c) {
     alternarVista_ = new BotonIcono(QStringLiteral("table_rows"), QStringLiteral("Cambiar a vista tabla"),
                                     QStringLiteral("alternarVistaCarrito"), tarjeta);
     connect(alternarVista_, &QToolButton::clicked, this,
-            siVivoVenta(pc, [](CrearVentaController& x) { x.alternarVistaCarritoTabla(); }));
+            siVivoVenta(pc, [](CrearVentaController& x) {
+                x.alternarVistaCarritoTabla();
+                // El botón no se queda con el foco: lo siguiente que se escanee va al buscador.
+                Q_EMIT x.focoBusquedaPedido();
+            }));
     cabeza->addWidget(alternarVista_);
     col->addLayout(cabeza);
 

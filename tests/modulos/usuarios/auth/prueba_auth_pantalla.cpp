@@ -78,6 +78,29 @@ private Q_SLOTS:
         QTRY_COMPARE(avisoActual().second, QStringLiteral("Usuario inactivo"));
     }
 
+    // Al abrirse la ventana el usuario tiene el foco: lo que se teclea enseguida es el usuario
+    // y el tabulador lleva a la clave, que no se ve.
+    void usuarioEnfocadoAlAbrir() {
+        ProgramaEnVentana p;
+        // La ventana ya activa mientras arranca, como al abrir el programa.
+        p.ventana->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.ventana.get()));
+        AuthPantalla* pantalla = abrirLogin(p);
+        QVERIFY(pantalla);
+        auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
+        auto* clave = pantalla->findChild<QLineEdit*>(QStringLiteral("clave"));
+        QTRY_VERIFY(usuario->hasFocus());
+        QWindow* w = p.ventana->windowHandle();
+        for (const char* t = "ana"; *t; ++t)
+            QTest::keyClick(w, *t);
+        QTest::keyClick(w, Qt::Key_Tab);
+        for (const char* t = "clave1"; *t; ++t)
+            QTest::keyClick(w, *t);
+        QCOMPARE(usuario->text(), QStringLiteral("ana"));
+        QCOMPARE(clave->text(), QStringLiteral("clave1"));
+        QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    }
+
     void credencialesMalasMuestranElMensajeDelServidor() {
         backend_->responder("POST", "/auth/login", 401, Json{{"mensaje", "Usuario inactivo"}});
         ProgramaEnVentana p;

@@ -1,19 +1,27 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/barra_navegacion_global.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/vigia_foco.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "core/ui/app_modal_pantalla_completa.h"
+#include "marco/reloj.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/ventas/crear_venta/crear_venta_binding.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
@@ -22,12 +30,14 @@
 #include "modulos/ventas/shell/ventas_shell_pantalla.h"
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
 #include "routes/app_pages.h"
+#include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
-#include "services/api_almacen_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
+#include "services/api_kit_service.h"
+#include "services/api_precarga_service.h"
 #include "services/api_proveedor_service.h"
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
@@ -36,11 +46,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -110,6 +123,72 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
         for (auto* a : boton->menu()->actions())
             if (a->data().toString() == accion) elegida = a;
         return elegida != nullptr;
+    }
+
+    // El editor de verdad en la pestaña Crear; Ventas con solo botones y Productos con su
+    // búsqueda, como las de la aplicación.
+    CrearVentaController* montarEditorEnShell() {
+        auto& r = Registro::instancia();
+        buscar<CapacidadesService>().capacidades =
+            capacidadesCon("ADMINISTRADOR", {"pag.ventas.crear", "pag.ventas.historial", "mod.articulos",
+                                             "pag.articulos.listar"});
+        r.crear<ApiKitService>();
+        r.crear<ApiPrecargaService>();
+        backend_->responder("GET", "/articulos", 200, Json::array());
+        backend_->responder("GET", "/kits", 200, Json::array());
+        auto& piezas = VentasShellPiezas::actuales();
+        piezas.cuerpoCrear = [] {
+            CrearVentaBinding().dependencies();
+            return static_cast<QWidget*>(new CrearVentaPantalla(true));
+        };
+        piezas.cuerpoVenta = [] {
+            auto* w = new QWidget;
+            auto* col = new QVBoxLayout(w);
+            auto* historial = new QPushButton(QStringLiteral("Historial"));
+            historial->setObjectName(QStringLiteral("historialMuestra"));
+            col->addWidget(historial);
+            return w;
+        };
+        piezas.cuerpoProductos = [] {
+            auto* w = new QWidget;
+            auto* col = new QVBoxLayout(w);
+            auto* buscar = new QLineEdit;
+            buscar->setObjectName(QStringLiteral("buscarProductosMuestra"));
+            col->addWidget(buscar);
+            return w;
+        };
+        // La ventana ya activa al abrirse el shell, como tras iniciar sesión: el editor se
+        // construye oculto detrás de Inicio y su buscador pide el foco.
+        ventana_->activateWindow();
+        if (!QTest::qWaitForWindowActive(ventana_.get())) return nullptr;
+        abrir(QStringLiteral("/"));
+        CrearVentaController* c = nullptr;
+        hastaQue([&] {
+            c = buscarSiExiste<CrearVentaController>();
+            return c && !c->cargando.value() &&
+                   nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        });
+        return c;
+    }
+
+    void teclearEnVentana(RelojFalso& reloj, const QString& texto, int pausaMs) {
+        reloj.avanzarMs(1000);
+        for (const QChar ch : texto) {
+            reloj.avanzarMs(pausaMs);
+            QTest::keyClick(ventana_->windowHandle(), ch.toLatin1());
+        }
+        reloj.avanzarMs(pausaMs);
+        QTest::keyClick(ventana_->windowHandle(), Qt::Key_Return);
+    }
+
+    static QString descripcionFoco() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()
+                 : QStringLiteral("(nada)");
+    }
+    static bool focoALaVista() {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->isVisible() && !VigiaFoco::oculto(f);
     }
 
 private Q_SLOTS:
@@ -383,6 +462,81 @@ private Q_SLOTS:
         QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
         shell()->refrescarAlVolverARuta();
         QCOMPARE(shell()->tabActual(), VentasShellTab::inicio);
+    }
+
+    // Lo tecleado y lo escaneado en una pestaña que no muestra el editor no llega al editor,
+    // que el shell guarda construido y oculto: su carrito y su búsqueda no cambian, el código
+    // se rechaza con un aviso donde nada lo recibe, y tras cada cambio de pestaña el foco está
+    // en lo que se ve.
+    void tecladoEnOtraPestanaNoLlegaAlEditorOculto_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("rechazo");
+        QTest::newRow("Inicio") << int(VentasShellTab::inicio) << true;
+        QTest::newRow("Ventas") << int(VentasShellTab::venta) << true;
+        QTest::newRow("Productos") << int(VentasShellTab::productos) << false;
+    }
+    void tecladoEnOtraPestanaNoLlegaAlEditorOculto() {
+        QFETCH(int, tab);
+        QFETCH(bool, rechazo);
+        auto reloj = instalarRelojFalso();
+        CrearVentaController* c = montarEditorEnShell();
+        QVERIFY(c);
+        auto* pantalla = qobject_cast<VentasShellPantalla*>(nav_->pantallaActual());
+        QVERIFY(pantalla);
+        const auto destino = static_cast<VentasShellTab>(tab);
+        for (VentasShellTab t : {destino, VentasShellTab::crearVenta, destino}) {
+            shell()->seleccionarTab(t);
+            QVERIFY(hastaQue([&] { return pantalla->cuerpos()->currentIndex() == int(t); }));
+            QCoreApplication::processEvents();
+            QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
+        }
+        const QString codigo = QStringLiteral("7501000000036");
+        teclearEnVentana(*reloj, QStringLiteral("HOLA"), 150);
+        teclearEnVentana(*reloj, codigo, 3);
+        QCoreApplication::processEvents();
+        QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
+        QVERIFY(c->lineas().value().isEmpty());
+        QCOMPARE(c->busquedaController().texto(), QString());
+        if (rechazo) QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoRechazo(codigo));
+        Reloj::reemplazar(nullptr);
+    }
+
+    // Al entrar al editor por «Crear» de la barra de abajo, y al volver a él con la venta a
+    // medias desde otra pestaña o desde otra pantalla, el buscador tiene el foco: lo que se
+    // teclea llega a él.
+    void crearDesdeLaBarraEnfocaElBuscador() {
+        CrearVentaController* c = montarEditorEnShell();
+        QVERIFY(c);
+        auto* buscador =
+            nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        const auto tocarCrear = [this] {
+            QToolButton* crear = nullptr;
+            if (!hastaQue([&] {
+                    auto* pagina = nav_->tope() ? nav_->tope()->pagina.data() : nullptr;
+                    crear = pagina ? pagina->findChild<QToolButton*>(QStringLiteral("tab_3")) : nullptr;
+                    return crear && crear->isVisible();
+                }))
+                return false;
+            crear->click();
+            return hastaQue([&] {
+                return nav_->nombreActual() == u"/" && shell()->tabActual() == VentasShellTab::crearVenta;
+            });
+        };
+        QVERIFY(tocarCrear());
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+
+        c->lineasService().asignarLineas({VentaLinea{}});
+        shell()->seleccionarTab(VentasShellTab::inicio);
+        QVERIFY(hastaQue([&] { return !buscador->isVisible(); }));
+        QVERIFY(tocarCrear());
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+
+        QVERIFY(nav_->irA(QStringLiteral("/perfil")));
+        QVERIFY(tocarCrear());
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+        for (const char* t = "CABLE"; *t; ++t)
+            QTest::keyClick(ventana_->windowHandle(), *t);
+        QCOMPARE(c->busquedaController().texto(), QStringLiteral("CABLE"));
     }
 
 private:
