@@ -330,7 +330,7 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
         // En dos columnas la izquierda (cliente, totales, cobro) lleva lo justo y el carrito
         // el resto: en 900 px sus tarjetas aún caben en un renglón.
         if (dos) {
-            izquierda->setFixedWidth(std::clamp(ancho * 36 / 100, 320, 460));
+            izquierda->setFixedWidth(std::clamp(ancho * 40 / 100, 360, 460));
         } else {
             izquierda->setMinimumWidth(0);
             izquierda->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -60,7 +60,7 @@ public:
     static constexpr int separacion = 8;
     // Desde este ancho la tarjeta va en un solo renglón (miniatura, textos y botones a la
     // misma altura) y mide `altoTarjetaEnUnRenglon`: en el escritorio caben más renglones.
-    static constexpr int anchoEnUnRenglon = 520;
+    static constexpr int anchoEnUnRenglon = 480;
     static constexpr int altoTarjetaEnUnRenglon = 64;
     static int altoFila(int ancho) { return ancho >= anchoEnUnRenglon ? altoTarjetaEnUnRenglon : altoTarjeta; }
 
