@@ -41,7 +41,8 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_hoja_trabajo_pdf \
          bench_hojas_lista \
          bench_escaneo_offline \
-         bench_apertura_pantallas
+         bench_apertura_pantallas \
+         bench_escaneo_editor
 # Las que toman el tamaño del catálogo de la línea de órdenes, para `make bench-escala`: cada
 # una con sus argumentos (la descarga también a 25 000, para comparar el costo por artículo).
 BENCHS_ESCALA = bench_escaneo_offline bench_sync_catalogo bench_sync_push bench_offline \

@@ -2,7 +2,9 @@
 
 #include "nuvra/version.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QWindow>
 
 #ifdef Q_OS_WIN
@@ -23,9 +25,28 @@ VentanaPrincipal::VentanaPrincipal() {
     // entera.
     const QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QSize bordes(marco.left() + marco.right(), marco.top() + marco.bottom());
-    setMinimumSize(kMinimo - bordes);
-    resize(kTamano - bordes);
-    move(kOrigen);
+    // Con la pantalla escalada (150 % en 1920 × 1080 deja 1280 × 720 lógicos, menos la barra
+    // de tareas) 1280 × 720 en (10, 10) se saldría: el lugar y el mínimo caben en el área libre.
+    QScreen* pantalla = QGuiApplication::screenAt(kOrigen);
+    if (!pantalla) pantalla = QGuiApplication::primaryScreen();
+    const QRect disponible = pantalla ? pantalla->availableGeometry() : QRect();
+    const QRect lugar = lugarInicial(disponible);
+    setMinimumSize(minimoEn(disponible) - bordes);
+    resize(lugar.size() - bordes);
+    move(lugar.topLeft());
+}
+
+QRect VentanaPrincipal::lugarInicial(const QRect& disponible) {
+    const QRect propio(kOrigen, kTamano);
+    if (disponible.isEmpty() || disponible.contains(propio)) return propio;
+    const QSize tamano = kTamano.boundedTo(disponible.size());
+    const QPoint centrado = disponible.topLeft() + QPoint((disponible.width() - tamano.width()) / 2,
+                                                          (disponible.height() - tamano.height()) / 2);
+    return {centrado, tamano};
+}
+
+QSize VentanaPrincipal::minimoEn(const QRect& disponible) {
+    return disponible.isEmpty() ? kMinimo : kMinimo.boundedTo(disponible.size());
 }
 
 QString VentanaPrincipal::titulo() {

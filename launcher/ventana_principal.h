@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 namespace nuvra::lanzador {
@@ -17,6 +18,12 @@ public:
     static constexpr QSize kMinimo{900, 600};
 
     VentanaPrincipal();
+
+    // El lugar de la ventana entera al abrirse y al restaurarse: 1280 × 720 en (10, 10) donde
+    // cabe en el área libre de la pantalla; si no, lo que quepa de ese tamaño, centrado en ella.
+    static QRect lugarInicial(const QRect& disponible);
+    // El tamaño mínimo, que tampoco pasa del área libre.
+    static QSize minimoEn(const QRect& disponible);
 
     // "Nuvra v" + versión + "-b" + compilación.
     static QString titulo();

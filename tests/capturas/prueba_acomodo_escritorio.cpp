@@ -1,6 +1,7 @@
 // Cada página de la galería de capturas que se dibuja en escritorio, en las ventanas de
 // escritorio (1280×720, 1280×680 y 900×600) y en los dos temas: la ventana no crece, nada se
-// encima y todo texto cabe; en el oscuro, además, textos e iconos se leen sobre su fondo.
+// encima y todo texto cabe; en el oscuro, además, textos e iconos se leen sobre su fondo (en
+// las del historial de ventas, también tras pasar al oscuro con la pantalla abierta).
 
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
@@ -53,6 +54,13 @@ private:
     int alto_;
 };
 
+// Las páginas que cambian de tema ya mostradas, con sus datos.
+const QStringList& paginasTemaEnVivo() {
+    static const QStringList paginas{QStringLiteral("historial-ventas"), QStringLiteral("historial-ventas-unir"),
+                                     QStringLiteral("menu-ventas"), QStringLiteral("shell-venta-con-historial")};
+    return paginas;
+}
+
 } // namespace
 
 class PruebaAcomodoEscritorio : public QObject {
@@ -82,7 +90,12 @@ private Q_SLOTS:
     void cadaPaginaCabeEnLaVentana() {
         QFETCH(int, indice);
         QFETCH(int, modo);
-        aplicador_.aplicar(static_cast<ModoTema>(modo));
+        const bool oscuro = static_cast<ModoTema>(modo) == ModoTema::dark;
+        // Las del historial de ventas se revisan además como las ve quien enciende el oscuro
+        // con la pantalla abierta y sus documentos cargados: armadas en el claro y pasadas
+        // después al oscuro. Lo que toma sus colores una sola vez al armarse se queda claro.
+        const bool enVivo = oscuro && paginasTemaEnVivo().contains(paginasGaleria()[indice].nombre);
+        aplicador_.aplicar(enVivo ? ModoTema::light : static_cast<ModoTema>(modo));
         // La página se arma en la primera ventana y después la ventana se achica, como cuando
         // quien la usa cambia el tamaño: en cada una nada crece, se encima ni se corta.
         const QList<QSize> tamanos = ventanasEscritorio();
@@ -93,6 +106,10 @@ private Q_SLOTS:
             VigiaAlto vigia(&ventana, tam.height());
             if (k == 0) {
                 mostrarPaginaGaleria(ventana, paginasGaleria()[indice], tam, 120);
+                if (enVivo) {
+                    aplicador_.aplicar(ModoTema::dark);
+                    asentarPaginaGaleria(ventana, 120);
+                }
             } else {
                 ventana.resize(tam);
                 asentarPaginaGaleria(ventana, 120);
@@ -107,7 +124,7 @@ private Q_SLOTS:
             for (const QString& d : defectosDeAcomodo(&ventana))
                 defectos << donde + d;
             // En el oscuro, lo que la pantalla pinta se lee sobre lo que de verdad tiene detrás.
-            if (k == 0 && static_cast<ModoTema>(modo) == ModoTema::dark)
+            if (k == 0 && oscuro)
                 for (const QString& d : defectosDeContraste(&ventana, ventana.grab().toImage()))
                     defectos << donde + d;
         }

@@ -1,8 +1,8 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "instancia_unica.h"
-#include "marco/plataforma/modulo_salida.h"
 #include "lanzador.h"
+#include "marco/plataforma/modulo_salida.h"
 #include "ventana_principal.h"
 #include "win32/ventana_nuvra.h"
 
@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +113,74 @@ private Q_SLOTS:
         // Lugar y tamaños son de la ventana entera, con su marco.
         QCOMPARE(normal.marginsAdded(marco), QRect(QPoint(10, 10), QSize(1280, 720)));
         QCOMPARE(minimo + QSize(marco.left() + marco.right(), marco.top() + marco.bottom()), QSize(900, 600));
+    }
+
+    // El lugar al abrir: 1280 × 720 en (10, 10) donde cabe; si no, lo que quepa, centrado en
+    // el área libre (que puede no empezar en 0, con la barra de tareas arriba o a la izquierda).
+    void elLugarInicialCabeEnElAreaLibre_data() {
+        QTest::addColumn<QRect>("disponible");
+        QTest::addColumn<QRect>("lugar");
+        QTest::addColumn<QSize>("minimo");
+        QTest::newRow("1920 × 1080 con barra")
+            << QRect(0, 0, 1920, 1040) << QRect(10, 10, 1280, 720) << QSize(900, 600);
+        QTest::newRow("al 150 %: 1280 × 720 lógicos, con barra")
+            << QRect(0, 0, 1280, 693) << QRect(0, 0, 1280, 693) << QSize(900, 600);
+        QTest::newRow("al 150 % sin barra")
+            << QRect(0, 0, 1280, 720) << QRect(0, 0, 1280, 720) << QSize(900, 600);
+        QTest::newRow("barra a la izquierda")
+            << QRect(60, 0, 1306, 768) << QRect(73, 24, 1280, 720) << QSize(900, 600);
+        QTest::newRow("al 200 % en 1920 × 1080")
+            << QRect(0, 0, 960, 520) << QRect(0, 0, 960, 520) << QSize(900, 520);
+        QTest::newRow("sin pantalla") << QRect() << QRect(10, 10, 1280, 720) << QSize(900, 600);
+    }
+    void elLugarInicialCabeEnElAreaLibre() {
+        QFETCH(QRect, disponible);
+        QFETCH(QRect, lugar);
+        QFETCH(QSize, minimo);
+        QCOMPARE(VentanaPrincipal::lugarInicial(disponible), lugar);
+        QCOMPARE(VentanaPrincipal::minimoEn(disponible), minimo);
+    }
+
+    // La ventana de verdad en 1920 × 1080 al 150 %: este mismo programa, en otro proceso con esa
+    // pantalla, abre la ventana y mira que quede dentro del área libre.
+    void conLaPantallaAl150LaVentanaCabe() {
+        if (qEnvironmentVariableIsSet("NUVRA_PRUEBA_ESCALADA")) {
+            VentanaPrincipal ventana;
+            QRect entera, libre, normal;
+            const int estado = correr(ventana,
+                                      [&](QMainWindow& v, const std::vector<std::string>&) {
+                                          v.setCentralWidget(new QLabel(QStringLiteral("Raíz")));
+                                          QTimer::singleShot(0, &v, [&] {
+                                              const QMargins marco = ventana.windowHandle()->frameMargins();
+                                              normal = ventana.normalGeometry().marginsAdded(marco);
+                                              entera = ventana.frameGeometry();
+                                              libre = ventana.screen()->availableGeometry();
+                                              ventana.close();
+                                          });
+                                      },
+                                      {});
+            QCOMPARE(estado, 0);
+            QCOMPARE(libre.size(), QSize(1280, 720));
+            QVERIFY2(libre.contains(normal), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                            .arg(normal.x())
+                                                            .arg(normal.y())
+                                                            .arg(normal.width())
+                                                            .arg(normal.height())));
+            QVERIFY(libre.contains(entera));
+            return;
+        }
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=") + QStringLiteral(NUVRA_PANTALLA_ESCRITORIO));
+        entorno.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+        entorno.insert(QStringLiteral("NUVRA_PRUEBA_ESCALADA"), QStringLiteral("1"));
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("conLaPantallaAl150LaVentanaCabe")});
+        QVERIFY(hijo.waitForFinished(60000));
+        QVERIFY2(hijo.exitCode() == 0, hijo.readAll().constData());
     }
 
     void unaEntradaQueFallaTerminaConUnoSinMostrarLaVentana() {

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace nuvra {
 struct LatLng;
+struct VentaDocumentoResumen;
 }
 
 namespace nuvra::capturas {
@@ -35,6 +36,10 @@ struct PaginaGaleria {
 };
 
 int registrarPagina(PaginaGaleria pagina);
+
+// Los documentos de muestra del historial de ventas (ventas, cotizaciones, facturadas,
+// canceladas, uno sin subir), para las páginas que lo muestran con datos.
+QList<VentaDocumentoResumen> muestrasHistorialGaleria();
 
 // Las páginas registradas, en el orden en que se registraron.
 const std::vector<PaginaGaleria>& paginasGaleria();

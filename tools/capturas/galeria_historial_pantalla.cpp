@@ -44,7 +44,9 @@ VentaDocumentoResumen muestraHistorial(qint64 id, const char* tipo, const char* 
     return r;
 }
 
-QList<VentaDocumentoResumen> muestrasHistorial() {
+} // namespace
+
+QList<VentaDocumentoResumen> nuvra::capturas::muestrasHistorialGaleria() {
     QList<VentaDocumentoResumen> l;
     l << muestraHistorial(120, "VENTA", "CERRADA", "CONTADO", "PAGADO", "Ferretería El Sol");
     auto credito = muestraHistorial(119, "VENTA", "ABIERTA", "CREDITO", "PENDIENTE", "Taller Norte");
@@ -77,6 +79,8 @@ QList<VentaDocumentoResumen> muestrasHistorial() {
     return l;
 }
 
+namespace {
+
 // Un controlador que no carga, con los renglones de muestra; reemplaza al que hubiera.
 HistorialVentasController& historialMuestra() {
     auto& r = Registro::instancia();
@@ -87,7 +91,7 @@ HistorialVentasController& historialMuestra() {
         r.quitar<HistorialVentasController>(QString(), true);
         c = &r.poner(std::make_unique<HistorialVentasController>(OpcionesHistorialVentas{.embebido = true}));
     }
-    c->historial = muestrasHistorial();
+    c->historial = muestrasHistorialGaleria();
     c->pagina = 1;
     c->vistaCinta = false;
     c->modoSeleccionUnir = false;
@@ -116,7 +120,7 @@ QWidget* menuTarjetaGaleria() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
     DelegadoTarjetaHistorial delegado({});
-    QMenu* menu = delegado.construirMenu(muestrasHistorial()[3], pagina);
+    QMenu* menu = delegado.construirMenu(muestrasHistorialGaleria()[3], pagina);
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     menu->setWindowFlags(Qt::Widget);
     l->addWidget(menu, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -131,7 +135,7 @@ QWidget* menuVentasGaleria() {
 }
 
 QWidget* selectorGaleria() {
-    QList<VentaDocumentoResumen> l = muestrasHistorial();
+    QList<VentaDocumentoResumen> l = muestrasHistorialGaleria();
     for (auto& r : l)
         r.idCliente = r.nombreCliente == u"Taller Norte" ? 7 : 3;
     return new SelectorDocumentoVentaCuerpo(l, 7, {});

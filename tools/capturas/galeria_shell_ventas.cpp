@@ -12,6 +12,7 @@
 #include "marco/registro.h"
 #include "modulos/home/home_controller.h"
 #include "modulos/home/home_pantalla.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
@@ -118,6 +119,15 @@ QWidget* shellEn(VentasShellTab tab, const AppCapacidades& capacidades) {
     return marco;
 }
 
+// La pestaña de ventas cuando ya llegó el historial: los documentos llegan después de armar la
+// pantalla, como en el programa.
+void historialCargadoMuestra(QMainWindow&) {
+    auto* c = buscarSiExiste<HistorialVentasController>();
+    if (!c) return;
+    c->historial = muestrasHistorialGaleria();
+    c->pagina = 1;
+}
+
 QWidget* barraInferiorMuestra() {
     asegurarSesionMuestra(administradorMuestra());
     auto& pendientes = TareasPendientesService::asegurarRegistrado();
@@ -161,6 +171,10 @@ NUVRA_CAPTURA(shellInicio,
                cifrasMuestra, 900})
 NUVRA_CAPTURA(shellVenta,
               {"shell-venta", [] { return shellEn(VentasShellTab::venta, administradorMuestra()); }, {}, 480})
+NUVRA_CAPTURA(shellVentaConHistorial, {"shell-venta-con-historial",
+                                       [] { return shellEn(VentasShellTab::venta, administradorMuestra()); },
+                                       historialCargadoMuestra,
+                                       720})
 NUVRA_CAPTURA(shellProductos, {"shell-productos",
                                [] { return shellEn(VentasShellTab::productos, administradorMuestra()); },
                                {},

@@ -4,6 +4,7 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -19,17 +20,29 @@ std::optional<QString> mensajeOffline(const ErrorHttp& error) {
     return std::nullopt;
 }
 
+// El "mensaje" de un cuerpo JSON, también cuando llegó como texto o bytes (una respuesta de
+// error no siempre se decodifica como la petición esperaba).
+std::optional<QString> mensajeDelCuerpo(const RespuestaHttp& r) {
+    std::optional<Json> leido;
+    const Json* j = nullptr;
+    if (r.esJson()) {
+        j = &r.json();
+    } else if (const QByteArray b = r.bytes(); b.trimmed().startsWith('{')) {
+        leido = json::parsear(b);
+        if (leido) j = &*leido;
+    }
+    if (!j) return std::nullopt;
+    const Json* m = json::campo(*j, "mensaje");
+    if (!m || !m->is_string()) return std::nullopt;
+    const QString texto = json::textoDe(*m).trimmed();
+    if (texto.isEmpty()) return std::nullopt;
+    return texto;
+}
+
 std::optional<QString> mensajeApi(const ErrorHttp& error) {
     const RespuestaHttp* r = error.respuesta();
     if (!r) return std::nullopt;
-    if (r->esJson()) {
-        const Json& j = r->json();
-        if (const Json* m = json::campo(j, "mensaje"); m && m->is_string()) {
-            const QString texto = json::textoDe(*m).trimmed();
-            if (!texto.isEmpty()) return texto;
-        }
-        return std::nullopt;
-    }
+    if (r->esJson()) return mensajeDelCuerpo(*r);
     if (r->esTexto()) {
         const QString texto = r->texto();
         if (!texto.trimmed().isEmpty() && texto.size() < 200 &&
@@ -171,6 +184,8 @@ QString mensajeUsuarioFacturaPdf(std::exception_ptr error) {
 
 QString textoCuerpoODescripcion(const ErrorHttp& error, const QString& sinTexto) {
     if (const RespuestaHttp* r = error.respuesta()) {
+        // Un cuerpo JSON con "mensaje" trae la frase del servidor: el JSON crudo no se muestra.
+        if (auto m = mensajeDelCuerpo(*r)) return *m;
         const QString cuerpo = QString::fromUtf8(r->bytes());
         if (!cuerpo.isEmpty()) return cuerpo;
     }

@@ -17,8 +17,8 @@ QString mensajeDesdeDio(std::exception_ptr fallo);
 // La frase para el usuario cuando falla el documento de una factura; acepta cualquier error.
 QString mensajeUsuarioFacturaPdf(std::exception_ptr error);
 QString mensajeUsuarioFacturaPdf(const std::exception& error);
-// Lo que contestó el servidor tal cual (el cuerpo como texto), o la descripción del cliente
-// HTTP, o `sinTexto` cuando no hay ninguna de las dos.
+// Lo que contestó el servidor: su "mensaje" cuando el cuerpo es JSON y lo trae, si no el cuerpo
+// como texto; o la descripción del cliente HTTP, o `sinTexto` cuando no hay ninguna de las dos.
 QString textoCuerpoODescripcion(const ErrorHttp& error, const QString& sinTexto);
 
 } // namespace nuvra

@@ -7,6 +7,7 @@
 #include "core/ui/estilos_kit.h"
 #include "core/ui/layout_centrado.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/vigia_tema.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -41,6 +42,12 @@ PanelExplicativo::PanelExplicativo(const QString& titulo, const QString& texto, 
     columna->addWidget(s);
     columna->addStretch(1);
     s->setVisible(!texto.trimmed().isEmpty());
+    // El texto secundario sigue al tema aunque el panel se pinte a mano. Se fija al cambiar
+    // el tema y no al pintar: fijarlo pedía otro repintado del panel, sin fin, y la ventana
+    // quieta gastaba un procesador entero.
+    const auto colorSubtitulo = [s] { s->setColor(AppTheme::actual().colores.onSurfaceVariant); };
+    colorSubtitulo();
+    alCambiarTema(this, colorSubtitulo);
 }
 
 void PanelExplicativo::paintEvent(QPaintEvent*) {
@@ -49,9 +56,6 @@ void PanelExplicativo::paintEvent(QPaintEvent*) {
     // El contenedor primario al 25 % sobre el fondo de la página.
     const QColor base = c.primaryContainer.isValid() ? c.primaryContainer : c.primary;
     p.fillRect(rect(), estilos_kit::conAlfa(base, 0.25));
-    // El texto secundario sigue al tema aunque el panel se pinte a mano.
-    for (auto* s : findChildren<TextoLineas*>(QStringLiteral("subtituloPanel")))
-        s->setColor(c.onSurfaceVariant);
 }
 
 AppResponsivePageBody::Acomodo AppResponsivePageBody::acomodoPara(double anchoVentana, bool panelLateral) {

@@ -51,12 +51,15 @@ void TextoLineas::setLineasMaximas(int lineas) {
     invalidar();
 }
 
+// Sin cambio no se repinta: quien fija el color al redibujarse no debe pedir otro repintado.
 void TextoLineas::setColor(const std::optional<QColor>& color) {
+    if (color == color_) return;
     color_ = color;
     update();
 }
 
 void TextoLineas::setAlineacion(Qt::Alignment alineacion) {
+    if (alineacion == alineacion_) return;
     alineacion_ = alineacion;
     update();
 }
@@ -144,13 +147,15 @@ TextoLineas::Trazado TextoLineas::trazarSinGuardar(int ancho) const {
                 r.texto.chop(1);
             r.formatos = recortarFormatos(formatos_, inicio, int(r.texto.size()));
         }
-        QTextLayout medida(r.texto, font());
-        medida.setFormats(r.formatos);
-        medida.beginLayout();
-        QTextLine l = medida.createLine();
+        auto medida = std::make_shared<QTextLayout>(r.texto, font());
+        medida->setFormats(r.formatos);
+        medida->setCacheEnabled(true);
+        medida->beginLayout();
+        QTextLine l = medida->createLine();
         if (l.isValid()) l.setLineWidth(1e6);
-        medida.endLayout();
+        medida->endLayout();
         r.ancho = l.isValid() ? l.naturalTextWidth() : 0;
+        r.acomodo = std::move(medida);
         t.renglones.append(r);
     }
     return t;
@@ -186,7 +191,7 @@ QSize TextoLineas::minimumSizeHint() const {
 }
 
 void TextoLineas::paintEvent(QPaintEvent*) {
-    const Trazado t = trazar(width());
+    const Trazado& t = trazar(width());
     if (t.renglones.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -198,13 +203,8 @@ void TextoLineas::paintEvent(QPaintEvent*) {
     else if (alineacion_ & Qt::AlignBottom)
         y = height() - altoTotal;
     const QFontMetricsF fm(font());
+    const qreal margen = (t.altoRenglon - fm.height()) / 2;
     for (const auto& r : t.renglones) {
-        QTextLayout trazado(r.texto, font());
-        trazado.setFormats(r.formatos);
-        trazado.beginLayout();
-        QTextLine l = trazado.createLine();
-        if (l.isValid()) l.setLineWidth(1e6);
-        trazado.endLayout();
         qreal x = 0;
         if (alineacion_ & Qt::AlignHCenter)
             x = (width() - r.ancho) / 2;
@@ -212,8 +212,7 @@ void TextoLineas::paintEvent(QPaintEvent*) {
             x = width() - r.ancho;
         // Con alto de línea mayor que el de la fuente, el espacio extra se reparte arriba y
         // abajo, como en el resto del programa.
-        const qreal margen = (t.altoRenglon - fm.height()) / 2;
-        if (l.isValid()) l.draw(&p, QPointF(x, y + margen));
+        if (r.acomodo && r.acomodo->lineCount() > 0) r.acomodo->lineAt(0).draw(&p, QPointF(x, y + margen));
         y += t.altoRenglon;
     }
 }

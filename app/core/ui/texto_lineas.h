@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace nuvra {
@@ -56,6 +57,9 @@ private:
         QString texto;
         QList<QTextLayout::FormatRange> formatos;
         qreal ancho = 0;
+        // El renglón ya acomodado: pintar solo lo dibuja. Un escaneo repinta la pantalla y
+        // acomodar cada texto en cada repintado ocupaba el hilo de la ventana.
+        std::shared_ptr<const QTextLayout> acomodo;
     };
     struct Trazado {
         QList<Renglon> renglones;

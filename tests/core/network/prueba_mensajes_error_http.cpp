@@ -226,6 +226,40 @@ private Q_SLOTS:
         QCOMPARE(mensajeUsuarioFacturaPdf(std::make_exception_ptr(e)), usuario);
     }
 
+    // El texto del servidor para los avisos: su "mensaje" y no el JSON crudo, llegue el cuerpo
+    // decodificado o como texto; otro cuerpo va tal cual.
+    void textoDelCuerpo_data() {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("cuerpo");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("json con mensaje") << "json"
+                                          << R"({"mensaje":" Falla simulada del servidor "})"
+                                          << "Falla simulada del servidor";
+        QTest::newRow("json como texto") << "texto"
+                                         << R"({"mensaje":"Saldo insuficiente"})"
+                                         << "Saldo insuficiente";
+        QTest::newRow("json sin mensaje") << "json"
+                                          << R"({"error":"x"})"
+                                          << R"({"error":"x"})";
+        QTest::newRow("mensaje vacío") << "json"
+                                       << R"({"mensaje":"  "})"
+                                       << R"({"mensaje":"  "})";
+        QTest::newRow("texto plano") << "texto"
+                                     << "Nota cerrada"
+                                     << "Nota cerrada";
+        QTest::newRow("sin cuerpo") << ""
+                                    << ""
+                                    << "Error de red";
+    }
+    void textoDelCuerpo() {
+        QFETCH(QString, forma);
+        QFETCH(QString, cuerpo);
+        QFETCH(QString, esperado);
+        const ErrorHttp e = armar(QStringLiteral("respuestaInvalida"), QStringLiteral("/ventas/abonos"),
+                                  forma.isEmpty() ? 0 : 500, forma, cuerpo, QString(), QString());
+        QCOMPARE(textoCuerpoODescripcion(e, QStringLiteral("Error de red")), esperado);
+    }
+
     void facturaPdfConOtroError() {
         const QString generico =
             QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");

@@ -37,6 +37,18 @@ using namespace nuvra;
 using Lineas = AppTextfieldRedondeado::Lineas;
 Q_DECLARE_METATYPE(std::optional<int>)
 
+// Cuenta las pintadas de los objetos que vigila.
+class ContadorPintadas : public QObject {
+public:
+    int veces = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint) ++veces;
+        return false;
+    }
+};
+
 class PruebaMarcosYControles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -81,6 +93,32 @@ private Q_SLOTS:
         cuerpo.resize(3000, 600);
         QTRY_COMPARE(contenido->width(), 920);
         QCOMPARE(contenido->geometry().left(), (1500 - 920) / 2);
+    }
+
+    // Ya pintado, el panel de la página no se vuelve a pintar solo: pintar no pide otro
+    // repintado (la ventana quieta no gasta procesador), y su texto lleva el color del tema.
+    void panelPintadoQuedaQuieto() {
+        AppResponsivePageBody cuerpo(QStringLiteral("Impresoras"), QStringLiteral("Elige dónde se imprime."),
+                                     new QWidget);
+        cuerpo.resize(1280, 600);
+        cuerpo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cuerpo));
+        auto* panel = cuerpo.findChild<PanelExplicativo*>();
+        QVERIFY(panel && panel->isVisible());
+        ContadorPintadas pintadas;
+        panel->installEventFilter(&pintadas);
+        for (auto* t : panel->findChildren<TextoLineas*>())
+            t->installEventFilter(&pintadas);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        pintadas.veces = 0;
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(pintadas.veces, 0);
+        QCOMPARE(panel->findChild<TextoLineas*>(QStringLiteral("subtituloPanel"))->colorTexto(),
+                 AppTheme::actual().colores.onSurfaceVariant);
     }
 
     void menuDeModuloSegunLaVentana() {

@@ -269,6 +269,10 @@ AppTextfieldRedondeado* CobranzaBarraAbonar::campoMonto_(const QString& nombre, 
     op.teclado = Qt::ImhFormattedNumbersOnly;
     // Decimales con punto o coma, sin signo.
     op.filtro = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")));
+    // Enter en un monto registra, como el botón de la fila (y solo cuando el botón se puede pulsar).
+    op.alEnviar = [this](const QString&) {
+        if (accion_ && accion_->isEnabled()) accion_->click();
+    };
     auto* campo = new AppTextfieldRedondeado(op, this);
     campo->setMinimumWidth(110);
     enlazarCampoCobranza(campo, texto);

@@ -27,6 +27,7 @@
 #include "services/empresa_contexto_service.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVariantMap>
 #include <cmath>
 
@@ -462,11 +463,10 @@ void CobranzaController::cambiarPestana(int indice) {
 // --- Búsqueda y fechas ---
 
 bool CobranzaController::pareceFolio(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) return false;
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
+    // Solo dígitos, o el folio como lo muestran ticket e historial: letras, guion y dígitos
+    // (V-00023). Un nombre de cliente no tiene esa forma.
+    static const QRegularExpression folio(QStringLiteral("^(?:[A-Za-z]{1,4}-)?[0-9]+$"));
+    return folio.match(texto.trimmed()).hasMatch();
 }
 
 void CobranzaController::onClienteTextoChanged(const QString& texto) {

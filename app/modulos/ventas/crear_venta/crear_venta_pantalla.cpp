@@ -18,6 +18,7 @@
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/lista_gestos_carrito.h"
 #include "modulos/ventas/crear_venta/pie_cotizacion_bloque.h"
 #include "modulos/ventas/crear_venta/venta_carrito_tabla.h"
 #include "modulos/ventas/crear_venta/venta_carrito_tarjetas.h"
@@ -37,8 +38,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -115,7 +118,29 @@ class EditorConPieFijo : public QWidget {
 public:
     EditorConPieFijo() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); }
     bool hasHeightForWidth() const override { return false; }
+    std::function<void(int ancho)> alCambiarAncho;
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override {
+        QWidget::resizeEvent(evento);
+        if (alCambiarAncho) alCambiarAncho(evento->size().width());
+    }
 };
+
+// Desde este ancho del editor, dos columnas: el buscador y el carrito a la derecha.
+constexpr int kAnchoDosColumnas = 760;
+
+// El renglón que cambió entre dos listas: el primero distinto o, si solo creció, el último.
+int renglonCambiado(const QList<VentaLinea>& antes, const QList<VentaLinea>& ahora) {
+    const qsizetype comunes = std::min(antes.size(), ahora.size());
+    for (qsizetype i = 0; i < comunes; ++i) {
+        const VentaLinea& a = antes.at(i);
+        const VentaLinea& b = ahora.at(i);
+        if (a.idArticulo != b.idArticulo || a.cantidad != b.cantidad || a.nombreArticulo != b.nombreArticulo)
+            return int(i);
+    }
+    return ahora.size() > antes.size() ? int(ahora.size()) - 1 : -1;
+}
 
 } // namespace
 
@@ -211,27 +236,31 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
         col->addWidget(barra_);
     }
 
-    // La columna del editor dentro de su desplazamiento.
-    auto* contenido = new QWidget;
-    auto* editor = new QVBoxLayout(contenido);
-    editor->setContentsMargins(12, 12, 12, 24);
-    editor->setSpacing(12);
-    editor->addWidget(new BloqueClienteVenta(c));
+    // Los bloques del editor. En una ventana angosta van uno bajo otro en un desplazamiento;
+    // en el escritorio, para que la caja vea siempre el buscador y los últimos renglones, el
+    // buscador y el carrito ocupan a todo el alto la columna de la derecha (el carrito se
+    // desplaza solo) y lo demás la izquierda, con el título del documento en lugar del panel
+    // que lo explicaba.
+    cliente_ = new BloqueClienteVenta(c);
     auto* buscador = new BuscadorVentaBloque(c);
-    editor->addWidget(buscador);
-    editor->addWidget(new CompatiblesPostAddBloque(c));
+    buscador_ = buscador;
+    compatibles_ = new CompatiblesPostAddBloque(c);
     auto* resultados = new ResultadosBusquedaVentaBloque(c);
-    editor->addWidget(resultados);
+    resultados_ = resultados;
     // ↑/↓ en el buscador recorren los resultados y Enter agrega el marcado; sin marcar, Enter
     // sigue siendo del buscador (un renglón único o el código exacto).
     EleccionConTeclado teclado;
     teclado.fila = [resultados](int fila) { resultados->agregarFila(fila); };
     teclado.filaActualSinFlechas = false;
     elegirConTeclado(buscador->campo()->lineaEdicion(), resultados->lista(), std::move(teclado));
-    editor->addWidget(construirCarrito_(c));
-    editor->addWidget(c.crearBloquePie());
-    editor->addWidget(construirAcciones_(c));
-    editor->addStretch(1);
+    carrito_ = construirCarrito_(c);
+    pieCotizacion_ = c.crearBloquePie();
+    acciones_ = construirAcciones_(c);
+
+    auto* contenido = new QWidget;
+    contenido_ = new QVBoxLayout(contenido);
+    contenido_->setContentsMargins(12, 12, 12, 24);
+    contenido_->setSpacing(12);
 
     auto* espera = new QWidget;
     espera->setObjectName(QStringLiteral("esperaCrearVenta"));
@@ -268,11 +297,21 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     // sin bajar.
     auto* editorConPie = new EditorConPieFijo;
     editorConPie->setObjectName(QStringLiteral("editorConPie"));
-    auto* pila = new QVBoxLayout(editorConPie);
+    auto* fila = new QHBoxLayout(editorConPie);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(0);
+    auto* izquierda = new QWidget(editorConPie);
+    izquierda->setObjectName(QStringLiteral("columnaIzquierdaCrearVenta"));
+    auto* pila = new QVBoxLayout(izquierda);
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(0);
+    tituloLado_ = etiquetaPantallaVenta(QStringLiteral("tituloDocumentoVenta"), QStringLiteral("titularPequeno"));
+    tituloLado_->setWordWrap(false);
+    tituloLado_->setContentsMargins(12, 12, 12, 0);
+    tituloLado_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    pila->addWidget(tituloLado_);
     pila->addWidget(desliza, 1);
-    pieFijo_ = new QWidget(editorConPie);
+    pieFijo_ = new QWidget(izquierda);
     pieFijo_->setObjectName(QStringLiteral("pieFijoCrearVenta"));
     pieFijo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* pie = new QVBoxLayout(pieFijo_);
@@ -281,7 +320,27 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     pie->addWidget(construirTotales_(c));
     pie->addWidget(construirCobro_(c));
     pila->addWidget(pieFijo_);
-    auto* pagina = new AppResponsivePageBody(tituloDocumento(c), descripcion, editorConPie, 920, true);
+    derecha_ = new QWidget(editorConPie);
+    derecha_->setObjectName(QStringLiteral("columnaCarritoCrearVenta"));
+    derechaCol_ = new QVBoxLayout(derecha_);
+    derechaCol_->setContentsMargins(0, 12, 12, 8);
+    derechaCol_->setSpacing(12);
+    fila->addWidget(izquierda);
+    fila->addWidget(derecha_, 1);
+    editorConPie->alCambiarAncho = [this, izquierda](int ancho) {
+        const bool dos = ancho >= kAnchoDosColumnas;
+        // En dos columnas la izquierda (cliente, totales, cobro) lleva lo justo y el carrito
+        // el resto: en 900 px sus tarjetas aún caben en un renglón.
+        if (dos) {
+            izquierda->setFixedWidth(std::clamp(ancho * 40 / 100, 360, 460));
+        } else {
+            izquierda->setMinimumWidth(0);
+            izquierda->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        acomodar_(dos);
+    };
+    acomodar_(false);
+    auto* pagina = new AppResponsivePageBody(tituloDocumento(c), descripcion, editorConPie, 920, false);
     col->addWidget(pagina, 1);
     raiz_->addWidget(cuerpo_);
 
@@ -318,7 +377,35 @@ void CrearVentaPantalla::refrescarColumna_() {
     const bool esperando = c_->cargandoDocumento.value() || (c_->cargando.value() && c_->catalogo.value().isEmpty());
     columna_->setCurrentIndex(esperando ? 0 : 1);
     if (pieFijo_) pieFijo_->setVisible(!esperando);
+    if (derecha_) derecha_->setVisible(dosColumnas_ && !esperando);
     if (barra_) barra_->setTitulo(tituloDocumento(*c_));
+    if (tituloLado_) tituloLado_->setText(tituloDocumento(*c_));
+}
+
+void CrearVentaPantalla::acomodar_(bool dosColumnas) {
+    if (dosColumnas == dosColumnas_ && contenido_->count() > 0) return;
+    dosColumnas_ = dosColumnas;
+    for (QLayout* l : {static_cast<QLayout*>(contenido_), static_cast<QLayout*>(derechaCol_)})
+        while (QLayoutItem* item = l->takeAt(0))
+            delete item;
+    contenido_->addWidget(cliente_);
+    QVBoxLayout* busqueda = dosColumnas ? derechaCol_ : contenido_;
+    busqueda->addWidget(buscador_);
+    busqueda->addWidget(compatibles_);
+    busqueda->addWidget(resultados_);
+    busqueda->addWidget(carrito_, dosColumnas ? 1 : 0);
+    contenido_->addWidget(pieCotizacion_);
+    contenido_->addWidget(acciones_);
+    contenido_->addStretch(1);
+    tituloLado_->setVisible(dosColumnas);
+    const bool esperando = columna_ && columna_->currentIndex() == 0;
+    derecha_->setVisible(dosColumnas && !esperando);
+    for (ListaGestosCarrito* lista : {tarjetas_->lista(), tabla_->lista()})
+        lista->setDesplazable(dosColumnas);
+    pilaCarrito_->setSizePolicy(QSizePolicy::Preferred, dosColumnas ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    // Al cambiar de acomodo el carrito empieza por lo más nuevo, el último renglón.
+    lineasMostradas_.clear();
+    refrescarCarrito_();
 }
 
 QWidget* CrearVentaPantalla::construirCarrito_(CrearVentaController& c) {
@@ -397,7 +484,7 @@ QWidget* CrearVentaPantalla::construirCarrito_(CrearVentaController& c) {
     ab.onToggleDineroPersonal = at.onTogglePersonal;
     tabla_ = new VentaCarritoTabla({}, ab);
     pilaCarrito_->addWidget(tabla_);
-    col->addWidget(pilaCarrito_);
+    col->addWidget(pilaCarrito_, 1);
     return tarjeta;
 }
 
@@ -409,14 +496,27 @@ void CrearVentaPantalla::refrescarCarrito_() {
                                      : QStringLiteral("Cambiar a vista tabla"));
     alternarVista_->setNombreIcono(tabla ? QStringLiteral("view_agenda") : QStringLiteral("table_rows"));
     const QList<VentaLinea> lineas = c_->lineas().value();
+    ListaGestosCarrito* lista = nullptr;
     if (lineas.isEmpty()) {
         pilaCarrito_->setCurrentIndex(0);
     } else if (tabla) {
         tabla_->ponerLineas(lineas);
         pilaCarrito_->setCurrentWidget(tabla_);
+        lista = tabla_->lista();
     } else {
         tarjetas_->ponerLineas(lineas);
         pilaCarrito_->setCurrentWidget(tarjetas_);
+        lista = tarjetas_->lista();
+    }
+    const int cambiado = renglonCambiado(lineasMostradas_, lineas);
+    lineasMostradas_ = lineas;
+    if (dosColumnas_) {
+        // El carrito toma el alto de su columna y se desplaza solo: el renglón que acaba de
+        // llegar (o de sumar) queda a la vista.
+        pilaCarrito_->setMinimumHeight(0);
+        pilaCarrito_->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (lista && cambiado >= 0) lista->mostrarRenglon(cambiado);
+        return;
     }
     pilaCarrito_->currentWidget()->adjustSize();
     pilaCarrito_->setFixedHeight(pilaCarrito_->currentWidget()->sizeHint().height());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/venta_documento.h"
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -58,6 +61,8 @@ private:
     void refrescarTotales_();
     void refrescarAcciones_();
     void refrescarColumna_();
+    // Una columna (angosta) o dos (escritorio): mueve los bloques a su lugar.
+    void acomodar_(bool dosColumnas);
     void vaciar_();
 
     bool embebido_;
@@ -68,6 +73,19 @@ private:
     AppTituloAppbar* barra_ = nullptr;
     QStackedWidget* columna_ = nullptr;
     QWidget* pieFijo_ = nullptr;
+    QVBoxLayout* contenido_ = nullptr;
+    QWidget* derecha_ = nullptr;
+    QVBoxLayout* derechaCol_ = nullptr;
+    QLabel* tituloLado_ = nullptr;
+    bool dosColumnas_ = false;
+    QWidget* cliente_ = nullptr;
+    QWidget* buscador_ = nullptr;
+    QWidget* compatibles_ = nullptr;
+    QWidget* resultados_ = nullptr;
+    QWidget* carrito_ = nullptr;
+    QWidget* pieCotizacion_ = nullptr;
+    QWidget* acciones_ = nullptr;
+    QList<VentaLinea> lineasMostradas_;
 
     QLabel* vistaCarrito_ = nullptr;
     BotonIcono* alternarVista_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -46,7 +47,9 @@ ListaGestosCarrito::ListaGestosCarrito(QWidget* parent)
     // Crece con sus renglones: nunca se corre para mostrar uno.
     setAutoScroll(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // El tabulador llega a los renglones: ↑/↓ los recorren y Enter, + y − actúan sobre el
+    // enfocado, sin ratón.
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     // Los renglones dibujan su propio fondo: la lista no lleva marco ni relleno.
     setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"));
@@ -70,13 +73,56 @@ void ListaGestosCarrito::ajustarAlto() {
             alto += sizeHintForRow(i);
     }
     alto_ = alto;
-    setFixedHeight(alto + 2 * frameWidth());
-    verticalScrollBar()->setValue(0);
+    if (desplazable_) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        // Con otro ancho los renglones miden otro alto: el que debía verse se busca de nuevo.
+        if (model() && renglonALaVista_ >= 0 && renglonALaVista_ < model()->rowCount())
+            scrollTo(model()->index(renglonALaVista_, 0));
+    } else {
+        setFixedHeight(alto + 2 * frameWidth());
+        verticalScrollBar()->setValue(0);
+    }
     updateGeometry();
 }
 
+void ponerLineasConservandoFoco(ListaGestosCarrito& lista, ModeloLineasCarrito& modelo, QList<VentaLinea> lineas) {
+    const int enfocada = lista.currentIndex().isValid() ? lista.currentIndex().row() : -1;
+    modelo.ponerLineas(std::move(lineas));
+    if (enfocada >= 0 && modelo.rowCount() > 0)
+        lista.setCurrentIndex(modelo.index(std::min(enfocada, modelo.rowCount() - 1), 0));
+    lista.doItemsLayout();
+    lista.ajustarAlto();
+}
+
+void ListaGestosCarrito::setDesplazable(bool desplazable) {
+    if (desplazable == desplazable_) return;
+    desplazable_ = desplazable;
+    setVerticalScrollBarPolicy(desplazable ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, desplazable ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    ajustarAlto();
+}
+
+void ListaGestosCarrito::mostrarRenglon(int fila) {
+    renglonALaVista_ = fila;
+    if (desplazable_ && model() && fila >= 0 && fila < model()->rowCount()) scrollTo(model()->index(fila, 0));
+}
+
+void ListaGestosCarrito::keyPressEvent(QKeyEvent* evento) {
+    const QModelIndex actual = currentIndex();
+    const int zona = zonaDeTecla && actual.isValid() ? zonaDeTecla(evento->key()) : zonaNinguna;
+    if (zona != zonaNinguna) {
+        Q_EMIT tocado(actual.row(), zona);
+        evento->accept();
+        return;
+    }
+    QListView::keyPressEvent(evento);
+}
+
 QSize ListaGestosCarrito::sizeHint() const {
-    return {QListView::sizeHint().width(), alto_ + 2 * frameWidth()};
+    // Desplazable no pide el alto de todos sus renglones: cabe en lo que le toque.
+    const int alto = desplazable_ ? std::min(alto_, 320) : alto_;
+    return {QListView::sizeHint().width(), alto + 2 * frameWidth()};
 }
 
 int ListaGestosCarrito::zonaDe_(int fila, QPoint enVista) const {
@@ -179,7 +225,11 @@ void ListaGestosCarrito::mouseDoubleClickEvent(QMouseEvent* evento) {
 }
 
 void ListaGestosCarrito::wheelEvent(QWheelEvent* evento) {
-    // La lista no se desplaza: la rueda es de la página.
+    // Salvo desplazable, la lista no se desplaza: la rueda es de la página.
+    if (desplazable_) {
+        QListView::wheelEvent(evento);
+        return;
+    }
     evento->ignore();
 }
 

@@ -31,8 +31,8 @@ private:
 
 // La lista de renglones del carrito del editor, en tarjetas o en tabla, con sus gestos:
 // tocar una zona, mantener pulsado, deslizar hacia el inicio para quitar y mover un
-// renglón solo desde su asa. No se desplaza sola: crece con sus renglones dentro de la
-// página. El movimiento lo lleva la propia lista (sin arrastre del sistema): al soltar
+// renglón solo desde su asa. Salvo desplazable, no se desplaza sola: crece con sus renglones
+// dentro de la página. Con el teclado se recorre renglón por renglón. El movimiento lo lleva la propia lista (sin arrastre del sistema): al soltar
 // avisa el renglón y la posición de destino contada antes de quitarlo de su lugar.
 class ListaGestosCarrito : public QListView {
     Q_OBJECT
@@ -56,9 +56,21 @@ public:
     // Lo que falta deslizar para quitar el renglón.
     int umbralDeslizar() const;
 
-    // El alto de todos los renglones, sin barra de desplazamiento.
+    // El alto de todos los renglones, sin barra de desplazamiento (o, desplazable, solo lo
+    // recuerda: la lista toma el alto que le den).
     void ajustarAlto();
     QSize sizeHint() const override;
+
+    // Desplazable, la lista ocupa el alto que le dan y se desplaza sola, con la rueda y con
+    // el teclado: así el carrito y sus últimos renglones quedan a la vista en el escritorio.
+    void setDesplazable(bool desplazable);
+    bool desplazable() const { return desplazable_; }
+    // Desplazable: deja ese renglón a la vista, también cuando el acomodo le cambie el alto.
+    void mostrarRenglon(int fila);
+
+    // El renglón enfocado con el teclado (↑/↓) y lo que hacen con él Enter, + y −: la zona del
+    // renglón a la que equivale cada tecla (zonaNinguna: la tecla no es de la lista).
+    std::function<int(int tecla)> zonaDeTecla;
 
 Q_SIGNALS:
     void tocado(int fila, int zona);
@@ -74,6 +86,7 @@ protected:
     void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void wheelEvent(QWheelEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     int zonaDe_(int fila, QPoint enVista) const;
@@ -91,6 +104,12 @@ private:
     int filaArrastrada_ = -1;
     int ranura_ = -1;
     int alto_ = 0;
+    bool desplazable_ = false;
+    int renglonALaVista_ = -1;
 };
+
+// Pone los renglones en la lista y la acomoda; el renglón enfocado con el teclado sigue siendo
+// el mismo (o el último, si ya no hay tantos).
+void ponerLineasConservandoFoco(ListaGestosCarrito& lista, ModeloLineasCarrito& modelo, QList<VentaLinea> lineas);
 
 } // namespace nuvra

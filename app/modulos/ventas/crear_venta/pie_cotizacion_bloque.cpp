@@ -196,6 +196,7 @@ void PieCotizacionBloque::construir_() {
     auto* ayuda =
         new QLabel(QStringLiteral(u"Muestra cuenta normal o fiscal en el PDF de cotización"), tarjeta);
     ayuda->setObjectName(QStringLiteral("incluirDatosBancariosAyuda"));
+    ayuda->setWordWrap(true);
     col->addWidget(ayuda);
 
     if (incluir) {

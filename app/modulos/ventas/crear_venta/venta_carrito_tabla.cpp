@@ -84,6 +84,9 @@ public:
         setFixedHeight(30);
     }
     bool movil = false;
+    // Lo que ocupa a la derecha la barra de la lista desplazable: las columnas van sobre las
+    // de los renglones.
+    int reservaDerecha = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -96,7 +99,7 @@ protected:
         f.setCapitalization(QFont::AllUppercase);
         p.setFont(f);
         p.setPen(c.onSurfaceVariant);
-        const auto celdas = VentaCarritoTabla::celdas(rect(), movil);
+        const auto celdas = VentaCarritoTabla::celdas(rect().adjusted(0, 0, -reservaDerecha, 0), movil);
         if (movil) {
             pintarEncabezadoCelda(p, rect().adjusted(VentaCarritoTabla::relleno, 0, 0, 0), QStringLiteral("DESCRIPCION"),
                                   Qt::AlignLeft);
@@ -174,6 +177,12 @@ public:
                     QFontMetrics(fValor).elidedText(formatoMoneda(l.precioUnitario * l.cantidad), Qt::ElideRight,
                                                     celdas.subtotal.width()));
         pintarAsaCarrito(*p, celdas.asa, c.onSurfaceVariant);
+        // El renglón enfocado con el teclado lleva el borde del color primario.
+        if ((o.state & QStyle::State_HasFocus) && lista_.hasFocus()) {
+            p->setPen(QPen(c.primary, 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(QRectF(fila).adjusted(1, 1, -1, -1));
+        }
         p->restore();
     }
 
@@ -223,6 +232,10 @@ VentaCarritoTabla::VentaCarritoTabla(QList<VentaLinea> lineas, AccionesCarritoTa
     delegado_ = new DelegadoCarritoTabla(*lista_);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(delegado_);
+    lista_->zonaDeTecla = [](int tecla) {
+        return tecla == Qt::Key_Return || tecla == Qt::Key_Enter ? int(zonaCantidad)
+                                                                 : int(ListaGestosCarrito::zonaNinguna);
+    };
     lista_->zonaEn = [this](int, QPoint punto, QSize tamano) {
         const auto c = celdas(QRect(QPoint(0, 0), tamano), movil_);
         if (c.asa.adjusted(-4, -relleno, 4, relleno).contains(punto)) return int(ListaGestosCarrito::zonaAsa);
@@ -250,7 +263,7 @@ QWidget* VentaCarritoTabla::encabezado() const {
 }
 
 void VentaCarritoTabla::ponerLineas(QList<VentaLinea> lineas) {
-    modelo_->ponerLineas(std::move(lineas));
+    ponerLineasConservandoFoco(*lista_, *modelo_, std::move(lineas));
     aplicarAncho_(width());
 }
 
@@ -262,9 +275,12 @@ void VentaCarritoTabla::resizeEvent(QResizeEvent* evento) {
 void VentaCarritoTabla::aplicarAncho_(int ancho) {
     movil_ = esMovil(ancho);
     encabezado_->movil = movil_;
+    // Desplazable, los renglones dejan sitio a la barra: no quedan cortados bajo ella.
+    const int reserva = lista_->desplazable() ? lista_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    encabezado_->reservaDerecha = reserva;
     encabezado_->update();
     delegado_->movil = movil_;
-    delegado_->anchoFila = std::max(1, ancho);
+    delegado_->anchoFila = std::max(1, ancho - reserva);
     lista_->doItemsLayout();
     lista_->ajustarAlto();
     lista_->viewport()->update();

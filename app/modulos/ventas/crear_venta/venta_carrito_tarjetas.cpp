@@ -55,18 +55,10 @@ QString VentaCarritoTarjetas::textoDetalle(const VentaLinea& l) {
 QList<VentaCarritoTarjetas::Boton> VentaCarritoTarjetas::botones(const QRect& fila, const VentaLinea& l) {
     const QRect t = fila.adjusted(0, 0, 0, -separacion);
     const int k = kLadoBotonTarjetaCarrito;
-    const int y = t.bottom() - kRellenoTarjetaCarrito - k + 1;
+    const bool unRenglon = fila.width() >= anchoEnUnRenglon;
+    // En un renglón los botones van a media tarjeta, todos al final; si no, en la fila de abajo.
+    const int y = unRenglon ? t.top() + (t.height() - k) / 2 : t.bottom() - kRellenoTarjetaCarrito - k + 1;
     QList<Boton> b;
-    int x = t.left() + kRellenoTarjetaCarrito;
-    const auto izquierda = [&](int zona, const QString& tip) {
-        b << Boton{zona, QRect(x, y, k, k), tip};
-        x += k + 4;
-    };
-    izquierda(zonaTexto, QStringLiteral(u"Editar nombre o descripción en este documento"));
-    izquierda(zonaCosto, QStringLiteral("Editar costo unitario en este documento"));
-    izquierda(zonaImagen, QStringLiteral(u"Elegir imagen para cotización / documento"));
-    izquierda(zonaPersonal, l.esDineroPersonal ? QStringLiteral("Quitar dinero personal")
-                                               : QStringLiteral("Marcar dinero personal"));
     // Al final de la fila: menos, la cantidad, más y el asa.
     int d = t.right() - kRellenoTarjetaCarrito + 1;
     const auto derecha = [&](int zona, int ancho, const QString& tip) {
@@ -78,6 +70,23 @@ QList<VentaCarritoTarjetas::Boton> VentaCarritoTarjetas::botones(const QRect& fi
     derecha(zonaMas, k, QStringLiteral(u"Más"));
     derecha(zonaCantidad, 56, QStringLiteral("Tocar para escribir la cantidad"));
     derecha(zonaMenos, k, QStringLiteral("Menos"));
+    const QList<std::pair<int, QString>> edicion{
+        {zonaTexto, QStringLiteral(u"Editar nombre o descripción en este documento")},
+        {zonaCosto, QStringLiteral("Editar costo unitario en este documento")},
+        {zonaImagen, QStringLiteral(u"Elegir imagen para cotización / documento")},
+        {zonaPersonal, l.esDineroPersonal ? QStringLiteral("Quitar dinero personal")
+                                          : QStringLiteral("Marcar dinero personal")}};
+    if (unRenglon) {
+        d -= 8;
+        for (auto it = edicion.crbegin(); it != edicion.crend(); ++it)
+            derecha(it->first, k, it->second);
+    } else {
+        int x = t.left() + kRellenoTarjetaCarrito;
+        for (const auto& [zona, tip] : edicion) {
+            b << Boton{zona, QRect(x, y, k, k), tip};
+            x += k + 4;
+        }
+    }
     return b;
 }
 
@@ -92,7 +101,7 @@ public:
         , articulo_(std::move(articulo)) {}
 
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
-        return {o.rect.width(), VentaCarritoTarjetas::altoTarjeta};
+        return {o.rect.width(), VentaCarritoTarjetas::altoFila(lista_.viewport()->width())};
     }
 
     bool helpEvent(QHelpEvent* e, QAbstractItemView* vista, const QStyleOptionViewItem& o,
@@ -132,16 +141,24 @@ public:
         QPainterPath forma;
         forma.addRoundedRect(QRectF(tarjeta).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         p->fillPath(forma, tema.tarjeta.fondo.isValid() ? tema.tarjeta.fondo : c.surface);
-        p->setPen(QPen(c.outlineVariant, 1));
+        // El renglón enfocado con el teclado lleva el borde del color primario.
+        const bool enfocada = (o.state & QStyle::State_HasFocus) && lista_.hasFocus();
+        p->setPen(enfocada ? QPen(c.primary, 2) : QPen(c.outlineVariant, 1));
         p->drawPath(forma);
 
-        const int r = kRellenoTarjetaCarrito;
-        const QRect miniatura(tarjeta.left() + r, tarjeta.top() + r, VentaCarritoTarjetas::lado,
+        const QList<VentaCarritoTarjetas::Boton> botones = VentaCarritoTarjetas::botones(fila, l);
+        const bool unRenglon = fila.width() >= VentaCarritoTarjetas::anchoEnUnRenglon;
+        const int r = unRenglon ? (tarjeta.height() - VentaCarritoTarjetas::lado) / 2 : kRellenoTarjetaCarrito;
+        const QRect miniatura(tarjeta.left() + kRellenoTarjetaCarrito, tarjeta.top() + r, VentaCarritoTarjetas::lado,
                               VentaCarritoTarjetas::lado);
         pintarMiniatura_(*p, miniatura, l);
 
         const int xTexto = miniatura.right() + 10;
-        const int anchoTexto = tarjeta.right() - r - xTexto;
+        int finTexto = tarjeta.right() - kRellenoTarjetaCarrito;
+        if (unRenglon)
+            for (const auto& b : botones)
+                finTexto = std::min(finTexto, b.caja.left() - 8);
+        const int anchoTexto = std::max(0, finTexto - xTexto);
         QFont negrita = tema.fuente(RolTexto::cuerpoMediano);
         negrita.setWeight(QFont::Bold);
         p->setFont(negrita);
@@ -155,7 +172,7 @@ public:
         p->drawText(QRect(xTexto, miniatura.top() + 22, anchoTexto, 20), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(chica).elidedText(VentaCarritoTarjetas::textoDetalle(l), Qt::ElideRight, anchoTexto));
 
-        for (const auto& b : VentaCarritoTarjetas::botones(fila, l)) {
+        for (const auto& b : botones) {
             if (b.zona == VentaCarritoTarjetas::zonaCantidad) {
                 QFont f = tema.fuente(RolTexto::cuerpoMediano);
                 f.setWeight(QFont::DemiBold);
@@ -231,6 +248,15 @@ VentaCarritoTarjetas::VentaCarritoTarjetas(QList<VentaLinea> lineas, AccionesCar
     lista_->setModel(modelo_);
     lista_->setItemDelegate(delegado_);
     lista_->viewport()->setAttribute(Qt::WA_Hover);
+    lista_->zonaDeTecla = [](int tecla) {
+        switch (tecla) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return int(zonaCantidad);
+        case Qt::Key_Plus: return int(zonaMas);
+        case Qt::Key_Minus: return int(zonaMenos);
+        default: return int(ListaGestosCarrito::zonaNinguna);
+        }
+    };
     lista_->zonaEn = [this](int fila, QPoint punto, QSize tamano) {
         if (fila >= modelo_->lineas().size()) return int(ListaGestosCarrito::zonaNinguna);
         for (const auto& b : botones(QRect(QPoint(0, 0), tamano), modelo_->lineas().at(fila)))
@@ -250,9 +276,7 @@ VentaCarritoTarjetas::VentaCarritoTarjetas(QList<VentaLinea> lineas, AccionesCar
 }
 
 void VentaCarritoTarjetas::ponerLineas(QList<VentaLinea> lineas) {
-    modelo_->ponerLineas(std::move(lineas));
-    lista_->doItemsLayout();
-    lista_->ajustarAlto();
+    ponerLineasConservandoFoco(*lista_, *modelo_, std::move(lineas));
 }
 
 void VentaCarritoTarjetas::alTocar_(int fila, int zona) {

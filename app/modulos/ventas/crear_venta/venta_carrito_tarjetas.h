@@ -58,6 +58,11 @@ public:
     static constexpr int lado = 44;
     static constexpr int altoTarjeta = 112;
     static constexpr int separacion = 8;
+    // Desde este ancho la tarjeta va en un solo renglón (miniatura, textos y botones a la
+    // misma altura) y mide `altoTarjetaEnUnRenglon`: en el escritorio caben más renglones.
+    static constexpr int anchoEnUnRenglon = 480;
+    static constexpr int altoTarjetaEnUnRenglon = 64;
+    static int altoFila(int ancho) { return ancho >= anchoEnUnRenglon ? altoTarjetaEnUnRenglon : altoTarjeta; }
 
     // Los botones de la tarjeta de un renglón en ese rectángulo (el asa incluida).
     static QList<Boton> botones(const QRect& fila, const VentaLinea& linea);
@@ -67,6 +72,7 @@ public:
 
     VentaCarritoTarjetas(QList<VentaLinea> lineas, AccionesCarritoTarjetas acciones, QWidget* parent = nullptr);
 
+    // Los renglones nuevos; el enfocado con el teclado sigue siéndolo.
     void ponerLineas(QList<VentaLinea> lineas);
     ListaGestosCarrito* lista() const { return lista_; }
 

@@ -161,8 +161,13 @@ HistorialVentasContenido::HistorialVentasContenido(QMargins margen, bool modoAmp
     col->addWidget(barra_);
 
     parteReactiva(this, [this] { refrescarFiltros_(); });
-    // Los filtros llevan los colores del tema en su hoja: se vuelven a pintar con él.
-    alCambiarTema(this, [this] { refrescarFiltros_(); });
+    // Los filtros llevan los colores del tema en su hoja y los iconos en sus píxeles: se
+    // vuelven a pintar con él (el icono del cliente quedaba oscuro sobre el fondo oscuro).
+    pintarIconos_();
+    alCambiarTema(this, [this] {
+        refrescarFiltros_();
+        pintarIconos_();
+    });
     parteReactiva(this, [this] { refrescarLista_(); });
 }
 
@@ -197,10 +202,9 @@ QWidget* HistorialVentasContenido::construirBusqueda_() {
     auto* interior = new QHBoxLayout(botonCliente_);
     interior->setContentsMargins(10, 0, 6, 0);
     interior->setSpacing(4);
-    auto* icono = new QLabel;
-    icono->setPixmap(iconoMaterial(QStringLiteral("person_search"), AppTheme::actual().colores.onSurface, 20).pixmap(20));
-    icono->setAttribute(Qt::WA_TransparentForMouseEvents);
-    interior->addWidget(icono);
+    iconoCliente_ = new QLabel;
+    iconoCliente_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    interior->addWidget(iconoCliente_);
     textoCliente_ = new QLabel;
     textoCliente_->setObjectName(QStringLiteral("textoFiltroCliente"));
     textoCliente_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -287,9 +291,7 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
         pintarTag_(t, false);
     }
     chipUnir_ = tag_(QStringLiteral("chipUnir"), QStringLiteral("Unir"), f2);
-    chipUnir_->setIcon(iconoMaterial(QStringLiteral("merge_type"), AppTheme::actual().colores.onSurface, 16));
     chipLimpiar_ = tag_(QStringLiteral("chipLimpiarUnir"), QStringLiteral("Limpiar"), f2);
-    chipLimpiar_->setIcon(iconoMaterial(QStringLiteral("close"), AppTheme::actual().colores.onSurface, 16));
     pintarTag_(chipUnir_, false);
     pintarTag_(chipLimpiar_, false);
     connect(chipUnir_, &QPushButton::clicked, this, [this] { tocarChipUnir_(); });
@@ -360,6 +362,13 @@ void HistorialVentasContenido::refrescarClienteFiltro_() {
     textoCliente_->setToolTip(nombre);
     textoCliente_->show();
     quitarCliente_->show();
+}
+
+void HistorialVentasContenido::pintarIconos_() {
+    const QColor color = AppTheme::actual().colores.onSurface;
+    iconoCliente_->setPixmap(iconoMaterial(QStringLiteral("person_search"), color, 20).pixmap(20));
+    chipUnir_->setIcon(iconoMaterial(QStringLiteral("merge_type"), color, 16));
+    chipLimpiar_->setIcon(iconoMaterial(QStringLiteral("close"), color, 16));
 }
 
 void HistorialVentasContenido::refrescarFiltros_() {

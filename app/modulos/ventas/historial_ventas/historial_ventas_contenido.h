@@ -50,6 +50,8 @@ private:
     QPushButton* tag_(const QString& nombre, const QString& texto, QLayout* fila);
     void pintarTag_(QPushButton* tag, bool seleccionado);
     void refrescarFiltros_();
+    // Los iconos pintados con el color del texto del tema.
+    void pintarIconos_();
     void refrescarLista_();
     void refrescarClienteFiltro_();
     void tocarChipUnir_();
@@ -61,6 +63,7 @@ private:
     QToolButton* limpiarBusqueda_ = nullptr;
     QPushButton* botonCliente_ = nullptr;
     QLabel* textoCliente_ = nullptr;
+    QLabel* iconoCliente_ = nullptr;
     QToolButton* quitarCliente_ = nullptr;
     QPushButton* tagTodos_ = nullptr;
     QPushButton* tagVentas_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/estilos_kit.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
@@ -149,16 +150,27 @@ MenuPrincipalVentasPantalla::MenuPrincipalVentasPantalla(bool embebido, QWidget*
     : QWidget(parent)
     , embebido_(embebido) {
     setObjectName(QStringLiteral("menuPrincipalVentasPantalla"));
-    const TemaApp& tema = AppTheme::actual();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, tema.oscuro ? tema.colores.surface : QColor(Qt::white));
-    setPalette(pal);
+    // El fondo y los atajos siguen al tema: puestos una sola vez, al pasar al oscuro con la
+    // pantalla abierta quedaba el fondo blanco con los textos y chips ya claros encima.
+    const auto pintarFondo = [this] {
+        const TemaApp& tema = AppTheme::actual();
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, tema.oscuro ? tema.colores.surface : QColor(Qt::white));
+        setPalette(pal);
+    };
+    pintarFondo();
     setAutoFillBackground(true);
     raiz_ = new QVBoxLayout(this);
     raiz_->setContentsMargins(0, 0, 0, 0);
     raiz_->setSpacing(0);
     acomodar_(anchoVentana(this));
     alCambiarAnchoVentana(this, [this](int ancho) { acomodar_(ancho); });
+    alCambiarTema(this, [this, pintarFondo] {
+        pintarFondo();
+        // Los atajos toman sus colores al armarse: se arman de nuevo con los del tema.
+        amplio_ = -1;
+        acomodar_(anchoVentana(this));
+    });
 }
 
 QWidget* MenuPrincipalVentasPantalla::panelAtajos_(bool compacto) {

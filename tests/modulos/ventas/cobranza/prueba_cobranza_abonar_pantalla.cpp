@@ -1,3 +1,4 @@
+#include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/ui/texto_lineas.h"
@@ -129,6 +130,37 @@ private Q_SLOTS:
         QVERIFY(!boton->isEnabled());
         QVERIFY(boton->text().isEmpty());
         QVERIFY(p.findChild<QWidget*>(QStringLiteral("girandoBarra"))->isVisible());
+    }
+
+    // Enter en la cantidad registra el abono, como el botón; sin nota elegida no manda nada.
+    void enterEnLaCantidadAbona() {
+        backend_->responder("GET", "/ventas/5/abonos", 200, Json::array());
+        backend_->responder("POST", "/ventas/5/abonos", 200, Json{{"idVenta", 5}});
+        auto& c = controlador();
+        c.confirmar = [](QString, QString, QString, QString) -> QCoro::Task<bool> { co_return false; };
+        CobranzaAbonarPantalla p;
+        p.resize(900, 700);
+        p.show();
+        asentar();
+        auto* cantidad = p.findChild<QLineEdit*>(QStringLiteral("montoAbonoCtrl"));
+        QVERIFY(cantidad);
+        QTest::keyClick(cantidad, Qt::Key_Return);
+        asentar();
+        QCOMPARE(backend_->cuantas("POST", "/ventas/5/abonos"), 0);
+
+        c.notas = QList<VentaDocumentoResumen>{notaPrueba(5, 100, 100)};
+        esperar(c.seleccionarNota(notaPrueba(5, 100, 100)));
+        asentar();
+        QTRY_VERIFY(cantidad->isEnabled());
+        cantidad->setFocus();
+        cantidad->selectAll();
+        QTest::keyClicks(cantidad, QStringLiteral("40"));
+        QCOMPARE(c.montoAbonoCtrl.texto(), QStringLiteral("40"));
+        QTest::keyClick(cantidad, Qt::Key_Return);
+        QTRY_COMPARE(backend_->cuantas("POST", "/ventas/5/abonos"), 1);
+        QCOMPARE(
+            backend_->peticiones("POST", "/ventas/5/abonos").first().json().at("montoAbono").get<double>(),
+            40.0);
     }
 
     void listaDeMetodosConTerminal() {

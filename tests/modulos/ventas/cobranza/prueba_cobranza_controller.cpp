@@ -155,6 +155,30 @@ private Q_SLOTS:
         QCOMPARE(c.pestanaMovil.value(), 1);
     }
 
+    // El folio como lo imprime el ticket (V-00023) busca la nota, no un cliente con ese nombre.
+    void folioConPrefijoEncuentraAlCliente() {
+        guion();
+        backend_->responderCon("GET", "/ventas", [](const PeticionRecibida& p) {
+            if (p.parametro("folio") == "V-00023")
+                return RespuestaFalsa::json(200, Json::array({notaJson(201, "V-00023", 50, 20)}));
+            if (p.parametro("idCliente") == "20")
+                return RespuestaFalsa::json(200, Json::array({notaJson(201, "V-00023", 50, 20)}));
+            return RespuestaFalsa::json(200, Json::array());
+        });
+        auto& c = abrir();
+        for (const char* folio : {"V-00023", " v-23 ", "OFF-7"})
+            QVERIFY2(CobranzaController::pareceFolio(QString::fromLatin1(folio)), folio);
+        for (const char* nombre : {"ANA", "V-", "-23", "ANA-MARIA", "V-23A"})
+            QVERIFY2(!CobranzaController::pareceFolio(QString::fromLatin1(nombre)), nombre);
+        c.clienteCtrl.ponerTexto(QStringLiteral("V-00023"));
+        esperar(c.buscarClienteOFolio());
+        QCOMPARE(backend_->peticiones("GET", "/ventas").last().parametro("folio"), QStringLiteral("V-00023"));
+        QCOMPARE(c.notaSeleccionada.value()->idVenta, qint64(201));
+        QCOMPARE(c.clienteSeleccionado.value()->idCliente, qint64(20));
+        QCOMPARE(c.clienteCtrl.texto(), QStringLiteral("BETO"));
+        QVERIFY(!textoBannerCobranza("mensajeBanner").startsWith(QStringLiteral(u"No se encontró")));
+    }
+
     void totalesYDesglose() {
         guion(Json::array({notaJson(101, "101", 100.004), notaJson(102, "102", 50.003)}));
         backend_->responder("GET", "/clientes/15/cuentas-cxc", 200,
@@ -204,6 +228,20 @@ private Q_SLOTS:
         QCOMPARE(p.json().at("metodoPago"), Json("EFECTIVO"));
         QCOMPARE(p.json().at("montoAbono").get<double>(), *parsearMontoCapturado(texto));
         QCOMPARE(backend_->cuantas("GET", "/clientes/cxc/resumen"), gets + 1);
+    }
+
+    // Un abono rechazado muestra la frase del servidor, no su JSON.
+    void abonoRechazadoMuestraElMensaje() {
+        guion();
+        backend_->responder("POST", "/ventas/101/abonos", 500,
+                            Json{{"mensaje", "Falla simulada del servidor"}});
+        auto& c = abrir({{QStringLiteral("idCliente"), 15}, {QStringLiteral("idVenta"), 101}});
+        QVERIFY(hastaQue([&] { return c.notaSeleccionada.value().has_value(); }));
+        esperarLibre(c);
+        c.montoAbonoCtrl.ponerTexto(QStringLiteral("100"));
+        esperar(c.registrarMovimiento());
+        QCOMPARE(backend_->cuantas("POST", "/ventas/101/abonos"), 1);
+        QTRY_COMPARE(textoBannerCobranza("mensajeBanner"), QStringLiteral("Falla simulada del servidor"));
     }
 
     // Un abono que el servidor no llegó a contestar (se cayó) vuelve con la misma clave; ya

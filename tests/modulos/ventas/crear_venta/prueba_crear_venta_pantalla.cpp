@@ -11,6 +11,7 @@
 #include "modulos/ventas/crear_venta/venta_carrito_tarjetas.h"
 #include "montaje_editor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -337,6 +339,118 @@ private Q_SLOTS:
             desliza->verticalScrollBar()->setValue(desliza->verticalScrollBar()->maximum() / 2);
             QVERIFY(aLaVista(hijo<QWidget>(p, "totalVenta"), ventana_.get()));
         }
+    }
+
+    // En la caja se ve siempre el buscador y, al menos, los últimos cinco renglones, sin bajar
+    // la página; tras un escaneo el renglón que llegó (o que sumó) queda a la vista. Dentro del
+    // shell la ventana pierde además sus dos barras.
+    void carritoALaVistaEnCadaTamano_data() {
+        QTest::addColumn<QSize>("tamano");
+        QTest::addColumn<int>("renglones");
+        QTest::addColumn<bool>("tabla");
+        QTest::addColumn<bool>("enShell");
+        for (const QSize t : {QSize(900, 600), QSize(1280, 680), QSize(1280, 720)})
+            for (const int n : {1, 30})
+                for (const bool shell : {false, true}) {
+                    QTest::addRow("%dx%d, %d renglones%s", t.width(), t.height(), n, shell ? ", en el shell" : "")
+                        << t << n << false << shell;
+                    if (n == 30 && !shell)
+                        QTest::addRow("%dx%d, %d renglones, tabla", t.width(), t.height(), n) << t << n << true << false;
+                }
+    }
+    void carritoALaVistaEnCadaTamano() {
+        QFETCH(QSize, tamano);
+        QFETCH(int, renglones);
+        QFETCH(bool, tabla);
+        QFETCH(bool, enShell);
+        c_->lineasService().asignarLineas(lineasDePrueba(renglones));
+        if (tabla) c_->alternarVistaCarritoTabla();
+        ventana_->resize(tamano);
+        auto* p = new CrearVentaPantalla(enShell);
+        if (enShell) {
+            // Las barras de arriba y de abajo del shell de ventas.
+            auto* marco = new QWidget;
+            auto* capas = new QVBoxLayout(marco);
+            capas->setContentsMargins(0, 0, 0, 0);
+            capas->setSpacing(0);
+            for (const int alto : {48, 0, 72}) {
+                if (alto == 0) {
+                    capas->addWidget(p, 1);
+                    continue;
+                }
+                auto* barra = new QWidget;
+                barra->setFixedHeight(alto);
+                capas->addWidget(barra);
+            }
+            ventana_->setCentralWidget(marco);
+        } else {
+            ventana_->setCentralWidget(p);
+        }
+        ventana_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(aLaVista(hijo<QWidget>(p, "busquedaArticuloVenta"), ventana_.get()));
+        QVERIFY(aLaVista(hijo<QWidget>(p, "cobrar"), ventana_.get()));
+        QVERIFY(aLaVista(hijo<QWidget>(p, "totalVenta"), ventana_.get()));
+        auto* lista = hijo<ListaGestosCarrito>(p, tabla ? "listaCarritoTabla" : "listaCarritoTarjetas");
+        QVERIFY(lista);
+        const auto renglonALaVista = [&](int fila) {
+            const QRect r = lista->visualRect(lista->model()->index(fila, 0));
+            if (!lista->viewport()->rect().contains(r)) return false;
+            const QRect enVentana(lista->viewport()->mapTo(ventana_.get(), r.topLeft()), r.size());
+            if (!ventana_->rect().contains(enVentana)) return false;
+            // Ninguna área desplazable de más arriba lo deja fuera.
+            for (QWidget* w = lista->parentWidget(); w && w != ventana_.get(); w = w->parentWidget())
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+                    const QRect enArea(lista->viewport()->mapTo(area->viewport(), r.topLeft()), r.size());
+                    if (!area->viewport()->rect().contains(enArea)) return false;
+                }
+            return true;
+        };
+        const int n = renglones;
+        for (int i = std::max(0, n - 5); i < n; ++i)
+            QTRY_VERIFY2(renglonALaVista(i), qPrintable(QStringLiteral("renglón %1").arg(i)));
+        if (n < 30) return;
+
+        // Un escaneo que suma al primero lo trae a la vista; uno nuevo al final, también.
+        c_->incrementarCantidad(0);
+        QTRY_VERIFY(renglonALaVista(0));
+        QList<VentaLinea> mas = c_->lineas().value();
+        mas << lineaEditor(99, QStringLiteral("NUEVO"), 5, 1);
+        c_->lineasService().asignarLineas(mas);
+        Q_EMIT c_->actualizar(CrearVentaController::GrupoRedibujo::lineas);
+        QTRY_VERIFY(renglonALaVista(n));
+    }
+
+    // Sin ratón: el tabulador llega a los renglones, ↑/↓ los recorren, + suma uno al enfocado y
+    // Enter abre su cantidad para escribirla.
+    void cantidadDesdeElTeclado() {
+        c_->lineasService().asignarLineas(tresLineas());
+        ventana_->resize(1280, 720);
+        auto* p = abrirPantalla();
+        QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+        auto* lista = hijo<ListaGestosCarrito>(p, "listaCarritoTarjetas");
+        QVERIFY(lista);
+        auto* alternar = hijo<QWidget>(p, "alternarVistaCarrito");
+        alternar->setFocus();
+        QTRY_VERIFY(alternar->hasFocus());
+        QTest::keyClick(alternar, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lista));
+        QTest::keyClick(lista, Qt::Key_Down);
+        QCOMPARE(lista->currentIndex().row(), 1);
+        QTest::keyClick(lista, Qt::Key_Plus);
+        QTRY_COMPARE(c_->lineas().value().at(1).cantidad, 2.0);
+        QCOMPARE(lista->currentIndex().row(), 1);
+        QTest::keyClick(lista, Qt::Key_Return);
+        AppTextfieldRedondeado* campo = nullptr;
+        QTRY_VERIFY((campo = ventana_->findChild<AppTextfieldRedondeado*>(QStringLiteral("cantidadCampo"))) &&
+                    campo->isVisible());
+        campo->setTexto(QStringLiteral("7"));
+        auto* aplicar = ventana_->findChild<QAbstractButton*>(QStringLiteral("aplicar"));
+        QVERIFY(aplicar);
+        aplicar->click();
+        QTRY_COMPARE(c_->lineas().value().at(1).cantidad, 7.0);
+        QCOMPARE(c_->lineas().value().at(0).cantidad, 1.0);
     }
 
     // Un descuento mayor que el subtotal deja el documento en $0: el campo lo dice y el cobro

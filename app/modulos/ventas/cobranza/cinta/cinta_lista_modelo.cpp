@@ -268,7 +268,7 @@ QList<ElementoListaCinta> elementosResumenCinta(const QList<SeccionResumenCinta>
 QList<ElementoListaCinta> elementosVentaCinta(const QList<RenglonVentaCinta>& renglones) {
     QList<ElementoListaCinta> l;
     l << elementoTipoCinta(ElementoListaCinta::Tipo::nota,
-                           QStringLiteral("Venta del sistema (solo lectura). Usa Abonar para cobrarla."));
+                           QStringLiteral("Venta del sistema (solo lectura). Para cobrarla, usa Abonar en Cobranza."));
     for (const auto& r : renglones)
         l << elementoLecturaCinta(r);
     return l;
