@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "nuvra/version.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 #include <qcoro/qcorosignal.h>
 #include <stdexcept>
@@ -397,12 +397,9 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
             if (!yo) co_return;
             const QByteArray datos = r.bytes();
             if (datos.size() >= tamanoMinimoInstalador) {
-                QSaveFile archivo(destino);
-                if (!archivo.open(QIODevice::WriteOnly) || archivo.write(datos) != datos.size() ||
-                    !archivo.commit()) {
-                    throw std::runtime_error(QStringLiteral("No se pudo guardar el instalador: %1")
-                                                 .arg(archivo.errorString())
-                                                 .toStdString());
+                if (const auto fallo = reemplazarArchivoEntero(destino, datos)) {
+                    throw std::runtime_error(
+                        QStringLiteral("No se pudo guardar el instalador: %1").arg(fallo->causa).toStdString());
                 }
                 QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
