@@ -117,7 +117,8 @@ QCoro::Task<> arrancarCapaOffline() {
     // Una base que quedó cerrada (el disco lleno, otro programa la tenía) y abre sola más
     // tarde: lo guardado se cuenta y sube sin reiniciar.
     QObject::connect(&db, &OfflineDb::reabiertaPorReintento, &db, [] {
-        if (auto* motor = buscarSiExiste<SyncEngine>()) lanzar(motor->sincronizarAhora(), QStringLiteral("Sync"));
+        if (auto* motor = buscarSiExiste<SyncEngine>())
+            lanzar(motor->sincronizarAhora(), QStringLiteral("Sync"));
         if (auto* outbox = buscarSiExiste<OutboxRepository>())
             lanzar(outbox->refrescarPendientes(), QStringLiteral("Offline"));
     });

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,11 +73,16 @@ private Q_SLOTS:
     void reemplazoNoTocaLoAjeno_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("causa");
-        QTest::newRow("enlace") << "enlace" << "es un enlace simbólico";
-        QTest::newRow("enlace roto") << "enlace roto" << "es un enlace simbólico";
-        QTest::newRow("otro usuario") << "otro usuario" << "es de otro usuario";
-        QTest::newRow("tubería") << "tubería" << "no es un archivo normal";
-        QTest::newRow("carpeta") << "carpeta" << "no es un archivo normal";
+        QTest::newRow("enlace") << "enlace"
+                                << "es un enlace simbólico";
+        QTest::newRow("enlace roto") << "enlace roto"
+                                     << "es un enlace simbólico";
+        QTest::newRow("otro usuario") << "otro usuario"
+                                      << "es de otro usuario";
+        QTest::newRow("tubería") << "tubería"
+                                 << "no es un archivo normal";
+        QTest::newRow("carpeta") << "carpeta"
+                                 << "no es un archivo normal";
     }
     void reemplazoNoTocaLoAjeno() {
         QFETCH(QString, caso);
@@ -131,9 +135,10 @@ private Q_SLOTS:
         a.ponerTexto(QStringLiteral("app.impresora"), QStringLiteral("192.168.0.20"));
         QVERIFY(!guardarPreferenciasPendientes());
         QTRY_COMPARE(avisos.size(), 1);
-        QCOMPARE(avisos.first(),
-                 QStringLiteral(u"No se pudieron guardar los ajustes: el archivo preferencias.ini es un enlace "
-                                u"simbólico."));
+        QCOMPARE(
+            avisos.first(),
+            QStringLiteral(u"No se pudieron guardar los ajustes: el archivo preferencias.ini es un enlace "
+                           u"simbólico."));
         QCOMPARE(bytesDelArchivo(*ajeno), antes);
         QVERIFY(QFileInfo(ruta).isSymLink());
         ponerAvisoPreferenciasSinGuardar({});
@@ -145,9 +150,12 @@ private Q_SLOTS:
     void ajustesQueNoSonAjustesQuedanAparte_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("100 MB") << "grande" << "pesa 100 MB, mucho más que unos ajustes";
-        QTest::newRow("enlace") << "enlace" << "es un enlace simbólico";
-        QTest::newRow("tubería") << "tubería" << "no es un archivo normal";
+        QTest::newRow("100 MB") << "grande"
+                                << "pesa 100 MB, mucho más que unos ajustes";
+        QTest::newRow("enlace") << "enlace"
+                                << "es un enlace simbólico";
+        QTest::newRow("tubería") << "tubería"
+                                 << "no es un archivo normal";
     }
     void ajustesQueNoSonAjustesQuedanAparte() {
         QFETCH(QString, caso);
@@ -173,9 +181,10 @@ private Q_SLOTS:
             ponerAvisoPreferenciasSinGuardar([&](const QString& t) { avisos << t; });
             QTRY_COMPARE(avisos.size(), 1);
             const QString apartado = carpeta + QStringLiteral("/preferencias-apartado-20261215-100000.ini");
-            QCOMPARE(avisos.first(), QStringLiteral(u"Los ajustes guardados no se leyeron: el archivo preferencias.ini "
-                                                    u"%1. Quedó aparte en %2 y se empezó con los ajustes de fábrica.")
-                                         .arg(motivo, apartado));
+            QCOMPARE(avisos.first(),
+                     QStringLiteral(u"Los ajustes guardados no se leyeron: el archivo preferencias.ini "
+                                    u"%1. Quedó aparte en %2 y se empezó con los ajustes de fábrica.")
+                         .arg(motivo, apartado));
             if (caso == u"grande") QCOMPARE(QFileInfo(apartado).size(), 100LL * 1024 * 1024);
             if (!ajeno->isEmpty()) QCOMPARE(bytesDelArchivo(*ajeno), antes);
             a.ponerTexto(QStringLiteral("app.empresa"), QStringLiteral("Abarrotes La Esperanza"));

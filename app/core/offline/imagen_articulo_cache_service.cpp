@@ -124,7 +124,8 @@ QCoro::Task<bool> ImagenArticuloCacheService::descargar_(QString url) {
         if (!carpeta_) co_return false;
         const QString clave = claveImagenArticulo(url);
         const QString ruta = QDir(*carpeta_).filePath(clave + QStringLiteral(".img"));
-        if (const auto fallo = reemplazarArchivoEntero(ruta, datos)) throw std::runtime_error(fallo->causa.toStdString());
+        if (const auto fallo = reemplazarArchivoEntero(ruta, datos))
+            throw std::runtime_error(fallo->causa.toStdString());
         indice_.insert(clave, ruta);
         co_return true;
     } catch (const ErrorHttp& e) {

@@ -203,9 +203,10 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         const QString texto = QString::fromUtf8(e.what());
         qDebug().noquote() << QStringLiteral("Pull catálogo falló: ") + texto + QStringLiteral("\n");
         const auto* http = dynamic_cast<const ErrorHttp*>(&e);
-        const QString frase = http                                       ? mensajeUsuarioDesdeDio(*http)
-                              : esErrorOffline(std::current_exception()) ? causaLegibleOffline(std::current_exception())
-                                                                         : kSinCatalogo;
+        const QString frase = http ? mensajeUsuarioDesdeDio(*http)
+                              : esErrorOffline(std::current_exception())
+                                  ? causaLegibleOffline(std::current_exception())
+                                  : kSinCatalogo;
         ultimoError = frase;
         logConsola_(frase, true);
     } catch (...) {

@@ -194,7 +194,8 @@ void OfflineDb::abrir_() {
             d.setDatabaseName(rutaEfectiva_);
             // Otro proceso (la subida en segundo plano) puede tener la base ocupada un momento.
             d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(esperaOcupada));
-            if (!d.open()) throw ErrorSqlOffline(d.lastError().text(), d.lastError().nativeErrorCode().toInt());
+            if (!d.open())
+                throw ErrorSqlOffline(d.lastError().text(), d.lastError().nativeErrorCode().toInt());
         }
         abierta_ = true;
         if (deTrabajo_) {
@@ -241,7 +242,8 @@ void OfflineDb::abrir_() {
         if (apartada) {
             avisarBaseOffline(QStringLiteral("Aviso"), *apartada);
         } else if (reintento) {
-            avisarBaseOffline(QStringLiteral("Aviso"), QStringLiteral(u"El modo sin conexión vuelve a funcionar."));
+            avisarBaseOffline(QStringLiteral("Aviso"),
+                              QStringLiteral(u"El modo sin conexión vuelve a funcionar."));
         }
         problemaAvisado_.clear();
     } catch (const std::exception& e) {
@@ -267,7 +269,8 @@ void OfflineDb::migrar_() {
         // ocupada), la base no se abre: marcarla más vieja la dejaría con un esquema que no es
         // el que dice, y el siguiente intento la aparta.
         if (version > versionEsquema)
-            throw ErrorEstadoOffline(QStringLiteral(u"la base local es de una versión más nueva del programa"));
+            throw ErrorEstadoOffline(
+                QStringLiteral(u"la base local es de una versión más nueva del programa"));
         if (version == 0) {
             crearVersion1_();
             pasoVersion2_();
@@ -388,7 +391,8 @@ QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
     if (it == sentencias_.end()) {
         auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(nombreConexion_, false));
         q->setForwardOnly(true);
-        if (!q->prepare(sql)) throw ErrorSqlOffline(q->lastError().text(), q->lastError().nativeErrorCode().toInt());
+        if (!q->prepare(sql))
+            throw ErrorSqlOffline(q->lastError().text(), q->lastError().nativeErrorCode().toInt());
         it = sentencias_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;

@@ -5,12 +5,12 @@
 #include "marco/controlador.h"
 
 #include <QFuture>
-#include <QTimer>
 #include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <chrono>

@@ -64,7 +64,8 @@ LecturaEsquema leerEsquema(const QString& ruta, int esperaOcupadaMs) {
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         d.setDatabaseName(ruta);
-        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(esperaOcupadaMs));
+        d.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(esperaOcupadaMs));
         if (d.open()) {
             QSqlQuery q(d);
             if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
@@ -136,7 +137,8 @@ std::optional<QString> diarioAjeno(const QString& ruta) {
         sumar(m + kCabeceraMarco, pagina, s0, s1);
         if (s0 != qFromBigEndian<quint32>(m + 16) || s1 != qFromBigEndian<quint32>(m + 20)) break;
         hayMarcos = true;
-        if (qFromBigEndian<quint32>(m) == 1) idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
+        if (qFromBigEndian<quint32>(m) == 1)
+            idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
         if (qFromBigEndian<quint32>(m + 4) != 0) { // marco que confirma
             if (idSinConfirmar) {
                 if (*idSinConfirmar != idBase) ajena = true;
@@ -147,7 +149,9 @@ std::optional<QString> diarioAjeno(const QString& ruta) {
     }
     if (!hayMarcos) return std::nullopt;
     if (pagina != paginaBase)
-        return QStringLiteral(u"sus páginas son de %1 bytes y las de la base de %2").arg(pagina).arg(paginaBase);
+        return QStringLiteral(u"sus páginas son de %1 bytes y las de la base de %2")
+            .arg(pagina)
+            .arg(paginaBase);
     // Una base aún sin identificador (de antes, o el diario tiene justo el cambio que se lo
     // pone) no dice nada: se aplica como siempre.
     if (idBase != 0 && ajena) return QStringLiteral(u"es de otra base de datos");
@@ -174,12 +178,13 @@ QString rutaApartada(const QString& ruta, const QString& etiqueta = QStringLiter
 }
 
 // Aparta el archivo y su diario (un -wal viejo se aplicaría sobre la base nueva).
-QString apartar(const QString& ruta, const QString& motivo, const QString& etiqueta = QStringLiteral("danada")) {
+QString apartar(const QString& ruta, const QString& motivo,
+                const QString& etiqueta = QStringLiteral("danada")) {
     const QString destino = rutaApartada(ruta, etiqueta);
     QFile archivo(ruta);
     if (!archivo.rename(destino)) {
-        throw ErrorEstadoOffline(QStringLiteral(u"la base local no se pudo apartar (%1): %2")
-                                     .arg(motivo, archivo.errorString()));
+        throw ErrorEstadoOffline(
+            QStringLiteral(u"la base local no se pudo apartar (%1): %2").arg(motivo, archivo.errorString()));
     }
     for (const QString& diario : kDiarios) {
         if (QFile::exists(ruta + diario)) QFile::rename(ruta + diario, destino + diario);
@@ -193,8 +198,9 @@ QString apartarDiario(const QString& ruta, const QString& motivo) {
     const QString destino = rutaApartada(ruta) + QStringLiteral("-wal");
     QFile diario(ruta + QStringLiteral("-wal"));
     if (!diario.rename(destino)) {
-        throw ErrorEstadoOffline(QStringLiteral(u"el diario de la base local no es suyo (%1) y no se pudo apartar: %2")
-                                     .arg(motivo, diario.errorString()));
+        throw ErrorEstadoOffline(
+            QStringLiteral(u"el diario de la base local no es suyo (%1) y no se pudo apartar: %2")
+                .arg(motivo, diario.errorString()));
     }
     const QString indice = ruta + QStringLiteral("-shm");
     if (QFileInfo(indice).exists()) QFile::rename(indice, destino.chopped(4) + QStringLiteral("-shm"));
@@ -253,8 +259,9 @@ std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int espera
     if (!dano) {
         if (const auto ajeno = diarioAjeno(ruta)) {
             const QString destino = apartarDiario(ruta, *ajeno);
-            avisos << QStringLiteral(u"El diario de la base de datos sin conexión no era suyo (%1): quedó aparte "
-                                     u"en %2 sin aplicarse, y la base sigue con lo que tenía.")
+            avisos << QStringLiteral(
+                          u"El diario de la base de datos sin conexión no era suyo (%1): quedó aparte "
+                          u"en %2 sin aplicarse, y la base sigue con lo que tenía.")
                           .arg(*ajeno, destino);
         }
     }
@@ -271,9 +278,10 @@ std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int espera
         // tal cual, escribiendo sin lo que esa versión añadió, podría romperle sus reglas.
         const QString motivo = QStringLiteral(u"versión %1 del esquema").arg(lectura.version);
         const QString destino = apartar(ruta, motivo, QStringLiteral("version%1").arg(lectura.version));
-        avisos << QStringLiteral(u"La base de datos sin conexión es de una versión más nueva del programa "
-                                 u"(esquema %1; esta versión usa el %2): quedó aparte, sin cambios, en %3 y se "
-                                 u"empezó una nueva. Lo que no se había subido está en ese archivo.")
+        avisos << QStringLiteral(
+                      u"La base de datos sin conexión es de una versión más nueva del programa "
+                      u"(esquema %1; esta versión usa el %2): quedó aparte, sin cambios, en %3 y se "
+                      u"empezó una nueva. Lo que no se había subido está en ese archivo.")
                       .arg(lectura.version)
                       .arg(OfflineDb::versionEsquema)
                       .arg(destino);

@@ -41,7 +41,8 @@ QString escribirBytesTemp(const QByteArray& bytes, const QString& nombre, const 
     if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) throw std::runtime_error("No hay carpeta temporal");
     const QString ruta = carpeta + u'/' + seguro;
     if (const auto fallo = reemplazarArchivoEntero(ruta, bytes))
-        throw std::runtime_error(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, fallo->causa).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("No se pudo escribir %1: %2").arg(ruta, fallo->causa).toStdString());
     logFacturaPdf(QStringLiteral("Archivo temporal escrito: %1 (%2 bytes)").arg(ruta).arg(bytes.size()));
     return ruta;
 }

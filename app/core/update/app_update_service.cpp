@@ -1,11 +1,11 @@
 #include "core/update/app_update_service.h"
-#include "marco/entero_acotado.h"
 
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/ui/app_snackbar.h"
 #include "core/update/instalador_actualizacion.h"
 #include "core/update/origen_actualizacion.h"
+#include "marco/entero_acotado.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
@@ -398,8 +398,9 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
             const QByteArray datos = r.bytes();
             if (datos.size() >= tamanoMinimoInstalador) {
                 if (const auto fallo = reemplazarArchivoEntero(destino, datos)) {
-                    throw std::runtime_error(
-                        QStringLiteral("No se pudo guardar el instalador: %1").arg(fallo->causa).toStdString());
+                    throw std::runtime_error(QStringLiteral("No se pudo guardar el instalador: %1")
+                                                 .arg(fallo->causa)
+                                                 .toStdString());
                 }
                 QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);

@@ -30,7 +30,8 @@ FalloEscrituraArchivo falloDe(const QFileDevice& archivo) {
 }
 
 FalloEscrituraArchivo rechazo(const QString& ruta, const char* que) {
-    return {QStringLiteral(u"el archivo %1 %2").arg(QFileInfo(ruta).fileName(), QString::fromUtf8(que)), false};
+    return {QStringLiteral(u"el archivo %1 %2").arg(QFileInfo(ruta).fileName(), QString::fromUtf8(que)),
+            false};
 }
 
 } // namespace

@@ -325,9 +325,10 @@ private Q_SLOTS:
             b.esperar();
             QFAIL("el guardado debía fallar");
         } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     QStringLiteral(u"No se pudo guardar el registro de la consola: el archivo consola.json es un "
-                                    u"enlace simbólico"));
+            QCOMPARE(
+                QString::fromUtf8(e.what()),
+                QStringLiteral(u"No se pudo guardar el registro de la consola: el archivo consola.json es un "
+                               u"enlace simbólico"));
         }
         QFile f(ajeno);
         QVERIFY(f.open(QIODevice::ReadOnly));

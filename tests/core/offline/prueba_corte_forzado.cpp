@@ -141,9 +141,10 @@ void hijoSubida() {
 void venderEnHijo(OfflineDb& db, int desde, int hasta) {
     for (int i = desde; i < hasta; ++i) {
         TransaccionOffline t(db);
-        db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
-                                   "createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, 'c', 'u')"),
-                    {QStringLiteral("v%1").arg(i), QStringLiteral("OFF-%1").arg(i), QString(2000, u'p')});
+        db.ejecutar(
+            QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
+                           "createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, 'c', 'u')"),
+            {QStringLiteral("v%1").arg(i), QStringLiteral("OFF-%1").arg(i), QString(2000, u'p')});
         t.confirmar();
     }
 }
@@ -271,7 +272,8 @@ private Q_SLOTS:
         {
             sqlite3* otro = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(otro, "SELECT COUNT(*) FROM venta_local", nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(otro, "SELECT COUNT(*) FROM venta_local", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
             QCOMPARE(sqlite3_close(otro), SQLITE_OK);
         }
         // El lector no fue el último en cerrar: el -wal del programa sigue ahí.

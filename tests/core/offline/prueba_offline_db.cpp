@@ -215,11 +215,12 @@ private Q_SLOTS:
         QVERIFY(db.abierta());
         QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         QVERIFY(!nombres(QStringLiteral("table")).contains(QStringLiteral("futura")));
-        const QString apartado = carpetaArchivos() + QStringLiteral("/nuvra_offline-version9-20261215-100000.db");
+        const QString apartado =
+            carpetaArchivos() + QStringLiteral("/nuvra_offline-version9-20261215-100000.db");
         QCOMPARE(bytesDe(apartado), original);
-        QTRY_VERIFY2(mensajeDelAviso().startsWith(
-                         QStringLiteral(u"La base de datos sin conexión es de una versión más nueva del programa "
-                                        u"(esquema 9; esta versión usa el 5)")),
+        QTRY_VERIFY2(mensajeDelAviso().startsWith(QStringLiteral(
+                         u"La base de datos sin conexión es de una versión más nueva del programa "
+                         u"(esquema 9; esta versión usa el 5)")),
                      qPrintable(mensajeDelAviso()));
         QVERIFY(mensajeDelAviso().contains(apartado));
     }
@@ -241,10 +242,12 @@ private Q_SLOTS:
         const QString ruta = rutaBaseOffline();
         auto vender = [](OfflineDb& db, const QString& prefijo, int cuantas) {
             for (int i = 0; i < cuantas; ++i) {
-                db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
-                                           "payloadJson, createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, "
-                                           "'c', 'u')"),
-                            {prefijo + QString::number(i), QStringLiteral("OFF-%1").arg(i), QString(3000, u'p')});
+                db.ejecutar(
+                    QStringLiteral(
+                        "INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                        "payloadJson, createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, "
+                        "'c', 'u')"),
+                    {prefijo + QString::number(i), QStringLiteral("OFF-%1").arg(i), QString(3000, u'p')});
             }
         };
         {
@@ -281,17 +284,19 @@ private Q_SLOTS:
         auto& db = abrirBaseOffline(abrir);
         QVERIFY(db.abierta());
         QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        const QString apartado =
-            QFileInfo(abrir).absolutePath() + QLatin1Char('/') + QFileInfo(abrir).completeBaseName() +
-            QStringLiteral("-danada-20261215-100000.db-wal");
+        const QString apartado = QFileInfo(abrir).absolutePath() + QLatin1Char('/') +
+                                 QFileInfo(abrir).completeBaseName() +
+                                 QStringLiteral("-danada-20261215-100000.db-wal");
         if (ajeno) {
             QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 20);
-            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId LIKE 'mia-%'")).toInt(),
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId LIKE 'mia-%'"))
+                         .toInt(),
                      20);
             QCOMPARE(bytesDe(apartado), diario);
-            QTRY_VERIFY2(mensajeDelAviso().startsWith(QStringLiteral(
-                             u"El diario de la base de datos sin conexión no era suyo (es de otra base de datos)")),
-                         qPrintable(mensajeDelAviso()));
+            QTRY_VERIFY2(
+                mensajeDelAviso().startsWith(QStringLiteral(
+                    u"El diario de la base de datos sin conexión no era suyo (es de otra base de datos)")),
+                qPrintable(mensajeDelAviso()));
             QVERIFY(mensajeDelAviso().contains(apartado));
         } else {
             QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 20);
@@ -311,10 +316,11 @@ private Q_SLOTS:
         qint64 mayor = 0;
         for (int i = 0; i < 500; ++i) {
             TransaccionOffline t(db);
-            db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
-                                       "payloadJson, createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, "
-                                       "'c', 'u')"),
-                        {QStringLiteral("v%1").arg(i), QStringLiteral("OFF-%1").arg(i), payload});
+            db.ejecutar(
+                QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                               "payloadJson, createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, "
+                               "'c', 'u')"),
+                {QStringLiteral("v%1").arg(i), QStringLiteral("OFF-%1").arg(i), payload});
             t.confirmar();
             mayor = std::max(mayor, QFileInfo(wal).size());
         }
@@ -337,12 +343,15 @@ private Q_SLOTS:
         QTest::newRow("ocupada sin código") << "database is locked Unable to fetch row" << 0 << ocupada;
         QTest::newRow("ocupada extendido") << "database is locked" << 517 << ocupada;
         QTest::newRow("tabla ocupada") << "database table is locked" << 6 << ocupada;
-        QTest::newRow("no abre") << "unable to open database file Error opening database" << 14
-                                 << QStringLiteral(u"no se puede abrir la carpeta de datos o el archivo de la base local");
+        QTest::newRow("no abre")
+            << "unable to open database file Error opening database" << 14
+            << QStringLiteral(u"no se puede abrir la carpeta de datos o el archivo de la base local");
         QTest::newRow("solo lectura") << "attempt to write a readonly database" << 8
                                       << QStringLiteral(u"la carpeta de datos es de solo lectura");
-        QTest::newRow("dañada") << "database disk image is malformed" << 11 << QStringLiteral(u"la base local está dañada");
-        QTest::newRow("no es base") << "file is not a database" << 26 << QStringLiteral(u"la base local está dañada");
+        QTest::newRow("dañada") << "database disk image is malformed" << 11
+                                << QStringLiteral(u"la base local está dañada");
+        QTest::newRow("no es base") << "file is not a database" << 26
+                                    << QStringLiteral(u"la base local está dañada");
         QTest::newRow("disco falló") << "disk I/O error" << 10
                                      << QStringLiteral(u"el disco falló al leer o escribir la base local");
         QTest::newRow("otro") << "no such table: algo" << 1
@@ -430,7 +439,8 @@ private Q_SLOTS:
                                      << QStringLiteral(u"El modo sin conexión queda apagado: el disco está lleno.");
         QTest::newRow("enlace a otro archivo")
             << "enlace" << false << false
-            << QStringLiteral(u"El modo sin conexión queda apagado: el archivo nuvra_offline.db es un enlace simbólico.");
+            << QStringLiteral(u"El modo sin conexión queda apagado: el archivo nuvra_offline.db es un enlace "
+                              u"simbólico.");
     }
     void baseDanadaTerminaUsableODicha() {
         QFETCH(QString, caso);

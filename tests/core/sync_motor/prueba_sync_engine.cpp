@@ -221,8 +221,9 @@ private Q_SLOTS:
         struct Espera {
             ~Espera() { OfflineDb::ponerEsperaReintento(std::chrono::seconds(30)); }
         } espera;
-        OfflineDb::ponerEsperaReintento(caso == u"reintento" ? std::chrono::milliseconds(20)
-                                                              : std::chrono::milliseconds(std::chrono::minutes(10)));
+        OfflineDb::ponerEsperaReintento(caso == u"reintento"
+                                            ? std::chrono::milliseconds(20)
+                                            : std::chrono::milliseconds(std::chrono::minutes(10)));
         auto& db = abrirBaseOffline();
         QVERIFY(!db.abierta());
         QVERIFY(!db.problema().isEmpty());

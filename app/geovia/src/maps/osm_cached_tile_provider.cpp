@@ -83,7 +83,8 @@ QCoro::Task<QByteArray> OsmCachedImage::bytesParaUrl() {
     const RespuestaTile r = co_await std::move(peticion);
     if (r.estado != 200) throw ErrorTileHttp(r.estado, url_);
     OsmTileCache::guardarMemoria(url_, r.cuerpo);
-    if (!reemplazarArchivoEntero(archivo, r.cuerpo)) lanzar(OsmTileCache::podarSiHaceFalta(carpeta), QStringLiteral("OsmTileCache"));
+    if (!reemplazarArchivoEntero(archivo, r.cuerpo))
+        lanzar(OsmTileCache::podarSiHaceFalta(carpeta), QStringLiteral("OsmTileCache"));
     co_return r.cuerpo;
 }
 

@@ -1,9 +1,9 @@
 #include "geovia/src/maps/osm_tile_cache.h"
-#include "marco/entero_acotado.h"
 
 #include "geovia/src/capture/fuente_ubicacion_gps.h"
 #include "geovia/src/config/geovia_config.h"
 #include "geovia/src/maps/mapas_instalacion.h"
+#include "marco/entero_acotado.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
