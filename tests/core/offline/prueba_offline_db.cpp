@@ -308,9 +308,9 @@ private Q_SLOTS:
     // Vendiendo, el WAL no crece sin tope: lo confirmado vuelve a la base cada pocas páginas y
     // el espacio del WAL se devuelve, así un disco casi lleno no lo pierde otra vez.
     void walAcotadoMientrasSeVende() {
+        // Solo la conexión de la ventana: el volcado del hilo de la base adelanta el trabajo,
+        // pero a su ritmo; el tope que aquí se mide es el de la propia conexión.
         auto& db = abrirBaseOffline();
-        // Que el hilo de la base y su volcado existan, como en el programa.
-        pruebas::esperar(db.enTrabajador([](OfflineDb&) { return true; }));
         const QString wal = rutaBaseOffline() + QStringLiteral("-wal");
         const QString payload(40000, u'v');
         qint64 mayor = 0;
