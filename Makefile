@@ -58,8 +58,17 @@ define configurar_carpeta
 	  cmake --fresh -S . -B $(1) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=$(COMPILADOR) $(2); fi
 endef
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
+# Cuántas veces más lenta que una máquina tranquila puede ser la que corre las pruebas
+# (NUVRA_LENTITUD_PRUEBAS en el entorno, un entero): alarga igual las esperas de las pruebas
+# y el plazo de ctest para cada programa (120 s; 600 s con los sanitizadores, que ya cuentan
+# su propia lentitud en las esperas). Un fallo nunca espera al plazo: cae en segundos.
+LENTITUD ?= $(or $(NUVRA_LENTITUD_PRUEBAS),1)
+PLAZO_PRUEBA = $(shell expr 120 \* $(LENTITUD))
+PLAZO_SANITIZADO = $(shell expr 600 \* $(LENTITUD))
+# Lo que ctest muestra de un programa que falló, como mucho (el resto queda en su registro).
+SALIDA_FALLIDA = --test-output-size-failed 200000
 
-.PHONY: run test bench bench-escala capturas dependencias configurar compilar configurar-programa clean medir windows-check \
+.PHONY: run test test-carga bench bench-escala capturas dependencias configurar compilar configurar-programa clean medir windows-check \
         sanitizar configurar-sanitizado
 
 dependencias:
@@ -79,7 +88,14 @@ run: configurar-programa
 	$(PROGRAMA_DIR)/launcher/nuvra
 
 test: compilar
-	cd $(BUILD_DIR) && $(ENTORNO) ctest --output-on-failure -j $(JOBS) --timeout 120
+	cd $(BUILD_DIR) && $(ENTORNO) NUVRA_LENTITUD_PRUEBAS=$(LENTITUD) ctest --output-on-failure $(SALIDA_FALLIDA) \
+	  -j $(JOBS) --timeout $(PLAZO_PRUEBA)
+
+# Las mismas pruebas con la máquina ocupada: un ciclo sin fin por núcleo a la vez que ctest.
+# Tienen que pasar igual; en dos núcleos, `taskset -c 0,1 make test-carga` (los ciclos y las
+# pruebas heredan los núcleos, y nproc cuenta solo esos).
+test-carga: compilar
+	@bash scripts/probar-con-carga.sh $(BUILD_DIR) $(JOBS) $(PLAZO_PRUEBA) $(LENTITUD)
 
 bench: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS)
@@ -115,7 +131,8 @@ configurar-sanitizado: dependencias
 
 sanitizar: configurar-sanitizado
 	cmake --build $(SANITIZADO_DIR) -j $(JOBS)
-	cd $(SANITIZADO_DIR) && $(ENTORNO) $(ENTORNO_SANITIZADO) ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZADO_DIR) && $(ENTORNO) $(ENTORNO_SANITIZADO) NUVRA_LENTITUD_PRUEBAS=$(LENTITUD) \
+	  ctest --output-on-failure $(SALIDA_FALLIDA) -j $(JOBS) --timeout $(PLAZO_SANITIZADO)
 
 # Las unidades de Windows del lanzador con el compilador cruzado de mingw-w64 (compilar y
 # enlazar, sin ejecutar). No forma parte de `make test`.

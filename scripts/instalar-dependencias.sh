@@ -23,6 +23,9 @@ PAQUETES=(
   cups cups-client
   # Fuentes que se compilan dentro de los recursos del programa
   fonts-material-design-icons-iconfont fonts-roboto
+  # La de respaldo para los caracteres que Roboto no tiene (flechas, símbolos): sin ella,
+  # fontconfig toma la primera que haya en el sistema, distinta en cada equipo
+  fonts-dejavu-core
   # Fuentes de los PDF (medidas de Helvetica y Courier) y lectura de PDF en las pruebas
   fonts-liberation2 poppler-utils
   # Comprobación de las fuentes en `make test` (co_await sin temporales)
@@ -46,18 +49,18 @@ if [ ${#faltantes[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
+# sudo limpia el entorno: DEBIAN_FRONTEND va en la misma orden, así debconf tampoco pregunta
+# nada en la terminal cuando quien instala no es root.
+SUDO=(env DEBIAN_FRONTEND=noninteractive)
 if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+  SUDO=(sudo env DEBIAN_FRONTEND=noninteractive)
 fi
-
-export DEBIAN_FRONTEND=noninteractive
 # Sin listas de paquetes apt-get install no encuentra nada: se actualizan una vez.
 if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]; then
-  $SUDO apt-get update
+  "${SUDO[@]}" apt-get update
 fi
 echo "Instalando: ${faltantes[*]}"
-if ! $SUDO apt-get install -y --no-install-recommends "${faltantes[@]}"; then
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${faltantes[@]}"
+if ! "${SUDO[@]}" apt-get install -y --no-install-recommends "${faltantes[@]}"; then
+  "${SUDO[@]}" apt-get update
+  "${SUDO[@]}" apt-get install -y --no-install-recommends "${faltantes[@]}"
 fi

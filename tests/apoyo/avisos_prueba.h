@@ -1,10 +1,13 @@
 #pragma once
 
+#include "apoyo/esperar.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/texto_lineas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -40,16 +43,31 @@ template <class T> T* hijoVisible(QWidget* raiz, const char* nombre) {
     return nullptr;
 }
 
+// Los temporizadores de alAparecer que siguen buscando. Una búsqueda que no halló nada no
+// pasa a la prueba siguiente: reiniciarEntorno() las suelta todas (su `f` suele tomar
+// variables de la prueba que ya terminó).
+inline QList<QPointer<QTimer>>& busquedasAlAparecer() {
+    static QList<QPointer<QTimer>> b;
+    return b;
+}
+inline void olvidarBusquedasAlAparecer() {
+    for (const QPointer<QTimer>& t : std::as_const(busquedasAlAparecer()))
+        delete t.data();
+    busquedasAlAparecer().clear();
+}
+
 // Cuando se vea el primer T (un diálogo que una corrutina está por abrir), le hace `f` una
-// vez. Pasado el límite deja de buscar.
-template <class T> void alAparecer(std::function<void(T*)> f, int limiteMs = 5000) {
+// vez. Pasado el límite (por lentitudPruebas()) deja de buscar.
+template <class T> void alAparecer(std::function<void(T*)> f, int limiteMs = kPlazoHastaQueMs) {
     auto* t = new QTimer;
+    busquedasAlAparecer().append(t);
     t->setInterval(5);
     auto inicio = std::make_shared<QElapsedTimer>();
     inicio->start();
-    QObject::connect(t, &QTimer::timeout, t, [t, f, inicio, limiteMs] {
+    const qint64 limite = qint64(limiteMs) * lentitudPruebas();
+    QObject::connect(t, &QTimer::timeout, t, [t, f, inicio, limite] {
         T* w = primeroVisible<T>();
-        if (!w && inicio->elapsed() < limiteMs) return;
+        if (!w && inicio->elapsed() < limite) return;
         t->stop();
         t->deleteLater();
         if (w) f(w);

@@ -1,5 +1,7 @@
 #include "apoyo/entorno.h"
 
+#include "apoyo/avisos_prueba.h"
+
 #include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/api_dio_background_overrides.h"
@@ -56,6 +58,7 @@ void prepararProceso(const QString& raiz) {
 }
 
 std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
+    olvidarBusquedasAlAparecer();
     Registro::instancia().limpiar();
     auto almacen = std::make_shared<AlmacenPreferenciasMemoria>();
     AlmacenPreferencias::reemplazar(almacen);

@@ -2,15 +2,24 @@
 
 #include "apoyo/entorno.h"
 
+#include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
 #include "marco/aplicacion.h"
 #include "services/tipos_sync_app.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMetaMethod>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <unistd.h>
 #include <vector>
 
 namespace nuvra::pruebas {
@@ -31,11 +40,111 @@ QStringList& avisosDeEstilo() {
     return a;
 }
 QtMessageHandler manejadorPrevio = nullptr;
+
+// La clase que corre ahora, para decir dónde cayó el programa.
+const char* claseEnCurso = "";
+
+void escribirError(const char* texto) {
+    if (texto) (void)!::write(STDERR_FILENO, texto, std::strlen(texto));
+}
+
+// "Clase::funcion(dato)" de la prueba en curso, en stderr. Solo escribe (write es seguro
+// dentro de un manejador de señales); las cadenas son de QtTest y siguen vivas.
+void escribirPruebaEnCurso() {
+    escribirError(claseEnCurso);
+    if (const char* f = QTest::currentTestFunction()) {
+        escribirError("::");
+        escribirError(f);
+        escribirError("(");
+        escribirError(QTest::currentDataTag());
+        escribirError(")");
+    }
+}
+
+// Una señal de falla (sin el manejador de QtTest: encadenado en cada qExec, con una excepción
+// sin atrapar volvía a entrar en sí mismo sin fin y llenaba el registro hasta el plazo) dice
+// una vez en qué prueba cayó y termina el programa con la misma señal.
+void alCaer(int senal) {
+    escribirError("\nEl programa de prueba cayó con la señal ");
+    char numero[8];
+    const int n = std::snprintf(numero, sizeof numero, "%d", senal);
+    if (n > 0) escribirError(numero);
+    escribirError(" en ");
+    escribirPruebaEnCurso();
+    escribirError("\n");
+    std::signal(senal, SIG_DFL);
+    std::raise(senal);
+}
+
+void alTerminar() {
+    escribirError("\nExcepción sin atrapar en ");
+    escribirPruebaEnCurso();
+    if (auto e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            escribirError(": ");
+            escribirError(x.what());
+        } catch (...) {
+        }
+    }
+    escribirError("\n");
+    std::signal(SIGABRT, SIG_DFL);
+    std::_Exit(134);
+}
+
+void instalarAvisoDeCaida() {
+    std::set_terminate(alTerminar);
+    // Con AddressSanitizer, SIGSEGV y SIGBUS son suyos: su informe dice más que el nuestro.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUVRA_MAIN_CON_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_MAIN_CON_ASAN)
+    const int senales[] = {SIGABRT, SIGFPE, SIGILL};
+#else
+    const int senales[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGBUS};
+#endif
+    for (int s : senales) {
+        struct sigaction accion {};
+        accion.sa_handler = alCaer;
+        sigemptyset(&accion.sa_mask);
+        accion.sa_flags = SA_RESETHAND;
+        sigaction(s, &accion, nullptr);
+    }
+}
 void vigilarEstilos(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
     if (texto.contains(QLatin1String("Could not parse stylesheet")) ||
         texto.contains(QLatin1String("Could not parse application stylesheet")))
         avisosDeEstilo() << texto;
     if (manejadorPrevio) manejadorPrevio(tipo, contexto, texto);
+}
+} // namespace
+
+namespace {
+// Las funciones de prueba de `objeto` (sus slots privados sin argumentos, como las busca
+// QtTest) menos las de `sin` que son suyas; vacío si ninguna de `sin` es de esta clase (corren
+// todas, sin nombrarlas).
+std::vector<QByteArray> funcionesMenos(const QObject& objeto, const char* clase, const QList<QByteArray>& sin) {
+    QList<QByteArray> fuera;
+    const QByteArray prefijo = QByteArray(clase) + "::";
+    for (const QByteArray& s : sin)
+        if (s.startsWith(prefijo)) fuera << s.mid(prefijo.size());
+    std::vector<QByteArray> r;
+    if (fuera.isEmpty()) return r;
+    static const QList<QByteArray> especiales{"initTestCase", "cleanupTestCase", "init", "cleanup"};
+    const QMetaObject* mo = objeto.metaObject();
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() != QMetaMethod::Slot || m.access() != QMetaMethod::Private || m.parameterCount() != 0 ||
+            m.returnType() != QMetaType::Void)
+            continue;
+        const QByteArray nombre = m.name();
+        if (nombre.endsWith("_data") || especiales.contains(nombre) || fuera.contains(nombre)) continue;
+        r.push_back(nombre);
+    }
+    return r;
 }
 } // namespace
 
@@ -48,6 +157,7 @@ int registrarPrueba(const char* nombre, FabricaPrueba fabrica) {
 
 int main(int argc, char** argv) {
     using namespace nuvra::pruebas;
+    instalarAvisoDeCaida();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // La zona horaria y el idioma del equipo no entran: las pruebas leen siempre los mismos,
     // estén en el equipo que estén (un TZ o un LANG de quien las corre no cambia nada).
@@ -68,12 +178,36 @@ int main(int argc, char** argv) {
     nuvra::instalarLineasAcotadas();
     nuvra::registrarTiposSyncApp();
     manejadorPrevio = qInstallMessageHandler(vigilarEstilos);
+    // Lo que se dibuja o se mide lleva la letra del programa, como en el programa (que la pone
+    // al aplicar el tema), no la que el sistema tenga por omisión.
+    QApplication::setFont(nuvra::AppTheme::light().fuente(nuvra::RolTexto::cuerpoMediano));
+    // Ctest da a cada programa una carpeta temporal (TMPDIR) dentro de la compilación; sin ella,
+    // la del sistema. Todo lo de la prueba va en `raiz`, y sus procesos hijos y sus
+    // QTemporaryDir también (TMPDIR apunta ahí): al salir no queda nada, ni en la del sistema
+    // aunque un hijo muera sin limpiar.
+    QDir().mkpath(QDir::tempPath());
     QTemporaryDir raiz;
+    if (!raiz.isValid()) {
+        std::fprintf(stderr, "No se pudo crear la carpeta temporal de la prueba en %s\n", qPrintable(QDir::tempPath()));
+        return 1;
+    }
+    const QString temporales = raiz.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporales);
+    qputenv("TMPDIR", QFile::encodeName(temporales));
     prepararProceso(raiz.path());
 
     QByteArray soloClase;
-    std::vector<char*> args{argv[0]};
+    // Sin el manejador de señales de QtTest (ver alCaer): el nuestro dice en qué prueba cayó.
+    static char sinManejador[] = "-nocrashhandler";
+    std::vector<char*> args{argv[0], sinManejador};
+    // "--sin=Clase::funcion": esa función no corre aquí (ctest la corre aparte, a la vez).
+    QList<QByteArray> sin;
+    bool conFunciones = false;
     for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--sin=", 6) == 0) {
+            sin << QByteArray(argv[i] + 6);
+            continue;
+        }
         bool esClase = false;
         for (const auto& r : registradas()) {
             if (qstrcmp(argv[i], r.nombre) == 0) {
@@ -81,14 +215,32 @@ int main(int argc, char** argv) {
                 esClase = true;
             }
         }
-        if (!esClase) args.push_back(argv[i]);
+        if (!esClase) {
+            args.push_back(argv[i]);
+            if (argv[i][0] != '-') conFunciones = true;
+        }
     }
 
     int fallidas = 0;
     for (const auto& r : registradas()) {
         if (!soloClase.isEmpty() && soloClase != r.nombre) continue;
+        claseEnCurso = r.nombre;
         auto objeto = r.fabrica();
-        fallidas += QTest::qExec(objeto.get(), static_cast<int>(args.size()), args.data());
+        const std::vector<QByteArray> funciones = conFunciones ? std::vector<QByteArray>() : funcionesMenos(*objeto, r.nombre, sin);
+        std::vector<char*> argsClase = args;
+        for (const QByteArray& f : funciones)
+            argsClase.push_back(const_cast<char*>(f.constData()));
+        try {
+            fallidas += QTest::qExec(objeto.get(), static_cast<int>(argsClase.size()), argsClase.data());
+        } catch (const std::exception& e) {
+            // QtTest ya dijo "Caught unhandled exception" con el nombre de la función; lo que
+            // quedó a medias no se sigue corriendo.
+            std::fprintf(stderr, "Excepción sin atrapar en %s: %s\n", r.nombre, e.what());
+            return 1;
+        } catch (...) {
+            std::fprintf(stderr, "Excepción sin atrapar en %s\n", r.nombre);
+            return 1;
+        }
         reiniciarEntorno();
     }
     // Lo que la última prueba dejó esperando una vuelta del ciclo (un temporizador de 0 ms, un

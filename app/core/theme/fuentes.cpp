@@ -106,6 +106,10 @@ QString familiaTexto() {
     return estado().texto;
 }
 
+QFont fuenteTexto() {
+    return QFont(familiaTexto());
+}
+
 QString familiaIconos() {
     return estado().iconos;
 }

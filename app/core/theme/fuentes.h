@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace nuvra {
@@ -23,6 +24,11 @@ int agregarFuenteDeRecurso(const QString& ruta);
 
 // Familia del texto de la interfaz ("Roboto").
 QString familiaTexto();
+
+// La letra del texto del programa (Roboto), en el tamaño por omisión de Qt. Lo que se
+// dibuja a una medida fija (etiquetas, imágenes, insignias) parte de ella y no de la fuente
+// de la aplicación, que antes de aplicar el tema es la que el sistema tenga.
+QFont fuenteTexto();
 
 // Familia de la fuente de iconos ("Material Icons").
 QString familiaIconos();

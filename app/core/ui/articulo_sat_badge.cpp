@@ -3,6 +3,7 @@
 #include "core/sat/articulo_sat_datos.h"
 #include "core/sat/catalogo_claves_sat.h"
 #include "core/services/enlace_servicio.h"
+#include "core/theme/fuentes.h"
 #include "core/theme/icono_material.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -23,7 +24,7 @@ constexpr int kIcono = 14;
 constexpr int kAlto = 24;
 
 QFont fuenteBadge() {
-    QFont f = QGuiApplication::font();
+    QFont f = fuenteTexto();
     f.setPointSizeF(11);
     f.setWeight(QFont::DemiBold);
     return f;

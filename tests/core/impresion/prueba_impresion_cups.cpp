@@ -140,7 +140,12 @@ private:
         if (f.open(QIODevice::WriteOnly)) f.write(texto.toUtf8());
     }
 
-    QTemporaryDir carpeta_;
+    // Como root, cupsd corre los backends con el usuario lp, que debe poder entrar a la
+    // carpeta y a todas las de arriba: la temporal de la prueba está dentro de la compilación
+    // (bajo /root, cerrada a los demás), así que la de cupsd va en la del sistema, y se borra
+    // igual al terminar.
+    QTemporaryDir carpeta_{geteuid() == 0 ? QStringLiteral("/tmp/nuvra-cups-XXXXXX")
+                                          : QDir::tempPath() + QStringLiteral("/nuvra-cups-XXXXXX")};
     QProcess proceso_;
     quint16 puerto_ = 0;
 };

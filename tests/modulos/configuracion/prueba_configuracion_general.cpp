@@ -514,7 +514,7 @@ private Q_SLOTS:
         contestarConfirmacion(QStringLiteral("confirmar"));
         esperar(c().cargarRespaldoSql());
         QCOMPARE(backend_->cuantas("POST", "/sistema/respaldo-sql/importar"), 0);
-        QVERIFY(mensajeDelAviso().isEmpty());
+        QVERIFY2(mensajeDelAviso().isEmpty(), qPrintable(tituloDelAviso() + QStringLiteral(": ") + mensajeDelAviso()));
     }
 
     // El tamaño y la zona: vacío sin zona, y con una zona guardada.
@@ -551,7 +551,7 @@ private Q_SLOTS:
         alAparecer<PaginaModal>([&pregunto](PaginaModal* pagina) {
             pregunto = true;
             pagina->findChild<QPushButton*>(QStringLiteral("cancelar"))->click();
-        }, 1500);
+        });
         esperar(c().descargarZonaMapa());
         QCOMPARE(pregunto, pregunta);
         QCOMPARE(gps_->descargas, pregunta ? 0 : 1);

@@ -1,7 +1,8 @@
 #include "core/impresion/niimbot/render_etiqueta_cable.h"
 
+#include "core/theme/fuentes.h"
+
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRectF>
 #include <algorithm>
@@ -21,7 +22,7 @@ int cercanoEtiquetaCable(double x) {
 }
 
 QFont fuenteEtiquetaCable(double tamano) {
-    QFont f = QGuiApplication::font();
+    QFont f = fuenteTexto();
     f.setWeight(QFont::Bold);
     f.setPointSizeF(tamano);
     return f;

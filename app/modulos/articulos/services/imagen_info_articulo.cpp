@@ -3,12 +3,12 @@
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/services/descripcion_html_service.h"
+#include "core/theme/fuentes.h"
 #include "marco/segundo_plano.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QTextLayout>
@@ -181,7 +181,7 @@ QStringList renglonesBloqueInfo(const QString& texto, const QFont& fuente, doubl
 }
 
 QCoro::Task<std::optional<QByteArray>> componerImagenConInfoArticulo(QByteArray bytes, InfoArticuloCompartir info) {
-    const QFont base = QGuiApplication::font();
+    const QFont base = fuenteTexto();
     try {
         // Leer, dibujar y codificar en el grupo de hilos, sobre copias: en Qt 6 el dibujo de
         // letras sobre una QImage vale fuera del hilo de la ventana.

@@ -98,7 +98,9 @@ private Q_SLOTS:
     }
 
     // A dos caras en el rollo de cable: la tinta de cada mitad centrada en su mitad y la de la
-    // segunda, la de la primera vuelta media vuelta (salvo unos puntos de orilla).
+    // segunda, la de la primera vuelta media vuelta (salvo unos puntos de orilla: Qt suaviza
+    // distinto las letras de cabeza, y con Roboto, que no trae ajuste a la rejilla, difieren
+    // cerca de un 7 % de los puntos con tinta).
     void dosCaras() {
         const auto r = esperar(
             renderizarEtiquetaCable({QStringLiteral("RACK 2"), QStringLiteral("PUERTO 14"), true}, rolloCable(), false, 0));
@@ -119,7 +121,7 @@ private Q_SLOTS:
                 conTinta += t;
                 distintos += t != tinta(im, 591 - x, 95 - y);
             }
-        QVERIFY2(distintos * 20 < conTinta, qPrintable(QStringLiteral("%1 de %2").arg(distintos).arg(conTinta)));
+        QVERIFY2(distintos * 10 < conTinta, qPrintable(QStringLiteral("%1 de %2").arg(distintos).arg(conTinta)));
         // El bitmap sigue al dibujo: la fila i es la columna i, el punto 0 sale de abajo.
         const QByteArray fila = r.bitmap.filas[a.center().x()];
         int puestos = 0;
@@ -128,7 +130,9 @@ private Q_SLOTS:
         QVERIFY(puestos > 0);
     }
 
-    // Sin cola, o sin "dos caras", una sola área derecha sobre toda la bandera.
+    // Sin cola, o sin "dos caras", una sola área derecha sobre toda la bandera. (Un texto de
+    // tinta simétrica: el centro de la tinta es el del renglón; el "1" de Roboto, por ejemplo,
+    // lleva mucho aire a la derecha.)
     void unaSolaArea_data() {
         QTest::addColumn<RolloNiimbot>("rollo");
         QTest::addColumn<bool>("dobleCara");
@@ -140,9 +144,9 @@ private Q_SLOTS:
         QFETCH(RolloNiimbot, rollo);
         QFETCH(bool, dobleCara);
         QFETCH(int, fin);
-        const auto r = esperar(renderizarEtiquetaCable({QStringLiteral("SW-01"), QString(), dobleCara}, rollo, false, 0));
+        const auto r = esperar(renderizarEtiquetaCable({QStringLiteral("SW-08"), QString(), dobleCara}, rollo, false, 0));
         const QRect caja = cajaConTinta(r.imagen, 0, r.imagen.width());
-        QVERIFY(std::abs(caja.center().x() - fin / 2) <= 2);
+        QVERIFY2(std::abs(caja.center().x() - fin / 2) <= 2, qPrintable(QStringLiteral("%1 %2 %3").arg(caja.left()).arg(caja.right()).arg(fin)));
         QVERIFY(caja.width() > fin / 3);
     }
 

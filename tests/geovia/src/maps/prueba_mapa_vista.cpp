@@ -253,7 +253,7 @@ private Q_SLOTS:
         saltos.insert(20, LatLng{lat, lng});
         for (const auto& r : {ruta, saltos}) {
             const double ms = mejorPrimerCuadroMs(r, 3);
-            QVERIFY2(ms < 400 * kLentitudPruebas, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
+            QVERIFY2(ms < 400 * lentitudPruebas(), qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
         }
     }
 
@@ -263,7 +263,7 @@ private Q_SLOTS:
         for (int i = 0; i < ruta.size(); ++i)
             if (i % 20 == 0 || i % 20 == 7 || i % 20 == 13) ruta[i].lat += 0.012; // ~1.3 km fuera
         const double ms = mejorPrimerCuadroMs(ruta, 5);
-        QVERIFY2(ms < 16 * kLentitudPruebas, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
+        QVERIFY2(ms < 16 * lentitudPruebas(), qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
     }
 
     void toquesVanALaMarcaDeArribaOAlMapa() {

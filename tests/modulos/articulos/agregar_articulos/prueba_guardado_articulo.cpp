@@ -322,7 +322,7 @@ private Q_SLOTS:
         buscar<ConnectivityService>().online = false;
         QList<HuecoImagenArticulo> huecos;
         for (int i = 0; i < 6; ++i) {
-            const QString ruta = QDir::temp().filePath(QStringLiteral("nuvra_foto_art_%1.png").arg(i));
+            const QString ruta = QDir(carpetaArchivos()).filePath(QStringLiteral("foto_art_%1.png").arg(i));
             QFile f(ruta);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("png");
