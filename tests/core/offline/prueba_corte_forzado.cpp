@@ -154,11 +154,8 @@ void marcar(const QString& ruta) {
     if (f.open(QIODevice::WriteOnly)) f.write("1");
 }
 
-bool esperarMarca(const QString& ruta, int ms = 60000) {
-    QDeadlineTimer plazo(ms);
-    while (!QFile::exists(ruta) && !plazo.hasExpired())
-        QTest::qWait(10);
-    return QFile::exists(ruta);
+bool esperarMarca(const QString& ruta) {
+    return hastaQue([&] { return QFile::exists(ruta); }, kPlazoEsperarMs);
 }
 
 // El hijo: vende con las dos conexiones abiertas (la de la ventana y la del hilo de la base),

@@ -242,7 +242,7 @@ private Q_SLOTS:
         disco.reset();
         if (caso == u"reintento") {
             QSignalSpy reabierta(&db, &OfflineDb::reabiertaPorReintento);
-            QVERIFY(reabierta.wait(10000));
+            QVERIFY(hastaQue([&] { return !reabierta.isEmpty(); }));
             QVERIFY(db.abierta());
         }
         sincronizar();
