@@ -114,6 +114,14 @@ QCoro::Task<> arrancarCapaOffline() {
     co_await CifradoLocal::cargarClave(AlmacenSeguro::actual());
     auto& db = buscar<OfflineDb>();
     co_await db.init();
+    // Una base que quedó cerrada (el disco lleno, otro programa la tenía) y abre sola más
+    // tarde: lo guardado se cuenta y sube sin reiniciar.
+    QObject::connect(&db, &OfflineDb::reabiertaPorReintento, &db, [] {
+        if (auto* motor = buscarSiExiste<SyncEngine>())
+            lanzar(motor->sincronizarAhora(), QStringLiteral("Sync"));
+        if (auto* outbox = buscarSiExiste<OutboxRepository>())
+            lanzar(outbox->refrescarPendientes(), QStringLiteral("Offline"));
+    });
     auto tarea = buscar<ConnectivityService>().init();
     co_await std::move(tarea);
     auto tarea2 = buscar<OutboxRepository>().refrescarPendientes();

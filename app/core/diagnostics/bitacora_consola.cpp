@@ -111,7 +111,10 @@ std::optional<QString> BitacoraConsolaArchivo::leer() {
     QString texto;
     QFile archivo(d_->ruta);
     auto& preferencias = AlmacenPreferencias::actual();
-    if (archivo.open(QIODevice::ReadOnly)) {
+    // A través de un enlace o de algo que no es un archivo (un dispositivo) no se lee: no es
+    // el registro del programa, y leer /dev/zero no termina.
+    const bool propio = !revisarArchivoPropio(d_->ruta);
+    if (propio && archivo.open(QIODevice::ReadOnly)) {
         texto = QString::fromUtf8(archivo.readAll());
     } else if (const auto antiguo = preferencias.texto(AppConsoleService::clavePersistencia)) {
         // La mudanza se escribe ya: las preferencias la sueltan enseguida.

@@ -1,6 +1,7 @@
 #include "core/network/mensajes_error_http.h"
 
 #include "core/offline/errores_offline.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
@@ -165,6 +166,9 @@ QString mensajeDesdeDio(std::exception_ptr fallo) {
         if (fallo) std::rethrow_exception(fallo);
     } catch (const ErrorHttp& e) {
         return mensajeDesdeDio(e);
+    } catch (const ErrorSqlOffline&) {
+        // El texto de SQLite queda en la consola; el usuario lee la causa.
+        return causaLegibleOffline(std::current_exception());
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

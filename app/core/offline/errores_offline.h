@@ -24,11 +24,19 @@ private:
     QString mensaje_;
 };
 
-// Una sentencia de la base local falló; el texto es el del controlador de SQLite.
+// Una sentencia de la base local falló; el texto es el del controlador de SQLite, y el código
+// el suyo (SQLITE_FULL, SQLITE_BUSY…; 0 si no lo dio). Al usuario llega por causaLegibleOffline.
 class ErrorSqlOffline : public std::runtime_error {
 public:
-    explicit ErrorSqlOffline(const QString& mensaje)
-        : std::runtime_error(mensaje.toStdString()) {}
+    explicit ErrorSqlOffline(const QString& mensaje, int codigo = 0)
+        : std::runtime_error(mensaje.toStdString())
+        , codigo_(codigo) {}
+
+    // El código primario de SQLite (sin la parte extendida).
+    int codigo() const { return codigo_ & 0xff; }
+
+private:
+    int codigo_;
 };
 
 // Una escritura sin red que debía quedar en el equipo y no pudo (la base local está cerrada o

@@ -3,13 +3,13 @@
 #include "core/network/url_helpers.h"
 #include "core/offline/connectivity_service.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSet>
 #include <stdexcept>
 
@@ -124,9 +124,8 @@ QCoro::Task<bool> ImagenArticuloCacheService::descargar_(QString url) {
         if (!carpeta_) co_return false;
         const QString clave = claveImagenArticulo(url);
         const QString ruta = QDir(*carpeta_).filePath(clave + QStringLiteral(".img"));
-        QSaveFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-            throw std::runtime_error(f.errorString().toStdString());
+        if (const auto fallo = reemplazarArchivoEntero(ruta, datos))
+            throw std::runtime_error(fallo->causa.toStdString());
         indice_.insert(clave, ruta);
         co_return true;
     } catch (const ErrorHttp& e) {

@@ -7,6 +7,7 @@
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/servidor_sync.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/alcance.h"
@@ -214,7 +215,10 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         const QString texto = QString::fromUtf8(e.what());
         qDebug().noquote() << QStringLiteral("Pull catálogo falló: ") + texto + QStringLiteral("\n");
         const auto* http = dynamic_cast<const ErrorHttp*>(&e);
-        const QString frase = http ? mensajeUsuarioDesdeDio(*http) : kSinCatalogo;
+        const QString frase = http ? mensajeUsuarioDesdeDio(*http)
+                              : esErrorOffline(std::current_exception())
+                                  ? causaLegibleOffline(std::current_exception())
+                                  : kSinCatalogo;
         ultimoError = frase;
         logConsola_(frase, true);
     } catch (...) {
@@ -246,9 +250,10 @@ OfflineCachePullService::pullRecurso_(QString etiqueta, std::function<QCoro::Tas
         r.fallo = true;
         r.mensaje = mensajeUsuarioDesdeDio(e);
         logConsola_(QStringLiteral("Fallo al sincronizar ") + etiqueta + QStringLiteral(": ") + r.mensaje, true);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         r.fallo = true;
-        r.mensaje = QString::fromUtf8(e.what());
+        // Un fallo de la base local (disco lleno, ocupada) con su causa en español.
+        r.mensaje = causaLegibleOffline(std::current_exception());
         logConsola_(QStringLiteral("Fallo al sincronizar ") + etiqueta + QStringLiteral(": ") + r.mensaje, true);
     }
     co_return r;

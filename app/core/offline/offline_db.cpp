@@ -5,10 +5,13 @@
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db_reparacion.h"
 #include "core/offline/tipo_operacion_sync.h"
+#include "marco/lanzar.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 
 #include <QDebug>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <atomic>
 
@@ -43,6 +46,17 @@ const QString kCrearVentaLocal = QStringLiteral(
     "tipoDocumento TEXT NOT NULL, estadoSync TEXT NOT NULL, payloadJson TEXT NOT NULL, error TEXT, "
     "createdAt TEXT NOT NULL, updatedAt TEXT NOT NULL)");
 
+std::atomic<qint64> esperaReintentoMs{30000};
+
+// Lo que otro programa tenga ocupada la base se espera al arrancar (la subida en segundo plano
+// la toma un momento); en un reintento, poco: la ventana no se detiene por él.
+constexpr int kEsperaOcupadaArranque = 5000;
+constexpr int kEsperaOcupadaReintento = 200;
+
+// El tope del WAL tras cada vuelta al principio: el espacio que ocupó una racha de escrituras
+// vuelve al disco, que puede estar casi lleno.
+const QString kLimiteDiario = QStringLiteral("PRAGMA journal_size_limit=4194304");
+
 // Se deja al subir de versión una base con catálogo: sus códigos se llenan fuera del hilo
 // de la ventana, y si el programa cae a medias se llenan en la siguiente apertura.
 const QString kCodigosPendientes = QStringLiteral("pendiente.codigos.articulo");
@@ -73,12 +87,54 @@ std::unique_ptr<OfflineDb> OfflineDb::conexionDeTrabajo(QString ruta) {
 }
 
 QCoro::Task<OfflineDb*> OfflineDb::init() {
+    iniciada_ = true;
     abrir_();
     if (abierta_) {
         auto llenado = llenarCodigosPendientes_();
         co_await std::move(llenado);
     }
     co_return this;
+}
+
+void OfflineDb::ponerEsperaReintento(std::chrono::milliseconds espera) {
+    esperaReintentoMs = espera.count();
+}
+
+QCoro::Task<bool> OfflineDb::reintentarApertura() {
+    if (abierta_) co_return true;
+    if (!iniciada_ || deTrabajo_) co_return false;
+    abrir_();
+    if (!abierta_) co_return false;
+    if (reintento_) reintento_->stop();
+    const QPointer<OfflineDb> yo(this);
+    auto llenado = llenarCodigosPendientes_();
+    co_await std::move(llenado);
+    co_return yo && yo->abierta_;
+}
+
+QCoro::Task<bool> OfflineDb::reintentarRegistrada() {
+    auto* db = buscarSiExiste<OfflineDb>();
+    if (!db) co_return false;
+    auto tarea = db->reintentarApertura();
+    co_return co_await std::move(tarea);
+}
+
+void OfflineDb::programarReintento_() {
+    if (!iniciada_ || deTrabajo_ || rutaEfectiva_ == QLatin1String(":memory:")) return;
+    if (!reintento_) {
+        reintento_ = std::make_unique<QTimer>();
+        reintento_->setSingleShot(true);
+        connect(reintento_.get(), &QTimer::timeout, this,
+                [this] { lanzar(reintentarPorTemporizador_(), QStringLiteral("Offline")); });
+    }
+    reintento_->start(std::chrono::milliseconds(esperaReintentoMs.load()));
+}
+
+QCoro::Task<> OfflineDb::reintentarPorTemporizador_() {
+    const QPointer<OfflineDb> yo(this);
+    auto tarea = reintentarApertura();
+    const bool abierta = co_await std::move(tarea);
+    if (yo && abierta) Q_EMIT yo->reabiertaPorReintento();
 }
 
 TrabajadorBaseOffline& OfflineDb::trabajador_() {
@@ -113,6 +169,8 @@ QSqlDatabase OfflineDb::db() const {
 }
 
 void OfflineDb::onClose() {
+    if (reintento_) reintento_->stop();
+    iniciada_ = false;
     cerrar_();
 }
 
@@ -124,18 +182,25 @@ void OfflineDb::abrir_() {
             throw ErrorSqlOffline(QStringLiteral("el controlador QSQLITE no está disponible"));
         }
         rutaEfectiva_ = ruta_.isEmpty() ? rutaPorOmision() : ruta_;
-        const std::optional<QString> apartada = revisarArchivoBaseOffline(rutaEfectiva_);
+        const bool reintento = !problemaAvisado_.isEmpty();
+        const int esperaOcupada = reintento ? kEsperaOcupadaReintento : kEsperaOcupadaArranque;
+        // Las conexiones de trabajo abren con la de la ventana ya abierta: revisar el archivo
+        // entonces (abrirlo y cerrarlo) soltaría los candados de SQLite de todo el proceso.
+        std::optional<QString> apartada;
+        if (!deTrabajo_) apartada = revisarArchivoBaseOffline(rutaEfectiva_, esperaOcupada);
         nombreConexion_ = nuevoNombreConexion();
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
             d.setDatabaseName(rutaEfectiva_);
             // Otro proceso (la subida en segundo plano) puede tener la base ocupada un momento.
-            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-            if (!d.open()) throw ErrorSqlOffline(d.lastError().text());
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(esperaOcupada));
+            if (!d.open())
+                throw ErrorSqlOffline(d.lastError().text(), d.lastError().nativeErrorCode().toInt());
         }
         abierta_ = true;
         if (deTrabajo_) {
             // La otra conexión ya dejó la base en WAL y con su esquema al día.
+            ejecutar(kLimiteDiario);
             ejecutar(QStringLiteral("PRAGMA synchronous=NORMAL"));
             ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
             valor(QStringLiteral("PRAGMA mmap_size=268435456"));
@@ -155,27 +220,43 @@ void OfflineDb::abrir_() {
         // lean mapeados, sin una llamada al sistema por página.
         ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
         valor(QStringLiteral("PRAGMA mmap_size=268435456"));
-        // El volcado del WAL a la base (copiar miles de páginas y un fsync) lo hace quien
-        // confirma cuando el WAL pasa del límite. Las escrituras grandes son del hilo de la base,
-        // que vuelca con el límite de siempre, y un hilo propio copia antes lo que ese hilo
-        // escribe (trabajador_base_offline.cpp); la ventana, solo si el WAL creció mucho sin
-        // que ese hilo escribiera (días sin red): un cursor guardado tras una página de la
-        // descarga no carga con el volcado de lo que escribió la página.
-        valor(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
-        // Una versión más nueva se abre tal cual: lo que le falte puede ser a propósito.
-        const bool repararEsquema = valor(QStringLiteral("PRAGMA user_version")).toInt() <= versionEsquema;
+        // El volcado del WAL a la base (copiar sus páginas y un fsync) lo hace quien confirma
+        // cuando el WAL pasa del límite. Un hilo propio copia antes lo que escriben el hilo de la
+        // base y, tras cada transacción, esta conexión (trabajador_base_offline.cpp): al llegar
+        // al límite queda poco o nada por copiar. Con el límite de siempre (mil páginas, unos
+        // 4 MB) y el tope del WAL, un disco casi lleno no pierde en el WAL lo que se liberó:
+        // con diez mil, una semana sin red lo llevaba a 40 MB.
+        valor(QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
+        ejecutar(kLimiteDiario);
         migrar_();
-        if (repararEsquema) completarEsquemaOffline(*this);
+        completarEsquemaOffline(*this);
+        // Cada base lleva su propio identificador en la cabecera: así un -wal de otra base no se
+        // toma por el suyo al abrirla (offline_db_reparacion.cpp).
+        if (valor(QStringLiteral("PRAGMA application_id")).toInt() == 0) {
+            const qint32 id = static_cast<qint32>((QRandomGenerator::global()->generate() & 0x7ffffffe) | 1);
+            ejecutar(QStringLiteral("PRAGMA application_id=%1").arg(id));
+        }
         ejecutar(QStringLiteral(
                      "UPDATE outbox SET estado = 'pendiente', updatedAt = ? WHERE estado = 'procesando'"),
                  {offline::ahoraIso()});
-        if (apartada) avisarBaseOffline(QStringLiteral("Aviso"), *apartada);
+        if (apartada) {
+            avisarBaseOffline(QStringLiteral("Aviso"), *apartada);
+        } else if (reintento) {
+            avisarBaseOffline(QStringLiteral("Aviso"),
+                              QStringLiteral(u"El modo sin conexión vuelve a funcionar."));
+        }
+        problemaAvisado_.clear();
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("OfflineDb init falló: ") + QString::fromUtf8(e.what());
         cerrar_();
         problema_ = causaLegibleOffline(std::current_exception());
-        if (rutaEfectiva_ != QLatin1String(":memory:"))
-            avisarBaseOffline(QStringLiteral("Error"), textoBaseOfflineApagada(problema_));
+        if (rutaEfectiva_ != QLatin1String(":memory:") && !deTrabajo_) {
+            // Cada reintento fallido con la misma causa no vuelve a avisar.
+            if (problema_ != problemaAvisado_)
+                avisarBaseOffline(QStringLiteral("Error"), textoBaseOfflineApagada(problema_));
+            problemaAvisado_ = problema_;
+            programarReintento_();
+        }
     }
 }
 
@@ -184,6 +265,12 @@ void OfflineDb::migrar_() {
     ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
     try {
         const int version = valor(QStringLiteral("PRAGMA user_version")).toInt();
+        // La revisión del archivo aparta una base más nueva; si no pudo leer su versión (estaba
+        // ocupada), la base no se abre: marcarla más vieja la dejaría con un esquema que no es
+        // el que dice, y el siguiente intento la aparta.
+        if (version > versionEsquema)
+            throw ErrorEstadoOffline(
+                QStringLiteral(u"la base local es de una versión más nueva del programa"));
         if (version == 0) {
             crearVersion1_();
             pasoVersion2_();
@@ -200,7 +287,6 @@ void OfflineDb::migrar_() {
                          {kCodigosPendientes});
             }
         }
-        // Una versión mayor (una instalación más nueva) se abre tal cual: no hay bajada.
         ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(versionEsquema));
         ejecutar(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -305,7 +391,8 @@ QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
     if (it == sentencias_.end()) {
         auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(nombreConexion_, false));
         q->setForwardOnly(true);
-        if (!q->prepare(sql)) throw ErrorSqlOffline(q->lastError().text());
+        if (!q->prepare(sql))
+            throw ErrorSqlOffline(q->lastError().text(), q->lastError().nativeErrorCode().toInt());
         it = sentencias_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;
@@ -313,8 +400,9 @@ QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
         q.bindValue(i, valores.at(i));
     if (!q.exec()) {
         const QString texto = q.lastError().text();
+        const int codigo = q.lastError().nativeErrorCode().toInt();
         q.finish();
-        throw ErrorSqlOffline(texto);
+        throw ErrorSqlOffline(texto, codigo);
     }
     return q;
 }
@@ -374,6 +462,9 @@ void TransaccionOffline::confirmar() {
     if (terminada_) return;
     if (nivel_ == 0) {
         db_.ejecutar(QStringLiteral("COMMIT"));
+        // Lo confirmado en la ventana se vuelca al archivo en el hilo del volcado, no al llegar
+        // al límite en esta conexión.
+        if (!db_.deTrabajo_ && db_.trabajadorBase_) db_.trabajadorBase_->avisarVolcado();
     } else {
         db_.ejecutar(QStringLiteral("RELEASE nivel_%1").arg(nivel_));
     }

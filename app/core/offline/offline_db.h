@@ -10,8 +10,10 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
@@ -57,7 +59,16 @@ public:
 
     // Abre la base (crea o actualiza el esquema) y termina con el propio servicio. Nunca
     // falla: si algo sale mal, lo anota y deja la base cerrada. Abierta ya, no hace nada.
+    // Cerrada (el disco lleno, otro programa la tenía), se vuelve a intentar cada
+    // esperaReintento mientras siga así, y en cada reintentarApertura().
     QCoro::Task<OfflineDb*> init();
+    // Tras init, con la base cerrada: la intenta abrir otra vez (la corrida de
+    // sincronización y "Sincronizar" lo piden). Devuelve si quedó abierta.
+    QCoro::Task<bool> reintentarApertura();
+    // La de la base registrada; false si no hay.
+    static QCoro::Task<bool> reintentarRegistrada();
+    // Cada cuánto se reintenta sola una base cerrada. Las pruebas lo acortan.
+    static void ponerEsperaReintento(std::chrono::milliseconds espera);
     bool abierta() const { return abierta_; }
     QString ruta() const { return rutaEfectiva_; }
     // Por qué la última apertura dejó la base cerrada ("el disco está lleno"…); vacío si abrió.
@@ -68,6 +79,12 @@ public:
 
     void onClose() override;
 
+Q_SIGNALS:
+    // El reintento periódico abrió la base que había quedado cerrada: lo guardado sin red ya
+    // puede contarse y subir.
+    void reabiertaPorReintento();
+
+public:
     // Sentencias con valores ligados. Sin conexión lanzan ErrorEstadoOffline; un fallo de
     // SQLite, ErrorSqlOffline.
     // Devuelve las filas afectadas.
@@ -105,6 +122,8 @@ private:
     void pasoVersion5_();
     void agregarColumna_(const QString& tabla, const QString& definicion);
     void cerrar_();
+    void programarReintento_();
+    QCoro::Task<> reintentarPorTemporizador_();
 
     QString ruta_;
     QString rutaEfectiva_;
@@ -112,6 +131,11 @@ private:
     QString problema_;
     bool abierta_ = false;
     bool deTrabajo_ = false;
+    // init ya corrió: desde entonces una base cerrada se reintenta.
+    bool iniciada_ = false;
+    // El problema ya contado al usuario; otro reintento con el mismo no lo repite.
+    QString problemaAvisado_;
+    std::unique_ptr<QTimer> reintento_;
     int profundidadTransaccion_ = 0;
     std::unique_ptr<TrabajadorBaseOffline> trabajadorBase_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;

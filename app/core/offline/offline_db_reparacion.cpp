@@ -50,53 +50,161 @@ std::optional<QString> danoEnCabecera(const QString& ruta) {
 
 // Lo que SQLite dice al leer el esquema con una conexión propia: "no es una base" o
 // "imagen dañada" (códigos 26 y 11) cuentan como archivo dañado; lo demás (bloqueada,
-// sin permiso) lo dirá la apertura de siempre.
-std::optional<QString> danoAlLeerEsquema(const QString& ruta) {
+// sin permiso) lo dirá la apertura de siempre. También la versión de su esquema (0 si no se
+// pudo leer).
+struct LecturaEsquema {
+    std::optional<QString> dano;
+    int version = 0;
+};
+
+LecturaEsquema leerEsquema(const QString& ruta, int esperaOcupadaMs) {
     static std::atomic<int> contador{0};
     const QString nombre = QStringLiteral("nuvra_offline_revision_%1").arg(++contador);
-    std::optional<QString> dano;
+    LecturaEsquema lectura;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         d.setDatabaseName(ruta);
-        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        d.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(esperaOcupadaMs));
         if (d.open()) {
             QSqlQuery q(d);
             if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
                 const int codigo = q.lastError().nativeErrorCode().toInt() & 0xff;
-                if (codigo == 26 || codigo == 11) dano = q.lastError().databaseText();
+                if (codigo == 26 || codigo == 11) lectura.dano = q.lastError().databaseText();
+            } else if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next()) {
+                lectura.version = q.value(0).toInt();
             }
             q.finish();
             d.close();
         }
     }
     QSqlDatabase::removeDatabase(nombre);
-    return dano;
+    return lectura;
 }
 
-// nuvra_offline.db → nuvra_offline-danada-20261215-100000.db, sin pisar uno anterior.
-QString rutaApartada(const QString& ruta) {
+// El diario WAL (-wal) que SQLite aplicaría al abrir, leído como lo lee SQLite: su cabecera y
+// sus marcos válidos (las sales de la cabecera y la suma acumulada de cada marco). De lo que
+// se confirmó, el identificador de la base (application_id) de cada copia de la página 1.
+// Un diario que no es de esta base (copiado de otra, o el de la base anterior a una
+// restauración) se aplicaría sin más sobre sus páginas: si su tamaño de página no es el de la
+// base, o una de esas páginas 1 dice otra base, no es suyo. Un diario ilegible o sin marcos
+// válidos SQLite lo descarta solo: no hace falta apartarlo.
+std::optional<QString> diarioAjeno(const QString& ruta) {
+    constexpr qint64 kCabeceraWal = 32, kCabeceraMarco = 24;
+    QFile base(ruta), diario(ruta + QStringLiteral("-wal"));
+    if (!diario.open(QIODevice::ReadOnly) || diario.size() < kCabeceraWal) return std::nullopt;
+    if (!base.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray cabeceraBase = base.read(100);
+    base.close();
+    if (cabeceraBase.size() < 100) return std::nullopt; // base nueva: todo está en el diario
+    const auto* b = reinterpret_cast<const uchar*>(cabeceraBase.constData());
+    qint64 paginaBase = qFromBigEndian<quint16>(b + 16);
+    if (paginaBase == 1) paginaBase = 65536;
+    const quint32 idBase = qFromBigEndian<quint32>(b + 68);
+
+    const QByteArray cabecera = diario.read(kCabeceraWal);
+    const auto* w = reinterpret_cast<const uchar*>(cabecera.constData());
+    const quint32 magia = qFromBigEndian<quint32>(w);
+    if ((magia & 0xfffffffe) != 0x377f0682 || qFromBigEndian<quint32>(w + 4) != 3007000) return std::nullopt;
+    const bool granEndian = (magia & 1) != 0;
+    auto palabra = [granEndian](const uchar* p) {
+        return granEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+    };
+    auto sumar = [&](const uchar* p, qint64 n, quint32& s0, quint32& s1) {
+        for (qint64 i = 0; i + 8 <= n; i += 8) {
+            s0 += palabra(p + i) + s1;
+            s1 += palabra(p + i + 4) + s0;
+        }
+    };
+    quint32 s0 = 0, s1 = 0;
+    sumar(w, 24, s0, s1);
+    if (s0 != qFromBigEndian<quint32>(w + 24) || s1 != qFromBigEndian<quint32>(w + 28)) return std::nullopt;
+    qint64 pagina = qFromBigEndian<quint32>(w + 8);
+    if (pagina == 1) pagina = 65536;
+    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0) return std::nullopt;
+    const QByteArray sales = cabecera.mid(16, 8);
+
+    // Las páginas 1 vistas desde la última confirmación: cuentan solo al confirmarse.
+    std::optional<quint32> idSinConfirmar, idConfirmado;
+    bool ajena = false;
+    bool hayMarcos = false;
+    for (;;) {
+        const QByteArray marco = diario.read(kCabeceraMarco + pagina);
+        if (marco.size() < kCabeceraMarco + pagina) break;
+        const auto* m = reinterpret_cast<const uchar*>(marco.constData());
+        if (marco.mid(8, 8) != sales) break;
+        sumar(m, 8, s0, s1);
+        sumar(m + kCabeceraMarco, pagina, s0, s1);
+        if (s0 != qFromBigEndian<quint32>(m + 16) || s1 != qFromBigEndian<quint32>(m + 20)) break;
+        hayMarcos = true;
+        if (qFromBigEndian<quint32>(m) == 1)
+            idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
+        if (qFromBigEndian<quint32>(m + 4) != 0) { // marco que confirma
+            if (idSinConfirmar) {
+                if (*idSinConfirmar != idBase) ajena = true;
+                idConfirmado = idSinConfirmar;
+            }
+            idSinConfirmar.reset();
+        }
+    }
+    if (!hayMarcos) return std::nullopt;
+    if (pagina != paginaBase)
+        return QStringLiteral(u"sus páginas son de %1 bytes y las de la base de %2")
+            .arg(pagina)
+            .arg(paginaBase);
+    // Una base aún sin identificador (de antes, o el diario tiene justo el cambio que se lo
+    // pone) no dice nada: se aplica como siempre.
+    if (idBase != 0 && ajena) return QStringLiteral(u"es de otra base de datos");
+    return std::nullopt;
+}
+
+// nuvra_offline.db → nuvra_offline-danada-20261215-100000.db (o con la etiqueta dada), sin
+// pisar uno anterior ni su diario.
+QString rutaApartada(const QString& ruta, const QString& etiqueta = QStringLiteral("danada")) {
     const QFileInfo info(ruta);
-    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                         QStringLiteral("-danada-") + ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') +
+                         etiqueta + QLatin1Char('-') + ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    auto ocupado = [](const QString& destino) {
+        if (QFileInfo(destino).exists() || QFileInfo(destino).isSymLink()) return true;
+        for (const QString& diario : kDiarios)
+            if (QFileInfo(destino + diario).exists()) return true;
+        return false;
+    };
     QString destino = base + extension;
-    for (int n = 2; QFile::exists(destino); ++n)
+    for (int n = 2; ocupado(destino); ++n)
         destino = base + QStringLiteral("-%1").arg(n) + extension;
     return destino;
 }
 
 // Aparta el archivo y su diario (un -wal viejo se aplicaría sobre la base nueva).
-QString apartar(const QString& ruta, const QString& motivo) {
-    const QString destino = rutaApartada(ruta);
+QString apartar(const QString& ruta, const QString& motivo,
+                const QString& etiqueta = QStringLiteral("danada")) {
+    const QString destino = rutaApartada(ruta, etiqueta);
     QFile archivo(ruta);
     if (!archivo.rename(destino)) {
-        throw ErrorEstadoOffline(QStringLiteral(u"la base local está dañada (%1) y no se pudo apartar: %2")
-                                     .arg(motivo, archivo.errorString()));
+        throw ErrorEstadoOffline(
+            QStringLiteral(u"la base local no se pudo apartar (%1): %2").arg(motivo, archivo.errorString()));
     }
     for (const QString& diario : kDiarios) {
         if (QFile::exists(ruta + diario)) QFile::rename(ruta + diario, destino + diario);
     }
-    qDebug().noquote() << QStringLiteral("OfflineDb: base dañada (%1) apartada en %2").arg(motivo, destino);
+    qDebug().noquote() << QStringLiteral("OfflineDb: base apartada (%1) en %2").arg(motivo, destino);
+    return destino;
+}
+
+// Aparta solo el diario (y su índice -shm, que es de ese diario): la base queda como estaba.
+QString apartarDiario(const QString& ruta, const QString& motivo) {
+    const QString destino = rutaApartada(ruta) + QStringLiteral("-wal");
+    QFile diario(ruta + QStringLiteral("-wal"));
+    if (!diario.rename(destino)) {
+        throw ErrorEstadoOffline(
+            QStringLiteral(u"el diario de la base local no es suyo (%1) y no se pudo apartar: %2")
+                .arg(motivo, diario.errorString()));
+    }
+    const QString indice = ruta + QStringLiteral("-shm");
+    if (QFileInfo(indice).exists()) QFile::rename(indice, destino.chopped(4) + QStringLiteral("-shm"));
+    qDebug().noquote() << QStringLiteral("OfflineDb: diario ajeno (%1) apartado en %2").arg(motivo, destino);
     return destino;
 }
 
@@ -132,7 +240,7 @@ QString definicionColumna(const QSqlQuery& q) {
 
 } // namespace
 
-std::optional<QString> revisarArchivoBaseOffline(const QString& ruta) {
+std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int esperaOcupadaMs) {
     if (ruta.isEmpty() || ruta == kMemoria) return std::nullopt;
     const QString carpeta = QFileInfo(ruta).absolutePath();
     if (const auto fallo = probarEscrituraEnCarpeta(carpeta)) {
@@ -140,14 +248,46 @@ std::optional<QString> revisarArchivoBaseOffline(const QString& ruta) {
         throw ErrorEstadoOffline(
             QStringLiteral("no se puede escribir en la carpeta de datos %1 (%2)").arg(carpeta, fallo->causa));
     }
+    // SQLite abre la ruta siguiendo enlaces y escribe donde apunten: la base y sus diarios
+    // son archivos del usuario o no se abren.
+    for (const QString& archivo : {ruta, ruta + kDiarios[0], ruta + kDiarios[1], ruta + kDiarios[2]}) {
+        if (const auto fallo = revisarArchivoPropio(archivo)) throw ErrorEstadoOffline(fallo->causa);
+    }
     if (!QFileInfo(ruta).isFile()) return std::nullopt;
+    QStringList avisos;
     std::optional<QString> dano = danoEnCabecera(ruta);
-    if (!dano) dano = danoAlLeerEsquema(ruta);
-    if (!dano) return std::nullopt;
-    const QString destino = apartar(ruta, *dano);
-    return QStringLiteral(u"La base de datos sin conexión estaba dañada (%1): quedó aparte en %2 y se "
-                          u"empezó una nueva. Lo que no se había subido está en ese archivo.")
-        .arg(*dano, destino);
+    if (!dano) {
+        if (const auto ajeno = diarioAjeno(ruta)) {
+            const QString destino = apartarDiario(ruta, *ajeno);
+            avisos << QStringLiteral(
+                          u"El diario de la base de datos sin conexión no era suyo (%1): quedó aparte "
+                          u"en %2 sin aplicarse, y la base sigue con lo que tenía.")
+                          .arg(*ajeno, destino);
+        }
+    }
+    LecturaEsquema lectura;
+    if (!dano) lectura = leerEsquema(ruta, esperaOcupadaMs);
+    if (!dano) dano = lectura.dano;
+    if (dano) {
+        const QString destino = apartar(ruta, *dano);
+        avisos << QStringLiteral(u"La base de datos sin conexión estaba dañada (%1): quedó aparte en %2 y se "
+                                 u"empezó una nueva. Lo que no se había subido está en ese archivo.")
+                      .arg(*dano, destino);
+    } else if (lectura.version > OfflineDb::versionEsquema) {
+        // Rebajarla de versión la dejaría con un esquema que su programa ya no reconoce; usarla
+        // tal cual, escribiendo sin lo que esa versión añadió, podría romperle sus reglas.
+        const QString motivo = QStringLiteral(u"versión %1 del esquema").arg(lectura.version);
+        const QString destino = apartar(ruta, motivo, QStringLiteral("version%1").arg(lectura.version));
+        avisos << QStringLiteral(
+                      u"La base de datos sin conexión es de una versión más nueva del programa "
+                      u"(esquema %1; esta versión usa el %2): quedó aparte, sin cambios, en %3 y se "
+                      u"empezó una nueva. Lo que no se había subido está en ese archivo.")
+                      .arg(lectura.version)
+                      .arg(OfflineDb::versionEsquema)
+                      .arg(destino);
+    }
+    if (avisos.isEmpty()) return std::nullopt;
+    return avisos.join(QLatin1Char(' '));
 }
 
 void completarEsquemaOffline(OfflineDb& db) {
@@ -204,6 +344,27 @@ QString causaFalloOffline(std::exception_ptr error) {
     return causaLegibleOffline(error);
 }
 
+namespace {
+
+QString causaDeSqlite(int codigo, const QString& texto) {
+    // Por el código cuando lo hay; por el texto de SQLite si no (un error sin código del
+    // controlador, o uno guardado como texto).
+    auto es = [&](int c, const char* frase) { return codigo == c || texto.contains(QLatin1String(frase)); };
+    if (es(13, "disk is full")) return QStringLiteral(u"el disco está lleno");
+    if (es(5, "database is locked") || es(6, "table is locked"))
+        return QStringLiteral(u"otro programa tiene ocupada la base local");
+    if (es(8, "readonly database")) return QStringLiteral(u"la carpeta de datos es de solo lectura");
+    if (es(14, "unable to open database file"))
+        return QStringLiteral(u"no se puede abrir la carpeta de datos o el archivo de la base local");
+    if (es(11, "malformed") || es(26, "not a database")) return QStringLiteral(u"la base local está dañada");
+    if (es(10, "disk I/O error")) return QStringLiteral(u"el disco falló al leer o escribir la base local");
+    if (es(3, "access permission denied") || es(23, "authorization denied"))
+        return QStringLiteral(u"no hay permiso para usar la base local");
+    return QStringLiteral(u"la base local falló (el detalle quedó en la consola)");
+}
+
+} // namespace
+
 QString causaLegibleOffline(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
@@ -211,17 +372,26 @@ QString causaLegibleOffline(std::exception_ptr error) {
         return e.mensaje();
     } catch (const ErrorSqlOffline& e) {
         const QString texto = QString::fromUtf8(e.what());
-        if (texto.contains(QLatin1String("disk is full"))) return QStringLiteral(u"el disco está lleno");
-        if (texto.contains(QLatin1String("readonly database")))
-            return QStringLiteral(u"la carpeta de datos es de solo lectura");
-        if (texto.contains(QLatin1String("malformed")) || texto.contains(QLatin1String("not a database")))
-            return QStringLiteral(u"la base local está dañada");
-        return QStringLiteral("error de SQLite: ") + texto;
+        // El texto técnico es para quien revise la consola, no para quien vende.
+        qDebug().noquote() << QStringLiteral("OfflineDb: SQLite (%1): %2").arg(e.codigo()).arg(texto);
+        return causaDeSqlite(e.codigo(), texto);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
     }
     return QStringLiteral("error desconocido");
+}
+
+bool esErrorOffline(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ErrorEstadoOffline&) {
+        return true;
+    } catch (const ErrorSqlOffline&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 QString textoGuardadoOfflineFallido(const QString& causa) {

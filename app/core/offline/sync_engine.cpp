@@ -14,6 +14,7 @@
 #include "core/offline/falla_sync.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "data/auth/auth_token_provider.h"
@@ -331,7 +332,12 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
 }
 
 QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLock) {
-    if (!OfflineDb::abiertaEnRegistro()) co_return;
+    if (!OfflineDb::abiertaEnRegistro()) {
+        // Cerrada al arrancar por el disco lleno o por otro programa: cada corrida la intenta
+        // abrir otra vez, y lo guardado sube sin reiniciar el programa.
+        auto reapertura = OfflineDb::reintentarRegistrada();
+        if (!co_await std::move(reapertura)) co_return;
+    }
     if (auto* tokens = buscarSiExiste<AuthTokenProvider>()) {
         const auto token = tokens->token.value();
         if (!token || token->isEmpty()) co_return;
@@ -420,6 +426,9 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         }
     } catch (...) {
         escapado = std::current_exception();
+        // Un fallo de la base local se cuenta con su causa, no como "Error al sincronizar".
+        if (esErrorOffline(escapado))
+            ultimoMensaje = QStringLiteral(u"No se pudo sincronizar: %1").arg(causaLegibleOffline(escapado));
     }
     if (!yo) co_return;
 

@@ -129,6 +129,8 @@ public:
         volcado_.detener();
     }
 
+    void avisarVolcado() { volcado_.avisar(); }
+
 protected:
     void run() override {
         // La conexión nace, trabaja y se cierra en este hilo: Qt no deja usarla en otro.
@@ -170,6 +172,10 @@ TrabajadorBaseOffline::~TrabajadorBaseOffline() {
 
 void TrabajadorBaseOffline::encargar(std::function<void(OfflineDb*)> trabajo) {
     hilo_->encargar(std::move(trabajo));
+}
+
+void TrabajadorBaseOffline::avisarVolcado() {
+    hilo_->avisarVolcado();
 }
 
 } // namespace nuvra

@@ -44,6 +44,8 @@ public:
 
     // Corre `trabajo` en el hilo de la base con su conexión; nullptr si no pudo abrirse.
     void encargar(std::function<void(OfflineDb*)> trabajo);
+    // Otra conexión confirmó escrituras: que el hilo del volcado las copie a la base.
+    void avisarVolcado();
 
 private:
     class Hilo;

@@ -6,10 +6,10 @@
 #include "core/ui/abrir_archivo_guardado.h"
 #include "marco/limite_tiempo.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace nuvra {
@@ -40,9 +40,9 @@ QString escribirBytesTemp(const QByteArray& bytes, const QString& nombre, const 
     logFacturaPdf(QStringLiteral("Carpeta temporal: ") + carpeta);
     if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) throw std::runtime_error("No hay carpeta temporal");
     const QString ruta = carpeta + u'/' + seguro;
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
+    if (const auto fallo = reemplazarArchivoEntero(ruta, bytes))
+        throw std::runtime_error(
+            QStringLiteral("No se pudo escribir %1: %2").arg(ruta, fallo->causa).toStdString());
     logFacturaPdf(QStringLiteral("Archivo temporal escrito: %1 (%2 bytes)").arg(ruta).arg(bytes.size()));
     return ruta;
 }

@@ -2,13 +2,13 @@
 
 #include "core/theme/estilo_nuvra.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace nuvra {
 
@@ -43,10 +43,7 @@ bool escribir(const QString& ruta, Qt::ArrowType hacia, const QColor& color, int
     buffer.open(QIODevice::WriteOnly);
     if (!img.save(&buffer, "PNG")) return false;
     // Escritura completa o nada: una hoja de estilo nunca debe leer media imagen.
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    archivo.write(datos);
-    return archivo.commit();
+    return !reemplazarArchivoEntero(ruta, datos);
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "core/update/app_update_service.h"
-#include "marco/entero_acotado.h"
 
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/ui/app_snackbar.h"
 #include "core/update/instalador_actualizacion.h"
 #include "core/update/origen_actualizacion.h"
+#include "marco/entero_acotado.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "nuvra/version.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 #include <qcoro/qcorosignal.h>
 #include <stdexcept>
@@ -397,11 +397,9 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
             if (!yo) co_return;
             const QByteArray datos = r.bytes();
             if (datos.size() >= tamanoMinimoInstalador) {
-                QSaveFile archivo(destino);
-                if (!archivo.open(QIODevice::WriteOnly) || archivo.write(datos) != datos.size() ||
-                    !archivo.commit()) {
+                if (const auto fallo = reemplazarArchivoEntero(destino, datos)) {
                     throw std::runtime_error(QStringLiteral("No se pudo guardar el instalador: %1")
-                                                 .arg(archivo.errorString())
+                                                 .arg(fallo->causa)
                                                  .toStdString());
                 }
                 QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

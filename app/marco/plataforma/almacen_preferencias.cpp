@@ -4,6 +4,7 @@
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/plataforma/preferencias_pendientes.h"
+#include "marco/reloj.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -153,9 +154,14 @@ std::optional<qsizetype> clavesEnTextoIni(const QByteArray& texto) {
 // si trae una línea entera por cada clave.
 std::optional<QByteArray> textoIni(const QString& ruta, const QMap<QString, QVariant>& valores) {
     static std::atomic<quint64> siguiente{0};
-    const QString nombre =
-        ruta +
-        QStringLiteral(".armando-%1-%2").arg(QCoreApplication::applicationPid()).arg(siguiente.fetch_add(1));
+    // QSettings escribe a través de un enlace: un nombre ocupado (por un enlace puesto ahí o
+    // un resto) se salta.
+    QString nombre;
+    do {
+        nombre = ruta + QStringLiteral(".armando-%1-%2")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(siguiente.fetch_add(1));
+    } while (QFileInfo(nombre).exists() || QFileInfo(nombre).isSymLink());
     bool ok = false;
     qsizetype claves = 0;
     {
@@ -194,14 +200,19 @@ AvisoPreferenciasSinGuardar& avisoSinGuardar() {
     static AvisoPreferenciasSinGuardar a;
     return a;
 }
+// Lo que pasó al leer el archivo antes de que hubiera quién lo contara (se lee al arrancar,
+// antes que el servicio de ajustes); se cuenta cuando lo hay.
+QStringList& avisosPendientes() {
+    static QStringList a;
+    return a;
+}
 
-// Desde el hilo que guarda: el aviso corre en el de la interfaz.
-void avisarSinGuardar(const FalloEscrituraArchivo& fallo) {
+void contarEnInterfaz(const QString& texto) {
     auto* app = QCoreApplication::instance();
     if (!app) return;
     QMetaObject::invokeMethod(
         app,
-        [texto = textoPreferenciasSinGuardar(fallo)] {
+        [texto] {
             AvisoPreferenciasSinGuardar aviso;
             {
                 std::lock_guard l(candadoAviso);
@@ -210,6 +221,56 @@ void avisarSinGuardar(const FalloEscrituraArchivo& fallo) {
             if (aviso) aviso(texto);
         },
         Qt::QueuedConnection);
+}
+
+void contarAlPoderse(const QString& texto) {
+    {
+        std::lock_guard l(candadoAviso);
+        if (!avisoSinGuardar() || !QCoreApplication::instance()) {
+            avisosPendientes().append(texto);
+            return;
+        }
+    }
+    contarEnInterfaz(texto);
+}
+
+// Unos ajustes pesan unos pocos KB: un archivo mucho mayor no es de ajustes (o creció sin
+// control) y leerlo entero, y reescribirlo en cada guardado, se llevaba cientos de MB.
+constexpr qint64 kMaximoArchivoAjustes = 1024 * 1024;
+
+// Por qué el archivo de `ruta` no se lee como ajustes; nullopt si se puede leer (o no existe).
+std::optional<QString> motivoParaNoLeer(const QString& ruta) {
+    const QFileInfo info(ruta);
+    if (!info.exists() && !info.isSymLink()) return std::nullopt;
+    if (info.isSymLink()) return QStringLiteral(u"es un enlace simbólico");
+    if (!info.isFile()) return QStringLiteral(u"no es un archivo normal");
+    if (info.size() > kMaximoArchivoAjustes)
+        return QStringLiteral(u"pesa %1 MB, mucho más que unos ajustes").arg(info.size() / (1024 * 1024));
+    return std::nullopt;
+}
+
+// preferencias.ini → preferencias-apartado-20261215-100000.ini, sin pisar uno anterior. Solo
+// cambia el nombre: el contenido (o aquello a lo que apunte un enlace) queda intacto.
+QString apartarArchivoAjustes(const QString& ruta, const QString& motivo) {
+    const QFileInfo info(ruta);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral("-apartado-") + ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString destino = base + QStringLiteral(".ini");
+    for (int n = 2; QFileInfo(destino).exists() || QFileInfo(destino).isSymLink(); ++n)
+        destino = base + QStringLiteral("-%1.ini").arg(n);
+    if (!QFile::rename(ruta, destino)) {
+        return QStringLiteral(u"Los ajustes guardados no se leyeron: el archivo %1 %2 y no se pudo apartar. "
+                              u"Se empezó con los ajustes de fábrica.")
+            .arg(ruta, motivo);
+    }
+    return QStringLiteral(u"Los ajustes guardados no se leyeron: el archivo %1 %2. Quedó aparte en %3 y se "
+                          u"empezó con los ajustes de fábrica.")
+        .arg(info.fileName(), motivo, destino);
+}
+
+// Desde el hilo que guarda: el aviso corre en el de la interfaz.
+void avisarSinGuardar(const FalloEscrituraArchivo& fallo) {
+    contarEnInterfaz(textoPreferenciasSinGuardar(fallo));
 }
 
 } // namespace
@@ -240,6 +301,10 @@ struct ArchivoPreferencias {
         // guardarPreferenciasPendientes() terminaba con un fallo de segmento).
         static std::once_flag alCerrar;
         std::call_once(alCerrar, [] { qAddPostRoutine([] { guardarPreferenciasPendientes(); }); });
+        if (const auto motivo = motivoParaNoLeer(ruta)) {
+            contarAlPoderse(apartarArchivoAjustes(ruta, *motivo));
+            return;
+        }
         const QSettings ajustes(ruta, QSettings::IniFormat);
         for (const QString& clave : ajustes.allKeys())
             valores.insert(clave, ajustes.value(clave));
@@ -313,8 +378,17 @@ QHash<QString, std::weak_ptr<ArchivoPreferencias>>& abiertos() {
 } // namespace
 
 AvisoPreferenciasSinGuardar ponerAvisoPreferenciasSinGuardar(AvisoPreferenciasSinGuardar aviso) {
-    std::lock_guard l(candadoAviso);
-    return std::exchange(avisoSinGuardar(), std::move(aviso));
+    AvisoPreferenciasSinGuardar anterior;
+    QStringList pendientes;
+    {
+        std::lock_guard l(candadoAviso);
+        const bool hay = static_cast<bool>(aviso);
+        anterior = std::exchange(avisoSinGuardar(), std::move(aviso));
+        if (hay) pendientes = std::exchange(avisosPendientes(), {});
+    }
+    for (const QString& texto : std::as_const(pendientes))
+        contarAlPoderse(texto);
+    return anterior;
 }
 
 QString textoPreferenciasSinGuardar(const FalloEscrituraArchivo& fallo) {

@@ -20,8 +20,11 @@ public:
 struct FalloEscrituraArchivo;
 
 // Quién cuenta al usuario que los ajustes dejaron de guardarse: se llama en el hilo de la
-// interfaz una vez por racha de guardados fallidos (el siguiente que sale bien la cierra).
-// Lo pone el servicio de ajustes con el aviso del kit. Devuelve el anterior.
+// interfaz una vez por racha de guardados fallidos (el siguiente que sale bien la cierra), y
+// también cuando el archivo no se leyó como ajustes (un enlace, algo que no es un archivo, uno
+// de más de 1 MB: queda aparte y se empieza con los de fábrica); esto último, si pasó antes
+// de ponerlo, al ponerlo. Lo pone el servicio de ajustes con el aviso del kit. Devuelve el
+// anterior.
 using AvisoPreferenciasSinGuardar = std::function<void(const QString& texto)>;
 AvisoPreferenciasSinGuardar ponerAvisoPreferenciasSinGuardar(AvisoPreferenciasSinGuardar aviso);
 // "No se pudieron guardar los ajustes: el disco está lleno.", o con la causa que dio el sistema.

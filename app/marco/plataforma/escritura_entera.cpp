@@ -2,9 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace nuvra {
 
@@ -20,9 +29,36 @@ FalloEscrituraArchivo falloDe(const QFileDevice& archivo) {
     return {archivo.errorString(), archivo.error() == QFileDevice::ResourceError};
 }
 
+FalloEscrituraArchivo rechazo(const QString& ruta, const char* que) {
+    return {QStringLiteral(u"el archivo %1 %2").arg(QFileInfo(ruta).fileName(), QString::fromUtf8(que)),
+            false};
+}
+
 } // namespace
 
+std::optional<FalloEscrituraArchivo> revisarArchivoPropio(const QString& ruta) {
+#ifdef Q_OS_UNIX
+    // lstat: lo que hay en la ruta misma, no a lo que apunta un enlace.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        return FalloEscrituraArchivo{QString::fromLocal8Bit(std::strerror(errno)), false};
+    }
+    if (S_ISLNK(info.st_mode)) return rechazo(ruta, "es un enlace simbólico");
+    if (!S_ISREG(info.st_mode)) return rechazo(ruta, "no es un archivo normal");
+    if (info.st_uid != ::geteuid()) return rechazo(ruta, "es de otro usuario");
+#else
+    const QFileInfo info(ruta);
+    if (info.isSymLink()) return rechazo(ruta, "es un enlace simbólico");
+    if (info.exists() && !info.isFile()) return rechazo(ruta, "no es un archivo normal");
+#endif
+    return std::nullopt;
+}
+
 std::optional<FalloEscrituraArchivo> reemplazarArchivoEntero(const QString& ruta, const QByteArray& bytes) {
+    // QSaveFile sigue un enlace y reemplaza el archivo al que apunta: lo que no es un archivo
+    // propio ni se abre.
+    if (auto fallo = revisarArchivoPropio(ruta)) return fallo;
     QSaveFile archivo(ruta);
     // Sin búfer: con él, Qt 6.4 vacía lo último al confirmar y, si ese vaciado no cabe en el
     // disco, confirma igual un archivo corto (o vacío) en lugar del bueno.
@@ -51,6 +87,11 @@ std::optional<FalloEscrituraArchivo> reemplazarArchivoEntero(const QString& ruta
         archivo.cancelWriting();
         return FalloEscrituraArchivo{QStringLiteral("El archivo quedó incompleto"), false};
     }
+    // Lo que se puso en la ruta mientras tanto tampoco se reemplaza.
+    if (auto fallo = revisarArchivoPropio(ruta)) {
+        archivo.cancelWriting();
+        return fallo;
+    }
     if (!archivo.commit()) return falloDe(archivo);
     return std::nullopt;
 }
@@ -60,8 +101,10 @@ std::optional<FalloEscrituraArchivo> probarEscrituraEnCarpeta(const QString& car
         return FalloEscrituraArchivo{QStringLiteral("No se pudo crear la carpeta"), false};
     // Una página: lo mínimo que necesita SQLite para empezar una base o su diario.
     constexpr qint64 kPrueba = 4096;
-    QFile archivo(carpeta + QStringLiteral("/.prueba-escritura-nuvra"));
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return falloDe(archivo);
+    // Un nombre nuevo, creado en exclusiva: un nombre fijo se abriría a través de un enlace
+    // puesto ahí y truncaría el archivo al que apunta.
+    QTemporaryFile archivo(carpeta + QStringLiteral("/.prueba-escritura-nuvra-XXXXXX"));
+    if (!archivo.open()) return falloDe(archivo);
     const qint64 libres = espacioDePrueba.load();
     std::optional<FalloEscrituraArchivo> fallo;
     if (libres >= 0 && libres < kPrueba) {
@@ -77,6 +120,7 @@ std::optional<FalloEscrituraArchivo> probarEscrituraEnCarpeta(const QString& car
             }
             escritos += n;
         }
+        if (!fallo && !archivo.flush()) fallo = falloDe(archivo);
     }
     archivo.close();
     archivo.remove();

@@ -12,9 +12,17 @@ struct FalloEscrituraArchivo {
     bool discoLleno = false;
 };
 
+// Si el programa puede escribir en `ruta` sin tocar lo que no es suyo: no hay nada ahí, o hay un
+// archivo normal del usuario. Un enlace simbólico (aunque apunte a un archivo propio), un
+// dispositivo, una carpeta o un archivo de otro usuario se rechazan, con la causa en español.
+// No sigue enlaces ni abre el archivo.
+std::optional<FalloEscrituraArchivo> revisarArchivoPropio(const QString& ruta);
+
 // Reemplaza el archivo de `ruta` por `bytes`, entero o nada: escribe en un archivo aparte de
 // la misma carpeta, comprueba que quedó todo y solo entonces lo pone en lugar del viejo. Con
-// el disco lleno o sin permiso el archivo anterior queda tal cual. nullopt si quedó escrito.
+// el disco lleno o sin permiso el archivo anterior queda tal cual. Lo que revisarArchivoPropio
+// rechaza no se escribe ni se reemplaza (se mira al empezar y justo antes de ponerlo en su
+// lugar). nullopt si quedó escrito.
 std::optional<FalloEscrituraArchivo> reemplazarArchivoEntero(const QString& ruta, const QByteArray& bytes);
 
 // Si en la carpeta cabe un archivo pequeño: la crea si falta, escribe uno de prueba sin

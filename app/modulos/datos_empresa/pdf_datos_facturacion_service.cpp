@@ -4,9 +4,9 @@
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/tema_pdf.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace nuvra {
@@ -106,8 +106,7 @@ QCoro::Task<QString> PdfDatosFacturacionService::generarPdf(DatosFacturacionPdf 
     auto tarea = generarPdfBytes(datos);
     const QByteArray bytes = co_await std::move(tarea);
     const QString ruta = CarpetasApp::temporal() + QLatin1Char('/') + nombreArchivo(datos.tipo);
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (reemplazarArchivoEntero(ruta, bytes))
         throw std::runtime_error("No se pudo escribir el PDF de datos bancarios");
     co_return ruta;
 }

@@ -5,6 +5,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "core/offline/sync_engine.h"
@@ -33,8 +34,8 @@ QString textoDeError(std::exception_ptr e) {
         std::rethrow_exception(e);
     } catch (const ErrorHttp& x) {
         return mensajeDesdeDio(x);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
+    } catch (const std::exception&) {
+        return causaLegibleOffline(std::current_exception());
     } catch (...) {
         return QStringLiteral("Error desconocido");
     }
@@ -156,8 +157,13 @@ QCoro::Task<> SincronizacionController::refrescarEstadoSat() {
 
 bool SincronizacionController::puedeOperar_() const {
     if (!disponibleLocal()) {
+        // La base local quedó cerrada (el disco lleno, otro programa la tenía) y el reintento de
+        // ahora tampoco la abrió: se dice por qué, no que la plataforma no la tiene.
+        const auto* db = buscarSiExiste<OfflineDb>();
         AppSnackbar::banner(QStringLiteral("Sincronización"),
-                            QStringLiteral("Sincronización local no disponible en esta plataforma"));
+                            db && !db->problema().isEmpty()
+                                ? textoBaseOfflineApagada(db->problema())
+                                : QStringLiteral("Sincronización local no disponible en esta plataforma"));
         return false;
     }
     if (!online_()) {
@@ -183,7 +189,11 @@ struct Ocupado {
 } // namespace
 
 QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro::Task<>(SyncEngine&)> paso) {
-    if (trabajando.value() || !puedeOperar_()) co_return false;
+    if (trabajando.value()) co_return false;
+    const QPointer<SincronizacionController> yo(this);
+    auto reapertura = OfflineDb::reintentarRegistrada();
+    co_await std::move(reapertura);
+    if (!yo || !puedeOperar_()) co_return false;
     auto* motor = sync();
     if (!motor) co_return false;
     Ocupado ocupado(this);
@@ -236,7 +246,11 @@ QCoro::Task<> SincronizacionController::subir() {
 }
 
 QCoro::Task<> SincronizacionController::descargar() {
-    if (trabajando.value() || !puedeOperar_()) co_return;
+    if (trabajando.value()) co_return;
+    const QPointer<SincronizacionController> yo(this);
+    auto reapertura = OfflineDb::reintentarRegistrada();
+    co_await std::move(reapertura);
+    if (!yo || !puedeOperar_()) co_return;
     auto* pull = buscarSiExiste<OfflineCachePullService>();
     if (!pull) co_return;
     QPointer<OfflineCachePullService> servicio(pull);

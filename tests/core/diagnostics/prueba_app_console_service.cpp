@@ -9,7 +9,9 @@
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTest>
@@ -301,6 +303,37 @@ private Q_SLOTS:
         b.guardar(largo);
         b.esperar();
         QCOMPARE(BitacoraConsolaArchivo(ruta).leer(), largo);
+    }
+
+    // consola.json cambiado por un enlace al archivo de otro: no se lee a través de él, el
+    // guardado falla con su causa y el archivo ajeno queda igual.
+    void bitacoraNoEscribeAtravesDeUnEnlace() {
+        const QString carpeta = pruebas::carpetaArchivos();
+        const QString ajeno = carpeta + QStringLiteral("/de-otro/notas.json");
+        QDir().mkpath(QFileInfo(ajeno).absolutePath());
+        {
+            QFile f(ajeno);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(R"(["de otro"])");
+        }
+        const QString ruta = carpeta + QStringLiteral("/consola.json");
+        QVERIFY(QFile::link(ajeno, ruta));
+        BitacoraConsolaArchivo b(ruta);
+        QCOMPARE(b.leer(), std::nullopt);
+        b.guardar(json::aTexto(Json::array({entradaGuardada(1, QStringLiteral("nueva"))})));
+        try {
+            b.esperar();
+            QFAIL("el guardado debía fallar");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(
+                QString::fromUtf8(e.what()),
+                QStringLiteral(u"No se pudo guardar el registro de la consola: el archivo consola.json es un "
+                               u"enlace simbólico"));
+        }
+        QFile f(ajeno);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(R"(["de otro"])"));
+        QVERIFY(QFileInfo(ruta).isSymLink());
     }
 
     // La consola con su archivo: lo anotado queda en él, no en las preferencias.

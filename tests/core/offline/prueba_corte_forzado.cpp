@@ -1,5 +1,6 @@
-// El programa cerrado a la fuerza (kill -9) a media descarga del catálogo y entre la
-// respuesta de la subida y su confirmación en la base. La prueba se lanza a sí misma como
+// El programa cerrado a la fuerza (kill -9) a media descarga del catálogo, entre la
+// respuesta de la subida y su confirmación en la base, y tras vender mientras otro programa
+// leía la base. La prueba se lanza a sí misma como
 // proceso hijo con el papel en el entorno; el hijo trabaja sobre la base de la prueba y el
 // padre lo mata y mira cómo quedó la base al abrirla otra vez.
 #include "apoyo/backend_falso.h"
@@ -168,6 +169,41 @@ void hijoVenta() {
     esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
 }
 
+void venderEnHijo(OfflineDb& db, int desde, int hasta) {
+    for (int i = desde; i < hasta; ++i) {
+        TransaccionOffline t(db);
+        db.ejecutar(
+            QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
+                           "createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, 'c', 'u')"),
+            {QStringLiteral("v%1").arg(i), QStringLiteral("OFF-%1").arg(i), QString(2000, u'p')});
+        t.confirmar();
+    }
+}
+
+void marcar(const QString& ruta) {
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly)) f.write("1");
+}
+
+bool esperarMarca(const QString& ruta) {
+    return hastaQue([&] { return QFile::exists(ruta); }, kPlazoEsperarMs);
+}
+
+// El hijo: vende con las dos conexiones abiertas (la de la ventana y la del hilo de la base),
+// espera a que otro programa lea la base, vende más y espera a que lo maten.
+void hijoCandado() {
+    const QString marcas = qEnvironmentVariable(kEnviadas);
+    auto& db = abrirBaseOffline(qEnvironmentVariable(kBase));
+    if (!esperar(db.enTrabajador([](OfflineDb&) { return true; }))) QFAIL("sin el hilo de la base");
+    venderEnHijo(db, 0, 7);
+    marcar(marcas + QStringLiteral(".vendidas1"));
+    if (!esperarMarca(marcas + QStringLiteral(".leida"))) QFAIL("el padre no leyó la base");
+    venderEnHijo(db, 7, 14);
+    marcar(marcas + QStringLiteral(".vendidas2"));
+    for (;;)
+        QTest::qWait(100);
+}
+
 QProcess* lanzarHijo(const QString& papel, const QString& ruta, const QString& enviadas = {}) {
     auto* p = new QProcess;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -197,6 +233,7 @@ private Q_SLOTS:
         if (papelHijo() == u"descarga") hijoDescarga();
         if (papelHijo() == u"subida") hijoSubida();
         if (papelHijo() == u"venta") hijoVenta();
+        if (papelHijo() == u"candado") hijoCandado();
         QFAIL("el hijo terminó sin que lo cortaran");
     }
 
@@ -245,6 +282,40 @@ private Q_SLOTS:
             consultar(QStringLiteral("SELECT valor FROM sync_estado WHERE clave LIKE 'cursor.articulos.%'")).toString();
         const int desdeId = cursor.section(QLatin1Char('|'), -1).toInt();
         QVERIFY2(desdeId == guardados || desdeId == guardados - kPorPagina, qPrintable(cursor));
+    }
+
+    // Otro programa que abre y cierra la base con SQLite (una copia de respaldo, un lector)
+    // mientras el programa la tiene abierta no borra su -wal: ninguna venta confirmada se
+    // pierde al caer el programa.
+    void lectorAjenoNoSeLlevaLasVentas() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("candado.db"));
+        const QString marcas = rutaBaseOffline(QStringLiteral("marca"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("candado"), ruta, marcas));
+        QVERIFY(hijo->waitForStarted());
+        QVERIFY(esperarMarca(marcas + QStringLiteral(".vendidas1")));
+        {
+            sqlite3* otro = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(otro, "SELECT COUNT(*) FROM venta_local", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_close(otro), SQLITE_OK);
+        }
+        // El lector no fue el último en cerrar: el -wal del programa sigue ahí.
+        QVERIFY(QFile::exists(ruta + QStringLiteral("-wal")));
+        marcar(marcas + QStringLiteral(".leida"));
+        QVERIFY(esperarMarca(marcas + QStringLiteral(".vendidas2")));
+        hijo->kill();
+        QVERIFY(hijo->waitForFinished(10000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+
+        abrirBaseOffline(ruta);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 14);
     }
 
     void subidaCortadaTrasLaRespuestaSeRepiteConLaMismaClave() {

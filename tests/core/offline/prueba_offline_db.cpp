@@ -1,7 +1,9 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/errores_offline.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/escritura_entera.h"
 
@@ -193,19 +195,178 @@ private Q_SLOTS:
             QStringList({"localId", "serverId", "json", "dirty", "updatedAt", "idEmpresa", "lastUpdate"}));
     }
 
-    void versionMayorSeAbreSinTocar() {
+    // Una base de una versión más nueva del programa no se rebaja: queda aparte tal cual y se
+    // empieza una nueva, y el usuario sabe dónde quedó.
+    void versionMayorQuedaAparteSinRebajar() {
+        instalarRelojFalso();
+        QMainWindow ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         {
             OfflineDb db(rutaBaseOffline());
             pruebas::esperar(db.init());
         }
         sobreArchivo(rutaBaseOffline(), {QStringLiteral("CREATE TABLE futura (x)"),
-                                         QStringLiteral("DROP INDEX idx_http_cache_fecha"),
+                                         QStringLiteral("INSERT INTO futura VALUES (1)"),
                                          QStringLiteral("PRAGMA user_version = 9")});
-        abrirBaseOffline();
+        const QByteArray original = bytesDe(rutaBaseOffline());
+        auto& db = abrirBaseOffline();
+        QVERIFY(db.abierta());
         QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
-        // Ningún paso corre: lo de la versión más nueva queda y lo que falta no se repone.
-        QVERIFY(nombres(QStringLiteral("table")).contains(QStringLiteral("futura")));
-        QVERIFY(!nombres(QStringLiteral("index")).contains(QStringLiteral("idx_http_cache_fecha")));
+        QVERIFY(!nombres(QStringLiteral("table")).contains(QStringLiteral("futura")));
+        const QString apartado =
+            carpetaArchivos() + QStringLiteral("/nuvra_offline-version9-20261215-100000.db");
+        QCOMPARE(bytesDe(apartado), original);
+        QTRY_VERIFY2(mensajeDelAviso().startsWith(QStringLiteral(
+                         u"La base de datos sin conexión es de una versión más nueva del programa "
+                         u"(esquema 9; esta versión usa el 5)")),
+                     qPrintable(mensajeDelAviso()));
+        QVERIFY(mensajeDelAviso().contains(apartado));
+    }
+
+    // Un -wal que no es de la base (copiado de otra) no se aplica: queda aparte con el nombre de
+    // los archivos dañados y la base conserva sus filas. El suyo, tras un corte, sí se aplica.
+    void diarioAjenoQuedaAparte_data() {
+        QTest::addColumn<bool>("ajeno");
+        QTest::newRow("de otra base") << true;
+        QTest::newRow("el suyo tras un corte") << false;
+    }
+    void diarioAjenoQuedaAparte() {
+        QFETCH(bool, ajeno);
+        instalarRelojFalso();
+        QMainWindow ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const QString ruta = rutaBaseOffline();
+        auto vender = [](OfflineDb& db, const QString& prefijo, int cuantas) {
+            for (int i = 0; i < cuantas; ++i) {
+                db.ejecutar(
+                    QStringLiteral(
+                        "INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                        "payloadJson, createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, "
+                        "'c', 'u')"),
+                    {prefijo + QString::number(i), QStringLiteral("OFF-%1").arg(i), QString(3000, u'p')});
+            }
+        };
+        {
+            OfflineDb db(ruta);
+            pruebas::esperar(db.init());
+            vender(db, QStringLiteral("mia-"), ajeno ? 20 : 10);
+        }
+        QVERIFY(!QFile::exists(ruta + QStringLiteral("-wal")));
+        QByteArray diario;
+        {
+            // La otra base, o esta misma con lo último aún en su -wal: se copia como lo deja un
+            // corte de luz (o quien copia archivos a mano) mientras la conexión sigue abierta.
+            const QString origen = ajeno ? rutaBaseOffline(QStringLiteral("otra.db")) : ruta;
+            OfflineDb db(origen);
+            pruebas::esperar(db.init());
+            vender(db, ajeno ? QStringLiteral("otra-") : QStringLiteral("mia-mas-"), ajeno ? 5 : 10);
+            diario = bytesDe(origen + QStringLiteral("-wal"));
+            QVERIFY(!diario.isEmpty());
+            if (!ajeno) {
+                QVERIFY(QFile::copy(ruta, rutaBaseOffline(QStringLiteral("copia.db"))));
+            } else {
+                QFile f(ruta + QStringLiteral("-wal"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(diario);
+            }
+        }
+        QString abrir = ruta;
+        if (!ajeno) {
+            abrir = rutaBaseOffline(QStringLiteral("copia.db"));
+            QFile f(abrir + QStringLiteral("-wal"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(diario);
+        }
+        auto& db = abrirBaseOffline(abrir);
+        QVERIFY(db.abierta());
+        QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QString apartado = QFileInfo(abrir).absolutePath() + QLatin1Char('/') +
+                                 QFileInfo(abrir).completeBaseName() +
+                                 QStringLiteral("-danada-20261215-100000.db-wal");
+        if (ajeno) {
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 20);
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId LIKE 'mia-%'"))
+                         .toInt(),
+                     20);
+            QCOMPARE(bytesDe(apartado), diario);
+            QTRY_VERIFY2(
+                mensajeDelAviso().startsWith(QStringLiteral(
+                    u"El diario de la base de datos sin conexión no era suyo (es de otra base de datos)")),
+                qPrintable(mensajeDelAviso()));
+            QVERIFY(mensajeDelAviso().contains(apartado));
+        } else {
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 20);
+            QVERIFY(!QFile::exists(apartado));
+            QCOMPARE(mensajeDelAviso(), QString());
+        }
+    }
+
+    // Vendiendo, el WAL no crece sin tope: lo confirmado vuelve a la base cada pocas páginas y
+    // el espacio del WAL se devuelve, así un disco casi lleno no lo pierde otra vez.
+    void walAcotadoMientrasSeVende() {
+        // Solo la conexión de la ventana: el volcado del hilo de la base adelanta el trabajo,
+        // pero a su ritmo; el tope que aquí se mide es el de la propia conexión.
+        auto& db = abrirBaseOffline();
+        const QString wal = rutaBaseOffline() + QStringLiteral("-wal");
+        const QString payload(40000, u'v');
+        qint64 mayor = 0;
+        for (int i = 0; i < 500; ++i) {
+            TransaccionOffline t(db);
+            db.ejecutar(
+                QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                               "payloadJson, createdAt, updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, "
+                               "'c', 'u')"),
+                {QStringLiteral("v%1").arg(i), QStringLiteral("OFF-%1").arg(i), payload});
+            t.confirmar();
+            mayor = std::max(mayor, QFileInfo(wal).size());
+        }
+        // 20 MB vendidos; el WAL, lo de unas mil páginas y una venta.
+        QVERIFY2(mayor < 6 * 1024 * 1024, qPrintable(QString::number(mayor)));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 500);
+    }
+
+    // Cada fallo de SQLite que el usuario puede ver se dice en español; el texto técnico no.
+    void falloDeSqliteDichoEnEspanol_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("causa");
+        const QString ocupada = QStringLiteral(u"otro programa tiene ocupada la base local");
+        QTest::newRow("lleno") << "database or disk is full No es posible obtener la fila" << 13
+                               << QStringLiteral(u"el disco está lleno");
+        QTest::newRow("lleno sin código") << "database or disk is full No es posible obtener la fila" << 0
+                                          << QStringLiteral(u"el disco está lleno");
+        QTest::newRow("ocupada") << "database is locked No es posible obtener la fila" << 5 << ocupada;
+        QTest::newRow("ocupada sin código") << "database is locked Unable to fetch row" << 0 << ocupada;
+        QTest::newRow("ocupada extendido") << "database is locked" << 517 << ocupada;
+        QTest::newRow("tabla ocupada") << "database table is locked" << 6 << ocupada;
+        QTest::newRow("no abre")
+            << "unable to open database file Error opening database" << 14
+            << QStringLiteral(u"no se puede abrir la carpeta de datos o el archivo de la base local");
+        QTest::newRow("solo lectura") << "attempt to write a readonly database" << 8
+                                      << QStringLiteral(u"la carpeta de datos es de solo lectura");
+        QTest::newRow("dañada") << "database disk image is malformed" << 11
+                                << QStringLiteral(u"la base local está dañada");
+        QTest::newRow("no es base") << "file is not a database" << 26
+                                    << QStringLiteral(u"la base local está dañada");
+        QTest::newRow("disco falló") << "disk I/O error" << 10
+                                     << QStringLiteral(u"el disco falló al leer o escribir la base local");
+        QTest::newRow("otro") << "no such table: algo" << 1
+                              << QStringLiteral(u"la base local falló (el detalle quedó en la consola)");
+    }
+    void falloDeSqliteDichoEnEspanol() {
+        QFETCH(QString, texto);
+        QFETCH(int, codigo);
+        QFETCH(QString, causa);
+        const auto error = std::make_exception_ptr(ErrorSqlOffline(texto, codigo));
+        QCOMPARE(causaLegibleOffline(error), causa);
+        // La pantalla de sincronización y la cola leen los fallos por el mismo camino.
+        QCOMPARE(mensajeDesdeDio(error), causa);
+        QCOMPARE(textoGuardadoOfflineFallido(causaLegibleOffline(error)),
+                 QStringLiteral(u"No se pudo guardar sin conexión: %1.").arg(causa));
     }
 
     void baseQueNoAbreDejaTodoEnNada() {
@@ -276,6 +437,10 @@ private Q_SLOTS:
             << QStringLiteral(u"El modo sin conexión queda apagado: no se puede escribir en la carpeta de datos");
         QTest::newRow("disco lleno") << "lleno" << false << false
                                      << QStringLiteral(u"El modo sin conexión queda apagado: el disco está lleno.");
+        QTest::newRow("enlace a otro archivo")
+            << "enlace" << false << false
+            << QStringLiteral(u"El modo sin conexión queda apagado: el archivo nuvra_offline.db es un enlace "
+                              u"simbólico.");
     }
     void baseDanadaTerminaUsableODicha() {
         QFETCH(QString, caso);
@@ -317,6 +482,12 @@ private Q_SLOTS:
             ruta = carpetaSinEscritura() + QStringLiteral("/nuvra_offline.db");
         } else if (caso == u"lleno") {
             disco.emplace(0);
+        } else if (caso == u"enlace") {
+            // SQLite escribiría en el archivo al que apunta: una base de otro, u otra cosa.
+            const QString ajeno = carpetaArchivos() + QStringLiteral("/de-otro/base.db");
+            QDir().mkpath(QFileInfo(ajeno).absolutePath());
+            baseConFilas(ajeno);
+            QVERIFY(QFile::link(ajeno, ruta));
         }
         const QByteArray original = bytesDe(ruta);
 
@@ -335,6 +506,7 @@ private Q_SLOTS:
         if (!abre) {
             QVERIFY(!db.problema().isEmpty());
             QVERIFY(aviso.contains(db.problema().left(20)));
+            QCOMPARE(bytesDe(ruta), original);
             return;
         }
         QVERIFY(db.problema().isEmpty());

@@ -25,6 +25,7 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/http/peticiones_en_curso.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
@@ -34,6 +35,8 @@
 #include "services/tipos_sync_app.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 
@@ -208,6 +211,63 @@ private Q_SLOTS:
         QCOMPARE(conectividad().estado.value() == OfflineSyncEstado::error, quedaError);
         if (quedaError) QCOMPARE(conectividad().ultimoError.value(), QStringLiteral("Sin internet"));
         QVERIFY(!motor().enCurso());
+    }
+
+    // La base quedó cerrada al arrancar (el disco lleno, otro programa la tenía ocupada): al
+    // liberarse, lo pendiente sube sin reiniciar, con la corrida siguiente o con el reintento
+    // periódico.
+    void baseCerradaAlArrancarSubeAlLiberarse_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("disco lleno, la abre la corrida") << "lleno";
+        QTest::newRow("disco lleno, la abre el reintento") << "reintento";
+        QTest::newRow("ocupada por otro programa") << "ocupada";
+    }
+    void baseCerradaAlArrancarSubeAlLiberarse() {
+        QFETCH(QString, caso);
+        for (int i = 0; i < 3; ++i)
+            operacion(QStringLiteral("venta.abono"), 1);
+        Registro::instancia().quitar<OfflineDb>();
+        std::optional<EspacioDiscoDePrueba> disco;
+        const QString otro = QStringLiteral("otro_programa");
+        if (caso == u"ocupada") {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otro);
+            d.setDatabaseName(rutaBaseOffline());
+            QVERIFY(d.open());
+            QVERIFY(QSqlQuery(d).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        } else {
+            disco.emplace(0);
+        }
+        struct Espera {
+            ~Espera() { OfflineDb::ponerEsperaReintento(std::chrono::seconds(30)); }
+        } espera;
+        OfflineDb::ponerEsperaReintento(caso == u"reintento"
+                                            ? std::chrono::milliseconds(20)
+                                            : std::chrono::milliseconds(std::chrono::minutes(10)));
+        auto& db = abrirBaseOffline();
+        QVERIFY(!db.abierta());
+        QVERIFY(!db.problema().isEmpty());
+        sincronizar();
+        QVERIFY(!db.abierta());
+        QCOMPARE(backend_->cuantas(), 0);
+
+        if (caso == u"ocupada") {
+            {
+                QSqlDatabase d = QSqlDatabase::database(otro);
+                QSqlQuery(d).exec(QStringLiteral("ROLLBACK"));
+                d.close();
+            }
+            QSqlDatabase::removeDatabase(otro);
+        }
+        disco.reset();
+        if (caso == u"reintento") {
+            QSignalSpy reabierta(&db, &OfflineDb::reabiertaPorReintento);
+            QVERIFY(hastaQue([&] { return !reabierta.isEmpty(); }));
+            QVERIFY(db.abierta());
+        }
+        sincronizar();
+        QVERIFY(db.abierta());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(), 3);
+        QCOMPARE(backend_->peticiones("POST", "/sync/push").size(), 1);
     }
 
     void pushPorEmpresaEnOrdenYEnLotes() {

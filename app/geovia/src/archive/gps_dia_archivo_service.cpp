@@ -4,6 +4,7 @@
 #include "marco/errores_globales.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 
@@ -55,6 +56,8 @@ QString nuevoIdPuntoGps() {
 // Una sola escritura del renglón entero, vaciada en el acto: dos procesos que agregan al
 // mismo archivo no mezclan renglones.
 void agregarRenglonGps(const QString& ruta, const Json& renglon) {
+    if (const auto fallo = revisarArchivoPropio(ruta))
+        throw std::runtime_error(("no se pudo abrir " + ruta + ": " + fallo->causa).toStdString());
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
         throw std::runtime_error(("no se pudo abrir " + ruta + ": " + f.errorString()).toStdString());

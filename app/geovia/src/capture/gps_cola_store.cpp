@@ -3,6 +3,7 @@
 #include "geovia/src/config/geovia_config.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/reloj.h"
 
 #include <QDir>
@@ -45,6 +46,8 @@ bool renombrarSobreCola(const QString& desde, const QString& hacia) {
 class CandadoColaGps {
 public:
     bool abrir(const QString& ruta) {
+        // Abrir para añadir sigue enlaces y crearía o tocaría el archivo al que apuntan.
+        if (revisarArchivoPropio(ruta)) return false;
         archivo_.setFileName(ruta);
         return archivo_.open(QIODevice::WriteOnly | QIODevice::Append);
     }
@@ -122,6 +125,10 @@ void escribirColaSinCandado(const Json& lista) {
     const QString ruta = GpsColaStore::archivo();
     if (ruta.isEmpty()) throw std::logic_error("gps_cola: sin archivo");
     const QString tmp = ruta + QStringLiteral(".tmp");
+    for (const QString& archivo : {tmp, ruta}) {
+        if (const auto fallo = revisarArchivoPropio(archivo))
+            throw std::runtime_error(("gps_cola: " + fallo->causa).toStdString());
+    }
     QFile f(tmp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw std::runtime_error(("gps_cola: " + f.errorString()).toStdString());

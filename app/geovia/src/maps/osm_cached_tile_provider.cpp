@@ -2,12 +2,12 @@
 
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/segundo_plano.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace nuvra {
 
@@ -83,10 +83,8 @@ QCoro::Task<QByteArray> OsmCachedImage::bytesParaUrl() {
     const RespuestaTile r = co_await std::move(peticion);
     if (r.estado != 200) throw ErrorTileHttp(r.estado, url_);
     OsmTileCache::guardarMemoria(url_, r.cuerpo);
-    QSaveFile f(archivo);
-    bool escrito = f.open(QIODevice::WriteOnly) && f.write(r.cuerpo) == r.cuerpo.size();
-    escrito = escrito && f.commit();
-    if (escrito) lanzar(OsmTileCache::podarSiHaceFalta(carpeta), QStringLiteral("OsmTileCache"));
+    if (!reemplazarArchivoEntero(archivo, r.cuerpo))
+        lanzar(OsmTileCache::podarSiHaceFalta(carpeta), QStringLiteral("OsmTileCache"));
     co_return r.cuerpo;
 }
 

@@ -1,14 +1,15 @@
 #include "geovia/src/maps/osm_tile_cache.h"
-#include "marco/entero_acotado.h"
 
 #include "geovia/src/capture/fuente_ubicacion_gps.h"
 #include "geovia/src/config/geovia_config.h"
 #include "geovia/src/maps/mapas_instalacion.h"
+#include "marco/entero_acotado.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmapCache>
-#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -86,13 +86,7 @@ bool archivoConDatos(const QString& ruta) {
 }
 
 bool escribirArchivo(const QString& ruta, const QByteArray& bytes) {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return !reemplazarArchivoEntero(ruta, bytes);
 }
 
 std::optional<QByteArray> leerArchivo(const QString& ruta) {

@@ -11,6 +11,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
@@ -20,7 +21,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <chrono>
 #include <vector>
@@ -250,8 +250,7 @@ QCoro::Task<QList<ArchivoCompartir>> ArticuloCompartirService::obtenerImagenesPa
         const QString nombre = QStringLiteral("articulo_") + QString::number(a.idArticulo) + QLatin1Char('_') +
                                QString::number(ms) + QLatin1Char('_') + QString::number(i + 1) + bajadas[i].extension;
         const QString ruta = carpeta + QLatin1Char('/') + nombre;
-        QSaveFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bajadas[i].bytes) != bajadas[i].bytes.size() || !f.commit())
+        if (reemplazarArchivoEntero(ruta, bajadas[i].bytes))
             throw std::runtime_error("No se pudo escribir la imagen para compartir");
         archivos.push_back({ruta, bajadas[i].mime});
     }
