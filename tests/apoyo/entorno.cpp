@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/esperar.h"
 
 #include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
@@ -86,6 +87,10 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     QDir(carpetaArchivos()).removeRecursively();
     QDir().mkpath(carpetaArchivos());
     return almacen;
+}
+
+int plazoQtryMs() {
+    return kPlazoHastaQueMs * lentitudPruebas();
 }
 
 std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro() {

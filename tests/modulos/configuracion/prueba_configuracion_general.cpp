@@ -534,6 +534,8 @@ private Q_SLOTS:
         comoUsuario(QStringLiteral("ADMINISTRADOR"));
         auto* p = abrir();
         QVERIFY(p);
+        // El rol llega con /auth/me: antes de eso la pantalla aún no sabe que es administrador.
+        QTRY_VERIFY(visible(p, "cargarSql"));
         contestarConfirmacion(QStringLiteral("confirmar"));
         esperar(c().cargarRespaldoSql());
         QCOMPARE(backend_->cuantas("POST", "/sistema/respaldo-sql/importar"), 0);
