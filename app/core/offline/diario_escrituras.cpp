@@ -38,18 +38,6 @@ void anotarEnConsola(const QString& texto) {
         consola->registrarWarning(texto, QStringLiteral("DiarioEscrituras"));
 }
 
-std::optional<QString> textoOpcional(const Json& j, const char* nombre) {
-    const auto it = j.find(nombre);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
-std::optional<qint64> enteroOpcional(const Json& j, const char* nombre) {
-    const auto it = j.find(nombre);
-    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<qint64>();
-}
-
 struct Anotada {
     QString clave;
     QString tipo;
@@ -170,11 +158,11 @@ Json DiarioEscrituras::ventaOfflineComoJson(const DatosVentaOffline& d) {
 
 DatosVentaOffline DiarioEscrituras::ventaOfflineDesdeJson(const Json& j) {
     DatosVentaOffline d;
-    d.clienteLocalId = textoOpcional(j, "clienteLocalId");
+    d.clienteLocalId = json::leerTextoOpcional(j, "clienteLocalId");
     d.descripcion = json::leerTexto(j, "descripcion");
     d.esVentaConfirmada = j.value("esVentaConfirmada", false);
     d.formaPago = json::leerTexto(j, "formaPago");
-    d.idCliente = enteroOpcional(j, "idCliente");
+    d.idCliente = json::leerEnteroOpcional(j, "idCliente");
     d.descuentoMonto = json::leerDoble(j, "descuentoMonto");
     d.ivaPorcentaje = json::leerDoble(j, "ivaPorcentaje");
     if (const auto it = j.find("items"); it != j.end() && it->is_array()) {
@@ -183,11 +171,11 @@ DatosVentaOffline DiarioEscrituras::ventaOfflineDesdeJson(const Json& j) {
     }
     d.nombreCliente = json::leerTexto(j, "nombreCliente");
     d.notas = json::leerTexto(j, "notas");
-    d.uuid = textoOpcional(j, "uuid");
-    d.formaPagoSat = textoOpcional(j, "formaPagoSat");
-    d.terminacionTarjeta = textoOpcional(j, "terminacionTarjeta");
-    d.folioPago = textoOpcional(j, "folioPago");
-    d.tipoCobro = textoOpcional(j, "tipoCobro");
+    d.uuid = json::leerTextoOpcional(j, "uuid");
+    d.formaPagoSat = json::leerTextoOpcional(j, "formaPagoSat");
+    d.terminacionTarjeta = json::leerTextoOpcional(j, "terminacionTarjeta");
+    d.folioPago = json::leerTextoOpcional(j, "folioPago");
+    d.tipoCobro = json::leerTextoOpcional(j, "tipoCobro");
     return d;
 }
 
