@@ -158,7 +158,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("falla");
         QTest::addColumn<QString>("texto");
         const int servidor = int(TextoDeFallo::servidor), usuario = int(TextoDeFallo::usuario),
-                  tecnico = int(TextoDeFallo::tecnico), fijo = int(TextoDeFallo::fijo);
+                  tecnico = int(TextoDeFallo::tecnico), fijo = int(TextoDeFallo::fijo),
+                  peticion = int(TextoDeFallo::peticion);
         // falla: 0 respuesta con "mensaje", 1 sin red, 2 error propio con texto, 3 sin texto.
         QTest::newRow("servidor: su mensaje") << servidor << 0 << QStringLiteral("SKU repetido");
         QTest::newRow("servidor: sin red") << servidor << 1 << QStringLiteral("respaldo");
@@ -167,6 +168,8 @@ private Q_SLOTS:
         QTest::newRow("usuario: sin red") << usuario << 1 << QStringLiteral("No hay conexión con el servidor.");
         QTest::newRow("usuario: error propio") << usuario << 2 << QStringLiteral("disco lleno");
         QTest::newRow("usuario: sin texto") << usuario << 3 << QStringLiteral("respaldo");
+        QTest::newRow("petición: sin red") << peticion << 1 << QStringLiteral("No hay conexión con el servidor.");
+        QTest::newRow("petición: error propio") << peticion << 2 << QStringLiteral("respaldo");
         QTest::newRow("técnico: error propio") << tecnico << 2 << QStringLiteral("disco lleno");
         QTest::newRow("técnico: sin texto") << tecnico << 3 << QStringLiteral("Error desconocido");
         QTest::newRow("fijo") << fijo << 0 << QStringLiteral("respaldo");

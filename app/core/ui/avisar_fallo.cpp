@@ -1,7 +1,6 @@
 #include "core/ui/avisar_fallo.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/ui/app_snackbar.h"
 #include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/resultado.h"
@@ -17,6 +16,9 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
     case TextoDeFallo::servidor:
         if (const auto* e = detalle::falloDe<ErrorHttp>(fallo)) return textoCuerpoODescripcion(*e, siNo);
         return siNo;
+    case TextoDeFallo::peticion:
+        if (const auto* e = detalle::falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
+        return siNo;
     case TextoDeFallo::usuario:
         if (const auto* e = detalle::falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
         if (const auto* e = detalle::falloDe<std::exception>(fallo)) {
@@ -31,10 +33,10 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
     const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto);
-    if (como.abajo) {
+    if (como.comoError) {
         AppSnackbar::error(texto, nullptr, como.titulo);
     } else {
-        AppSnackbar::banner(como.titulo, texto);
+        AppSnackbar::banner(como.titulo, texto, como.opciones);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/app_snackbar.h"
+
 #include <QString>
 #include <exception>
 
@@ -13,6 +15,8 @@ enum class TextoDeFallo {
     // La frase corta para el usuario de una petición fallida (sin red, tiempo agotado, sin
     // permiso…); el texto de cualquier otro error; `siNo` sin texto.
     usuario,
+    // La frase para el usuario de una petición fallida; cualquier otra falla, `siNo`.
+    peticion,
     // El texto técnico (estado, dirección, causa): el de la consola y el estado de sincronización.
     tecnico,
     // Siempre `siNo`: la falla no dice nada que el usuario pueda usar.
@@ -25,9 +29,10 @@ struct ComoAvisarFallo {
     TextoDeFallo texto = TextoDeFallo::servidor;
     // Va antes del texto ("No se pudo generar el PDF: ").
     QString prefijo;
-    // Abajo, como los errores de una acción de la pantalla (AppSnackbar::error); si no, el aviso
-    // de arriba (AppSnackbar::banner).
-    bool abajo = false;
+    // Como los errores de una acción de la pantalla (AppSnackbar::error, abajo); si no, el aviso
+    // general (AppSnackbar::banner) con sus opciones.
+    bool comoError = false;
+    AppSnackbar::OpcionesBanner opciones{};
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.
