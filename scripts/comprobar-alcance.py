@@ -31,6 +31,7 @@ import sys
 
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
+    "almacen/kardex",
     "articulos/kits",
     "dispositivos",
     "email_config",
@@ -174,6 +175,23 @@ def clase_que_rodea(limpio, pos):
     return ultima
 
 
+def cuerpo_espera(limpio, desde):
+    """Si el cuerpo de la lambda que empieza en `desde` es una corrutina (co_await/co_return)."""
+    i = limpio.find("{", desde)
+    if i < 0:
+        return False
+    nivel, j = 0, i
+    while j < len(limpio):
+        if limpio[j] == "{":
+            nivel += 1
+        elif limpio[j] == "}":
+            nivel -= 1
+            if nivel == 0:
+                break
+        j += 1
+    return re.search(r"\bco_(await|return|yield)\b", limpio[i:j]) is not None
+
+
 def toma_this(captura):
     partes = [p.strip() for p in captura.split(",")]
     return any(p in ("this", "*this", "=", "&") for p in partes)
@@ -196,7 +214,8 @@ def revisar(arbol):
         if not revisado(arbol, ruta):
             continue
         for m in LAMBDA_CORRUTINA.finditer(limpio):
-            if not toma_this(m.group(1)):
+            # Una lambda que solo devuelve la corrutina miembro ya ligada no es una corrutina.
+            if not toma_this(m.group(1)) or not cuerpo_espera(limpio, m.end()):
                 continue
             clase = clase_que_rodea(limpio, m.start())
             if clase and not arbol.es_dueno(clase):

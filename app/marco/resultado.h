@@ -60,8 +60,7 @@ private:
     std::exception_ptr fallo_;
 };
 
-namespace detalle {
-
+// La falla si es de la clase E (o derivada), viva mientras viva `fallo`.
 template <class E> const E* falloDe(const std::exception_ptr& fallo) {
     if (!fallo) return nullptr;
     try {
@@ -73,6 +72,8 @@ template <class E> const E* falloDe(const std::exception_ptr& fallo) {
     }
     return nullptr;
 }
+
+namespace detalle {
 
 // La cancelación por cierre sigue su camino; cualquier otra falla queda en el resultado.
 template <class T, class F> Resultado<T> capturar(F&& cuerpo) {
@@ -93,10 +94,10 @@ template <class T, class F> Resultado<T> capturar(F&& cuerpo) {
 } // namespace detalle
 
 template <class T> template <class E> const E* Resultado<T>::falloDe() const {
-    return detalle::falloDe<E>(fallo_);
+    return nuvra::falloDe<E>(fallo_);
 }
 template <class E> const E* Resultado<void>::falloDe() const {
-    return detalle::falloDe<E>(fallo_);
+    return nuvra::falloDe<E>(fallo_);
 }
 
 // Espera `tarea` y devuelve su desenlace como valor. Se nombra la tarea antes de esperarla:

@@ -14,14 +14,14 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
     case TextoDeFallo::tecnico:
         return mensajeDesdeDio(fallo);
     case TextoDeFallo::servidor:
-        if (const auto* e = detalle::falloDe<ErrorHttp>(fallo)) return textoCuerpoODescripcion(*e, siNo);
+        if (const auto* e = falloDe<ErrorHttp>(fallo)) return textoCuerpoODescripcion(*e, siNo);
         return siNo;
     case TextoDeFallo::peticion:
-        if (const auto* e = detalle::falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
+        if (const auto* e = falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
         return siNo;
     case TextoDeFallo::usuario:
-        if (const auto* e = detalle::falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
-        if (const auto* e = detalle::falloDe<std::exception>(fallo)) {
+        if (const auto* e = falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
+        if (const auto* e = falloDe<std::exception>(fallo)) {
             const QString texto = QString::fromUtf8(e->what());
             if (!texto.isEmpty()) return texto;
         }

@@ -12,6 +12,7 @@
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/json/json.h"
+#include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
@@ -499,6 +500,24 @@ private Q_SLOTS:
             reporteKardex(articulo(57, QStringLiteral("Foco"), 3, false, sku), QDateTime(), QDateTime(), {});
         QCOMPARE(r.nombreArchivo, archivo);
         QCOMPARE(r.subtitulo, subtitulo);
+    }
+
+    // El kardex se cierra mientras arma su PDF o su CSV: ningún aviso de falla sale después.
+    void kardexCerradoNoAvisaLaSalida_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("PDF") << true;
+        QTest::newRow("CSV") << false;
+    }
+    void kardexCerradoNoAvisaLaSalida() {
+        QFETCH(bool, pdf);
+        auto& c = Registro::instancia().poner(std::make_unique<KardexController>());
+        c.articulo = articulo(9, QStringLiteral("Cable"), 7);
+        lanzar(pdf ? c.verPdf() : c.exportarCsv());
+        QVERIFY(corrutinasConAlcanceVivas() > 0);
+        QVERIFY(Registro::instancia().quitar<KardexController>(QString(), true));
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QTest::qWait(0);
+        QCOMPARE(mensajeDelAviso(), QString());
     }
 
     // Sin movimientos los saldos son la existencia listada; llegan en cualquier orden y se
