@@ -155,28 +155,30 @@ private Q_SLOTS:
 
     void textoDeFalloSegunComo_data() {
         QTest::addColumn<int>("como");
+        QTest::addColumn<bool>("propio");
         QTest::addColumn<int>("falla");
         QTest::addColumn<QString>("texto");
         const int servidor = int(TextoDeFallo::servidor), usuario = int(TextoDeFallo::usuario),
-                  tecnico = int(TextoDeFallo::tecnico), fijo = int(TextoDeFallo::fijo),
-                  peticion = int(TextoDeFallo::peticion);
+                  tecnico = int(TextoDeFallo::tecnico), fijo = int(TextoDeFallo::fijo);
         // falla: 0 respuesta con "mensaje", 1 sin red, 2 error propio con texto, 3 sin texto.
-        QTest::newRow("servidor: su mensaje") << servidor << 0 << QStringLiteral("SKU repetido");
-        QTest::newRow("servidor: sin red") << servidor << 1 << QStringLiteral("respaldo");
-        QTest::newRow("servidor: error propio") << servidor << 2 << QStringLiteral("respaldo");
-        QTest::newRow("usuario: su mensaje") << usuario << 0 << QStringLiteral("SKU repetido");
-        QTest::newRow("usuario: sin red") << usuario << 1 << QStringLiteral("No hay conexión con el servidor.");
-        QTest::newRow("usuario: error propio") << usuario << 2 << QStringLiteral("disco lleno");
-        QTest::newRow("usuario: sin texto") << usuario << 3 << QStringLiteral("respaldo");
-        QTest::newRow("petición: sin red") << peticion << 1 << QStringLiteral("No hay conexión con el servidor.");
-        QTest::newRow("petición: error propio") << peticion << 2 << QStringLiteral("respaldo");
-        QTest::newRow("técnico: error propio") << tecnico << 2 << QStringLiteral("disco lleno");
-        QTest::newRow("técnico: sin texto") << tecnico << 3 << QStringLiteral("Error desconocido");
-        QTest::newRow("fijo") << fijo << 0 << QStringLiteral("respaldo");
+        QTest::newRow("servidor: su mensaje") << servidor << false << 0 << QStringLiteral("SKU repetido");
+        QTest::newRow("servidor: sin red") << servidor << false << 1 << QStringLiteral("respaldo");
+        QTest::newRow("servidor: error propio") << servidor << false << 2 << QStringLiteral("respaldo");
+        QTest::newRow("servidor: su texto") << servidor << true << 2 << QStringLiteral("disco lleno");
+        QTest::newRow("usuario: su mensaje") << usuario << false << 0 << QStringLiteral("SKU repetido");
+        QTest::newRow("usuario: sin red") << usuario << false << 1 << QStringLiteral("No hay conexión con el servidor.");
+        QTest::newRow("usuario: error propio") << usuario << false << 2 << QStringLiteral("respaldo");
+        QTest::newRow("usuario: su texto") << usuario << true << 2 << QStringLiteral("disco lleno");
+        QTest::newRow("usuario: sin texto") << usuario << true << 3 << QStringLiteral("respaldo");
+        QTest::newRow("técnico: error propio") << tecnico << false << 2 << QStringLiteral("respaldo");
+        QTest::newRow("técnico: su texto") << tecnico << true << 2 << QStringLiteral("disco lleno");
+        QTest::newRow("técnico: sin texto") << tecnico << true << 3 << QStringLiteral("Error desconocido");
+        QTest::newRow("fijo") << fijo << true << 0 << QStringLiteral("respaldo");
     }
 
     void textoDeFalloSegunComo() {
         QFETCH(int, como);
+        QFETCH(bool, propio);
         QFETCH(int, falla);
         QFETCH(QString, texto);
         std::exception_ptr e;
@@ -194,7 +196,7 @@ private Q_SLOTS:
         default:
             e = std::make_exception_ptr(42);
         }
-        QCOMPARE(textoDeFallo(e, QStringLiteral("respaldo"), TextoDeFallo(como)), texto);
+        QCOMPARE(textoDeFallo(e, QStringLiteral("respaldo"), TextoDeFallo(como), propio), texto);
     }
 };
 

@@ -7,32 +7,31 @@
 
 namespace nuvra {
 
-QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como) {
-    switch (como) {
-    case TextoDeFallo::fijo:
-        return siNo;
-    case TextoDeFallo::tecnico:
-        return mensajeDesdeDio(fallo);
-    case TextoDeFallo::servidor:
-        if (const auto* e = falloDe<ErrorHttp>(fallo)) return textoCuerpoODescripcion(*e, siNo);
-        return siNo;
-    case TextoDeFallo::peticion:
-        if (const auto* e = falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
-        return siNo;
-    case TextoDeFallo::usuario:
-        if (const auto* e = falloDe<ErrorHttp>(fallo)) return mensajeUsuarioDesdeDio(*e);
-        if (const auto* e = falloDe<std::exception>(fallo)) {
-            const QString texto = QString::fromUtf8(e->what());
-            if (!texto.isEmpty()) return texto;
+QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
+    if (como == TextoDeFallo::fijo) return siNo;
+    if (const auto* e = falloDe<ErrorHttp>(fallo)) {
+        switch (como) {
+        case TextoDeFallo::servidor:
+            return textoCuerpoODescripcion(*e, siNo);
+        case TextoDeFallo::usuario:
+            return mensajeUsuarioDesdeDio(*e);
+        case TextoDeFallo::tecnico:
+        case TextoDeFallo::fijo:
+            return mensajeDesdeDio(*e);
         }
-        return siNo;
+    }
+    if (!textoPropio) return siNo;
+    if (como == TextoDeFallo::tecnico) return mensajeDesdeDio(fallo);
+    if (const auto* e = falloDe<std::exception>(fallo)) {
+        const QString texto = QString::fromUtf8(e->what());
+        if (!texto.isEmpty()) return texto;
     }
     return siNo;
 }
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto);
+    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
     if (como.comoError) {
         AppSnackbar::error(texto, nullptr, como.titulo);
     } else {

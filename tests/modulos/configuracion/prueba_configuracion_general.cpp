@@ -475,6 +475,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!c().importandoSql.value());
     }
 
+    // Salir de la configuración mientras se importa el respaldo: la falla que llega después no
+    // sale sobre la pantalla siguiente.
+    void salirMientrasSeImportaNoAvisa() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("respaldo.sql"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE x (id int);");
+        f.close();
+        archivos_->elegidos = {ruta};
+        backend_->responder("POST", "/sistema/respaldo-sql/importar", 500, Json{{"mensaje", "tarde"}});
+        backend_->retrasar(QStringLiteral("POST"), QStringLiteral("/sistema/respaldo-sql/importar"), 200);
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QTRY_VERIFY(visible(p, "cargarSql"));
+        contestarConfirmacion(QStringLiteral("confirmar"));
+        w<QPushButton>(p, "cargarSql")->click();
+        QTRY_COMPARE(backend_->cuantas("POST", "/sistema/respaldo-sql/importar"), 1);
+        AppBanner::cerrarActual();
+        QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0; }));
+        QTest::qWait(0);
+        // La pantalla de inicio puede avisar lo suyo; la de la configuración, ya nada.
+        QVERIFY2(tituloDelAviso() != QStringLiteral("Cargar SQL"), qPrintable(mensajeDelAviso()));
+    }
+
     // Un respaldo mayor que el límite se rechaza por su tamaño, sin leerlo ni mandar nada. El
     // archivo es disperso: ocupa su tamaño sin escribirlo.
     void cargaSqlDemasiadoGrandeSeRechazaSinLeerla() {

@@ -158,12 +158,12 @@ void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& h
 } // namespace piezas_almacen
 
 QString textoFallaAlmacen(std::exception_ptr falla) {
-    return textoDeFallo(falla, QStringLiteral("Error desconocido"), TextoDeFallo::usuario);
+    return textoDeFallo(falla, QStringLiteral("Error desconocido"), TextoDeFallo::usuario, true);
 }
 
 ComoAvisarFallo avisoFallaAlmacen(const QString& prefijo) {
-    return {.siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::usuario, .prefijo = prefijo,
-            .comoError = true};
+    return {.siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::usuario, .textoPropio = true,
+            .prefijo = prefijo, .comoError = true};
 }
 
 void avisarFallaAlmacen(std::exception_ptr falla, const QString& prefijo) {

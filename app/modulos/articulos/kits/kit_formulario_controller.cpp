@@ -276,7 +276,7 @@ QCoro::Task<> KitFormularioController::guardar() {
         fallo = r.fallo();
     }
     if (fallo)
-        avisarFallo(fallo, {.siNo = QStringLiteral("No se pudo guardar el kit"), .texto = TextoDeFallo::peticion});
+        avisarFallo(fallo, {.siNo = QStringLiteral("No se pudo guardar el kit"), .texto = TextoDeFallo::usuario});
 }
 
 void KitFormularioController::aplicarPrecarga_(const PrecargaVenta& p) {

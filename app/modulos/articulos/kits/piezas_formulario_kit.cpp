@@ -98,7 +98,7 @@ QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(
     if (editado) co_return *editado;
     ComoAvisarFallo como{.titulo = QStringLiteral("Artículo"),
                          .siNo = QStringLiteral("No se pudo actualizar el artículo"),
-                         .texto = TextoDeFallo::peticion};
+                         .texto = TextoDeFallo::usuario};
     como.opciones.snackPosition = abajo();
     // Una validación del artículo dice su propio texto.
     if (const auto* e = editado.falloDe<std::logic_error>()) {
