@@ -15,6 +15,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/segundo_plano.h"
+#include "marco/resultado.h"
 #include "models/departamento.h"
 #include "modulos/articulos/compartido/grupo_etiqueta_util.h"
 #include "modulos/articulos/compartido/selector_etiquetas_articulo.h"
@@ -1036,16 +1037,13 @@ void ListarArticulosController::sincronizarRelacionadosTrasGuardar(qint64 idArti
 QCoro::Task<QString> ListarArticulosController::cargarDescripcionArticulo(ArticuloListaItem articulo) {
     const QString propia = articulo.descripcion.value_or(QString()).trimmed();
     if (!propia.isEmpty()) co_return propia;
-    QString mensajeFallo;
-    try {
-        auto pedido = api_().obtenerArticuloPorId(articulo.idArticulo);
-        const ArticuloListaItem leido = co_await std::move(pedido);
-        co_return leido.descripcion.value_or(QString()).trimmed();
-    } catch (const ErrorHttp& e) {
-        if (e.estadoHttp() == 404) co_return QString();
-        mensajeFallo = e.mensaje().trimmed();
-    } catch (...) {
-    }
+    auto pedido = api_().obtenerArticuloPorId(articulo.idArticulo);
+    const auto leido = co_await intentar(pedido);
+    if (leido) co_return leido->descripcion.value_or(QString()).trimmed();
+    const auto* e = leido.falloDe<ErrorHttp>();
+    // Sin artículo no hay descripción que avisar.
+    if (e && e->estadoHttp() == 404) co_return QString();
+    QString mensajeFallo = e ? e->mensaje().trimmed() : QString();
     if (mensajeFallo.isEmpty()) mensajeFallo = QStringLiteral(u"No se pudo cargar la descripción");
     AppSnackbar::banner(QStringLiteral(u"Artículos"), mensajeFallo);
     co_return QString();
