@@ -154,6 +154,7 @@ private Q_SLOTS:
         Registro::instancia().quitar<KardexController>(QString(), true);
         Registro::instancia().quitar<SeriesController>(QString(), true);
         Registro::instancia().quitar<ConteosController>(QString(), true);
+        PlataformaArchivos::reemplazar(nullptr);
         desmontarBackend();
     }
 
@@ -502,7 +503,8 @@ private Q_SLOTS:
         QCOMPARE(r.subtitulo, subtitulo);
     }
 
-    // El kardex se cierra mientras arma su PDF o su CSV: ningún aviso de falla sale después.
+    // El kardex se cierra mientras el sistema abre su PDF o su CSV: ningún aviso de falla sale
+    // después.
     void kardexCerradoNoAvisaLaSalida_data() {
         QTest::addColumn<bool>("pdf");
         QTest::newRow("PDF") << true;
@@ -510,11 +512,13 @@ private Q_SLOTS:
     }
     void kardexCerradoNoAvisaLaSalida() {
         QFETCH(bool, pdf);
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        archivos->alEntregar = [] { QVERIFY(Registro::instancia().quitar<KardexController>(QString(), true)); };
+        PlataformaArchivos::reemplazar(archivos);
         auto& c = Registro::instancia().poner(std::make_unique<KardexController>());
         c.articulo = articulo(9, QStringLiteral("Cable"), 7);
         lanzar(pdf ? c.verPdf() : c.exportarCsv());
-        QVERIFY(corrutinasConAlcanceVivas() > 0);
-        QVERIFY(Registro::instancia().quitar<KardexController>(QString(), true));
+        QVERIFY(hastaQue([&] { return archivos->abiertos.size() == 1; }));
         QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
         QTest::qWait(0);
         QCOMPARE(mensajeDelAviso(), QString());
