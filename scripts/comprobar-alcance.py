@@ -33,6 +33,7 @@ import sys
 MODULOS_REVISADOS = (
     "almacen/kardex",
     "articulos/kits",
+    "clientes",
     "configuracion",
     "dispositivos",
     "email_config",
