@@ -38,7 +38,10 @@ MODULOS_REVISADOS = (
     "dispositivos",
     "email_config",
     "etiquetas",
+    "etiquetas_cable",
+    "ia_config",
     "inventario_negocio",
+    "monitoreo",
     "reportes",
     "whatsapp_host",
 )
