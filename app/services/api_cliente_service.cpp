@@ -37,8 +37,9 @@ QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(
     const QString q = c.q.trimmed();
     if (!q.isEmpty()) consulta["q"] = q;
     auto tarea = dio().get(QStringLiteral("/clientes"), std::move(consulta));
-    const auto r = co_await std::move(tarea);
-    co_return json::leerPagina<ClientesListadoPaginado>(api::objetoDe(r), {"items"});
+    // La página se saca de la respuesta sin copiarla: puede traer miles de clientes.
+    auto r = co_await std::move(tarea);
+    co_return json::leerPagina<ClientesListadoPaginado>(api::objetoDe(std::move(r)), {"items"});
 }
 
 QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {

@@ -1,8 +1,12 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/interceptor_offline_generico.h"
 #include "models/articulo_lista_item.h"
 #include "models/cliente.h"
 #include "services/api_almacen_service.h"
@@ -13,9 +17,11 @@
 #include "services/api_ventas_service.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <set>
 
@@ -190,7 +196,10 @@ private Q_SLOTS:
         servicio<ApiCrmService>();
         servicio<ApiFlotaService>();
     }
-    void cleanup() { desmontarBackend(); }
+    void cleanup() {
+        ponerFabricaInterceptorOffline({});
+        desmontarBackend();
+    }
 
     void filaFueraDeLimitesSeOmite_data() { datosPorFamilia(); }
     void registroFueraDeLimitesSeRechaza_data() { datosPorFamilia(); }
@@ -224,6 +233,40 @@ private Q_SLOTS:
         } else {
             QVERIFY(fallaCon<ErrorFormato>(f.leerUno()));
         }
+    }
+
+    // Un nombre de 30 MB en una página de clientes, con la copia sin conexión de por medio: la
+    // fila se omite, la página no se guarda y la ventana sigue atendiendo mientras llega.
+    void nombreEnormeEnPaginaNoDetieneLaVentana() {
+        ContextoOffline::ponerConsultaUsuario({});
+        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
+        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_lectores.db")));
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiClienteService>();
+        auto& api = servicio<ApiClienteService>();
+        const Json filas = Json::array({Json{{"idCliente", 1}, {"nombreCliente", "Ana"}},
+                                        Json{{"idCliente", 2}, {"nombreCliente", std::string(30 * 1024 * 1024, 'x')}}});
+        backend_->responder("GET", "/clientes", 200, Json{{"items", filas}, {"total", 2}});
+
+        QElapsedTimer desdeUltimo;
+        desdeUltimo.start();
+        qint64 paradaMasLarga = 0;
+        QTimer latido;
+        latido.setInterval(10);
+        QObject::connect(&latido, &QTimer::timeout,
+                         [&] { paradaMasLarga = std::max(paradaMasLarga, desdeUltimo.restart()); });
+        latido.start();
+        const ClientesListadoPaginado p = esperar(api.obtenerClientesPaginado({}));
+        latido.stop();
+
+        QCOMPARE(p.items.size(), 1);
+        QCOMPARE(p.items[0].nombreCliente, QStringLiteral("Ana"));
+        QVERIFY(consolaDice(QStringLiteral("Se omitieron 1 registros inválidos")));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM http_cache")).toInt(), 0);
+        qInfo().noquote() << QStringLiteral("parada más larga de la ventana: %1 ms").arg(paradaMasLarga);
+        QVERIFY2(paradaMasLarga < 2000 * lentitudPruebas(), qPrintable(QString::number(paradaMasLarga)));
     }
 
     // Lo que entra del servidor a los servicios pasa por json::leerRegistro, json::leerPagina o
