@@ -181,8 +181,10 @@ bool esClaveDeNombre(std::string_view clave) {
         "nombre", "sku",         "codigo",  "clave",    "folio",   "serie",  "rfc",    "curp",   "alias",
         "uuid",   "email",       "correo",  "telefono", "celular", "unidad", "marca",  "modelo", "placa",
         "placas", "razonSocial", "usuario", "moneda",   "tipo",    "estado", "estatus"};
+    // Cada clave de cada fila de una descarga pasa por aquí: la primera letra descarta casi todo.
+    if (clave.empty()) return false;
     for (const std::string_view p : prefijos)
-        if (conPrefijo(clave, p)) return true;
+        if (p[0] == clave[0] && conPrefijo(clave, p)) return true;
     return false;
 }
 
