@@ -326,6 +326,10 @@ private:
     QList<qsizetype> indicesCoincidentes_(const IndiceBusquedaArticulos& indice, const QString& consulta,
                                           bool incluirDescripcion, qsizetype limite,
                                           std::optional<QList<int>>* puntajes = nullptr) const;
+    // indicesCoincidentes_ de una consulta de código (`q` ya normalizada).
+    static QList<qsizetype> indicesPorCodigo_(IndiceBusquedaArticulos::Datos& d, const QString& q, qsizetype limite);
+    // indicesCoincidentes_ de una consulta de palabras sobre un índice con vocabulario.
+    struct RecorridoTexto;
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
                         bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
