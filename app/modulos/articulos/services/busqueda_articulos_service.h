@@ -394,6 +394,9 @@ private:
     // tope también vale para ellos). `porTramos` es el de la misma consulta.
     int topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d, const ConsultaRelevancia& c,
                                std::vector<qsizetype>& nombreEsQ, ConsultaPorTramos& porTramos) const;
+    // Si el nombre de algún artículo del índice contiene `q` (la consulta normalizada).
+    static bool algunNombreContiene_(IndiceBusquedaArticulos::Datos& d, const QString& q,
+                                     ConsultaPorTramos& porTramos);
     // La primera palabra de la consulta que ningún artículo del índice tiene en texto alguno,
     // sin que la clave SAT de alguno sea la consulta: entonces ninguno coincide con ella (y,
     // si es la primera, ninguno es candidato de las sugerencias). nullopt si no se sabe así.
@@ -405,6 +408,12 @@ private:
     // clave del proveedor); si ninguno, en cuyo nombre aparece la primera. A lo más `limite`.
     QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,
                                                          const QStringList& tokens, qsizetype limite) const;
+    // Desde `desde`, el escalón de cada artículo: cuántas de las palabras directas `ks` tiene en
+    // alguno de los primeros `campos` campos (nombre, clave, clave del proveedor), y cuántas son.
+    static std::pair<std::vector<quint8>, quint8>
+    marcarConListasSugerencias_(IndiceBusquedaArticulos::Datos& d, const QList<TokenPreparado>& preparados,
+                                std::vector<MemoToken>& memos, const std::vector<qsizetype>& ks, int campos,
+                                qsizetype desde);
     static std::optional<QString> tokenParcialAlFinal_(const QString& consulta);
     // hayCoincidencia (sin descripción) de una búsqueda reciente, recordado en el índice
     // mientras lo aprendido sea el mismo.

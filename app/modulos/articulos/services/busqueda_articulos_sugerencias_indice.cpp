@@ -17,6 +17,55 @@ constexpr qsizetype kArticulosProbadosUnoPorUno = 8192;
 constexpr qsizetype kMaximoRecientesDecididas = 64;
 } // namespace
 
+// Desde `desde`, los artículos que tienen cada palabra directa de `ks` en alguno de los
+// primeros `campos` campos: de cada palabra se deciden las del catálogo (las que por sus
+// letras no pueden coincidir ni se prueban) y se marcan los artículos de las que coinciden.
+std::pair<std::vector<quint8>, quint8> BusquedaArticulosService::marcarConListasSugerencias_(
+    IndiceBusquedaArticulos::Datos& d, const QList<TokenPreparado>& preparados, std::vector<MemoToken>& memos,
+    const std::vector<qsizetype>& ks, int campos, qsizetype desde) {
+    const IndiceBusquedaArticulos::Datos::Compacto* c = &d.compacto(false);
+    const qsizetype n = d.campos.size();
+    std::vector<quint8> escalon(size_t(n), 0);
+    quint8 pasos = 0;
+    for (qsizetype k : ks) {
+        if (pasos == std::numeric_limits<quint8>::max()) break; // las demás las prueba cada artículo
+        const TokenPreparado& a = preparados.at(k);
+        MemoToken& m = memos[size_t(k)];
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : m.cortas)
+            mascarasCortas.push_back(mascaraLetras(v));
+        // Solo en las palabras que pueden pasar, si se sabe cuáles.
+        const CandidatasVocabulario cand = candidatasVocabulario_(d, a, m);
+        for (int tramo = 0; tramo < 2 * campos; ++tramo) {
+            const bool dePalabras = tramo % 2 == 1;
+            const auto& inv = c->inversos[size_t(tramo)];
+            TablaRecordada& tabla = dePalabras ? m.palabra : m.tramoPalabra;
+            const auto decide = dePalabras ? decidePalabra_ : decideTramoPalabra_;
+            const auto probar = [&](size_t w) {
+                if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) return;
+                const int id = inv.palabras[w];
+                if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
+                const auto fin = inv.articulos.begin() + qsizetype(inv.desde[w + 1]);
+                for (auto j = std::lower_bound(inv.articulos.begin() + qsizetype(inv.desde[w]), fin,
+                                               quint32(desde));
+                     j != fin; ++j) {
+                    quint8& e = escalon[*j];
+                    if (e == pasos) e = quint8(pasos + 1);
+                }
+            };
+            if (cand.hay) {
+                for (quint32 id : dePalabras ? cand.dePalabras : cand.deTramos)
+                    if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
+            } else {
+                for (size_t w = 0; w < inv.palabras.size(); ++w)
+                    probar(w);
+            }
+        }
+        ++pasos;
+    }
+    return std::make_pair(std::move(escalon), pasos);
+}
+
 QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     const IndiceBusquedaArticulos& indice, const QStringList& tokens, qsizetype limite) const {
     if (!indice.d_ || tokens.isEmpty() || limite <= 0) return {};
@@ -56,50 +105,6 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
         return pruebaPalabraMemo_(a, &m, t == 0 ? p.nombre : t == 1 ? p.sku : p.skuProveedor);
     };
     const qsizetype n = qsizetype(textos.size());
-    // Desde `desde`, los artículos que tienen cada palabra directa de `ks` en alguno de los
-    // primeros `campos` campos: de cada palabra se deciden las del catálogo (las que por sus
-    // letras no pueden coincidir ni se prueban) y se marcan los artículos de las que coinciden.
-    const auto marcarConListas = [&](const std::vector<qsizetype>& ks, int campos, qsizetype desde) {
-        std::vector<quint8> escalon(size_t(n), 0);
-        quint8 pasos = 0;
-        for (qsizetype k : ks) {
-            if (pasos == std::numeric_limits<quint8>::max()) break; // las demás las prueba cada artículo
-            const TokenPreparado& a = preparados.at(k);
-            MemoToken& m = memos[size_t(k)];
-            std::vector<quint64> mascarasCortas;
-            for (const QString& v : m.cortas)
-                mascarasCortas.push_back(mascaraLetras(v));
-            // Solo en las palabras que pueden pasar, si se sabe cuáles.
-            const CandidatasVocabulario cand = candidatasVocabulario_(d, a, m);
-            for (int tramo = 0; tramo < 2 * campos; ++tramo) {
-                const bool dePalabras = tramo % 2 == 1;
-                const auto& inv = c->inversos[size_t(tramo)];
-                TablaRecordada& tabla = dePalabras ? m.palabra : m.tramoPalabra;
-                const auto decide = dePalabras ? decidePalabra_ : decideTramoPalabra_;
-                const auto probar = [&](size_t w) {
-                    if (!m.puedeCoincidirPalabra(inv.mascaras[w], dePalabras, mascarasCortas)) return;
-                    const int id = inv.palabras[w];
-                    if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
-                    const auto fin = inv.articulos.begin() + qsizetype(inv.desde[w + 1]);
-                    for (auto j = std::lower_bound(inv.articulos.begin() + qsizetype(inv.desde[w]), fin,
-                                                   quint32(desde));
-                         j != fin; ++j) {
-                        quint8& e = escalon[*j];
-                        if (e == pasos) e = quint8(pasos + 1);
-                    }
-                };
-                if (cand.hay) {
-                    for (quint32 id : dePalabras ? cand.dePalabras : cand.deTramos)
-                        if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
-                } else {
-                    for (size_t w = 0; w < inv.palabras.size(); ++w)
-                        probar(w);
-                }
-            }
-            ++pasos;
-        }
-        return std::make_pair(std::move(escalon), pasos);
-    };
     // Los primeros `limite` (en orden) que pasan `pasa`. Si los primeros artículos dicen que el
     // catálogo entero no llenaría el límite, los demás son los que marcan las listas de la
     // palabra `k` en los primeros `campos` campos (y `pasa` decide el resto de la consulta).
@@ -114,7 +119,7 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
                 if (pasa(i)) salida.append(i);
             return salida;
         }
-        const auto [escalon, pasos] = marcarConListas({*k}, campos, corte);
+        const auto [escalon, pasos] = marcarConListasSugerencias_(d, preparados, memos, {*k}, campos, corte);
         for (qsizetype i = corte; i < n && salida.size() < limite; ++i)
             if (escalon[size_t(i)] == pasos && pasa(i)) salida.append(i);
         return salida;
@@ -196,6 +201,92 @@ namespace {
 constexpr qsizetype kArticulosParaDescartarProducto = 4096;
 } // namespace
 
+// Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
+// empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter). Si q
+// empieza y acaba con letra o dígito, también uno que acaba con su primer tramo: se
+// recorren los artículos del lado con menos, y los tramos seguidos del nombre (en el
+// arreglo contiguo, sin leer el artículo) descartan casi todos antes de buscar q en sus
+// letras. Con «cam hik» ningún tramo de un nombre acaba en «cam», y los miles de nombres
+// con «hikvision» ni se visitan.
+bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Datos& d, const QString& q,
+                                                    ConsultaPorTramos& porTramos) {
+    const IndiceBusquedaArticulos::Datos::Compacto& comp = d.compacto(false);
+    const auto tramosDelNombre = [&](quint32 i) {
+        const quint32* corte = comp.cortes.data() + size_t(i) * 10;
+        return std::span<const int>(comp.ids.data() + corte[0], size_t(corte[1] - corte[0]));
+    };
+    const QStringList tramos = partirAlfanumerico(q);
+    if (tramos.isEmpty()) return true;
+    const bool unTramo = tramos.size() == 1;
+    const QString& x = unTramo ? tramos.first() : tramos.last();
+    const quint64 mq = mascaraLetras(q);
+    const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
+    const auto& textos = d.textos(false);
+    // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
+    // `m`), y cuántos artículos suman sus listas.
+    // Las que cumplen `cumple` contienen `parte`: con tres letras o más, solo se miran las
+    // de la lista de uno de sus tríos, en el mismo orden.
+    const auto recorrerCon = [&](const QString& parte, auto visitar) {
+        if (const auto lista = d.trios().menor(parte)) {
+            for (quint32 id : *lista)
+                if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
+            for (quint32 id : d.trios().otras)
+                if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
+            return;
+        }
+        for (size_t w = 0; w < tramosNombre.palabras.size(); ++w)
+            if (!visitar(w)) return;
+    };
+    const auto palabrasQue = [&](const QString& parte, auto cumple) {
+        const quint64 m = mascaraLetras(parte);
+        std::vector<size_t> ws;
+        size_t articulos = 0;
+        recorrerCon(parte, [&](size_t w) {
+            if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) return true;
+            ws.push_back(w);
+            articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
+            return true;
+        });
+        if (!d.trios().otras.empty()) std::sort(ws.begin(), ws.end());
+        return std::make_pair(std::move(ws), articulos);
+    };
+    // La primera letra, seguida en memoria, descarta sin leer la palabra.
+    const auto empiezaConX = [&](int id) {
+        return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
+    };
+    if (!unTramo && porTramos.aplica) {
+        const auto [conUltimo, articulosUltimo] = palabrasQue(x, empiezaConX);
+        const QString& primero = porTramos.primero;
+        const auto [conPrimero, articulosPrimero] =
+            palabrasQue(primero, [&](int id) { return d.palabras.at(id).endsWith(primero); });
+        const bool porPrimero = articulosPrimero < articulosUltimo;
+        for (size_t w : porPrimero ? conPrimero : conUltimo)
+            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
+                const quint32 i = tramosNombre.articulos[j];
+                const std::span<const int> deI = tramosDelNombre(i);
+                const bool puede = porPrimero ? porTramos.puede(deI)
+                                              : porTramos.puedeAcabandoEn(deI, tramosNombre.palabras[w]);
+                if (puede && textos[i].nombre.contiene(q, mq)) return true;
+            }
+        return false;
+    }
+    // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
+    const quint64 mx = mascaraLetras(x);
+    bool hallado = false;
+    recorrerCon(x, [&](size_t w) {
+        if ((mx & ~tramosNombre.mascaras[w]) != 0) return true;
+        const QString& r = d.palabras.at(tramosNombre.palabras[w]);
+        if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) return true;
+        for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
+            if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) {
+                hallado = true;
+                return false;
+            }
+        return true;
+    });
+    return hallado;
+}
+
 // Cada parte de puntajeArticuloPreparado_ por lo más que puede dar en este catálogo: las que
 // dependen de que un texto sea igual a la consulta o de que una palabra del nombre sea igual
 // a una variante se deciden en el vocabulario de ese campo; las demás, por su máximo.
@@ -232,90 +323,9 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             if (textos.nombre(delNombre.articulos[j]) == q) nombreEsQ.push_back(delNombre.articulos[j]);
         return true;
     };
-    // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
-    // empieza con su último tramo (antes de él, en q y en el nombre, va otro carácter). Si q
-    // empieza y acaba con letra o dígito, también uno que acaba con su primer tramo: se
-    // recorren los artículos del lado con menos, y los tramos seguidos del nombre (en el
-    // arreglo contiguo, sin leer el artículo) descartan casi todos antes de buscar q en sus
-    // letras. Con «cam hik» ningún tramo de un nombre acaba en «cam», y los miles de nombres
-    // con «hikvision» ni se visitan.
-    const auto tramosDelNombre = [&](quint32 i) {
-        const quint32* corte = comp.cortes.data() + size_t(i) * 10;
-        return std::span<const int>(comp.ids.data() + corte[0], size_t(corte[1] - corte[0]));
-    };
-    const auto algunNombreContieneQ = [&] {
-        const QStringList tramos = partirAlfanumerico(q);
-        if (tramos.isEmpty()) return true;
-        const bool unTramo = tramos.size() == 1;
-        const QString& x = unTramo ? tramos.first() : tramos.last();
-        const quint64 mq = mascaraLetras(q);
-        const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
-        const auto& textos = d.textos(false);
-        // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
-        // `m`), y cuántos artículos suman sus listas.
-        // Las que cumplen `cumple` contienen `parte`: con tres letras o más, solo se miran las
-        // de la lista de uno de sus tríos, en el mismo orden.
-        const auto recorrerCon = [&](const QString& parte, auto visitar) {
-            if (const auto lista = d.trios().menor(parte)) {
-                for (quint32 id : *lista)
-                    if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
-                for (quint32 id : d.trios().otras)
-                    if (const qint64 w = tramosNombre.lugar(id); w >= 0 && !visitar(size_t(w))) return;
-                return;
-            }
-            for (size_t w = 0; w < tramosNombre.palabras.size(); ++w)
-                if (!visitar(w)) return;
-        };
-        const auto palabrasQue = [&](const QString& parte, auto cumple) {
-            const quint64 m = mascaraLetras(parte);
-            std::vector<size_t> ws;
-            size_t articulos = 0;
-            recorrerCon(parte, [&](size_t w) {
-                if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) return true;
-                ws.push_back(w);
-                articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
-                return true;
-            });
-            if (!d.trios().otras.empty()) std::sort(ws.begin(), ws.end());
-            return std::make_pair(std::move(ws), articulos);
-        };
-        // La primera letra, seguida en memoria, descarta sin leer la palabra.
-        const auto empiezaConX = [&](int id) {
-            return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
-        };
-        if (!unTramo && porTramos.aplica) {
-            const auto [conUltimo, articulosUltimo] = palabrasQue(x, empiezaConX);
-            const QString& primero = porTramos.primero;
-            const auto [conPrimero, articulosPrimero] =
-                palabrasQue(primero, [&](int id) { return d.palabras.at(id).endsWith(primero); });
-            const bool porPrimero = articulosPrimero < articulosUltimo;
-            for (size_t w : porPrimero ? conPrimero : conUltimo)
-                for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
-                    const quint32 i = tramosNombre.articulos[j];
-                    const std::span<const int> deI = tramosDelNombre(i);
-                    const bool puede = porPrimero ? porTramos.puede(deI)
-                                                  : porTramos.puedeAcabandoEn(deI, tramosNombre.palabras[w]);
-                    if (puede && textos[i].nombre.contiene(q, mq)) return true;
-                }
-            return false;
-        }
-        // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
-        const quint64 mx = mascaraLetras(x);
-        bool hallado = false;
-        recorrerCon(x, [&](size_t w) {
-            if ((mx & ~tramosNombre.mascaras[w]) != 0) return true;
-            const QString& r = d.palabras.at(tramosNombre.palabras[w]);
-            if (unTramo ? !r.contains(x) : !empiezaCon(r, x)) return true;
-            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j)
-                if (textos.nombreContiene(tramosNombre.articulos[j], q, mq)) {
-                    hallado = true;
-                    return false;
-                }
-            return true;
-        });
-        return hallado;
-    };
-    int tope = !nombresIgualesAQ() ? 600 : !nombreEsQ.empty() || algunNombreContieneQ() ? 480 : 0;
+    int tope = !nombresIgualesAQ()                                           ? 600
+               : !nombreEsQ.empty() || algunNombreContiene_(d, q, porTramos) ? 480
+                                                                             : 0;
     // Las tablas de códigos juntan también los de barras: de sobra para el tope.
     if (d.todosPorCodigo().exacto.primero(q)) tope += 380;
     if (comp.porClaveSat.contains(q)) tope += 360;
