@@ -208,14 +208,16 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
     };
     recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
-        const ArticuloPreparado& p = textos[size_t(i)];
+        // Solo los textos que se comparan con la consulta, sin armar el artículo entero: en una
+        // consulta común se puntúan decenas de miles.
+        const auto nombre = textos.nombreLigero(size_t(i));
         int puntaje = 0;
-        if (p.nombre.texto == q)
+        if (nombre.texto == q)
             puntaje += 600;
-        else if (porTramos.contiene(p.nombre, q, mq))
+        else if (porTramos.contiene(nombre, q, mq))
             puntaje += 480;
-        if (p.sku.texto == q || p.skuProveedor.texto == q) puntaje += 380;
-        if (!p.claveProdServ.isEmpty() && p.claveProdServ == q) puntaje += 360;
+        if (textos.texto(size_t(i), 1) == q || textos.texto(size_t(i), 2) == q) puntaje += 380;
+        if (const QString& sat = textos.claveSat(size_t(i)); !sat.isEmpty() && sat == q) puntaje += 360;
         bool todosEnNombre = true;
         for (qsizetype k = 0; k < preparados.size(); ++k) {
             const TokenPreparado& a = preparados.at(k);
