@@ -464,22 +464,23 @@ struct BusquedaArticulosService::RecorridoTexto {
     }
 
     // Si el artículo i coincide, ya sabido que tiene todas las palabras: la consulta entera en
-    // un campo, o la comparación flexible.
+    // un campo, o la comparación flexible (lo mismo que coincideTextoFinal_, leído del índice sin
+    // armar el artículo).
     bool coincideFinal(PruebasContiguas& pc, qsizetype i) {
-        if (!qEnTramos) {
-            return coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &flexible,
-                                       &*porTramos);
+        const size_t campos = incluirDescripcion ? 4 : 3;
+        if (qEnTramos) {
+            const auto tramoContieneQ = [&](int id) {
+                const QString& r = d.palabras.at(id);
+                return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
+            };
+            for (size_t t = 0; t < campos; ++t)
+                if (pc.algunTramo(int(t), tramoConQ, tramoContieneQ)) return true;
+        } else {
+            for (size_t t = 0; t < campos; ++t)
+                if (porTramos->contiene(textos.textoLigero(size_t(i), t), q, mq)) return true;
         }
-        const auto tramoContieneQ = [&](int id) {
-            const QString& r = d.palabras.at(id);
-            return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
-        };
-        if (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
-            pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
-            (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))
-            return true;
-        // Ningún tramo contiene q, así que tampoco los textos: queda la comparación flexible,
-        // que solo lee el texto y las palabras de ella (sin armar el artículo).
+        // Ningún campo contiene q: queda la comparación flexible, que solo lee el texto y las
+        // palabras de ella.
         const std::span<const int> ids = textos.idsBase(size_t(i));
         return coincideBusquedaFlexible_(textos.texto(size_t(i), 5), VistaPalabras{&d.palabras, &ids}, tokens,
                                          grupos, &ids, &flexible);

@@ -172,18 +172,19 @@ struct IndiceBusquedaArticulos::Datos {
         // la fila ya llegada, sus letras y los números de la comparación flexible. Armar el
         // artículo para esto esperaría justo lo que se quiere adelantar.
         void adelantar(size_t i, bool lejos) const;
-        // Lo que ConsultaPorTramos::contiene lee del nombre del artículo i: su texto, sus letras y
-        // sus tramos, sin armar el artículo (solo con vocabulario).
-        struct NombreLigero {
+        // Lo que ConsultaPorTramos::contiene lee del texto k del artículo i (0 nombre, 1 clave,
+        // 2 clave del proveedor, 3 descripción): su texto, sus letras y sus tramos, sin armar el
+        // artículo (solo con vocabulario).
+        struct TextoLigero {
             QString texto;
             quint64 mascara = 0;
             bool conIds = true;
             std::span<const int> idsTramos;
         };
-        NombreLigero nombreLigero(size_t i) const {
+        TextoLigero textoLigero(size_t i, size_t k) const {
             const Fila& f = num->filas[i];
-            return {vistaLetras(num->letras, f.lugares[0]), f.mascaraNombre, true,
-                    vistaNumeros(num->compactos, num->cortes.data() + i * 10, num->mismos[i], 0)};
+            return {vistaLetras(num->letras, f.lugares[k]), k == 0 ? f.mascaraNombre : f.mascaras[k - 1],
+                    true, vistaNumeros(num->compactos, num->cortes.data() + i * 10, num->mismos[i], 2 * k)};
         }
         // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
         const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat)); }

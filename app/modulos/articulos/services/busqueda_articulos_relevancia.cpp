@@ -210,7 +210,7 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         pc.en(i);
         // Solo los textos que se comparan con la consulta, sin armar el artículo entero: en una
         // consulta común se puntúan decenas de miles.
-        const auto nombre = textos.nombreLigero(size_t(i));
+        const auto nombre = textos.textoLigero(size_t(i), 0);
         int puntaje = 0;
         if (nombre.texto == q)
             puntaje += 600;
