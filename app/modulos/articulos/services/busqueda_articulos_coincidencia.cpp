@@ -374,6 +374,31 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
     CandidatosFlexibles candidatos;
     // Con los números de las palabras del artículo, lo decidido por palabra se recuerda.
     const bool conMemo = memo && idsArticulo && qsizetype(idsArticulo->size()) == tokensArticulo.size();
+    const auto decideConMascaras = [&](int gi, int id, const QString& x) {
+        const QStringList& grupo = grupos.at(gi);
+        const quint64 mx = (*memo->mascaras)[size_t(id)];
+        const std::vector<quint64>& mv = memo->mascarasGrupo[size_t(gi)];
+        for (qsizetype k = 0; k < grupo.size(); ++k)
+            if (puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size()) &&
+                coincideTokenFuzzy_(grupo.at(k), x))
+                return true;
+        return false;
+    };
+    // Con la tabla de todos los grupos juntos, lo de cada palabra se lee una sola vez.
+    const bool juntos = conMemo && memo->conJuntos;
+    QVarLengthArray<quint8, 32> deGrupos;
+    if (juntos) {
+        deGrupos.resize(tokensArticulo.size());
+        for (qsizetype j = 0; j < tokensArticulo.size(); ++j) {
+            const int id = (*idsArticulo)[size_t(j)];
+            deGrupos[j] = quint8(memo->juntos.valor(size_t(id), [&] {
+                int bits = 0;
+                for (int gi = 0; gi < g; ++gi)
+                    if (decideConMascaras(gi, id, tokensArticulo.at(j))) bits |= 1 << gi;
+                return bits;
+            }));
+        }
+    }
     for (int gi = 0; gi < g; ++gi) {
         const QStringList& grupo = grupos.at(gi);
         if (grupo.isEmpty()) return false;
@@ -383,19 +408,11 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
                 return std::any_of(grupo.begin(), grupo.end(),
                                    [&](const QString& v) { return coincideTokenFuzzy_(v, x); });
             };
-            const auto decideConMascaras = [&](int id) {
-                const quint64 mx = (*memo->mascaras)[size_t(id)];
-                const std::vector<quint64>& mv = memo->mascarasGrupo[size_t(gi)];
-                for (qsizetype k = 0; k < grupo.size(); ++k)
-                    if (puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size()) &&
-                        coincideTokenFuzzy_(grupo.at(k), x))
-                        return true;
-                return false;
-            };
             const int id = conMemo ? (*idsArticulo)[size_t(j)] : -1;
-            const bool coincide =
-                conMemo ? memorizado(memo->porGrupo[size_t(gi)], id, [&] { return decideConMascaras(id); })
-                        : decide();
+            const bool coincide = juntos    ? ((deGrupos[j] >> gi) & 1) != 0
+                                  : conMemo ? memorizado(memo->porGrupo[size_t(gi)], id,
+                                                         [&] { return decideConMascaras(gi, id, x); })
+                                            : decide();
             if (!coincide) continue;
             // Con un solo grupo, una palabra que lo ocupe basta.
             if (g == 1) return true;

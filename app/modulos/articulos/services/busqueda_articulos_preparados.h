@@ -233,6 +233,12 @@ struct BusquedaArticulosService::MemoFlexible {
     // Por grupo de la consulta, si cada palabra del vocabulario puede ocupar su lugar (-1 sin
     // calcular).
     std::vector<TablaRecordada> porGrupo;
+    // Con dos a seis grupos, en lugar de una tabla por grupo, una sola con un bit por grupo: de
+    // cada palabra de un artículo basta una lectura de la tabla (del tamaño del vocabulario,
+    // lejos en memoria) para saber lo de todos los grupos.
+    static constexpr qsizetype kMaximoGruposJuntos = 6;
+    bool conJuntos = false;
+    TablaRecordada juntos;
     // Las letras de cada palabra del vocabulario y, por grupo, las de cada variante: bastan
     // para descartar casi todas las palabras sin leer las suyas, dispersas en memoria.
     const std::vector<quint64>* mascaras = nullptr;
@@ -241,8 +247,12 @@ struct BusquedaArticulosService::MemoFlexible {
     MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario,
                  const std::shared_ptr<ReservaTablas>& reserva)
         : mascaras(&mascarasVocabulario) {
-        for (qsizetype g = 0; g < grupos.size(); ++g)
-            porGrupo.emplace_back(mascarasVocabulario.size(), 1, reserva);
+        conJuntos = grupos.size() >= 2 && grupos.size() <= kMaximoGruposJuntos;
+        if (conJuntos)
+            juntos = TablaRecordada(mascarasVocabulario.size(), int(grupos.size()), reserva);
+        else
+            for (qsizetype g = 0; g < grupos.size(); ++g)
+                porGrupo.emplace_back(mascarasVocabulario.size(), 1, reserva);
         for (const QStringList& g : grupos) {
             std::vector<quint64> ms;
             for (const QString& v : g)
