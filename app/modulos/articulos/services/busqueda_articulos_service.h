@@ -227,6 +227,12 @@ public:
                                 const QStringList& tokens, const QList<QStringList>& grupos) const;
 
 private:
+    // Lo de abajo vive en una parte del buscador por archivo: la capa de texto y las consultas de
+    // código (busqueda_articulos_texto), el índice (_indice), las pruebas de coincidencia
+    // (_coincidencia), el recorrido de una consulta (_consulta), la relevancia (_relevancia) y los
+    // candidatos y el producto de las sugerencias (_sugerencias_indice; las sugerencias mismas, en
+    // _sugerencias, y lo aprendido, en _aprendizaje); lo que comparten, en las cabeceras internas
+    // _texto, _preparados, _tablas, _indice y _recorrido.
     friend class PruebaBusquedaArticulos;
     friend class PruebaSinonimosAprendidos;
     friend class IndiceBusquedaArticulos;
