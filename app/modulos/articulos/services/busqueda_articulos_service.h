@@ -227,6 +227,12 @@ public:
                                 const QStringList& tokens, const QList<QStringList>& grupos) const;
 
 private:
+    // Lo de abajo vive en una parte del buscador por archivo: la capa de texto y las consultas de
+    // código (busqueda_articulos_texto), el índice (_indice), las pruebas de coincidencia
+    // (_coincidencia), el recorrido de una consulta (_consulta), la relevancia (_relevancia) y los
+    // candidatos y el producto de las sugerencias (_sugerencias_indice; las sugerencias mismas, en
+    // _sugerencias, y lo aprendido, en _aprendizaje); lo que comparten, en las cabeceras internas
+    // _texto, _preparados, _tablas, _indice y _recorrido.
     friend class PruebaBusquedaArticulos;
     friend class PruebaSinonimosAprendidos;
     friend class IndiceBusquedaArticulos;
@@ -326,6 +332,10 @@ private:
     QList<qsizetype> indicesCoincidentes_(const IndiceBusquedaArticulos& indice, const QString& consulta,
                                           bool incluirDescripcion, qsizetype limite,
                                           std::optional<QList<int>>* puntajes = nullptr) const;
+    // indicesCoincidentes_ de una consulta de código (`q` ya normalizada).
+    static QList<qsizetype> indicesPorCodigo_(IndiceBusquedaArticulos::Datos& d, const QString& q, qsizetype limite);
+    // indicesCoincidentes_ de una consulta de palabras sobre un índice con vocabulario.
+    struct RecorridoTexto;
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
                         bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
@@ -390,6 +400,9 @@ private:
     // tope también vale para ellos). `porTramos` es el de la misma consulta.
     int topePuntajeRelevancia_(IndiceBusquedaArticulos::Datos& d, const ConsultaRelevancia& c,
                                std::vector<qsizetype>& nombreEsQ, ConsultaPorTramos& porTramos) const;
+    // Si el nombre de algún artículo del índice contiene `q` (la consulta normalizada).
+    static bool algunNombreContiene_(IndiceBusquedaArticulos::Datos& d, const QString& q,
+                                     ConsultaPorTramos& porTramos);
     // La primera palabra de la consulta que ningún artículo del índice tiene en texto alguno,
     // sin que la clave SAT de alguno sea la consulta: entonces ninguno coincide con ella (y,
     // si es la primera, ninguno es candidato de las sugerencias). nullopt si no se sabe así.
@@ -401,6 +414,12 @@ private:
     // clave del proveedor); si ninguno, en cuyo nombre aparece la primera. A lo más `limite`.
     QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,
                                                          const QStringList& tokens, qsizetype limite) const;
+    // Desde `desde`, el escalón de cada artículo: cuántas de las palabras directas `ks` tiene en
+    // alguno de los primeros `campos` campos (nombre, clave, clave del proveedor), y cuántas son.
+    static std::pair<std::vector<quint8>, quint8>
+    marcarConListasSugerencias_(IndiceBusquedaArticulos::Datos& d, const QList<TokenPreparado>& preparados,
+                                std::vector<MemoToken>& memos, const std::vector<qsizetype>& ks, int campos,
+                                qsizetype desde);
     static std::optional<QString> tokenParcialAlFinal_(const QString& consulta);
     // hayCoincidencia (sin descripción) de una búsqueda reciente, recordado en el índice
     // mientras lo aprendido sea el mismo.

@@ -1,0 +1,636 @@
+#include "modulos/articulos/services/busqueda_articulos_recorrido.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <iterator>
+
+namespace nuvra {
+
+// Cuántos hilos reparten una búsqueda, contando al que la corre: los núcleos que tiene el
+// proceso menos uno, que queda para la ventana (en un equipo de dos núcleos, la búsqueda corre
+// sola en el suyo).
+qsizetype busqueda_interno::hilosDeBusqueda() {
+    constexpr qsizetype kMaximoHilos = 16;
+    return std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, kMaximoHilos);
+}
+
+namespace {
+// Los hilos que ayudan a una búsqueda: un grupo propio, que los deja vivos entre consultas
+// (arrancar y terminar hilos en cada tecla pesaba en cada búsqueda), ajeno al global de Qt,
+// donde la búsqueda misma corre.
+struct GrupoDeBusqueda : QThreadPool {
+    GrupoDeBusqueda() {
+        setObjectName(QStringLiteral("buscadorCatalogo"));
+        setMaxThreadCount(int(std::max<qsizetype>(1, hilosDeBusqueda() - 1)));
+        setExpiryTimeout(-1);
+    }
+};
+Q_GLOBAL_STATIC(GrupoDeBusqueda, grupoDeBusqueda)
+} // namespace
+
+EquipoDeHilos& busqueda_interno::EquipoBusqueda::pedir() {
+    if (!equipo_) equipo_.emplace(*grupoDeBusqueda(), hilosDeBusqueda() - 1);
+    return *equipo_;
+}
+
+std::optional<qsizetype>
+BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
+                                                   const QString& consultaNormalizada) {
+    if (!indice.d_ || consultaNormalizada.isEmpty()) return std::nullopt;
+    const std::lock_guard bloqueo(indice.d_->uso);
+    const IndiceBusquedaArticulos::Datos::TodosPorCodigo& p = indice.d_->todosPorCodigo();
+    std::optional<qsizetype> r = p.exacto.primero(consultaNormalizada);
+    const QString compacta = compactarCodigoModeloArticulo(consultaNormalizada);
+    if (const auto c = p.compacto.primero(compacta)) r = r ? std::min(*r, *c) : *c;
+    return r;
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
+                                                               const QString& consulta,
+                                                               bool incluirDescripcion) const {
+    IndiceBusquedaArticulos indice;
+    indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
+    indice.d_->campos = articulos;
+    indice.d_->conVocabulario = false;
+    return indicesCoincidentes(indice, consulta, incluirDescripcion);
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusquedaArticulos& indice,
+                                                               const QString& consulta,
+                                                               bool incluirDescripcion) const {
+    return indicesCoincidentes_(indice, consulta, incluirDescripcion, -1);
+}
+
+bool BusquedaArticulosService::hayCoincidencia(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                               bool incluirDescripcion) const {
+    return !indicesCoincidentes_(indice, consulta, incluirDescripcion, 1).isEmpty();
+}
+
+std::pair<QList<qsizetype>, QList<int>>
+BusquedaArticulosService::coincidentesConPuntajes(const IndiceBusquedaArticulos& indice,
+                                                  const QString& consulta, bool incluirDescripcion) const {
+    std::pair<QList<qsizetype>, QList<int>> r;
+    std::optional<QList<int>> puntajes;
+    r.first = indicesCoincidentes_(indice, consulta, incluirDescripcion, -1, &puntajes);
+    if (puntajes) {
+        r.second = std::move(*puntajes);
+        return r;
+    }
+    // Un código, o un índice sin vocabulario: se puntúa después lo hallado.
+    const QString q = normalizarTexto(consulta);
+    const QStringList tokens = tokenizarTexto(q);
+    if (!r.first.isEmpty() && !tokens.isEmpty())
+        r.second = puntajesRelevancia(indice, r.first, q, tokens, expandirTokens(tokens));
+    return r;
+}
+
+namespace {
+void unirOrdenadas(std::vector<quint32>& a, std::span<const quint32> b) {
+    std::vector<quint32> u;
+    u.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
+    a.swap(u);
+}
+} // namespace
+
+BusquedaArticulosService::CandidatasVocabulario
+BusquedaArticulosService::candidatasVocabulario_(IndiceBusquedaArticulos::Datos& d, const TokenPreparado& a,
+                                                 const MemoToken& m) {
+    CandidatasVocabulario r;
+    const auto& trios = d.trios();
+    const auto deA = trios.menor(a.a);
+    if (!deA) return r;
+    r.deTramos.assign(deA->begin(), deA->end());
+    for (const QString& v : m.largasLetras) {
+        const auto deV = trios.menor(v);
+        if (!deV) return r;
+        unirOrdenadas(r.deTramos, *deV);
+    }
+    unirOrdenadas(r.deTramos, trios.otras);
+    std::vector<quint32> sueltas;
+    const auto buscar = [&](QStringView x) {
+        if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd())
+            sueltas.push_back(quint32(*it));
+    };
+    static constexpr std::u16string_view kSimbolos = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    const QStringView aa(a.a);
+    const qsizetype largo = aa.size();
+    buscar(aa);
+    for (qsizetype n = std::max<qsizetype>(3, largo - 2); n < largo; ++n)
+        buscar(aa.left(n));
+    QString x;
+    for (const QString& v : m.cortas) {
+        buscar(v);
+        x = v + u' ';
+        for (char16_t ch : kSimbolos) {
+            x[x.size() - 1] = QChar(ch);
+            buscar(x);
+        }
+    }
+    if (!a.estricta && largo >= 4) {
+        x = a.a;
+        for (qsizetype p = 0; p < largo; ++p) { // una cambiada
+            const QChar antes = x.at(p);
+            for (char16_t ch : kSimbolos)
+                if (ch != antes.unicode()) {
+                    x[p] = QChar(ch);
+                    buscar(x);
+                }
+            x[p] = antes;
+        }
+        if (largo >= 5)
+            for (qsizetype p = 0; p < largo; ++p) // una de menos
+                buscar(aa.left(p).toString().append(aa.mid(p + 1)));
+        for (qsizetype p = 0; p <= largo; ++p) { // una de más
+            x = aa.left(p).toString().append(u' ').append(aa.mid(p));
+            for (char16_t ch : kSimbolos) {
+                x[p] = QChar(ch);
+                buscar(x);
+            }
+        }
+    }
+    std::sort(sueltas.begin(), sueltas.end());
+    sueltas.erase(std::unique(sueltas.begin(), sueltas.end()), sueltas.end());
+    r.dePalabras.assign(deA->begin(), deA->end());
+    unirOrdenadas(r.dePalabras, sueltas);
+    unirOrdenadas(r.dePalabras, trios.otras);
+    r.hay = true;
+    return r;
+}
+
+// Una consulta de palabras sobre un índice con vocabulario: lo decidido por palabra de la
+// consulta, los artículos que dejan las listas al revés y la prueba final de cada uno de ellos.
+// Los tramos del catálogo que se deciden a la vez comparten todo esto; lo recordado por palabra
+// se escribe celda por celda (ver TablaRecordada) y lo demás solo se lee mientras se recorre.
+struct BusquedaArticulosService::RecorridoTexto {
+    struct Acierto {
+        quint8 tramo;
+        quint32 palabra; // su lugar en la lista al revés del tramo
+    };
+    struct Parte {
+        std::vector<Acierto> aciertos;
+        size_t volumen = 0;
+    };
+
+    IndiceBusquedaArticulos::Datos& d;
+    const IndiceBusquedaArticulos::Datos::Compacto& c;
+    EquipoBusqueda& equipo;
+    const QString& q;
+    const QStringList& tokens;
+    const QList<QStringList>& grupos;
+    const QList<TokenPreparado>& preparados;
+    const bool incluirDescripcion;
+    const qsizetype limite;
+    const qsizetype n;
+    const IndiceBusquedaArticulos::Datos::Articulos textos;
+    std::vector<MemoToken> memos;
+    // Sin megapíxeles, marcas estrictas ni variantes con otros signos, las pruebas de una
+    // palabra de la consulta se reducen a lo memorizado por palabra del catálogo: se leen
+    // del arreglo contiguo. Lo demás va por las pruebas completas del artículo.
+    std::vector<char> directo;
+    MemoFlexible flexible;
+    std::vector<char> conClave;
+    // Una consulta de solo letras y dígitos está en un campo si está en uno de sus tramos: lo
+    // primero de la prueba final se decide por palabra del catálogo, sin leer el artículo.
+    const bool qEnTramos;
+    const quint64 mq;
+    TablaRecordada tramoConQ;
+    size_t palabrasInversas = 0;
+    size_t idsPorArticulo = 1;
+    // Las palabras ya decididas por sus listas, y cuántas listas tiene cada artículo (el
+    // escalón): solo los que llegan a `pasos` pueden coincidir.
+    std::vector<char> porListas;
+    std::vector<quint8> escalon;
+    quint8 pasos = 0;
+    size_t quedan = 0;
+    std::optional<ConsultaPorTramos> porTramos;
+
+    RecorridoTexto(IndiceBusquedaArticulos::Datos& datos, EquipoBusqueda& e, const QString& consulta,
+                   const QStringList& palabras, const QList<QStringList>& variantes,
+                   const QList<TokenPreparado>& listas, bool conDescripcion, qsizetype hasta)
+        : d(datos)
+        , c(datos.compacto(conDescripcion))
+        , equipo(e)
+        , q(consulta)
+        , tokens(palabras)
+        , grupos(variantes)
+        , preparados(listas)
+        , incluirDescripcion(conDescripcion)
+        , limite(hasta)
+        , n(datos.campos.size())
+        , textos(datos.textos(conDescripcion))
+        , memos(prepararMemos(listas, datos))
+        , flexible(variantes, datos.mascaras, datos.reservaTablas)
+        , conClave(size_t(n), 0)
+        , qEnTramos(soloLetrasYDigitos(consulta))
+        , mq(mascaraLetras(consulta))
+        , tramoConQ(qEnTramos ? size_t(datos.palabras.size()) : 0, 1, datos.reservaTablas) {
+        for (size_t k = 0; k < memos.size(); ++k)
+            directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
+        if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
+            for (qsizetype i : *it)
+                conClave[size_t(i)] = 1;
+        for (const auto& inv : c.inversos)
+            palabrasInversas += inv.palabras.size();
+        idsPorArticulo = n > 0 ? c.numeros / size_t(n) + 1 : 1;
+        porListas.assign(memos.size(), 0);
+    }
+
+    static std::vector<MemoToken> prepararMemos(const QList<TokenPreparado>& preparados,
+                                                IndiceBusquedaArticulos::Datos& d) {
+        std::vector<MemoToken> memos;
+        for (const TokenPreparado& a : preparados) {
+            memos.push_back(prepararMemo_(a, &d.palabras, &d));
+            memos.back().mascaras = &d.mascaras;
+            memos.back().iniciales = &d.iniciales;
+        }
+        return memos;
+    }
+
+    // Probar una palabra en un artículo lee cada número suyo y salta con él a una tabla del
+    // tamaño del vocabulario; decidirla en el catálogo lee seguidas las letras de cada palabra
+    // de las listas al revés. Medido en un catálogo de 200 000, lo primero cuesta unas ocho
+    // veces más por número que lo segundo por palabra, salvo con una palabra de una o dos
+    // letras o dígitos: buena parte del vocabulario tiene sus letras (dos dígitos están en casi
+    // cada clave) y hay que decidirla en todas esas; «micro sd 64» tardaba el triple. Con un
+    // límite (si algo coincide) el recorrido de artículos para en cuanto lo llena: no se pondera.
+    size_t costoPorArticulo(size_t k) const {
+        constexpr size_t kCostoPorNumeroDeArticulo = 8;
+        return limite < 0 && preparados.at(qsizetype(k)).a.size() >= 3
+                   ? idsPorArticulo * kCostoPorNumeroDeArticulo
+                   : idsPorArticulo;
+    }
+
+    // Las palabras de la lista `tramo` en los lugares que da `recorrer` que pasan la prueba de
+    // la palabra k. Cada clase de prueba (de palabra o de clave, por tramo o por palabra)
+    // recuerda en su propia tabla; las piezas de una misma clase la comparten.
+    template <class R>
+    Parte decidirLugares(size_t k, quint8 tramo, const std::vector<quint64>& mascarasCortas,
+                         const R& recorrer) {
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        MemoToken& m = memos[k];
+        const quint64 ma = m.mascaraA;
+        const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
+        Parte parte;
+        const size_t campo = tramo / 2;
+        const bool dePalabras = tramo % 2 == 1;
+        const bool esCodigo = campo == 1 || campo == 2;
+        const auto& inv = c.inversos[tramo];
+        TablaRecordada& tabla =
+            esCodigo ? (dePalabras ? m.codigo : m.tramoCodigo) : (dePalabras ? m.palabra : m.tramoPalabra);
+        const auto decide = esCodigo ? (dePalabras ? decideCodigo_ : decideTramoCodigo_)
+                                     : (dePalabras ? decidePalabra_ : decideTramoPalabra_);
+        // Lo que cada prueba exige de las letras de la palabra del catálogo (mx).
+        const auto puede = [&](quint64 mx) {
+            if (!dePalabras) {
+                if (subconjunto(ma, mx)) return true;
+                return !esCodigo && std::any_of(m.mascarasLargas.begin(), m.mascarasLargas.end(),
+                                                [&](quint64 mv) { return subconjunto(mv, mx); });
+            }
+            if (subconjunto(ma, mx) || subconjunto(mx, ma)) return true;
+            if (esCodigo) return false;
+            return !masDeBits(ma & ~mx, 1) || std::any_of(mascarasCortas.begin(), mascarasCortas.end(),
+                                                          [&](quint64 mv) { return subconjunto(mv, mx); });
+        };
+        recorrer([&](size_t w) {
+            if (!puede(inv.mascaras[w])) return;
+            const int id = inv.palabras[w];
+            if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) return;
+            parte.aciertos.push_back({tramo, quint32(w)});
+            parte.volumen += inv.desde[w + 1] - inv.desde[w];
+        });
+        return parte;
+    }
+
+    // Las palabras de las listas al revés que pasan la prueba de la palabra k (en el orden de
+    // los tramos y de sus palabras), y cuántos artículos suman sus listas.
+    size_t decidirVocabulario(size_t k, const CandidatasVocabulario& cand, std::vector<Acierto>& aciertos) {
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : std::as_const(memos[k].cortas))
+            mascarasCortas.push_back(mascaraLetras(v));
+        size_t volumen = 0;
+        const auto juntar = [&](const Parte& parte) {
+            aciertos.insert(aciertos.end(), parte.aciertos.begin(), parte.aciertos.end());
+            volumen += parte.volumen;
+        };
+        if (cand.hay) {
+            for (quint8 tramo = 0; tramo < quint8(c.inversos.size()); ++tramo) {
+                const auto& inv = c.inversos[tramo];
+                const std::vector<quint32>& ids = tramo % 2 == 1 ? cand.dePalabras : cand.deTramos;
+                juntar(decidirLugares(k, tramo, mascarasCortas, [&](const auto& probar) {
+                    for (quint32 id : ids)
+                        if (const qint64 w = inv.lugar(id); w >= 0) probar(size_t(w));
+                }));
+            }
+            return volumen;
+        }
+        const auto decidirPieza = [&](quint8 tramo, size_t desde, size_t hasta) {
+            return decidirLugares(k, tramo, mascarasCortas, [&](const auto& probar) {
+                for (size_t w = desde; w < hasta; ++w)
+                    probar(w);
+            });
+        };
+        for (const Parte& parte : porPiezasDeListas(equipo, c.inversos, decidirPieza))
+            juntar(parte);
+        return volumen;
+    }
+
+    // Un escalón más para los artículos de las listas de `aciertos` que tenían todos los anteriores.
+    void subir(const std::vector<Acierto>& aciertos) {
+        if (escalon.empty()) escalon.assign(size_t(n), 0);
+        size_t suben = 0;
+        for (const Acierto& x : aciertos) {
+            const auto& inv = c.inversos[x.tramo];
+            for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
+                quint8& e = escalon[inv.articulos[j]];
+                if (e == pasos) {
+                    e = quint8(pasos + 1);
+                    ++suben;
+                }
+            }
+        }
+        ++pasos;
+        quedan = suben;
+    }
+
+    // Los artículos con las palabras directas salen de las listas al revés: de una palabra
+    // de la consulta se deciden las palabras del catálogo (las que por sus letras no pueden
+    // coincidir ni se prueban) y se visitan los artículos de las que coinciden. La primera
+    // (la más larga, casi siempre la que menos coincide) marca a los suyos; cada una de las
+    // siguientes sube un escalón a los que ya tenían las anteriores, si eso cuesta menos que
+    // probarla en los artículos que quedan; si no, se prueba en ellos.
+    void marcarDirectas() {
+        std::vector<size_t> directas;
+        for (size_t k = 0; k < memos.size(); ++k)
+            if (directo[k]) directas.push_back(k);
+        std::stable_sort(directas.begin(), directas.end(), [&](size_t x, size_t y) {
+            return preparados.at(qsizetype(x)).a.size() > preparados.at(qsizetype(y)).a.size();
+        });
+        for (size_t k : directas) {
+            // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
+            // cada palabra que puede pasar (o todas, sin tríos) una vez por lista, y marcar, cada
+            // artículo de sus listas.
+            if (pasos > 0 && pasos == 254) continue;
+            const CandidatasVocabulario cand =
+                candidatasVocabulario_(d, preparados.at(qsizetype(k)), memos[k]);
+            const size_t costoVocabulario =
+                cand.hay ? cand.size() * (c.inversos.size() / 2) : palabrasInversas;
+            if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
+            std::vector<Acierto> aciertos;
+            const size_t volumen = decidirVocabulario(k, cand, aciertos);
+            if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
+            subir(aciertos);
+            porListas[k] = 1;
+        }
+    }
+
+    // Una palabra que no es directa (una marca estricta, un número de megapíxeles) se prueba
+    // artículo por artículo con sus textos, pero esa prueba solo acepta un artículo que tenga
+    // un tramo o una palabra que por sí solo ya cuente: un tramo que la contenga (o una de sus
+    // variantes largas) o una forma de megapíxeles, una palabra igual, cercana o corta como una
+    // variante, o con su número y un sufijo de megapíxeles. Los tramos y palabras de «unido»
+    // son los del nombre y los suyos, así que las diez listas al revés los cubren todos. Esas
+    // se deciden una vez en el vocabulario y sus listas descartan a los demás antes de la
+    // prueba, que sigue decidiendo igual en los que quedan.
+    void marcarNoDirectas() {
+        for (size_t k = 0; k < memos.size(); ++k) {
+            const TokenPreparado& a = preparados.at(qsizetype(k));
+            const MemoToken& m = memos[k];
+            if (directo[k] || a.a.isEmpty() || !m.usable || !m.largasOtras.isEmpty() ||
+                (a.megapixel && !m.megapixelPorPalabra))
+                continue;
+            if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
+            subir(aceptadasSinSerDirecta(k));
+        }
+    }
+
+    // Las palabras de las listas al revés con que la palabra k (no directa) puede contar.
+    std::vector<Acierto> aceptadasSinSerDirecta(size_t k) {
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        const MemoToken& m = memos[k];
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : std::as_const(m.cortas))
+            mascarasCortas.push_back(mascaraLetras(v));
+        const bool mp = a.megapixel.has_value();
+        const quint64 mascaraMp = mascaraLetras(u"mp"), mascaraMega = mascaraLetras(u"mega");
+        // Sin leer nada de lo recordado por artículo ni escribir en lo compartido: las piezas de
+        // las listas, cada una en un hilo.
+        const auto cuenta = [&](bool deTramo, int id, quint64 mx) {
+            const auto rasgos = [&] {
+                // Cada forma y cada sufijo de megapíxeles tiene las letras de «mp» o las de «mega».
+                return mp && ((mascaraMp & ~mx) == 0 || (mascaraMega & ~mx) == 0)
+                           ? rasgosMegapixel(d.palabras.at(id), *a.megapixel, a.formasMegapixel)
+                           : static_cast<signed char>(0);
+            };
+            if (deTramo)
+                return (m.puedeCoincidirPalabra(mx, false, mascarasCortas) &&
+                        decideTramoPalabra_(a, m, id)) ||
+                       (rasgos() & tramoConForma) != 0;
+            return (m.puedeCoincidirPalabra(mx, true, mascarasCortas) &&
+                    (decidePalabra_(a, m, id) || decideCodigo_(a, m, id))) ||
+                   (rasgos() & palabraConSufijo) != 0;
+        };
+        const auto aceptadas =
+            porPiezasDeListas(equipo, c.inversos, [&](quint8 tramo, size_t desde, size_t hasta) {
+                std::vector<Acierto> r;
+                const auto& inv = c.inversos[tramo];
+                for (size_t w = desde; w < hasta; ++w)
+                    if (cuenta(tramo % 2 == 0, inv.palabras[w], inv.mascaras[w]))
+                        r.push_back({tramo, quint32(w)});
+                return r;
+            });
+        std::vector<Acierto> todas;
+        for (const std::vector<Acierto>& parte : aceptadas)
+            todas.insert(todas.end(), parte.begin(), parte.end());
+        return todas;
+    }
+
+    // Si el artículo i (ya puesto en `pc`) tiene todas las palabras de la consulta.
+    bool todasLasPalabras(PruebasContiguas& pc, qsizetype i) {
+        for (size_t k = 0; k < memos.size(); ++k) {
+            const TokenPreparado& a = preparados.at(qsizetype(k));
+            if (a.a.isEmpty()) continue;
+            MemoToken& m = memos[k];
+            bool hallada = true;
+            if (!directo[k])
+                hallada = tokenHallado_(textos[size_t(i)], a, &m);
+            else if (!porListas[k])
+                hallada = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
+                          pc.palabra(3, a, m) || pc.palabra(4, a, m);
+            if (!hallada) return false;
+        }
+        return true;
+    }
+
+    // Si el artículo i coincide, ya sabido que tiene todas las palabras: la consulta entera en
+    // un campo, o la comparación flexible (lo mismo que coincideTextoFinal_, leído del índice sin
+    // armar el artículo).
+    bool coincideFinal(PruebasContiguas& pc, qsizetype i) {
+        const size_t campos = incluirDescripcion ? 4 : 3;
+        if (qEnTramos) {
+            const auto tramoContieneQ = [&](int id) {
+                const QString& r = d.palabras.at(id);
+                return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
+            };
+            for (size_t t = 0; t < campos; ++t)
+                if (pc.algunTramo(int(t), tramoConQ, tramoContieneQ)) return true;
+        } else {
+            for (size_t t = 0; t < campos; ++t)
+                if (porTramos->contiene(textos.textoLigero(size_t(i), t), q, mq)) return true;
+        }
+        // Ningún campo contiene q: queda la comparación flexible, que solo lee el texto y las
+        // palabras de ella.
+        const std::span<const int> ids = textos.idsBase(size_t(i));
+        return coincideBusquedaFlexible_(textos.texto(size_t(i), 5), VistaPalabras{&d.palabras, &ids}, tokens,
+                                         grupos, &ids, &flexible);
+    }
+
+    // Cada artículo de [desde, hasta) se decide solo, en orden; con un límite, hasta llenarlo.
+    void recorrer(qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados) {
+        PruebasContiguas pc{c};
+        // Falso si ya no hace falta ver más.
+        const auto decidir = [&](qsizetype i) {
+            if (limite >= 0 && hallados.size() >= limite) return false;
+            if (conClave[size_t(i)]) {
+                hallados.append(i); // la clave SAT igual a la consulta basta
+                return true;
+            }
+            if (pasos > 0 && escalon[size_t(i)] != pasos) return true;
+            pc.en(i);
+            if (todasLasPalabras(pc, i) && coincideFinal(pc, i)) hallados.append(i);
+            return true;
+        };
+        if (pasos == 0) {
+            for (qsizetype i = desde; i < hasta; ++i)
+                if (!decidir(i)) return;
+            return;
+        }
+        // Los que dejaron las listas (y los de la clave SAT), en orden, decididos adelantando
+        // a la memoria los que siguen.
+        std::vector<qsizetype> quedanTramo;
+        for (qsizetype i = desde; i < hasta; ++i)
+            if (conClave[size_t(i)] || escalon[size_t(i)] == pasos) quedanTramo.push_back(i);
+        recorrerAdelantando(
+            quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
+            decidir);
+    }
+};
+
+// Lo mismo que coincideCodigoPreparado_ artículo por artículo; con vocabulario, leído de las
+// tablas de códigos.
+QList<qsizetype> BusquedaArticulosService::indicesPorCodigo_(IndiceBusquedaArticulos::Datos& d,
+                                                             const QString& q, qsizetype limite) {
+    QList<qsizetype> salida;
+    const qsizetype n = d.campos.size();
+    const auto lleno = [&] { return limite >= 0 && salida.size() >= limite; };
+    const QString codigo = compactarCodigoModeloArticulo(q);
+    QString qSinBlancos;
+    for (QChar c : q)
+        if (!c.isSpace()) qSinBlancos.append(c);
+    const bool modelo = esCodigoModeloArticulo(q);
+    if (!d.conVocabulario || qSinBlancos.isEmpty()) {
+        const auto& codigos = d.codigosPreparados();
+        for (qsizetype i = 0; i < n && !lleno(); ++i)
+            if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
+                salida.append(i);
+        return salida;
+    }
+    const IndiceBusquedaArticulos::Datos::TodosPorCodigo& tablas = d.todosPorCodigo();
+    std::vector<char> coincide(size_t(n), 0);
+    const auto marcar = [&](const IndiceBusquedaArticulos::Datos::ListasPorClave& h, const QString& k) {
+        h.paraCada(k, [&](qsizetype i) { coincide[size_t(i)] = 1; });
+    };
+    if (q.size() == 8 && soloDigitos(q)) marcar(tablas.sat, q);
+    marcar(tablas.exacto, q);
+    marcar(tablas.exacto, qSinBlancos);
+    if (!codigo.isEmpty()) {
+        marcar(tablas.compacto, codigo);
+        if (modelo) {
+            const quint64 mc = mascaraLetras(codigo), pc = mascaraPares(codigo);
+            for (qsizetype i = 0; i < n; ++i)
+                if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
+                    (pc & ~tablas.paresNombre[size_t(i)]) == 0 &&
+                    tablas.nombreCompactoContiene(size_t(i), codigo))
+                    coincide[size_t(i)] = 1;
+        }
+    }
+    for (qsizetype i = 0; i < n && !lleno(); ++i)
+        if (coincide[size_t(i)]) salida.append(i);
+    return salida;
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
+                                                                const QString& consulta,
+                                                                bool incluirDescripcion, qsizetype limite,
+                                                                std::optional<QList<int>>* puntajes) const {
+    QList<qsizetype> salida;
+    if (!indice.d_ || limite == 0) return salida;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::lock_guard bloqueo(d.uso);
+    const qsizetype n = d.campos.size();
+    const QString q = normalizarTexto(consulta);
+    if (q.isEmpty()) {
+        const qsizetype hasta = limite >= 0 ? std::min(n, limite) : n;
+        salida.reserve(hasta);
+        for (qsizetype i = 0; i < hasta; ++i)
+            salida.append(i);
+        return salida;
+    }
+    if (esBusquedaPorCodigoUnico(consulta)) return indicesPorCodigo_(d, q, limite);
+    // En un catálogo grande, los ayudantes despiertan mientras se prepara la consulta.
+    EquipoBusqueda equipo;
+    if (d.conVocabulario && limite < 0 && n >= 2 * kMinimoArticulosPorTramoParalelo) equipo.pedir();
+    const QStringList tokens = tokenizarTexto(q);
+    const QList<QStringList> grupos = expandirTokens(tokens);
+    const QList<TokenPreparado> preparados = prepararTokens_(tokens);
+    const auto& textos = d.textos(incluirDescripcion);
+    if (!d.conVocabulario) {
+        // Sin vocabulario el índice guarda sus artículos ya preparados: se leen sin copiarlos.
+        const std::vector<ArticuloPreparado>& propios = *textos.propios;
+        for (qsizetype i = 0; i < n && (limite < 0 || salida.size() < limite); ++i)
+            if (coincideTexto_(propios[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+                salida.append(i);
+        return salida;
+    }
+    d.compacto(incluirDescripcion);
+    // Con los puntajes pedidos, cada tramo del catálogo puntúa lo que halla en su mismo hilo,
+    // sin esperar a los demás tramos ni arrancar otros hilos para puntuar después. Lo que el
+    // puntaje arma la primera vez se arma antes de todo lo recordado por palabra, que se
+    // dimensiona con el vocabulario.
+    ConsultaRelevancia relevancia;
+    std::shared_ptr<MemoriaPuntajes> memoriaPuntajes;
+    if (puntajes && limite < 0 && !tokens.isEmpty()) {
+        d.textos(false);
+        d.compacto(false);
+        d.existencias();
+        relevancia = prepararConsultaRelevancia_(q, tokens, grupos);
+        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
+    }
+    RecorridoTexto recorrido(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
+    recorrido.marcarDirectas();
+    recorrido.marcarNoDirectas();
+    recorrido.porTramos.emplace(q, d);
+    if (limite >= 0) {
+        recorrido.recorrer(0, n, salida);
+        return salida;
+    }
+    // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
+    // mismo recordado por palabra (copiarlo por tramo costaba más que decidirlo).
+    const auto partes =
+        enTramosParalelos(equipo, n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
+            std::pair<QList<qsizetype>, QList<int>> parte;
+            recorrido.recorrer(desde, hasta, parte.first);
+            if (memoriaPuntajes)
+                puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
+            return parte;
+        });
+    if (memoriaPuntajes) puntajes->emplace();
+    for (const auto& [hallados, suyos] : partes) {
+        salida.append(hallados);
+        if (memoriaPuntajes) (*puntajes)->append(suyos);
+    }
+    return salida;
+}
+
+} // namespace nuvra

@@ -1,0 +1,480 @@
+#include "modulos/articulos/services/busqueda_articulos_indice.h"
+
+#include <algorithm>
+
+namespace nuvra {
+
+void busqueda_interno::Trios::armar(const QStringList& vocabulario) {
+    palabras = size_t(vocabulario.size());
+    desde.assign(kTrios + 1, 0);
+    ids.clear();
+    otras.clear();
+    std::vector<quint32> ultimo(kTrios, quint32(-1));
+    const auto recorrer = [&](auto visitar) {
+        std::fill(ultimo.begin(), ultimo.end(), quint32(-1));
+        for (qsizetype w = 0; w < vocabulario.size(); ++w) {
+            const bool propias = paraCadaTrio(vocabulario.at(w), [&](quint32 t) {
+                if (ultimo[t] == quint32(w)) return; // repetido en la misma palabra
+                ultimo[t] = quint32(w);
+                visitar(t, quint32(w));
+            });
+            if (!propias) visitar(kTrios, quint32(w));
+        }
+    };
+    recorrer([&](quint32 t, quint32 w) {
+        if (t == kTrios)
+            otras.push_back(w);
+        else
+            ++desde[t + 1];
+    });
+    for (quint32 t = 0; t < kTrios; ++t)
+        desde[t + 1] += desde[t];
+    ids.resize(desde[kTrios]);
+    std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+    recorrer([&](quint32 t, quint32 w) {
+        if (t != kTrios) ids[siguiente[t]++] = w;
+    });
+}
+
+std::pair<std::vector<int>, std::vector<int>>
+IndiceBusquedaArticulos::Datos::numerar(BusquedaArticulosService::TextoPreparado& t) {
+    std::vector<int> tramos, tokens;
+    tokens.reserve(size_t(t.tokens.size()));
+    for (const QString& x : t.tokens)
+        tokens.push_back(idDe(x));
+    t.tokens = QStringList();
+    t.vocabulario = &palabras;
+    for (const QString& r : partirAlfanumerico(t.texto))
+        tramos.push_back(idDe(r));
+    t.conIds = true;
+    return {std::move(tramos), std::move(tokens)};
+}
+
+IndiceBusquedaArticulos::Datos::LugaresTextos
+IndiceBusquedaArticulos::Datos::guardarLetras(std::vector<char16_t>& letras,
+                                              BusquedaArticulosService::ArticuloPreparado& p) {
+    LugaresTextos l;
+    const auto t = textosDe(p);
+    const QString& unido = *t[4];
+    const QString& base = *t[5];
+    l[4] = anexar(letras, unido);
+    l[5] = base == unido ? l[4] : anexar(letras, base);
+    for (size_t k = 0; k < 4; ++k) {
+        const QString& x = *t[k];
+        if (x.isEmpty()) continue;
+        if (const qsizetype en = unido.indexOf(x); en >= 0)
+            l[k] = {l[4].desde + quint32(en), quint32(x.size())};
+        else if (const qsizetype enBase = base.indexOf(x); enBase >= 0)
+            l[k] = {l[5].desde + quint32(enBase), quint32(x.size())};
+        else
+            l[k] = anexar(letras, x);
+    }
+    for (QString* x : t)
+        *x = QString();
+    return l;
+}
+
+std::span<const int> IndiceBusquedaArticulos::Datos::Articulos::idsBase(size_t i) const {
+    if (propios) return {};
+    const Fila& f = num->filas[i];
+    const quint32* r = num->cortesResto.data() + i * 3;
+    if (!f.idsBaseSonDeUnido) return vistaNumeros(num->resto, r + 2);
+    const quint32* c = num->cortes.data() + i * 10;
+    const quint8 mismo = num->mismos[i];
+    const std::span<const int> tramosUnido =
+        mismo & Numeros::kTramosUnidoEnCompactos
+            ? std::span<const int>(num->compactos.data() + c[0], size_t(c[8] - c[0]))
+            : vistaNumeros(num->resto, r);
+    return mismo & Numeros::kMismosUnido ? tramosUnido : vistaNumeros(num->resto, r + 1);
+}
+
+void IndiceBusquedaArticulos::Datos::Articulos::adelantar(size_t i, bool lejos) const {
+    if (propios) {
+        if (!lejos) return;
+        const char* a = reinterpret_cast<const char*>(&(*propios)[i]);
+        for (size_t b = 0; b < sizeof(BusquedaArticulosService::ArticuloPreparado); b += 64)
+            __builtin_prefetch(a + b);
+        return;
+    }
+    const Fila& f = num->filas[i];
+    if (lejos) {
+        __builtin_prefetch(&f);
+        __builtin_prefetch(reinterpret_cast<const char*>(&f) + 64);
+        __builtin_prefetch(num->cortesResto.data() + i * 3);
+        __builtin_prefetch(num->mismos.data() + i);
+        return;
+    }
+    for (size_t k : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5)})
+        if (f.lugares[k].largo) __builtin_prefetch(num->letras.data() + f.lugares[k].desde);
+    // Las palabras de la comparación flexible (ver articulo()): las que están en
+    // `compactos` ya las pidió quien adelanta los números del artículo.
+    const quint8 mismo = num->mismos[i];
+    const quint32* r = num->cortesResto.data() + i * 3;
+    if (!f.idsBaseSonDeUnido)
+        __builtin_prefetch(num->resto.data() + r[2]);
+    else if (!(mismo & Numeros::kMismosUnido))
+        __builtin_prefetch(num->resto.data() + r[1]);
+    else if (!(mismo & Numeros::kTramosUnidoEnCompactos))
+        __builtin_prefetch(num->resto.data() + r[0]);
+}
+
+BusquedaArticulosService::ArticuloPreparado IndiceBusquedaArticulos::Datos::articulo(const Numeros& num,
+                                                                                     size_t i) const {
+    BusquedaArticulosService::ArticuloPreparado p;
+    const Fila& f = num.filas[i];
+    const quint32* c = num.cortes.data() + i * 10;
+    const quint8 mismo = num.mismos[i];
+    const std::array<BusquedaArticulosService::TextoPreparado*, 5> ts{&p.nombre, &p.sku, &p.skuProveedor,
+                                                                      &p.descripcion, &p.unido};
+    for (size_t k = 0; k < ts.size(); ++k) {
+        ts[k]->vocabulario = &palabras;
+        ts[k]->conIds = true;
+        ts[k]->mascara = k == 0 ? f.mascaraNombre : f.mascaras[k - 1];
+        if (k < 4) {
+            ts[k]->idsTramos = vistaNumeros(num.compactos, c, mismo, 2 * k);
+            ts[k]->idsTokens = vistaNumeros(num.compactos, c, mismo, 2 * k + 1);
+        }
+    }
+    p.unidoTramosSinNombre = vistaNumeros(num.compactos, c, mismo, 8);
+    p.unidoTokensSinNombre = vistaNumeros(num.compactos, c, mismo, 9);
+    const quint32* r = num.cortesResto.data() + i * 3;
+    p.unido.idsTramos = mismo & Numeros::kTramosUnidoEnCompactos
+                            ? std::span<const int>(num.compactos.data() + c[0], size_t(c[8] - c[0]))
+                            : vistaNumeros(num.resto, r);
+    p.unido.idsTokens = mismo & Numeros::kMismosUnido ? p.unido.idsTramos : vistaNumeros(num.resto, r + 1);
+    p.idsTokensBase = vistaNumeros(num.resto, r + 2);
+    p.vocabulario = &palabras;
+    p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
+    const auto t = textosDe(p);
+    for (size_t k = 0; k < t.size(); ++k)
+        *t[k] = vistaLetras(num.letras, f.lugares[k]);
+    // También una vista: copiar la clave compartida tocaría su cuenta de referencias desde
+    // cada hilo que recorre el catálogo.
+    if (f.claveSat) {
+        const QString& k = clavesSat.at(qsizetype(f.claveSat));
+        p.claveProdServ = QString::fromRawData(k.constData(), k.size());
+    }
+    return p;
+}
+
+IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos(bool incluirDescripcion) {
+    auto& destino = incluirDescripcion ? conDescripcion : sinDescripcion;
+    Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
+    if (!destino) {
+        destino.emplace();
+        if (conVocabulario) {
+            num.filas.reserve(size_t(campos.size()));
+            num.cortes.reserve(size_t(campos.size()) * 10 + 1);
+            num.cortesResto.reserve(size_t(campos.size()) * 3 + 1);
+            num.mismos.reserve(size_t(campos.size()));
+        } else {
+            destino->reserve(size_t(campos.size()));
+        }
+        const auto agregar = [](std::vector<int>& a, std::vector<quint32>& cortes,
+                                const std::vector<int>& ids) {
+            cortes.push_back(quint32(a.size()));
+            a.insert(a.end(), ids.begin(), ids.end());
+        };
+        for (const CamposBusquedaArticulo& a : campos) {
+            auto p = BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion);
+            if (!conVocabulario) {
+                destino->push_back(std::move(p));
+                continue;
+            }
+            std::array<std::pair<std::vector<int>, std::vector<int>>, 5> n;
+            {
+                size_t k = 0;
+                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion, &p.unido})
+                    n[k++] = numerar(*t);
+            }
+            const auto sinNombre = [](const std::vector<int>& de, const std::vector<int>& nombre) {
+                std::vector<int> r;
+                for (int id : de)
+                    if (std::find(nombre.begin(), nombre.end(), id) == nombre.end()) r.push_back(id);
+                return r;
+            };
+            std::vector<int> base;
+            for (const QString& x : p.tokensBase)
+                base.push_back(idDe(x));
+            Fila f;
+            // Sin descripción, las palabras de la comparación flexible son las de «unido».
+            f.idsBaseSonDeUnido = base == n[4].second;
+            f.claveSat = idClave(p.claveProdServ);
+            f.mascaraNombre = p.nombre.mascara;
+            f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
+            quint8 mismo = 0;
+            // Las palabras iguales a los tramos quedan vacías y su bit lo dice.
+            const auto agregarPar = [&](std::vector<int>& a, std::vector<quint32>& cortes,
+                                        const std::vector<int>& tramos, const std::vector<int>& palabras,
+                                        quint8 bit) {
+                agregar(a, cortes, tramos);
+                if (palabras == tramos) {
+                    mismo |= bit;
+                    agregar(a, cortes, {});
+                } else {
+                    agregar(a, cortes, palabras);
+                }
+            };
+            for (size_t k = 0; k < 4; ++k)
+                agregarPar(num.compactos, num.cortes, n[k].first, n[k].second, quint8(1u << k));
+            agregarPar(num.compactos, num.cortes, sinNombre(n[4].first, n[0].first),
+                       sinNombre(n[4].second, n[0].second), quint8(1u << 4));
+            const quint32* c = num.cortes.data() + num.cortes.size() - 10;
+            if (std::equal(n[4].first.begin(), n[4].first.end(), num.compactos.begin() + c[0],
+                           num.compactos.begin() + c[8])) {
+                mismo |= Numeros::kTramosUnidoEnCompactos;
+                // Sus palabras, si son sus tramos, tampoco se guardan.
+                agregarPar(num.resto, num.cortesResto, {},
+                           n[4].second == n[4].first ? std::vector<int>() : n[4].second,
+                           Numeros::kMismosUnido);
+            } else {
+                agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
+            }
+            num.mismos.push_back(mismo);
+            agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
+            f.lugares = guardarLetras(num.letras, p);
+            num.filas.push_back(f);
+        }
+        if (conVocabulario) {
+            num.cortes.push_back(quint32(num.compactos.size()));
+            num.cortesResto.push_back(quint32(num.resto.size()));
+            num.compactos.shrink_to_fit();
+            num.resto.shrink_to_fit();
+            num.mismos.shrink_to_fit();
+            num.letras.shrink_to_fit();
+            // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
+            idPalabra.ajustar();
+            palabras.squeeze();
+            mascaras.shrink_to_fit();
+            iniciales.shrink_to_fit();
+        }
+    }
+    return {this, &num, conVocabulario ? nullptr : &*destino};
+}
+
+void IndiceBusquedaArticulos::Datos::Compacto::invertir(size_t totalArticulos,
+                                                        const std::vector<quint64>& mascarasPalabras) {
+    const size_t vocabulario = mascarasPalabras.size();
+    std::vector<quint32> cuenta(vocabulario);
+    std::vector<qint64> ultimo(vocabulario);
+    std::vector<quint32> lugar(vocabulario);
+    for (size_t s = 0; s < 10; ++s) {
+        Inverso& inv = inversos.propios[s];
+        std::fill(cuenta.begin(), cuenta.end(), 0);
+        std::fill(ultimo.begin(), ultimo.end(), -1);
+        const auto recorrer = [&](auto visitar) {
+            for (size_t i = 0; i < totalArticulos; ++i)
+                for (auto [j, hasta] = limites(i, s); j < hasta; ++j) {
+                    const size_t w = size_t(ids[j]);
+                    if (ultimo[w] == qint64(i)) continue; // repetida en el mismo artículo
+                    ultimo[w] = qint64(i);
+                    visitar(w, i);
+                }
+        };
+        recorrer([&](size_t w, size_t) { ++cuenta[w]; });
+        quint32 total = 0;
+        for (size_t w = 0; w < vocabulario; ++w) {
+            if (!cuenta[w]) continue;
+            inv.palabras.push_back(int(w));
+            inv.mascaras.push_back(mascarasPalabras[w]);
+            inv.desde.push_back(total);
+            lugar[w] = total;
+            total += cuenta[w];
+        }
+        inv.desde.push_back(total);
+        inv.articulos.resize(total);
+        std::fill(ultimo.begin(), ultimo.end(), -1);
+        recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
+        if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
+            inv = Inverso();
+            inversos.de[s] = quint8(s - 1);
+        } else {
+            inv.marcar(vocabulario);
+        }
+    }
+}
+
+const IndiceBusquedaArticulos::Datos::Compacto&
+IndiceBusquedaArticulos::Datos::compacto(bool incluirDescripcion) {
+    auto& destino = incluirDescripcion ? compactoCon : compactoSin;
+    if (!destino) {
+        const auto& arts = textos(incluirDescripcion);
+        Numeros& num = incluirDescripcion ? numerosCon : numerosSin;
+        destino.emplace();
+        // Los números ya están en el orden que recorre el catálogo: se leen ahí mismo.
+        destino->ids = num.compactos;
+        if (num.cortes.empty()) num.cortes.assign(arts.size() * 10 + 1, 0); // sin vocabulario
+        if (num.mismos.empty()) num.mismos.assign(arts.size(), 0);
+        destino->cortes = num.cortes;
+        destino->mismos = num.mismos;
+        destino->numeros = 0;
+        for (size_t i = 0; i < arts.size(); ++i)
+            for (size_t s = 0; s < 10; ++s) {
+                const auto [desde, hasta] = destino->limites(i, s);
+                destino->numeros += hasta - desde;
+            }
+        destino->vacios.reserve(arts.size() * 5);
+        for (size_t i = 0; i < arts.size(); ++i) {
+            const auto& p = arts[i];
+            for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion})
+                destino->vacios.push_back(t->texto.isEmpty() ? 1 : 0);
+            destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
+            if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
+        }
+        destino->invertir(arts.size(), mascaras);
+    }
+    return *destino;
+}
+
+const std::vector<BusquedaArticulosService::CodigosPreparados>&
+IndiceBusquedaArticulos::Datos::codigosPreparados() {
+    if (!codigos) {
+        codigos.emplace();
+        codigos->reserve(size_t(campos.size()));
+        // Con vocabulario, las claves y la clave SAT normalizadas son las de los textos sin
+        // descripción (vistas a las letras del índice): así las tablas de códigos, que solo
+        // guardan vistas, no dependen de estas copias, que se sueltan al armarlas.
+        std::optional<Articulos> sinDescripcionListos;
+        if (sinDescripcion || conVocabulario) sinDescripcionListos = textos(false);
+        for (qsizetype i = 0; i < campos.size(); ++i) {
+            auto c = BusquedaArticulosService::CodigosPreparados::de(campos.at(i));
+            // Lo que ya normalizaron los textos se comparte en lugar de guardarse dos veces.
+            const auto compartir = [](QString& copia, const QString& original) {
+                if (copia == original) copia = original;
+            };
+            if (sinDescripcionListos) {
+                const auto t = (*sinDescripcionListos)[size_t(i)];
+                compartir(c.sku, t.sku.texto);
+                compartir(c.skuProveedor, t.skuProveedor.texto);
+                compartir(c.sat, t.claveProdServ);
+            }
+            compartir(c.skuCompacto, c.sku);
+            compartir(c.skuProveedorCompacto, c.skuProveedor);
+            codigos->push_back(std::move(c));
+        }
+    }
+    return *codigos;
+}
+
+void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
+    lugar.ajustar();
+    const size_t listas = size_t(lugar.size());
+    std::vector<quint32> cuenta(listas + 1, 0);
+    std::vector<qint64> ultimo(listas, -1);
+    std::vector<std::pair<quint32, quint32>> unicos;
+    unicos.reserve(pendientes.size());
+    for (const auto& [l, i] : pendientes) {
+        if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
+        ultimo[l] = qint64(i);
+        unicos.emplace_back(l, i);
+        ++cuenta[l + 1];
+    }
+    pendientes = {};
+    desde.assign(listas + 1, 0);
+    for (size_t l = 0; l < listas; ++l)
+        desde[l + 1] = desde[l] + cuenta[l + 1];
+    articulos.resize(unicos.size());
+    std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+    for (const auto& [l, i] : unicos)
+        articulos[siguiente[l]++] = i;
+}
+
+const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::Datos::todosPorCodigo() {
+    if (!todosCodigo) {
+        todosCodigo.emplace();
+        const auto& cs = codigosPreparados();
+        todosCodigo->mascarasNombre.reserve(cs.size());
+        todosCodigo->paresNombre.reserve(cs.size());
+        todosCodigo->lugaresNombres.reserve(cs.size());
+        // Los códigos que no son iguales a otro texto del mismo artículo pasan a
+        // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
+        const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
+            std::array<const QString*, 3> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto};
+            // Igual a la clave sin compactar: esa ya tiene su memoria.
+            if (c.skuCompacto == c.sku) r[1] = nullptr;
+            if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
+            return r;
+        };
+        size_t total = 0, totalNombres = 0;
+        for (const auto& c : cs) {
+            for (const QString* x : propias(c))
+                if (x) total += size_t(x->size());
+            totalNombres += size_t(c.nombreCompacto.size());
+        }
+        todosCodigo->letrasNombres.reserve(totalNombres);
+        std::vector<char16_t>& letras = todosCodigo->letras;
+        letras.reserve(total);
+        const auto vista = [&](const QString* x, const QString& siNo) {
+            return x ? vistaLetras(letras, anexar(letras, *x)) : siNo;
+        };
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const auto& c = cs[i];
+            const auto p = propias(c);
+            const QString barras = vista(p[0], c.barras);
+            const QString skuCompacto = vista(p[1], c.sku);
+            const QString skuProveedorCompacto = vista(p[2], c.skuProveedor);
+            for (const QString* k : {&barras, &c.sku, &c.skuProveedor})
+                todosCodigo->exacto.poner(*k, qsizetype(i));
+            todosCodigo->sat.poner(c.sat, qsizetype(i));
+            for (const QString* k : {&skuCompacto, &skuProveedorCompacto})
+                todosCodigo->compacto.poner(*k, qsizetype(i));
+            todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
+            todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
+            std::vector<char>& ln = todosCodigo->letrasNombres;
+            todosCodigo->lugaresNombres.push_back({quint32(ln.size()), quint32(c.nombreCompacto.size())});
+            for (QChar x : c.nombreCompacto) {
+                Q_ASSERT(x.unicode() < 0x80);
+                ln.push_back(char(x.unicode()));
+            }
+        }
+        for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
+            l->cerrar();
+        // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
+        // artículo más que el nombre compactado: los demás quedan solo como claves.
+        if (conVocabulario) codigos.reset();
+    }
+    return *todosCodigo;
+}
+
+qsizetype IndiceBusquedaArticulos::size() const {
+    return d_ ? d_->campos.size() : 0;
+}
+
+BusquedaArticulosService::ArticuloPreparado
+BusquedaArticulosService::prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion) {
+    ArticuloPreparado p;
+    p.nombre = TextoPreparado::de(a.nombre);
+    p.sku = TextoPreparado::de(a.sku);
+    p.skuProveedor = TextoPreparado::de(a.skuProveedor);
+    if (incluirDescripcion)
+        p.descripcion = TextoPreparado::de(htmlATextoPlano(a.descripcion.value_or(QString())));
+    p.claveProdServ = normalizarTexto(a.claveProdServ);
+    // La comparación flexible parte solo nombre y claves; la descripción se le pega después.
+    p.base = p.nombre.texto + u' ' + p.sku.texto + u' ' + p.skuProveedor.texto;
+    p.unido = TextoPreparado::de(p.base);
+    p.tokensBase = p.unido.tokens; // tokenizarTexto(base) es justo eso
+    if (!p.descripcion.texto.isEmpty()) p.unido = TextoPreparado::de(p.base + u' ' + p.descripcion.texto);
+    if (incluirDescripcion) p.base += u' ' + p.descripcion.texto;
+    return p;
+}
+
+IndiceBusquedaArticulos
+BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticulo>& articulos) {
+    return prepararIndiceFuente_(busqueda_detalle::fuenteDe(articulos));
+}
+
+IndiceBusquedaArticulos
+BusquedaArticulosService::prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente) {
+    IndiceBusquedaArticulos indice;
+    indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
+    indice.d_->campos = std::move(fuente);
+    // Se prepara aquí (quien llama lo hace fuera del hilo de la ventana) lo que usa cualquier
+    // búsqueda sin descripción; de otro modo la primera búsqueda lo pagaría en la ventana.
+    // Lo de la descripción se prepara cuando se busca en ella por primera vez.
+    indice.d_->compacto(false);
+    indice.d_->todosPorCodigo();
+    indice.d_->existencias();
+    return indice;
+}
+
+} // namespace nuvra

@@ -1,0 +1,393 @@
+#pragma once
+
+// Lo que guarda un índice del buscador (IndiceBusquedaArticulos::Datos): el vocabulario
+// numerado, los textos de cada artículo como vistas a letras y números guardados juntos, las
+// listas al revés de cada tramo y las tablas de códigos. Cada parte se arma la primera vez que
+// una consulta la pide, con el candado `uso` tomado; después solo se lee. Solo lo incluyen los
+// archivos del buscador.
+
+#include "modulos/articulos/services/busqueda_articulos_preparados.h"
+#include "modulos/articulos/services/busqueda_articulos_tablas.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <array>
+#include <bit>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace nuvra {
+
+// Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
+// paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
+struct IndiceBusquedaArticulos::Datos {
+    CamposIndice campos;
+    // Las consultas corren fuera del hilo de la ventana y lo que se prepara la primera vez
+    // que hace falta (lo de la descripción, que además alarga el vocabulario) cambia el
+    // índice: una consulta a la vez sobre él. Quien consulta el mismo índice de nuevo dentro
+    // de una consulta (las sugerencias buscan y puntúan) ya lo tiene.
+    std::recursive_mutex uso;
+    // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
+    bool conVocabulario = true;
+    // Las letras de las palabras, en trozos fijos: las de `palabras` e `idPalabra` son vistas
+    // a ellas (quien guarde una para después, la copia).
+    LetrasFijas letrasPalabras;
+    QStringList palabras;
+    TablaTextos<int> idPalabra{&palabras}; // sus textos son los de `palabras`
+    std::vector<quint64> mascaras;
+    std::vector<char16_t> iniciales;
+
+    int idDe(const QString& palabra) {
+        const auto it = idPalabra.constFind(palabra);
+        if (it != idPalabra.constEnd()) return *it;
+        const int id = int(palabras.size());
+        palabras.append(letrasPalabras.guardar(palabra));
+        mascaras.push_back(mascaraLetras(palabra));
+        iniciales.push_back(palabra.isEmpty() ? u'\0' : palabra.front().unicode());
+        idPalabra.insert(palabras.back(), id);
+        return id;
+    }
+    // Los números de los tramos y de las palabras de un texto; desde entonces sus palabras se
+    // leen del vocabulario.
+    std::pair<std::vector<int>, std::vector<int>> numerar(BusquedaArticulosService::TextoPreparado& t);
+    // Armado cada juego de textos (con o sin descripción). Solo un índice sin vocabulario guarda
+    // aquí sus artículos preparados; uno con vocabulario guarda de cada uno su Fila y los arma
+    // al leerlos (ver Articulos).
+    std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
+    std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
+    std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
+    struct Lugar;
+    struct Fila;
+    // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
+    // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
+    // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
+    // Compacto), con sus `cortes`; en `resto`, los de «unido» y los de la comparación flexible.
+    // Los textos guardan vistas a ellos, así que no cambian una vez armados.
+    struct Numeros {
+        std::vector<int> compactos, resto;
+        std::vector<quint32> cortes;
+        // Por artículo, dónde empiezan sus tres tramos de `resto` (más el final).
+        std::vector<quint32> cortesResto;
+        // Casi ningún texto une número y sufijo de megapíxeles, así que sus palabras suelen ser
+        // sus mismos tramos: entonces no se guardan dos veces. Por artículo, el bit k (k < 5)
+        // dice que las palabras del texto k de `compactos` son sus tramos (su lugar queda vacío)
+        // y el bit 5, lo mismo de las de «unido» en `resto`. «Unido» junta nombre, claves y
+        // descripción con blancos, así que sus tramos suelen ser los de ellos, ya seguidos en
+        // `compactos` si sus palabras no se guardaron: el bit 6 dice que se leen de ahí.
+        std::vector<quint8> mismos;
+        static constexpr quint8 kMismosUnido = 1u << 5;
+        static constexpr quint8 kTramosUnidoEnCompactos = 1u << 6;
+        // Las letras de los textos normalizados de todos los artículos, seguidas: los textos
+        // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
+        std::vector<char16_t> letras;
+        std::vector<Fila> filas;
+    };
+    // Las claves SAT se repiten en miles de artículos: una sola copia de cada una, y cada
+    // artículo guarda solo su número (0 es la vacía).
+    QStringList clavesSat{QString()};
+    QHash<QString, quint32> idClaveSat;
+    quint32 idClave(const QString& k) {
+        if (k.isEmpty()) return 0;
+        const auto it = idClaveSat.constFind(k);
+        if (it != idClaveSat.constEnd()) return *it;
+        const quint32 id = quint32(clavesSat.size());
+        clavesSat.append(k);
+        idClaveSat.insert(k, id);
+        return id;
+    }
+
+    // Dónde quedó cada texto de un artículo en Numeros::letras.
+    struct Lugar {
+        quint32 desde = 0, largo = 0;
+    };
+    using LugaresTextos = std::array<Lugar, 6>;
+    // Lo que el índice guarda de cada artículo además de sus números y sus letras: un artículo
+    // preparado completo (sus textos, listas y vistas) pesaba cerca de 700 bytes sin una sola
+    // letra; se arma de esto al leerlo, sin pedir memoria.
+    struct alignas(16) Fila {
+        // La máscara y el lugar del nombre, juntos al principio: algunos recorridos solo leen el
+        // nombre de cada artículo, y así lo hallan en una sola línea de memoria.
+        quint64 mascaraNombre = 0;
+        LugaresTextos lugares;           // los de textosDe
+        std::array<quint64, 4> mascaras; // clave, clave del proveedor, descripción, unido
+        quint32 claveSat = 0;            // su lugar en clavesSat
+        bool idsBaseSonDeUnido = false;
+    };
+    static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
+        return {&p.nombre.texto,      &p.sku.texto,   &p.skuProveedor.texto,
+                &p.descripcion.texto, &p.unido.texto, &p.base};
+    }
+    static Lugar anexar(std::vector<char16_t>& letras, const QString& x) {
+        const Lugar l{quint32(letras.size()), quint32(x.size())};
+        const auto* u = reinterpret_cast<const char16_t*>(x.constData());
+        letras.insert(letras.end(), u, u + x.size());
+        return l;
+    }
+    // Pasa los textos del artículo al final de `letras` y los deja vacíos. «unido» lleva el
+    // nombre y las claves tal cual, así que casi siempre esos quedan como partes de él y no
+    // se guardan dos veces (cualquier aparición sirve: solo cuentan sus letras).
+    static LugaresTextos guardarLetras(std::vector<char16_t>& letras,
+                                       BusquedaArticulosService::ArticuloPreparado& p);
+    // Un texto que mira `largo` letras de `letras` sin copiarlas; vive lo que vive el índice.
+    static QString vistaLetras(const std::vector<char16_t>& letras, Lugar l) {
+        if (l.largo == 0) return QString();
+        return QString::fromRawData(reinterpret_cast<const QChar*>(letras.data() + l.desde),
+                                    qsizetype(l.largo));
+    }
+    Numeros numerosSin, numerosCon;
+
+    // Los artículos preparados de un juego de textos, por posición. Con vocabulario, cada uno
+    // se arma al pedirlo de su Fila (vistas a las letras y números del índice, sin pedir
+    // memoria): quien lo lee lo tiene por valor y lo que guarde para después lo copia, como
+    // cualquier texto del índice.
+    struct Articulos {
+        const Datos* d = nullptr;
+        const Numeros* num = nullptr;
+        const std::vector<BusquedaArticulosService::ArticuloPreparado>* propios = nullptr; // sin vocabulario
+
+        size_t size() const { return propios ? propios->size() : num->filas.size(); }
+        BusquedaArticulosService::ArticuloPreparado operator[](size_t i) const {
+            return propios ? (*propios)[i] : d->articulo(*num, i);
+        }
+        // Lo mismo que (*this)[i].nombre.texto y (*this)[i].nombre.contiene(q, mq), sin armar
+        // el artículo entero.
+        QString nombre(size_t i) const {
+            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
+        }
+        // Lo mismo que el texto k de textosDe((*this)[i]) (0 nombre, 1 clave, 2 clave del
+        // proveedor, 5 el de la comparación flexible), sin armar el artículo.
+        QString texto(size_t i, size_t k) const {
+            if (!propios) return vistaLetras(num->letras, num->filas[i].lugares[k]);
+            auto p = (*propios)[i];
+            return *textosDe(p)[k];
+        }
+        // Lo mismo que (*this)[i].idsBase(), solo con vocabulario (sin él, vacío).
+        std::span<const int> idsBase(size_t i) const;
+        // Pide a la memoria, sin esperarlo, lo que la prueba final y el puntaje leen del
+        // artículo i: `lejos`, lo que no depende de leer otra cosa antes (su fila); si no, con
+        // la fila ya llegada, sus letras y los números de la comparación flexible. Armar el
+        // artículo para esto esperaría justo lo que se quiere adelantar.
+        void adelantar(size_t i, bool lejos) const;
+        // Lo que ConsultaPorTramos::contiene lee del texto k del artículo i (0 nombre, 1 clave,
+        // 2 clave del proveedor, 3 descripción): su texto, sus letras y sus tramos, sin armar el
+        // artículo (solo con vocabulario).
+        struct TextoLigero {
+            QString texto;
+            quint64 mascara = 0;
+            bool conIds = true;
+            std::span<const int> idsTramos;
+        };
+        TextoLigero textoLigero(size_t i, size_t k) const {
+            const Fila& f = num->filas[i];
+            return {vistaLetras(num->letras, f.lugares[k]), k == 0 ? f.mascaraNombre : f.mascaras[k - 1],
+                    true, vistaNumeros(num->compactos, num->cortes.data() + i * 10, num->mismos[i], 2 * k)};
+        }
+        // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
+        const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat)); }
+        bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
+            if (propios) return (*propios)[i].nombre.contiene(q, mq);
+            const Fila& f = num->filas[i];
+            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugares[0]),
+                                                                      f.mascaraNombre, q, mq);
+        }
+    };
+
+    static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c) {
+        return std::span<const int>(a.data() + c[0], size_t(c[1] - c[0]));
+    }
+    // Dónde empieza y termina el tramo s (de los diez de `compactos`) de un artículo, dados sus
+    // cortes y sus bits de Numeros::mismos.
+    static std::pair<quint32, quint32> limites(const quint32* c, quint8 mismo, size_t s) {
+        if (s % 2 == 1 && (mismo >> (s / 2)) & 1) return {c[s - 1], c[s]};
+        return {c[s], c[s + 1]};
+    }
+    static std::span<const int> vistaNumeros(const std::vector<int>& a, const quint32* c, quint8 mismo,
+                                             size_t s) {
+        const auto [desde, hasta] = limites(c, mismo, s);
+        return std::span<const int>(a.data() + desde, size_t(hasta - desde));
+    }
+    BusquedaArticulosService::ArticuloPreparado articulo(const Numeros& num, size_t i) const;
+
+    Articulos textos(bool incluirDescripcion);
+    // Los mismos números de palabra de todos los artículos en un solo arreglo, por artículo
+    // diez tramos seguidos (tramos y palabras de nombre, clave, clave del proveedor,
+    // descripción y lo de «unido» que no está en el nombre) y cinco banderas de texto vacío:
+    // recorrer el catálogo entero lee memoria contigua.
+    struct Compacto {
+        std::span<const int> ids;        // Numeros::compactos del mismo juego de textos
+        std::span<const quint32> cortes; // Numeros::cortes, también
+        std::span<const quint8> mismos;  // Numeros::mismos, también
+        // Cuántos números hay en los diez tramos de todos los artículos, los compartidos
+        // contados en cada tramo que los lee.
+        size_t numeros;
+        std::pair<quint32, quint32> limites(size_t i, size_t s) const {
+            return Datos::limites(cortes.data() + i * 10, mismos[i], s);
+        }
+        std::vector<quint8> vacios;
+        QHash<QString, std::vector<qsizetype>> porClaveSat;
+        // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
+        // aparecen en él y, de cada una, los artículos (en orden, sin repetir) que la tienen.
+        // Una palabra de la consulta se decide frente a cada palabra del catálogo una vez y
+        // solo se visitan los artículos de las que sí coinciden.
+        struct Inverso {
+            std::vector<int> palabras;
+            std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
+            std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
+            std::vector<quint32> articulos;
+            // De cada palabra del vocabulario, si está en `palabras` y en qué lugar, sin buscarla:
+            // un bit por palabra y, de cada 64, cuántas hay antes. Así una palabra de la consulta
+            // se decide solo en las palabras que puede tener (ver Trios), no en toda la lista.
+            std::vector<quint64> bits;
+            std::vector<quint32> antes;
+            qint64 lugar(quint32 id) const {
+                const size_t b = size_t(id) >> 6;
+                if (b >= bits.size()) return -1;
+                const quint64 m = quint64(1) << (id & 63);
+                if (!(bits[b] & m)) return -1;
+                return qint64(antes[b]) + std::popcount(bits[b] & (m - 1));
+            }
+            void marcar(size_t vocabulario) {
+                bits.assign((vocabulario + 63) / 64, 0);
+                for (int w : palabras)
+                    bits[size_t(w) >> 6] |= quint64(1) << (w & 63);
+                antes.resize(bits.size());
+                quint32 cuenta = 0;
+                for (size_t b = 0; b < bits.size(); ++b) {
+                    antes[b] = cuenta;
+                    cuenta += quint32(std::popcount(bits[b]));
+                }
+            }
+            bool operator==(const Inverso& o) const {
+                return palabras == o.palabras && desde == o.desde && articulos == o.articulos;
+            }
+        };
+        // Las palabras de una clave o de lo de «unido» casi nunca juntan número y megapíxeles:
+        // su lista de palabras es la de sus tramos, y entonces se guarda una sola vez.
+        struct Inversos {
+            std::array<Inverso, 10> propios;
+            std::array<quint8, 10> de; // cuál de `propios` es el de s
+            // En el constructor y no en la declaración: dentro de Datos, aún incompleto, eso
+            // dejaría a Compacto sin constructor por omisión.
+            Inversos()
+                : de{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} {}
+            const Inverso& operator[](size_t s) const { return propios[de[s]]; }
+            static constexpr size_t size() { return 10; }
+            struct iterator {
+                const Inversos* x = nullptr;
+                size_t s = 0;
+                const Inverso& operator*() const { return (*x)[s]; }
+                iterator& operator++() {
+                    ++s;
+                    return *this;
+                }
+                bool operator!=(const iterator& o) const { return s != o.s; }
+            };
+            iterator begin() const { return {this, 0}; }
+            iterator end() const { return {this, size()}; }
+        };
+        Inversos inversos;
+
+        void invertir(size_t totalArticulos, const std::vector<quint64>& mascarasPalabras);
+    };
+    std::optional<Compacto> compactoSin, compactoCon;
+
+    const Compacto& compacto(bool incluirDescripcion);
+
+    // Si cada artículo tiene existencias, en un arreglo contiguo (lo lee el puntaje).
+    std::optional<std::vector<char>> conExistencias;
+    const std::vector<char>& existencias() {
+        if (!conExistencias) {
+            conExistencias.emplace();
+            conExistencias->reserve(size_t(campos.size()));
+            for (const CamposBusquedaArticulo& a : campos)
+                conExistencias->push_back(a.stock > 0 ? 1 : 0);
+        }
+        return *conExistencias;
+    }
+
+    const std::vector<BusquedaArticulosService::CodigosPreparados>& codigosPreparados();
+
+    // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
+    // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
+    struct ListasPorClave {
+        TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
+        std::vector<quint32> desde; // la lista l va de desde[l] a desde[l + 1]
+        std::vector<quint32> articulos;
+        std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
+
+        // Los artículos llegan en orden.
+        void poner(const QString& k, qsizetype i) {
+            if (k.isEmpty()) return;
+            const auto it = lugar.constFind(k);
+            const quint32 l = it != lugar.constEnd() ? *it : quint32(lugar.size());
+            if (it == lugar.constEnd()) lugar.insert(k, l);
+            pendientes.emplace_back(l, quint32(i));
+        }
+        void cerrar();
+        template <class F> void paraCada(const QString& k, F f) const {
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                for (quint32 j = desde[*it]; j < desde[*it + 1]; ++j)
+                    f(qsizetype(articulos[j]));
+        }
+        std::optional<qsizetype> primero(const QString& k) const {
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                return qsizetype(articulos[desde[*it]]);
+            return std::nullopt;
+        }
+    };
+
+    // Todos los artículos (en orden) con cada código de barras, clave o clave del proveedor
+    // normalizados, con cada clave SAT y con cada clave compactada; los vacíos no cuentan. De
+    // cada nombre compactado, sus letras y sus pares: una búsqueda de código no recorre los
+    // textos. El primero de cada lista es el primero del catálogo con ese código.
+    struct TodosPorCodigo {
+        ListasPorClave exacto, sat, compacto;
+        std::vector<quint64> mascarasNombre, paresNombre;
+        // Las letras de los códigos compactados que no son ya parte de un texto del índice: las
+        // claves de las tablas son vistas a ellas.
+        std::vector<char16_t> letras;
+        // Un nombre compactado (compactarCodigoModeloArticulo) solo tiene a-z y 0-9: sus letras,
+        // de un byte cada una, y dónde está el de cada artículo.
+        std::vector<char> letrasNombres;
+        std::vector<Lugar> lugaresNombres;
+
+        // contieneTexto(nombre compactado del artículo i, x).
+        bool nombreCompactoContiene(size_t i, const QString& x) const {
+            const Lugar l = lugaresNombres[i];
+            const char* desde = letrasNombres.data() + l.desde;
+            const char* hasta = desde + l.largo;
+            const auto* u = reinterpret_cast<const char16_t*>(x.utf16());
+            return x.isEmpty() || std::search(desde, hasta, u, u + x.size(), [](char a, char16_t b) {
+                                      return char16_t(uchar(a)) == b;
+                                  }) != hasta;
+        }
+    };
+    std::optional<TodosPorCodigo> todosCodigo;
+    const TodosPorCodigo& todosPorCodigo();
+
+    // Las tablas de lo decidido por palabra que dejaron las consultas anteriores.
+    std::shared_ptr<ReservaTablas> reservaTablas = std::make_shared<ReservaTablas>();
+    std::optional<Trios> triosArmados;
+    const Trios& trios() {
+        if (!triosArmados || triosArmados->palabras != size_t(palabras.size())) {
+            if (!triosArmados) triosArmados.emplace();
+            triosArmados->armar(palabras);
+        }
+        return *triosArmados;
+    }
+
+    // Si cada búsqueda reciente aún halla algo en este catálogo: las sugerencias lo preguntan
+    // en cada tecla y ni ellas ni el catálogo cambian entre teclas. Lo aprendido sí puede
+    // cambiar lo que halla una búsqueda: con otro, se olvida todo.
+    struct RecientesDecididas {
+        QMap<QString, QSet<QString>> sinonimos;
+        QHash<QString, bool> hallan;
+    };
+    RecientesDecididas recientesDecididas;
+};
+
+} // namespace nuvra
