@@ -133,6 +133,28 @@ struct GanchoFila {
     qint64 intentos = 0;
 };
 
+// La clase de cada fila de un lote, buscada en el registro una vez por racha de filas del
+// mismo tipo (las de un lote casi siempre lo comparten). Vale mientras nada se suspenda: el
+// registro solo cambia en la ventana.
+class ClasesDelLote {
+public:
+    const TipoFilaSync* de(const OutboxItem& fila) {
+        if (!buscada_ || fila.op != op_ || fila.entityType != entidad_) {
+            op_ = fila.op;
+            entidad_ = fila.entityType;
+            tipo_ = RegistroTiposSync::instancia().buscar(fila);
+            buscada_ = true;
+        }
+        return tipo_;
+    }
+
+private:
+    bool buscada_ = false;
+    QString op_;
+    QString entidad_;
+    const TipoFilaSync* tipo_ = nullptr;
+};
+
 bool tieneGancho(const TipoFilaSync* tipo, bool subio) {
     return tipo && (subio ? tipo->alSubir || tipo->altaLocal : static_cast<bool>(tipo->alFallar));
 }
@@ -581,8 +603,9 @@ void escribirCuerpo(CuerpoPreparado& p) {
 // lote que está fuera, cuyos trozos pasan por su ciclo de eventos. Solo las referencias
 // locales que algún cuerpo pida se buscan en la ventana.
 QCoro::Task<LoteSync> armarCuerpos(LoteSync lote) {
+    ClasesDelLote clases;
     for (const OutboxItem& fila : std::as_const(lote.filas)) {
-        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+        const TipoFilaSync* tipo = clases.de(fila);
         lote.conGancho = lote.conGancho || tieneGancho(tipo, true) || tieneGancho(tipo, false);
     }
     struct Preparados {
@@ -701,10 +724,11 @@ QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
     EscrituraLote aparte;
     aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
     QList<GanchoFila> ganchos;
+    ClasesDelLote clases;
     for (auto& fila : lote.enviadas) {
         QString clave = claveFila(fila);
         const auto it = porClave.find(clave);
-        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+        const TipoFilaSync* tipo = clases.de(fila);
         if (it == porClave.end()) {
             const DecisionFallaSync decision =
                 TipoFilaSync::decidirPara(tipo, FallaSync{ClaseFallaSync::otra, 0}, AlcanceFallaSync::fila);
@@ -889,8 +913,9 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             errores.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
             QList<GanchoFila> ganchos;
             bool detener = false;
+            ClasesDelLote clases;
             for (auto& fila : lote->enviadas) {
-                const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+                const TipoFilaSync* tipo = clases.de(fila);
                 const DecisionFallaSync d = TipoFilaSync::decidirPara(tipo, falla, AlcanceFallaSync::lote);
                 detener = detener || d.detener;
                 QString clave = claveFila(fila);
