@@ -1,49 +1,82 @@
 // Tiempo desde que arranca el proceso hasta el primer fotograma de la ventana raíz, y
-// memoria pico en ese momento, en la plataforma sin pantalla.
+// memoria pico en ese momento, en la plataforma sin pantalla. En la misma corrida, alternado
+// arranque por arranque, el ancla: una ventana de Qt a secas del mismo tamaño; y la razón
+// entre las medianas de los dos.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <vector>
 
-static void BM_Arranque(benchmark::State& estado) {
-    double memoriaMaxKb = 0;
+namespace {
+
+struct Arranque {
+    double ms = 0;
+    double memoriaKb = 0;
+};
+
+// Un arranque del programa dado, hasta que informa su primer fotograma; nada si no llegó.
+std::optional<Arranque> arrancar(const QString& programa, const QString& ejecucion) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
     // Una carpeta de ejecución propia: un Nuvra abierto en la máquina no recibe el arranque.
-    QTemporaryDir ejecucion;
-    for (auto _ : estado) {
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), ejecucion.path());
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral(NUVRA_LANZADOR), {});
-        QByteArray salida;
-        while (!salida.contains("primer-fotograma") && p.waitForReadyRead(10000))
-            salida += p.readAllStandardOutput();
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        p.waitForFinished(10000);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), ejecucion);
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(programa, {});
+    QByteArray salida;
+    while (!salida.contains("primer-fotograma") && p.waitForReadyRead(10000))
         salida += p.readAllStandardOutput();
-        if (!salida.contains("primer-fotograma")) {
+    Arranque a;
+    a.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    p.waitForFinished(10000);
+    salida += p.readAllStandardOutput();
+    if (!salida.contains("primer-fotograma")) return std::nullopt;
+    const int i = salida.indexOf("memoria-pico-kb=");
+    if (i >= 0) a.memoriaKb = salida.mid(i + 16).split('\n').first().trimmed().toDouble();
+    return a;
+}
+
+double mediana(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+void BM_Arranque(benchmark::State& estado) {
+    double memoriaMaxKb = 0;
+    QTemporaryDir ejecucion;
+    std::vector<double> propios;
+    std::vector<double> anclas;
+    for (auto _ : estado) {
+        const auto ancla = arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path());
+        const auto propio = arrancar(QStringLiteral(NUVRA_LANZADOR), ejecucion.path());
+        if (!propio || !ancla) {
             estado.SkipWithError("el programa no llegó a su primer fotograma");
             break;
         }
-        estado.SetIterationTime(ms / 1000.0);
-        const int i = salida.indexOf("memoria-pico-kb=");
-        if (i >= 0)
-            memoriaMaxKb =
-                std::max(memoriaMaxKb, salida.mid(i + 16).split('\n').first().trimmed().toDouble());
+        estado.SetIterationTime(propio->ms / 1000.0);
+        propios.push_back(propio->ms);
+        anclas.push_back(ancla->ms);
+        memoriaMaxKb = std::max(memoriaMaxKb, propio->memoriaKb);
     }
+    const double ancla = mediana(anclas);
     estado.counters["memoria_pico_MiB"] = memoriaMaxKb / 1024.0;
+    estado.counters["mediana_ms"] = mediana(propios);
+    estado.counters["ancla_ms"] = ancla;
+    estado.counters["razon_ancla"] = ancla > 0 ? mediana(propios) / ancla : 0;
 }
-BENCHMARK(BM_Arranque)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK(BM_Arranque)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

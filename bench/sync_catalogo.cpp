@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_DescargarCatalogo", BM_DescargarCatalogo)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3)
+            ->Iterations(11)
             ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);

@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_SubirOperacionesTipadas", BM_SubirOperacionesTipadas)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(2)
+            ->Iterations(11)
             ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);

@@ -81,6 +81,7 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     p.cabeceras.poner(QStringLiteral("X-Id-Dispositivo"), idDispositivo);
     p.cabeceras.poner(QStringLiteral("X-Version-App"), versionApp);
     if (idEmpresa) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
+    p.decodificarAparte = true;
 
     auto tarea = dio().enviar(std::move(p));
     const RespuestaHttp respuesta = co_await std::move(tarea);

@@ -4,6 +4,7 @@
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/referencias_sync.h"
 #include "core/offline/registro_tipos_sync.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -18,39 +19,50 @@ using repeticion_sync::fallar;
 
 QCoro::Task<FilaRepetidaSync> repetirCotizacion(OutboxItem fila, ZonaSinColaHttp zona) {
     auto& ventas = buscar<OfflineVentaRepository>();
-    auto& cache = buscar<OfflineCacheRepository>();
-    auto& outbox = buscar<OutboxRepository>();
     auto tarea = ventas.leerPayload(fila.localId);
     const auto guardado = co_await std::move(tarea);
     const Json datos = guardado ? *guardado : fila.payload();
+    // Los artículos y el cliente dados de alta sin red se buscan de una vez; la cotización
+    // necesita ya su id del servidor.
+    const Json* lista = json::campo(datos, "items");
+    const bool conLista = lista && lista->is_array();
+    auto idCliente = json::leerEnteroOpcional(datos, "idCliente");
+    QString clienteLocal = json::leerTexto(datos, "clienteLocalId");
+    PedidosReferencias pedidos;
+    if (conLista) {
+        for (const Json& e : *lista) {
+            const auto id = json::leerEnteroOpcional(e, "idArticulo");
+            if (e.is_object() && id && *id < 0) pedidos.articulos.insert(*id);
+        }
+    }
+    if (clienteLocal.isEmpty() && idCliente && *idCliente < 0) pedidos.clientes.insert(*idCliente);
+    if (!clienteLocal.isEmpty()) pedidos.locales.insert({QStringLiteral("cliente"), clienteLocal});
+    ReferenciasHalladas halladas;
+    if (!pedidos.vacios()) {
+        auto busqueda = buscarReferencias(std::move(pedidos));
+        halladas = co_await std::move(busqueda);
+    }
     DatosCotizacion d;
-    if (const Json* lista = json::campo(datos, "items"); lista && lista->is_array()) {
+    if (conLista) {
         for (const Json& e : *lista) {
             Json linea = e;
             const auto id = json::leerEnteroOpcional(e, "idArticulo");
             if (e.is_object() && id && *id < 0) {
-                const auto localArt = co_await cache.localIdArticuloPorServerOTemp(*id);
-                if (localArt) {
-                    auto tarea = outbox.resolverServerId(QStringLiteral("articulo"), *localArt);
-                    const auto serverId = co_await std::move(tarea);
-                    if (!serverId) fallar(QStringLiteral("Artículo offline aún no sincronizado"));
+                if (const auto local = halladas.articulos.constFind(*id); local != halladas.articulos.constEnd()) {
+                    const auto serverId = halladas.idsServidor.constFind({QStringLiteral("articulo"), *local});
+                    if (serverId == halladas.idsServidor.constEnd())
+                        fallar(QStringLiteral("Artículo offline aún no sincronizado"));
                     linea["idArticulo"] = *serverId;
                 }
             }
             d.items.push_back(VentaLinea::fromItemJson(linea));
         }
     }
-    auto idCliente = json::leerEnteroOpcional(datos, "idCliente");
-    QString clienteLocal = json::leerTexto(datos, "clienteLocalId");
-    if (clienteLocal.isEmpty() && idCliente && *idCliente < 0) {
-        auto tarea = cache.localIdClientePorServerOTemp(*idCliente);
-        const std::optional<QString> guardado = co_await std::move(tarea);
-        clienteLocal = guardado.value_or(QString());
-    }
+    if (clienteLocal.isEmpty() && idCliente && *idCliente < 0) clienteLocal = halladas.clientes.value(*idCliente);
     if (!clienteLocal.isEmpty()) {
-        auto tarea = outbox.resolverServerId(QStringLiteral("cliente"), clienteLocal);
-        idCliente = co_await std::move(tarea);
-        if (!idCliente) fallar(QStringLiteral("Cliente offline aún no sincronizado"));
+        const auto serverId = halladas.idsServidor.constFind({QStringLiteral("cliente"), clienteLocal});
+        if (serverId == halladas.idsServidor.constEnd()) fallar(QStringLiteral("Cliente offline aún no sincronizado"));
+        idCliente = *serverId;
     }
     d.descripcion = json::leerTexto(datos, "descripcion");
     d.formaPago = json::leerTexto(datos, "formaPago", QStringLiteral("CONTADO"));

@@ -1,9 +1,29 @@
 #include "core/offline/falla_sync.h"
 
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/errores_offline.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 
 namespace nuvra {
+
+namespace {
+
+// El 409 de una clave que el servidor aún procesa: lo dice su código o, en el protocolo de
+// sincronización, un mensaje con "en proceso".
+bool peticionEnCurso(const ErrorHttp& error) {
+    if (const RespuestaHttp* r = error.respuesta(); r && r->esJson() && r->json().is_object()) {
+        const Json& cuerpo = r->json();
+        QString codigo = json::leerTexto(cuerpo, "codigo");
+        if (const Json* e = json::campo(cuerpo, "error"); codigo.isEmpty() && e && e->is_object())
+            codigo = json::leerTexto(*e, "codigo");
+        if (codigo == u"idempotency_in_progress") return true;
+    }
+    return mensajeDesdeDio(error).contains(QStringLiteral("en proceso"));
+}
+
+} // namespace
 
 FallaSync clasificarFallaSync(const ErrorHttp& error) {
     if (!error.tieneRespuesta()) return {ClaseFallaSync::sinRespuesta, 0};
@@ -12,7 +32,7 @@ FallaSync clasificarFallaSync(const ErrorHttp& error) {
     if (estado == 426) return {ClaseFallaSync::version, estado};
     if (estado == 403) return {ClaseFallaSync::sinPermiso, estado};
     if (servidorAusente(estado) || estado == 408 || estado == 429) return {ClaseFallaSync::esperar, estado};
-    return {ClaseFallaSync::respuesta, estado};
+    return {ClaseFallaSync::respuesta, estado, estado == 409 && peticionEnCurso(error)};
 }
 
 FallaSync clasificarFallaSync(std::exception_ptr fallo) {
@@ -20,6 +40,8 @@ FallaSync clasificarFallaSync(std::exception_ptr fallo) {
         if (fallo) std::rethrow_exception(fallo);
     } catch (const ErrorHttp& e) {
         return clasificarFallaSync(e);
+    } catch (const ErrorConflictoOffline&) {
+        return {ClaseFallaSync::conflicto, 0};
     } catch (...) {
     }
     return {};

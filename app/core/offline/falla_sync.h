@@ -26,6 +26,9 @@ enum class ClaseFallaSync {
     sinPermiso,
     // Cualquier otro estado HTTP: el servidor contestó sobre la fila.
     respuesta,
+    // La fila choca con lo que ya hay (el registro local lo dijo, o el servidor rechazó la
+    // operación del lote): no se arregla sola reintentándola.
+    conflicto,
     // Un fallo que no es del cliente HTTP (la fila no se pudo preparar, el servidor contestó
     // sin el id esperado…).
     otra,
@@ -35,11 +38,14 @@ struct FallaSync {
     ClaseFallaSync clase = ClaseFallaSync::otra;
     // El estado HTTP; 0 sin respuesta o cuando no es un fallo HTTP.
     int estado = 0;
+    // Un 409 de una petición igual (la misma clave) que el servidor aún está procesando: se
+    // reintenta, no es un rechazo.
+    bool enCurso = false;
 
     // ¿Gasta un intento de la fila?
     bool cuentaIntento() const {
         return clase == ClaseFallaSync::respuesta || clase == ClaseFallaSync::sinPermiso ||
-               clase == ClaseFallaSync::otra;
+               clase == ClaseFallaSync::conflicto || clase == ClaseFallaSync::otra;
     }
     // Intentos que se anotan en la fila tras este fallo.
     qint64 intentosTras(qint64 intentos) const { return cuentaIntento() ? intentos + 1 : intentos; }

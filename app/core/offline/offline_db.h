@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QVariantList>
+#include <cassert>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -178,6 +179,9 @@ template <class F> void OfflineDb::recorrer(const QString& sql, const QVariantLi
 template <class F>
 auto OfflineDb::enTrabajador(F trabajo) -> QCoro::Task<std::invoke_result_t<F&, OfflineDb&>> {
     using T = std::invoke_result_t<F&, OfflineDb&>;
+    // Esperar al hilo de la base suspende a quien llama: una transacción abierta aquí quedaría
+    // abierta mientras el ciclo de eventos corre otras escrituras dentro de ella.
+    assert(profundidadTransaccion_ == 0 && "espera al hilo de la base con una transacción de la ventana abierta");
     if (!abierta_ || deTrabajo_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
     // El resultado se mueve a quien espera: el de QFuture se copia al leerlo, y copiar en el
     // hilo de la ventana decenas de miles de filas leídas aquí costaba tanto como leerlas.

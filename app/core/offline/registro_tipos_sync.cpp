@@ -6,6 +6,40 @@
 
 namespace nuvra {
 
+DecisionFallaSync decisionComunSync(const FallaSync& falla, AlcanceFallaSync alcance) {
+    using Fila = DecisionFallaSync::Fila;
+    DecisionFallaSync d;
+    d.cuentaIntento = falla.cuentaIntento();
+    if (alcance == AlcanceFallaSync::lote) {
+        // El lote siguiente llevaría lo mismo al mismo servidor.
+        d.detener = true;
+        return d;
+    }
+    switch (falla.clase) {
+    case ClaseFallaSync::sinRespuesta:
+    case ClaseFallaSync::sesion:
+    case ClaseFallaSync::version:
+        d.detener = true;
+        break;
+    case ClaseFallaSync::sinPermiso:
+        // Lo que el usuario hizo sin red no se pierde en silencio: queda en conflicto en la
+        // pantalla de sincronización, donde él decide descartarlo.
+        d.fila = Fila::conflicto;
+        d.cuentaIntento = false;
+        d.mensaje = mensajeSinPermisoSync();
+        d.errorDeCorrida = false;
+        break;
+    case ClaseFallaSync::conflicto:
+        d.fila = Fila::conflicto;
+        break;
+    case ClaseFallaSync::esperar:
+    case ClaseFallaSync::respuesta:
+    case ClaseFallaSync::otra:
+        break;
+    }
+    return d;
+}
+
 RegistroTiposSync::RegistroTiposSync() { registrarTiposSyncNucleo(*this); }
 
 RegistroTiposSync& RegistroTiposSync::instancia() {

@@ -28,6 +28,35 @@ struct AltaLocalSync {
     QString localId;
 };
 
+// Lo que un fallo de subida deja en su fila y en la pasada que la subía.
+struct DecisionFallaSync {
+    enum class Fila { hecho, reintentar, conflicto };
+    Fila fila = Fila::reintentar;
+    // ¿Gasta uno de los intentos de la fila? Los que se acaban la llevan a conflicto.
+    bool cuentaIntento = true;
+    // Las filas que siguen fallarían igual (sin red, la sesión o la versión rechazadas): la
+    // corrida termina sus pasadas con lo que falta intacto.
+    bool detener = false;
+    // El texto que queda en la fila; vacío, el del fallo.
+    QString mensaje;
+    // ¿La corrida termina en error por ella? Lo que queda a la vista del usuario para que él
+    // decida (sin permiso) no es un error de la corrida.
+    bool errorDeCorrida = true;
+
+    qint64 intentosTras(qint64 intentos) const { return cuentaIntento ? intentos + 1 : intentos; }
+};
+
+// Dónde cayó el fallo: en la fila misma (su repetición, su petición o su resultado en el lote)
+// o en el envío del lote de operaciones tipadas que la llevaba.
+enum class AlcanceFallaSync { fila, lote };
+
+// La regla común de las tres pasadas. Un fallo del envío de un lote detiene la pasada y
+// cuenta el intento solo si el servidor contestó sobre el lote. En una fila: sin red, la
+// sesión o la versión rechazadas detienen sin contar; la pasarela sin servidor y el "espera"
+// siguen sin contar; sin permiso queda en conflicto a la vista del usuario sin contar; un
+// conflicto, cuenta; cualquier otra respuesta o fallo, reintenta y cuenta.
+DecisionFallaSync decisionComunSync(const FallaSync& falla, AlcanceFallaSync alcance);
+
 // Una clase de fila del outbox: cómo se sube, en qué orden, cuándo puede subir y qué hace con
 // sus fallos. Cada una se registra una vez junto a quien la conoce (las de artículos junto al
 // cliente de artículos, las del CRM junto al del CRM…); el motor solo la busca y la corre.
@@ -50,6 +79,8 @@ struct TipoFilaSync {
     std::function<QCoro::Task<FilaRepetidaSync>(OutboxItem fila, ZonaSinColaHttp zona)> repetir;
     // Qué dice un fallo sobre la fila. Vacía: la regla común, clasificarFallaSync.
     std::function<FallaSync(std::exception_ptr fallo)> clasificarFalla;
+    // Qué hace la pasada con la fila tras ese fallo. Vacía: la regla común, decisionComunSync.
+    std::function<DecisionFallaSync(const FallaSync& falla, AlcanceFallaSync alcance)> decidirFalla;
     // Lo que cambia en la tabla local del registro cuando la fila falla a la vista del usuario:
     // una fila de entidad anotada con error o en conflicto, una operación tipada rechazada.
     std::function<QCoro::Task<>(OutboxItem fila, QString mensaje)> alFallar;
@@ -61,6 +92,17 @@ struct TipoFilaSync {
     bool subibleAhora() const { return !puedeSubir || puedeSubir(); }
     FallaSync clasificar(std::exception_ptr fallo) const {
         return clasificarFalla ? clasificarFalla(fallo) : clasificarFallaSync(fallo);
+    }
+    DecisionFallaSync decidir(const FallaSync& falla, AlcanceFallaSync alcance) const {
+        return decidirFalla ? decidirFalla(falla, alcance) : decisionComunSync(falla, alcance);
+    }
+    // La de una fila de esta clase o, sin clase registrada (nula), la común.
+    static DecisionFallaSync decidirPara(const TipoFilaSync* tipo, const FallaSync& falla,
+                                         AlcanceFallaSync alcance) {
+        return tipo ? tipo->decidir(falla, alcance) : decisionComunSync(falla, alcance);
+    }
+    static FallaSync clasificarPara(const TipoFilaSync* tipo, std::exception_ptr fallo) {
+        return tipo ? tipo->clasificar(std::move(fallo)) : clasificarFallaSync(std::move(fallo));
     }
 };
 

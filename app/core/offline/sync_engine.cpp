@@ -62,6 +62,28 @@ struct FilasPorClase {
     QList<OutboxItem> operaciones;
 };
 
+// Lo que la clase de la fila decidió sobre su fallo, anotado en el outbox.
+QCoro::Task<> anotarDecision(OutboxRepository& outbox, const OutboxItem& fila, const DecisionFallaSync& decision,
+                             const QString& mensaje) {
+    switch (decision.fila) {
+    case DecisionFallaSync::Fila::hecho: {
+        auto tarea = outbox.marcarHecho(fila.id);
+        co_await std::move(tarea);
+        break;
+    }
+    case DecisionFallaSync::Fila::conflicto: {
+        auto tarea = outbox.marcarConflicto(fila.id, mensaje, decision.intentosTras(fila.intentos));
+        co_await std::move(tarea);
+        break;
+    }
+    case DecisionFallaSync::Fila::reintentar: {
+        auto tarea = outbox.marcarError(fila.id, mensaje, decision.intentosTras(fila.intentos));
+        co_await std::move(tarea);
+        break;
+    }
+    }
+}
+
 FilasPorClase porClase(QList<OutboxItem> filas) {
     FilasPorClase c;
     for (auto& f : filas) {
@@ -264,7 +286,7 @@ QCoro::Task<FilaRepetidaSync> SyncEngine::procesar_(OutboxItem fila, ZonaSinCola
     co_return co_await std::move(tarea);
 }
 
-QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
+QCoro::Task<bool> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
                                              std::optional<QString>& ultimoMensaje) {
     std::stable_sort(filas.begin(), filas.end(),
                      [](const OutboxItem& a, const OutboxItem& b) { return prioridad(a) < prioridad(b); });
@@ -293,33 +315,19 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             continue;
         }
         const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
-        const QString mensaje = mensajeDesdeDio(fallo);
-        const FallaSync falla = tipo ? tipo->clasificar(fallo) : clasificarFallaSync(fallo);
-        bool conflicto = false;
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorConflictoOffline&) {
-            conflicto = true;
-        } catch (...) {
-        }
-        if (falla.clase == ClaseFallaSync::sinPermiso) {
-            // Lo que el usuario hizo sin red no se pierde en silencio: queda en conflicto en la
-            // pantalla de sincronización, donde él decide descartarlo. No es un error de la corrida.
-            auto tarea = outbox.marcarConflicto(fila.id, mensajeSinPermisoSync(), fila.intentos);
-            co_await std::move(tarea);
+        const FallaSync falla = TipoFilaSync::clasificarPara(tipo, fallo);
+        const DecisionFallaSync decision = TipoFilaSync::decidirPara(tipo, falla, AlcanceFallaSync::fila);
+        const QString mensaje = decision.mensaje.isEmpty() ? mensajeDesdeDio(fallo) : decision.mensaje;
+        auto anotar = anotarDecision(outbox, fila, decision, mensaje);
+        co_await std::move(anotar);
+        if (!decision.errorDeCorrida) {
             if (auto* consola = buscarSiExiste<AppConsoleService>()) {
                 consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') +
                                               fila.op + QStringLiteral(" sin permiso: queda en conflicto"),
                                           QStringLiteral("SyncOutbox"));
             }
+            if (decision.detener) co_return true;
             continue;
-        }
-        if (conflicto) {
-            auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
-            co_await std::move(tarea);
-        } else {
-            auto tarea2 = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
-            co_await std::move(tarea2);
         }
         // Buscada otra vez: lo de arriba esperó a la base.
         if (const TipoFilaSync* t = RegistroTiposSync::instancia().buscar(fila); t && t->alFallar) {
@@ -328,7 +336,9 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
         }
         huboError = true;
         ultimoMensaje = mensaje;
+        if (decision.detener) co_return true;
     }
+    co_return false;
 }
 
 QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLock) {
@@ -390,7 +400,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             auto [http, entidades, operaciones] = co_await std::move(tareaClases);
             if (!entidades.isEmpty()) {
                 auto tarea = procesarEntidades_(std::move(entidades), zona, huboError, ultimoMensaje);
-                co_await std::move(tarea);
+                if (co_await std::move(tarea)) break;
             }
             if (!operaciones.isEmpty()) {
                 auto tarea = subirOperacionesSync_(std::move(operaciones));
@@ -620,27 +630,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             co_await std::move(tarea);
             continue;
         }
-        const QString mensaje = mensajeDesdeDio(fallo);
-        ultimo = mensaje;
         const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
-        const FallaSync falla = tipo ? tipo->clasificar(fallo) : clasificarFallaSync(fallo);
-        // Un rechazo del servidor va a conflicto enseguida, salvo el 5xx de un servidor que sí
-        // contestó y el 409 de una petición igual que aún se está procesando.
-        const bool rechazo = falla.clase == ClaseFallaSync::sinPermiso ||
-                             (falla.clase == ClaseFallaSync::respuesta && falla.estado < 500 &&
-                              !(falla.estado == 409 && mensaje.contains(QStringLiteral("en proceso"))));
-        if (rechazo) {
-            auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
-            co_await std::move(tarea);
-            continue;
-        }
-        auto tarea2 = outbox.marcarError(fila.id, mensaje, falla.intentosTras(fila.intentos));
-        co_await std::move(tarea2);
-        // Sin red, o con la sesión o la versión rechazadas, las filas que siguen fallarían igual.
-        if (falla.clase == ClaseFallaSync::sinRespuesta || falla.clase == ClaseFallaSync::sesion ||
-            falla.clase == ClaseFallaSync::version) {
-            co_return ResultadoPasoSync{true, mensaje};
-        }
+        const FallaSync falla = TipoFilaSync::clasificarPara(tipo, fallo);
+        const DecisionFallaSync decision = TipoFilaSync::decidirPara(tipo, falla, AlcanceFallaSync::fila);
+        const QString mensaje = decision.mensaje.isEmpty() ? mensajeDesdeDio(fallo) : decision.mensaje;
+        ultimo = mensaje;
+        auto anotar = anotarDecision(outbox, fila, decision, mensaje);
+        co_await std::move(anotar);
+        if (decision.detener) co_return ResultadoPasoSync{true, mensaje};
     }
     co_return ResultadoPasoSync{false, ultimo};
 }

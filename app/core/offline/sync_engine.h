@@ -115,8 +115,9 @@ private:
     bool subible_(const OutboxItem& fila) const;
 
     QCoro::Task<FilaRepetidaSync> procesar_(OutboxItem fila, ZonaSinColaHttp zona);
-    QCoro::Task<> procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
-                                     std::optional<QString>& ultimoMensaje);
+    // Devuelve si la corrida termina sus pasadas (lo dijo la clase de una fila que falló).
+    QCoro::Task<bool> procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
+                                         std::optional<QString>& ultimoMensaje);
     QCoro::Task<ResultadoPasoSync> subirOperacionesSync_(QList<OutboxItem> filas);
     QCoro::Task<ResultadoPasoSync> subirHttpGenerico_(QList<OutboxItem> filas);
 

@@ -9,6 +9,7 @@
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/referencias_sync.h"
 #include "core/offline/servidor_sync.h"
 #include "core/offline/sync_engine.h"
 #include "marco/errores_globales.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -76,12 +78,12 @@ struct EscrituraLote {
         estados.append(std::move(e));
         if (conOperaciones) locales.append({clave, true, fila.op, std::nullopt, r.idEntidad});
     }
-    void anotarConflicto(const OutboxItem& fila, const QString& clave, const QString& mensaje) {
+    void anotarConflicto(const OutboxItem& fila, const QString& clave, const QString& mensaje, qint64 intentos) {
         EstadoFilaLote e;
         e.id = fila.id;
         e.clase = EstadoFilaLote::Clase::conflicto;
         e.error = mensaje;
-        e.intentos = fila.intentos + 1;
+        e.intentos = intentos;
         estados.append(std::move(e));
         if (conOperaciones) locales.append({clave, false, fila.op, mensaje, std::nullopt});
     }
@@ -128,10 +130,66 @@ struct GanchoFila {
     // Con resultado, la fila subió; sin él, el servidor la rechazó con el mensaje.
     std::optional<ResultadoOperacionSync> resultado;
     QString mensaje;
+    qint64 intentos = 0;
+};
+
+// La clase de cada fila de un lote, buscada en el registro una vez por racha de filas del
+// mismo tipo (las de un lote casi siempre lo comparten). Vale mientras nada se suspenda: el
+// registro solo cambia en la ventana.
+class ClasesDelLote {
+public:
+    const TipoFilaSync* de(const OutboxItem& fila) {
+        if (!buscada_ || fila.op != op_ || fila.entityType != entidad_) {
+            op_ = fila.op;
+            entidad_ = fila.entityType;
+            tipo_ = RegistroTiposSync::instancia().buscar(fila);
+            buscada_ = true;
+        }
+        return tipo_;
+    }
+
+private:
+    bool buscada_ = false;
+    QString op_;
+    QString entidad_;
+    const TipoFilaSync* tipo_ = nullptr;
 };
 
 bool tieneGancho(const TipoFilaSync* tipo, bool subio) {
     return tipo && (subio ? tipo->alSubir || tipo->altaLocal : static_cast<bool>(tipo->alFallar));
+}
+
+EstadoFilaLote estadoError(const OutboxItem& fila, const QString& mensaje, qint64 intentos) {
+    EstadoFilaLote e;
+    e.id = fila.id;
+    e.clase = EstadoFilaLote::Clase::error;
+    e.entityType = fila.entityType;
+    e.op = fila.op;
+    e.error = mensaje;
+    e.intentos = intentos;
+    return e;
+}
+
+// Lo que la clase de una fila del lote decidió sobre su fallo: un rechazo de una clase con
+// gancho se escribe con él, en la conexión de la ventana.
+void anotarDecision(EscrituraLote& aparte, QList<GanchoFila>& ganchos, const TipoFilaSync* tipo, OutboxItem fila,
+                    QString clave, const DecisionFallaSync& decision, QString mensaje) {
+    const qint64 intentos = decision.intentosTras(fila.intentos);
+    switch (decision.fila) {
+    case DecisionFallaSync::Fila::hecho:
+        aparte.anotarHecho(fila, clave, ResultadoOperacionSync{});
+        break;
+    case DecisionFallaSync::Fila::reintentar:
+        aparte.estados.append(estadoError(fila, mensaje, intentos));
+        break;
+    case DecisionFallaSync::Fila::conflicto:
+        if (tieneGancho(tipo, false)) {
+            ganchos.append({tipo, std::move(fila), std::move(clave), std::nullopt, std::move(mensaje), intentos});
+        } else {
+            aparte.anotarConflicto(fila, clave, mensaje, intentos);
+        }
+        break;
+    }
 }
 
 // Las escrituras de un lote. Las de las filas sin gancho (casi todas: ajustes, conteos, caja,
@@ -175,9 +233,10 @@ QCoro::Task<> escribirLote(EscrituraLote aparte, QList<GanchoFila> ganchos, Recu
         EscrituraLote fila;
         fila.conOperaciones = conOperaciones;
         if (!g.resultado) {
-            fila.anotarConflicto(g.fila, g.clave, g.mensaje);
+            fila.anotarConflicto(g.fila, g.clave, g.mensaje, g.intentos);
             fila.escribir(*db, momento);
             auto tarea = g.tipo->alFallar(std::move(g.fila), std::move(g.mensaje));
+            assert(tarea.isReady() && "un gancho de la subida se suspendió con la transacción de la ventana abierta");
             co_await std::move(tarea);
             continue;
         }
@@ -194,22 +253,13 @@ QCoro::Task<> escribirLote(EscrituraLote aparte, QList<GanchoFila> ganchos, Recu
         fila.escribir(*db, momento);
         if (g.tipo->alSubir) {
             auto tarea = g.tipo->alSubir(std::move(g.fila), std::move(r));
+            assert(tarea.isReady() && "un gancho de la subida se suspendió con la transacción de la ventana abierta");
             co_await std::move(tarea);
         }
     }
     t.confirmar();
 }
 
-EstadoFilaLote estadoError(const OutboxItem& fila, const QString& mensaje, qint64 intentos) {
-    EstadoFilaLote e;
-    e.id = fila.id;
-    e.clase = EstadoFilaLote::Clase::error;
-    e.entityType = fila.entityType;
-    e.op = fila.op;
-    e.error = mensaje;
-    e.intentos = intentos;
-    return e;
-}
 
 // Las filas de una empresa, en el orden en que suben.
 struct GrupoEmpresa {
@@ -339,32 +389,6 @@ QString textoDeFallo(std::exception_ptr fallo) {
 // (casi siempre), el cuerpo ya está listo; si pidió algo, se busca en la ventana, con las
 // tablas del equipo, y se recorre otra vez con lo hallado.
 enum class Temporal { articulo, cliente, venta };
-
-// Lo que los cuerpos piden a las tablas del equipo.
-struct PedidosReferencias {
-    QSet<qint64> articulos;
-    QSet<qint64> clientes;
-    QSet<qint64> ventas;
-    // (entidad, id local) cuyo id del servidor hace falta.
-    QSet<QPair<QString, QString>> locales;
-
-    bool vacios() const { return articulos.isEmpty() && clientes.isEmpty() && ventas.isEmpty() && locales.isEmpty(); }
-    void juntar(const PedidosReferencias& o) {
-        articulos.unite(o.articulos);
-        clientes.unite(o.clientes);
-        ventas.unite(o.ventas);
-        locales.unite(o.locales);
-    }
-};
-
-// Lo hallado: el id local de cada id temporal que existe y el id del servidor de cada id
-// local que ya lo tiene.
-struct ReferenciasHalladas {
-    QHash<qint64, QString> articulos;
-    QHash<qint64, QString> clientes;
-    QHash<qint64, QString> ventas;
-    QHash<QPair<QString, QString>, qint64> idsServidor;
-};
 
 Json* campoMutable(Json& objeto, const char* clave) {
     if (!objeto.is_object()) return nullptr;
@@ -513,37 +537,6 @@ void resolverReferenciasCon(Json& datos, ResolutorReferencias& r) {
     }
 }
 
-// Busca en la ventana, con las tablas del equipo, lo que pidieron los cuerpos.
-QCoro::Task<ReferenciasHalladas> buscarReferencias(PedidosReferencias pedidos) {
-    ReferenciasHalladas h;
-    for (const qint64 t : std::as_const(pedidos.articulos)) {
-        auto tarea = buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(t);
-        if (const auto local = co_await std::move(tarea)) {
-            h.articulos.insert(t, *local);
-            pedidos.locales.insert({QStringLiteral("articulo"), *local});
-        }
-    }
-    for (const qint64 t : std::as_const(pedidos.clientes)) {
-        auto tarea = buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(t);
-        if (const auto local = co_await std::move(tarea)) {
-            h.clientes.insert(t, *local);
-            if (!local->isEmpty()) pedidos.locales.insert({QStringLiteral("cliente"), *local});
-        }
-    }
-    for (const qint64 t : std::as_const(pedidos.ventas)) {
-        auto tarea = buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(t);
-        if (const auto local = co_await std::move(tarea)) {
-            h.ventas.insert(t, *local);
-            pedidos.locales.insert({QStringLiteral("venta"), *local});
-        }
-    }
-    for (const auto& [entidad, local] : std::as_const(pedidos.locales)) {
-        auto tarea = buscar<OutboxRepository>().resolverServerId(entidad, local);
-        if (const auto id = co_await std::move(tarea)) h.idsServidor.insert({entidad, local}, *id);
-    }
-    co_return h;
-}
-
 // El cuerpo de una fila armado sin tocar las tablas. Si pidió referencias, guarda lo que
 // el servidor recibe sin resolver, para completarlo con lo hallado.
 struct CuerpoPreparado {
@@ -610,8 +603,9 @@ void escribirCuerpo(CuerpoPreparado& p) {
 // lote que está fuera, cuyos trozos pasan por su ciclo de eventos. Solo las referencias
 // locales que algún cuerpo pida se buscan en la ventana.
 QCoro::Task<LoteSync> armarCuerpos(LoteSync lote) {
+    ClasesDelLote clases;
     for (const OutboxItem& fila : std::as_const(lote.filas)) {
-        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
+        const TipoFilaSync* tipo = clases.de(fila);
         lote.conGancho = lote.conGancho || tieneGancho(tipo, true) || tieneGancho(tipo, false);
     }
     struct Preparados {
@@ -714,11 +708,13 @@ QString mensajeDeResultado(const ResultadoOperacionSync& r) {
 
 // Lo que el servidor contestó de un lote. Las filas con gancho se escriben aquí, con las del
 // lote sin gancho; si no hay ninguna, lo de las demás vuelve para escribirse en el hilo de la
-// base mientras el lote siguiente va al servidor.
+// base mientras el lote siguiente va al servidor. `detener` queda en true si la clase de una
+// fila rechazada dice que la pasada termina.
 QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
                                                            QList<ResultadoOperacionSync> resultados,
                                                            RecuentoLotes& recuento,
-                                                           std::optional<QString>& ultimo) {
+                                                           std::optional<QString>& ultimo,
+                                                           bool& detener) {
     QHash<QString, ResultadoOperacionSync> porClave;
     porClave.reserve(resultados.size());
     for (auto& r : resultados) {
@@ -728,16 +724,21 @@ QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
     EscrituraLote aparte;
     aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
     QList<GanchoFila> ganchos;
+    ClasesDelLote clases;
     for (auto& fila : lote.enviadas) {
         QString clave = claveFila(fila);
         const auto it = porClave.find(clave);
+        const TipoFilaSync* tipo = clases.de(fila);
         if (it == porClave.end()) {
-            aparte.estados.append(estadoError(
-                fila, QStringLiteral("Sin respuesta del servidor para la operación"), fila.intentos + 1));
+            const DecisionFallaSync decision =
+                TipoFilaSync::decidirPara(tipo, FallaSync{ClaseFallaSync::otra, 0}, AlcanceFallaSync::fila);
+            detener = detener || decision.detener;
+            QString mensaje = decision.mensaje;
+            if (mensaje.isEmpty()) mensaje = QStringLiteral("Sin respuesta del servidor para la operación");
+            anotarDecision(aparte, ganchos, tipo, std::move(fila), std::move(clave), decision, std::move(mensaje));
             continue;
         }
         ResultadoOperacionSync& r = it.value();
-        const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
         if (r.estado == u"ok") {
             if (tieneGancho(tipo, true)) {
                 ganchos.append({tipo, std::move(fila), std::move(clave), std::move(r), {}});
@@ -746,18 +747,17 @@ QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
             }
             continue;
         }
-        QString mensaje = r.error.value_or(QString());
+        // El servidor contestó sobre la fila: "reintentar" vuelve a subir, cualquier otro
+        // estado la rechaza. Lo que eso le hace a la fila lo decide su clase.
+        const FallaSync falla{r.estado == u"reintentar" ? ClaseFallaSync::respuesta : ClaseFallaSync::conflicto,
+                              static_cast<int>(r.status.value_or(0))};
+        const DecisionFallaSync decision = TipoFilaSync::decidirPara(tipo, falla, AlcanceFallaSync::fila);
+        detener = detener || decision.detener;
+        QString mensaje = decision.mensaje;
+        if (mensaje.isEmpty()) mensaje = r.error.value_or(QString());
         if (mensaje.isEmpty()) mensaje = mensajeDeResultado(r);
-        ultimo = mensaje;
-        if (r.estado == u"reintentar") {
-            aparte.estados.append(estadoError(fila, mensaje, fila.intentos + 1));
-            continue;
-        }
-        if (tieneGancho(tipo, false)) {
-            ganchos.append({tipo, std::move(fila), std::move(clave), std::nullopt, std::move(mensaje)});
-        } else {
-            aparte.anotarConflicto(fila, clave, mensaje);
-        }
+        if (decision.errorDeCorrida) ultimo = mensaje;
+        anotarDecision(aparte, ganchos, tipo, std::move(fila), std::move(clave), decision, std::move(mensaje));
     }
     if (ganchos.isEmpty()) co_return std::move(aparte);
     auto escribir = escribirLote(std::move(aparte), std::move(ganchos), recuento);
@@ -907,23 +907,36 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             }
             // Lo que no es una respuesta sobre el lote (sin red, pasarela sin servidor, sesión,
             // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
-            // de una caída de unos minutos.
+            // de una caída de unos minutos. Cada fila lo decide con su clase.
             const FallaSync falla = clasificarFallaSync(*falloHttp);
             EscrituraLote errores;
-            for (const auto& fila : lote->enviadas)
-                errores.estados.append(estadoError(fila, mensaje, falla.intentosTras(fila.intentos)));
+            errores.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+            QList<GanchoFila> ganchos;
+            bool detener = false;
+            ClasesDelLote clases;
+            for (auto& fila : lote->enviadas) {
+                const TipoFilaSync* tipo = clases.de(fila);
+                const DecisionFallaSync d = TipoFilaSync::decidirPara(tipo, falla, AlcanceFallaSync::lote);
+                detener = detener || d.detener;
+                QString clave = claveFila(fila);
+                anotarDecision(errores, ganchos, tipo, std::move(fila), std::move(clave), d,
+                               d.mensaje.isEmpty() ? mensaje : d.mensaje);
+            }
             try {
-                auto tarea = escribirLote(std::move(errores), {}, recuento);
+                auto tarea = escribirLote(std::move(errores), std::move(ganchos), recuento);
                 co_await std::move(tarea);
             } catch (...) {
                 fallo = std::current_exception();
             }
             if (!fallo) fallo = falloAnterior;
-            if (!fallo) final = ResultadoPasoSync{true, mensaje};
+            if (!fallo && detener) final = ResultadoPasoSync{true, mensaje};
+            if (!fallo && !detener) ultimo = mensaje;
         }
-        if (!fallo && !final) {
+        bool detenerTrasLote = false;
+        if (!fallo && !final && !falloHttp) {
             try {
-                auto tarea = anotarResultados(std::move(*lote), std::move(resultados), recuento, ultimo);
+                auto tarea =
+                    anotarResultados(std::move(*lote), std::move(resultados), recuento, ultimo, detenerTrasLote);
                 std::optional<EscrituraLote> aparte = co_await std::move(tarea);
                 if (aparte && falloAnterior) {
                     auto escribir = escribirLote(std::move(*aparte), {}, recuento);
@@ -935,6 +948,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 fallo = std::current_exception();
             }
             if (!fallo) fallo = falloAnterior;
+        }
+        if (!fallo && !final && detenerTrasLote) {
+            if (diferida) {
+                auto escribir = escribirLote(std::move(*diferida), {}, recuento);
+                diferida.reset();
+                co_await std::move(escribir);
+            }
+            final = ResultadoPasoSync{true, ultimo};
         }
         if (fallo || final) {
             if (proximo && !proximo->tomadas.isEmpty()) {

@@ -121,9 +121,21 @@ void registrarTiposSyncNucleo(RegistroTiposSync& registro) {
     for (const auto& [tipo, rango] : resto)
         registro.registrar(operacion(QString::fromLatin1(tipo), rango));
 
-    // Las peticiones guardadas suben siempre, en su orden, por su propia pasada.
+    // Las peticiones guardadas suben siempre, en su orden, por su propia pasada. Una que el
+    // servidor rechaza va a conflicto enseguida, con su texto, para que el usuario la reintente
+    // o la descarte; salvo el 5xx de un servidor que sí contestó y el 409 de una petición igual
+    // que aún se está procesando.
     TipoFilaSync http;
     http.entityType = QStringLiteral("http");
+    http.decidirFalla = [](const FallaSync& falla, AlcanceFallaSync alcance) {
+        const bool rechazo =
+            falla.clase == ClaseFallaSync::sinPermiso || falla.clase == ClaseFallaSync::conflicto ||
+            (falla.clase == ClaseFallaSync::respuesta && falla.estado < 500 && !falla.enCurso);
+        if (!rechazo) return decisionComunSync(falla, alcance);
+        DecisionFallaSync d;
+        d.fila = DecisionFallaSync::Fila::conflicto;
+        return d;
+    };
     registro.registrar(std::move(http));
 }
 

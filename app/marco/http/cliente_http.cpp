@@ -554,7 +554,8 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
         respuesta.mensajeEstado = std::move(x.mensajeEstado);
         respuesta.cabeceras = std::move(x.cabeceras);
         const QString tipoContenido = respuesta.cabeceras.valor(QStringLiteral("Content-Type"));
-        if (p.tipoRespuesta != TipoRespuestaHttp::bytes && x.datos.size() > kCuerpoQueSeDecodificaAparte) {
+        if (p.tipoRespuesta != TipoRespuestaHttp::bytes &&
+            (x.datos.size() > kCuerpoQueSeDecodificaAparte || (p.decodificarAparte && !x.datos.isEmpty()))) {
             // Decodificar una página grande del catálogo detendría la ventana decenas de
             // milisegundos; las respuestas chicas siguen aquí, sin el viaje a otro hilo.
             auto trabajo = [datos = std::exchange(x.datos, QByteArray()), tipoContenido,

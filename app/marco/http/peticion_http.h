@@ -146,6 +146,9 @@ struct PeticionHttp {
     // Datos para los interceptores; nunca salen en la petición.
     QVariantMap extra;
     TipoRespuestaHttp tipoRespuesta = TipoRespuestaHttp::json;
+    // La respuesta se decodifica en otro hilo aunque sea chica: quien manda muchas seguidas
+    // (los lotes de la subida) deja a la ventana solo el viaje de vuelta. Las grandes siempre.
+    bool decodificarAparte = false;
     // Qué estados cuentan como éxito; sin función, los 2xx.
     std::function<bool(int)> validarEstado;
     // Con true se sigue una redirección solo hacia el mismo origen (esquema, servidor y

@@ -164,6 +164,7 @@ private Q_SLOTS:
         ponerFabricaInterceptorOffline({});
         Registro::instancia().quitar<SyncEngine>();
         // Lo que una prueba puso en lugar de una clase de fila vuelve a ser lo del arranque.
+        registrarTiposSyncNucleo(RegistroTiposSync::instancia());
         registrarTiposSyncApp();
         SyncEngine::ponerDescargaCatalogo({});
         SyncEngine::ponerGeneradorPdfCorreoVenta({});
@@ -702,6 +703,89 @@ private Q_SLOTS:
         QVERIFY(backend_->cuantas("POST", ruta) >= 1);
         QCOMPARE(intentos(id), cuenta ? qint64(8) : qint64(7));
         QCOMPARE(estado(id), cuenta ? QStringLiteral("conflicto") : QStringLiteral("error"));
+    }
+
+    // Lo que un fallo hace con la fila y con la corrida lo decide su clase, en las tres
+    // pasadas. La regla común: sin red, la fila espera sin contar y la corrida termina (lo que
+    // sigue, una petición guardada que sí subiría, queda para la próxima). Una clase con regla
+    // propia la deja en conflicto sin contar, con su texto, y la corrida sigue.
+    void claseDecideSuFalloEnCadaPasada_data() {
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<bool>("propia");
+        for (const char* fila : {"entidad", "operación tipada", "petición guardada"}) {
+            QTest::addRow("%s, regla común", fila) << QString::fromUtf8(fila) << false;
+            QTest::addRow("%s, regla propia", fila) << QString::fromUtf8(fila) << true;
+        }
+    }
+    void claseDecideSuFalloEnCadaPasada() {
+        QFETCH(QString, fila);
+        QFETCH(bool, propia);
+        auto& registro = RegistroTiposSync::instancia();
+        TipoFilaSync clase;
+        QString ruta;
+        qint64 id = 0;
+        if (fila == u"entidad") {
+            ruta = QStringLiteral("/clientes");
+            clase.entityType = QStringLiteral("cliente");
+            clase.op = QStringLiteral("crear");
+            clase.repetir = [this](OutboxItem, ZonaSinColaHttp z) -> QCoro::Task<FilaRepetidaSync> {
+                auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
+                auto tarea = cliente_->enviar(std::move(p));
+                co_await std::move(tarea);
+                co_return FilaRepetidaSync{};
+            };
+            id = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(),
+                                          QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
+        } else if (fila == u"operación tipada") {
+            ruta = QStringLiteral("/sync/push");
+            clase = *registro.buscar(QStringLiteral("sync_op"), QStringLiteral("inventario.ajuste"));
+            id = operacion(QStringLiteral("inventario.ajuste"), 1);
+        } else {
+            ruta = QStringLiteral("/uno");
+            clase = *registro.buscar(QStringLiteral("http"), QStringLiteral("POST"));
+            id = peticionGuardada(ruta, QStringLiteral("clave-1"));
+        }
+        if (propia) {
+            clase.decidirFalla = [](const FallaSync& falla, AlcanceFallaSync) {
+                DecisionFallaSync d;
+                if (falla.clase != ClaseFallaSync::sinRespuesta) return d;
+                d.fila = DecisionFallaSync::Fila::conflicto;
+                d.cuentaIntento = false;
+                d.mensaje = QStringLiteral("Lo revisa el usuario");
+                return d;
+            };
+        }
+        registro.registrar(std::move(clase));
+        backend_->cortar("POST", ruta);
+        backend_->responder("POST", "/dos", 201, Json{{"id", 9}});
+        const qint64 despues = peticionGuardada(QStringLiteral("/dos"));
+        sincronizar();
+        QCOMPARE(estado(id), propia ? QStringLiteral("conflicto") : QStringLiteral("error"));
+        QCOMPARE(intentos(id), qint64(0));
+        if (propia) QCOMPARE(error(id), QStringLiteral("Lo revisa el usuario"));
+        QCOMPARE(estado(despues), propia ? QStringLiteral("hecho") : QStringLiteral("pendiente"));
+        QCOMPARE(backend_->cuantas("POST", "/dos"), propia ? 1 : 0);
+    }
+
+    // El 409 de una petición guardada que el servidor aún procesa lo dice también su código,
+    // sin "en proceso" en el texto: espera y reintenta; otro código es un rechazo.
+    void peticionGuardadaEnCursoPorSuCodigo_data() {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<QString>("estadoFila");
+        QTest::newRow("código en el error")
+            << QByteArray(R"({"error":{"codigo":"idempotency_in_progress"},"mensaje":"Espere"})") << "error";
+        QTest::newRow("código en la raíz") << QByteArray(R"({"codigo":"idempotency_in_progress"})") << "error";
+        QTest::newRow("otro código")
+            << QByteArray(R"({"error":{"codigo":"idempotency_conflict"},"mensaje":"Espere"})") << "conflicto";
+    }
+    void peticionGuardadaEnCursoPorSuCodigo() {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(QString, estadoFila);
+        backend_->responder("POST", "/uno", 409, *json::parsear(cuerpo));
+        const qint64 id = peticionGuardada(QStringLiteral("/uno"), QStringLiteral("clave-1"));
+        sincronizar();
+        QCOMPARE(estado(id), estadoFila);
+        QCOMPARE(intentos(id), qint64(1));
     }
 
     void peticionGuardadaSegunRespuesta_data() {

@@ -1,0 +1,40 @@
+// El ancla del arranque: una ventana de Qt a secas, del tamaño de la del programa, que informa
+// su primer fotograma como lo hace el programa con NUVRA_MEDIR_ARRANQUE y termina.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class Medidor : public QObject {
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && !visto_) {
+            visto_ = true;
+            QTimer::singleShot(0, objeto, [] {
+                std::printf("primer-fotograma\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool visto_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget ventana;
+    ventana.resize(1280, 720);
+    Medidor medidor;
+    ventana.installEventFilter(&medidor);
+    ventana.show();
+    return app.exec();
+}
