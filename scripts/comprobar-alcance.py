@@ -33,16 +33,21 @@ import sys
 MODULOS_REVISADOS = (
     "almacen/kardex",
     "articulos/kits",
+    "cintas_saldo",
     "clientes",
     "configuracion",
     "dispositivos",
     "email_config",
     "etiquetas",
     "etiquetas_cable",
+    "formularios",
+    "garantias_composturas",
+    "licencias",
     "ia_config",
     "inventario_negocio",
     "monitoreo",
     "reportes",
+    "whatsapp",
     "whatsapp_host",
 )
 
