@@ -43,6 +43,7 @@ MODULOS_REVISADOS = (
     "formularios",
     "garantias_composturas",
     "licencias",
+    "usuarios",
     "ia_config",
     "inventario_negocio",
     "monitoreo",
