@@ -50,6 +50,7 @@ MODULOS_REVISADOS = (
     "monitoreo",
     "perfil",
     "reportes",
+    "sincronizacion",
     "whatsapp",
     "whatsapp_host",
 )
