@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/navigation/app_nav.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "marco/trabajo_comprometido.h"
 #include "models/ahorro.h"
@@ -240,20 +242,20 @@ template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::a
 
 template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, Cinta>::cargar() {
     cargando = true;
-    try {
-        auto espera1 = pedirCinta_();
-        const Cinta nueva = co_await std::move(espera1);
-        if (cerrado()) co_return;
-        aplicar_(nueva);
+    auto espera1 = pedirCinta_();
+    auto leida = co_await intentar(espera1);
+    if (!leida && !falloDe<ErrorHttp>(leida.fallo())) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
         cargando = false;
-    } catch (const ErrorHttp& e) {
-        if (cerrado()) co_return;
+        std::rethrow_exception(leida.fallo());
+    }
+    if (cerrado()) co_return;
+    if (leida) {
+        aplicar_(*leida);
         cargando = false;
-        AppSnackbar::banner(rasgos_.titulo, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
+    } else {
         cargando = false;
-        throw;
+        AppSnackbar::banner(rasgos_.titulo, textoDeFallo(leida.fallo(), QString(), TextoDeFallo::usuario));
     }
 }
 
@@ -262,41 +264,36 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
     if (ocupado.value()) co_return false;
     const auto vivo = [this] { return !cerrado(); };
     ocupado = true;
-    try {
-        // El cambio es de la sesión: si la cinta se cierra mientras espera, sigue hasta el
-        // servidor y el shell dice cómo terminó.
-        TrabajoComprometido::SinPantalla<Cinta> sinPantalla;
-        sinPantalla.hecho = [titulo = rasgos_.titulo, ok](const Cinta&) {
-            if (ok && !ok->trimmed().isEmpty()) AppSnackbar::banner(titulo, *ok);
-        };
-        sinPantalla.fallo = [titulo = rasgos_.titulo](std::exception_ptr fallo) {
-            if (esCancelacionPorCierre(fallo)) return;
-            try {
-                std::rethrow_exception(fallo);
-            } catch (const ErrorHttp& e) {
-                AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e));
-            } catch (...) {
-            }
-        };
-        auto espera = TrabajoComprometido::correr(QStringLiteral("Cinta.cambio"), cambio(), std::move(sinPantalla));
-        const Cinta nueva = co_await std::move(espera);
-        if (!vivo()) co_return false;
-        aplicar_(nueva);
-        std::optional<QString> texto = avisoCambio_(nueva);
-        if (!texto || texto->trimmed().isEmpty()) texto = ok;
-        if (texto) AppSnackbar::banner(rasgos_.titulo, *texto);
+    // El cambio es de la sesión: si la cinta se cierra mientras espera, sigue hasta el
+    // servidor y el shell dice cómo terminó.
+    TrabajoComprometido::SinPantalla<Cinta> sinPantalla;
+    sinPantalla.hecho = [titulo = rasgos_.titulo, ok](const Cinta&) {
+        if (ok && !ok->trimmed().isEmpty()) AppSnackbar::banner(titulo, *ok);
+    };
+    sinPantalla.fallo = [titulo = rasgos_.titulo](std::exception_ptr fallo) {
+        // Solo una petición fallida tiene algo que decir sin la pantalla.
+        if (falloDe<ErrorHttp>(fallo))
+            AppSnackbar::banner(titulo, textoDeFallo(fallo, QString(), TextoDeFallo::usuario));
+    };
+    auto espera = TrabajoComprometido::correr(QStringLiteral("Cinta.cambio"), cambio(), std::move(sinPantalla));
+    auto hecho = co_await intentar(espera);
+    if (!hecho && !falloDe<ErrorHttp>(hecho.fallo())) {
         ocupado = false;
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        if (!vivo()) co_return false;
-        ocupado = false;
-        AppSnackbar::banner(rasgos_.titulo, mensajeUsuarioDesdeDio(e));
-        co_return false;
-    } catch (...) {
-        relanzarSiCierre();
-        ocupado = false;
-        throw;
+        std::rethrow_exception(hecho.fallo());
     }
+    if (!vivo()) co_return false;
+    if (!hecho) {
+        ocupado = false;
+        AppSnackbar::banner(rasgos_.titulo, textoDeFallo(hecho.fallo(), QString(), TextoDeFallo::usuario));
+        co_return false;
+    }
+    const Cinta& nueva = *hecho;
+    aplicar_(nueva);
+    std::optional<QString> texto = avisoCambio_(nueva);
+    if (!texto || texto->trimmed().isEmpty()) texto = ok;
+    if (texto) AppSnackbar::banner(rasgos_.titulo, *texto);
+    ocupado = false;
+    co_return true;
 }
 
 template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, Cinta>::agregarRenglon() {

@@ -3,23 +3,23 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 
 namespace nuvra {
 
 DesenlaceGuardado desenlaceDeFalloGuardado(std::exception_ptr fallo, const TextosFallaGuardado& textos) {
     DesenlaceGuardado d;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
+    if (const auto* e = falloDe<ErrorHttp>(fallo)) {
+        if (auto guardada = e->causaComo<OperacionGuardadaOffline>())
             d.guardadaOffline = guardada->mensaje();
         else
-            d.falla = textos.deErrorHttp(e);
-    } catch (const std::exception& e) {
-        d.falla = textos.deOtraFalla ? *textos.deOtraFalla : QString::fromStdString(e.what());
-    } catch (...) {
-        if (!textos.deOtraFalla) throw;
+            d.falla = textos.deErrorHttp(*e);
+    } else if (const auto* e = falloDe<std::exception>(fallo)) {
+        d.falla = textos.deOtraFalla ? *textos.deOtraFalla : QString::fromStdString(e->what());
+    } else if (textos.deOtraFalla) {
         d.falla = *textos.deOtraFalla;
+    } else {
+        std::rethrow_exception(fallo);
     }
     return d;
 }

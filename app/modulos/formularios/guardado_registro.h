@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marco/resultado.h"
+
 #include <QString>
 #include <exception>
 #include <optional>
@@ -35,15 +37,10 @@ DesenlaceGuardado desenlaceDeFalloGuardado(std::exception_ptr fallo, const Texto
 // terminó. Quien llama sigue vivo mientras espera: `enviar` puede tomar lo suyo por referencia.
 template <class Enviar>
 QCoro::Task<DesenlaceGuardado> esperarGuardado(Enviar enviar, TextosFallaGuardado textos) {
-    std::exception_ptr fallo;
-    try {
-        auto peticion = enviar();
-        co_await std::move(peticion);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!fallo) co_return DesenlaceGuardado{};
-    co_return desenlaceDeFalloGuardado(fallo, textos);
+    auto peticion = enviar();
+    const auto enviado = co_await intentar(peticion);
+    if (enviado) co_return DesenlaceGuardado{};
+    co_return desenlaceDeFalloGuardado(enviado.fallo(), textos);
 }
 
 // Avisa cómo terminó el guardado: el error, el aviso de la escritura guardada para subirse

@@ -5,6 +5,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
 #include "modulos/mercadopago_conciliacion/dialogo_folio_venta_mp.h"
@@ -214,14 +215,13 @@ QCoro::Task<> MercadoPagoConciliacionController::cargar() {
     error = std::nullopt;
     const QString inicio = fechaApi(desde.value());
     const QString fin = fechaApi(hasta.value());
-    try {
-        auto pedido = buscar<ApiMercadoPagoService>().listarCobros(inicio, fin);
-        ListaCobrosTerminal lista = co_await std::move(pedido);
-        cobros = std::move(lista.cobros);
-        totales = lista.totales;
-    } catch (...) {
-        relanzarSiCierre();
-        error = mensajeErrorCobroTerminal(std::current_exception());
+    auto pedido = buscar<ApiMercadoPagoService>().listarCobros(inicio, fin);
+    auto lista = co_await intentar(pedido);
+    if (lista) {
+        cobros = std::move(lista->cobros);
+        totales = lista->totales;
+    } else {
+        error = mensajeErrorCobroTerminal(lista.fallo());
     }
     cargando = false;
 }
@@ -237,16 +237,10 @@ QCoro::Task<> MercadoPagoConciliacionController::conProceso_(CobroTerminal cobro
                                                              std::function<QCoro::Task<>()> accion) {
     if (procesando.value()) co_return;
     procesando = cobro.idPagoTerminal;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = accion();
-        co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto tarea = accion();
+    const auto hecho = co_await intentar(tarea);
     procesando = std::nullopt;
-    if (fallo) AppSnackbar::error(mensajeErrorCobroTerminal(fallo), nullptr, kTituloMp);
+    if (!hecho) AppSnackbar::error(mensajeErrorCobroTerminal(hecho.fallo()), nullptr, kTituloMp);
 }
 
 void MercadoPagoConciliacionController::reemplazar_(const CobroTerminal& cobro) {
@@ -366,27 +360,21 @@ std::optional<ReporteTabular> MercadoPagoConciliacionController::reporteContable
 QCoro::Task<> MercadoPagoConciliacionController::verPdf() {
     const std::optional<ReporteTabular> reporte = reporteContable();
     if (!reporte) co_return;
-    try {
-        auto apertura = abrirPdfReporteAlmacen(*reporte);
-        co_await std::move(apertura);
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo generar el PDF: ") +
-                           mensajeErrorCobroTerminal(std::current_exception()));
-    }
+    auto apertura = abrirPdfReporteAlmacen(*reporte);
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto)
+        AppSnackbar::error(QStringLiteral("No se pudo generar el PDF: ") + mensajeErrorCobroTerminal(abierto.fallo()));
 }
 
 QCoro::Task<> MercadoPagoConciliacionController::exportarExcel() {
     const std::optional<ReporteTabular> reporte = reporteContable();
     if (!reporte) co_return;
-    try {
-        auto exportacion = exportarCsvReporte(*reporte);
-        const QString ruta = co_await std::move(exportacion);
-        if (!ruta.isEmpty())
-            AppSnackbar::exito(QStringLiteral("Guardado en ") + ruta, QStringLiteral("Excel (CSV)"));
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") +
-                           mensajeErrorCobroTerminal(std::current_exception()));
-    }
+    auto exportacion = exportarCsvReporte(*reporte);
+    const auto ruta = co_await intentar(exportacion);
+    if (!ruta)
+        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") + mensajeErrorCobroTerminal(ruta.fallo()));
+    else if (!ruta->isEmpty())
+        AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
 }
 
 } // namespace nuvra

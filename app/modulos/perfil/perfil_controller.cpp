@@ -9,6 +9,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QPointer>
 
@@ -62,16 +63,12 @@ void PerfilController::aplicarPerfil(const PerfilUsuario& perfil) {
 
 QCoro::Task<> PerfilController::cargarPerfil() {
     cargando = true;
-    std::exception_ptr fallo;
-    try {
-        auto pedido = buscar<AuthRepository>().obtenerPerfil();
-        const PerfilUsuario perfil = co_await std::move(pedido);
-        aplicarPerfil(perfil);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
+    auto pedido = buscar<AuthRepository>().obtenerPerfil();
+    const auto perfil = co_await intentar(pedido);
+    if (perfil)
+        aplicarPerfil(*perfil);
+    else
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(perfil.fallo()));
     cargando = false;
 }
 
@@ -109,18 +106,13 @@ QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
 QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> pedido, QProperty<bool>& ocupado,
                                                   QString textoOk) {
     ocupado = true;
-    std::exception_ptr fallo;
-    try {
-        const PerfilUsuario perfil = co_await std::move(pedido);
-        aplicarPerfil(perfil);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo)
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
-    else
+    const auto perfil = co_await intentar(pedido);
+    if (perfil) {
+        aplicarPerfil(*perfil);
         AppSnackbar::banner(QStringLiteral("OK"), textoOk);
+    } else {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(perfil.fallo()));
+    }
     ocupado = false;
 }
 
@@ -144,16 +136,10 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
         co_return;
     }
     cambiandoClave = true;
-    std::exception_ptr fallo;
-    try {
-        auto pedido = buscar<AuthRepository>().cambiarClave(actual, nueva);
-        co_await std::move(pedido);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
+    auto pedido = buscar<AuthRepository>().cambiarClave(actual, nueva);
+    const auto cambiada = co_await intentar(pedido);
+    if (!cambiada) {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(cambiada.fallo()));
     } else {
         for (TextoEditable* t : {&claveActualCtrl, &claveNuevaCtrl, &claveConfirmarCtrl})
             t->ponerTexto(QString());
@@ -165,13 +151,9 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
 QCoro::Task<> PerfilController::cerrarSesion() {
     if (cerrandoSesion.value()) co_return;
     cerrandoSesion = true;
-    try {
-        auto salida = buscar<AuthRepository>().logoutManual();
-        co_await std::move(salida);
-    } catch (...) {
-        relanzarSiCierre();
-        // La salida informa su propio fallo; aquí solo se suelta el botón.
-    }
+    auto salida = buscar<AuthRepository>().logoutManual();
+    // La salida informa su propio fallo; aquí solo se suelta el botón.
+    co_await intentar(salida);
     // La salida quita este controlador del registro: solo se toca si sigue vivo.
     cerrandoSesion = false;
 }

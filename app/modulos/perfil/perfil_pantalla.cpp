@@ -13,6 +13,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "modulos/perfil/perfil_controller.h"
 
@@ -210,15 +211,11 @@ void PerfilPantalla::pintarFoto_() {
 }
 
 QCoro::Task<> PerfilPantalla::descargarFoto_(QString url, QSize pixeles, int lado, qreal dpr) {
-    QImage imagen;
-    try {
-        auto descarga = descargarImagenRemota(url, pixeles);
-        imagen = co_await std::move(descarga);
-    } catch (...) {
-        // Sin foto se queda el icono de la persona.
-        co_return;
-    }
-    if (fotoPedida_ == url) foto_->setPixmap(fotoCircular(imagen, lado, dpr));
+    auto descarga = descargarImagenRemota(url, pixeles);
+    const auto imagen = co_await intentar(descarga);
+    // Sin foto se queda el icono de la persona.
+    if (!imagen) co_return;
+    if (fotoPedida_ == url) foto_->setPixmap(fotoCircular(*imagen, lado, dpr));
 }
 
 AppTextfieldRedondeado* PerfilPantalla::campoClave_(const QString& nombre, const QString& etiqueta,

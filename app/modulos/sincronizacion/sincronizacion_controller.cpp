@@ -17,6 +17,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "services/api_sync_service.h"
 #include "services/capacidades_service.h"
@@ -30,15 +31,9 @@ namespace {
 const QString kOrigen = QStringLiteral("Sincronizacion");
 
 QString textoDeError(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& x) {
-        return mensajeDesdeDio(x);
-    } catch (const std::exception&) {
-        return causaLegibleOffline(std::current_exception());
-    } catch (...) {
-        return QStringLiteral("Error desconocido");
-    }
+    if (const auto* x = falloDe<ErrorHttp>(e)) return mensajeDesdeDio(*x);
+    if (falloDe<std::exception>(e)) return causaLegibleOffline(e);
+    return QStringLiteral("Error desconocido");
 }
 
 QList<Json> objetosDe(const Json& respuesta, const char* clave) {
@@ -108,15 +103,19 @@ QCoro::Task<> SincronizacionController::refrescar() {
 QCoro::Task<> SincronizacionController::cargarPermisos_() {
     auto* auth = buscarSiExiste<AuthRepository>();
     if (!auth) co_return;
-    try {
-        const PerfilUsuario perfil = co_await auth->obtenerPerfil();
-        const AppCapacidades c = CapacidadesService::deSesion(perfil.rol);
-        esAdmin = c.rol() == u"ADMINISTRADOR";
-        if (esAdmin.value() && online_()) co_await cargarPanelDispositivos();
-    } catch (...) {
-        relanzarSiCierre();
+    auto pedido = auth->obtenerPerfil();
+    const auto perfil = co_await intentar(pedido);
+    if (!perfil) {
         esAdmin = false;
+        co_return;
     }
+    const AppCapacidades c = CapacidadesService::deSesion(perfil->rol);
+    esAdmin = c.rol() == u"ADMINISTRADOR";
+    if (!esAdmin.value() || !online_()) co_return;
+    // El panel dice su propia falla; cualquier otra cosa deja la pantalla como sin permisos.
+    auto panel = cargarPanelDispositivos();
+    const auto cargado = co_await intentar(panel);
+    if (!cargado) esAdmin = false;
 }
 
 QCoro::Task<> SincronizacionController::cargarPanelDispositivos() {
@@ -124,14 +123,14 @@ QCoro::Task<> SincronizacionController::cargarPanelDispositivos() {
     if (!api || cargandoDispositivos.value()) co_return;
     cargandoDispositivos = true;
     errorDispositivos = std::nullopt;
-    try {
-        const Json r = co_await api->dispositivos();
-        dispositivos = objetosDe(r, "dispositivos");
-        operacionesConProblema = objetosDe(r, "operacionesConProblema");
-        ventasParaRevision = objetosDe(r, "ventasParaRevision");
-    } catch (...) {
-        relanzarSiCierre();
-        errorDispositivos = textoDeError(std::current_exception());
+    auto pedido = api->dispositivos();
+    const auto r = co_await intentar(pedido);
+    if (r) {
+        dispositivos = objetosDe(*r, "dispositivos");
+        operacionesConProblema = objetosDe(*r, "operacionesConProblema");
+        ventasParaRevision = objetosDe(*r, "ventasParaRevision");
+    } else {
+        errorDispositivos = textoDeError(r.fallo());
     }
     cargandoDispositivos = false;
 }
@@ -145,13 +144,12 @@ QCoro::Task<> SincronizacionController::refrescarEstadoSat() {
     }
     consultandoSat = true;
     errorSat = std::nullopt;
-    try {
-        const SatCatalogoEstado e = co_await api->obtenerEstadoCatalogo();
-        estadoSat = e;
-    } catch (...) {
-        relanzarSiCierre();
-        errorSat = textoDeError(std::current_exception());
-    }
+    auto pedido = api->obtenerEstadoCatalogo();
+    const auto e = co_await intentar(pedido);
+    if (e)
+        estadoSat = *e;
+    else
+        errorSat = textoDeError(e.fallo());
     consultandoSat = false;
 }
 
@@ -280,30 +278,33 @@ QCoro::Task<> SincronizacionController::purgarSincronizadas() {
 }
 
 QCoro::Task<> SincronizacionController::exportarCola() {
-    try {
-        auto* outbox = buscarSiExiste<OutboxRepository>();
-        if (!outbox) throw std::runtime_error("la cola local no está disponible");
-        // La exportación ya viene sin contraseñas, tokens ni claves en los payloads.
-        const Json exportacion = co_await outbox->exportarPendientes();
-        const Json* ops = json::campo(exportacion, "operaciones");
-        const int n = ops && ops->is_array() ? static_cast<int>(ops->size()) : 0;
-        if (n == 0) {
-            AppSnackbar::banner(QStringLiteral("Respaldo"), QStringLiteral("No hay operaciones sin subir"));
-            co_return;
-        }
-        QString sello = Reloj::actual().ahora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-        sello.remove(u':').remove(u'.');
-        const QString nombre = QStringLiteral("nuvra_cola_offline_") + sello + QStringLiteral(".json");
-        const QByteArray bytes = QByteArray::fromStdString(exportacion.dump(2));
-        // El usuario elige dónde queda el respaldo; no se deja copia en ninguna otra carpeta.
-        const QString titulo = QStringLiteral("Respaldo cola offline Nuvra (%1 operaciones)").arg(n);
-        const QStringList extensiones{QStringLiteral("json")};
-        auto tarea = PlataformaArchivos::actual().guardarArchivo(titulo, nombre, extensiones, bytes);
-        co_await std::move(tarea);
-    } catch (...) {
-        AppSnackbar::banner(QStringLiteral("Respaldo"),
-                            QStringLiteral("No se pudo exportar: ") + textoDeError(std::current_exception()));
+    auto exportacion = exportarCola_();
+    const auto hecho = co_await intentar(exportacion);
+    if (!hecho)
+        AppSnackbar::banner(QStringLiteral("Respaldo"), QStringLiteral("No se pudo exportar: ") + textoDeError(hecho.fallo()));
+}
+
+QCoro::Task<> SincronizacionController::exportarCola_() {
+    auto* outbox = buscarSiExiste<OutboxRepository>();
+    if (!outbox) throw std::runtime_error("la cola local no está disponible");
+    // La exportación ya viene sin contraseñas, tokens ni claves en los payloads.
+    auto lectura = outbox->exportarPendientes();
+    const Json exportacion = co_await std::move(lectura);
+    const Json* ops = json::campo(exportacion, "operaciones");
+    const int n = ops && ops->is_array() ? static_cast<int>(ops->size()) : 0;
+    if (n == 0) {
+        AppSnackbar::banner(QStringLiteral("Respaldo"), QStringLiteral("No hay operaciones sin subir"));
+        co_return;
     }
+    QString sello = Reloj::actual().ahora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    sello.remove(u':').remove(u'.');
+    const QString nombre = QStringLiteral("nuvra_cola_offline_") + sello + QStringLiteral(".json");
+    const QByteArray bytes = QByteArray::fromStdString(exportacion.dump(2));
+    // El usuario elige dónde queda el respaldo; no se deja copia en ninguna otra carpeta.
+    const QString titulo = QStringLiteral("Respaldo cola offline Nuvra (%1 operaciones)").arg(n);
+    const QStringList extensiones{QStringLiteral("json")};
+    auto tarea = PlataformaArchivos::actual().guardarArchivo(titulo, nombre, extensiones, bytes);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> SincronizacionController::descartarConflicto(OutboxItem item) {
@@ -377,8 +378,10 @@ QCoro::Task<> SincronizacionController::actualizarCatalogoSat() {
     }
     actualizandoSat = true;
     errorSat = std::nullopt;
-    try {
-        const SatCatalogoEstado e = co_await api->actualizarCatalogo();
+    auto pedido = api->actualizarCatalogo();
+    const auto actualizado = co_await intentar(pedido);
+    if (actualizado) {
+        const SatCatalogoEstado& e = *actualizado;
         estadoSat = e;
         const QString m = e.mensaje.value_or(QString()).trimmed();
         AppSnackbar::banner(QStringLiteral("Catálogo SAT"),
@@ -386,9 +389,8 @@ QCoro::Task<> SincronizacionController::actualizarCatalogoSat() {
                                          : QStringLiteral("Actualizado: %1 claves y %2 unidades")
                                                .arg(e.activosProdServ)
                                                .arg(e.activosUnidad));
-    } catch (...) {
-        relanzarSiCierre();
-        const QString texto = textoDeError(std::current_exception());
+    } else {
+        const QString texto = textoDeError(actualizado.fallo());
         errorSat = texto;
         AppSnackbar::banner(QStringLiteral("Error catálogo SAT"), texto);
     }

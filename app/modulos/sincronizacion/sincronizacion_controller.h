@@ -66,6 +66,8 @@ public:
     static QString formatearMiles(qint64 n);
 
 private:
+    // El respaldo en sí: leer la cola y guardarla donde elija el usuario.
+    QCoro::Task<> exportarCola_();
     QCoro::Task<> cargarPermisos_();
     bool puedeOperar_() const;
     // Corre un paso del motor con la pantalla ocupada y después refresca. Contesta si corrió

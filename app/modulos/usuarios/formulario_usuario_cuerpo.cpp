@@ -6,6 +6,7 @@
 #include "core/ui/nomenclatura_nombre.h"
 #include "marco/alcance.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/configuracion/piezas_configuracion.h"
 #include "modulos/usuarios/administracion_usuarios_controller.h"
 #include "modulos/usuarios/permisos_usuario_editor.h"
@@ -204,19 +205,17 @@ QCoro::Task<> FormularioUsuarioCuerpo::guardar_() {
     botonGuardar_->setOcupado(true);
     botonGuardar_->setEnabled(false);
     bool ok = false;
-    try {
-        if (alGuardar_) {
-            auto tarea = alGuardar_(datos());
-            ok = co_await std::move(tarea);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        {
+    if (alGuardar_) {
+        auto tarea = alGuardar_(datos());
+        auto guardado = co_await intentar(tarea);
+        if (!guardado) {
+            // La falla sigue su camino, con el botón ya de vuelta.
             guardando_ = false;
             botonGuardar_->setOcupado(false);
             botonGuardar_->setEnabled(true);
+            std::rethrow_exception(guardado.fallo());
         }
-        throw;
+        ok = *guardado;
     }
     guardando_ = false;
     botonGuardar_->setOcupado(false);

@@ -2,12 +2,14 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/formularios/guardado_registro.h"
 #include "modulos/garantias_composturas/listar_garantias_composturas/listar_garantias_composturas_controller.h"
 #include "services/api_cliente_service.h"
@@ -80,38 +82,30 @@ void FormularioGarantiaComposturaController::leerArgumentos_(const QVariant& arg
 }
 
 QCoro::Task<> FormularioGarantiaComposturaController::cargarCatalogos_() {
-    try {
-        auto pProveedores = apiProveedores_.obtenerProveedores();
-        QList<Proveedor> leidos = co_await std::move(pProveedores);
-        proveedores = std::move(leidos);
+    auto pProveedores = apiProveedores_.obtenerProveedores();
+    auto leidos = co_await intentar(pProveedores);
+    if (leidos) {
+        proveedores = std::move(*leidos);
         auto pClientes = apiClientes_.obtenerClientes();
-        QList<Cliente> leidosClientes = co_await std::move(pClientes);
-        clientes = std::move(leidosClientes);
-    } catch (...) {
-        relanzarSiCierre();
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Aviso"),
-                                QStringLiteral("No se pudieron cargar proveedores/clientes"));
+        auto leidosClientes = co_await intentar(pClientes);
+        if (leidosClientes) {
+            clientes = std::move(*leidosClientes);
+            co_return;
+        }
     }
+    if (!cerrado())
+        AppSnackbar::banner(QStringLiteral("Aviso"), QStringLiteral("No se pudieron cargar proveedores/clientes"));
 }
 
 QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 idEnvio) {
     cargando = true;
-    std::optional<GarantiaCompostura> leido;
-    std::optional<QString> falla;
-    try {
-        auto peticion = api_.obtenerPorId(idEnvio);
-        leido = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
-    } catch (...) {
-        relanzarSiCierre();
-        cargando = false;
-        throw;
-    }
+    auto peticion = api_.obtenerPorId(idEnvio);
+    auto leido = co_await intentar(peticion);
     cargando = false;
-    if (falla) {
-        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+    if (!leido) {
+        // Solo una petición fallida cierra el formulario con su aviso; otra falla sigue su camino.
+        if (!leido.falloDe<ErrorHttp>()) std::rethrow_exception(leido.fallo());
+        AppSnackbar::banner(QStringLiteral("Error"), textoDeFallo(leido.fallo(), kSinTextoFallaFormularioGarantia));
         cerrar(QVariant());
         co_return;
     }

@@ -3,10 +3,12 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_garantia_compostura_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -66,26 +68,20 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
     cargando = true;
     const QString estado = filtroEstado.value();
     const QString tipo = filtroTipo.value();
-    std::optional<QList<GarantiaCompostura>> leidos;
-    std::optional<QString> falla;
-    try {
-        auto peticion =
-            api_.listar(estado.isEmpty() ? std::nullopt : std::optional<QString>(estado),
-                        tipo.isEmpty() ? std::nullopt : std::optional<QString>(tipo), soloVencidas.value());
-        leidos = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, kSinTextoFallaListaGarantias);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral(u"No se pudo cargar garantías/composturas");
-    }
+    auto peticion = api_.listar(estado.isEmpty() ? std::nullopt : std::optional<QString>(estado),
+                                tipo.isEmpty() ? std::nullopt : std::optional<QString>(tipo), soloVencidas.value());
+    auto leidos = co_await intentar(peticion);
     cargando = --cargasEnCurso_ > 0;
     // La respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
     if (carga != cargaVigente_) co_return;
     if (leidos)
         registros = std::move(*leidos);
-    else if (falla)
-        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+    else
+        // Una petición fallida con lo que contestó el servidor.
+        AppSnackbar::banner(QStringLiteral("Error"),
+                            leidos.falloDe<ErrorHttp>()
+                                ? textoDeFallo(leidos.fallo(), kSinTextoFallaListaGarantias)
+                                : QStringLiteral(u"No se pudo cargar garantías/composturas"));
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura registro) {

@@ -3,6 +3,7 @@
 #include "core/formato/formato_cantidad.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -10,6 +11,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/formularios/guardado_registro.h"
 #include "services/api_licencia_service.h"
 #include "services/capacidades_service.h"
@@ -101,17 +103,8 @@ void AgregarLicenciaController::leerArgumentos_(const QVariant& argumentos) {
 
 QCoro::Task<> AgregarLicenciaController::cargarExistente_(qint64 id) {
     cargando = true;
-    std::optional<Licencia> leida;
-    std::optional<QString> falla;
-    try {
-        auto peticion = api_.obtenerPorId(id);
-        leida = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, QStringLiteral("Error"));
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo cargar la licencia");
-    }
+    auto peticion = api_.obtenerPorId(id);
+    auto leida = co_await intentar(peticion);
     if (leida) {
         const Licencia& l = *leida;
         tipo = l.tipo;
@@ -153,8 +146,11 @@ QCoro::Task<> AgregarLicenciaController::cargarExistente_(qint64 id) {
             asignacionUsuarioCtrl.ponerTexto(a.usuarioEquipo);
         }
         asignaciones = asientos;
-    } else if (falla) {
-        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+    } else {
+        // Una petición fallida con lo que contestó el servidor.
+        AppSnackbar::banner(QStringLiteral("Error"), leida.falloDe<ErrorHttp>()
+                                                         ? textoDeFallo(leida.fallo(), QStringLiteral("Error"))
+                                                         : QStringLiteral("No se pudo cargar la licencia"));
     }
     cargando = false;
 }

@@ -4,11 +4,13 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_licencia_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -69,6 +71,31 @@ TextosAccion textosAccion(int cual) {
     }
 }
 
+// La petición de la acción `cual` sobre la licencia `id`; lo que devuelve no se usa.
+QCoro::Task<> enviarAccion(ApiLicenciaService& api, qint64 id, int cual) {
+    switch (cual) {
+    case kOcultar: {
+        auto p = api.ocultar(id);
+        co_await std::move(p);
+        break;
+    }
+    case kReactivar: {
+        auto p = api.reactivar(id);
+        co_await std::move(p);
+        break;
+    }
+    case kDescartar: {
+        auto p = api.descartar(id);
+        co_await std::move(p);
+        break;
+    }
+    default: {
+        auto p = api.eliminarPermanente(id);
+        co_await std::move(p);
+    }
+    }
+}
+
 } // namespace
 
 ListarLicenciasController::ListarLicenciasController()
@@ -120,41 +147,32 @@ QCoro::Task<> ListarLicenciasController::cargar() {
     f.q = siNoVacio(busqueda.value());
     f.tipo = siNoVacio(filtroTipo.value());
     f.vencimiento = siNoVacio(filtroVencimiento.value());
-    std::optional<QList<Licencia>> leidas;
-    std::optional<QString> falla;
-    try {
-        auto peticion = api_.listar(std::move(f));
-        leidas = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo cargar la lista de licencias");
-    }
+    auto peticion = api_.listar(std::move(f));
+    auto leidas = co_await intentar(peticion);
     cargando = --cargasEnCurso_ > 0;
     // La respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
     if (carga != cargaVigente_) co_return;
     if (leidas)
         licencias = std::move(*leidas);
-    else if (falla)
-        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+    else
+        // Una petición fallida con lo que contestó el servidor.
+        AppSnackbar::banner(QStringLiteral("Error"), leidas.falloDe<ErrorHttp>()
+                                                         ? textoDeFallo(leidas.fallo(), QStringLiteral("Error de red"))
+                                                         : QStringLiteral("No se pudo cargar la lista de licencias"));
 }
 
 QCoro::Task<> ListarLicenciasController::cargarContadores() {
     // Un solo intento y sin aviso: lo que no llegó conserva su número.
-    try {
-        auto peticionAlertas = api_.obtenerAlertas();
-        LicenciaAlertas a = co_await std::move(peticionAlertas);
-        alertas = a;
-        FiltrosLicencias libres;
-        libres.estado = kDisponible;
-        libres.usada = QStringLiteral("N");
-        auto peticionLibres = api_.listar(std::move(libres));
-        const QList<Licencia> l = co_await std::move(peticionLibres);
-        totalLibres = l.size();
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto peticionAlertas = api_.obtenerAlertas();
+    auto a = co_await intentar(peticionAlertas);
+    if (!a) co_return;
+    alertas = *a;
+    FiltrosLicencias libres;
+    libres.estado = kDisponible;
+    libres.usada = QStringLiteral("N");
+    auto peticionLibres = api_.listar(std::move(libres));
+    const auto l = co_await intentar(peticionLibres);
+    if (l) totalLibres = l->size();
 }
 
 QString ListarLicenciasController::presetRapido() const {
@@ -231,38 +249,15 @@ QCoro::Task<> ListarLicenciasController::accion_(Licencia licencia, int cual) {
     if (!licencia.idLicencia) co_return;
     const qint64 id = *licencia.idLicencia;
     const TextosAccion textos = textosAccion(cual);
-    try {
-        switch (cual) {
-        case kOcultar: {
-            auto p = api_.ocultar(id);
-            co_await std::move(p);
-            break;
-        }
-        case kReactivar: {
-            auto p = api_.reactivar(id);
-            co_await std::move(p);
-            break;
-        }
-        case kDescartar: {
-            auto p = api_.descartar(id);
-            co_await std::move(p);
-            break;
-        }
-        default: {
-            auto p = api_.eliminarPermanente(id);
-            co_await std::move(p);
-        }
-        }
-    } catch (const ErrorHttp& e) {
+    auto p = enviarAccion(api_, id, cual);
+    const auto hecho = co_await intentar(p);
+    if (!hecho) {
         // Guardada para después: se avisa como tal y la lista queda como está.
-        if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
+        const auto* e = hecho.falloDe<ErrorHttp>();
+        if (auto guardada = e ? e->causaComo<OperacionGuardadaOffline>() : std::nullopt)
             AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
         else
             AppSnackbar::banner(QStringLiteral("Error"), textos.falla);
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), textos.falla);
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), textos.exito);

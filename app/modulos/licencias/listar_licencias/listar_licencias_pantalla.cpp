@@ -430,22 +430,7 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     : QWidget(parent)
     , c_(buscar<ListarLicenciasController>()) {
     setObjectName(QStringLiteral("listarLicenciasPantalla"));
-    elegirOpcion = [this](ChipLicencia chip, QString actual) -> QCoro::Task<std::optional<QString>> {
-        QList<EntradaHojaCinta> entradas;
-        const auto& opciones = opcionesChipLicencia(chip);
-        for (const OpcionChipLicencia& o : opciones)
-            entradas << EntradaHojaCinta{.icono = o.valor == actual
-                                                      ? QStringLiteral("check")
-                                                      : QStringLiteral("radio_button_unchecked"),
-                                         .titulo = o.texto};
-        QPointer<ListarLicenciasPantalla> yo(this);
-        auto hoja = HojaChipCinta::elegir(entradas, this);
-        const std::optional<EntradaHojaCinta> elegida = co_await std::move(hoja);
-        if (!yo || !elegida) co_return std::nullopt;
-        for (const OpcionChipLicencia& o : opciones)
-            if (o.texto == elegida->titulo) co_return o.valor;
-        co_return std::nullopt;
-    };
+    elegirOpcion = [this](ChipLicencia chip, QString actual) { return elegirEnHoja_(chip, std::move(actual)); };
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -586,6 +571,22 @@ QWidget* ListarLicenciasPantalla::construirFiltros_() {
     connect(limpiar, &QPushButton::clicked, this, [this] { c_.limpiarFiltros(); });
     filaChips->addWidget(limpiar);
     return barra;
+}
+
+QCoro::Task<std::optional<QString>> ListarLicenciasPantalla::elegirEnHoja_(ChipLicencia chip, QString actual) {
+    QList<EntradaHojaCinta> entradas;
+    const auto& opciones = opcionesChipLicencia(chip);
+    for (const OpcionChipLicencia& o : opciones)
+        entradas << EntradaHojaCinta{.icono = o.valor == actual
+                                                  ? QStringLiteral("check")
+                                                  : QStringLiteral("radio_button_unchecked"),
+                                     .titulo = o.texto};
+    auto hoja = HojaChipCinta::elegir(entradas, this);
+    const std::optional<EntradaHojaCinta> elegida = co_await std::move(hoja);
+    if (!elegida) co_return std::nullopt;
+    for (const OpcionChipLicencia& o : opciones)
+        if (o.texto == elegida->titulo) co_return o.valor;
+    co_return std::nullopt;
 }
 
 QCoro::Task<> ListarLicenciasPantalla::tocarChip_(ChipLicencia chip) {

@@ -142,6 +142,8 @@ private:
     void redibujarFiltros_();
     void redibujarLista_();
     QCoro::Task<> tocarChip_(ChipLicencia chip);
+    // La hoja de opciones del chip: la que elige el usuario, o ninguna.
+    QCoro::Task<std::optional<QString>> elegirEnHoja_(ChipLicencia chip, QString actual);
     void abrirMenu_(const Licencia& l, QPoint donde);
 
     ListarLicenciasController& c_;

@@ -3,6 +3,7 @@
 #include "core/auth/ganchos_sesion.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "data/auth/auth_credenciales_recordadas_store.h"
 #include "data/auth/auth_repository.h"
 #include "marco/errores_globales.h"
@@ -11,6 +12,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QPointer>
 
@@ -52,46 +54,40 @@ QCoro::Task<> AuthController::login() {
     // La pantalla puede irse en cualquier espera (al abrir "/" se va seguro): después de
     // cada una solo se toca el controlador si sigue vivo.
     enCurso_ = true;
-    bool fallo = false;
-    QString error;
-    try {
-        co_await esperarGancho(GanchosSesion::actuales().pedirPermisoNotificaciones);
-        cargando = true;
-        auto cancelacion = std::make_shared<CancelacionHttp>();
-        cancelacion_ = cancelacion;
-        auto tarea = conCancelacionHttp(cancelacion, [&] { return buscar<AuthRepository>().login(usuario, clave); });
-        co_await std::move(tarea);
-        cancelacion_.reset();
-        // Recordar el usuario no va más allá de la marca de la casilla.
-        if (auto* recordadas = buscarSiExiste<AuthCredencialesRecordadasStore>())
-            recordadas->recordar = recordarUsuario.value();
-        co_await esperarGancho(GanchosSesion::actuales().exigirPermisoUbicacion);
-        if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
-        const GanchosSesion& g = GanchosSesion::actuales();
-        if (g.asegurarRegionMapaAlAbrir) lanzar(g.asegurarRegionMapaAlAbrir(), kOrigenAuth);
-        if (g.consumirDestinoPushPendiente) lanzar(g.consumirDestinoPushPendiente(), kOrigenAuth);
-        if (g.consumirDestinoAgendaPendiente) lanzar(g.consumirDestinoAgendaPendiente(), kOrigenAuth);
-    } catch (const ErrorHttp& e) {
+    auto entrada = entrar_(usuario, clave);
+    const auto entro = co_await intentar(entrada);
+    if (!entro) {
         // Lo cortó el usuario: no hay nada que avisarle.
-        fallo = e.tipo() != TipoErrorHttp::cancelado;
-        error = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = true;
-        error = describirExcepcion(std::current_exception()).texto;
-    }
-    if (fallo) {
-        try {
-            AppSnackbar::banner(QStringLiteral("Error"), error);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        const auto* e = entro.falloDe<ErrorHttp>();
+        if (!e)
+            AppSnackbar::banner(QStringLiteral("Error"), describirExcepcion(entro.fallo()).texto);
+        else if (e->tipo() != TipoErrorHttp::cancelado)
+            AppSnackbar::banner(QStringLiteral("Error"), textoDeFallo(entro.fallo(), QString(), TextoDeFallo::usuario));
     }
     {
         cancelacion_.reset();
         enCurso_ = false;
         cargando = false;
     }
+}
+
+QCoro::Task<> AuthController::entrar_(QString usuario, QString clave) {
+    co_await esperarGancho(GanchosSesion::actuales().pedirPermisoNotificaciones);
+    cargando = true;
+    auto cancelacion = std::make_shared<CancelacionHttp>();
+    cancelacion_ = cancelacion;
+    auto tarea = conCancelacionHttp(cancelacion, [&] { return buscar<AuthRepository>().login(usuario, clave); });
+    co_await std::move(tarea);
+    cancelacion_.reset();
+    // Recordar el usuario no va más allá de la marca de la casilla.
+    if (auto* recordadas = buscarSiExiste<AuthCredencialesRecordadasStore>())
+        recordadas->recordar = recordarUsuario.value();
+    co_await esperarGancho(GanchosSesion::actuales().exigirPermisoUbicacion);
+    if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
+    const GanchosSesion& g = GanchosSesion::actuales();
+    if (g.asegurarRegionMapaAlAbrir) lanzar(g.asegurarRegionMapaAlAbrir(), kOrigenAuth);
+    if (g.consumirDestinoPushPendiente) lanzar(g.consumirDestinoPushPendiente(), kOrigenAuth);
+    if (g.consumirDestinoAgendaPendiente) lanzar(g.consumirDestinoAgendaPendiente(), kOrigenAuth);
 }
 
 } // namespace nuvra

@@ -34,6 +34,8 @@ public:
     void onClose() override;
 
 private:
+    // La entrada en sí: la sesión, los permisos y el paso a la pantalla principal.
+    QCoro::Task<> entrar_(QString usuario, QString clave);
     // La del inicio de sesión en curso; null sin ninguno.
     std::shared_ptr<CancelacionHttp> cancelacion_;
     // Cubre también la espera del permiso de notificaciones, antes de `cargando`: un

@@ -2,6 +2,7 @@
 
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -108,35 +109,38 @@ QCoro::Task<ResultadoEnvioWhatsapp> ServicioPlantillasWhatsapp::enviar(ConfigWha
 
     int enviados = 0;
     QString ultimoError;
-    try {
-        const QUrl url(endPoint, QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-            throw std::runtime_error(
-                QStringLiteral("La dirección de envío no es válida: %1").arg(endPoint).toStdString());
-        // Cliente propio y sin interceptores: ni sesión, ni cola, ni caché, ni bitácora.
-        auto cliente = std::make_unique<ClienteHttp>();
-        for (int i = 0; i < limite; ++i) {
-            PeticionHttp p = PeticionHttp::post(
-                endPoint, CuerpoHttp::bytes(json::aBytes(cuerpoPlantillaWhatsapp(config.numerosTelefonicos.at(i),
-                                                                                 plantilla, parametros)),
-                                            QStringLiteral("application/json")));
-            p.cabeceras.poner(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
-            p.cabeceras.poner(QStringLiteral("X-API-Key"), apiKey);
-            p.cabeceras.poner(QStringLiteral("x-username"), username);
-            p.tipoRespuesta = TipoRespuestaHttp::bytes;
-            p.validarEstado = [](int) { return true; };
-            auto tarea = cliente->enviar(std::move(p));
-            const RespuestaHttp r = co_await std::move(tarea);
-            const QString cuerpo = decodificarCuerpo(r.bytes(), r.cabeceras.valor(QStringLiteral("Content-Type")));
-            if (esRespuestaCorrecta(r.estado, cuerpo))
-                ++enviados;
-            else
-                ultimoError = leerErrorRespuesta(r.estado, cuerpo);
+    const QUrl url(endPoint, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        co_return ResultadoEnvioWhatsapp{0, limite, QStringLiteral("La dirección de envío no es válida: %1").arg(endPoint)};
+    // Cliente propio y sin interceptores: ni sesión, ni cola, ni caché, ni bitácora.
+    auto cliente = std::make_unique<ClienteHttp>();
+    for (int i = 0; i < limite; ++i) {
+        PeticionHttp p = PeticionHttp::post(
+            endPoint, CuerpoHttp::bytes(json::aBytes(cuerpoPlantillaWhatsapp(config.numerosTelefonicos.at(i),
+                                                                             plantilla, parametros)),
+                                        QStringLiteral("application/json")));
+        p.cabeceras.poner(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+        p.cabeceras.poner(QStringLiteral("X-API-Key"), apiKey);
+        p.cabeceras.poner(QStringLiteral("x-username"), username);
+        p.tipoRespuesta = TipoRespuestaHttp::bytes;
+        p.validarEstado = [](int) { return true; };
+        auto tarea = cliente->enviar(std::move(p));
+        const auto respuesta = co_await intentar(tarea);
+        if (!respuesta) {
+            // Lo que ya contestó el servidor vale más que la falla que siguió.
+            if (ultimoError.isEmpty()) {
+                const auto* e = respuesta.falloDe<std::exception>();
+                ultimoError = e ? QString::fromUtf8(e->what())
+                                : QStringLiteral("No se pudo enviar el mensaje de WhatsApp.");
+            }
+            break;
         }
-    } catch (const std::exception& e) {
-        if (ultimoError.isEmpty()) ultimoError = QString::fromUtf8(e.what());
-    } catch (...) {
-        if (ultimoError.isEmpty()) ultimoError = QStringLiteral("No se pudo enviar el mensaje de WhatsApp.");
+        const RespuestaHttp& r = *respuesta;
+        const QString cuerpo = decodificarCuerpo(r.bytes(), r.cabeceras.valor(QStringLiteral("Content-Type")));
+        if (esRespuestaCorrecta(r.estado, cuerpo))
+            ++enviados;
+        else
+            ultimoError = leerErrorRespuesta(r.estado, cuerpo);
     }
     co_return ResultadoEnvioWhatsapp{enviados, limite, ultimoError};
 }
