@@ -5,6 +5,7 @@
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
 #include "marco/registro.h"
 
 #include <QSqlQuery>
@@ -80,7 +81,31 @@ QCoro::Task<> reponerOperacion(const Anotada& a) {
     co_await std::move(tarea);
 }
 
+QCoro::Task<> reponerPeticion(const Anotada& a) {
+    const Json& c = a.cuerpo;
+    const QString uuid = json::leerTexto(c, "uuid");
+    if (uuid.isEmpty()) throw std::runtime_error("petición sin UUID");
+    // Ya estaba en la cola (la copia se guardó y la nota no alcanzó a cerrarse).
+    if (!OfflineDb::abiertaEnRegistro()
+             ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = 'http' AND localId = ?"), {uuid})
+             .isNull())
+        co_return;
+    OpcionesEncolar opciones;
+    opciones.opUuid = uuid;
+    opciones.idEmpresa = json::leerEnteroOpcional(c, "idEmpresa");
+    opciones.idUsuario = json::leerEnteroOpcional(c, "idUsuario");
+    const Json payload = c.value("payload", Json::object());
+    auto tarea = buscar<OutboxRepository>().encolar(QStringLiteral("http"), uuid, json::leerTexto(c, "op"), payload,
+                                                    std::move(opciones));
+    co_await std::move(tarea);
+}
+
 QCoro::Task<> reponer(Anotada a) {
+    if (a.tipo == DiarioEscrituras::tipoPeticion) {
+        auto tarea = reponerPeticion(a);
+        co_await std::move(tarea);
+        co_return;
+    }
     if (a.tipo == DiarioEscrituras::tipoOperacion) {
         auto tarea = reponerOperacion(a);
         co_await std::move(tarea);
@@ -148,6 +173,10 @@ void DiarioEscrituras::abandonar(const QString& clave) {
 QString DiarioEscrituras::claveOperacion(const QString& opUuid) {
     // Con prefijo: no se topa con la clave de idempotencia de una venta anotada.
     return QStringLiteral("op:") + opUuid;
+}
+
+QString DiarioEscrituras::clavePeticion(const QString& uuid) {
+    return QStringLiteral("http:") + uuid;
 }
 
 void DiarioEscrituras::anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,

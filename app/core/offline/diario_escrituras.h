@@ -29,6 +29,8 @@ public:
     // Una operación con respaldo sin red (un abono, un ingreso, una entrega o un corte de caja,
     // un ajuste...): lo que se pondría en la cola, con el UUID que la identifica allá.
     static inline const QString tipoOperacion = QStringLiteral("operacion");
+    // Una escritura que la cola genérica guardaría tal cual (con su clave de idempotencia).
+    static inline const QString tipoPeticion = QStringLiteral("peticion");
 
     // Anota (o reemplaza, con la misma clave) la escritura de esta corrida.
     static void anotar(const QString& tipo, const QString& clave, const Json& cuerpo);
@@ -42,6 +44,8 @@ public:
     static void anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,
                                 const Json& payload, const DeltasRespaldoOffline& deltas);
     static QString claveOperacion(const QString& opUuid);
+    // La clave de la nota de una escritura de la cola genérica, por el UUID de su fila.
+    static QString clavePeticion(const QString& uuid);
 
     // Las de otras corridas (y las abandonadas en esta) pasan a la cola, cada una con su
     // clave; devuelve cuántas.
