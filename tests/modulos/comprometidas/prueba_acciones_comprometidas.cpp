@@ -24,6 +24,8 @@
 #include "marco/trabajo_comprometido.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_binding.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
+#include "modulos/proveedores/deuda_proveedor/deuda_proveedor_binding.h"
+#include "modulos/proveedores/deuda_proveedor/deuda_proveedor_controller.h"
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_binding.h"
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_controller.h"
 #include "services/api_almacen_service.h"
@@ -46,6 +48,7 @@ namespace {
 
 const QString kAjustar = QStringLiteral("/inventario/ajustar");
 const QString kIngresos = QStringLiteral("/ingresos-mercancia");
+const QString kPagoProveedor = QStringLiteral("/proveedores/4/pago");
 
 // Una acción comprometida vista desde su pantalla: dónde se abre, qué pide al servidor, qué
 // deja en la cola sin red y cómo lo dice el shell.
@@ -56,6 +59,9 @@ struct Accion {
     QString tituloHecho;
     QString tituloPendiente;
     Json exito;
+    // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
+    // lleva el UUID con que salió.
+    bool peticionGenerica = false;
     // Con la ruta abierta: llena la pantalla y manda la acción.
     std::function<void()> empezar;
 };
@@ -132,6 +138,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
             {QStringLiteral("/almacen/ajuste-stock"), [] { AjusteStockBinding().dependencies(); }, etiqueta, {}},
             {QStringLiteral("/ingreso-mercancia"), [] { IngresoMercanciaBinding().dependencies(); }, etiqueta, {}},
             {QStringLiteral("/detalle-ingreso-mercancia"), {}, etiqueta, {}},
+            {QStringLiteral("/deuda-proveedor"), [] { DeudaProveedorBinding().dependencies(); }, etiqueta, {}},
         };
         nav_ = std::make_unique<Navegador>(*pila, tabla_);
         nav_->reemplazarTodoCon(QStringLiteral("/"));
@@ -189,8 +196,12 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
         if (enCola) {
             // La copia de la cola lleva el UUID con que salió: el servidor que sí la recibió la
             // reconoce y no la repite.
-            const Json enviada = backend_->peticiones("POST", a.rutaServidor).first().json();
-            QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "opUuid"), json::leerTexto(enviada, "uuid"));
+            const PeticionRecibida enviada = backend_->peticiones("POST", a.rutaServidor).first();
+            if (a.peticionGenerica) {
+                QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "idempotencyKey"), enviada.cabecera("Idempotency-Key"));
+            } else {
+                QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "opUuid"), json::leerTexto(enviada.json(), "uuid"));
+            }
         }
         if (salida == u"ventana") return;
         const QString titulo = desenlace == u"exito"   ? a.tituloHecho
@@ -260,6 +271,29 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
         return a;
     }
 
+    Accion pagoProveedor() {
+        Accion a;
+        a.ruta = QStringLiteral("/deuda-proveedor");
+        a.rutaServidor = kPagoProveedor;
+        a.opCola = QStringLiteral("POST");
+        a.tituloHecho = QStringLiteral("Listo");
+        a.tituloPendiente = QStringLiteral("Offline");
+        a.exito = Json{{"idProveedor", 4}, {"nombreProveedor", "Redes del Norte"}, {"deudaProveedor", 50}};
+        a.peticionGenerica = true;
+        a.empezar = [] {
+            auto& c = buscar<DeudaProveedorController>();
+            // Primero termina de leer la lista.
+            QVERIFY(hastaQue([&] { return !c.ocupado.value(); }));
+            Proveedor p;
+            p.idProveedor = 4;
+            p.nombreProveedor = QStringLiteral("Redes del Norte");
+            c.seleccionarProveedor(p);
+            c.montoPago.ponerTexto(QStringLiteral("50"));
+            lanzar(c.registrarPago(), QStringLiteral("prueba"));
+        };
+        return a;
+    }
+
 private Q_SLOTS:
     void init() {
         montarBackend();
@@ -317,6 +351,16 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(ingreso(), salida, desenlace);
+    }
+
+    void pagoAProveedor_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void pagoAProveedor() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(pagoProveedor(), salida, desenlace);
     }
 };
 
