@@ -24,6 +24,8 @@
 #include "marco/trabajo_comprometido.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_binding.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
+#include "modulos/ventas/abonos_venta/abonos_venta_binding.h"
+#include "modulos/ventas/abonos_venta/abonos_venta_controller.h"
 #include "modulos/proveedores/deuda_proveedor/deuda_proveedor_binding.h"
 #include "modulos/proveedores/deuda_proveedor/deuda_proveedor_controller.h"
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_binding.h"
@@ -33,6 +35,7 @@
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_precarga_compra_service.h"
 #include "services/api_proveedor_service.h"
+#include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 
 #include <QLabel>
@@ -49,11 +52,13 @@ namespace {
 const QString kAjustar = QStringLiteral("/inventario/ajustar");
 const QString kIngresos = QStringLiteral("/ingresos-mercancia");
 const QString kPagoProveedor = QStringLiteral("/proveedores/4/pago");
+const QString kAbonos = QStringLiteral("/ventas/31/abonos");
 
 // Una acción comprometida vista desde su pantalla: dónde se abre, qué pide al servidor, qué
 // deja en la cola sin red y cómo lo dice el shell.
 struct Accion {
     QString ruta;
+    QVariant argumentos;
     QString rutaServidor;
     QString opCola;
     QString tituloHecho;
@@ -139,6 +144,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
             {QStringLiteral("/ingreso-mercancia"), [] { IngresoMercanciaBinding().dependencies(); }, etiqueta, {}},
             {QStringLiteral("/detalle-ingreso-mercancia"), {}, etiqueta, {}},
             {QStringLiteral("/deuda-proveedor"), [] { DeudaProveedorBinding().dependencies(); }, etiqueta, {}},
+            {QStringLiteral("/abonos-venta"), [] { AbonosVentaBinding().dependencies(); }, etiqueta, {}},
         };
         nav_ = std::make_unique<Navegador>(*pila, tabla_);
         nav_->reemplazarTodoCon(QStringLiteral("/"));
@@ -177,7 +183,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
     // La acción, mandada desde su pantalla, que se deja como dice `salida` mientras espera.
     void comprometerYSalir(const Accion& a, const QString& salida, const QString& desenlace) {
         contestar(a, respuestaTardia(desenlace, a.exito));
-        QVERIFY(nav_->irA(a.ruta));
+        QVERIFY(nav_->irA(a.ruta, a.argumentos));
         a.empezar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) >= 1; }));
         salir(salida);
@@ -221,7 +227,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
             buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
             QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
         }
-        QVERIFY(nav_->irA(a.ruta));
+        QVERIFY(nav_->irA(a.ruta, a.argumentos));
         a.empezar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) >= 2; }));
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
@@ -294,6 +300,25 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
         return a;
     }
 
+    Accion abonoVenta() {
+        Accion a;
+        a.ruta = QStringLiteral("/abonos-venta");
+        a.argumentos = QVariantMap{{QStringLiteral("idVenta"), 31}};
+        a.rutaServidor = kAbonos;
+        a.opCola = QStringLiteral("venta.abono");
+        a.tituloHecho = QStringLiteral("OK");
+        a.tituloPendiente = QStringLiteral("Abono pendiente");
+        a.exito = Json{{"idVenta", 31}, {"folio", "V-31"}, {"total", 100}, {"saldoPendiente", 50}};
+        a.empezar = [] {
+            auto& c = buscar<AbonosVentaController>();
+            // Primero termina de leer la venta.
+            QVERIFY(hastaQue([&] { return !c.cargando.value(); }));
+            c.montoCtrl().ponerTexto(QStringLiteral("50"));
+            lanzar(c.registrarAbono(), QStringLiteral("prueba"));
+        };
+        return a;
+    }
+
 private Q_SLOTS:
     void init() {
         montarBackend();
@@ -312,6 +337,7 @@ private Q_SLOTS:
         r.crear<ApiProveedorService>();
         r.crear<ApiIngresoMercanciaService>();
         r.crear<ApiPrecargaCompraService>();
+        r.crear<ApiVentasService>();
         r.crear<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         backend_->responder("GET", "/articulos", 200,
                             Json::array({articuloJson(1, "Cable UTP", 10), articuloJson(2, "Canaleta", 30)}));
@@ -361,6 +387,16 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(pagoProveedor(), salida, desenlace);
+    }
+
+    void abonoAVenta_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void abonoAVenta() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(abonoVenta(), salida, desenlace);
     }
 };
 
