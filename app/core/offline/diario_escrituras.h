@@ -18,6 +18,11 @@ struct DeltasRespaldoOffline;
 // la luz, se mató el proceso mientras esperaba) está en duda: el motor de sincronización la
 // pasa a la cola con la misma clave, así el servidor que sí la recibió no hace otra.
 //
+// Anotan aquí las tres vías de respaldo sin red de lo comprometido: la venta (su alta y su
+// confirmación), las operaciones que guarda OfflineOperacionesRepository y las escrituras
+// con clave de idempotencia de la cola genérica. Una escritura sin clave de idempotencia ni
+// UUID no se anota: repetirla podría hacerla dos veces.
+//
 // Sin base local no anota nada (tampoco hay respaldo que hacer).
 class DiarioEscrituras {
 public:

@@ -1,10 +1,9 @@
 #include "core/offline/interceptor_offline_generico.h"
 
-#include "core/offline/diario_escrituras.h"
-
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
