@@ -69,4 +69,11 @@ inline ParteReactiva* parteReactiva(QObject* dueno, std::function<void()> constr
     return new ParteReactiva(dueno, std::move(construir));
 }
 
+// Dentro de `construir`: la parte se vuelve a dibujar cuando cambia cualquiera de estos
+// observables, aunque su dibujo no use su valor (lo pinta otra pieza que lee de ellos). Así
+// la dependencia se ve donde está, y no como una lectura suelta que parece sobrar.
+template <class... P> void redibujarCon(const P&... observables) {
+    (static_cast<void>(observables.value()), ...);
+}
+
 } // namespace nuvra

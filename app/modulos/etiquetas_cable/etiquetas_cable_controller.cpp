@@ -8,9 +8,11 @@
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/etiquetas_cable/dialogos_etiqueta_cable.h"
 #include "services/api_etiquetas_cable_service.h"
 #include "services/capacidades_service.h"
@@ -178,24 +180,20 @@ QCoro::Task<> EtiquetasCableController::cargarPagina_(bool mas) {
     std::optional<qint64> cursor;
     if (mas && !historial.value().isEmpty()) cursor = historial.value().last().idEtiquetaCable;
     const QString texto = busqueda.value();
-    try {
-        auto tarea = apiEtiquetasCable().listar(cursor, texto);
-        PaginaEtiquetasCable p = co_await std::move(tarea);
-        if (!*vivo) co_return;
-        QList<EtiquetaCable> lista = mas ? historial.value() : QList<EtiquetaCable>{};
-        lista.append(p.items);
-        historial = lista;
-        hayMas = p.hayMas;
-    } catch (const ErrorHttp& e) {
-        if (*vivo) {
-            cargandoHistorial = false;
-            AppSnackbar::banner(kTituloEtiquetasCable, mensajeUsuarioDesdeDio(e));
-        }
-        co_return;
-    } catch (...) {
+    auto tarea = apiEtiquetasCable().listar(cursor, texto);
+    auto leida = co_await intentar(tarea);
+    if (!leida) {
         if (*vivo) cargandoHistorial = false;
-        throw;
+        // Una petición fallida se avisa con su frase; otra falla sigue su camino.
+        if (!leida.falloDe<ErrorHttp>()) std::rethrow_exception(leida.fallo());
+        if (*vivo) avisarFallo(leida.fallo(), {.titulo = kTituloEtiquetasCable, .texto = TextoDeFallo::usuario});
+        co_return;
     }
+    if (!*vivo) co_return;
+    QList<EtiquetaCable> lista = mas ? historial.value() : QList<EtiquetaCable>{};
+    lista.append(leida->items);
+    historial = lista;
+    hayMas = leida->hayMas;
     cargandoHistorial = false;
 }
 
@@ -355,20 +353,22 @@ QCoro::Task<> EtiquetasCableController::guardarEdicion() {
                                : rolloManual.value()  ? *rolloManual.value()
                                                       : rolloDeEtiqueta(edicion);
     const DisenoEtiquetaCableDto dto = dto_(rollo);
-    try {
-        auto cambio = apiEtiquetasCable().actualizar(edicion.idEtiquetaCable, dto);
-        co_await std::move(cambio);
-        if (!*vivo) co_return;
-        AppSnackbar::exito(QStringLiteral("Cambios guardados"));
-        limpiarDiseno();
-        lanzar(cargarHistorial(), kTituloEtiquetasCable);
-        pestana = 2;
-    } catch (const ErrorHttp& e) {
-        if (*vivo) AppSnackbar::error(mensajeUsuarioDesdeDio(e), nullptr, kTituloEtiquetasCable);
-    } catch (...) {
+    auto cambio = apiEtiquetasCable().actualizar(edicion.idEtiquetaCable, dto);
+    const auto guardado = co_await intentar(cambio);
+    if (!guardado) {
         if (*vivo) guardando = false;
-        throw;
+        // Una petición fallida se avisa con su frase; otra falla sigue su camino.
+        if (!guardado.falloDe<ErrorHttp>()) std::rethrow_exception(guardado.fallo());
+        if (*vivo)
+            avisarFallo(guardado.fallo(),
+                        {.titulo = kTituloEtiquetasCable, .texto = TextoDeFallo::usuario, .comoError = true});
+        co_return;
     }
+    if (!*vivo) co_return;
+    AppSnackbar::exito(QStringLiteral("Cambios guardados"));
+    limpiarDiseno();
+    lanzar(cargarHistorial(), kTituloEtiquetasCable);
+    pestana = 2;
     if (*vivo) guardando = false;
 }
 

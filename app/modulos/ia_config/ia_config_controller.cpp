@@ -5,6 +5,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto.h"
 #include "services/api_sistema_service.h"
 #include "services/empresa_contexto_service.h"
@@ -140,20 +141,21 @@ QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) 
     p->resultadoPrueba.reset();
     refrescar();
     bool leerCuota = false;
-    try {
-        auto tarea = buscar<ApiSistemaService>().probarProveedorIa(
-            p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
-        ResultadoPruebaIa resultado = co_await std::move(tarea);
+    auto tarea = buscar<ApiSistemaService>().probarProveedorIa(p->proveedor.proveedor, p->llaveCtrl.texto(),
+                                                               p->modeloCtrl.texto());
+    auto probado = co_await intentar(tarea);
+    if (probado) {
+        ResultadoPruebaIa resultado = std::move(*probado);
         resultado.mensaje = sinLlaves_(resultado.mensaje);
         p->resultadoPrueba = resultado;
         leerCuota = true;
-    } catch (const ErrorHttp& e) {
-        p->resultadoPrueba = ResultadoPruebaIa{false, sinLlaves_(mensajeUsuarioDesdeDio(e))};
-    } catch (...) {
-        relanzarSiCierre();
+    } else if (const auto* e = probado.falloDe<ErrorHttp>()) {
+        p->resultadoPrueba = ResultadoPruebaIa{false, sinLlaves_(mensajeUsuarioDesdeDio(*e))};
+    } else {
+        // Otra falla sigue su camino, con la prueba ya apagada.
         p->probando = false;
         refrescar();
-        throw;
+        std::rethrow_exception(probado.fallo());
     }
     if (leerCuota) {
         auto tarea2 = consultarCuotaDe(p);

@@ -3,6 +3,7 @@
 #include "core/gps/avisos_monitoreo_equipo.h"
 #include "core/platform/notificador_local.h"
 #include "marco/errores_globales.h"
+#include "marco/resultado.h"
 
 #include <QDebug>
 #include <cstdlib>
@@ -66,15 +67,14 @@ QCoro::Task<> MonitoreoEnLineaNotificacion::mostrarSinSenal(QString cuerpo, qint
 QCoro::Task<> MonitoreoEnLineaNotificacion::mostrar_(qint64 id, QString cuerpo, QString titulo) {
     // Un equipo sin bandeja es una condición conocida: no debe llenar la consola de errores
     // con cada aviso del monitoreo.
-    std::exception_ptr fallo;
-    try {
-        auto preparacion = init();
-        co_await std::move(preparacion);
+    auto preparacion = init();
+    const auto preparado = co_await intentar(preparacion);
+    std::exception_ptr fallo = preparado.fallo();
+    if (preparado) {
         auto notificador = NotificadorLocal::actual();
         auto muestra = notificador->mostrarAhora(id, titulo, cuerpo, payload, canal);
-        co_await std::move(muestra);
-    } catch (...) {
-        fallo = std::current_exception();
+        const auto mostrado = co_await intentar(muestra);
+        fallo = mostrado.fallo();
     }
     if (fallo) {
         qDebug().noquote() << QStringLiteral("Monitoreo: aviso local no mostrado: ") +

@@ -12,6 +12,7 @@
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/json/json.h"
+#include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
         Registro::instancia().quitar<KardexController>(QString(), true);
         Registro::instancia().quitar<SeriesController>(QString(), true);
         Registro::instancia().quitar<ConteosController>(QString(), true);
+        PlataformaArchivos::reemplazar(nullptr);
         desmontarBackend();
     }
 
@@ -499,6 +501,27 @@ private Q_SLOTS:
             reporteKardex(articulo(57, QStringLiteral("Foco"), 3, false, sku), QDateTime(), QDateTime(), {});
         QCOMPARE(r.nombreArchivo, archivo);
         QCOMPARE(r.subtitulo, subtitulo);
+    }
+
+    // El kardex se cierra mientras el sistema abre su PDF o su CSV: ningún aviso de falla sale
+    // después.
+    void kardexCerradoNoAvisaLaSalida_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("PDF") << true;
+        QTest::newRow("CSV") << false;
+    }
+    void kardexCerradoNoAvisaLaSalida() {
+        QFETCH(bool, pdf);
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        archivos->alEntregar = [] { QVERIFY(Registro::instancia().quitar<KardexController>(QString(), true)); };
+        PlataformaArchivos::reemplazar(archivos);
+        auto& c = Registro::instancia().poner(std::make_unique<KardexController>());
+        c.articulo = articulo(9, QStringLiteral("Cable"), 7);
+        lanzar(pdf ? c.verPdf() : c.exportarCsv());
+        QVERIFY(hastaQue([&] { return archivos->abiertos.size() == 1; }));
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QTest::qWait(0);
+        QCOMPARE(mensajeDelAviso(), QString());
     }
 
     // Sin movimientos los saldos son la existencia listada; llegan en cualquier orden y se

@@ -163,6 +163,15 @@ class PruebaConfiguracionGeneral : public QObject, protected MontajeCliente {
         });
     }
 
+    // Como administrador, abre la configuración y toca «Cargar SQL» confirmando.
+    bool tocarCargarSqlConfirmando() {
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        if (!p || !hastaQue([&] { return visible(p, "cargarSql"); })) return false;
+        contestarConfirmacion(QStringLiteral("confirmar"));
+        w<QPushButton>(p, "cargarSql")->click();
+        return true;
+    }
     // El diálogo de texto abierto con ese nombre, su título y su texto.
     DialogoTarjeta* dialogoAbierto(const QString& nombre) {
         auto* d = primeroVisible<DialogoTarjeta>();
@@ -475,6 +484,28 @@ private Q_SLOTS:
         QTRY_VERIFY(!c().importandoSql.value());
     }
 
+    // Salir de la configuración mientras se importa el respaldo: la falla que llega después no
+    // sale sobre la pantalla siguiente.
+    void salirMientrasSeImportaNoAvisa() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("respaldo.sql"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE x (id int);");
+        f.close();
+        archivos_->elegidos = {ruta};
+        backend_->responder("POST", "/sistema/respaldo-sql/importar", 500, Json{{"mensaje", "tarde"}});
+        backend_->retrasar(QStringLiteral("POST"), QStringLiteral("/sistema/respaldo-sql/importar"), 200);
+        QVERIFY(tocarCargarSqlConfirmando());
+        QTRY_COMPARE(backend_->cuantas("POST", "/sistema/respaldo-sql/importar"), 1);
+        AppBanner::cerrarActual();
+        QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0; }));
+        QTest::qWait(0);
+        // La pantalla de inicio puede avisar lo suyo; la de la configuración, ya nada.
+        QVERIFY2(tituloDelAviso() != QStringLiteral("Cargar SQL"), qPrintable(mensajeDelAviso()));
+    }
+
     // Un respaldo mayor que el límite se rechaza por su tamaño, sin leerlo ni mandar nada. El
     // archivo es disperso: ocupa su tamaño sin escribirlo.
     void cargaSqlDemasiadoGrandeSeRechazaSinLeerla() {
@@ -486,12 +517,7 @@ private Q_SLOTS:
         f.close();
         archivos_->elegidos = {ruta};
         backend_->responder("POST", "/sistema/respaldo-sql/importar", 200, Json::object());
-        comoUsuario(QStringLiteral("ADMINISTRADOR"));
-        auto* p = abrir();
-        QVERIFY(p);
-        QTRY_VERIFY(visible(p, "cargarSql"));
-        contestarConfirmacion(QStringLiteral("confirmar"));
-        w<QPushButton>(p, "cargarSql")->click();
+        QVERIFY(tocarCargarSqlConfirmando());
         QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("El archivo pesa más de 512 MB, lo más que se puede importar."));
         QCOMPARE(tituloDelAviso(), QStringLiteral("Cargar SQL"));
         QCOMPARE(backend_->cuantas("POST", "/sistema/respaldo-sql/importar"), 0);

@@ -9,6 +9,7 @@
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -157,26 +158,17 @@ void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& h
 } // namespace piezas_almacen
 
 QString textoFallaAlmacen(std::exception_ptr falla) {
-    try {
-        std::rethrow_exception(falla);
-    } catch (const ErrorHttp& e) {
-        return mensajeUsuarioDesdeDio(e);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Error desconocido");
+    return textoDeFallo(falla, QStringLiteral("Error desconocido"), TextoDeFallo::usuario, true);
+}
+
+ComoAvisarFallo avisoFallaAlmacen(const QString& prefijo) {
+    return {.siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::usuario, .textoPropio = true,
+            .prefijo = prefijo, .comoError = true};
 }
 
 void avisarFallaAlmacen(std::exception_ptr falla, const QString& prefijo) {
-    try {
-        std::rethrow_exception(falla);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::error(mensajeUsuarioDesdeDio(e));
-        return;
-    } catch (...) {
-    }
-    AppSnackbar::error(prefijo + textoFallaAlmacen(falla));
+    // La frase de una petición fallida va sola.
+    avisarFallo(falla, avisoFallaAlmacen(falloDe<ErrorHttp>(falla) ? QString() : prefijo));
 }
 
 } // namespace nuvra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QPointer>
@@ -68,5 +70,7 @@ QString textoFallaAlmacen(std::exception_ptr falla);
 // El aviso de error de una falla del almacén: una petición fallida con su frase; cualquier
 // otra con `prefijo` y su texto.
 void avisarFallaAlmacen(std::exception_ptr falla, const QString& prefijo);
+// El aviso de error de `prefijo` y el texto de la falla, también de una petición fallida.
+ComoAvisarFallo avisoFallaAlmacen(const QString& prefijo);
 
 } // namespace nuvra

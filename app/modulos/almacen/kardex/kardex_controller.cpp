@@ -2,10 +2,12 @@
 
 #include "core/navigation/app_nav.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/ahorros/historial/ahorros_historial_fecha.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/compartido/selector_articulo_almacen.h"
@@ -14,7 +16,6 @@
 #include "services/api_almacen_service.h"
 #include "services/empresa_contexto_service.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace nuvra {
@@ -110,11 +111,9 @@ KardexController::~KardexController() = default;
 void KardexController::onInit() {
     Controlador::onInit();
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
-        QPointer<KardexController> yo(this);
-        // Otra empresa: el mismo artículo y periodo, con los movimientos de la nueva.
-        empresa->ponerPaso(PasoEmpresa::kardex, [yo](qint64) -> QCoro::Task<> {
-            if (yo) co_await yo->cargar();
-        });
+        // Otra empresa: el mismo artículo y periodo, con los movimientos de la nueva. onClose
+        // quita el paso: mientras exista, el controlador también.
+        empresa->ponerPaso(PasoEmpresa::kardex, [this](qint64) { return cargar(); });
     }
     if (auto* nav = Navegador::actual()) {
         const QVariant argumento = nav->argumentos();
@@ -134,22 +133,15 @@ QCoro::Task<> KardexController::cargar() {
     if (!a) co_return;
     const quint64 numero = ++carga_;
     cargando = true;
-    std::optional<QList<MovimientoInventario>> leidos;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.obtenerMovimientos(a->idArticulo, ymdHistorialAhorro(desde.value().date()),
-                                                ymdHistorialAhorro(hasta.value().date()));
-        leidos = ordenarMovimientosKardex(co_await std::move(peticion));
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.obtenerMovimientos(a->idArticulo, ymdHistorialAhorro(desde.value().date()),
+                                            ymdHistorialAhorro(hasta.value().date()));
+    auto leidos = co_await intentar(peticion);
     // Una carga ya superada (otro artículo, otro periodo) no pisa a la más nueva.
     if (numero != carga_) co_return;
     if (leidos)
-        movimientos = std::move(*leidos);
+        movimientos = ordenarMovimientosKardex(std::move(*leidos));
     else
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo cargar el kardex: "));
+        avisarFallaAlmacen(leidos.fallo(), QStringLiteral("No se pudo cargar el kardex: "));
     cargando = false;
 }
 
@@ -190,23 +182,20 @@ std::optional<ReporteTabular> KardexController::reporte() const {
 QCoro::Task<> KardexController::verPdf() {
     const std::optional<ReporteTabular> r = reporte();
     if (!r) co_return;
-    try {
-        auto apertura = abrirPdfReporteAlmacen(*r);
-        co_await std::move(apertura);
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo generar el PDF: ") + textoFallaAlmacen(std::current_exception()));
-    }
+    auto apertura = abrirPdfReporteAlmacen(*r);
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto) avisarFallo(abierto.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
 }
 
 QCoro::Task<> KardexController::exportarCsv() {
     const std::optional<ReporteTabular> r = reporte();
     if (!r) co_return;
-    try {
-        auto exportacion = exportarCsvReporte(*r);
-        const QString ruta = co_await std::move(exportacion);
-        if (!ruta.isEmpty()) AppSnackbar::exito(QStringLiteral("Guardado en ") + ruta, QStringLiteral("Excel (CSV)"));
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") + textoFallaAlmacen(std::current_exception()));
+    auto exportacion = exportarCsvReporte(*r);
+    const auto ruta = co_await intentar(exportacion);
+    if (!ruta) {
+        avisarFallo(ruta.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
+    } else if (!ruta->isEmpty()) {
+        AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
     }
 }
 

@@ -2,17 +2,17 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "modulos/articulos/kits/kit_pedido_proveedor_service.h"
 #include "modulos/articulos/kits/piezas_formulario_kit.h"
@@ -175,16 +175,10 @@ QCoro::Task<> KitFormularioController::sugerirDescripcionComercial() {
 
 QCoro::Task<bool> KitFormularioController::consultarSkuDisponible_(QString sku) {
     const quint64 esta = ++consultaSku_;
-    bool disponible = true;
-    try {
-        auto consulta = apiKits_.validarSku(sku, idKit);
-        const ValidacionSkuKit v = co_await std::move(consulta);
-        disponible = !v.existe;
-    } catch (...) {
-        relanzarSiCierre();
-        // Un fallo de la consulta cuenta como SKU libre: al final decide el servidor.
-        disponible = true;
-    }
+    auto consulta = apiKits_.validarSku(sku, idKit);
+    const auto v = co_await intentar(consulta);
+    // Un fallo de la consulta cuenta como SKU libre: al final decide el servidor.
+    const bool disponible = !v || !v->existe;
     if (!cerrado() && consultaSku_ == esta) skuDisponible = disponible;
     co_return disponible;
 }
@@ -269,22 +263,20 @@ QCoro::Task<> KitFormularioController::guardar() {
         co_return;
     }
     guardando = true;
-    try {
-        if (!kit.idKit) {
-            auto alta = apiKits_.crear(kit, QUuid::createUuid().toString(QUuid::WithoutBraces));
-            co_await std::move(alta);
-            AppNav::cerrarTope(QStringLiteral("creado"));
-        } else {
-            auto cambio = apiKits_.actualizar(*kit.idKit, kit);
-            co_await std::move(cambio);
-            AppNav::cerrarTope(QStringLiteral("actualizado"));
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo guardar el kit"));
+    std::exception_ptr fallo;
+    if (!kit.idKit) {
+        auto alta = apiKits_.crear(kit, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const auto r = co_await intentar(alta);
+        if (r) AppNav::cerrarTope(QStringLiteral("creado"));
+        fallo = r.fallo();
+    } else {
+        auto cambio = apiKits_.actualizar(*kit.idKit, kit);
+        const auto r = co_await intentar(cambio);
+        if (r) AppNav::cerrarTope(QStringLiteral("actualizado"));
+        fallo = r.fallo();
     }
+    if (fallo)
+        avisarFallo(fallo, {.siNo = QStringLiteral("No se pudo guardar el kit"), .texto = TextoDeFallo::usuario});
 }
 
 void KitFormularioController::aplicarPrecarga_(const PrecargaVenta& p) {
@@ -327,17 +319,24 @@ QCoro::Task<> KitFormularioController::generarTxtProveedor() {
         co_return;
     }
     BanderaOcupado ocupado(generandoTxt);
-    QString ruta;
-    try {
-        ruta = escribirBytesTemp(
-            contenido.toUtf8(), KitPedidoProveedorService::nombreArchivo(kit.sku, Reloj::actual().ahoraMs()));
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/plain"));
-        // Sin programa que lo abra, el aviso del kit dice dónde quedó.
-        if (co_await std::move(apertura))
-            AppSnackbar::banner(titulo, QStringLiteral("TXT generado correctamente"));
-    } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT"));
+    const ComoAvisarFallo siFalla{.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el TXT"),
+                                  .texto = TextoDeFallo::fijo};
+    const auto ruta = intentarAhora([&] {
+        return escribirBytesTemp(contenido.toUtf8(),
+                                 KitPedidoProveedorService::nombreArchivo(kit.sku, Reloj::actual().ahoraMs()));
+    });
+    if (!ruta) {
+        avisarFallo(ruta.fallo(), siFalla);
+        co_return;
     }
+    auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("text/plain"));
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto) {
+        avisarFallo(abierto.fallo(), siFalla);
+        co_return;
+    }
+    // Sin programa que lo abra, el aviso del kit dice dónde quedó.
+    if (*abierto) AppSnackbar::banner(titulo, QStringLiteral("TXT generado correctamente"));
 }
 
 } // namespace nuvra

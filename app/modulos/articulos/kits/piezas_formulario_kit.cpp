@@ -1,17 +1,17 @@
 #include "modulos/articulos/kits/piezas_formulario_kit.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 
@@ -74,36 +74,38 @@ QString textoCantidad(double cantidad) {
     return json::numeroComoTexto(cantidad);
 }
 
+namespace {
+// La edición por omisión: el diálogo de ingreso rápido (si falta su servicio, la falla queda
+// en la tarea como cualquier otra).
+QCoro::Task<std::optional<ArticuloListaItem>> editarConIngresoRapido(ArticuloListaItem articulo, QWidget* contexto) {
+    auto edicion =
+        buscar<ArticuloIngresoRapidoService>().mostrarDialogoIngresoRapidoYActualizar(std::move(articulo), contexto);
+    co_return co_await std::move(edicion);
+}
+} // namespace
+
 QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(
     ArticuloListaItem articulo, QWidget* contexto,
     std::function<QCoro::Task<std::optional<ArticuloListaItem>>(ArticuloListaItem)> editar,
     std::function<QCoro::Task<>()> refrescar) {
-    const QString titulo = QStringLiteral("Artículo");
-    AppSnackbar::OpcionesBanner op;
-    op.snackPosition = abajo();
-    try {
-        std::optional<ArticuloListaItem> r;
-        if (editar) {
-            auto edicion = editar(std::move(articulo));
-            r = co_await std::move(edicion);
-        } else {
-            auto edicion = buscar<ArticuloIngresoRapidoService>().mostrarDialogoIngresoRapidoYActualizar(
-                std::move(articulo), contexto);
-            r = co_await std::move(edicion);
-        }
-        if (!r) co_return std::nullopt;
-        if (refrescar) {
-            auto recarga = refrescar();
-            co_await std::move(recarga);
-        }
-        co_return r;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), op);
-    } catch (const std::logic_error& e) {
-        AppSnackbar::banner(titulo, QString::fromUtf8(e.what()), op);
-    } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo actualizar el artículo"), op);
+    auto edicion = editar ? editar(std::move(articulo)) : editarConIngresoRapido(std::move(articulo), contexto);
+    auto editado = co_await intentar(edicion);
+    if (editado && *editado && refrescar) {
+        auto recarga = refrescar();
+        const auto refrescado = co_await intentar(recarga);
+        if (!refrescado) editado = decltype(editado)::conFallo(refrescado.fallo());
     }
+    if (editado) co_return *editado;
+    ComoAvisarFallo como{.titulo = QStringLiteral("Artículo"),
+                         .siNo = QStringLiteral("No se pudo actualizar el artículo"),
+                         .texto = TextoDeFallo::usuario};
+    como.opciones.snackPosition = abajo();
+    // Una validación del artículo dice su propio texto.
+    if (const auto* e = editado.falloDe<std::logic_error>()) {
+        como.siNo = QString::fromUtf8(e->what());
+        como.texto = TextoDeFallo::fijo;
+    }
+    avisarFallo(editado.fallo(), como);
     co_return std::nullopt;
 }
 

@@ -48,6 +48,12 @@ struct ChipFiltroActivoArticulo {
 // las etiquetas; sin red muestra el catálogo guardado en el equipo, y cuando el servidor
 // no encuentra un texto largo lo vuelve a buscar en el equipo con la búsqueda tolerante.
 // En esos dos casos (lista local) el equipo filtra, cuenta, ordena y pagina por su cuenta.
+//
+// Este encabezado es el contrato de todas sus unidades: listar_articulos_controller.cpp (ciclo
+// de vida y cambio de empresa), _carga (páginas del servidor, del catálogo y del respaldo),
+// _orden_local (filtro y orden en el equipo), _filtros (filtros, orden, chips y contadores),
+// _etiquetas (etiquetas, categorías, grupos y departamentos), _acciones (relacionados,
+// descripción, acciones de un renglón, escaneo, detalle y alta), _carrito y _sugerencias.
 class ListarArticulosController : public Controlador {
     Q_OBJECT
 public:

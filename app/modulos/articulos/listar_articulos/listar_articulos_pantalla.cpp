@@ -221,9 +221,9 @@ void ListarArticulosPantalla::construir_() {
     filaChipsActivos_ = new QHBoxLayout(chipsActivos_);
     filaChipsActivos_->setContentsMargins(0, 0, 0, 0);
     filaChipsActivos_->setSpacing(2);
-    auto* scrollActivos = filaDesplazableLista(chipsActivos_, 32, this);
-    scrollActivos->setObjectName(QStringLiteral("filaFiltrosActivos"));
-    col->addWidget(scrollActivos);
+    filaFiltrosActivos_ = filaDesplazableLista(chipsActivos_, 32, this);
+    filaFiltrosActivos_->setObjectName(QStringLiteral("filaFiltrosActivos"));
+    col->addWidget(filaFiltrosActivos_);
     col->addSpacing(8);
 
     barraFiltros_ = new QWidget;
@@ -421,7 +421,7 @@ void ListarArticulosPantalla::reconstruirChipsActivos_() {
     if (!c_) return;
     vaciarFilaLista(filaChipsActivos_);
     const auto chips = c_->chipsFiltrosActivos();
-    chipsActivos_->parentWidget()->parentWidget()->setVisible(!chips.isEmpty());
+    filaFiltrosActivos_->setVisible(!chips.isEmpty());
     int i = 0;
     for (const auto& chip : chips) {
         auto* b = new QPushButton(iconoMaterial(QStringLiteral("close"), AppTheme::actual().colores.onSurfaceVariant, 14),
@@ -443,7 +443,8 @@ void ListarArticulosPantalla::reconstruirChipsActivos_() {
 void ListarArticulosPantalla::reconstruirBarraFiltros_() {
     if (!c_) return;
     auto& c = *c_;
-    (void)c.cargando.value();
+    // Los conteos de los chips de estado cambian cuando termina una carga.
+    redibujarCon(c.cargando);
     vaciarFilaLista(filaBarraFiltros_);
     const int w = anchoVentana_ < 0 ? anchoVentana(this) : anchoVentana_;
     if (w <= 767) {
@@ -544,12 +545,9 @@ void ListarArticulosPantalla::actualizarLista_() {
     const int w = anchoVentana_ < 0 ? anchoVentana(this) : anchoVentana_;
     const bool compacta = w <= 767 && c.vistaCompacta();
     const QString busqueda = c.busqueda.value().trimmed();
-    // Las piezas del carrito se leen aquí para redibujar con cada cambio.
-    (void)c.totalCarrito();
-    if (auto* carrito = buscarSiExiste<CarritoLocalService>()) {
-        (void)carrito->venta.value();
-        (void)carrito->cotizacion.value();
-    }
+    // Las cantidades en el carrito de cada renglón (las pinta el delegado) salen de la venta y
+    // la cotización en curso.
+    if (auto* carrito = buscarSiExiste<CarritoLocalService>()) redibujarCon(carrito->venta, carrito->cotizacion);
     auto& op = delegado_->opciones;
     op.busqueda = busqueda;
     op.compacto = compacta;

@@ -7,6 +7,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -67,6 +68,8 @@ private:
     BuscadorArticulos* buscador_ = nullptr;
     QLabel* resumen_ = nullptr;
     QWidget* chipsActivos_ = nullptr;
+    // La fila desplazable de los chips activos: se oculta sin chips.
+    QScrollArea* filaFiltrosActivos_ = nullptr;
     QHBoxLayout* filaChipsActivos_ = nullptr;
     QWidget* barraFiltros_ = nullptr;
     QHBoxLayout* filaBarraFiltros_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/sat/validar_datos_fiscales_receptor.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/nomenclatura_nombre.h"
 #include "marco/http/error_http.h"
@@ -13,6 +14,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_cliente_service.h"
 
@@ -388,25 +390,21 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
     d.regimenFiscalCliente = regimenSeleccionado.value();
     if (!rfc.isEmpty()) d.rfc = rfc;
     d.usoCfdiCliente = usoCfdiSeleccionado.value();
-    try {
-        auto peticion = api_.verificarRfcCompliance(std::move(d));
-        const ResultadoChequeoRfcCliente r = co_await std::move(peticion);
-        if (!cerrado()) {
-            resultadoSat = r;
-            if (clienteOriginal && !r.rfc.isEmpty())
-                clienteOriginal = clienteOriginal->copyWith(Cliente::Cambios{.severidadListaSat = r.severidad,
-                                                                             .tipoListaSat = r.tipoLista,
-                                                                             .mensajeListaSat = r.mensaje});
-        }
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) {
-            resultadoSat = std::nullopt;
-            AppSnackbar::banner(QStringLiteral(u"Validación SAT"), mensajeUsuarioDesdeDio(e),
-                                abajoAgregarCliente());
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        if (!cerrado()) resultadoSat = std::nullopt;
+    auto peticion = api_.verificarRfcCompliance(std::move(d));
+    const auto chequeo = co_await intentar(peticion);
+    if (chequeo && !cerrado()) {
+        const ResultadoChequeoRfcCliente& r = *chequeo;
+        resultadoSat = r;
+        if (clienteOriginal && !r.rfc.isEmpty())
+            clienteOriginal = clienteOriginal->copyWith(Cliente::Cambios{
+                .severidadListaSat = r.severidad, .tipoListaSat = r.tipoLista, .mensajeListaSat = r.mensaje});
+    } else if (!chequeo && !cerrado()) {
+        resultadoSat = std::nullopt;
+        // Solo una petición fallida se avisa, con su frase para el usuario.
+        if (chequeo.falloDe<ErrorHttp>())
+            avisarFallo(chequeo.fallo(), {.titulo = QStringLiteral(u"Validación SAT"),
+                                          .texto = TextoDeFallo::usuario,
+                                          .opciones = abajoAgregarCliente()});
     }
     verificandoSat = false;
 }
@@ -423,14 +421,10 @@ void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFisc
 
 QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     const QString titulo = QStringLiteral("Constancia fiscal");
-    QStringList rutas;
-    try {
-        auto eleccion = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
-        rutas = co_await std::move(eleccion);
-    } catch (...) {
-        relanzarSiCierre();
-        co_return;
-    }
+    auto eleccion = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
+    // Un selector que falla es como no elegir nada.
+    auto elegidas = co_await intentar(eleccion);
+    const QStringList rutas = std::move(elegidas).valorO(QStringList());
     if (rutas.isEmpty() || rutas.first().isEmpty()) co_return;
     QFile archivo(rutas.first());
     QByteArray bytes;
@@ -440,31 +434,33 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
         co_return;
     }
     importandoConstancia = true;
-    try {
-        auto peticion = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
-        const DatosConstanciaFiscal datos = co_await std::move(peticion);
-        if (!cerrado()) {
-            aplicarDatosConstancia_(datos);
-            co_await verificarDatosFacturacionSat();
+    auto peticion = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
+    const auto datos = co_await intentar(peticion);
+    if (!datos) {
+        // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
+        if (datos.falloDe<ErrorHttp>())
+            avisarFallo(datos.fallo(),
+                        {.titulo = titulo, .texto = TextoDeFallo::usuario, .opciones = abajoAgregarCliente(4)});
+        else
+            AppSnackbar::banner(titulo, QStringLiteral("No se pudo procesar el PDF"), abajoAgregarCliente());
+        importandoConstancia = false;
+        co_return;
+    }
+    if (!cerrado()) {
+        aplicarDatosConstancia_(*datos);
+        co_await verificarDatosFacturacionSat();
+    }
+    if (!cerrado()) {
+        QString sufijo;
+        if (const auto& r = resultadoSat.value()) {
+            if (r->bloqueaEfos())
+                sufijo = QStringLiteral(u" · EFOS: bloqueado");
+            else if (!r->faltantes.isEmpty())
+                sufijo = QStringLiteral(u" · Revisar datos CFDI");
+            else
+                sufijo = QStringLiteral(u" · SAT OK");
         }
-        if (!cerrado()) {
-            QString sufijo;
-            if (const auto& r = resultadoSat.value()) {
-                if (r->bloqueaEfos())
-                    sufijo = QStringLiteral(u" · EFOS: bloqueado");
-                else if (!r->faltantes.isEmpty())
-                    sufijo = QStringLiteral(u" · Revisar datos CFDI");
-                else
-                    sufijo = QStringLiteral(u" · SAT OK");
-            }
-            AppSnackbar::banner(titulo, QStringLiteral("Datos cargados: ") + datos.rfc + sufijo,
-                                abajoAgregarCliente(4));
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajoAgregarCliente(4));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo procesar el PDF"), abajoAgregarCliente());
+        AppSnackbar::banner(titulo, QStringLiteral("Datos cargados: ") + datos->rfc + sufijo, abajoAgregarCliente(4));
     }
     importandoConstancia = false;
 }

@@ -5,12 +5,14 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
@@ -96,24 +98,19 @@ QCoro::Task<> ListarClientesController::listarClientes() {
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
-    std::optional<ClientesListadoPaginado> leido;
-    std::optional<QString> falla;
-    try {
-        auto peticion = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
-            .pagina = pagina.value(), .limite = porPagina.value(), .q = busqueda.value()});
-        leido = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, QStringLiteral("Error de Red"));
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo cargar la lista de clientes");
-    }
+    auto peticion = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
+        .pagina = pagina.value(), .limite = porPagina.value(), .q = busqueda.value()});
+    auto leido = co_await intentar(peticion);
     cargando = --ocupados_ > 0;
     // Las cargas pueden cruzarse (una búsqueda que dispara mientras corre un refresco): la
     // respuesta de una carga ya superada no pisa lo que pidió la más nueva.
     if (carga != cargaVigente_) co_return;
     if (!leido) {
-        if (falla) AppSnackbar::banner(kTituloErrorListarClientes, *falla);
+        // Una petición fallida con lo que contestó el servidor.
+        AppSnackbar::banner(kTituloErrorListarClientes,
+                            leido.falloDe<ErrorHttp>()
+                                ? textoDeFallo(leido.fallo(), QStringLiteral("Error de Red"))
+                                : QStringLiteral("No se pudo cargar la lista de clientes"));
         co_return;
     }
     clientes = std::move(leido->items);
@@ -238,17 +235,14 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     const auto rango = co_await std::move(tarea);
     if (!rango || cerrado()) co_return;
     generandoPdf = true;
-    try {
-        const RangoFechasReporte r = *rango;
-        auto generacion = generarEstadoCuentaConProgreso(buscar<PdfEstadoCuentaClienteService>(), cliente,
-                                                         r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
-        co_await std::move(generacion);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
-    }
+    const RangoFechasReporte r = *rango;
+    auto generacion = generarEstadoCuentaConProgreso(buscar<PdfEstadoCuentaClienteService>(), cliente,
+                                                     r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
+    const auto hecho = co_await intentar(generacion);
+    // Una petición fallida con su texto técnico.
+    if (!hecho)
+        avisarFallo(hecho.fallo(),
+                    {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el PDF"), .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -261,47 +255,44 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     if (!rango || cerrado()) co_return;
     generandoPdf = true;
     const qint64 id = *cliente.idCliente;
-    try {
-        auto tarea = [api = &api_, claves = claves_, cliente, id, r = *rango]() mutable -> QCoro::Task<> {
-            // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial.
-            try {
-                const QString clave = claves.clave(QStringLiteral("archivar-lista"), QString::number(id));
-                auto archivo = claves.esperar(clave, api->archivarSaldadosCintaCxc(id, clave));
-                co_await archivo;
-            } catch (const ErrorHttp& e) {
-                if (e.estadoHttp() != 400) throw;
-            }
-            auto lecturaArchivados = api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso());
-            const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
-            auto lecturaAbonos = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
-                .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
-            const QList<VentaAbonoHistorial> abonos = co_await std::move(lecturaAbonos);
-            // Los pagos que siguen en la cinta, página tras página: una sola página de 300
-            // dejaría incompleto un periodo largo.
-            auto lecturaPagos = pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso());
-            const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
-            const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
-            if (lineas.isEmpty() && abonos.isEmpty()) {
-                AppSnackbar::banner(QStringLiteral("Historial pagos"),
-                                    QStringLiteral("Sin movimientos ni abonos en ese periodo"));
-                co_return;
-            }
-            OpcionesHistorialCintaPdf op;
-            op.abonosVentas = abonos;
-            op.fechaDesde = r.desde();
-            op.fechaHasta = r.hasta();
-            auto tarea = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
-                id, lineas, cliente.nombreParaIdentificar(), op);
-            co_await std::move(tarea);
-        };
-        auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
-        co_await std::move(conOverlay);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
-    }
+    auto tarea = [api = &api_, claves = claves_, cliente, id, r = *rango]() mutable -> QCoro::Task<> {
+        // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial.
+        try {
+            const QString clave = claves.clave(QStringLiteral("archivar-lista"), QString::number(id));
+            auto archivo = claves.esperar(clave, api->archivarSaldadosCintaCxc(id, clave));
+            co_await archivo;
+        } catch (const ErrorHttp& e) {
+            if (e.estadoHttp() != 400) throw;
+        }
+        auto lecturaArchivados = api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso());
+        const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
+        auto lecturaAbonos = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
+            .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
+        const QList<VentaAbonoHistorial> abonos = co_await std::move(lecturaAbonos);
+        // Los pagos que siguen en la cinta, página tras página: una sola página de 300
+        // dejaría incompleto un periodo largo.
+        auto lecturaPagos = pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso());
+        const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
+        const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
+        if (lineas.isEmpty() && abonos.isEmpty()) {
+            AppSnackbar::banner(QStringLiteral("Historial pagos"),
+                                QStringLiteral("Sin movimientos ni abonos en ese periodo"));
+            co_return;
+        }
+        OpcionesHistorialCintaPdf op;
+        op.abonosVentas = abonos;
+        op.fechaDesde = r.desde();
+        op.fechaHasta = r.hasta();
+        auto tarea = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
+            id, lineas, cliente.nombreParaIdentificar(), op);
+        co_await std::move(tarea);
+    };
+    auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
+    const auto hecho = co_await intentar(conOverlay);
+    // Una petición fallida con su texto técnico.
+    if (!hecho)
+        avisarFallo(hecho.fallo(),
+                    {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el PDF"), .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -314,59 +305,56 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     // Mientras se leen las sucursales no hay capa de progreso: el aviso es el propio
     // generandoPdf, que detiene cualquier otro documento.
     generandoPdf = true;
-    try {
-        auto lecturaSucursales = api_.listarSucursales(id);
-        const QList<ClienteSucursal> sucursales = co_await std::move(lecturaSucursales);
-        if (!contexto || !contexto->isVisible()) {
-            generandoPdf = false;
-            co_return;
-        }
+    auto historial = historialHojasPdf_(cliente, contexto, id);
+    const auto hecho = co_await intentar(historial);
+    // Una petición fallida con su texto técnico.
+    if (!hecho)
+        avisarFallo(hecho.fallo(),
+                    {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el resumen"), .texto = TextoDeFallo::tecnico});
+    generandoPdf = false;
+}
+
+QCoro::Task<> ListarClientesController::historialHojasPdf_(Cliente cliente, QPointer<QWidget> contexto, qint64 id) {
+    auto lecturaSucursales = api_.listarSucursales(id);
+    const QList<ClienteSucursal> sucursales = co_await std::move(lecturaSucursales);
+    if (!contexto || !contexto->isVisible()) {
         generandoPdf = false;
-        auto pregunta = pedirFiltroHojas(contexto, sucursales,
-                                         QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
-        const auto filtro = co_await std::move(pregunta);
-        if (!filtro || cerrado()) co_return;
-        generandoPdf = true;
-        auto tarea = [crm = apiCrm_, cliente, id, f = *filtro]() -> QCoro::Task<> {
-            ApiCrmService& api = crm ? *crm : buscar<ApiCrmService>();
-            FiltrosServiciosCrm filtros;
-            filtros.idCliente = id;
-            filtros.estado = QStringLiteral("TODAS");
-            filtros.fechaDesde = f.desde.startOfDay();
-            filtros.fechaHasta = f.hasta.startOfDay();
-            filtros.todos = true;
-            auto lectura = api.listarServicios(filtros);
-            const QList<CrmServicio> listadas = co_await std::move(lectura);
-            QList<CrmServicio> hojas;
-            // Releer cada hoja trae sus fichas; si una no se deja leer, va como vino en la lista.
-            for (const CrmServicio& h : filtrarHojasPorSucursales(listadas, f.idsSucursales, f.todasLasSucursales)) {
-                if (h.idServicio.value_or(0) < 1) {
-                    hojas << h;
-                    continue;
-                }
-                std::optional<CrmServicio> completa;
-                try {
-                    auto relectura = api.obtenerServicio(*h.idServicio);
-                    completa = co_await std::move(relectura);
-                } catch (...) {
-                    relanzarSiCierre();
-                }
-                hojas << completa.value_or(h);
-            }
-            auto tarea = buscar<PdfHistorialHojasClienteService>().generarYAbrir(
-                f.desde.startOfDay(), f.hasta.startOfDay(), hojas, cliente.nombreParaIdentificar(),
-                f.etiquetaSucursales);
-            co_await std::move(tarea);
-        };
-        auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));
-        co_await std::move(conOverlay);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
+        co_return;
     }
     generandoPdf = false;
+    auto pregunta = pedirFiltroHojas(contexto, sucursales,
+                                     QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
+    const auto filtro = co_await std::move(pregunta);
+    if (!filtro || cerrado()) co_return;
+    generandoPdf = true;
+    auto tarea = [crm = apiCrm_, cliente, id, f = *filtro]() -> QCoro::Task<> {
+        ApiCrmService& api = crm ? *crm : buscar<ApiCrmService>();
+        FiltrosServiciosCrm filtros;
+        filtros.idCliente = id;
+        filtros.estado = QStringLiteral("TODAS");
+        filtros.fechaDesde = f.desde.startOfDay();
+        filtros.fechaHasta = f.hasta.startOfDay();
+        filtros.todos = true;
+        auto lectura = api.listarServicios(filtros);
+        const QList<CrmServicio> listadas = co_await std::move(lectura);
+        QList<CrmServicio> hojas;
+        // Releer cada hoja trae sus fichas; si una no se deja leer, va como vino en la lista.
+        for (const CrmServicio& h : filtrarHojasPorSucursales(listadas, f.idsSucursales, f.todasLasSucursales)) {
+            if (h.idServicio.value_or(0) < 1) {
+                hojas << h;
+                continue;
+            }
+            auto relectura = api.obtenerServicio(*h.idServicio);
+            auto completa = co_await intentar(relectura);
+            hojas << std::move(completa).valorO(h);
+        }
+        auto tarea = buscar<PdfHistorialHojasClienteService>().generarYAbrir(
+            f.desde.startOfDay(), f.hasta.startOfDay(), hojas, cliente.nombreParaIdentificar(),
+            f.etiquetaSucursales);
+        co_await std::move(tarea);
+    };
+    auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));
+    co_await std::move(conOverlay);
 }
 
 } // namespace nuvra

@@ -91,6 +91,8 @@ private:
     void recargar_();
     // Las revisiones de arranque de un documento: el contexto de los diálogos, o nada si no sigue.
     QWidget* iniciarDocumento_(const Cliente& cliente, const QString& titulo, bool hayServicio);
+    // Las sucursales, el filtro y el PDF del historial de hojas; sus fallas las avisa quien lo espera.
+    QCoro::Task<> historialHojasPdf_(Cliente cliente, QPointer<QWidget> contexto, qint64 id);
 
     ApiClienteService& api_;
     // Las claves de los archivos de la cinta cuyo envío quedó sin respuesta: el siguiente

@@ -158,16 +158,24 @@ QCoro::Task<> PdfEstadoCuentaClienteService::generarYAbrir(QList<VentaAbonoHisto
                                                            Cliente cliente,
                                                            QList<VentaDocumentoResumen> ventas, QDate desde,
                                                            QDate hasta) {
-    auto tarea = [this, abonos, cinta, cliente, ventas, desde, hasta]() -> QCoro::Task<> {
-        auto generacion = generarPdfBytes(abonos, cinta, cliente, ventas, desde, hasta);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(cliente));
-        ultimoArchivo_ = ruta;
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
+    // La capa de progreso llama a la corrutina miembro, ligada al servicio.
+    auto tarea = [this, abonos, cinta, cliente, ventas, desde, hasta] {
+        return escribirYAbrir_(abonos, cinta, cliente, ventas, desde, hasta);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfEstadoCuentaClienteService::escribirYAbrir_(QList<VentaAbonoHistorial> abonos,
+                                                             std::optional<EstadoCuentaCinta> cinta, Cliente cliente,
+                                                             QList<VentaDocumentoResumen> ventas, QDate desde,
+                                                             QDate hasta) {
+    auto generacion = generarPdfBytes(abonos, cinta, cliente, ventas, desde, hasta);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo(cliente));
+    ultimoArchivo_ = ruta;
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 QCoro::Task<QByteArray> PdfEstadoCuentaClienteService::generarPdfBytes(QList<VentaAbonoHistorial> abonos,

@@ -55,6 +55,10 @@ public:
     QString ultimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    // Arma el PDF, lo escribe y lo abre: lo que corre bajo la capa de progreso.
+    QCoro::Task<> escribirYAbrir_(QList<VentaAbonoHistorial> abonos, std::optional<EstadoCuentaCinta> cinta,
+                                  Cliente cliente, QList<VentaDocumentoResumen> ventas, QDate desde, QDate hasta);
+
     QString ultimoArchivo_;
 };
 

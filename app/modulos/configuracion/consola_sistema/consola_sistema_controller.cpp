@@ -5,6 +5,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QClipboard>
 #include <QEasingCurve>
@@ -101,16 +102,13 @@ QCoro::Task<> ConsolaSistemaController::descargarConsolaTxt() {
     const QString texto = consola.exportarTodoComoTexto();
     const QString nombre = nombreArchivoConsola(ahora());
     descargandoTxt = true;
-    QString mensaje;
-    try {
-        auto envio = compartirTextoComoArchivo(texto, nombre, QStringLiteral("Nuvra consola del sistema"));
-        co_await std::move(envio);
-        mensaje = QStringLiteral("Archivo listo: ") + nombre;
-    } catch (const std::exception& e) {
-        mensaje = QString::fromUtf8(e.what());
-    } catch (...) {
+    QString mensaje = QStringLiteral("Archivo listo: ") + nombre;
+    auto envio = compartirTextoComoArchivo(texto, nombre, QStringLiteral("Nuvra consola del sistema"));
+    const auto enviado = co_await intentar(envio);
+    if (const auto* e = enviado.falloDe<std::exception>())
+        mensaje = QString::fromUtf8(e->what());
+    else if (!enviado)
         mensaje = QStringLiteral("No se pudo preparar el archivo");
-    }
     if (*vivo) descargandoTxt = false;
     AppSnackbar::banner(kTituloConsola, mensaje);
 }

@@ -13,6 +13,7 @@
 #include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "core/update/app_update_service.h"
@@ -23,6 +24,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/configuracion/general/dialogo_texto_configuracion.h"
@@ -130,26 +132,21 @@ QString ConfiguracionController::etiquetaDeVersion(const QString& nombre, qint64
 QCoro::Task<> ConfiguracionController::cargarPermisos_() {
     if (!Registro::instancia().registrado<AuthRepository>()) co_return;
     const auto vivo = vivo_;
-    bool admin = false;
-    try {
-        auto lectura = buscar<AuthRepository>().obtenerPerfil();
-        const PerfilUsuario perfil = co_await std::move(lectura);
-        admin = CapacidadesService::deSesion(perfil.rol).rol() == QLatin1String("ADMINISTRADOR");
-    } catch (...) {
-        admin = false;
-    }
+    auto lectura = buscar<AuthRepository>().obtenerPerfil();
+    const auto perfil = co_await intentar(lectura);
+    // Sin perfil no se muestra lo de administrador.
+    const bool admin = perfil && CapacidadesService::deSesion(perfil->rol).rol() == QLatin1String("ADMINISTRADOR");
     if (*vivo) esAdministrador = admin;
 }
 
 void ConfiguracionController::cargarEtiquetaVersion_() {
-    QString etiqueta;
-    try {
-        if (auto* u = buscarSiExiste<AppUpdateService>()) etiqueta = u->versionInstalada.value().trimmed();
-        if (etiqueta.isEmpty()) etiqueta = etiquetaDeVersion(QString::fromUtf8(version::kVersion), version::kBuild);
-    } catch (...) {
-        etiqueta.clear();
-    }
-    etiquetaVersion = etiqueta;
+    auto etiqueta = intentarAhora([] {
+        QString e;
+        if (auto* u = buscarSiExiste<AppUpdateService>()) e = u->versionInstalada.value().trimmed();
+        if (e.isEmpty()) e = etiquetaDeVersion(QString::fromUtf8(version::kVersion), version::kBuild);
+        return e;
+    });
+    etiquetaVersion = std::move(etiqueta).valorO(QString());
 }
 
 // --- Ajustes simples ---
@@ -250,23 +247,31 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
     const bool si = co_await std::move(dialogo);
     if (!si || !*vivo) co_return;
     OcupadoConfiguracion ocupado(*r.bandera, vivo);
+    // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
+    const auto textoFallo = [](const std::exception_ptr& f) {
+        return textoDeFallo(f, QStringLiteral("No se pudo generar el respaldo"), TextoDeFallo::tecnico);
+    };
     QString mensaje;
-    try {
-        auto pedido = r.pedir();
-        const QString texto = co_await std::move(pedido);
-        if (texto.trimmed().isEmpty()) {
-            mensaje = QStringLiteral("El servidor devolvió un archivo vacío");
+    auto pedido = r.pedir();
+    const auto texto = co_await intentar(pedido);
+    if (!texto) {
+        mensaje = textoFallo(texto.fallo());
+    } else if (texto->trimmed().isEmpty()) {
+        mensaje = QStringLiteral("El servidor devolvió un archivo vacío");
+    } else {
+        const QString nombre = r.prefijo + u'_' + QString::number(ahora().toMSecsSinceEpoch()) + QStringLiteral(".sql");
+        const auto ruta = intentarAhora([&] { return escribirBytesTemp(texto->toUtf8(), nombre, QStringLiteral("sql")); });
+        if (!ruta) {
+            mensaje = textoFallo(ruta.fallo());
         } else {
-            const QString nombre = r.prefijo + u'_' + QString::number(ahora().toMSecsSinceEpoch()) + QStringLiteral(".sql");
-            const QString ruta = escribirBytesTemp(texto.toUtf8(), nombre, QStringLiteral("sql"));
-            auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/sql"));
+            auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("application/sql"));
+            const auto abierto = co_await intentar(apertura);
             // Sin programa que lo abra, el aviso del kit dice dónde quedó.
-            if (co_await std::move(apertura)) mensaje = QStringLiteral("Archivo descargado correctamente");
+            if (!abierto)
+                mensaje = textoFallo(abierto.fallo());
+            else if (*abierto)
+                mensaje = QStringLiteral("Archivo descargado correctamente");
         }
-    } catch (const ErrorHttp& e) {
-        mensaje = mensajeDesdeDio(e);
-    } catch (...) {
-        mensaje = QStringLiteral("No se pudo generar el respaldo");
     }
     if (!mensaje.isEmpty()) AppSnackbar::banner(r.tituloAviso, mensaje);
 }
@@ -300,20 +305,20 @@ QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
         AppSnackbar::banner(titulo, textoRespaldoSqlDemasiadoGrande());
         co_return;
     }
-    QString mensaje;
-    try {
-        QFile archivo(ruta);
-        if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error("lectura");
+    const QString noSeImporto = QStringLiteral("No se pudo importar el respaldo");
+    QString mensaje = noSeImporto;
+    if (QFile archivo(ruta); archivo.open(QIODevice::ReadOnly)) {
         archivo.close();
         OcupadoConfiguracion ocupado(importandoSql, vivo);
         auto envio = buscar<ApiSistemaService>().importarRespaldoSqlDesdeArchivo(ruta, info.fileName());
-        const Json respuesta = co_await std::move(envio);
-        const Json* m = json::campo(respuesta, "mensaje");
-        mensaje = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("Respaldo importado correctamente");
-    } catch (const ErrorHttp& e) {
-        mensaje = mensajeDesdeDio(e);
-    } catch (...) {
-        mensaje = QStringLiteral("No se pudo importar el respaldo");
+        const auto respuesta = co_await intentar(envio);
+        if (!respuesta) {
+            // Una petición fallida con su texto técnico.
+            mensaje = textoDeFallo(respuesta.fallo(), noSeImporto, TextoDeFallo::tecnico);
+        } else {
+            const Json* m = json::campo(*respuesta, "mensaje");
+            mensaje = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("Respaldo importado correctamente");
+        }
     }
     AppSnackbar::banner(titulo, mensaje);
 }
@@ -370,13 +375,10 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
     double lat = 0, lng = 0, radio = 25;
     int zMin = 11, zMax = 14;
     if (actualizarGuardada) {
-        std::optional<ZonaMapaGuardada> zona;
-        try {
-            auto lectura = h.zonaGuardada();
-            zona = co_await std::move(lectura);
-        } catch (...) {
-            zona.reset();
-        }
+        auto lectura = h.zonaGuardada();
+        // Sin poder leerla, cuenta como sin zona.
+        auto leida = co_await intentar(lectura);
+        const std::optional<ZonaMapaGuardada> zona = std::move(leida).valorO(std::nullopt);
         if (!*vivo) co_return;
         if (!zona) {
             AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("No hay zona guardada para actualizar"));
@@ -525,18 +527,15 @@ QCoro::Task<> ConfiguracionController::refrescarResumenAprendizajeBusqueda() {
         co_return;
     }
     QString resumen = kResumenSinAprendizaje;
-    try {
-        auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
-        const SinonimosBusqueda mapa = co_await std::move(lectura);
-        if (!mapa.isEmpty()) {
-            qsizetype sinonimos = 0;
-            for (const QSet<QString>& s : mapa)
-                sinonimos += s.size();
-            resumen = QString::number(mapa.size()) + QStringLiteral(" términos | ") + QString::number(sinonimos) +
-                      QStringLiteral(" sinónimos aprendidos");
-        }
-    } catch (...) {
-        resumen = kResumenSinAprendizaje;
+    auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
+    // Sin poder leerlo, el resumen dice que no hay aprendizaje.
+    const auto mapa = co_await intentar(lectura);
+    if (mapa && !mapa->isEmpty()) {
+        qsizetype sinonimos = 0;
+        for (const QSet<QString>& s : *mapa)
+            sinonimos += s.size();
+        resumen = QString::number(mapa->size()) + QStringLiteral(" términos | ") + QString::number(sinonimos) +
+                  QStringLiteral(" sinónimos aprendidos");
     }
     if (*vivo) resumenAprendizaje = resumen;
 }
@@ -545,19 +544,22 @@ QCoro::Task<> ConfiguracionController::verSinonimosBusquedaIa() {
     const auto vivo = vivo_;
     SinonimosBusqueda mapa;
     QString fallo;
-    try {
-        if (auto* busqueda = buscarSiExiste<BusquedaArticulosService>()) {
-            QPointer<BusquedaArticulosService> b(busqueda);
-            auto recarga = busqueda->refrescarResumenAprendizajeLegacy();
-            co_await std::move(recarga);
-            if (b) mapa = b->sinonimosAprendidosPorTermino();
-        } else {
-            auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
-            mapa = co_await std::move(lectura);
-        }
-    } catch (...) {
-        // La descripción técnica de una petición fallida, o el texto del fallo.
-        fallo = mensajeDesdeDio(std::current_exception());
+    // La descripción técnica de una petición fallida, o el texto del fallo.
+    if (auto* busqueda = buscarSiExiste<BusquedaArticulosService>()) {
+        QPointer<BusquedaArticulosService> b(busqueda);
+        auto recarga = busqueda->refrescarResumenAprendizajeLegacy();
+        const auto hecho = co_await intentar(recarga);
+        if (!hecho)
+            fallo = mensajeDesdeDio(hecho.fallo());
+        else if (b)
+            mapa = b->sinonimosAprendidosPorTermino();
+    } else {
+        auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
+        auto leido = co_await intentar(lectura);
+        if (!leido)
+            fallo = mensajeDesdeDio(leido.fallo());
+        else
+            mapa = std::move(*leido);
     }
     if (!*vivo) co_return;
     if (!fallo.isNull()) {
@@ -608,14 +610,14 @@ QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
     QString fallo;
     {
         OcupadoConfiguracion ocupado(generandoSinonimosIa, vivo);
-        try {
-            auto generacion = buscar<ApiArticuloService>().generarSinonimosBusquedaConIa(
-                [](const QString& progreso) { qDebug().noquote() << QStringLiteral("sinonimosIa: ") + progreso; });
-            resultado = co_await std::move(generacion);
-        } catch (...) {
-            // La descripción técnica de una petición fallida, o el texto del fallo.
-            fallo = mensajeDesdeDio(std::current_exception());
-        }
+        auto generacion = buscar<ApiArticuloService>().generarSinonimosBusquedaConIa(
+            [](const QString& progreso) { qDebug().noquote() << QStringLiteral("sinonimosIa: ") + progreso; });
+        auto generado = co_await intentar(generacion);
+        // La descripción técnica de una petición fallida, o el texto del fallo.
+        if (!generado)
+            fallo = mensajeDesdeDio(generado.fallo());
+        else
+            resultado = std::move(*generado);
         if (!*vivo) co_return;
         if (resultado) {
             auto refresco = refrescarResumenAprendizajeBusqueda();
@@ -653,20 +655,20 @@ void ConfiguracionController::_logFcm(const QString& texto, NivelLogFcm nivel) {
 QCoro::Task<> ConfiguracionController::abrirDiagnosticoFcm() {
     if (!permitidoAdministrador_(QStringLiteral("ver el diagnóstico push."))) co_return;
     const auto vivo = vivo_;
-    Json estado;
-    try {
-        auto lectura = buscar<ApiSistemaService>().estadoFcm();
-        estado = co_await std::move(lectura);
-    } catch (const ErrorHttp& e) {
-        const QString descripcion = mensajeDesdeDio(e);
-        if (*vivo) _logFcm(QStringLiteral("Diagnóstico falló: ") + descripcion, {.esError = true});
+    auto lectura = buscar<ApiSistemaService>().estadoFcm();
+    auto leido = co_await intentar(lectura);
+    if (!leido) {
+        // Una petición fallida con su texto técnico, en la consola y en el aviso.
+        const bool http = leido.falloDe<ErrorHttp>() != nullptr;
+        const QString descripcion =
+            textoDeFallo(leido.fallo(), QStringLiteral("No se pudo consultar el estado FCM"), TextoDeFallo::tecnico);
+        if (*vivo)
+            _logFcm(QStringLiteral("Diagnóstico falló: ") + (http ? descripcion : QStringLiteral("excepción")),
+                    {.esError = true});
         AppSnackbar::banner(kTituloPushFcm, descripcion);
         co_return;
-    } catch (...) {
-        if (*vivo) _logFcm(QStringLiteral("Diagnóstico falló: excepción"), {.esError = true});
-        AppSnackbar::banner(kTituloPushFcm, QStringLiteral("No se pudo consultar el estado FCM"));
-        co_return;
     }
+    const Json estado = std::move(*leido);
     if (!*vivo) co_return;
     const std::optional<PushRegistroResultado> ultimo = PushBootstrap::ultimoResultado();
     _logFcm(QStringLiteral("Diagnóstico: servidor=") +
@@ -767,14 +769,12 @@ QCoro::Task<> ConfiguracionController::verAuditoriaFcm() {
     QString fallo;
     {
         OcupadoConfiguracion ocupado(cargandoAuditoriaFcm, vivo);
-        try {
-            auto lectura = buscar<ApiSistemaService>().listarAuditoriaFcm();
-            filas = co_await std::move(lectura);
-        } catch (const ErrorHttp& e) {
-            fallo = mensajeDesdeDio(e);
-        } catch (...) {
-            fallo = QStringLiteral("No se pudo leer la auditoría");
-        }
+        auto lectura = buscar<ApiSistemaService>().listarAuditoriaFcm();
+        auto leidas = co_await intentar(lectura);
+        if (!leidas)
+            fallo = textoDeFallo(leidas.fallo(), QStringLiteral("No se pudo leer la auditoría"), TextoDeFallo::tecnico);
+        else
+            filas = std::move(*leidas);
     }
     if (!*vivo) co_return;
     if (!fallo.isNull()) {

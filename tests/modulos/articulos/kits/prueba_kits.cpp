@@ -446,6 +446,18 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("TXT generado correctamente"));
     }
 
+    // El formulario se cierra mientras el sistema abre el TXT: el aviso de falla no sale sobre
+    // la pantalla siguiente.
+    void cerrarMientrasAbreElTxtNoAvisa() {
+        auto& c = controladorSuelto();
+        c.lineas = QList<KitItem>{componenteLocal(5, 1, 0, QStringLiteral("CAB01"))};
+        archivos_->alEntregar = [] { QVERIFY(Registro::instancia().quitar<KitFormularioController>({}, true)); };
+        lanzar(c.generarTxtProveedor());
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QTest::qWait(0);
+        QCOMPARE(mensajeDelAviso(), QString());
+    }
+
     // Del menú de artículos a la lista, de "Nuevo kit" al formulario; lo guardado aparece en
     // la lista al volver. En la lista, $1,250 sin centavos; cancelar el quitar no manda nada.
     void desdeElMenuHastaLaLista() {

@@ -1,8 +1,10 @@
+#include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/texto_lineas.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "services/api_articulo_service.h"
@@ -115,6 +117,23 @@ private Q_SLOTS:
         auto* vista = AppBanner::actual();
         auto* titulo = vista ? vista->findChild<TextoLineas*>(QStringLiteral("tituloBanner")) : nullptr;
         QCOMPARE(titulo ? titulo->texto() : QString(), aviso);
+    }
+
+    // La lista se cierra mientras lee la descripción: ningún aviso sale después.
+    void descripcionConLaListaCerradaNoAvisa() {
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(800, 600);
+        ventana_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+        backend_->responder("GET", "/articulos/12", RespuestaFalsa::json(500, Json::object()).conRetraso(100));
+        ArticuloListaItem a;
+        a.idArticulo = 12;
+        lanzar(c_->cargarDescripcionArticulo(a));
+        QVERIFY(backend_->esperarPeticiones(1));
+        c_.reset();
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QTest::qWait(0);
+        QVERIFY(AppBanner::actual() == nullptr);
     }
 
 private:

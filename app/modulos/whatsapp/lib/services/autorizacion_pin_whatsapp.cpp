@@ -7,6 +7,7 @@
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/whatsapp/lib/screens/pin_autorizacion_cuerpo.h"
 #include "services/capacidades_service.h"
 
@@ -106,11 +107,10 @@ QCoro::Task<bool> ServicioAutorizacionPin::esAdministrador() {
     if (!rol || rol->trimmed().isEmpty()) {
         rol.reset();
         if (auto* repo = buscarSiExiste<AuthRepository>()) {
-            try {
-                rol = (co_await repo->obtenerPerfil()).rol;
-            } catch (...) {
-                rol.reset();
-            }
+            auto lectura = repo->obtenerPerfil();
+            // Sin perfil no hay rol: no es administrador.
+            const auto perfil = co_await intentar(lectura);
+            if (perfil) rol = perfil->rol;
         }
     }
     co_return AppCapacidades::desdeRol(rol).esAdministrador();

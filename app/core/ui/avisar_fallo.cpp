@@ -1,0 +1,42 @@
+#include "core/ui/avisar_fallo.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "marco/alcance.h"
+#include "marco/http/error_http.h"
+#include "marco/resultado.h"
+
+namespace nuvra {
+
+QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
+    if (como == TextoDeFallo::fijo) return siNo;
+    if (const auto* e = falloDe<ErrorHttp>(fallo)) {
+        switch (como) {
+        case TextoDeFallo::servidor:
+            return textoCuerpoODescripcion(*e, siNo);
+        case TextoDeFallo::usuario:
+            return mensajeUsuarioDesdeDio(*e);
+        case TextoDeFallo::tecnico:
+        case TextoDeFallo::fijo:
+            return mensajeDesdeDio(*e);
+        }
+    }
+    if (!textoPropio) return siNo;
+    if (como == TextoDeFallo::tecnico) return mensajeDesdeDio(fallo);
+    if (const auto* e = falloDe<std::exception>(fallo)) {
+        const QString texto = QString::fromUtf8(e->what());
+        if (!texto.isEmpty()) return texto;
+    }
+    return siNo;
+}
+
+void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
+    if (alcanceEnCursoCerrando()) return;
+    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
+    if (como.comoError) {
+        AppSnackbar::error(texto, nullptr, como.titulo);
+    } else {
+        AppSnackbar::banner(como.titulo, texto, como.opciones);
+    }
+}
+
+} // namespace nuvra

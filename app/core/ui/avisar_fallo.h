@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/ui/app_snackbar.h"
+
+#include <QString>
+#include <exception>
+
+namespace nuvra {
+
+// Qué texto de una petición fallida ve el usuario.
+enum class TextoDeFallo {
+    // Lo que contestó el servidor (su "mensaje", o el cuerpo como texto, o la descripción del
+    // cliente HTTP), o `siNo`.
+    servidor,
+    // La frase corta para el usuario (sin red, tiempo agotado, sin permiso…).
+    usuario,
+    // El texto técnico (estado, dirección, causa): el de la consola y el estado de sincronización.
+    tecnico,
+    // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
+    fijo,
+};
+
+struct ComoAvisarFallo {
+    QString titulo = QStringLiteral("Error");
+    QString siNo;
+    TextoDeFallo texto = TextoDeFallo::servidor;
+    // Otra falla que no es una petición: su propio texto (con `tecnico`, el de la consola:
+    // "Error desconocido" sin texto); si no, `siNo`.
+    bool textoPropio = false;
+    // Va antes del texto ("No se pudo generar el PDF: ").
+    QString prefijo;
+    // Como los errores de una acción de la pantalla (AppSnackbar::error, abajo); si no, el aviso
+    // general (AppSnackbar::banner) con sus opciones.
+    bool comoError = false;
+    AppSnackbar::OpcionesBanner opciones{};
+};
+
+// El texto que el usuario ve de `fallo`, elegido como dice `como`.
+QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como = TextoDeFallo::servidor,
+                     bool textoPropio = false);
+
+// El único lugar donde una falla se vuelve aviso. Dentro de una corrutina cuyo dueño se está
+// cerrando no muestra nada: el aviso era de una pantalla que ya no está.
+void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como);
+
+} // namespace nuvra
