@@ -2,6 +2,7 @@
 #include "marco/entero_acotado.h"
 
 #include "core/formato/formato_moneda.h"
+#include "services/api_cliente_base.h"
 #include "models/lectura_tolerante.h"
 
 #include <QStringList>
@@ -269,7 +270,9 @@ EventoHistorialAhorro EventoHistorialAhorro::fromJson(const Json& j) {
 }
 
 PaginaHistorialAhorro PaginaHistorialAhorro::fromJson(const Json& j) {
-    return PaginaHistorialAhorro{lecturaAhorro::lista<EventoHistorialAhorro>(j, "eventos"),
+    return PaginaHistorialAhorro{api::leerLista<EventoHistorialAhorro>(
+                                     api::miembroLista(j, "eventos", api::ElementoNoObjeto::fallar),
+                                     &EventoHistorialAhorro::fromJson, api::ElementoNoObjeto::omitir),
                                  lecturaAhorro::bandera(j, "hayMas"),
                                  lecturaAhorro::enteroOpcional(j, "siguienteAntesDe")};
 }

@@ -129,12 +129,8 @@ QList<EtiquetaArticulo> etiquetasCompartidas(const Json& tags) {
 // (un nombre de 30 MB llegaba entero a la caché y a la ventana) o un id que no cabe en 64
 // bits (acotado, era el id de otro artículo).
 void exigirArticuloCuerdo(const Json& j) {
-    json::exigirTextosAcotados(j, {"nombreArticulo", "nombre", "sku", "skuProveedor", "codigoBarras",
-                                   "claveProdServ", "claveUnidad", "objetoImp", "unidadMedida", "ubicacion",
-                                   "nombreDepartamento", "nombreCategoriaArticulo"});
-    for (const char* clave : {"idArticulo", "id", "idProveedorPreferido", "idDepartamento", "idCategoriaArticulo",
-                              "idRecursoImagen", "idRecursoImagen2", "idRecursoImagen3"})
-        json::idEnRango(json::campo(j, clave));
+    // Los nombres, códigos e ids se reconocen por su clave; estas dos no lo dicen.
+    json::exigirRegistroCuerdo(j, {"objetoImp", "ubicacion"});
 }
 
 } // namespace

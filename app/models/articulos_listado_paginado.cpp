@@ -20,6 +20,8 @@ ArticulosConteosStock ArticulosConteosStock::fromJson(const Json& j) {
 }
 
 ArticulosListadoPaginado ArticulosListadoPaginado::fromJson(const Json& j, const LectorArticulo& leer) {
+    // Cada fila la mide el lector del artículo; aquí, lo demás de la página.
+    json::exigirPaginaCuerda(j, {"items"});
     ArticulosListadoPaginado p;
     qsizetype invalidos = 0;
     if (const Json* items = json::campo(j, "items"); items && items->is_array()) {

@@ -2,6 +2,7 @@
 #include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
+#include "services/api_cliente_base.h"
 
 #include <cmath>
 
@@ -80,9 +81,8 @@ bool Cliente::interpretarBanderaSiNo(const Json& valor) {
 }
 
 Cliente Cliente::fromJson(const Json& j) {
-    json::exigirTextosAcotados(j, {"nombreCliente", "aliasCliente", "nombreFacturacion", "telefonoCliente",
-                                   "rfcCliente", "emailCliente"});
-    json::idEnRango(json::campo(j, "idCliente"));
+    // Lo lee también la caché sin conexión, fuera de api::leerLista.
+    json::exigirRegistroCuerdo(j);
     Cliente c;
     c.idCliente = entero(json::campo(j, "idCliente"));
     c.nombreCliente = textoEstricto(j, "nombreCliente");
@@ -221,12 +221,8 @@ std::optional<qint64> numeroEstricto(const Json& j, std::string_view clave) {
 
 ClientesListadoPaginado ClientesListadoPaginado::fromJson(const Json& j) {
     ClientesListadoPaginado p;
-    const Json* items = json::campo(j, "items");
-    if (items && items->is_array()) {
-        for (const Json& e : *items) {
-            if (e.is_object()) p.items.push_back(Cliente::fromJson(e));
-        }
-    }
+    p.items = api::leerLista<Cliente>(api::miembroLista(j, "items", api::ElementoNoObjeto::omitir),
+                                      &Cliente::fromJson, api::ElementoNoObjeto::omitir);
     p.total = numeroEstricto(j, "total").value_or(p.items.size());
     p.totalPaginas = numeroEstricto(j, "totalPaginas").value_or(1);
     return p;

@@ -2,6 +2,7 @@
 #include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
+#include "services/api_cliente_base.h"
 
 #include <cmath>
 
@@ -187,7 +188,8 @@ QString CorteCaja::etiquetaUsuarioCierre() const {
 
 ListaCortesCaja ListaCortesCaja::fromJson(const Json& j) {
     ListaCortesCaja l;
-    l.items = filas<CorteCaja>(j, "items");
+    l.items = api::leerLista<CorteCaja>(api::miembroLista(j, "items", api::ElementoNoObjeto::omitir),
+                                        &CorteCaja::fromJson, api::ElementoNoObjeto::omitir);
     l.total = valorCorte(j, "total") ? enteroCorte(j, "total") : l.items.size();
     return l;
 }

@@ -1,6 +1,7 @@
 #include "models/cuenta_cxp.h"
 
 #include "core/formato/formato_moneda.h"
+#include "services/api_cliente_base.h"
 
 #include <cmath>
 
@@ -169,7 +170,9 @@ EventoHistorialCxp EventoHistorialCxp::fromJson(const Json& j) {
 
 PaginaHistorialCxp PaginaHistorialCxp::fromJson(const Json& j) {
     PaginaHistorialCxp p;
-    p.eventos = lecturaAhorro::lista<EventoHistorialCxp>(j, "eventos");
+    p.eventos =
+        api::leerLista<EventoHistorialCxp>(api::miembroLista(j, "eventos", api::ElementoNoObjeto::fallar),
+                                           &EventoHistorialCxp::fromJson, api::ElementoNoObjeto::omitir);
     p.hayMas = lecturaAhorro::bandera(j, "hayMas");
     p.siguienteAntesDe = lecturaAhorro::enteroOpcional(j, "siguienteAntesDe");
     return p;

@@ -27,7 +27,7 @@ void agregarComprobante(FormularioMultiparte& f, const ComprobanteArchivo& c) {
 namespace {
 
 CintaAhorro cintaDe(const RespuestaHttp& r) {
-    return CintaAhorro::fromJson(api::objetoDe(r));
+    return json::leerRegistro<CintaAhorro>(api::objetoDe(r));
 }
 
 QString rutaAhorro(qint64 id) {
@@ -45,7 +45,7 @@ ApiAhorrosService::ApiAhorrosService()
 
 QCoro::Task<ResumenAhorro> ApiAhorrosService::resumen() {
     auto tarea = dio().get(QStringLiteral("/ahorros"));
-    co_return ResumenAhorro::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResumenAhorro>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::cinta(qint64 idAhorro) {
@@ -188,7 +188,7 @@ QCoro::Task<PaginaHistorialAhorro> ApiAhorrosService::historial(FiltrosHistorial
     if (filtros.hasta) consulta["hasta"] = *filtros.hasta;
     if (antesDe) consulta["antesDe"] = *antesDe;
     auto tarea = dio().get(QStringLiteral("/ahorros/historial"), std::move(consulta));
-    co_return PaginaHistorialAhorro::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerPagina<PaginaHistorialAhorro>(api::objetoDe(co_await std::move(tarea)), {"eventos"});
 }
 
 QCoro::Task<std::optional<double>> ApiAhorrosService::bolsaPersonal() {

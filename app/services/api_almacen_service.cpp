@@ -57,7 +57,8 @@ QCoro::Task<QList<ConteoResumen>> ApiAlmacenService::obtenerConteos() {
 QCoro::Task<ConteoDetalle> ApiAlmacenService::obtenerConteo(qint64 idConteo) {
     auto tarea = dio().get(QStringLiteral("/inventario/conteos/") + api::segmento(idConteo));
     const Json r = api::objetoDe(co_await std::move(tarea));
-    co_return ConteoDetalle{ConteoResumen::fromJson(api::miembroObjeto(r, "conteo")), listaBajo<ConteoLinea>(r, "lineas")};
+    co_return ConteoDetalle{json::leerRegistro<ConteoResumen>(api::miembroObjeto(r, "conteo")),
+                            listaBajo<ConteoLinea>(r, "lineas")};
 }
 
 QCoro::Task<qint64> ApiAlmacenService::crearConteo(std::optional<qint64> idDepartamento, QString observaciones,
@@ -161,7 +162,7 @@ QCoro::Task<QList<DevolucionProveedor>> ApiAlmacenService::obtenerDevoluciones(Q
 QCoro::Task<DevolucionProveedor> ApiAlmacenService::obtenerDevolucion(qint64 idDevolucion) {
     auto tarea = dio().get(QStringLiteral("/almacen/devoluciones/") + api::segmento(idDevolucion));
     const Json r = api::objetoDe(co_await std::move(tarea));
-    co_return DevolucionProveedor::fromJson(api::miembroObjeto(r, "devolucion"));
+    co_return json::leerRegistro<DevolucionProveedor>(api::miembroObjeto(r, "devolucion"));
 }
 
 QCoro::Task<DevolucionProveedor> ApiAlmacenService::crearDevolucion(qint64 idProveedor, QString motivo,
@@ -187,7 +188,7 @@ QCoro::Task<DevolucionProveedor> ApiAlmacenService::crearDevolucion(qint64 idPro
         zona.marcar(p);
         auto tarea = dio().enviar(std::move(p));
         const Json r = api::objetoDe(co_await std::move(tarea));
-        co_return DevolucionProveedor::fromJson(api::miembroObjeto(r, "devolucion"));
+        co_return json::leerRegistro<DevolucionProveedor>(api::miembroObjeto(r, "devolucion"));
     };
     ConstructorPayload payload = [cuerpo] { return Json{{"body", cuerpo}}; };
     auto tarea = conRespaldoOffline<DevolucionProveedor>(
@@ -227,7 +228,7 @@ QCoro::Task<SerieArticulo> ApiAlmacenService::actualizarSerie(qint64 idSerie, QS
     Json cuerpo{{"estado", estado}};
     auto tarea = dio().patch(QStringLiteral("/almacen/series/") + api::segmento(idSerie), std::move(cuerpo));
     const Json r = api::objetoDe(co_await std::move(tarea));
-    co_return SerieArticulo::fromJson(api::miembroObjeto(r, "serie"));
+    co_return json::leerRegistro<SerieArticulo>(api::miembroObjeto(r, "serie"));
 }
 
 QCoro::Task<> ApiAlmacenService::venderSeries(qint64 idArticulo, QString folio, QStringList series,

@@ -13,7 +13,7 @@ namespace {
 std::optional<ArticuloLinkEstado> link(const RespuestaHttp& r) {
     const Json* l = json::campo(r.json(), "link");
     if (!l || !l->is_object()) return std::nullopt;
-    return ArticuloLinkEstado::fromJson(*l);
+    return json::leerRegistro<ArticuloLinkEstado>(*l);
 }
 
 QString rutaLink(qint64 id) {
@@ -57,7 +57,7 @@ ApiArticuloLinkService::listarPorRevisar(QList<EstadoLinkArticulo> estados) {
     consulta["estado"] = codigos.join(QLatin1Char(','));
     auto tarea = dio().get(QStringLiteral("/articulos/links/revision"), std::move(consulta));
     const auto r = co_await std::move(tarea);
-    co_return ResumenLinksArticulos::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<ResumenLinksArticulos>(api::objetoDe(r));
 }
 
 } // namespace nuvra

@@ -24,7 +24,7 @@ QString rutaArticulo(qint64 id) {
 }
 
 ArticuloListaItem articuloDe(const RespuestaHttp& r) {
-    return ArticuloListaItem::fromJson(api::objetoDe(r));
+    return json::leerRegistro<ArticuloListaItem>(api::objetoDe(r));
 }
 
 bool esTrue(const Json& j, std::string_view clave) {
@@ -100,12 +100,11 @@ QString textoRecortado(const Json& j, std::string_view clave) {
 }
 
 QList<ArticuloRelacionAgrupada> relacionesDe(const Json& lista) {
-    QList<ArticuloRelacionAgrupada> salida;
-    for (const Json& e : lista) {
+    for (const Json& e : lista)
         if (!e.is_object()) throw ErrorFormato("Se esperaba un objeto en \"relaciones\"");
-        auto r = ArticuloRelacionAgrupada::fromJson(e);
-        if (r.idArticulo > 0) salida.push_back(std::move(r));
-    }
+    QList<ArticuloRelacionAgrupada> salida = api::leerLista<ArticuloRelacionAgrupada>(
+        lista, &ArticuloRelacionAgrupada::fromJson, api::ElementoNoObjeto::fallar);
+    salida.removeIf([](const ArticuloRelacionAgrupada& r) { return r.idArticulo <= 0; });
     return salida;
 }
 

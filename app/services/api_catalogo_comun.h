@@ -32,7 +32,7 @@ Json consultaCatalogo(bool incluirOcultos);
 // Un registro del catálogo tal como lo devuelve el servidor (nulo o vacío da el de fábrica;
 // otra cosa que no sea objeto lanza ErrorFormato).
 template <class T> T registroDe(const RespuestaHttp& respuesta) {
-    return T::fromJson(objetoDe(respuesta));
+    return json::leerRegistro<T>(objetoDe(respuesta));
 }
 
 // La lista de registros; un elemento que no es objeto lanza ErrorFormato.

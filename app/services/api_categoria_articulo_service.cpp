@@ -31,7 +31,7 @@ QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::crearCategoria(Categ
     auto tarea = dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/categorias-articulo"), registro.toJson()), idempotencyKey));
     const auto r = co_await std::move(tarea);
-    co_return CategoriaArticulo::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<CategoriaArticulo>(api::objetoDe(r));
 }
 
 QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::actualizarCategoria(qint64 idCategoriaArticulo,

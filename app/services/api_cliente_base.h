@@ -72,8 +72,9 @@ const Json& miembroLista(const Json& objeto, std::string_view clave, ElementoNoO
 // Deja en la consola cuántos registros de una lista se omitieron por inválidos.
 void anotarRegistrosOmitidos(qsizetype cuantos);
 
-// Los elementos de una lista JSON leídos como registros; los que el lector rechaza con
-// RegistroInvalido se omiten y se cuentan.
+// Los elementos de una lista JSON leídos como registros. Cada fila pasa antes por los límites
+// de json::exigirRegistroCuerdo; la que no los cumple, o que el lector rechaza con
+// RegistroInvalido, se omite y se cuenta.
 template <class T>
 QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer, ElementoNoObjeto modo) {
     QList<T> salida;
@@ -89,6 +90,7 @@ QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer,
         }
         // Un registro fuera de los límites de cordura se omite solo, no tira la lista.
         try {
+            json::exigirRegistroCuerdo(e);
             salida.push_back(leer(e));
         } catch (const RegistroInvalido&) {
             ++invalidos;

@@ -10,7 +10,7 @@ namespace nuvra {
 namespace {
 
 Cliente clienteDe(const RespuestaHttp& r) {
-    return Cliente::fromJson(api::objetoDe(r));
+    return json::leerRegistro<Cliente>(api::objetoDe(r));
 }
 
 using api::listaDe;
@@ -37,8 +37,9 @@ QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(
     const QString q = c.q.trimmed();
     if (!q.isEmpty()) consulta["q"] = q;
     auto tarea = dio().get(QStringLiteral("/clientes"), std::move(consulta));
-    const auto r = co_await std::move(tarea);
-    co_return ClientesListadoPaginado::fromJson(api::objetoDe(r));
+    // La página se saca de la respuesta sin copiarla: puede traer miles de clientes.
+    auto r = co_await std::move(tarea);
+    co_return json::leerPagina<ClientesListadoPaginado>(api::objetoDe(std::move(r)), {"items"});
 }
 
 QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
@@ -99,7 +100,7 @@ QCoro::Task<ClienteSucursal> ApiClienteService::crearOReutilizarSucursal(NuevaSu
     const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente);
     auto tarea = dio().post(rutaPeticion, cuerpo);
     const auto r = co_await std::move(tarea);
-    co_return ClienteSucursal::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<ClienteSucursal>(api::objetoDe(r));
 }
 
 QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal,
@@ -108,7 +109,7 @@ QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucu
     const QString rutaPeticion = QStringLiteral("/clientes/sucursales/%1").arg(idSucursal);
     auto tarea = dio().put(rutaPeticion, cuerpo);
     const auto r = co_await std::move(tarea);
-    co_return ClienteSucursal::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<ClienteSucursal>(api::objetoDe(r));
 }
 
 QCoro::Task<ResultadoChequeoRfcCliente> ApiClienteService::verificarRfcCompliance(DatosChequeoRfc d) {
@@ -130,7 +131,7 @@ QCoro::Task<ResultadoChequeoRfcCliente> ApiClienteService::verificarRfcComplianc
     p.limiteEnvio = 15s;
     p.limiteRecepcion = 25s;
     auto tarea = dio().enviar(std::move(p));
-    co_return ResultadoChequeoRfcCliente::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResultadoChequeoRfcCliente>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QByteArray bytes,
@@ -143,7 +144,7 @@ QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QB
     p.limiteEnvio = 30s;
     p.limiteRecepcion = 30s;
     auto tarea = dio().enviar(std::move(p));
-    co_return DatosConstanciaFiscal::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<DatosConstanciaFiscal>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<AlertaListaSatCliente>> ApiClienteService::obtenerAlertasListaSat() {

@@ -6,11 +6,11 @@ namespace nuvra {
 namespace {
 
 CintaCxcCliente cintaCxcDe(const RespuestaHttp& r) {
-    return CintaCxcCliente::fromJson(api::objetoDe(r));
+    return json::leerRegistro<CintaCxcCliente>(api::objetoDe(r));
 }
 
 ResultadoCargoAutoCinta cargoDe(const RespuestaHttp& r) {
-    return ResultadoCargoAutoCinta::fromJson(api::objetoDe(r));
+    return json::leerRegistro<ResultadoCargoAutoCinta>(api::objetoDe(r));
 }
 
 Json ids(const QList<qint64>& lista) {
@@ -152,7 +152,7 @@ ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempot
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar").arg(idCliente), cuerpo),
         idempotencyKey);
     auto tarea = dio().enviar(std::move(p));
-    co_return ResultadoFacturarCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResultadoFacturarCinta>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCinta d) {
@@ -166,7 +166,7 @@ QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCi
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/fusionar").arg(d.idCliente), cuerpo),
         d.idempotencyKey);
     auto tarea = dio().enviar(std::move(p));
-    co_return ResultadoFusionarCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResultadoFusionarCinta>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(qint64 idCliente,
@@ -178,7 +178,7 @@ QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(
                            cuerpo),
         idempotencyKey);
     auto tarea = dio().enviar(std::move(p));
-    co_return ResultadoArchivarCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResultadoArchivarCinta>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<MovimientoCintaArchivado>>
@@ -202,7 +202,7 @@ ApiClienteService::historialMovimientosCinta(std::optional<qint64> idCliente, Co
     if (c.tipo && !c.tipo->isEmpty()) consulta["tipo"] = *c.tipo;
     if (c.antesDe && *c.antesDe > 0) consulta["antesDe"] = *c.antesDe;
     auto tarea = dio().get(QStringLiteral("/cuentas-cxc/movimientos"), std::move(consulta));
-    co_return PaginaHistorialCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerPagina<PaginaHistorialCinta>(api::objetoDe(co_await std::move(tarea)), {"items"});
 }
 
 QCoro::Task<QList<MovimientoCintaHistorial>>
@@ -229,7 +229,7 @@ QCoro::Task<PanelCargosAuto> ApiClienteService::obtenerPanelCargosAuto(ConsultaP
     if (c.idCliente && *c.idCliente > 0) consulta["idCliente"] = *c.idCliente;
     siNoBlanco(consulta, "q", c.q);
     auto tarea = dio().get(QStringLiteral("/cuentas-cxc/cargos-auto"), std::move(consulta));
-    co_return PanelCargosAuto::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<PanelCargosAuto>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(CargoAutoNuevo d) {

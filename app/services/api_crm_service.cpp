@@ -12,7 +12,7 @@ namespace nuvra {
 namespace {
 
 template <class T> T registroDe(const RespuestaHttp& r) {
-    return T::fromJson(api::objetoDe(r));
+    return json::leerRegistro<T>(api::objetoDe(r));
 }
 
 template <class T> QList<T> listaDe(const RespuestaHttp& r) {

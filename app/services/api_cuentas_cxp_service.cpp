@@ -12,7 +12,7 @@ namespace nuvra {
 namespace {
 
 CintaCxp cintaCxpDe(const RespuestaHttp& r) {
-    return CintaCxp::fromJson(api::objetoDe(r));
+    return json::leerRegistro<CintaCxp>(api::objetoDe(r));
 }
 
 QString rutaTitular(TipoTitularCxp tipo, qint64 idTitular) {
@@ -30,7 +30,7 @@ ApiCuentasCxpService::ApiCuentasCxpService()
 
 QCoro::Task<ResumenCxp> ApiCuentasCxpService::resumen() {
     auto tarea = dio().get(QStringLiteral("/cuentas-cxp/resumen"));
-    co_return ResumenCxp::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResumenCxp>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::cinta(TipoTitularCxp tipo, qint64 idTitular) {
@@ -107,7 +107,7 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
     p.limiteEnvio = 60s;
     auto tarea = dio().enviar(std::move(p));
     const Json r = api::objetoDe(co_await std::move(tarea));
-    co_return CintaCxp::fromJson(api::miembroObjeto(r, "cinta"));
+    co_return json::leerRegistro<CintaCxp>(api::miembroObjeto(r, "cinta"));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::anularPago(qint64 idPago) {
@@ -122,7 +122,7 @@ QCoro::Task<PaginaHistorialCxp> ApiCuentasCxpService::historial(ClaseHistorialCx
     api::ponerTextoSiHay(consulta, "q", busqueda);
     if (antesDe) consulta["antesDe"] = *antesDe;
     auto tarea = dio().get(QStringLiteral("/cuentas-cxp/historial"), std::move(consulta));
-    co_return PaginaHistorialCxp::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerPagina<PaginaHistorialCxp>(api::objetoDe(co_await std::move(tarea)), {"eventos"});
 }
 
 QCoro::Task<QList<AcreedorCxp>> ApiCuentasCxpService::acreedores() {
@@ -140,7 +140,7 @@ QCoro::Task<AcreedorCxp> ApiCuentasCxpService::crearAcreedor(QString nombre, QSt
     ponerIdempotencyKey(p, clave);
     auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
     const RespuestaHttp r = co_await envio;
-    co_return AcreedorCxp::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<AcreedorCxp>(api::objetoDe(r));
 }
 
 QCoro::Task<> ApiCuentasCxpService::ocultarAcreedor(qint64 idAcreedor) {

@@ -16,7 +16,7 @@ QCoro::Task<std::optional<ConfigEmail>> ApiEmailService::obtenerConfiguracion() 
     const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* config = json::campo(r, "config");
     if (!config || !config->is_object()) co_return std::nullopt;
-    co_return ConfigEmail::desdeMapa(*config);
+    co_return json::leerRegistro<ConfigEmail>(*config, &ConfigEmail::desdeMapa);
 }
 
 QCoro::Task<ConfigEmail> ApiEmailService::guardarConfiguracion(ConfigEmail config) {
@@ -26,7 +26,7 @@ QCoro::Task<ConfigEmail> ApiEmailService::guardarConfiguracion(ConfigEmail confi
     const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* guardada = json::campo(r, "config");
     if (!guardada || !guardada->is_object()) co_return config;
-    co_return ConfigEmail::desdeMapa(*guardada);
+    co_return json::leerRegistro<ConfigEmail>(*guardada, &ConfigEmail::desdeMapa);
 }
 
 QCoro::Task<ResultadoPruebaEmail> ApiEmailService::probarEnvio(QString to, QString plantilla) {

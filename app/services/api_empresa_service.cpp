@@ -11,7 +11,7 @@ namespace nuvra {
 namespace {
 
 Empresa empresaDe(const RespuestaHttp& r) {
-    return Empresa::fromJson(api::miembroObjeto(api::objetoDe(r), "empresa"));
+    return json::leerRegistro<Empresa>(api::miembroObjeto(api::objetoDe(r), "empresa"));
 }
 
 // Solo lo que trae texto: un campo en blanco deja el valor guardado como está.

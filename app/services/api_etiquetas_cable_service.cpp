@@ -15,7 +15,7 @@ namespace nuvra {
 namespace {
 
 EtiquetaCable etiquetaDe(const RespuestaHttp& r) {
-    return EtiquetaCable::fromJson(api::objetoDe(r));
+    return json::leerRegistro<EtiquetaCable>(api::objetoDe(r));
 }
 
 QString rutaEtiqueta(qint64 id) {
@@ -66,12 +66,12 @@ QCoro::Task<PaginaEtiquetasCable> ApiEtiquetasCableService::listar(std::optional
     api::ponerTextoSiHay(consulta, "q", busqueda);
     if (antesDe) consulta["antesDe"] = *antesDe;
     auto tarea = dio().get(QStringLiteral("/etiquetas-cable"), std::move(consulta));
-    co_return PaginaEtiquetasCable::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerPagina<PaginaEtiquetasCable>(api::objetoDe(co_await std::move(tarea)), {"items"});
 }
 
 QCoro::Task<BitacoraEtiquetaCable> ApiEtiquetasCableService::bitacora(qint64 idEtiquetaCable) {
     auto tarea = dio().get(rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/eventos"));
-    co_return BitacoraEtiquetaCable::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<BitacoraEtiquetaCable>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<EtiquetaCable> ApiEtiquetasCableService::actualizar(qint64 idEtiquetaCable, DisenoEtiquetaCableDto diseno) {

@@ -14,7 +14,7 @@ namespace {
 // La respuesta tiene que ser un objeto: nulo tampoco vale.
 Json objeto(const RespuestaHttp& r) {
     if (!r.esJson() || !r.json().is_object()) throw ErrorFormato("La respuesta no es un objeto JSON");
-    return api::copiaObjeto(r.json());
+    return json::leerRegistro<Json>(r.json(), &api::copiaObjeto);
 }
 
 QString unidad(qint64 id) {

@@ -11,7 +11,7 @@ namespace nuvra {
 namespace {
 
 GarantiaCompostura envioDe(const RespuestaHttp& r) {
-    return GarantiaCompostura::fromJson(api::objetoDe(r));
+    return json::leerRegistro<GarantiaCompostura>(api::objetoDe(r));
 }
 
 QString rutaEnvio(qint64 id) {
@@ -62,7 +62,7 @@ QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::ocultar(qint64 id)
 
 QCoro::Task<GarantiaComposturaResumenVencidas> ApiGarantiaComposturaService::resumenVencidas() {
     auto tarea = dio().get(QStringLiteral("/garantias-composturas/resumen-vencidas"));
-    co_return GarantiaComposturaResumenVencidas::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<GarantiaComposturaResumenVencidas>(api::objetoDe(co_await std::move(tarea)));
 }
 
 } // namespace nuvra

@@ -63,7 +63,7 @@ QCoro::Task<SubGrupo> ApiGrupoEtiquetaService::convertirGrupoASubGrupo(qint64 id
     auto tarea =
         dio().post(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/convertir-a-subgrupo"), std::move(cuerpo));
     const auto r = co_await std::move(tarea);
-    co_return SubGrupo::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<SubGrupo>(api::objetoDe(r));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::crearEtiqueta(Etiqueta etiqueta, QString idempotencyKey) {

@@ -22,7 +22,7 @@ QCoro::Task<QList<IngresoMercanciaResumenItem>> ApiIngresoMercanciaService::list
 
 QCoro::Task<IngresoMercanciaDetalle> ApiIngresoMercanciaService::obtenerIngresoPorId(qint64 id) {
     auto tarea = dio().get(QStringLiteral("/ingresos-mercancia/") + api::segmento(id));
-    co_return IngresoMercanciaDetalle::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<IngresoMercanciaDetalle>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<IngresoMercanciaDetalle> ApiIngresoMercanciaService::crearIngreso(IngresoMercanciaPayload payload,
@@ -43,7 +43,7 @@ QCoro::Task<IngresoMercanciaDetalle> ApiIngresoMercanciaService::crearIngreso(In
         if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
         zona.marcar(p);
         auto tarea = dio().enviar(std::move(p));
-        co_return IngresoMercanciaDetalle::fromJson(api::objetoDe(co_await std::move(tarea)));
+        co_return json::leerRegistro<IngresoMercanciaDetalle>(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload guardado = [cuerpo] { return Json{{"body", cuerpo}}; };
     auto tarea = conRespaldoOffline<IngresoMercanciaDetalle>(descripcion, std::move(enLinea), opUuid,

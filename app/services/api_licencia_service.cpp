@@ -11,7 +11,7 @@ namespace nuvra {
 namespace {
 
 Licencia licenciaDe(const RespuestaHttp& r) {
-    return Licencia::fromJson(api::objetoDe(r));
+    return json::leerRegistro<Licencia>(api::objetoDe(r));
 }
 
 QString rutaLicencia(qint64 id) {
@@ -74,7 +74,7 @@ QCoro::Task<> ApiLicenciaService::eliminarPermanente(qint64 id) {
 
 QCoro::Task<LicenciaAlertas> ApiLicenciaService::obtenerAlertas() {
     auto tarea = dio().get(QStringLiteral("/licencias/alertas"));
-    co_return LicenciaAlertas::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<LicenciaAlertas>(api::objetoDe(co_await std::move(tarea)));
 }
 
 } // namespace nuvra

@@ -39,13 +39,13 @@ const Json* miembroRespuestaMp(const RespuestaHttp& respuesta, const char* clave
 CobroTerminal cobroDe(const RespuestaHttp& respuesta) {
     const Json* cobro = miembroRespuestaMp(respuesta, "cobro");
     if (!cobro) throw ErrorFormato("Respuesta sin cobro");
-    return CobroTerminal::desdeMapa(*cobro);
+    return json::leerRegistro<CobroTerminal>(*cobro, &CobroTerminal::desdeMapa);
 }
 
 std::optional<ConfigMercadoPago> configDe(const RespuestaHttp& respuesta) {
     const Json* config = miembroRespuestaMp(respuesta, "config");
     if (!config) return std::nullopt;
-    return ConfigMercadoPago::desdeMapa(*config);
+    return json::leerRegistro<ConfigMercadoPago>(*config, &ConfigMercadoPago::desdeMapa);
 }
 
 // Una lista del cuerpo; fuera de un objeto, o si no es lista, ninguna.
@@ -229,7 +229,8 @@ QCoro::Task<ListaCobrosTerminal> ApiMercadoPagoService::listarCobros(QString des
     lista.cobros = api::leerLista<CobroTerminal>(listaRespuestaMp(r, "cobros"), &CobroTerminal::desdeMapa,
                                                  api::ElementoNoObjeto::omitir);
     const Json* totales = miembroRespuestaMp(r, "totales");
-    lista.totales = TotalesCobrosTerminal::desdeMapa(totales ? *totales : Json::object());
+    lista.totales = json::leerRegistro<TotalesCobrosTerminal>(totales ? *totales : Json::object(),
+                                                              &TotalesCobrosTerminal::desdeMapa);
     co_return lista;
 }
 

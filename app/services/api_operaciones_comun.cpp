@@ -36,12 +36,7 @@ std::optional<QString> leerTextoRecortado(const Json& objeto, std::string_view c
 }
 
 QList<Json> objetosDeLista(const Json& lista) {
-    QList<Json> salida;
-    if (!lista.is_array()) return salida;
-    for (const Json& e : lista) {
-        if (e.is_object()) salida.push_back(copiaObjeto(e));
-    }
-    return salida;
+    return leerLista<Json>(lista, &copiaObjeto, ElementoNoObjeto::omitir);
 }
 
 } // namespace nuvra::api

@@ -22,7 +22,8 @@ std::optional<QString> leerTextoRecortado(const Json& objeto, std::string_view c
 // Forma de texto; ausente cuando es nulo o falta.
 std::optional<QString> leerTextoPresente(const Json& objeto, std::string_view clave);
 
-// Los elementos de la lista que son objetos, copiados con claves de texto.
+// Los elementos de la lista que son objetos, copiados con claves de texto; como en leerLista,
+// el que pasa los límites de un registro se omite y se cuenta.
 QList<Json> objetosDeLista(const Json& lista);
 
 } // namespace nuvra::api

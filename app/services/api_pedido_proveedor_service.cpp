@@ -11,7 +11,7 @@ namespace nuvra {
 namespace {
 
 PedidoProveedorDetalle detalleDe(const RespuestaHttp& r) {
-    return PedidoProveedorDetalle::fromJson(api::objetoDe(r));
+    return json::leerRegistro<PedidoProveedorDetalle>(api::objetoDe(r));
 }
 
 QString rutaPedido(qint64 id) {

@@ -93,7 +93,7 @@ QCoro::Task<ResultadoPrecargaCompra> ApiPrecargaCompraService::analizarAsync(QLi
 QCoro::Task<EstadoTrabajoPrecarga> ApiPrecargaCompraService::obtenerEstadoTrabajo(QString idTrabajo) {
     auto tarea = dio().get(QStringLiteral("/precarga-compra/trabajo/") + api::segmento(idTrabajo));
     const Json r = api::objetoDe(co_await std::move(tarea));
-    co_return EstadoTrabajoPrecarga::fromJson(r);
+    co_return json::leerRegistro<EstadoTrabajoPrecarga>(r);
 }
 
 QCoro::Task<> ApiPrecargaCompraService::cancelarTrabajo(QString idTrabajo) {

@@ -11,7 +11,7 @@ namespace nuvra {
 namespace {
 
 Proveedor proveedorDe(const RespuestaHttp& r) {
-    return Proveedor::fromJson(api::objetoDe(r));
+    return json::leerRegistro<Proveedor>(api::objetoDe(r));
 }
 
 QString rutaProveedor(qint64 id) {

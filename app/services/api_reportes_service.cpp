@@ -11,7 +11,7 @@ QCoro::Task<BalanceOperativo> ApiReportesService::obtenerResumenBalance(QString 
                                                                         QString fechaHasta) {
     const Json consulta{{"fechaDesde", fechaDesde}, {"fechaHasta", fechaHasta}};
     auto tarea = dio().get(QStringLiteral("/reportes/resumen"), consulta);
-    co_return BalanceOperativo::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<BalanceOperativo>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<Json> ApiReportesService::anomaliasDinero(bool conIa) {

@@ -143,7 +143,7 @@ QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolver_(QStrin
 QCoro::Task<SatCatalogoEstado> ApiSatCatalogoService::obtenerEstadoCatalogo() {
     auto tarea = dio().get(QStringLiteral("/sat/estado-catalogo"));
     const auto r = co_await std::move(tarea);
-    co_return SatCatalogoEstado::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<SatCatalogoEstado>(api::objetoDe(r));
 }
 
 QCoro::Task<SatCatalogoEstado> ApiSatCatalogoService::actualizarCatalogo() {

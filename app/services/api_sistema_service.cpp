@@ -35,7 +35,7 @@ ApiSistemaService::ApiSistemaService()
 QCoro::Task<ConfigIa> ApiSistemaService::obtenerConfigIa() {
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::get(QStringLiteral("/sistema/ia/config")));
     auto tarea = dio().enviar(std::move(p));
-    co_return ConfigIa::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ConfigIa>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ConfigIa> ApiSistemaService::guardarConfigIa(QList<ConfigIaProveedorCambio> proveedores,
@@ -47,7 +47,7 @@ QCoro::Task<ConfigIa> ApiSistemaService::guardarConfigIa(QList<ConfigIaProveedor
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(
         PeticionHttp::put(QStringLiteral("/sistema/ia/config"), std::move(cuerpo)));
     auto tarea = dio().enviar(std::move(p));
-    co_return ConfigIa::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ConfigIa>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<CuotaProveedorIa>> ApiSistemaService::obtenerCuotasIa() {
@@ -63,7 +63,7 @@ QCoro::Task<CuotaProveedorIa> ApiSistemaService::obtenerCuotaProveedorIa(QString
     PeticionHttp p = conLlave(PeticionHttp::post(QStringLiteral("/sistema/ia/cuota/") + api::segmento(proveedor),
                                                  llaveYModelo(apiKey, modelo)));
     auto tarea = dio().enviar(std::move(p));
-    co_return CuotaProveedorIa::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<CuotaProveedorIa>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoPruebaIa> ApiSistemaService::probarProveedorIa(QString proveedor, QString apiKey,
@@ -71,7 +71,7 @@ QCoro::Task<ResultadoPruebaIa> ApiSistemaService::probarProveedorIa(QString prov
     PeticionHttp p = conLlave(PeticionHttp::post(QStringLiteral("/sistema/ia/probar/") + api::segmento(proveedor),
                                                  llaveYModelo(apiKey, modelo)));
     auto tarea = dio().enviar(std::move(p));
-    co_return ResultadoPruebaIa::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<ResultadoPruebaIa>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<Json> ApiSistemaService::estadoFcm() {

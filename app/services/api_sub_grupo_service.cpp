@@ -30,7 +30,7 @@ QCoro::Task<SubGrupo> ApiSubGrupoService::crearSubGrupo(SubGrupo registro, QStri
     auto tarea = dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/subgrupos"), registro.toJson()), idempotencyKey));
     const auto r = co_await std::move(tarea);
-    co_return SubGrupo::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<SubGrupo>(api::objetoDe(r));
 }
 
 QCoro::Task<SubGrupo> ApiSubGrupoService::actualizarSubGrupo(qint64 idSubGrupo, SubGrupo registro) {

@@ -33,7 +33,7 @@ ApiSubCategoriaArticuloService::crearSubCategoria(SubCategoriaArticulo registro,
     auto tarea = dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/subcategorias-articulo"), registro.toJson()), idempotencyKey));
     const auto r = co_await std::move(tarea);
-    co_return SubCategoriaArticulo::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<SubCategoriaArticulo>(api::objetoDe(r));
 }
 
 QCoro::Task<SubCategoriaArticulo>

@@ -84,13 +84,11 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
 
     auto tarea = dio().enviar(std::move(p));
     const RespuestaHttp respuesta = co_await std::move(tarea);
-    QList<ResultadoOperacionSync> resultados;
-    if (!respuesta.esJson()) co_return resultados;
-    const Json* lista2 = json::campo(respuesta.json(), "resultados");
-    if (!lista2 || !lista2->is_array()) co_return resultados;
-    for (const Json& e : *lista2)
-        if (e.is_object()) resultados.push_back(ResultadoOperacionSync::fromJson(e));
-    co_return resultados;
+    if (!respuesta.esJson()) co_return QList<ResultadoOperacionSync>{};
+    // Un resultado que no cumple se omite: su operación queda como sin respuesta del servidor.
+    co_return api::leerLista<ResultadoOperacionSync>(
+        api::miembroLista(respuesta.json(), "resultados", api::ElementoNoObjeto::omitir),
+        &ResultadoOperacionSync::fromJson, api::ElementoNoObjeto::omitir);
 }
 
 QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 desdeId,

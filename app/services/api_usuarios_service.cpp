@@ -10,7 +10,7 @@ namespace nuvra {
 namespace {
 
 UsuarioAdmin usuarioDe(const RespuestaHttp& r) {
-    return UsuarioAdmin::fromJson(api::objetoDe(r));
+    return json::leerRegistro<UsuarioAdmin>(api::objetoDe(r));
 }
 
 QString rutaUsuario(qint64 id) {

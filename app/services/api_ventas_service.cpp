@@ -15,7 +15,7 @@ using namespace ventas_http;
 namespace {
 
 VentaDocumento documentoDe(const RespuestaHttp& r) {
-    return VentaDocumento::fromJson(api::objetoDe(r));
+    return json::leerRegistro<VentaDocumento>(api::objetoDe(r));
 }
 
 std::optional<QString> textoOpcionalVenta(const Json& seccion, std::string_view clave) {
@@ -120,7 +120,7 @@ QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qi
     const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
     auto tarea = dio().get(rutaPeticion);
     const auto r = co_await std::move(tarea);
-    co_return VentaDocumentoResumen::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<VentaDocumentoResumen>(api::objetoDe(r));
 }
 
 QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
@@ -129,7 +129,7 @@ QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
     if (fresco) p.extra.insert(InterceptorOfflineGenerico::banderaLecturaFresca(), true);
     auto tarea = dio().enviar(std::move(p));
     const auto r = co_await std::move(tarea);
-    VentaTicket t = VentaTicket::fromJson(api::objetoDe(r));
+    VentaTicket t = json::leerRegistro<VentaTicket>(api::objetoDe(r));
     // La copia nueva ya quedó guardada: las lecturas siguientes pueden volver a usarla.
     if (fresco) ticketsTrasTimbrado_.remove(idVenta);
     co_return t;
@@ -171,7 +171,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta,
         const Json respuesta = api::objetoDe(co_await std::move(tarea));
         if (auto sugerido = ReembolsoTerminalSugerido::desdeRespuesta(respuesta))
             reembolsosSugeridos_.insert(idVenta, *sugerido);
-        co_return VentaDocumento::fromJson(respuesta);
+        co_return json::leerRegistro<VentaDocumento>(respuesta);
     };
     ConstructorPayload payload = [idVenta] { return Json{{"idVenta", idVenta}, {"body", Json::object()}}; };
     DeltasRespaldoOffline deltas{std::move(deltasSaldo), std::move(deltasStock)};

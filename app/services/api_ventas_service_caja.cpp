@@ -32,17 +32,17 @@ Json sobreBase(Json base, const Json& respuesta) {
 
 QCoro::Task<VentasHoyResumen> ApiVentasService::obtenerResumenVentasHoy() {
     auto tarea = dio().get(QStringLiteral("/ventas/resumen/hoy"));
-    co_return VentasHoyResumen::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<VentasHoyResumen>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<EntregaCajaResumen> ApiVentasService::obtenerEntregaCajaHoy() {
     auto tarea = dio().get(QStringLiteral("/ventas/entrega-caja/hoy"));
-    co_return EntregaCajaResumen::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<EntregaCajaResumen>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<CajaEquipoResumen> ApiVentasService::obtenerCajaEquipoHoy() {
     auto tarea = dio().get(QStringLiteral("/ventas/entrega-caja/equipo/hoy"));
-    co_return CajaEquipoResumen::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<CajaEquipoResumen>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntregaCaja d) {
@@ -59,7 +59,7 @@ QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntr
         auto tarea = dio().enviar(std::move(p));
         const Json respuesta = api::objetoDe(co_await std::move(tarea));
         if (const Json* resumen = json::campo(respuesta, "resumen"); resumen && resumen->is_object())
-            co_return EntregaCajaResumen::fromJson(*resumen);
+            co_return json::leerRegistro<EntregaCajaResumen>(*resumen);
         co_return co_await obtenerEntregaCajaHoy();
     };
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
@@ -83,7 +83,7 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
         const Json respuesta = api::objetoDe(co_await std::move(tarea));
         const Json* corte = json::campo(respuesta, "corte");
         if (!corte || !corte->is_object()) throw ErrorFormato("Respuesta de corte inválida");
-        co_return CorteCaja::fromJson(*corte);
+        co_return json::leerRegistro<CorteCaja>(*corte);
     };
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
     const QString descripcion = QStringLiteral("Corte del día");
@@ -96,13 +96,13 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
 QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
     auto tarea = dio().get(QStringLiteral("/ventas/cortes/previsualizar"));
     const Json respuesta = api::objetoDe(co_await std::move(tarea));
-    co_return CorteCaja::fromJson(sobreBase(Json{{"idCorte", 0}, {"folio", 0}}, respuesta));
+    co_return json::leerRegistro<CorteCaja>(sobreBase(Json{{"idCorte", 0}, {"folio", 0}}, respuesta));
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::obtenerCorteCaja(qint64 idCorte) {
     const QString rutaPeticion = QStringLiteral("/ventas/cortes/%1").arg(idCorte);
     auto tarea = dio().get(rutaPeticion);
-    co_return CorteCaja::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerRegistro<CorteCaja>(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, int pagina, int porPagina) {
@@ -111,7 +111,7 @@ QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, 
     consulta["pagina"] = pagina;
     consulta["porPagina"] = porPagina;
     auto tarea = dio().get(QStringLiteral("/ventas/cortes"), std::move(consulta));
-    co_return ListaCortesCaja::fromJson(api::objetoDe(co_await std::move(tarea)));
+    co_return json::leerPagina<ListaCortesCaja>(api::objetoDe(co_await std::move(tarea)), {"items"});
 }
 
 } // namespace nuvra

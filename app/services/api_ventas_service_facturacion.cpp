@@ -31,7 +31,7 @@ Json cuerpoCancelacion(const DatosCancelarFactura& d) {
 }
 
 VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
-    return VentaFacturaResultado::fromJson(api::objetoDe(r));
+    return json::leerRegistro<VentaFacturaResultado>(api::objetoDe(r));
 }
 
 } // namespace
@@ -129,7 +129,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarSatLineaVenta(DatosSatLi
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::patch(ruta, std::move(cuerpo)));
     auto tarea = dio().enviar(std::move(p));
     const Json respuesta = api::objetoDe(co_await std::move(tarea));
-    co_return VentaDocumento::fromJson(api::miembroObjeto(respuesta, "venta"));
+    co_return json::leerRegistro<VentaDocumento>(api::miembroObjeto(respuesta, "venta"));
 }
 
 QCoro::Task<qint64> ApiVentasService::obtenerIdClientePublicoGeneralFactura() {
@@ -165,7 +165,7 @@ QCoro::Task<ConceptoFacturable> ApiVentasService::crearConceptoFacturable(DatosC
     ponerIdempotencyKey(p, d.idempotencyKey);
     auto tarea = dio().enviar(std::move(p));
     const Json respuesta = api::objetoDe(co_await std::move(tarea));
-    co_return ConceptoFacturable::fromJson(api::miembroObjeto(respuesta, "concepto"));
+    co_return json::leerRegistro<ConceptoFacturable>(api::miembroObjeto(respuesta, "concepto"));
 }
 
 } // namespace nuvra

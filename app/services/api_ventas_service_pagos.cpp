@@ -44,7 +44,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
         pedida.marcar(p);
         ponerIdempotencyKey(p, clave);
         auto tarea = dio().enviar(std::move(p));
-        co_return VentaDocumento::fromJson(api::objetoDe(co_await std::move(tarea)));
+        co_return json::leerRegistro<VentaDocumento>(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAbono), {}};
@@ -73,7 +73,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
         pedida.marcar(p);
         ponerIdempotencyKey(p, clave);
         auto tarea = dio().enviar(std::move(p));
-        co_return VentaDocumento::fromJson(api::objetoDe(co_await std::move(tarea)));
+        co_return json::leerRegistro<VentaDocumento>(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     DeltasRespaldoOffline deltas{
@@ -100,7 +100,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerIdempotencyKey(p, clave);
         auto tarea = dio().enviar(std::move(p));
-        co_return VentaDocumento::fromJson(api::objetoDe(co_await std::move(tarea)));
+        co_return json::leerRegistro<VentaDocumento>(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     // La regla de pagos niega el monto: un incremento entra como −monto para que el saldo
@@ -118,7 +118,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
     const QString rutaPeticion = QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono);
     auto tarea = dio().patch(rutaPeticion);
     const auto r = co_await std::move(tarea);
-    co_return VentaDocumento::fromJson(api::objetoDe(r));
+    co_return json::leerRegistro<VentaDocumento>(api::objetoDe(r));
 }
 
 QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta, OpcionesEnvio envio) {

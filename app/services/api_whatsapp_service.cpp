@@ -37,6 +37,8 @@ QCoro::Task<ConfigWhatsapp> ApiWhatsappService::guardarConfiguracion(ConfigWhats
         ZonaSinColaHttp::activa().marcada(PeticionHttp::put(QStringLiteral("/whatsapp/config"), std::move(cuerpo)));
     auto tarea = dio().enviar(std::move(p));
     const Json r = api::objetoDe(co_await std::move(tarea));
+    // La configuración y sus destinatarios son un solo registro: si no cumple, no se lee nada.
+    json::exigirRegistroCuerdo(r);
 
     const Json* config = json::campo(r, "config");
     const Json mapa = config && config->is_object() ? *config : enviados;
@@ -49,7 +51,8 @@ QCoro::Task<ConfigWhatsapp> ApiWhatsappService::guardarConfiguracion(ConfigWhats
             if (!t.isEmpty()) telefonos.push_back(t);
         }
     }
-    co_return ConfigWhatsapp::desdeMapa(mapa, telefonos);
+    co_return json::leerRegistro<ConfigWhatsapp>(
+        mapa, [&telefonos](const Json& m) { return ConfigWhatsapp::desdeMapa(m, telefonos); });
 }
 
 } // namespace nuvra

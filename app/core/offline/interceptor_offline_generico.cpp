@@ -319,9 +319,32 @@ std::optional<RespuestaHttp> leerCopia(const PeticionHttp& p, const QString& rut
     return std::nullopt;
 }
 
+// Si los textos y claves del valor suman más de `tope` bytes; deja de contar al pasarlo.
+bool textosPasanDe(const Json& valor, std::size_t& quedan) {
+    const auto restar = [&quedan](std::size_t n) {
+        if (n > quedan) return true;
+        quedan -= n;
+        return false;
+    };
+    if (valor.is_string()) return restar(valor.get_ref<const std::string&>().size());
+    if (valor.is_object()) {
+        for (auto it = valor.begin(); it != valor.end(); ++it)
+            if (restar(it.key().size()) || textosPasanDe(it.value(), quedan)) return true;
+    } else if (valor.is_array()) {
+        for (const Json& e : valor)
+            if (textosPasanDe(e, quedan)) return true;
+    }
+    return false;
+}
+
 void guardarCopia(const PeticionHttp& p, const QString& ruta, const Json& cuerpo) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db || !lecturaCacheable(ruta)) return;
+    // Una respuesta que de seguro no cabe no se escribe entera en el hilo de la ventana para
+    // descartarla después (un nombre de 30 MB la detenía): cada carácter de la copia sale de a
+    // lo más tres bytes de sus textos.
+    std::size_t quedan = 3 * std::size_t(InterceptorOfflineGenerico::maximoCopia);
+    if (textosPasanDe(cuerpo, quedan)) return;
     try {
         QString texto = json::aTexto(cuerpo);
         if (texto.size() > InterceptorOfflineGenerico::maximoCopia) return;

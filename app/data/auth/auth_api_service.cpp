@@ -85,7 +85,7 @@ QCoro::Task<AuthSession> AuthApiService::login(QString usuario, QString clave, Q
     if (!origenCliente.isEmpty()) cuerpo["origenCliente"] = origenCliente;
     auto tarea = httpSinRedirect_().post(QStringLiteral("/auth/login"), std::move(cuerpo));
     const RespuestaHttp r = co_await std::move(tarea);
-    co_return AuthSession::fromJson(objetoDe(r));
+    co_return json::leerRegistro<AuthSession>(objetoDe(r));
 }
 
 QCoro::Task<Json> AuthApiService::me() {

@@ -2,6 +2,7 @@
 
 #include "marco/entero_acotado.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -121,6 +122,87 @@ void exigirTextosAcotados(const Json& valor, std::initializer_list<std::string_v
         const Json* v = campo(valor, clave);
         if (v && v->is_string() && v->get_ref<const std::string&>().size() > largoMaximoNombre)
             throw RegistroInvalido("Registro con un nombre o código demasiado largo: " + std::string(clave));
+    }
+}
+
+namespace {
+
+// La clave empieza por `prefijo` y sigue con el fin, una mayúscula, un dígito o "_":
+// "nombreCliente" y "nombre_corto" sí, "nombres" no.
+bool conPrefijo(std::string_view clave, std::string_view prefijo) {
+    if (clave.substr(0, prefijo.size()) != prefijo) return false;
+    if (clave.size() == prefijo.size()) return true;
+    const char c = clave[prefijo.size()];
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+void exigirLargoNombre(const Json& v, std::string_view clave) {
+    if (v.is_string() && v.get_ref<const std::string&>().size() > largoMaximoNombre)
+        throw RegistroInvalido("Registro con un nombre o código demasiado largo: " + std::string(clave));
+}
+
+// `clave` es la del miembro que guarda `v`; los elementos de una lista la heredan.
+void exigirCuerdo(const Json& v, std::string_view clave) {
+    switch (v.type()) {
+    case Json::value_t::string:
+        if (v.get_ref<const std::string&>().size() > largoMaximoTexto)
+            throw RegistroInvalido("Registro con un texto demasiado largo");
+        if (esClaveDeNombre(clave)) exigirLargoNombre(v, clave);
+        if (esClaveDeId(clave)) idEnRango(&v);
+        return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        if (esClaveDeId(clave)) idEnRango(&v);
+        return;
+    case Json::value_t::object:
+        for (auto it = v.begin(); it != v.end(); ++it)
+            exigirCuerdo(it.value(), it.key());
+        return;
+    case Json::value_t::array:
+        for (const Json& e : v)
+            exigirCuerdo(e, clave);
+        return;
+    default:
+        return;
+    }
+}
+
+bool entre(std::string_view clave, std::initializer_list<std::string_view> claves) {
+    return std::find(claves.begin(), claves.end(), clave) != claves.end();
+}
+
+} // namespace
+
+bool esClaveDeNombre(std::string_view clave) {
+    // Lo que en un registro nombra o identifica a algo y se muestra en una línea: nadie lo
+    // escribe de miles de caracteres.
+    static constexpr std::string_view prefijos[] = {
+        "nombre", "sku",         "codigo",  "clave",    "folio",   "serie",  "rfc",    "curp",   "alias",
+        "uuid",   "email",       "correo",  "telefono", "celular", "unidad", "marca",  "modelo", "placa",
+        "placas", "razonSocial", "usuario", "moneda",   "tipo",    "estado", "estatus"};
+    // Cada clave de cada fila de una descarga pasa por aquí: la primera letra descarta casi todo.
+    if (clave.empty()) return false;
+    for (const std::string_view p : prefijos)
+        if (p[0] == clave[0] && conPrefijo(clave, p)) return true;
+    return false;
+}
+
+bool esClaveDeId(std::string_view clave) {
+    return conPrefijo(clave, "id");
+}
+
+void exigirRegistroCuerdo(const Json& registro, std::initializer_list<std::string_view> nombres) {
+    exigirCuerdo(registro, {});
+    for (const std::string_view clave : nombres)
+        if (const Json* v = campo(registro, clave)) exigirLargoNombre(*v, clave);
+}
+
+void exigirPaginaCuerda(const Json& pagina, std::initializer_list<std::string_view> filas) {
+    if (!pagina.is_object()) return exigirCuerdo(pagina, {});
+    for (auto it = pagina.begin(); it != pagina.end(); ++it) {
+        if (it.value().is_array() && entre(it.key(), filas)) continue;
+        exigirCuerdo(it.value(), it.key());
     }
 }
 

@@ -67,6 +67,40 @@ inline constexpr std::size_t largoMaximoTexto = 512 * 1024;
 // largoMaximoNombre. Mide sin convertir: un nombre de 30 MB no se copia para rechazarlo.
 void exigirTextosAcotados(const Json& valor, std::initializer_list<std::string_view> nombres = {});
 
+// Los límites de un registro de fuera, en una sola pasada y a cualquier profundidad, sin que
+// cada lector los repita: ningún texto pasa de largoMaximoTexto; el de una clave de nombre o
+// código (esClaveDeNombre, o una de `nombres` en el primer nivel) no pasa de
+// largoMaximoNombre; el de una clave de id (esClaveDeId) cabe en 64 bits (idEnRango).
+// Lanza RegistroInvalido.
+void exigirRegistroCuerdo(const Json& registro, std::initializer_list<std::string_view> nombres = {});
+// Lo mismo para una página: las listas de `filas` (en el primer nivel) no se miden, porque
+// quien las lee mide cada fila y omite solo la que no cumple.
+void exigirPaginaCuerda(const Json& pagina, std::initializer_list<std::string_view> filas);
+
+// Por su nombre se sabe qué guarda una clave, en cualquier registro: "nombre", "nombreCliente",
+// "sku", "codigoBarras", "claveProdServ", "folioVenta", "rfc", "telefonoCliente"... son nombres
+// y códigos; "id", "idArticulo", "id_venta" son ids ("idempotencyKey" no).
+bool esClaveDeNombre(std::string_view clave);
+bool esClaveDeId(std::string_view clave);
+
+// Un registro de fuera leído con su lector tras exigirRegistroCuerdo. Si no cumple, lanza
+// RegistroInvalido, que es ErrorFormato: quien espera una respuesta de un solo registro la
+// rechaza como a una mal formada. Las filas de una lista pasan por api::leerLista.
+template <class T, class Lector> T leerRegistro(const Json& registro, Lector&& leer) {
+    exigirRegistroCuerdo(registro);
+    return leer(registro);
+}
+template <class T> T leerRegistro(const Json& registro) {
+    return leerRegistro<T>(registro, [](const Json& j) { return T::fromJson(j); });
+}
+
+// Una página de filas leída con su lector tras exigirPaginaCuerda: el lector lee las listas de
+// `filas` con api::leerLista, que omite la fila que no cumple y deja las demás.
+template <class T> T leerPagina(const Json& pagina, std::initializer_list<std::string_view> filas) {
+    exigirPaginaCuerda(pagina, filas);
+    return T::fromJson(pagina);
+}
+
 // El id de la clave como entero de 64 bits. Falta o null da nullopt; un número o texto entero
 // fuera del rango de qint64 lanza RegistroInvalido en lugar de acotarse a un id que no existe.
 std::optional<qint64> idEnRango(const Json* valor);

@@ -1,5 +1,6 @@
 #include "geovia/src/api/api_monitoreo_service.h"
 
+#include "core/diagnostics/app_console_service.h"
 #include "geovia/src/config/geovia_config.h"
 #include "geovia/src/maps/origen_cliente.h"
 #include "marco/http/cliente_http.h"
@@ -13,13 +14,22 @@ namespace nuvra {
 
 namespace {
 
+// Las filas de la lista; la que pasa los límites de un registro se omite y se cuenta.
 QList<Json> objetosDeLista(const Json& respuesta, std::string_view clave) {
     QList<Json> r;
     const Json* lista = json::campo(respuesta, clave);
     if (!lista || !lista->is_array()) return r;
+    qsizetype invalidas = 0;
     for (const auto& x : *lista) {
-        if (x.is_object()) r.append(x);
+        if (!x.is_object()) continue;
+        try {
+            json::exigirRegistroCuerdo(x);
+            r.append(x);
+        } catch (const RegistroInvalido&) {
+            ++invalidas;
+        }
     }
+    anotarRegistrosOmitidos(invalidas, QStringLiteral("registros"));
     return r;
 }
 
@@ -109,7 +119,7 @@ QCoro::Task<MonitoreoEquipoRespuesta> ApiMonitoreoService::listarInstaladores() 
     auto cliente = clienteMonitoreo();
     auto envio = cliente.get(QStringLiteral("/monitoreo/instaladores"));
     const RespuestaHttp r = co_await std::move(envio);
-    co_return MonitoreoEquipoRespuesta::fromJson(cuerpoObjeto(r));
+    co_return json::leerPagina<MonitoreoEquipoRespuesta>(cuerpoObjeto(r), {"items"});
 }
 
 QCoro::Task<MonitoreoRecorridoRespuesta> ApiMonitoreoService::obtenerRecorrido(QString fecha,
@@ -120,7 +130,7 @@ QCoro::Task<MonitoreoRecorridoRespuesta> ApiMonitoreoService::obtenerRecorrido(Q
     consulta["fecha"] = fecha.toStdString();
     auto envio = cliente.get(QStringLiteral("/monitoreo/recorrido"), std::move(consulta));
     const RespuestaHttp r = co_await std::move(envio);
-    co_return MonitoreoRecorridoRespuesta::fromJson(cuerpoObjeto(r));
+    co_return json::leerPagina<MonitoreoRecorridoRespuesta>(cuerpoObjeto(r), {"puntos", "polyline"});
 }
 
 QCoro::Task<MonitoreoRecorridoRespuesta> ApiMonitoreoService::generarBitacora(QString dia, qint64 idUsuario) {
@@ -130,7 +140,7 @@ QCoro::Task<MonitoreoRecorridoRespuesta> ApiMonitoreoService::generarBitacora(QS
     cuerpo["fecha"] = dia.toStdString();
     auto envio = cliente.post(QStringLiteral("/monitoreo/bitacora/generar"), CuerpoHttp(std::move(cuerpo)));
     const RespuestaHttp r = co_await std::move(envio);
-    co_return MonitoreoRecorridoRespuesta::fromJson(cuerpoObjeto(r));
+    co_return json::leerPagina<MonitoreoRecorridoRespuesta>(cuerpoObjeto(r), {"puntos", "polyline"});
 }
 
 QCoro::Task<> ApiMonitoreoService::guardarConfig(qint64 idUsuario, int intervaloSeg) {
@@ -219,7 +229,7 @@ ApiMonitoreoService::reportarUbicacion(bool compartiendo, double lat, double lng
     if (capturadoEnMs) cuerpo["t"] = *capturadoEnMs;
     auto envio = cliente.post(QStringLiteral("/monitoreo/ubicacion"), CuerpoHttp(std::move(cuerpo)));
     const RespuestaHttp r = co_await std::move(envio);
-    co_return ReporteUbicacionRespuesta::fromJson(cuerpoObjeto(r));
+    co_return json::leerRegistro<ReporteUbicacionRespuesta>(cuerpoObjeto(r));
 }
 
 } // namespace nuvra

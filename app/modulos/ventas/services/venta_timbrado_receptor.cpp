@@ -136,7 +136,7 @@ QCoro::Task<bool> VentaTimbradoService::revisarListaSat_(VentaDocumentoResumen f
         if (!esErrorDeRedOffline(e) || !colaOfflineDisponible()) throw;
     }
     if (!yo || !sigueVivo_()) co_return false;
-    const ResultadoPreChequeoEfos r = ResultadoPreChequeoEfos::fromJson(respuesta);
+    const ResultadoPreChequeoEfos r = json::leerRegistro<ResultadoPreChequeoEfos>(respuesta);
     if (r.bloqueado) {
         DatosBloqueoEfos datos{fila.folio, r.mensaje, r.alertas, r.oficios, r.rfcEmisor, r.rfcReceptor};
         auto dialogo = mostrarBloqueoEfos(std::move(datos));
