@@ -27,13 +27,27 @@ bool desenlaceIncierto(std::exception_ptr fallo) {
     return false;
 }
 
+namespace {
+
+QHash<QString, std::shared_ptr<QHash<QString, QString>>>& deLaSesion() {
+    static QHash<QString, std::shared_ptr<QHash<QString, QString>>> porAccion;
+    return porAccion;
+}
+
+} // namespace
+
 ClavesEnDuda ClavesEnDuda::deSesion(const QString& accion) {
-    static QHash<QString, std::shared_ptr<Pendientes>> porAccion;
-    auto& pendientes = porAccion[accion];
+    auto& pendientes = deLaSesion()[accion];
     if (!pendientes) pendientes = std::make_shared<Pendientes>();
     ClavesEnDuda c;
     c.pendientes_ = pendientes;
     return c;
+}
+
+void ClavesEnDuda::olvidarDeSesion() {
+    // Se vacían en su lugar: las pantallas que aún tienen su copia ven lo mismo.
+    for (const auto& pendientes : std::as_const(deLaSesion()))
+        pendientes->clear();
 }
 
 QString ClavesEnDuda::clave(const QString& operacion, const QString& semilla,

@@ -26,6 +26,10 @@ public:
     // Las de la sesión para una acción: las comparten todas las pantallas que la hacen y no se
     // van con ninguna, así el reintento desde la pantalla abierta otra vez lleva la misma clave.
     static ClavesEnDuda deSesion(const QString& accion);
+    // Al cerrar la sesión: las claves en duda eran de quien salió y no pasan a quien entra. Lo
+    // que de esos intentos ya quedó en el equipo (la cola, el diario de escrituras, el
+    // borrador del carrito) guarda su propia clave y sigue su camino.
+    static void olvidarDeSesion();
 
     // La clave para un intento: la que quedó en duda para esa firma o, si no hay, una nueva
     // de crearIdempotencyKeySeguro(operacion, semilla). Sin firma, el mismo alta es la

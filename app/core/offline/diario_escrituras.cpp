@@ -3,7 +3,9 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
 #include "marco/registro.h"
 
 #include <QSqlQuery>
@@ -48,7 +50,67 @@ bool ventaLocalExiste(OfflineDb& db, const QString& localId) {
     return !db.valor(QStringLiteral("SELECT 1 FROM venta_local WHERE localId = ?"), {localId}).isNull();
 }
 
+// La corrida de una nota abandonada: ninguna corrida la tiene como propia.
+const QString kAbandonada = QStringLiteral("abandonada");
+
+bool operacionEnCola(OfflineDb& db, const QString& opUuid) {
+    return !db.valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = 'sync_op' AND localId = ?"), {opUuid})
+                .isNull();
+}
+
+QCoro::Task<> reponerOperacion(const Anotada& a) {
+    const Json& c = a.cuerpo;
+    const QString opUuid = json::leerTexto(c, "opUuid");
+    if (opUuid.isEmpty()) throw std::runtime_error("operación sin UUID");
+    // Ya estaba en la cola (el respaldo se guardó y la nota no alcanzó a cerrarse).
+    if (operacionEnCola(*OfflineDb::abiertaEnRegistro(), opUuid)) co_return;
+    OpcionesOperacionOffline opciones;
+    opciones.opUuid = opUuid;
+    if (const auto it = c.find("deltasStock"); it != c.end() && it->is_array()) {
+        for (const Json& d : *it)
+            opciones.deltasStock.push_back({json::leerEntero(d, "idArticulo"), json::leerDoble(d, "delta")});
+    }
+    if (const auto it = c.find("deltasSaldo"); it != c.end() && it->is_array()) {
+        for (const Json& d : *it)
+            opciones.deltasSaldo.push_back(
+                {json::leerTexto(d, "entidad"), json::leerEntero(d, "idEntidad"), json::leerDoble(d, "delta")});
+    }
+    const Json payload = c.value("payload", Json::object());
+    auto tarea = buscar<OfflineOperacionesRepository>().encolar(json::leerTexto(c, "descripcion"), payload,
+                                                                json::leerTexto(c, "tipo"), std::move(opciones));
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> reponerPeticion(const Anotada& a) {
+    const Json& c = a.cuerpo;
+    const QString uuid = json::leerTexto(c, "uuid");
+    if (uuid.isEmpty()) throw std::runtime_error("petición sin UUID");
+    // Ya estaba en la cola (la copia se guardó y la nota no alcanzó a cerrarse).
+    if (!OfflineDb::abiertaEnRegistro()
+             ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = 'http' AND localId = ?"), {uuid})
+             .isNull())
+        co_return;
+    OpcionesEncolar opciones;
+    opciones.opUuid = uuid;
+    opciones.idEmpresa = json::leerEnteroOpcional(c, "idEmpresa");
+    opciones.idUsuario = json::leerEnteroOpcional(c, "idUsuario");
+    const Json payload = c.value("payload", Json::object());
+    auto tarea = buscar<OutboxRepository>().encolar(QStringLiteral("http"), uuid, json::leerTexto(c, "op"), payload,
+                                                    std::move(opciones));
+    co_await std::move(tarea);
+}
+
 QCoro::Task<> reponer(Anotada a) {
+    if (a.tipo == DiarioEscrituras::tipoPeticion) {
+        auto tarea = reponerPeticion(a);
+        co_await std::move(tarea);
+        co_return;
+    }
+    if (a.tipo == DiarioEscrituras::tipoOperacion) {
+        auto tarea = reponerOperacion(a);
+        co_await std::move(tarea);
+        co_return;
+    }
     auto* ventas = buscarSiExiste<OfflineVentaRepository>();
     if (!ventas) throw std::runtime_error("sin ventas en el equipo");
     if (a.tipo == DiarioEscrituras::tipoVentaAlta) {
@@ -99,6 +161,41 @@ void DiarioEscrituras::cerrar(const QString& clave) {
     auto* db = baseConDiario();
     if (!db) return;
     db->ejecutar(QStringLiteral("DELETE FROM escritura_en_duda WHERE clave = ?"), {clave});
+}
+
+void DiarioEscrituras::abandonar(const QString& clave) {
+    if (clave.trimmed().isEmpty()) return;
+    auto* db = baseConDiario();
+    if (!db) return;
+    db->ejecutar(QStringLiteral("UPDATE escritura_en_duda SET corrida = ? WHERE clave = ?"), {kAbandonada, clave});
+}
+
+QString DiarioEscrituras::claveOperacion(const QString& opUuid) {
+    // Con prefijo: no se topa con la clave de idempotencia de una venta anotada.
+    return QStringLiteral("op:") + opUuid;
+}
+
+QString DiarioEscrituras::clavePeticion(const QString& uuid) {
+    return QStringLiteral("http:") + uuid;
+}
+
+void DiarioEscrituras::anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,
+                                       const Json& payload, const DeltasRespaldoOffline& deltas) {
+    if (opUuid.trimmed().isEmpty()) return;
+    Json c = Json::object();
+    c["opUuid"] = opUuid;
+    c["descripcion"] = descripcion;
+    c["tipo"] = tipo;
+    c["payload"] = payload;
+    Json stock = Json::array();
+    for (const DeltaStockLocal& d : deltas.deltasStock)
+        stock.push_back(Json{{"idArticulo", d.idArticulo}, {"delta", d.delta}});
+    c["deltasStock"] = std::move(stock);
+    Json saldo = Json::array();
+    for (const DeltaSaldoLocal& d : deltas.deltasSaldo)
+        saldo.push_back(Json{{"entidad", d.entidad}, {"idEntidad", d.idEntidad}, {"delta", d.delta}});
+    c["deltasSaldo"] = std::move(saldo);
+    anotar(tipoOperacion, claveOperacion(opUuid), c);
 }
 
 int DiarioEscrituras::anotadas() {

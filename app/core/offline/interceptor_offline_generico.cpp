@@ -3,6 +3,7 @@
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
@@ -194,50 +195,99 @@ ErrorHttp errorGuardado(const PeticionHttp& p, const QString& mensaje) {
                      std::make_exception_ptr(OperacionGuardadaOffline(mensaje)));
 }
 
+// Lo que la cola guarda de una escritura: su fila, o nada si no se encola (o no se puede
+// guardar sin exponer un secreto).
+struct FilaCola {
+    QString uuid;
+    QString metodo;
+    QString descripcion;
+    Json payload;
+    OpcionesEncolar opciones;
+};
+
+// La clave en el diario de una escritura que la cola guardaría: se anota con su fila.
+const char* const kNotaDiario = "nuvra.notaDiarioHttp";
+
+std::optional<FilaCola> filaCola(const PeticionHttp& p, const QString& ruta) {
+    const QString metodo = p.metodoMayusculas();
+    if (!escrituraEncolable(metodo, ruta, p.cuerpo)) return std::nullopt;
+    Json data = p.cuerpo.json() ? *p.cuerpo.json() : Json();
+    if (CifradoLocal::tieneSecretosEnClaro(data)) {
+        // Sin almacén seguro no hay dónde dejar la clave: la petición sigue a la red.
+        if (!CifradoLocal::disponible()) return std::nullopt;
+        data = CifradoLocal::cifrarCampos(data);
+    }
+    const auto rutaFinal = rutaConVentasLocales(ruta);
+    if (!rutaFinal) return std::nullopt;
+    FilaCola f;
+    // La anotada en el diario al salir es la misma fila: el diario la reconoce en la cola.
+    const QString anotada = p.extra.value(QString::fromLatin1(kNotaDiario)).toString();
+    f.uuid = anotada.isEmpty() ? offline::nuevoUuid() : anotada;
+    f.metodo = metodo;
+    const QString clave = p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed();
+    const QString descripcionDada = p.extra.value(InterceptorOfflineGenerico::banderaDescripcion()).toString();
+    f.descripcion = descripcionDada.isEmpty() ? describirRequestOffline(metodo, *rutaFinal) : descripcionDada;
+
+    f.payload = Json::object();
+    f.payload["metodo"] = metodo;
+    f.payload["ruta"] = *rutaFinal;
+    f.payload["query"] = p.consulta.is_object() ? p.consulta : Json::object();
+    f.payload["data"] = data;
+    if (!clave.isEmpty()) f.payload["idempotencyKey"] = clave;
+    f.payload["descripcion"] = f.descripcion;
+
+    f.opciones.opUuid = f.uuid;
+    bool esNumero = false;
+    const qint64 empresa = p.cabeceras.valor(QStringLiteral("X-Id-Empresa")).trimmed().toLongLong(&esNumero);
+    if (esNumero) f.opciones.idEmpresa = empresa;
+    f.opciones.idUsuario = idUsuario();
+    return f;
+}
+
 QCoro::Task<std::optional<ErrorHttp>> encolar(PeticionHttp p, QString ruta) {
     auto* outbox = buscarSiExiste<OutboxRepository>();
     const QString metodo = p.metodoMayusculas();
-    if (!outbox || !escrituraEncolable(metodo, ruta, p.cuerpo)) co_return std::nullopt;
+    if (!outbox) co_return std::nullopt;
     std::exception_ptr fallo;
     try {
-        Json data = p.cuerpo.json() ? *p.cuerpo.json() : Json();
-        if (CifradoLocal::tieneSecretosEnClaro(data)) {
-            // Sin almacén seguro no hay dónde dejar la clave: la petición sigue a la red.
-            if (!CifradoLocal::disponible()) co_return std::nullopt;
-            data = CifradoLocal::cifrarCampos(data);
-        }
-        const auto rutaFinal = rutaConVentasLocales(ruta);
-        if (!rutaFinal) co_return std::nullopt;
-        const QString uuid = offline::nuevoUuid();
-        const QString clave = p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed();
-        const QString descripcionDada = p.extra.value(InterceptorOfflineGenerico::banderaDescripcion()).toString();
-        const QString descripcion =
-            descripcionDada.isEmpty() ? describirRequestOffline(metodo, *rutaFinal) : descripcionDada;
-
-        Json payload = Json::object();
-        payload["metodo"] = metodo;
-        payload["ruta"] = *rutaFinal;
-        payload["query"] = p.consulta.is_object() ? p.consulta : Json::object();
-        payload["data"] = data;
-        if (!clave.isEmpty()) payload["idempotencyKey"] = clave;
-        payload["descripcion"] = descripcion;
-
-        OpcionesEncolar opciones;
-        opciones.opUuid = uuid;
-        bool esNumero = false;
-        const qint64 empresa = p.cabeceras.valor(QStringLiteral("X-Id-Empresa")).trimmed().toLongLong(&esNumero);
-        if (esNumero) opciones.idEmpresa = empresa;
-        opciones.idUsuario = idUsuario();
-        auto tarea = outbox->encolar(QStringLiteral("http"), uuid, metodo, payload, opciones);
+        std::optional<FilaCola> f = filaCola(p, ruta);
+        if (!f) co_return std::nullopt;
+        auto tarea = outbox->encolar(QStringLiteral("http"), f->uuid, f->metodo, f->payload, f->opciones);
         const qint64 id = co_await std::move(tarea);
         if (id < 0) co_return std::nullopt;
-        co_return errorGuardado(p, OperacionGuardadaOffline::mensajePeticion(descripcion));
+        co_return errorGuardado(p, OperacionGuardadaOffline::mensajePeticion(f->descripcion));
     } catch (...) {
         fallo = std::current_exception();
     }
     qDebug().noquote() << QStringLiteral("[offline-cola] no se pudo encolar ") + metodo + QStringLiteral(" ") + ruta +
                               QStringLiteral(": ") + textoFalla(fallo);
     co_return std::nullopt;
+}
+
+// Una escritura con clave de idempotencia que la cola guardaría sin red se anota en el diario
+// antes de salir: si el programa se cierra o se mata mientras espera, el siguiente arranque la
+// pone en la cola con la misma clave. Sin clave no se anota: repetirla podría duplicarla.
+void anotarEnDiario(PeticionHttp& p, const QString& ruta) {
+    if (p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed().isEmpty()) return;
+    try {
+        const std::optional<FilaCola> f = filaCola(p, ruta);
+        if (!f) return;
+        Json nota = Json::object();
+        nota["uuid"] = f->uuid;
+        nota["op"] = f->metodo;
+        nota["payload"] = f->payload;
+        if (f->opciones.idEmpresa) nota["idEmpresa"] = *f->opciones.idEmpresa;
+        if (f->opciones.idUsuario) nota["idUsuario"] = *f->opciones.idUsuario;
+        DiarioEscrituras::anotar(DiarioEscrituras::tipoPeticion, DiarioEscrituras::clavePeticion(f->uuid), nota);
+        p.extra.insert(QString::fromLatin1(kNotaDiario), f->uuid);
+    } catch (...) {
+        // Sin nota la escritura sale igual, como antes.
+    }
+}
+
+QString notaEnDiario(const PeticionHttp& p) {
+    const QString uuid = p.extra.value(QString::fromLatin1(kNotaDiario)).toString();
+    return uuid.isEmpty() ? QString() : DiarioEscrituras::clavePeticion(uuid);
 }
 
 QString claveDe(const PeticionHttp& p, const QString& ruta) {
@@ -425,7 +475,11 @@ void purgarCacheHttpOffline() {
 }
 
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peticion) {
-    if (!OfflineDb::abiertaEnRegistro() || omitir(peticion) || offline::hayConexion()) co_return DecisionHttp::seguir();
+    if (!OfflineDb::abiertaEnRegistro() || omitir(peticion)) co_return DecisionHttp::seguir();
+    if (offline::hayConexion()) {
+        if (peticion.metodoMayusculas() != QStringLiteral("GET")) anotarEnDiario(peticion, rutaRelativaApi(peticion));
+        co_return DecisionHttp::seguir();
+    }
     const QString ruta = rutaRelativaApi(peticion);
     if (peticion.metodoMayusculas() != QStringLiteral("GET")) {
         auto tarea = encolar(peticion, ruta);
@@ -441,6 +495,8 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peti
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alResponder(const PeticionHttp& peticion,
                                                                   RespuestaHttp& respuesta) {
     if (!respuesta.cabeceras.contiene(cabeceraCopia())) anotarServidor(true);
+    // La respuesta llegó: ya no está en duda.
+    if (const QString nota = notaEnDiario(peticion); !nota.isEmpty()) DiarioEscrituras::cerrar(nota);
     if (OfflineDb::abiertaEnRegistro() && !omitir(peticion) && peticion.metodoMayusculas() == QStringLiteral("GET") &&
         respuesta.estado == 200 && respuesta.esJson() &&
         (respuesta.json().is_object() || respuesta.json().is_array()) &&
@@ -451,6 +507,25 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alResponder(const Peticion
 }
 
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alFallar(ErrorHttp& error) {
+    const PeticionHttp& p = error.peticion();
+    // La nota del diario se cierra con una respuesta o con la copia en la cola; sin ninguna
+    // de las dos (cancelada, cortada sin copia) queda en duda para la siguiente sincronización.
+    const QString nota = notaEnDiario(p);
+    if (!nota.isEmpty()) {
+        auto decision = alFallarSinNota_(error);
+        const DecisionHttp d = co_await std::move(decision);
+        if (error.tieneRespuesta() || d.tipo() == DecisionHttp::Tipo::rechazar) {
+            DiarioEscrituras::cerrar(nota);
+        } else {
+            DiarioEscrituras::abandonar(nota);
+        }
+        co_return d;
+    }
+    auto decision = alFallarSinNota_(error);
+    co_return co_await std::move(decision);
+}
+
+QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alFallarSinNota_(ErrorHttp& error) {
     const PeticionHttp& p = error.peticion();
     // Solo una respuesta o su falta por la red dicen algo del servidor; una petición cancelada
     // o que ya quedó en la cola, no.

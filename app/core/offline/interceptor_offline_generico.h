@@ -17,7 +17,8 @@ namespace nuvra {
 //
 // Deja en paz las rutas con camino offline propio, las que nunca deben diferirse y las
 // que llevan credenciales o secretos, y toda petición marcada con "nuvra.sinColaOffline"
-// (ZonaSinColaHttp) o "nuvra.replayOffline". No guarda estado.
+// (ZonaSinColaHttp) o "nuvra.replayOffline". Una escritura con clave de idempotencia que
+// guardaría sin red queda anotada en el diario de escrituras mientras espera respuesta.
 class InterceptorOfflineGenerico : public InterceptorHttp {
 public:
     static QString banderaReplay() { return QStringLiteral("nuvra.replayOffline"); }
@@ -32,6 +33,9 @@ public:
     QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion) override;
     QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& peticion, RespuestaHttp& respuesta) override;
     QCoro::Task<DecisionHttp> alFallar(ErrorHttp& error) override;
+
+private:
+    QCoro::Task<DecisionHttp> alFallarSinNota_(ErrorHttp& error);
 };
 
 // ¿Puede esta escritura quedar en la cola?

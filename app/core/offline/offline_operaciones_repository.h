@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/tipo_operacion_sync.h"
 #include "core/offline/zona_sin_cola_http.h"
@@ -102,6 +103,25 @@ public:
                                                   const QList<qint64>& articulos);
 
 private:
+    // La nota de la escritura en el diario mientras espera respuesta. Si quien espera se va sin
+    // ella (su espera se destruye), la nota queda en duda para la siguiente sincronización.
+    class NotaEnDiario {
+    public:
+        NotaEnDiario() = default;
+        NotaEnDiario(const NotaEnDiario&) = delete;
+        NotaEnDiario& operator=(const NotaEnDiario&) = delete;
+        ~NotaEnDiario();
+        void anotar(const QString& opUuid, const QString& descripcion, const QString& tipo, const Json& payload,
+                    const DeltasRespaldoOffline& deltas);
+        void cerrar();
+        // Cómo terminó la escritura: sin respuesta del servidor y sin copia en la cola, sigue en
+        // duda; si no, se cierra. `deRespaldo`: la falla es la del guardado en la cola.
+        void concluir(std::exception_ptr fallo, bool deRespaldo = false);
+
+    private:
+        QString clave_;
+    };
+
     static bool sinConexion_();
     static void limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids);
     // Guarda la operación y termina siempre lanzando OperacionGuardadaOffline.
@@ -118,6 +138,11 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
         auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
         co_await std::move(tarea);
     }
+    // Antes de salir, la clave y lo que iría a la cola quedan en el diario: si el programa se
+    // cierra o se mata mientras espera, el siguiente arranque la pone en la cola con el mismo
+    // UUID y el servidor que sí la recibió no la repite.
+    NotaEnDiario nota;
+    if (disponible()) nota.anotar(opUuid, descripcion, tipo, payload ? payload() : Json::object(), deltas);
     std::exception_ptr fallo;
     auto tarea = enLinea(ZonaSinColaHttp::activa());
     if constexpr (std::is_void_v<T>) {
@@ -126,7 +151,10 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
         } catch (...) {
             fallo = std::current_exception();
         }
-        if (!fallo) co_return;
+        if (!fallo) {
+            nota.cerrar();
+            co_return;
+        }
     } else {
         std::optional<T> resultado;
         try {
@@ -134,12 +162,23 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
         } catch (...) {
             fallo = std::current_exception();
         }
-        if (!fallo) co_return std::move(*resultado);
+        if (!fallo) {
+            nota.cerrar();
+            co_return std::move(*resultado);
+        }
     }
     if (disponible() && esErrorDeRedOffline(fallo)) {
-        auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
-        co_await std::move(tarea);
+        std::exception_ptr guardado;
+        try {
+            auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+            co_await std::move(tarea);
+        } catch (...) {
+            guardado = std::current_exception();
+        }
+        nota.concluir(guardado, true);
+        std::rethrow_exception(guardado);
     }
+    nota.concluir(fallo);
     std::rethrow_exception(fallo);
 }
 

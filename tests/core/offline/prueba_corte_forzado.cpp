@@ -11,6 +11,7 @@
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/sync_engine.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "services/api_ingreso_mercancia_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
 
@@ -169,6 +170,26 @@ void hijoVenta() {
     esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
 }
 
+// El hijo: guarda un ingreso de mercancía y muere (kill -9) en cuanto llega al servidor, antes
+// de la respuesta. Deja en el archivo el UUID con que se mandó.
+void hijoIngreso() {
+    BackendFalso backend;
+    backend.responderCon("POST", "/ingresos-mercancia", [](const PeticionRecibida& p) {
+        QFile f(qEnvironmentVariable(kEnviadas));
+        if (f.open(QIODevice::WriteOnly)) f.write(json::leerTexto(p.json(), "uuid").toUtf8());
+        f.close();
+        ::raise(SIGKILL);
+        return RespuestaFalsa::silencio();
+    });
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    auto& ingresos = Registro::instancia().crear<ApiIngresoMercanciaService>();
+    IngresoMercanciaPayload p;
+    p.referencia = QStringLiteral("F-12");
+    p.fechaIngreso = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
+    p.lineas.push_back({10, 2.0, 12.5, {}});
+    esperar(ingresos.crearIngreso(std::move(p), QString(), QStringLiteral("ingreso-mercancia-1")), 60000);
+}
+
 void venderEnHijo(OfflineDb& db, int desde, int hasta) {
     for (int i = desde; i < hasta; ++i) {
         TransaccionOffline t(db);
@@ -233,6 +254,7 @@ private Q_SLOTS:
         if (papelHijo() == u"descarga") hijoDescarga();
         if (papelHijo() == u"subida") hijoSubida();
         if (papelHijo() == u"venta") hijoVenta();
+        if (papelHijo() == u"ingreso") hijoIngreso();
         if (papelHijo() == u"candado") hijoCandado();
         QFAIL("el hijo terminó sin que lo cortaran");
     }
@@ -401,6 +423,43 @@ private Q_SLOTS:
         // Otra sincronización no la repite.
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(enviadas.size(), 1);
+    }
+
+    // Lo mismo con una operación que se guarda en la cola sin red (un ingreso de mercancía): el
+    // siguiente arranque la sube una sola vez con el UUID con que salió, y su cambio de
+    // existencias pendiente vuelve con ella.
+    void operacionCortadaSeSubeUnaVezConSuUuid() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_ingreso.db"));
+        const QString archivoUuid = rutaBaseOffline(QStringLiteral("uuid_ingreso.txt"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("ingreso"), ruta, archivoUuid));
+        QVERIFY(hijo->waitForFinished(60000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+        QFile f(archivoUuid);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString uuid = QString::fromUtf8(f.readAll());
+        QVERIFY(!uuid.isEmpty());
+
+        BackendFalso backend;
+        QStringList enviadas;
+        responderSubida(backend, &enviadas, {});
+        registrarCapa(ruta, backend.url());
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        // Vuelve a la cola con la existencia que dejó el ingreso, hasta que suba.
+        QCOMPARE(esperar(DiarioEscrituras::reponerEnDuda()), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT SUM(delta) FROM stock_delta_local WHERE idArticulo = 10")).toDouble(),
+                 2.0);
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        QCOMPARE(enviadas, QStringList{uuid});
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'ingreso.crear'")).toInt(), 1);
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(enviadas, QStringList{uuid});
     }
 };
 

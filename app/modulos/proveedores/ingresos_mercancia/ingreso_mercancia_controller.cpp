@@ -5,6 +5,7 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
+#include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/sat/articulo_sat_datos.h"
@@ -14,6 +15,7 @@
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -41,6 +43,12 @@
 namespace nuvra {
 
 namespace {
+
+void descartarCapturaPendienteIngreso() {
+    if (auto* s = buscarSiExiste<TareasPendientesService>())
+        s->descartarPorTipoRecurso(IngresoMercanciaController::tipoPendiente,
+                                   IngresoMercanciaController::clavePendiente);
+}
 
 const QString kOrigenIngreso = QStringLiteral("IngresoMercancia");
 const QString kMenuProveedores = QStringLiteral("/menu-principal-proveedores");
@@ -663,8 +671,32 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
     std::optional<IngresoMercanciaDetalle> detalle;
     std::exception_ptr falla;
     try {
-        auto peticion = buscar<ApiIngresoMercanciaService>().crearIngreso(payload);
-        detalle = co_await std::move(peticion);
+        // El ingreso es de la sesión: sigue aunque la pantalla se cierre, el shell avisa cómo
+        // terminó y el mismo ingreso otra vez (desde la pantalla abierta de nuevo) lleva la
+        // clave del intento que quedó sin respuesta.
+        // La firma es lo recibido sin la fecha, que al abrir la captura otra vez es la de ese
+        // momento: el mismo ingreso no deja de serlo por reabrir la pantalla.
+        auto claves = ClavesEnDuda::deSesion(QStringLiteral("ingreso-mercancia"));
+        Json firma = payload.toJson();
+        firma.erase("fechaIngreso");
+        const QString clave = claves.clave(QStringLiteral("ingreso-mercancia"), QString(), json::aTexto(firma));
+        auto peticion = claves.esperar(
+            clave, buscar<ApiIngresoMercanciaService>().crearIngreso(payload, QString(), clave));
+        auto aviso = avisoComprometido<IngresoMercanciaDetalle>(QStringLiteral("Ingreso"),
+                                                                QStringLiteral("Ingreso guardado correctamente"),
+                                                                QStringLiteral("Ingreso pendiente"));
+        // Con la pantalla ya cerrada, la captura pendiente que dejó ya está en el servidor o en la
+        // cola: si se quedara, guardarla otra vez haría un segundo ingreso.
+        aviso.hecho = [hecho = std::move(aviso.hecho)](const IngresoMercanciaDetalle& d) {
+            descartarCapturaPendienteIngreso();
+            hecho(d);
+        };
+        aviso.fallo = [fallo = std::move(aviso.fallo)](std::exception_ptr e) {
+            if (avisoGuardadoSinConexion(e)) descartarCapturaPendienteIngreso();
+            fallo(e);
+        };
+        auto envio = TrabajoComprometido::correr(QStringLiteral("Ingreso.crear"), std::move(peticion), std::move(aviso));
+        detalle = co_await std::move(envio);
     } catch (...) {
         relanzarSiCierre();
         falla = std::current_exception();
@@ -718,7 +750,7 @@ QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosE
 }
 
 QCoro::Task<> IngresoMercanciaController::descartarPendiente_() {
-    if (auto* s = buscarSiExiste<TareasPendientesService>()) s->descartarPorTipoRecurso(tipoPendiente, clavePendiente);
+    descartarCapturaPendienteIngreso();
     co_return;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -340,7 +341,17 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     try {
         DatosTimbrarVenta datos = datosTimbrado_(*seleccion, idClienteReceptor, fila.idVenta);
         datos.idempotencyKey = crearIdempotencyKeyFactura(fila.idVenta);
-        auto timbrado = buscar<ApiVentasService>().timbrarVenta(std::move(datos));
+        // El timbrado es de la sesión: si la pantalla se cierra mientras espera, sigue hasta la
+        // respuesta y el shell dice cómo terminó. Su clave sale de la venta, así que pedirlo otra
+        // vez desde otra pantalla es la misma petición.
+        TrabajoComprometido::SinPantalla<VentaFacturaResultado> aviso;
+        aviso.hecho = [fila](const VentaFacturaResultado& r) {
+            avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
+        };
+        aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
+        auto timbrado = TrabajoComprometido::correr(QStringLiteral("Venta.timbrar"),
+                                                    buscar<ApiVentasService>().timbrarVenta(std::move(datos)),
+                                                    std::move(aviso));
         resultado = co_await std::move(timbrado);
     } catch (const ErrorHttp& error) {
         if (!vivo()) co_return false;
