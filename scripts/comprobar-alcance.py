@@ -47,6 +47,7 @@ MODULOS_REVISADOS = (
     "ia_config",
     "inventario_negocio",
     "mercadopago_conciliacion",
+    "mercadopago_config",
     "monitoreo",
     "perfil",
     "reportes",

@@ -8,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/mercadopago_config/piezas_terminal_mp.h"
@@ -122,20 +123,14 @@ void CobroTerminalDialogo::mousePressEvent(QMouseEvent* evento) {
 }
 
 QCoro::Task<> CobroTerminalDialogo::cargar_() {
-    std::optional<ConfigMercadoPago> config;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
-        config = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+    const auto leida = co_await intentar(tarea);
     if (!vivo_()) co_return;
-    if (fallo) {
-        terminar_(mensajeErrorCobroTerminal(fallo));
+    if (!leida) {
+        terminar_(mensajeErrorCobroTerminal(leida.fallo()));
         co_return;
     }
+    const std::optional<ConfigMercadoPago>& config = *leida;
     if (!config || !config->listoParaCobrar()) {
         terminar_(QStringLiteral(u"Mercado Pago no está configurado o no hay terminales activas."));
         co_return;
@@ -183,18 +178,10 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
                                                            .terminalId = terminal,
                                                            .monto = monto,
                                                            .idPagoTerminal = {}};
-    std::optional<CobroTerminal> cobro;
-    std::exception_ptr fallo;
-    try {
-        guardarIntento_(envio);
-        AlmacenPreferencias::actual().ponerTexto(claveUltimaTerminal(), terminal);
-        auto creacion = buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
-                                                                   datos_.monto, envio.clave);
-        cobro = co_await std::move(creacion);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto creacion = crearCobro_(envio, terminal);
+    auto creado = co_await intentar(creacion);
+    const std::exception_ptr fallo = creado.fallo();
+    const std::optional<CobroTerminal> cobro = std::move(creado).comoOpcional();
     if (!vivo_()) co_return;
     if (fallo) {
         // Solo un rechazo firme dice que no hay cobro; si no se sabe (o la misma clave sigue
@@ -218,28 +205,27 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     redibujar_();
 }
 
+QCoro::Task<CobroTerminal> CobroTerminalDialogo::crearCobro_(IntentoTerminalMp envio, QString terminal) {
+    guardarIntento_(envio);
+    AlmacenPreferencias::actual().ponerTexto(claveUltimaTerminal(), terminal);
+    auto creacion = buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
+                                                               datos_.monto, envio.clave);
+    co_return co_await std::move(creacion);
+}
+
 QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp anterior) {
     const QString donde = nombreTerminal_(anterior.terminalId);
     textoEnviando_ = QStringLiteral("Revisando el cobro anterior en ") + donde + QStringLiteral(u"…");
     redibujar_();
     auto& api = buscar<ApiMercadoPagoService>();
-    std::optional<CobroTerminal> previo;
-    std::exception_ptr fallo;
-    try {
-        if (anterior.idPagoTerminal) {
-            auto lectura = api.consultarCobro(*anterior.idPagoTerminal);
-            previo = co_await std::move(lectura);
-        } else {
-            // Sin id, la misma petición con la misma clave: el servidor contesta con el cobro
-            // que ya hubiera creado (o lo crea ahora, y aquí mismo se cancela).
-            auto repeticion = api.crearCobro(datos_.idVenta, datos_.origen, anterior.terminalId,
-                                             anterior.monto, anterior.clave);
-            previo = co_await std::move(repeticion);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    // Sin id, la misma petición con la misma clave: el servidor contesta con el cobro que ya
+    // hubiera creado (o lo crea ahora, y aquí mismo se cancela).
+    auto lectura = anterior.idPagoTerminal ? api.consultarCobro(*anterior.idPagoTerminal)
+                                           : api.crearCobro(datos_.idVenta, datos_.origen, anterior.terminalId,
+                                                            anterior.monto, anterior.clave);
+    auto leido = co_await intentar(lectura);
+    const std::exception_ptr fallo = leido.fallo();
+    std::optional<CobroTerminal> previo = std::move(leido).comoOpcional();
     if (!vivo_()) co_return false;
     if (fallo) {
         // Un rechazo firme: el servidor no tiene ese cobro.
@@ -257,14 +243,10 @@ QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp ante
     anterior.idPagoTerminal = previo->idPagoTerminal;
     guardarIntento_(anterior);
     if (previo->pendiente()) {
-        std::exception_ptr falloCancelar;
-        try {
-            auto cancelacion = api.cancelarCobro(previo->idPagoTerminal);
-            previo = co_await std::move(cancelacion);
-        } catch (...) {
-            relanzarSiCierre();
-            falloCancelar = std::current_exception();
-        }
+        auto cancelacion = api.cancelarCobro(previo->idPagoTerminal);
+        auto cancelado = co_await intentar(cancelacion);
+        const std::exception_ptr falloCancelar = cancelado.fallo();
+        if (cancelado) previo = std::move(cancelado).valor();
         if (!vivo_()) co_return false;
         if (falloCancelar) {
             terminar_(QStringLiteral(u"El cobro anterior sigue pendiente en ") + donde +
@@ -300,15 +282,10 @@ void CobroTerminalDialogo::sondear() {
 QCoro::Task<> CobroTerminalDialogo::sondear_() {
     sondeoEnCurso_ = true;
     const qint64 id = cobro_->idPagoTerminal;
-    std::optional<CobroTerminal> cobro;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = buscar<ApiMercadoPagoService>().consultarCobro(id);
-        cobro = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto tarea = buscar<ApiMercadoPagoService>().consultarCobro(id);
+    auto leido = co_await intentar(tarea);
+    const std::exception_ptr fallo = leido.fallo();
+    const std::optional<CobroTerminal> cobro = std::move(leido).comoOpcional();
     sondeoEnCurso_ = false;
     if (!vivo_() || fase_ != Fase::esperando) co_return;
     if (fallo) {
@@ -339,15 +316,10 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
     cancelacionEnCurso_ = true;
     redibujar_();
     const qint64 id = cobro_->idPagoTerminal;
-    std::optional<CobroTerminal> cobro;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = buscar<ApiMercadoPagoService>().cancelarCobro(id);
-        cobro = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto tarea = buscar<ApiMercadoPagoService>().cancelarCobro(id);
+    auto cancelado = co_await intentar(tarea);
+    const std::exception_ptr fallo = cancelado.fallo();
+    const std::optional<CobroTerminal> cobro = std::move(cancelado).comoOpcional();
     cancelacionEnCurso_ = false;
     if (!vivo_() || fase_ != Fase::esperando) co_return;
     if (fallo) {

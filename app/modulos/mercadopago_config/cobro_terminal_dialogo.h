@@ -79,6 +79,9 @@ private:
     QCoro::Task<> enviar_();
     // Lee el intento anterior que no es de esta terminal o de este monto y lo cancela si
     // sigue pendiente. true: ya no hay otro cobro vivo y se puede mandar este.
+    // Apunta el intento y la terminal y pide el cobro: lo que falle antes de la petición
+    // también es su falla.
+    QCoro::Task<CobroTerminal> crearCobro_(IntentoTerminalMp envio, QString terminal);
     QCoro::Task<bool> resolverAnterior_(IntentoTerminalMp anterior);
     void guardarIntento_(IntentoTerminalMp intento);
     void olvidarIntento_();

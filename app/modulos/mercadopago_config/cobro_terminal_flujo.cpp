@@ -7,6 +7,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_mercadopago_service.h"
 #include "services/api_ventas_service.h"
 #include "services/empresa_contexto_service.h"
@@ -63,32 +64,31 @@ QString codigoErrorMp(const RespuestaHttp& r) {
     return codigo && codigo->is_string() ? QString::fromStdString(codigo->get<std::string>()) : QString();
 }
 
+// Buscar el servicio también puede fallar: va dentro del trabajo que se espera.
+QCoro::Task<> ligarCobroTerminal(qint64 idPagoTerminal, qint64 idVenta) {
+    auto& mp = buscar<ApiMercadoPagoService>();
+    DatosAplicarCobro ligar;
+    ligar.idVenta = idVenta;
+    auto tarea = mp.aplicarCobro(idPagoTerminal, std::move(ligar));
+    co_await std::move(tarea);
+}
+
 } // namespace
 
 bool peticionMpEnCurso(std::exception_ptr fallo) {
-    if (!fallo) return false;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        return e.estadoHttp() == 409 && e.respuesta() &&
-               codigoErrorMp(*e.respuesta()) == QLatin1String("idempotency_in_progress");
-    } catch (...) {
-    }
-    return false;
+    const auto* e = falloDe<ErrorHttp>(fallo);
+    return e && e->estadoHttp() == 409 && e->respuesta() &&
+           codigoErrorMp(*e->respuesta()) == QLatin1String("idempotency_in_progress");
 }
 
 bool resultadoDesconocidoMp(std::exception_ptr fallo) {
     if (!fallo) return false;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        const int estado = e.estadoHttp();
-        if (estado < 400 || estado >= 500) return true;
-        if (estado == 408 || estado == 425 || estado == 429) return true;
-        return peticionMpEnCurso(fallo);
-    } catch (...) {
-    }
-    return true;
+    const auto* e = falloDe<ErrorHttp>(fallo);
+    if (!e) return true;
+    const int estado = e->estadoHttp();
+    if (estado < 400 || estado >= 500) return true;
+    if (estado == 408 || estado == 425 || estado == 429) return true;
+    return peticionMpEnCurso(fallo);
 }
 
 QCoro::Task<bool> terminalMpDisponible() {
@@ -158,20 +158,12 @@ QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio
 }
 
 QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTerminal, qint64 idVenta) {
-    std::exception_ptr fallo;
-    try {
-        auto& mp = buscar<ApiMercadoPagoService>();
-        DatosAplicarCobro ligar;
-        ligar.idVenta = idVenta;
-        auto tarea = mp.aplicarCobro(idPagoTerminal, std::move(ligar));
-        co_await std::move(tarea);
-        co_return true;
-    } catch (...) {
-        fallo = std::current_exception();
-    }
+    auto tarea = ligarCobroTerminal(idPagoTerminal, idVenta);
+    const auto ligado = co_await intentar(tarea);
+    if (ligado) co_return true;
     AppSnackbar::error(QStringLiteral("La venta ") + folio +
                            QStringLiteral(" se guardó, pero el cobro de terminal no se ligó: ") +
-                           mensajeErrorCobroTerminal(fallo) +
+                           mensajeErrorCobroTerminal(ligado.fallo()) +
                            QStringLiteral(u". Revísalo en Conciliación Mercado Pago."),
                        nullptr, QStringLiteral("Mercado Pago"));
     co_return false;
@@ -184,12 +176,7 @@ QString mensajeErrorCobroTerminal(const std::exception& fallo) {
 
 QString mensajeErrorCobroTerminal(std::exception_ptr fallo) {
     if (!fallo) return {};
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const std::exception& e) {
-        return mensajeErrorCobroTerminal(e);
-    } catch (...) {
-    }
+    if (const auto* e = falloDe<std::exception>(fallo)) return mensajeErrorCobroTerminal(*e);
     return QStringLiteral("Error desconocido");
 }
 

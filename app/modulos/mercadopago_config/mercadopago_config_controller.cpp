@@ -5,6 +5,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "services/api_mercadopago_service.h"
 #include "services/empresa_contexto_service.h"
@@ -75,19 +76,12 @@ void MercadoPagoConfigController::aplicar_(const std::optional<ConfigMercadoPago
 QCoro::Task<> MercadoPagoConfigController::cargar() {
     cargando = true;
     estado = QString();
-    std::optional<ConfigMercadoPago> config;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
-        config = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        estado = QStringLiteral(u"No se pudo cargar la configuración: ") + error_(fallo);
+    auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+    const auto config = co_await intentar(tarea);
+    if (!config) {
+        estado = QStringLiteral(u"No se pudo cargar la configuración: ") + error_(config.fallo());
     } else {
-        aplicar_(config);
+        aplicar_(*config);
     }
     cargando = false;
 }
@@ -96,23 +90,16 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
     if (guardando.value()) co_return;
     guardando = true;
     estado = QString();
-    std::optional<ConfigMercadoPago> config;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = buscar<ApiMercadoPagoService>().guardarConfiguracion(accessToken.value().trimmed(),
-                                                                          activo.value(), modoPrueba.value(),
-                                                                          webhookSecret.value().trimmed());
-        config = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        const QString texto = error_(fallo);
+    auto tarea = buscar<ApiMercadoPagoService>().guardarConfiguracion(accessToken.value().trimmed(), activo.value(),
+                                                                      modoPrueba.value(),
+                                                                      webhookSecret.value().trimmed());
+    const auto config = co_await intentar(tarea);
+    if (!config) {
+        const QString texto = error_(config.fallo());
         estado = texto;
         AppSnackbar::error(texto, nullptr, QStringLiteral("Mercado Pago"));
     } else {
-        aplicar_(config);
+        aplicar_(*config);
         estado = QStringLiteral(u"Configuración guardada");
         AppSnackbar::exito(QStringLiteral(u"Configuración de Mercado Pago guardada"));
     }
@@ -123,20 +110,14 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     if (buscando.value()) co_return;
     buscando = true;
     estado = QString();
-    QList<TerminalMp> encontradas;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = buscar<ApiMercadoPagoService>().buscarTerminales();
-        encontradas = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        const QString texto = error_(fallo);
+    auto tarea = buscar<ApiMercadoPagoService>().buscarTerminales();
+    const auto resultado = co_await intentar(tarea);
+    if (!resultado) {
+        const QString texto = error_(resultado.fallo());
         estado = texto;
         AppSnackbar::error(texto, nullptr, QStringLiteral("Mercado Pago"));
     } else {
+        const QList<TerminalMp>& encontradas = *resultado;
         terminales = encontradas;
         estado = encontradas.isEmpty()
                      ? QStringLiteral(
@@ -146,23 +127,23 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     buscando = false;
 }
 
+QCoro::Task<std::optional<ConfigMercadoPago>>
+MercadoPagoConfigController::operarYReleer_(std::function<QCoro::Task<>()> operacion) {
+    auto paso = operacion();
+    co_await std::move(paso);
+    auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+    co_return co_await std::move(tarea);
+}
+
 QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
                                                            std::function<QCoro::Task<>()> operacion) {
     terminalEnCambio = terminal.terminalId;
-    std::exception_ptr fallo;
-    std::optional<ConfigMercadoPago> config;
-    try {
-        co_await operacion();
-        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
-        config = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        AppSnackbar::error(error_(fallo), nullptr, terminal.nombreVisible());
+    auto tarea = operarYReleer_(std::move(operacion));
+    const auto config = co_await intentar(tarea);
+    if (!config) {
+        AppSnackbar::error(error_(config.fallo()), nullptr, terminal.nombreVisible());
     } else {
-        aplicar_(config);
+        aplicar_(*config);
     }
     terminalEnCambio = QString();
 }

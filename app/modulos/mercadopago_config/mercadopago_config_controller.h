@@ -51,6 +51,8 @@ public:
 
 private:
     QCoro::Task<> operarTerminal_(TerminalMp terminal, std::function<QCoro::Task<>()> operacion);
+    // La operación y la configuración que queda tras ella, en un solo trabajo.
+    QCoro::Task<std::optional<ConfigMercadoPago>> operarYReleer_(std::function<QCoro::Task<>()> operacion);
     void aplicar_(const std::optional<ConfigMercadoPago>& config);
     // El texto de una falla, sin rastro de lo tecleado en los campos secretos.
     QString error_(std::exception_ptr fallo) const;

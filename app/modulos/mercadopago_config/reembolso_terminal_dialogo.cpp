@@ -8,6 +8,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/mercadopago_config/piezas_terminal_mp.h"
 #include "services/api_mercadopago_service.h"
@@ -18,6 +19,18 @@
 #include <QVBoxLayout>
 
 namespace nuvra {
+
+namespace {
+
+// Apuntar la clave antes de pedir el reembolso también puede fallar: va dentro del trabajo.
+QCoro::Task<CobroTerminal> pedirReembolso(QString asunto, IntentoTerminalMp intento, qint64 idPagoTerminal,
+                                          double monto) {
+    IntentosTerminalMp::guardar(asunto, intento);
+    auto reembolso = buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal, monto, intento.clave);
+    co_return co_await std::move(reembolso);
+}
+
+} // namespace
 
 QString ReembolsoTerminalDialogo::mensajeSugerido(const ReembolsoTerminalSugerido& s) {
     QString m = QStringLiteral(u"Esta venta se cobró con la terminal Mercado Pago");
@@ -148,17 +161,9 @@ QCoro::Task<> ReembolsoTerminalDialogo::enviar_(double monto) {
                                     .terminalId = {},
                                     .monto = redondeado,
                                     .idPagoTerminal = {}};
-    std::optional<CobroTerminal> cobro;
-    std::exception_ptr fallo;
-    try {
-        IntentosTerminalMp::guardar(asunto_, intento);
-        auto reembolso =
-            buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal_, monto, intento.clave);
-        cobro = co_await std::move(reembolso);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto reembolso = pedirReembolso(asunto_, intento, idPagoTerminal_, monto);
+    const auto cobro = co_await intentar(reembolso);
+    const std::exception_ptr& fallo = cobro.fallo();
     // Solo un rechazo firme dice que no se reembolsó; si no se sabe, la clave queda con el
     // cobro y el siguiente intento del mismo monto la repite.
     if (!fallo || !resultadoDesconocidoMp(fallo)) IntentosTerminalMp::olvidar(asunto_);
