@@ -36,6 +36,7 @@ MODULOS_REVISADOS = (
     "cintas_saldo",
     "clientes",
     "configuracion",
+    "datos_empresa",
     "dispositivos",
     "email_config",
     "etiquetas",

@@ -15,6 +15,7 @@
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/pdf/share_ticket_service.h"
 #include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
@@ -99,14 +100,8 @@ void DatosEmpresaController::onClose() {
 }
 
 QString DatosEmpresaController::textoFalla_(std::exception_ptr fallo) const {
-    QString texto;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        texto = mensajeDesdeDio(e);
-    } catch (...) {
-        texto = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
-    }
+    const auto* http = falloDe<ErrorHttp>(fallo);
+    QString texto = http ? mensajeDesdeDio(*http) : textoDeExcepcion(fallo, QStringLiteral("Error desconocido"));
     for (const QString& secreto : {apiKeyNueva.value().trimmed(), secretNuevo.value().trimmed()})
         if (!secreto.isEmpty()) texto = redaccion::quitarSecreto(texto, secreto);
     return texto;
@@ -118,48 +113,44 @@ QString DatosEmpresaController::nombreMostrado_() const {
 }
 
 QCoro::Task<> DatosEmpresaController::cargarPermisosUsuario_() {
-    std::exception_ptr fallo;
-    try {
-        const PerfilUsuario perfil = co_await auth_.obtenerPerfil();
-        rolUsuario = perfil.rol.trimmed().toUpper();
-        const AppCapacidades caps = CapacidadesService::deSesion(rolUsuario.value());
-        const bool admin = caps.rol().trimmed().toUpper() == kAdministrador;
-        puedeEditar = admin || caps.tiene(QStringLiteral("pag.empresa.datos"));
-        esAdministrador = admin;
-        if (!caps.puedeVerDatosEmpresa()) cerrarSinPermiso_();
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+    auto tarea = auth_.obtenerPerfil();
+    const auto perfil = co_await intentar(tarea);
+    if (!perfil) {
+        AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(perfil.fallo()));
+        co_return;
     }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(fallo));
+    rolUsuario = perfil->rol.trimmed().toUpper();
+    const AppCapacidades caps = CapacidadesService::deSesion(rolUsuario.value());
+    const bool admin = caps.rol().trimmed().toUpper() == kAdministrador;
+    puedeEditar = admin || caps.tiene(QStringLiteral("pag.empresa.datos"));
+    esAdministrador = admin;
+    if (!caps.puedeVerDatosEmpresa()) cerrarSinPermiso_();
 }
 
 QCoro::Task<> DatosEmpresaController::cargarDatosEmpresa() {
     cargando = true;
-    std::exception_ptr fallo;
-    try {
-        const QList<Empresa> lista = co_await api_.listarEmpresas();
-        empresasNegocio = lista;
-        if (!lista.isEmpty()) {
-            auto* contexto = buscarSiExiste<EmpresaContextoService>();
-            qint64 buscado = idEmpresaEditada.value();
-            if (buscado < 1 && contexto) buscado = contexto->idEmpresaActiva.value();
-            Empresa mostrada = lista.first();
-            for (const Empresa& e : lista)
-                if (e.idEmpresa.value_or(0) == buscado) {
-                    mostrada = e;
-                    break;
-                }
-            aplicarEmpresa_(mostrada);
-            persistirCacheLocal_();
-            if (contexto) co_await contexto->cargarEmpresas(true);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(fallo));
+    auto tarea = cargarDatosEmpresa_();
+    const auto cargados = co_await intentar(tarea);
+    if (!cargados) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(cargados.fallo()));
     cargando = false;
+}
+
+QCoro::Task<> DatosEmpresaController::cargarDatosEmpresa_() {
+    const QList<Empresa> lista = co_await api_.listarEmpresas();
+    empresasNegocio = lista;
+    if (lista.isEmpty()) co_return;
+    auto* contexto = buscarSiExiste<EmpresaContextoService>();
+    qint64 buscado = idEmpresaEditada.value();
+    if (buscado < 1 && contexto) buscado = contexto->idEmpresaActiva.value();
+    Empresa mostrada = lista.first();
+    for (const Empresa& e : lista)
+        if (e.idEmpresa.value_or(0) == buscado) {
+            mostrada = e;
+            break;
+        }
+    aplicarEmpresa_(mostrada);
+    persistirCacheLocal_();
+    if (contexto) co_await contexto->cargarEmpresas(true);
 }
 
 void DatosEmpresaController::aplicarEmpresa_(const Empresa& e) {
@@ -262,31 +253,28 @@ QCoro::Task<> DatosEmpresaController::guardar() {
         credenciales.apiKey = apiKeyNueva.value();
         credenciales.signingSecret = secretNuevo.value();
     }
-    const qint64 id = idEmpresaEditada.value();
-    std::exception_ptr fallo;
-    try {
-        // Sin co_await dentro de un condicional: g++ 12 suelta antes de tiempo lo que devuelve.
-        Empresa r;
-        if (id < 1) {
-            auto tarea = api_.actualizarEmpresa(std::move(d), std::move(credenciales));
-            r = co_await std::move(tarea);
-        } else {
-            auto tarea2 = api_.actualizarEmpresaPorId(id, std::move(d), std::move(credenciales));
-            r = co_await std::move(tarea2);
-        }
-        aplicarEmpresa_(r);
-        apiKeyNueva = QString();
-        secretNuevo = QString();
-        persistirCacheLocal_();
-        if (auto* contexto = buscarSiExiste<EmpresaContextoService>())
-            co_await contexto->cargarEmpresas(true);
-        AppSnackbar::banner(QStringLiteral("Datos empresa"), QStringLiteral("Datos guardados correctamente"));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(fallo));
+    auto tarea = guardar_(idEmpresaEditada.value(), std::move(d), std::move(credenciales));
+    const auto guardado = co_await intentar(tarea);
+    if (!guardado) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(guardado.fallo()));
     guardando = false;
+}
+
+QCoro::Task<> DatosEmpresaController::guardar_(qint64 id, Empresa d, CredencialesFacturacion credenciales) {
+    // Sin co_await dentro de un condicional: g++ 12 suelta antes de tiempo lo que devuelve.
+    Empresa r;
+    if (id < 1) {
+        auto tarea = api_.actualizarEmpresa(std::move(d), std::move(credenciales));
+        r = co_await std::move(tarea);
+    } else {
+        auto tarea2 = api_.actualizarEmpresaPorId(id, std::move(d), std::move(credenciales));
+        r = co_await std::move(tarea2);
+    }
+    aplicarEmpresa_(r);
+    apiKeyNueva = QString();
+    secretNuevo = QString();
+    persistirCacheLocal_();
+    if (auto* contexto = buscarSiExiste<EmpresaContextoService>()) co_await contexto->cargarEmpresas(true);
+    AppSnackbar::banner(QStringLiteral("Datos empresa"), QStringLiteral("Datos guardados correctamente"));
 }
 
 QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
@@ -306,24 +294,15 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
     if (!imagen) co_return;
     subiendoLogo = true;
     const qint64 id = idEmpresaEditada.value();
-    std::exception_ptr fallo;
-    try {
-        Empresa r;
-        if (id < 1) {
-            auto tarea = api_.subirLogoEmpresa(imagen->ruta);
-            r = co_await std::move(tarea);
-        } else {
-            auto tarea2 = api_.subirLogoEmpresaPorId(id, imagen->ruta);
-            r = co_await std::move(tarea2);
-        }
-        aplicarEmpresa_(r);
+    auto tarea = id < 1 ? api_.subirLogoEmpresa(imagen->ruta) : api_.subirLogoEmpresaPorId(id, imagen->ruta);
+    const auto r = co_await intentar(tarea);
+    if (r) {
+        aplicarEmpresa_(*r);
         persistirCacheLocal_();
         AppSnackbar::banner(QStringLiteral("Logo"), QStringLiteral("Logotipo actualizado correctamente"));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+    } else {
+        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(r.fallo()));
     }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(fallo));
     subiendoLogo = false;
 }
 
@@ -340,29 +319,27 @@ QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa() {
         co_return;
     }
     guardando = true;
-    std::exception_ptr otro;
-    try {
-        auto tarea = api_.crearEmpresa(nombreNueva);
-        const Empresa creada = co_await std::move(tarea);
-        nombreNuevaEmpresa = QString();
-        co_await cargarDatosEmpresa();
-        if (creada.idEmpresa)
-            for (const Empresa& e : empresasNegocio.value())
-                if (e.idEmpresa == creada.idEmpresa) {
-                    aplicarEmpresa_(e);
-                    break;
-                }
-        AppSnackbar::banner(QStringLiteral("Empresa"),
-                            QStringLiteral("Empresa creada (sin productos ni ventas)"));
-    } catch (const ErrorHttp&) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(std::current_exception()));
-    } catch (...) {
-        relanzarSiCierre();
-        otro = std::current_exception();
-    }
+    auto tarea = crearNuevaEmpresa_(nombreNueva);
+    const auto creada = co_await intentar(tarea);
+    if (!creada && creada.falloDe<ErrorHttp>())
+        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(creada.fallo()));
     guardando = false;
     // Lo que no es una petición fallida es un defecto: va al manejador global.
-    if (otro) std::rethrow_exception(otro);
+    if (!creada && !creada.falloDe<ErrorHttp>()) std::rethrow_exception(creada.fallo());
+}
+
+QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa_(QString nombreNueva) {
+    auto tarea = api_.crearEmpresa(nombreNueva);
+    const Empresa creada = co_await std::move(tarea);
+    nombreNuevaEmpresa = QString();
+    co_await cargarDatosEmpresa();
+    if (creada.idEmpresa)
+        for (const Empresa& e : empresasNegocio.value())
+            if (e.idEmpresa == creada.idEmpresa) {
+                aplicarEmpresa_(e);
+                break;
+            }
+    AppSnackbar::banner(QStringLiteral("Empresa"), QStringLiteral("Empresa creada (sin productos ni ventas)"));
 }
 
 void DatosEmpresaController::seleccionarEmpresaParaEditar(const Empresa& empresa) {
@@ -418,12 +395,11 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
     probandoConexion = true;
     // La prueba es de la empresa que muestra el formulario, no de la activa.
     const qint64 id = idEmpresaEditada.value();
-    std::exception_ptr fallo;
-    try {
-        auto tarea =
-            api_.probarFacturacion(apiKeyNueva.value(), urlAmbienteSeleccionado_(), secretNuevo.value(),
-                                   id >= 1 ? std::optional<qint64>(id) : std::nullopt);
-        const Json r = co_await std::move(tarea);
+    auto tarea = api_.probarFacturacion(apiKeyNueva.value(), urlAmbienteSeleccionado_(), secretNuevo.value(),
+                                        id >= 1 ? std::optional<qint64>(id) : std::nullopt);
+    const auto respuesta = co_await intentar(tarea);
+    if (respuesta) {
+        const Json& r = *respuesta;
         const bool ok =
             r.is_object() && r.contains("ok") && r.at("ok").is_boolean() && r.at("ok").get<bool>();
         QString mensaje = textoMiembro(r, "mensaje").value_or(QStringLiteral("Sin mensaje del servidor"));
@@ -439,11 +415,9 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
         op.backgroundColor = ok ? QColor(0x2E, 0x7D, 0x32) : QColor(0xC6, 0x28, 0x28);
         AppSnackbar::banner(ok ? QStringLiteral("Conexión OK") : QStringLiteral(u"Conexión falló"), mensaje,
                             op);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+    } else {
+        AppSnackbar::banner(QStringLiteral(u"Conexión falló"), textoFalla_(respuesta.fallo()));
     }
-    if (fallo) AppSnackbar::banner(QStringLiteral(u"Conexión falló"), textoFalla_(fallo));
     probandoConexion = false;
 }
 
@@ -464,21 +438,17 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
     guardando = true;
     // Se borran las de la empresa que muestra el formulario, no las de la activa.
     const qint64 id = idEmpresaEditada.value();
-    std::exception_ptr otro;
-    try {
-        const Empresa r =
-            co_await api_.borrarCredencialesFacturacion(id >= 1 ? std::optional<qint64>(id) : std::nullopt);
-        aplicarEmpresa_(r);
+    auto borrado = api_.borrarCredencialesFacturacion(id >= 1 ? std::optional<qint64>(id) : std::nullopt);
+    const auto r = co_await intentar(borrado);
+    if (r) {
+        aplicarEmpresa_(*r);
         AppSnackbar::banner(QStringLiteral(u"Facturación"),
                             QStringLiteral("Credenciales eliminadas de la base de datos"));
-    } catch (const ErrorHttp&) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(std::current_exception()));
-    } catch (...) {
-        relanzarSiCierre();
-        otro = std::current_exception();
+    } else if (r.falloDe<ErrorHttp>()) {
+        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(r.fallo()));
     }
     guardando = false;
-    if (otro) std::rethrow_exception(otro);
+    if (!r && !r.falloDe<ErrorHttp>()) std::rethrow_exception(r.fallo());
 }
 
 // --- Datos bancarios ---
@@ -510,21 +480,19 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
         co_return;
     }
     enviandoDatos = true;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = pdf_.generarPdf(datos);
-        const QString archivo = co_await std::move(tarea);
-        auto tarea2 =
-            buscar<ShareTicketService>().compartirArchivoPdf(archivo, mensajeWhatsAppDatosFacturacion(datos));
-        co_await std::move(tarea2);
-        AppSnackbar::banner(QStringLiteral("WhatsApp"),
-                            QStringLiteral("Seleccione WhatsApp y el chat del cliente."));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) AppSnackbar::banner(titulo, textoDeExcepcion(fallo, QStringLiteral("Error desconocido")));
+    auto tarea = enviarDatosFacturacion_(datos);
+    const auto enviado = co_await intentar(tarea);
+    if (!enviado)
+        AppSnackbar::banner(titulo, textoDeExcepcion(enviado.fallo(), QStringLiteral("Error desconocido")));
     enviandoDatos = false;
+}
+
+QCoro::Task<> DatosEmpresaController::enviarDatosFacturacion_(DatosFacturacionPdf datos) {
+    auto tarea = pdf_.generarPdf(datos);
+    const QString archivo = co_await std::move(tarea);
+    auto tarea2 = buscar<ShareTicketService>().compartirArchivoPdf(archivo, mensajeWhatsAppDatosFacturacion(datos));
+    co_await std::move(tarea2);
+    AppSnackbar::banner(QStringLiteral("WhatsApp"), QStringLiteral("Seleccione WhatsApp y el chat del cliente."));
 }
 
 } // namespace nuvra

@@ -16,6 +16,7 @@ namespace nuvra {
 class ApiEmpresaService;
 class AppSettingsService;
 class AuthRepository;
+struct CredencialesFacturacion;
 
 // Una forma de pago SAT que se ofrece por omisión.
 struct FormaPagoSatOpcion {
@@ -110,6 +111,11 @@ private:
     bool puedeAccederModulo_() const;
     void cerrarSinPermiso_();
     QCoro::Task<> cargarPermisosUsuario_();
+    // El trabajo de cada acción; su falla la avisa quien lo espera.
+    QCoro::Task<> cargarDatosEmpresa_();
+    QCoro::Task<> guardar_(qint64 id, Empresa datos, CredencialesFacturacion credenciales);
+    QCoro::Task<> crearNuevaEmpresa_(QString nombreNueva);
+    QCoro::Task<> enviarDatosFacturacion_(DatosFacturacionPdf datos);
     void aplicarEmpresa_(const Empresa& empresa);
     void persistirCacheLocal_();
     QString urlAmbienteSeleccionado_() const { return urlDeAmbiente(ambienteFacturacion.value()); }
