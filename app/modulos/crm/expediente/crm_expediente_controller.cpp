@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 #include "modulos/crm/formularios_crm.h"
@@ -300,12 +301,8 @@ QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual)
             co_await std::move(envio);
         }
         // Los avisos y el calendario son lo de menos: su falla no deshace la cita.
-        try {
-            auto tarea = agendaTrasCompletarOCancelar(pasada);
-            co_await std::move(tarea);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        auto tarea = agendaTrasCompletarOCancelar(pasada);
+        co_await intentar(tarea);
         co_await cargarTodo();
         AppSnackbar::banner(kTituloExpediente, t.exito);
     } catch (const ErrorHttp& e) {

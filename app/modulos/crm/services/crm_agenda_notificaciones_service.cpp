@@ -11,6 +11,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -31,12 +32,7 @@ const QString kRutaAgendaAvisos = QStringLiteral("/crm-agenda");
 constexpr qint64 kTramoMaximoAvisosMs = 24LL * 60 * 60 * 1000;
 
 QString textoDeAvisoError(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
+    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
     return QStringLiteral("error desconocido");
 }
 
@@ -165,20 +161,20 @@ QCoro::Task<> CrmAgendaNotificacionesService::detenerSesion() {
 void CrmAgendaNotificacionesService::cargarMostrados_() {
     if (mostradosCargados_) return;
     mostradosCargados_ = true;
-    try {
+    // Sin preferencias legibles se empieza sin avisos mostrados.
+    intentarAhora([this] {
         const QStringList lista = AlmacenPreferencias::actual().listaTextos(claveMostrados).value_or(QStringList{});
         mostrados_ = QSet<QString>(lista.begin(), lista.end());
-    } catch (...) {
-    }
+    });
 }
 
 void CrmAgendaNotificacionesService::guardarMostrados_() {
-    try {
+    // Si no se guarda, lo peor es repetir un aviso en el siguiente arranque.
+    intentarAhora([this] {
         QStringList lista(mostrados_.begin(), mostrados_.end());
         std::sort(lista.begin(), lista.end());
         AlmacenPreferencias::actual().ponerListaTextos(claveMostrados, lista);
-    } catch (...) {
-    }
+    });
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::revisarAhora() {
@@ -241,17 +237,18 @@ DetallesNotificacionAgenda CrmAgendaNotificacionesService::detallesActuales_() c
 }
 
 QCoro::Task<bool> CrmAgendaNotificacionesService::mostrarAviso_(CrmAgendaAviso aviso) {
-    try {
-        const qint64 id = CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso);
-        auto n = notificador_;
-        co_await n->cancelar(id);
-        auto tarea = n->mostrarInmediato(id, aviso.titulo, aviso.cuerpo,
-                                         CrmAgendaAvisoPlanificador::payloadDeAviso(aviso),
-                                         detallesActuales_().canalId);
-        co_return co_await std::move(tarea);
-    } catch (...) {
-        co_return false;
-    }
+    auto tarea = mostrarAvisoNativo_(std::move(aviso));
+    auto mostrado = co_await intentar(tarea);
+    co_return std::move(mostrado).valorO(false);
+}
+
+QCoro::Task<bool> CrmAgendaNotificacionesService::mostrarAvisoNativo_(CrmAgendaAviso aviso) {
+    const qint64 id = CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso);
+    auto n = notificador_;
+    co_await n->cancelar(id);
+    auto tarea = n->mostrarInmediato(id, aviso.titulo, aviso.cuerpo, CrmAgendaAvisoPlanificador::payloadDeAviso(aviso),
+                                     detallesActuales_().canalId);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::programarNativo_(CrmAgendaAviso aviso) {
@@ -268,13 +265,12 @@ QCoro::Task<> CrmAgendaNotificacionesService::programarNativo_(CrmAgendaAviso av
 
 QCoro::Task<> CrmAgendaNotificacionesService::cancelarAlInicioNativo_(qint64 idAgenda) {
     if (idAgenda < 1) co_return;
-    try {
-        auto n = notificador_;
-        co_await n->cancelar(idAgenda * 10 + 2);
-    } catch (...) {
+    auto n = notificador_;
+    auto tarea = n->cancelar(idAgenda * 10 + 2);
+    const auto cancelado = co_await intentar(tarea);
+    if (!cancelado)
         qDebug().noquote() << QStringLiteral("CrmAgendaNotificaciones._cancelarAlInicioNativo: ") +
-                                  textoDeAvisoError(std::current_exception()) + QLatin1Char('\n');
-    }
+                                  textoDeAvisoError(cancelado.fallo()) + QLatin1Char('\n');
 }
 
 void CrmAgendaNotificacionesService::armarTimer_(const QString& clave, QDateTime cuando) {
@@ -328,15 +324,16 @@ QCoro::Task<> CrmAgendaNotificacionesService::cancelarParaCita(qint64 idAgenda) 
     co_await esperarListo();
     cancelarSesion_(idAgenda);
     if (!listo_) co_return;
-    try {
-        auto n = notificador_;
-        const QList<qint64> ids{idAgenda * 10, idAgenda * 10 + 1, idAgenda * 10 + 2};
-        for (qint64 id : ids)
-            co_await n->cancelar(id);
-    } catch (...) {
-        relanzarSiCierre();
-        qDebug().noquote() << QStringLiteral("CrmAgendaNotificaciones.cancelarParaCita: ") +
-                                  textoDeAvisoError(std::current_exception()) + QLatin1Char('\n');
+    auto n = notificador_;
+    const QList<qint64> ids{idAgenda * 10, idAgenda * 10 + 1, idAgenda * 10 + 2};
+    for (qint64 id : ids) {
+        auto tarea = n->cancelar(id);
+        const auto cancelado = co_await intentar(tarea);
+        if (!cancelado) {
+            qDebug().noquote() << QStringLiteral("CrmAgendaNotificaciones.cancelarParaCita: ") +
+                                      textoDeAvisoError(cancelado.fallo()) + QLatin1Char('\n');
+            break;
+        }
     }
 }
 
@@ -463,25 +460,26 @@ QCoro::Task<> CrmAgendaNotificacionesService::consumirDestinoPendiente() {
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::navegarACita_(qint64 idAgenda) {
-    try {
-        QString ruta = GanchosSesion::rutaVisible();
-        if (ruta.isEmpty()) {
-            if (auto* nav = Navegador::actual()) ruta = nav->nombreActual();
-        }
-        if (ruta != kRutaAgendaAvisos) {
-            // La agenda recién abierta enfoca la cita de sus argumentos tras su primera carga.
-            QVariantMap argumentos;
-            argumentos.insert(QStringLiteral("idAgenda"), idAgenda);
-            abrirRuta(kRutaAgendaAvisos, argumentos);
-            co_return;
-        }
-        if (enfoque_ && duenoEnfoque_) {
-            auto enfoque = enfoque_;
-            co_await enfoque(idAgenda);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        pendiente_ = CrmAgendaAvisoPlanificador::payloadDeId(idAgenda);
+    auto tarea = irACita_(idAgenda);
+    const auto abierta = co_await intentar(tarea);
+    if (!abierta) pendiente_ = CrmAgendaAvisoPlanificador::payloadDeId(idAgenda);
+}
+
+QCoro::Task<> CrmAgendaNotificacionesService::irACita_(qint64 idAgenda) {
+    QString ruta = GanchosSesion::rutaVisible();
+    if (ruta.isEmpty()) {
+        if (auto* nav = Navegador::actual()) ruta = nav->nombreActual();
+    }
+    if (ruta != kRutaAgendaAvisos) {
+        // La agenda recién abierta enfoca la cita de sus argumentos tras su primera carga.
+        QVariantMap argumentos;
+        argumentos.insert(QStringLiteral("idAgenda"), idAgenda);
+        abrirRuta(kRutaAgendaAvisos, argumentos);
+        co_return;
+    }
+    if (enfoque_ && duenoEnfoque_) {
+        auto enfoque = enfoque_;
+        co_await enfoque(idAgenda);
     }
 }
 

@@ -110,6 +110,7 @@ private:
     void cargarMostrados_();
     void guardarMostrados_();
     QCoro::Task<bool> mostrarAviso_(CrmAgendaAviso aviso);
+    QCoro::Task<bool> mostrarAvisoNativo_(CrmAgendaAviso aviso);
     DetallesNotificacionAgenda detallesActuales_() const;
     QCoro::Task<> programarNativo_(CrmAgendaAviso aviso);
     QCoro::Task<> cancelarAlInicioNativo_(qint64 idAgenda);
@@ -122,6 +123,7 @@ private:
     void guardarPayloadPendiente_(const std::optional<QString>& payload);
     bool puedeNavegarADestino_() const;
     QCoro::Task<> navegarACita_(qint64 idAgenda);
+    QCoro::Task<> irACita_(qint64 idAgenda);
     bool antesDeDispararProgramada_(qint64 idNativo, const QString& payload);
 
     std::shared_ptr<NotificadorLocal> notificador_;

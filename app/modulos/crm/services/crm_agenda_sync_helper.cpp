@@ -3,6 +3,7 @@
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/background_agenda_scheduler.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/formularios_crm.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "services/api_crm_service.h"
@@ -49,28 +50,30 @@ QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
         co_await n->esperarListo();
         if (servicio && servicio->listo()) co_await servicio->activarSesion();
     }
-    try {
-        FiltrosAgendaCrm filtros;
-        filtros.pendientes = true;
-        auto lectura = buscar<ApiCrmService>().listarAgenda(filtros);
-        const QList<CrmAgendaItem> citas = co_await std::move(lectura);
-        QSet<qint64> servidor;
-        for (const CrmAgendaItem& c : citas) {
-            if (c.idAgenda) servidor.insert(*c.idAgenda);
-        }
-        QList<qint64> cancelar;
-        for (qint64 id : BackgroundAgendaScheduler::leerIdsNotif()) {
-            if (!servidor.contains(id)) cancelar << id;
-        }
-        std::sort(cancelar.begin(), cancelar.end());
-        if (auto* n = notifAgenda(); n && n->listo()) {
-            auto tarea = n->reconciliar(cancelar, citas);
-            co_await std::move(tarea);
-        }
-        guardarIdsNotif_(servidor);
-    } catch (...) {
-        // Sin red o con un error del servidor todo queda como estaba.
+    auto tarea = reconciliarConServidor();
+    // Sin red o con un error del servidor todo queda como estaba.
+    co_await intentar(tarea);
+}
+
+QCoro::Task<> CrmAgendaSyncHelper::reconciliarConServidor() {
+    FiltrosAgendaCrm filtros;
+    filtros.pendientes = true;
+    auto lectura = buscar<ApiCrmService>().listarAgenda(filtros);
+    const QList<CrmAgendaItem> citas = co_await std::move(lectura);
+    QSet<qint64> servidor;
+    for (const CrmAgendaItem& c : citas) {
+        if (c.idAgenda) servidor.insert(*c.idAgenda);
     }
+    QList<qint64> cancelar;
+    for (qint64 id : BackgroundAgendaScheduler::leerIdsNotif()) {
+        if (!servidor.contains(id)) cancelar << id;
+    }
+    std::sort(cancelar.begin(), cancelar.end());
+    if (auto* n = notifAgenda(); n && n->listo()) {
+        auto tarea = n->reconciliar(cancelar, citas);
+        co_await std::move(tarea);
+    }
+    guardarIdsNotif_(servidor);
 }
 
 QCoro::Task<> CrmAgendaSyncHelper::trasGuardar(CrmAgendaItem cita) {

@@ -36,6 +36,8 @@ public:
     static void instalarGanchos();
 
 private:
+    // Las citas pendientes del servidor, y los avisos del equipo ajustados a ellas.
+    static QCoro::Task<> reconciliarConServidor();
     static QCoro::Task<> registrarIdNotif_(std::optional<qint64> idAgenda);
     static void guardarIdsNotif_(const QSet<qint64>& ids);
 };
