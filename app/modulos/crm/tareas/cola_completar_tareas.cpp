@@ -7,6 +7,7 @@
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_crm_service.h"
 
 namespace nuvra {
@@ -76,16 +77,13 @@ QCoro::Task<> enviarUnaVezCola() {
         if (e.idUsuario && e.idUsuario != usuario) continue;
         OpcionesEnvio envio;
         envio.idEmpresa = e.idEmpresa;
-        try {
-            auto envioTarea = crm->completarTarea(e.id, e.completadaEn, envio);
-            co_await std::move(envioTarea);
+        auto envioTarea = crm->completarTarea(e.id, e.completadaEn, envio);
+        const auto hecha = co_await intentar(envioTarea);
+        if (hecha) {
             terminadas << texto;
-        } catch (const ErrorHttp& x) {
-            if (rechazoDefinitivoCola(x)) {
-                terminadas << texto;
-                ++yaNoAplican;
-            }
-        } catch (...) {
+        } else if (const auto* x = hecha.falloDe<ErrorHttp>(); x && rechazoDefinitivoCola(*x)) {
+            terminadas << texto;
+            ++yaNoAplican;
         }
     }
     if (!terminadas.isEmpty()) {

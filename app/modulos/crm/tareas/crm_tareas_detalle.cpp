@@ -21,6 +21,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/agenda/crm_agenda_controller.h"
 #include "modulos/crm/tareas/crm_tareas_controller.h"
 #include "modulos/crm/tareas/crm_tareas_form.h"
@@ -46,12 +47,7 @@ namespace {
 const QString kOrigenDetalleTarea = QStringLiteral("CrmTareaDetalle");
 
 QString textoDeFallaTarea(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
+    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
     return QStringLiteral("Error desconocido");
 }
 
@@ -519,18 +515,13 @@ QCoro::Task<> DetalleTareaCuerpo::cargar() {
     cargando_ = true;
     error_.clear();
     redibujar_();
-    std::optional<QString> falla;
-    try {
-        auto lectura = ctrl_().crm().obtenerTarea(id_);
-        CrmTarea leida = co_await std::move(lectura);
-        cargada_ = std::move(leida);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = textoDeFallaTarea(std::current_exception());
-    }
-    if (falla) {
+    auto lectura = ctrl_().crm().obtenerTarea(id_);
+    auto leida = co_await intentar(lectura);
+    if (leida) {
+        cargada_ = std::move(leida).valor();
+    } else {
         cargada_ = inicial_;
-        error_ = *falla;
+        error_ = textoDeFallaTarea(leida.fallo());
     }
     cargando_ = false;
     redibujar_();
@@ -541,20 +532,19 @@ QCoro::Task<> DetalleTareaCuerpo::enviarNota() {
     if (texto.isEmpty() || enviandoNota_) co_return;
     enviandoNota_ = true;
     redibujar_();
-    std::optional<QString> falla;
-    try {
-        auto envio = ctrl_().agregarNota(id_, texto);
-        co_await std::move(envio);
-        nota_->clear();
-        co_await cargar();
-        AppSnackbar::desdeContexto(this, QStringLiteral("Nota agregada"), QStringLiteral("Nota"));
-    } catch (...) {
-        relanzarSiCierre();
-        falla = textoDeFallaTarea(std::current_exception());
-    }
-    if (falla) AppSnackbar::desdeContexto(this, *falla, QStringLiteral("Nota"));
+    auto tarea = enviarNota_(texto);
+    const auto enviada = co_await intentar(tarea);
+    if (!enviada) AppSnackbar::desdeContexto(this, textoDeFallaTarea(enviada.fallo()), QStringLiteral("Nota"));
     enviandoNota_ = false;
     redibujar_();
+}
+
+QCoro::Task<> DetalleTareaCuerpo::enviarNota_(QString texto) {
+    auto envio = ctrl_().agregarNota(id_, texto);
+    co_await std::move(envio);
+    nota_->clear();
+    co_await cargar();
+    AppSnackbar::desdeContexto(this, QStringLiteral("Nota agregada"), QStringLiteral("Nota"));
 }
 
 QString mensajeConfirmarLiquidarTarea(const QString& titulo) {
@@ -627,52 +617,40 @@ QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
 QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> envio) {
     ocupado_ = true;
     redibujar_();
-    std::optional<QString> falla;
-    try {
-        auto enCurso = envio();
-        co_await std::move(enCurso);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = textoDeFallaTarea(std::current_exception());
-    }
-    if (!falla) {
+    auto enCurso = envio();
+    const auto enviado = co_await intentar(enCurso);
+    if (enviado) {
         if (cerrar) cerrar();
         co_return;
     }
-    AppSnackbar::desdeContexto(this, *falla, QStringLiteral("Tarea"));
+    AppSnackbar::desdeContexto(this, textoDeFallaTarea(enviado.fallo()), QStringLiteral("Tarea"));
     ocupado_ = false;
     redibujar_();
 }
 
 QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
-    QList<CrmServicio> hojas;
-    try {
-        auto lectura = hojasParaVincularTarea(ctrl_().crm(), true);
-        hojas = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
-                                       QStringLiteral("Hojas"));
+    auto lectura = hojasParaVincularTarea(ctrl_().crm(), true);
+    const auto hojas = co_await intentar(lectura);
+    if (!hojas) {
+        AppSnackbar::desdeContexto(this, textoDeFallaTarea(hojas.fallo()), QStringLiteral("Hojas"));
         co_return;
     }
-    auto eleccion = elegirHoja(hojas);
+    auto eleccion = elegirHoja(*hojas);
     const std::optional<qint64> elegida = co_await std::move(eleccion);
     if (!elegida) co_return;
     const std::optional<qint64> id = *elegida > 0 ? elegida : std::nullopt;
-    try {
-        auto envio = ctrl_().crm().vincularTareaServicio(id_, id);
-        CrmTarea t = co_await std::move(envio);
-        cargada_ = std::move(t);
-        redibujar_();
-        AppSnackbar::desdeContexto(this,
-                                   id ? QStringLiteral("Vinculada a hoja #") + QString::number(*id)
-                                      : QStringLiteral("Desvinculada"),
-                                   QStringLiteral("Hoja"));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
-                                       QStringLiteral("Hoja"));
+    auto envio = ctrl_().crm().vincularTareaServicio(id_, id);
+    auto vinculada = co_await intentar(envio);
+    if (!vinculada) {
+        AppSnackbar::desdeContexto(this, textoDeFallaTarea(vinculada.fallo()), QStringLiteral("Hoja"));
+        co_return;
     }
+    cargada_ = std::move(vinculada).valor();
+    redibujar_();
+    AppSnackbar::desdeContexto(this,
+                               id ? QStringLiteral("Vinculada a hoja #") + QString::number(*id)
+                                  : QStringLiteral("Desvinculada"),
+                               QStringLiteral("Hoja"));
 }
 
 QCoro::Task<> DetalleTareaCuerpo::abrirHoja() {

@@ -99,6 +99,7 @@ private:
     void llenarDatos_();
     // Marca ocupado, manda y cierra el detalle; si falla lo dice y sigue abierto.
     QCoro::Task<> enviarYCerrar_(std::function<QCoro::Task<>()> envio);
+    QCoro::Task<> enviarNota_(QString texto);
     CrmTareasController& ctrl_();
 
     qint64 id_;

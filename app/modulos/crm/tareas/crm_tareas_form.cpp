@@ -16,6 +16,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/tareas/crm_tareas_controller.h"
 #include "modulos/crm/tareas/crm_tareas_piezas.h"
 #include "modulos/crm/widgets/mapa_pin_ubicacion_campo.h"
@@ -392,14 +393,10 @@ QCoro::Task<> FormularioTareaCrm::activarUbicacion(bool encender) {
     ponerMapa_();
     redibujar_();
     if (!posicionDispositivo) co_return;
-    std::optional<std::pair<double, double>> p;
-    try {
-        auto pedir = posicionDispositivo();
-        p = co_await std::move(pedir);
-    } catch (...) {
-        relanzarSiCierre();
-        co_return;
-    }
+    auto pedir = posicionDispositivo();
+    const auto posicion = co_await intentar(pedir);
+    if (!posicion) co_return;
+    const std::optional<std::pair<double, double>>& p = *posicion;
     if (!p || !ubicacion_ || pedido != pedidoPosicion_) co_return;
     latitud_ = p->first;
     longitud_ = p->second;
@@ -486,48 +483,50 @@ QCoro::Task<> FormularioTareaCrm::guardar() {
         lng = longitud_;
         lugar = lugar_;
     }
-    std::optional<QString> falla;
-    try {
-        auto& c = crmTareasControllerRegistrado();
-        if (rep) {
-            serie.titulo = titulo;
-            serie.descripcion = notas;
-            serie.diasSemana = QList<int>(dias_.begin(), dias_.end());
-            serie.horaRecordatorio = hhmm;
-            serie.idUsuarioAsignado = asignado_;
-            serie.latitud = lat;
-            serie.longitud = lng;
-            serie.direccionTexto = lugar;
-            auto espera = c.crearSerie(std::move(serie));
-            co_await std::move(espera);
-        } else {
-            DatosTareaCrm d;
-            d.titulo = titulo;
-            d.descripcion = notas;
-            d.fechaProgramada = dia;
-            d.horaRecordatorio = hhmm;
-            d.idServicio = idServicio_;
-            d.idUsuarioAsignado = asignado_;
-            d.latitud = lat;
-            d.longitud = lng;
-            d.direccionTexto = lugar;
-            auto envio = esEdicion() ? c.actualizarCompleta(*editar_->idTarea, std::move(d), !ubicacion_)
-                                     : c.crearRapida(std::move(d));
-            co_await std::move(envio);
-        }
-    } catch (const ErrorHttp& e) {
-        falla = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo guardar la tarea");
+    DatosTareaCrm d;
+    if (rep) {
+        serie.titulo = titulo;
+        serie.descripcion = notas;
+        serie.diasSemana = QList<int>(dias_.begin(), dias_.end());
+        serie.horaRecordatorio = hhmm;
+        serie.idUsuarioAsignado = asignado_;
+        serie.latitud = lat;
+        serie.longitud = lng;
+        serie.direccionTexto = lugar;
+    } else {
+        d.titulo = titulo;
+        d.descripcion = notas;
+        d.fechaProgramada = dia;
+        d.horaRecordatorio = hhmm;
+        d.idServicio = idServicio_;
+        d.idUsuarioAsignado = asignado_;
+        d.latitud = lat;
+        d.longitud = lng;
+        d.direccionTexto = lugar;
     }
-    if (falla) {
-        AppSnackbar::banner(kTareaForm, *falla);
+    auto envio = enviar_(rep, std::move(serie), std::move(d));
+    const auto enviada = co_await intentar(envio);
+    if (!enviada) {
+        const auto* http = enviada.falloDe<ErrorHttp>();
+        AppSnackbar::banner(kTareaForm, http ? mensajeUsuarioDesdeDio(*http)
+                                             : QStringLiteral("No se pudo guardar la tarea"));
         guardando_ = false;
         redibujar_();
         co_return;
     }
     if (alTerminar) alTerminar();
+}
+
+QCoro::Task<> FormularioTareaCrm::enviar_(bool serieNueva, DatosSerieTareaCrm serie, DatosTareaCrm tarea) {
+    auto& c = crmTareasControllerRegistrado();
+    if (serieNueva) {
+        auto espera = c.crearSerie(std::move(serie));
+        co_await std::move(espera);
+    } else {
+        auto envio = esEdicion() ? c.actualizarCompleta(*editar_->idTarea, std::move(tarea), !ubicacion_)
+                                 : c.crearRapida(std::move(tarea));
+        co_await std::move(envio);
+    }
 }
 
 QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTareaCrm opciones) {
@@ -536,23 +535,17 @@ QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTar
     if (!ventana) co_return;
     QList<UsuarioAsignableTarea> usuarios;
     if (auto* api = buscarSiExiste<ApiUsuariosService>()) {
-        try {
-            auto lectura = api->listarUsuarios();
-            const QList<UsuarioAdmin> lista = co_await std::move(lectura);
-            for (const UsuarioAdmin& u : lista)
+        auto lectura = api->listarUsuarios();
+        const auto lista = co_await intentar(lectura);
+        if (lista)
+            for (const UsuarioAdmin& u : *lista)
                 usuarios << UsuarioAsignableTarea{u.idUsuario, u.nombreParaMostrar()};
-        } catch (...) {
-            usuarios.clear();
-        }
     }
     QList<CrmServicio> hojas;
     if (auto* crm = buscarSiExiste<ApiCrmService>()) {
-        try {
-            auto lectura = hojasParaVincularTarea(*crm, false);
-            hojas = co_await std::move(lectura);
-        } catch (...) {
-            hojas.clear();
-        }
+        auto lectura = hojasParaVincularTarea(*crm, false);
+        auto leidas = co_await intentar(lectura);
+        hojas = std::move(leidas).valorO({});
     }
     if (!ventana || (contexto && !llamador)) co_return;
     const QString titulo = opciones.editar       ? QStringLiteral("Editar tarea")

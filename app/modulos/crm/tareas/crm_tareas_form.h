@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+struct DatosSerieTareaCrm;
+struct DatosTareaCrm;
 class ChipsDiasSemana;
 class MapaPinUbicacionCampo;
 
@@ -81,6 +83,8 @@ public:
     static std::optional<QTime> parseHora_(const QString& texto);
 
 private:
+    // El alta o el cambio en el servidor; su falla la avisa guardar().
+    QCoro::Task<> enviar_(bool serieNueva, DatosSerieTareaCrm serie, DatosTareaCrm tarea);
     void construir_();
     void redibujar_();
     void ponerMapa_();

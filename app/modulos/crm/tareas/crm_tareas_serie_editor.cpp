@@ -11,6 +11,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/tareas/crm_tareas_controller.h"
 #include "modulos/crm/tareas/crm_tareas_piezas.h"
 
@@ -238,15 +239,11 @@ QCoro::Task<> FormularioEditarSerie::guardar() {
     std::sort(dias.begin(), dias.end());
     d.diasSemana = dias;
     d.horaRecordatorio = formatearHoraHhMm(hora_);
-    try {
-        auto espera = c_.editarSerie(idSerie_, std::move(d));
-        co_await std::move(espera);
-    } catch (...) {
-        relanzarSiCierre();
-        {
-            guardando_ = false;
-            redibujar_();
-        }
+    auto espera = c_.editarSerie(idSerie_, std::move(d));
+    const auto editada = co_await intentar(espera);
+    if (!editada) {
+        guardando_ = false;
+        redibujar_();
         co_return;
     }
     if (cerrar) cerrar();
