@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/tareas/cola_completar_tareas.h"
 #include "modulos/crm/tareas/crm_tareas_binding.h"
 #include "services/api_crm_service.h"
@@ -103,13 +104,12 @@ Json jsonSerieNuevaTarea(const DatosSerieTareaCrm& s) {
 
 CrmTareasController::CrmTareasController(bool cargarAlIniciar)
     : hayRed([] {
-        try {
-            FuenteRedSistema red;
-            return red.hayRed();
-        } catch (...) {
-            // Si el sistema no contesta, decide el servidor.
-            return true;
-        }
+        // Si el sistema no contesta, decide el servidor.
+        return intentarAhora([] {
+                   FuenteRedSistema red;
+                   return red.hayRed();
+               })
+            .valorO(true);
     })
     , crm_(buscar<ApiCrmService>())
     , cargarAlIniciar_(cargarAlIniciar) {
@@ -160,53 +160,48 @@ QCoro::Task<> CrmTareasController::cargar() {
     }
     lanzar(
         [](ApiCrmService& crm) -> QCoro::Task<> {
-            try {
-                auto r = crm.reconciliarTareas();
-                co_await std::move(r);
-            } catch (...) {
-                relanzarSiCierre();
-            }
+            auto r = crm.reconciliarTareas();
+            co_await intentar(r);
         }(crm_),
         kOrigenTareasCtl);
     series = QList<Json>{};
     const int pestana = tab.value();
-    std::optional<QString> falla;
-    try {
-        QList<CrmTarea> lista;
-        if (pestana == 2) {
-            auto lectura = crm_.listarTareasProgramadas();
-            TareasProgramadasCrm r = co_await std::move(lectura);
-            if (mia == secuenciaCarga_) series = r.series;
-            lista = std::move(r.items);
-        } else {
-            FiltrosTareasCrm f;
-            if (pestana == 4) {
-                const auto filtro = filtroIdUsuario.value();
-                if (filtro && *filtro >= 1) {
-                    f.idUsuarioAsignado = *filtro;
-                    f.estado = QStringLiteral("PENDIENTE");
-                } else {
-                    f.equipo = true;
-                }
-            } else {
-                f.mias = true;
-                f.hoy = pestana == 0;
-                f.pendientes = pestana == 1;
-                f.historial = pestana == 3;
-            }
-            auto lectura = crm_.listarTareas(f);
-            lista = co_await std::move(lectura);
-        }
-        if (mia != secuenciaCarga_) co_return;
-        tareas = std::move(lista);
-        lanzar(flushColaCompletar_(), kOrigenTareasCtl);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = mensajeError_(std::current_exception());
-    }
+    auto lectura = leerPestana_(mia, pestana);
+    auto lista = co_await intentar(lectura);
     if (mia != secuenciaCarga_) co_return;
-    if (falla) error = *falla;
+    if (lista) {
+        tareas = std::move(lista).valor();
+        lanzar(flushColaCompletar_(), kOrigenTareasCtl);
+    } else {
+        error = mensajeError_(lista.fallo());
+    }
     cargando = false;
+}
+
+QCoro::Task<QList<CrmTarea>> CrmTareasController::leerPestana_(int mia, int pestana) {
+    if (pestana == 2) {
+        auto lectura = crm_.listarTareasProgramadas();
+        TareasProgramadasCrm r = co_await std::move(lectura);
+        if (mia == secuenciaCarga_) series = r.series;
+        co_return std::move(r.items);
+    }
+    FiltrosTareasCrm f;
+    if (pestana == 4) {
+        const auto filtro = filtroIdUsuario.value();
+        if (filtro && *filtro >= 1) {
+            f.idUsuarioAsignado = *filtro;
+            f.estado = QStringLiteral("PENDIENTE");
+        } else {
+            f.equipo = true;
+        }
+    } else {
+        f.mias = true;
+        f.hoy = pestana == 0;
+        f.pendientes = pestana == 1;
+        f.historial = pestana == 3;
+    }
+    auto lectura = crm_.listarTareas(f);
+    co_return co_await std::move(lectura);
 }
 
 void CrmTareasController::cambiarTab(int indice) {
@@ -222,14 +217,9 @@ void CrmTareasController::filtrarEquipo(std::optional<qint64> idUsuario) {
 QCoro::Task<> CrmTareasController::cargarEmpleadosEquipo_() {
     auto* usuarios = buscarSiExiste<ApiUsuariosService>();
     if (!usuarios) co_return;
-    try {
-        auto lectura = usuarios->listarUsuarios(std::nullopt, false);
-        QList<UsuarioAdmin> lista = co_await std::move(lectura);
-        empleados = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-        empleados = QList<UsuarioAdmin>{};
-    }
+    auto lectura = usuarios->listarUsuarios(std::nullopt, false);
+    auto lista = co_await intentar(lectura);
+    empleados = std::move(lista).valorO({});
 }
 
 QCoro::Task<> CrmTareasController::flushColaCompletar_() {
@@ -253,21 +243,13 @@ QCoro::Task<> CrmTareasController::liquidar(CrmTarea tarea) {
                             QStringLiteral(u"Se liquidará al recuperar internet"));
         co_return;
     }
-    bool encolar = false;
-    try {
-        auto envio = crm_.completarTarea(id, momento);
-        co_await std::move(envio);
-    } catch (const ErrorHttp& e) {
-        if (rechazoDefinitivoTarea(e)) {
-            AppSnackbar::banner(kTareaCtl, mensajeHttp_(std::current_exception()));
+    auto envio = crm_.completarTarea(id, momento);
+    const auto completada = co_await intentar(envio);
+    if (!completada) {
+        if (const auto* e = completada.falloDe<ErrorHttp>(); e && rechazoDefinitivoTarea(*e)) {
+            AppSnackbar::banner(kTareaCtl, mensajeHttp_(completada.fallo()));
             co_return;
         }
-        encolar = true;
-    } catch (...) {
-        relanzarSiCierre();
-        encolar = true;
-    }
-    if (encolar) {
         ColaCompletarTareas::encolar(id, momento);
         quitarDeLista_(id);
         AppSnackbar::banner(QStringLiteral("Guardado local"),
@@ -427,15 +409,14 @@ QCoro::Task<> CrmTareasController::editarSerie(qint64 idSerie, DatosSerieTareaCr
     j["tipoLimite"] = datos.tipoLimite;
     if (datos.fechaFin && !datos.fechaFin->isEmpty()) j["fechaFin"] = *datos.fechaFin;
     if (datos.maxRepeticiones) j["maxRepeticiones"] = *datos.maxRepeticiones;
-    try {
-        auto envio = crm_.actualizarSerieTarea(idSerie, std::move(j));
-        co_await std::move(envio);
-        co_await cargar();
-        AppSnackbar::banner(kSerieCtl, QStringLiteral("Serie actualizada"));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kSerieCtl, mensajeError_(std::current_exception()));
+    auto envio = crm_.actualizarSerieTarea(idSerie, std::move(j));
+    const auto actualizada = co_await intentar(envio);
+    if (!actualizada) {
+        AppSnackbar::banner(kSerieCtl, mensajeError_(actualizada.fallo()));
+        co_return;
     }
+    co_await cargar();
+    AppSnackbar::banner(kSerieCtl, QStringLiteral("Serie actualizada"));
 }
 
 QCoro::Task<> CrmTareasController::desactivarSerie(qint64 idSerie) {
@@ -444,25 +425,22 @@ QCoro::Task<> CrmTareasController::desactivarSerie(qint64 idSerie) {
         AppSnackbar::banner(kSinPermisoCtl, QStringLiteral("No puedes desactivar series"));
         co_return;
     }
-    try {
-        auto envio = crm_.desactivarSerieTarea(idSerie);
-        co_await std::move(envio);
-        co_await cargar();
-        AppSnackbar::banner(kSerieCtl, QStringLiteral(u"Serie desactivada (ya no se repetirá)"));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kSerieCtl, mensajeError_(std::current_exception()));
+    auto envio = crm_.desactivarSerieTarea(idSerie);
+    const auto desactivada = co_await intentar(envio);
+    if (!desactivada) {
+        AppSnackbar::banner(kSerieCtl, mensajeError_(desactivada.fallo()));
+        co_return;
     }
+    co_await cargar();
+    AppSnackbar::banner(kSerieCtl, QStringLiteral(u"Serie desactivada (ya no se repetirá)"));
 }
 
 QString CrmTareasController::mensajeError_(std::exception_ptr e) {
     const QString sinConexion =
         QStringLiteral(u"Sin conexión al servidor. Revisa la red e intenta de nuevo.");
     QString texto;
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& x) {
-        switch (x.tipo()) {
+    if (const auto* x = falloDe<ErrorHttp>(e)) {
+        switch (x->tipo()) {
         case TipoErrorHttp::tiempoConexion:
         case TipoErrorHttp::tiempoEnvio:
         case TipoErrorHttp::tiempoRecepcion:
@@ -471,10 +449,10 @@ QString CrmTareasController::mensajeError_(std::exception_ptr e) {
         default:
             break;
         }
-        texto = x.mensaje().isEmpty() ? QString::fromUtf8(x.what()) : x.mensaje();
-    } catch (const std::exception& x) {
-        texto = QString::fromUtf8(x.what());
-    } catch (...) {
+        texto = x->mensaje().isEmpty() ? QString::fromUtf8(x->what()) : x->mensaje();
+    } else if (const auto* otro = falloDe<std::exception>(e)) {
+        texto = QString::fromUtf8(otro->what());
+    } else {
         texto = QStringLiteral("Error desconocido");
     }
     if (texto.contains(u"SocketException") || texto.contains(u"connection timeout")) return sinConexion;
@@ -482,14 +460,11 @@ QString CrmTareasController::mensajeError_(std::exception_ptr e) {
 }
 
 QString CrmTareasController::mensajeHttp_(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& x) {
-        if (const RespuestaHttp* r = x.respuesta(); r && r->esJson()) {
+    if (const auto* x = falloDe<ErrorHttp>(e)) {
+        if (const RespuestaHttp* r = x->respuesta(); r && r->esJson()) {
             const QString m = mensajeDeCuerpoTarea(r->json());
             if (!m.isEmpty()) return m;
         }
-    } catch (...) {
     }
     return mensajeError_(e);
 }

@@ -82,6 +82,8 @@ public:
     void filtrarEquipo(std::optional<qint64> idUsuario);
     // También lo espera el editor de series antes de abrir.
     QCoro::Task<> cargarEmpleadosEquipo_();
+    // Lo que muestra una pestaña; las series de la de programadas quedan de paso.
+    QCoro::Task<QList<CrmTarea>> leerPestana_(int mia, int pestana);
     QCoro::Task<> flushColaCompletar_();
 
     QCoro::Task<> liquidar(CrmTarea tarea);
