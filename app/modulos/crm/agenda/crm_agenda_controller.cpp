@@ -17,6 +17,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "services/api_crm_service.h"
@@ -59,20 +60,12 @@ const TextosEstadoCita& textosEstadoCita(int cual) {
 }
 
 QString textoErrorAgenda(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
+    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
     return QStringLiteral("error desconocido");
 }
 
 QCoro::Task<> sinErroresAgenda(QCoro::Task<> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-    }
+    co_await intentar(tarea);
 }
 
 } // namespace
@@ -166,14 +159,9 @@ QCoro::Task<> CrmAgendaController::inicializarAlcance_() {
 QCoro::Task<> CrmAgendaController::cargarEmpleadosEquipo_() {
     auto* usuarios = buscarSiExiste<ApiUsuariosService>();
     if (!usuarios) co_return;
-    try {
-        auto lectura = usuarios->listarUsuarios(std::nullopt, false);
-        QList<UsuarioAdmin> lista = co_await std::move(lectura);
-        empleados = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-        empleados = QList<UsuarioAdmin>{};
-    }
+    auto lectura = usuarios->listarUsuarios(std::nullopt, false);
+    auto lista = co_await intentar(lectura);
+    empleados = std::move(lista).valorO({});
 }
 
 CrmAgendaController::ParamsAlcance CrmAgendaController::paramsAlcance_() const {
@@ -211,21 +199,22 @@ QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
     f.idUsuario = p.idUsuario;
     f.fechaDesde = QDateTime(primero, QTime(0, 0));
     f.fechaHasta = QDateTime(primero.addMonths(1).addDays(-1), QTime(23, 59, 59));
-    try {
-        auto lectura = crm_.listarAgenda(f);
-        QList<CrmAgendaItem> citas = co_await std::move(lectura);
+    auto lectura = crm_.listarAgenda(f);
+    auto citas = co_await intentar(lectura);
+    if (citas) {
         if (gen != genMes_) co_return;
-        citasMes = std::move(citas);
+        citasMes = std::move(citas).valor();
         cargando = false;
-    } catch (const ErrorHttp& e) {
-        if (gen != genMes_) co_return;
-        cargando = false;
-        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (gen == genMes_) cargando = false;
-        throw;
+        co_return;
     }
+    if (const auto* e = citas.falloDe<ErrorHttp>()) {
+        if (gen != genMes_) co_return;
+        cargando = false;
+        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(*e));
+        co_return;
+    }
+    if (gen == genMes_) cargando = false;
+    std::rethrow_exception(citas.fallo());
 }
 
 QCoro::Task<> CrmAgendaController::cargarPendientes() {
@@ -365,43 +354,44 @@ std::optional<CrmAgendaItem> CrmAgendaController::buscarCita_(qint64 idAgenda) c
 // Sin conexión. Una cita ya creada sin conexión (id negativo) no existe en el servidor: su
 // cambio va en la fila de su alta, sin ids, y la subida toma el id que el alta recibió.
 QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
-    CrmAgendaItem local = cita;
-    try {
-        const auto id = cita.idAgenda;
-        if (id && *id < 0 && altasOffline_.contains(*id)) {
-            Json cuerpo = cita.toJson();
-            cuerpo.erase("idAgenda");
-            cuerpo.erase("serverId");
-            OpcionesEncolar o;
-            o.idUsuario = ContextoOffline::usuarioActual();
-            auto encolar = buscar<OutboxRepository>().encolar(QStringLiteral("crm_agenda"), altasOffline_.value(*id),
-                                                             QStringLiteral("actualizar"), std::move(cuerpo), o);
-            co_await std::move(encolar);
-        } else if (!id) {
-            auto encolar = OfflineCrmOutbox::encolarAgendaCrear(cita.toJson());
-            const QString localId = co_await std::move(encolar);
-            local.idAgenda = -std::llabs(ahora().toMSecsSinceEpoch());
-            altasOffline_.insert(*local.idAgenda, localId);
-        } else {
-            auto encolar = OfflineCrmOutbox::encolarAgendaActualizar(*id, cita.toJson());
-            co_await std::move(encolar);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral("No se pudo guardar offline: ") + textoErrorAgenda(std::current_exception()));
+    auto encolado = encolarOffline_(std::move(cita));
+    auto enCola = co_await intentar(encolado);
+    if (!enCola) {
+        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral("No se pudo guardar offline: ") + textoErrorAgenda(enCola.fallo()));
         co_return false;
     }
+    const CrmAgendaItem local = std::move(enCola).valor();
     enfocarDiaDeCita_(local);
     upsertEnCalendario_(local);
-    try {
-        auto tarea = CrmAgendaSyncHelper::trasGuardar(local);
-        co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto tarea = CrmAgendaSyncHelper::trasGuardar(local);
+    co_await intentar(tarea);
     AppSnackbar::banner(kTituloAgendaCtl,
                         QStringLiteral(u"Cita guardada offline (con ubicación si la marcaste). Se subirá al tener internet."));
     co_return true;
+}
+
+QCoro::Task<CrmAgendaItem> CrmAgendaController::encolarOffline_(CrmAgendaItem cita) {
+    CrmAgendaItem local = cita;
+    const auto id = cita.idAgenda;
+    if (id && *id < 0 && altasOffline_.contains(*id)) {
+        Json cuerpo = cita.toJson();
+        cuerpo.erase("idAgenda");
+        cuerpo.erase("serverId");
+        OpcionesEncolar o;
+        o.idUsuario = ContextoOffline::usuarioActual();
+        auto encolar = buscar<OutboxRepository>().encolar(QStringLiteral("crm_agenda"), altasOffline_.value(*id),
+                                                         QStringLiteral("actualizar"), std::move(cuerpo), o);
+        co_await std::move(encolar);
+    } else if (!id) {
+        auto encolar = OfflineCrmOutbox::encolarAgendaCrear(cita.toJson());
+        const QString localId = co_await std::move(encolar);
+        local.idAgenda = -std::llabs(ahora().toMSecsSinceEpoch());
+        altasOffline_.insert(*local.idAgenda, localId);
+    } else {
+        auto encolar = OfflineCrmOutbox::encolarAgendaActualizar(*id, cita.toJson());
+        co_await std::move(encolar);
+    }
+    co_return local;
 }
 
 QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar) {
@@ -421,13 +411,10 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     if (cita.idAgenda && *cita.idAgenda < 0 && altasOffline_.contains(*cita.idAgenda)) {
         idServidor.reset();
         if (OfflineDb::abiertaEnRegistro() && registrado<OutboxRepository>()) {
-            try {
-                auto resolver = buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"),
-                                                                           altasOffline_.value(*cita.idAgenda));
-                idServidor = co_await std::move(resolver);
-            } catch (...) {
-                relanzarSiCierre();
-            }
+            auto resolver = buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"),
+                                                                       altasOffline_.value(*cita.idAgenda));
+            auto resuelto = co_await intentar(resolver);
+            if (resuelto) idServidor = std::move(resuelto).valor();
         }
     }
     const bool alOutbox = (OfflineCrmOutbox::estaOffline() && OfflineCrmOutbox::puedeEncolar()) ||
@@ -450,12 +437,8 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
         if (cita.idAgenda && *cita.idAgenda < 0) altasOffline_.remove(*cita.idAgenda);
         enfocarDiaDeCita_(guardada);
         upsertEnCalendario_(guardada);
-        try {
-            auto tarea = CrmAgendaSyncHelper::trasGuardar(guardada);
-            co_await std::move(tarea);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        auto tarea = CrmAgendaSyncHelper::trasGuardar(guardada);
+        co_await intentar(tarea);
         co_await cargarTodo();
         enfocarDiaDeCita_(guardada);
         AppSnackbar::banner(kTituloAgendaCtl, !editar            ? QStringLiteral("Cita creada")
@@ -487,37 +470,37 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
     const TextosEstadoCita& t = textosEstadoCita(cual);
     auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
     if (!co_await std::move(pregunta)) co_return;
+    auto tarea = aplicarEstado_(std::move(cita), cual);
+    const auto aplicado = co_await intentar(tarea);
+    if (aplicado) co_return;
+    if (const auto* e = aplicado.falloDe<ErrorHttp>())
+        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(*e));
+    else
+        AppSnackbar::banner(kTituloAgendaCtl, t.prefijo + textoErrorAgenda(aplicado.fallo()));
+}
+
+QCoro::Task<> CrmAgendaController::aplicarEstado_(CrmAgendaItem cita, int cual) {
+    const TextosEstadoCita& t = textosEstadoCita(cual);
     const qint64 id = *cita.idAgenda;
-    try {
-        CrmAgendaItem pasada = cita;
-        if (cual == 2) {
-            auto envio = crm_.ocultarAgenda(id);
-            co_await std::move(envio);
-            for (auto* lista : {&citasPendientes, &citasMes, &citasHistorial}) {
-                QList<CrmAgendaItem> l = lista->value();
-                l.removeIf([id](const CrmAgendaItem& c) { return c.idAgenda == id; });
-                *lista = l;
-            }
-        } else {
-            auto envio = cual == 0 ? crm_.completarAgenda(id) : crm_.cancelarAgenda(id);
-            pasada = co_await std::move(envio);
-            sacarDePendientes_(id);
-            upsertEnCalendario_(pasada);
+    CrmAgendaItem pasada = cita;
+    if (cual == 2) {
+        auto envio = crm_.ocultarAgenda(id);
+        co_await std::move(envio);
+        for (auto* lista : {&citasPendientes, &citasMes, &citasHistorial}) {
+            QList<CrmAgendaItem> l = lista->value();
+            l.removeIf([id](const CrmAgendaItem& c) { return c.idAgenda == id; });
+            *lista = l;
         }
-        try {
-            auto tarea = CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
-            co_await std::move(tarea);
-        } catch (...) {
-            relanzarSiCierre();
-        }
-        co_await cargarTodo();
-        AppSnackbar::banner(kTituloAgendaCtl, t.exito);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloAgendaCtl, t.prefijo + textoErrorAgenda(std::current_exception()));
+    } else {
+        auto envio = cual == 0 ? crm_.completarAgenda(id) : crm_.cancelarAgenda(id);
+        pasada = co_await std::move(envio);
+        sacarDePendientes_(id);
+        upsertEnCalendario_(pasada);
     }
+    auto tarea = CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
+    co_await intentar(tarea);
+    co_await cargarTodo();
+    AppSnackbar::banner(kTituloAgendaCtl, t.exito);
 }
 
 QCoro::Task<> CrmAgendaController::enfocarCitaDesdeNotificacion(qint64 idAgenda) {
@@ -529,22 +512,20 @@ QCoro::Task<> CrmAgendaController::enfocarCitaDesdeNotificacion(qint64 idAgenda)
         cita = buscarCita_(idAgenda);
     }
     if (!cita) {
-        try {
-            FiltrosAgendaCrm f;
-            const ParamsAlcance p = paramsAlcance_();
-            f.todos = p.todos;
-            f.idUsuario = p.idUsuario;
-            f.pendientes = true;
-            auto lectura = crm_.listarAgenda(f);
-            const QList<CrmAgendaItem> citas = co_await std::move(lectura);
-            for (const CrmAgendaItem& c : citas) {
+        FiltrosAgendaCrm f;
+        const ParamsAlcance p = paramsAlcance_();
+        f.todos = p.todos;
+        f.idUsuario = p.idUsuario;
+        f.pendientes = true;
+        auto lectura = crm_.listarAgenda(f);
+        const auto citas = co_await intentar(lectura);
+        if (citas) {
+            for (const CrmAgendaItem& c : *citas) {
                 if (c.idAgenda == idAgenda) {
                     cita = c;
                     break;
                 }
             }
-        } catch (...) {
-            relanzarSiCierre();
         }
     }
     if (!cita) {

@@ -97,6 +97,9 @@ private:
     void sacarDePendientes_(qint64 idAgenda);
     QCoro::Task<bool> guardarOffline_(CrmAgendaItem cita);
     QCoro::Task<> cambiarEstado_(CrmAgendaItem cita, int cual);
+    // El trabajo de cada uno; su falla la avisa quien lo espera.
+    QCoro::Task<CrmAgendaItem> encolarOffline_(CrmAgendaItem cita);
+    QCoro::Task<> aplicarEstado_(CrmAgendaItem cita, int cual);
 
     ApiCrmService& crm_;
     int genMes_ = 0;
