@@ -16,6 +16,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/formularios_crm.h"
 #include "modulos/crm/widgets/mapa_pin_ubicacion_campo.h"
 #include "modulos/ventas/crear_venta/venta_alta_cliente_dialogo.h"
@@ -77,14 +78,29 @@ QCoro::Task<std::optional<std::pair<double, double>>> posicionEquipoCita() {
     if (permiso == PermisoUbicacionGps::denegado) permiso = co_await fuente.pedirPermiso();
     if (permiso == PermisoUbicacionGps::denegado || permiso == PermisoUbicacionGps::denegadoParaSiempre)
         co_return std::nullopt;
-    try {
-        const FixGps fix = co_await fuente.posicionActual(std::chrono::seconds(12));
-        co_return std::make_pair(fix.lat, fix.lng);
-    } catch (...) {
-    }
+    auto pedido = fuente.posicionActual(std::chrono::seconds(12));
+    const auto fix = co_await intentar(pedido);
+    if (fix) co_return std::make_pair(fix->lat, fix->lng);
     const std::optional<FixGps> ultima = co_await fuente.ultimaConocida();
     if (!ultima) co_return std::nullopt;
     co_return std::make_pair(ultima->lat, ultima->lng);
+}
+
+// Los clientes para elegir: los de la copia local sin conexión, si no los del servidor.
+QCoro::Task<QList<Cliente>> clientesParaCita() {
+    QList<Cliente> clientes;
+    auto* con = buscarSiExiste<ConnectivityService>();
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (con && !con->online.value() && OfflineDb::abiertaEnRegistro() && cache) {
+        auto lectura = cache->listarClientesCache();
+        const QList<Json> filas = co_await std::move(lectura);
+        for (const Json& j : filas)
+            clientes << Cliente::fromJson(j);
+    } else if (auto* api = buscarSiExiste<ApiClienteService>()) {
+        auto lectura = api->obtenerClientes();
+        clientes = co_await std::move(lectura);
+    }
+    co_return clientes;
 }
 
 } // namespace
@@ -505,33 +521,15 @@ QCoro::Task<> FormularioCitaCrm::cargarUsuarioSesion_() {
 
 QCoro::Task<> FormularioCitaCrm::cargarCatalogo_() {
     if (args_.idClienteFijo.value_or(0) >= 1) co_return;
-    QList<Cliente> clientes;
-    try {
-        auto* con = buscarSiExiste<ConnectivityService>();
-        auto* cache = buscarSiExiste<OfflineCacheRepository>();
-        if (con && !con->online.value() && OfflineDb::abiertaEnRegistro() && cache) {
-            auto lectura = cache->listarClientesCache();
-            const QList<Json> filas = co_await std::move(lectura);
-            for (const Json& j : filas)
-                clientes << Cliente::fromJson(j);
-        } else if (auto* api = buscarSiExiste<ApiClienteService>()) {
-            auto lectura = api->obtenerClientes();
-            clientes = co_await std::move(lectura);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        clientes.clear();
-    }
+    auto lecturaClientes = clientesParaCita();
+    auto leidos = co_await intentar(lecturaClientes);
+    QList<Cliente> clientes = std::move(leidos).valorO({});
     QList<Proveedor> proveedores;
     if (puedeProveedor_) {
         if (auto* api = buscarSiExiste<ApiProveedorService>()) {
-            try {
-                auto lectura = api->obtenerProveedores();
-                proveedores = co_await std::move(lectura);
-            } catch (...) {
-                relanzarSiCierre();
-                proveedores.clear();
-            }
+            auto lectura = api->obtenerProveedores();
+            auto leidosProveedores = co_await intentar(lectura);
+            proveedores = std::move(leidosProveedores).valorO({});
         }
     }
     ponerCatalogo(std::move(clientes), std::move(proveedores));
@@ -539,14 +537,10 @@ QCoro::Task<> FormularioCitaCrm::cargarCatalogo_() {
 
 QCoro::Task<> FormularioCitaCrm::centrarEnMiUbicacion_() {
     if (!posicionDispositivo || destino_) co_return;
-    std::optional<std::pair<double, double>> p;
-    try {
-        auto pedir = posicionDispositivo();
-        p = co_await std::move(pedir);
-    } catch (...) {
-        relanzarSiCierre();
-        co_return;
-    }
+    auto pedir = posicionDispositivo();
+    const auto posicion = co_await intentar(pedir);
+    if (!posicion) co_return;
+    const std::optional<std::pair<double, double>>& p = *posicion;
     if (!p || destino_) co_return;
     destino_ = p;
     direccionDestino_ = QStringLiteral(u"Mi ubicación · ") + QString::number(p->first, 'f', 5) + QStringLiteral(", ") +
@@ -658,15 +652,13 @@ QCoro::Task<std::optional<CrmAgendaFormResultado>> mostrarFormularioCitaCrm(QWid
     if (!ventana) co_return std::nullopt;
     QList<UsuarioAsignableCita> usuarios;
     if (auto* api = buscarSiExiste<ApiUsuariosService>()) {
-        try {
-            auto lectura = api->listarUsuarios();
-            const QList<UsuarioAdmin> lista = co_await std::move(lectura);
-            for (const UsuarioAdmin& u : lista) {
+        auto lectura = api->listarUsuarios();
+        const auto lista = co_await intentar(lectura);
+        if (lista) {
+            for (const UsuarioAdmin& u : *lista) {
                 const QString nombre = u.nombreCompleto.value_or(QString()).trimmed();
                 usuarios << UsuarioAsignableCita{u.idUsuario, nombre.isEmpty() ? u.usuario : nombre};
             }
-        } catch (...) {
-            usuarios.clear();
         }
     }
     if (!ventana) co_return std::nullopt;
