@@ -13,6 +13,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/crm/services/pdf_hoja_trabajo_service.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
@@ -129,13 +130,9 @@ QCoro::Task<> HojasTrabajoController::inicializarAlcance() {
 QCoro::Task<> HojasTrabajoController::cargarEmpleadosEquipo_() {
     QList<UsuarioAdmin> lista;
     if (auto* usuarios = buscarSiExiste<ApiUsuariosService>()) {
-        try {
-            auto lectura = usuarios->listarUsuarios(std::nullopt, false);
-            lista = co_await std::move(lectura);
-        } catch (...) {
-            relanzarSiCierre();
-            lista.clear();
-        }
+        auto lectura = usuarios->listarUsuarios(std::nullopt, false);
+        auto leidos = co_await intentar(lectura);
+        lista = std::move(leidos).valorO({});
     }
     empleados = lista;
 }
@@ -169,23 +166,14 @@ QCoro::Task<> HojasTrabajoController::cargar() {
     // empresa) no pisa la lista nueva.
     const quint64 numero = ++carga_;
     cargando = true;
-    std::optional<QList<CrmServicio>> lista;
-    std::optional<QString> falla;
-    std::exception_ptr otra;
-    try {
-        auto lectura = crm_.listarServicios(filtrosActuales());
-        lista = co_await std::move(lectura);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = std::current_exception();
-    }
+    auto lectura = crm_.listarServicios(filtrosActuales());
+    const auto lista = co_await intentar(lectura);
     if (numero != carga_) co_return;
     if (lista) hojas = *lista;
-    if (falla) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), *falla);
+    const auto* http = lista.falloDe<ErrorHttp>();
+    if (http) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), mensajeDesdeDio(*http));
     cargando = false;
-    if (otra) std::rethrow_exception(otra);
+    if (!lista && !http) std::rethrow_exception(lista.fallo());
 }
 
 void HojasTrabajoController::recargarAlEntrarRuta() {
@@ -319,13 +307,9 @@ QCoro::Task<> HojasTrabajoController::cargarSucursalesCliente_() {
     QList<ClienteSucursal> lista;
     auto* clientes = buscarSiExiste<ApiClienteService>();
     if (clientes && filtroIdCliente.value()) {
-        try {
-            auto lectura = clientes->listarSucursales(*filtroIdCliente.value());
-            lista = co_await std::move(lectura);
-        } catch (...) {
-            relanzarSiCierre();
-            lista.clear();
-        }
+        auto lectura = clientes->listarSucursales(*filtroIdCliente.value());
+        auto leidas = co_await intentar(lectura);
+        lista = std::move(leidas).valorO({});
     }
     sucursalesCliente = lista;
 }
@@ -458,43 +442,40 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
         co_return;
     }
     cargando = true;
-    std::optional<QString> falla;
-    std::exception_ptr otra;
-    try {
-        // Se lee la hoja justo antes: así el informe o las notas guardados desde que se cargó
-        // la lista no se pisan con los de la fila.
-        auto lectura = crm_.obtenerServicio(*servicio.idServicio);
-        const CrmServicio fresca = co_await std::move(lectura);
-        CrmServicio cuerpo;
-        cuerpo.idCliente = fresca.idCliente;
-        cuerpo.idSucursal = fresca.idSucursal;
-        cuerpo.idVenta = fresca.idVenta;
-        cuerpo.idUsuarioAsignado = *elegido;
-        cuerpo.tipo = fresca.tipo;
-        cuerpo.titulo = fresca.titulo;
-        cuerpo.descripcion = fresca.descripcion;
-        cuerpo.estado = fresca.estado;
-        cuerpo.fechaProgramada = fresca.fechaProgramada;
-        cuerpo.fechaCierre = fresca.fechaCierre;
-        cuerpo.informe = fresca.informe;
-        cuerpo.observacionesTrabajo = fresca.observacionesTrabajo;
-        auto envio = crm_.actualizarServicio(*servicio.idServicio, cuerpo, false);
-        co_await std::move(envio);
-        auto carga = cargar();
-        co_await std::move(carga);
-        QString nombre = QStringLiteral("usuario #") + QString::number(*elegido);
-        for (const auto& u : empleados.value())
-            if (u.idUsuario == *elegido) nombre = u.nombreParaMostrar();
-        AppSnackbar::banner(titulo, QStringLiteral("Hoja asignada a ") + nombre);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = std::current_exception();
-    }
-    if (falla) AppSnackbar::banner(titulo, *falla);
+    auto tarea = asignar_(*servicio.idServicio, *elegido, titulo);
+    const auto asignada = co_await intentar(tarea);
+    const auto* http = asignada.falloDe<ErrorHttp>();
+    if (http) AppSnackbar::banner(titulo, mensajeDesdeDio(*http));
     cargando = false;
-    if (otra) std::rethrow_exception(otra);
+    if (!asignada && !http) std::rethrow_exception(asignada.fallo());
+}
+
+QCoro::Task<> HojasTrabajoController::asignar_(qint64 idServicio, qint64 idUsuario, QString titulo) {
+    // Se lee la hoja justo antes: así el informe o las notas guardados desde que se cargó
+    // la lista no se pisan con los de la fila.
+    auto lectura = crm_.obtenerServicio(idServicio);
+    const CrmServicio fresca = co_await std::move(lectura);
+    CrmServicio cuerpo;
+    cuerpo.idCliente = fresca.idCliente;
+    cuerpo.idSucursal = fresca.idSucursal;
+    cuerpo.idVenta = fresca.idVenta;
+    cuerpo.idUsuarioAsignado = idUsuario;
+    cuerpo.tipo = fresca.tipo;
+    cuerpo.titulo = fresca.titulo;
+    cuerpo.descripcion = fresca.descripcion;
+    cuerpo.estado = fresca.estado;
+    cuerpo.fechaProgramada = fresca.fechaProgramada;
+    cuerpo.fechaCierre = fresca.fechaCierre;
+    cuerpo.informe = fresca.informe;
+    cuerpo.observacionesTrabajo = fresca.observacionesTrabajo;
+    auto envio = crm_.actualizarServicio(idServicio, cuerpo, false);
+    co_await std::move(envio);
+    auto carga = cargar();
+    co_await std::move(carga);
+    QString nombre = QStringLiteral("usuario #") + QString::number(idUsuario);
+    for (const auto& u : empleados.value())
+        if (u.idUsuario == idUsuario) nombre = u.nombreParaMostrar();
+    AppSnackbar::banner(titulo, QStringLiteral("Hoja asignada a ") + nombre);
 }
 
 QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
@@ -553,8 +534,6 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         co_return;
     }
     generandoPdf = true;
-    std::optional<QString> falla;
-    bool otra = false;
     ApiCrmService* crm = &crm_;
     ApiVentasService* ventas = &ventas_;
     auto trabajo = [crm, ventas, pdf, id = *servicio.idServicio]() -> QCoro::Task<> {
@@ -563,24 +542,19 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         DatosPdfHojaTrabajo d;
         if (fresca.idCliente >= 1) {
             if (auto* clientes = buscarSiExiste<ApiClienteService>()) {
-                try {
-                    auto c = clientes->obtenerClientePorId(fresca.idCliente);
-                    const Cliente cl = co_await std::move(c);
-                    d.direccionCliente = cl.direccionCliente;
-                    d.telefonoCliente = cl.telefonoCliente;
-                    d.rfcCliente = cl.rfcCliente;
-                } catch (...) {
-                    relanzarSiCierre();
+                auto c = clientes->obtenerClientePorId(fresca.idCliente);
+                const auto cl = co_await intentar(c);
+                if (cl) {
+                    d.direccionCliente = cl->direccionCliente;
+                    d.telefonoCliente = cl->telefonoCliente;
+                    d.rfcCliente = cl->rfcCliente;
                 }
             }
         }
         if (fresca.idVenta && *fresca.idVenta >= 1) {
-            try {
-                auto t = ventas->obtenerTicket(*fresca.idVenta);
-                d.documentoVinculado = co_await std::move(t);
-            } catch (...) {
-                relanzarSiCierre();
-            }
+            auto t = ventas->obtenerTicket(*fresca.idVenta);
+            auto ticket = co_await intentar(t);
+            if (ticket) d.documentoVinculado = std::move(ticket).valor();
         }
         d.nombreCliente = fresca.nombreCliente.trimmed().isEmpty() ? fresca.nombreClienteMostrar()
                                                                    : fresca.nombreCliente.trimmed();
@@ -589,17 +563,12 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         auto generacion = pdf->generarYAbrir(std::move(d));
         co_await std::move(generacion);
     };
-    try {
-        auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
-        co_await std::move(conAviso);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = true;
-    }
-    if (falla) AppSnackbar::banner(QStringLiteral("PDF"), *falla);
-    if (otra) AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el reporte"));
+    auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
+    const auto generado = co_await intentar(conAviso);
+    if (const auto* http = generado.falloDe<ErrorHttp>())
+        AppSnackbar::banner(QStringLiteral("PDF"), mensajeDesdeDio(*http));
+    else if (!generado)
+        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el reporte"));
     generandoPdf = false;
 }
 
@@ -625,8 +594,6 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
     const auto tipo = filtroTipo.value();
     const QString texto = busqueda.value();
     ApiCrmService* crm = &crm_;
-    std::optional<QString> falla;
-    bool otra = false;
     auto trabajo = [=]() -> QCoro::Task<> {
         auto lectura = crm->listarServicios(filtros);
         const QList<CrmServicio> lista = co_await std::move(lectura);
@@ -636,13 +603,9 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
                 completas << h;
                 continue;
             }
-            try {
-                auto una = crm->obtenerServicio(*h.idServicio);
-                completas << co_await std::move(una);
-            } catch (...) {
-                relanzarSiCierre();
-                completas << h;
-            }
+            auto una = crm->obtenerServicio(*h.idServicio);
+            auto leida = co_await intentar(una);
+            completas << std::move(leida).valorO(h);
         }
         QString cliente = nombreFiltro;
         if (cliente.isEmpty() && !completas.isEmpty()) cliente = completas.first().nombreClienteMostrar();
@@ -650,18 +613,12 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         auto generacion = pdf->generarYAbrir(desde, hasta, completas, cliente, sucursal, texto, tipo);
         co_await std::move(generacion);
     };
-    try {
-        auto conAviso =
-            conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
-        co_await std::move(conAviso);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = true;
-    }
-    if (falla) AppSnackbar::banner(titulo, *falla);
-    if (otra) AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
+    auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
+    const auto generado = co_await intentar(conAviso);
+    if (const auto* http = generado.falloDe<ErrorHttp>())
+        AppSnackbar::banner(titulo, mensajeDesdeDio(*http));
+    else if (!generado)
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
     generandoHistorial = false;
 }
 

@@ -136,6 +136,8 @@ public:
 
 private:
     QCoro::Task<> cargarEmpleadosEquipo_();
+    // Relee la hoja y la pasa al usuario; su falla la avisa quien la espera.
+    QCoro::Task<> asignar_(qint64 idServicio, qint64 idUsuario, QString titulo);
     QCoro::Task<> cargarSucursalesCliente_();
     QCoro::Task<> elegirFecha_(QWidget* contexto, bool desde);
     std::pair<std::optional<qint64>, bool> paramsAlcance_() const;
