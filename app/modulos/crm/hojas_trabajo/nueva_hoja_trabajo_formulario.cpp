@@ -15,6 +15,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/widgets/badge_tipo_hoja_trabajo.h"
 #include "modulos/crm/widgets/controles_ficha.h"
 #include "modulos/ventas/crear_venta/venta_alta_cliente_dialogo.h"
@@ -329,13 +330,9 @@ void FormularioNuevaHojaTrabajo::construir_() {
 QCoro::Task<> FormularioNuevaHojaTrabajo::cargarCatalogo_() {
     ++pendientes_;
     cargandoClientes_ = true;
-    std::optional<QList<Cliente>> lista;
-    try {
-        auto carga = SelectorCliente::cargarCatalogo();
-        lista = co_await std::move(carga);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto carga = SelectorCliente::cargarCatalogo();
+    auto leida = co_await intentar(carga);
+    const std::optional<QList<Cliente>> lista = std::move(leida).comoOpcional();
     --pendientes_;
     cargandoClientes_ = false;
     if (!lista) {
@@ -371,15 +368,13 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::inicializarAsignacion_() {
     redibujar_();
     QList<UsuarioAsignableHoja> lista;
     if (auto* usuarios = buscarSiExiste<ApiUsuariosService>()) {
-        try {
-            auto lectura = usuarios->listarUsuarios(std::nullopt, false);
-            for (const auto& u : co_await std::move(lectura)) {
+        auto lectura = usuarios->listarUsuarios(std::nullopt, false);
+        const auto leidos = co_await intentar(lectura);
+        if (leidos) {
+            for (const auto& u : *leidos) {
                 const QString completo = u.nombreCompleto.value_or(QString()).trimmed();
                 lista << UsuarioAsignableHoja{u.idUsuario, completo.isEmpty() ? u.usuario : completo};
             }
-        } catch (...) {
-            relanzarSiCierre();
-            lista.clear();
         }
     }
     --pendientes_;
@@ -388,6 +383,28 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::inicializarAsignacion_() {
     cargandoUsuarios_ = false;
     redibujar_();
 }
+
+namespace {
+
+struct SucursalesEHistorialHoja {
+    QList<ClienteSucursal> sucursales;
+    QList<CrmServicio> hojas;
+};
+
+// Las sucursales del cliente y sus hojas anteriores: las dos o ninguna.
+QCoro::Task<SucursalesEHistorialHoja> sucursalesEHistorialHoja(qint64 cliente, std::optional<qint64> sucursal) {
+    SucursalesEHistorialHoja r;
+    auto lectura = buscar<ApiClienteService>().listarSucursales(cliente);
+    r.sucursales = co_await std::move(lectura);
+    FiltrosServiciosCrm f;
+    f.idCliente = cliente;
+    f.idSucursal = sucursal;
+    auto lista = buscar<ApiCrmService>().listarServicios(f);
+    r.hojas = co_await std::move(lista);
+    co_return r;
+}
+
+} // namespace
 
 QCoro::Task<> FormularioNuevaHojaTrabajo::cargarSucursalesYHistorial_() {
     if (!idCliente_ || *idCliente_ < 1) {
@@ -403,25 +420,14 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::cargarSucursalesYHistorial_() {
     cargandoHistorial_ = true;
     ++pendientes_;
     redibujar_();
-    std::optional<QList<ClienteSucursal>> sucs;
-    std::optional<QList<CrmServicio>> hojas;
-    try {
-        auto lectura = buscar<ApiClienteService>().listarSucursales(cliente);
-        sucs = co_await std::move(lectura);
-        FiltrosServiciosCrm f;
-        f.idCliente = cliente;
-        f.idSucursal = sucursal;
-        auto lista = buscar<ApiCrmService>().listarServicios(f);
-        hojas = co_await std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto lectura = sucursalesEHistorialHoja(cliente, sucursal);
+    const auto leidos = co_await intentar(lectura);
     --pendientes_;
     // Una respuesta de una elección anterior ya no vale.
     if (numero != cargaSucursales_) co_return;
-    if (sucs && hojas) {
-        sucursales_ = *sucs;
-        historial_ = *hojas;
+    if (leidos) {
+        sucursales_ = leidos->sucursales;
+        historial_ = leidos->hojas;
         filtrarSucursales_();
     }
     cargandoSucursales_ = false;
@@ -741,14 +747,9 @@ QCoro::Task<std::optional<qint64>> FormularioNuevaHojaTrabajo::resolverIdSucursa
             s.longitud = posicion_->longitud;
         }
         const qint64 elegida = *idSucursal_;
-        try {
-            auto envio = clientes.actualizarSucursal(elegida, s);
-            const ClienteSucursal r = co_await std::move(envio);
-            co_return r.idSucursal ? r.idSucursal : std::optional<qint64>(elegida);
-        } catch (...) {
-            relanzarSiCierre();
-            co_return elegida;
-        }
+        auto envio = clientes.actualizarSucursal(elegida, s);
+        const auto r = co_await intentar(envio);
+        co_return r && r->idSucursal ? r->idSucursal : std::optional<qint64>(elegida);
     }
     const QString nombre = texto.isEmpty() ? nombreSucursal_ : texto;
     if (nombre.trimmed().isEmpty()) co_return std::nullopt;
@@ -779,38 +780,19 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     crear_->setText(QStringLiteral(u"…"));
     std::optional<QString> falla;
     std::optional<QString> guardadaOffline;
-    try {
-        std::optional<qint64> idSucursal;
-        if (idCliente >= 1) {
-            auto resolver = resolverIdSucursal_(idCliente);
-            idSucursal = co_await std::move(resolver);
-        }
-        CrmServicio h;
-        h.idCliente = idCliente;
-        h.idSucursal = idSucursal;
-        h.idUsuarioAsignado = idAsignado_;
-        h.tipo = tipo_;
-        h.titulo = titulo;
-        h.descripcion = descripcion_->texto().trimmed();
-        h.estado = QStringLiteral("ABIERTA");
-        h.informe = QString();
-        h.observacionesTrabajo = QString();
-        // La cola conserva la clave para el reenvío; tras un "Crear" sin respuesta el siguiente
-        // lleva la misma, aunque se haya corregido un dato, porque la hoja pudo quedar creada.
-        const QString clave =
-            clavesAlta_.clave(QStringLiteral("crm-servicio-crear"), {}, QStringLiteral("alta"));
-        auto envio = clavesAlta_.esperar(clave, buscar<ApiCrmService>().crearServicio(h, clave));
-        const CrmServicio creada = co_await envio;
-        if (alTerminar_) alTerminar_(creada);
+    auto tarea = crearHoja_(idCliente, titulo);
+    const auto creada = co_await intentar(tarea);
+    if (creada) {
+        if (alTerminar_) alTerminar_(*creada);
         co_return;
-    } catch (const ErrorHttp& e) {
-        if (const auto offline = e.causaComo<OperacionGuardadaOffline>()) {
+    }
+    if (const auto* e = creada.falloDe<ErrorHttp>()) {
+        if (const auto offline = e->causaComo<OperacionGuardadaOffline>()) {
             guardadaOffline = offline->mensaje();
         } else {
-            falla = mensajeDesdeDio(e);
+            falla = mensajeDesdeDio(*e);
         }
-    } catch (...) {
-        relanzarSiCierre();
+    } else {
         falla = QStringLiteral("No se pudo crear la hoja");
     }
     if (guardadaOffline) {
@@ -825,6 +807,30 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     cancelar_->setEnabled(true);
     crear_->setText(QStringLiteral("Crear"));
     if (falla) AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
+}
+
+QCoro::Task<CrmServicio> FormularioNuevaHojaTrabajo::crearHoja_(qint64 idCliente, QString titulo) {
+    std::optional<qint64> idSucursal;
+    if (idCliente >= 1) {
+        auto resolver = resolverIdSucursal_(idCliente);
+        idSucursal = co_await std::move(resolver);
+    }
+    CrmServicio h;
+    h.idCliente = idCliente;
+    h.idSucursal = idSucursal;
+    h.idUsuarioAsignado = idAsignado_;
+    h.tipo = tipo_;
+    h.titulo = titulo;
+    h.descripcion = descripcion_->texto().trimmed();
+    h.estado = QStringLiteral("ABIERTA");
+    h.informe = QString();
+    h.observacionesTrabajo = QString();
+    // La cola conserva la clave para el reenvío; tras un "Crear" sin respuesta el siguiente
+    // lleva la misma, aunque se haya corregido un dato, porque la hoja pudo quedar creada.
+    const QString clave =
+        clavesAlta_.clave(QStringLiteral("crm-servicio-crear"), {}, QStringLiteral("alta"));
+    auto envio = clavesAlta_.esperar(clave, buscar<ApiCrmService>().crearServicio(h, clave));
+    co_return co_await envio;
 }
 
 QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f) {

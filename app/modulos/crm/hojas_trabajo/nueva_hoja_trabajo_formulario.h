@@ -91,6 +91,8 @@ private:
     void subirCampoALaVista_(QWidget* campo);
     void redibujar_();
     QCoro::Task<std::optional<qint64>> resolverIdSucursal_(qint64 idCliente);
+    // La sucursal y el alta de la hoja; su falla la avisa crear().
+    QCoro::Task<CrmServicio> crearHoja_(qint64 idCliente, QString titulo);
 
     friend QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f);
 
