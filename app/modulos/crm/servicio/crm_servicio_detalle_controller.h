@@ -236,6 +236,8 @@ public:
     struct ColasFicha;
 
 private:
+    QCoro::Task<> leerDatosFirmanteTecnico_();
+    QCoro::Task<> abrirPdfDocumentoVinculado_(qint64 idVenta);
     QCoro::Task<> subirFirma_(bool tecnico);
     void ponerServicio_(CrmServicio s);
 

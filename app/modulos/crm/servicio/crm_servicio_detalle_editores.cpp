@@ -10,6 +10,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/widgets/mapa_pin_ubicacion_campo.h"
 #include "services/api_cliente_service.h"
 
@@ -226,11 +227,9 @@ QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEd
                std::shared_ptr<EstadoEditorSucursalHoja> e, std::function<void()> ponerMapa) -> QCoro::Task<> {
                 QList<ClienteSucursal> lista;
                 if (auto* api = buscarSiExiste<ApiClienteService>()) {
-                    try {
-                        auto lectura = api->listarSucursales(id);
-                        lista = co_await std::move(lectura);
-                    } catch (...) {
-                    }
+                    auto lectura = api->listarSucursales(id);
+                    auto leidas = co_await intentar(lectura);
+                    lista = std::move(leidas).valorO({});
                 }
                 if (!vivo) co_return;
                 barra->hide();

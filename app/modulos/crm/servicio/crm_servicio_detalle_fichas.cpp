@@ -2,6 +2,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/servicio/crm_servicio_fichas_cola.h"
 #include "services/api_crm_service.h"
@@ -42,20 +43,20 @@ QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<Ap
         bool ok = false;
         std::exception_ptr otra;
         if (crm) {
-            try {
-                auto tarea = ((*crm).*manejo.enviar)(std::move(envio), idServicio);
-                T respuesta = co_await std::move(tarea);
+            auto tarea = ((*crm).*manejo.enviar)(std::move(envio), idServicio);
+            auto respuesta = co_await intentar(tarea);
+            if (respuesta) {
                 ok = true;
                 if (yo) {
                     if (auto s = yo->servicio.value(); s && s->idServicio && *s->idServicio == idServicio) {
-                        (*s).*manejo.campo = std::move(respuesta);
+                        (*s).*manejo.campo = std::move(respuesta).valor();
                         yo->servicio = s;
                     }
                 }
-            } catch (const ErrorHttp& e) {
-                AppSnackbar::banner(QStringLiteral("Ficha"), mensajeDesdeDio(e));
-            } catch (...) {
-                otra = std::current_exception();
+            } else if (const auto* e = respuesta.template falloDe<ErrorHttp>()) {
+                AppSnackbar::banner(QStringLiteral("Ficha"), mensajeDesdeDio(*e));
+            } else {
+                otra = respuesta.fallo();
             }
         }
         cola->hecho = numero;

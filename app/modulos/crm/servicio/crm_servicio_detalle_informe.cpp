@@ -8,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/crm/servicio/crm_servicio_guardados.h"
 #include "services/api_crm_service.h"
 
@@ -168,19 +169,21 @@ void CrmServicioDetalleController::usarClienteSeleccionadoEnFirma() {
 }
 
 QCoro::Task<> CrmServicioDetalleController::cargarDatosFirmanteTecnico() {
-    try {
-        auto prueba = esAdministradorActual();
-        const bool admin = co_await std::move(prueba);
-        esAdministrador = admin;
-        if (admin) co_return;
-        auto* repo = buscarSiExiste<AuthRepository>();
-        if (!repo) co_return;
-        auto lectura = repo->obtenerPerfil();
-        const PerfilUsuario p = co_await std::move(lectura);
-        if (firmanteTecnicoCtrl.value().trimmed().isEmpty()) firmanteTecnicoCtrl = p.nombreParaDocumentos();
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    // Sin rol ni perfil el firmante se queda como está.
+    auto tarea = leerDatosFirmanteTecnico_();
+    co_await intentar(tarea);
+}
+
+QCoro::Task<> CrmServicioDetalleController::leerDatosFirmanteTecnico_() {
+    auto prueba = esAdministradorActual();
+    const bool admin = co_await std::move(prueba);
+    esAdministrador = admin;
+    if (admin) co_return;
+    auto* repo = buscarSiExiste<AuthRepository>();
+    if (!repo) co_return;
+    auto lectura = repo->obtenerPerfil();
+    const PerfilUsuario p = co_await std::move(lectura);
+    if (firmanteTecnicoCtrl.value().trimmed().isEmpty()) firmanteTecnicoCtrl = p.nombreParaDocumentos();
 }
 
 } // namespace nuvra

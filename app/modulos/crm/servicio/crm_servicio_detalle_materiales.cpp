@@ -8,6 +8,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/widgets/selector_documento_venta.h"
 #include "services/api_crm_service.h"
@@ -248,25 +249,26 @@ QCoro::Task<> CrmServicioDetalleController::eliminarMaterial(CrmServicioMaterial
 QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVenta) {
     if (idVenta <= 0) co_return;
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        ApiVentasService* ventas = &ventas_;
-        auto leer = [ventas, idVenta]() -> QCoro::Task<VentaTicket> {
-            auto lectura = ventas->obtenerTicket(idVenta);
-            co_return co_await std::move(lectura);
-        };
-        auto conOverlay = conOverlayCargaSimple(leer, QStringLiteral(u"Cargando documento…"));
-        VentaTicket ticket = co_await std::move(conOverlay);
-        auto pdf = abrirPdfDocumento(std::move(ticket));
-        co_await std::move(pdf);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo generar el PDF");
+    auto tarea = abrirPdfDocumentoVinculado_(idVenta);
+    const auto abierto = co_await intentar(tarea);
+    if (!abierto) {
+        const auto* http = abierto.falloDe<ErrorHttp>();
+        AppSnackbar::banner(QStringLiteral("PDF"),
+                            http ? mensajeDesdeDio(*http) : QStringLiteral("No se pudo generar el PDF"));
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("PDF"), *falla);
     cargando = false;
+}
+
+QCoro::Task<> CrmServicioDetalleController::abrirPdfDocumentoVinculado_(qint64 idVenta) {
+    ApiVentasService* ventas = &ventas_;
+    auto leer = [ventas, idVenta]() -> QCoro::Task<VentaTicket> {
+        auto lectura = ventas->obtenerTicket(idVenta);
+        co_return co_await std::move(lectura);
+    };
+    auto conOverlay = conOverlayCargaSimple(leer, QStringLiteral(u"Cargando documento…"));
+    VentaTicket ticket = co_await std::move(conOverlay);
+    auto pdf = abrirPdfDocumento(std::move(ticket));
+    co_await std::move(pdf);
 }
 
 } // namespace nuvra

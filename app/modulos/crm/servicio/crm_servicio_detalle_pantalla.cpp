@@ -13,6 +13,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_tareas.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
@@ -113,14 +114,10 @@ private:
 
 // La firma guardada: se baja al mostrarse; si no se puede, el icono de imagen rota.
 QCoro::Task<> cargarFirmaEn(QPointer<QLabel> destino, QString url) {
-    QImage imagen;
-    bool ok = false;
-    try {
-        auto descarga = descargarImagenRemota(url, QSize());
-        imagen = co_await std::move(descarga);
-        ok = !imagen.isNull();
-    } catch (...) {
-    }
+    auto descarga = descargarImagenRemota(url, QSize());
+    auto bajada = co_await intentar(descarga);
+    const QImage imagen = std::move(bajada).valorO(QImage());
+    const bool ok = !imagen.isNull();
     if (!destino) co_return;
     if (!ok) {
         qDebug().noquote() << "No se pudo cargar la firma"

@@ -6,6 +6,7 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
+#include "marco/resultado.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/tareas/crm_tareas_detalle.h"
 #include "modulos/crm/tareas/crm_tareas_form.h"
@@ -36,16 +37,12 @@ QCoro::Task<> CrmServicioDetalleController::cargarTareasVinculadas() {
     const qint64 id = s && s->idServicio ? *s->idServicio : idServicio;
     if (id <= 0) co_return;
     cargandoTareas = true;
-    try {
-        FiltrosTareasCrm f;
-        f.idServicio = id;
-        auto lectura = crm_.listarTareas(f);
-        QList<CrmTarea> lista = co_await std::move(lectura);
-        tareasVinculadas = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-        // Sin aviso: la tarjeta se queda con lo que tenía.
-    }
+    FiltrosTareasCrm f;
+    f.idServicio = id;
+    auto lectura = crm_.listarTareas(f);
+    auto lista = co_await intentar(lectura);
+    // Sin aviso: la tarjeta se queda con lo que tenía.
+    if (lista) tareasVinculadas = std::move(lista).valor();
     cargandoTareas = false;
 }
 
