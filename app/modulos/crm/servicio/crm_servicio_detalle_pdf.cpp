@@ -7,6 +7,7 @@
 #include "marco/http/error_http.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/services/pdf_hoja_trabajo_service.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "services/api_cliente_service.h"
@@ -30,15 +31,14 @@ QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
     QString tecnico = firmanteTecnicoCtrl.value().trimmed();
     QString cedula;
     if (auto* repo = buscarSiExiste<AuthRepository>()) {
-        try {
-            auto lectura = repo->obtenerPerfil();
-            const PerfilUsuario p = co_await std::move(lectura);
+        auto lectura = repo->obtenerPerfil();
+        const auto p = co_await intentar(lectura);
+        if (p) {
             if (!yo) co_return;
             if (!admin) {
-                if (tecnico.isEmpty()) tecnico = p.nombreParaDocumentos().trimmed();
-                cedula = p.cedulaProfesional.value_or(QString()).trimmed();
+                if (tecnico.isEmpty()) tecnico = p->nombreParaDocumentos().trimmed();
+                cedula = p->cedulaProfesional.value_or(QString()).trimmed();
             }
-        } catch (...) {
         }
     }
     if (!yo) co_return;
@@ -78,43 +78,40 @@ QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
     }
     d.hoja = hoja;
     auto* pdf = buscarSiExiste<PdfHojaTrabajoService>();
-    bool fallo = false;
     auto trabajo = [d = std::move(d), yo, pdf, titulo]() mutable -> QCoro::Task<> {
         if (d.hoja.idCliente >= 1) {
             if (auto* clientes = buscarSiExiste<ApiClienteService>()) {
-                try {
-                    auto lectura = clientes->obtenerClientePorId(d.hoja.idCliente);
-                    const Cliente c = co_await std::move(lectura);
-                    d.direccionCliente = c.direccionCliente;
-                    d.telefonoCliente = c.telefonoCliente;
-                    d.rfcCliente = c.rfcCliente;
-                } catch (...) {
+                auto lectura = clientes->obtenerClientePorId(d.hoja.idCliente);
+                const auto c = co_await intentar(lectura);
+                if (c) {
+                    d.direccionCliente = c->direccionCliente;
+                    d.telefonoCliente = c->telefonoCliente;
+                    d.rfcCliente = c->rfcCliente;
                 }
             }
         }
         if (d.hoja.idVenta && *d.hoja.idVenta >= 1) {
-            try {
-                auto* ventas = buscarSiExiste<ApiVentasService>();
-                if (!ventas) throw std::runtime_error("sin ventas");
+            bool anexado = false;
+            if (auto* ventas = buscarSiExiste<ApiVentasService>()) {
                 auto lectura = ventas->obtenerTicket(*d.hoja.idVenta);
-                d.documentoVinculado = co_await std::move(lectura);
-            } catch (...) {
+                auto ticket = co_await intentar(lectura);
+                if (ticket) {
+                    d.documentoVinculado = std::move(ticket).valor();
+                    anexado = true;
+                }
+            }
+            if (!anexado)
                 AppSnackbar::banner(
                     titulo,
                     QStringLiteral("Hoja generada sin anexo: no se pudo cargar el documento vinculado"));
-            }
         }
         if (!pdf) throw std::runtime_error("Servicio de PDF no disponible");
         auto generacion = pdf->generarYAbrir(std::move(d));
         co_await std::move(generacion);
     };
-    try {
-        auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
-        co_await std::move(conAviso);
-    } catch (...) {
-        fallo = true;
-    }
-    if (fallo) AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el reporte"));
+    auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
+    const auto generado = co_await intentar(conAviso);
+    if (!generado) AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el reporte"));
 }
 
 } // namespace nuvra
