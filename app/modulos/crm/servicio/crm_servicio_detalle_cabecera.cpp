@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/expediente/crm_expediente_controller.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
@@ -45,30 +46,25 @@ QCoro::Task<> CrmServicioDetalleController::cambiarClienteHoja() {
     if (cuerpo.informe.isEmpty()) cuerpo.informe = s->informe;
     if (cuerpo.observacionesTrabajo.isEmpty()) cuerpo.observacionesTrabajo = s->observacionesTrabajo;
     cargando = true;
-    std::optional<QString> falla;
-    std::exception_ptr otra;
-    try {
-        auto envio = crm_.actualizarServicio(*s->idServicio, std::move(cuerpo), true, nuevoId < 1);
-        co_await std::move(envio);
-        auto recarga = cargar();
-        co_await std::move(recarga);
-        AppSnackbar::banner(QStringLiteral("Cliente"), nuevoId < 1 ? QStringLiteral(u"Hoja en Público general")
-                                                                   : QStringLiteral("Cliente actualizado: ") + nombre);
-        if (nuevoId >= 1) {
-            // El ocupado sigue puesto mientras se elige la sucursal del cliente nuevo.
-            cargando = true;
-            auto sucursal = editarSucursalUbicacion();
-            co_await std::move(sucursal);
-        }
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = std::current_exception();
+    auto tarea = cambiarCliente_(*s->idServicio, std::move(cuerpo), nuevoId, nombre);
+    const auto hecho = co_await intentar(tarea);
+    terminarOcupado_(hecho, QStringLiteral("Cliente"));
+}
+
+QCoro::Task<> CrmServicioDetalleController::cambiarCliente_(qint64 idServicio, CrmServicio cuerpo, qint64 nuevoId,
+                                                            QString nombre) {
+    auto envio = crm_.actualizarServicio(idServicio, std::move(cuerpo), true, nuevoId < 1);
+    co_await std::move(envio);
+    auto recarga = cargar();
+    co_await std::move(recarga);
+    AppSnackbar::banner(QStringLiteral("Cliente"), nuevoId < 1 ? QStringLiteral(u"Hoja en Público general")
+                                                               : QStringLiteral("Cliente actualizado: ") + nombre);
+    if (nuevoId >= 1) {
+        // El ocupado sigue puesto mientras se elige la sucursal del cliente nuevo.
+        cargando = true;
+        auto sucursal = editarSucursalUbicacion();
+        co_await std::move(sucursal);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Cliente"), *falla);
-    cargando = false;
-    if (otra) std::rethrow_exception(otra);
 }
 
 QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
@@ -93,59 +89,54 @@ QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
     cargando = true;
     const qint64 id = *s->idServicio;
     const QString clienteAntes = s->nombreClienteMostrar();
-    std::optional<QString> falla;
-    std::exception_ptr otra;
-    try {
-        if (r->quitar) {
-            CrmServicio cuerpo = servicioBaseActualizado(s->estado);
-            cuerpo.idSucursal = std::nullopt;
-            auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
-            co_await std::move(envio);
-            auto recarga = cargar();
-            co_await std::move(recarga);
-            AppSnackbar::banner(QStringLiteral("Sucursal"), QStringLiteral("Sucursal quitada de esta hoja"));
+    auto tarea = guardarSucursal_(id, *s, *r, clienteAntes);
+    const auto hecho = co_await intentar(tarea);
+    terminarOcupado_(hecho, QStringLiteral("Sucursal"));
+}
+
+QCoro::Task<> CrmServicioDetalleController::guardarSucursal_(qint64 id, CrmServicio hoja, SucursalEditResult r,
+                                                             QString clienteAntes) {
+    if (r.quitar) {
+        CrmServicio cuerpo = servicioBaseActualizado(hoja.estado);
+        cuerpo.idSucursal = std::nullopt;
+        auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
+        co_await std::move(envio);
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        AppSnackbar::banner(QStringLiteral("Sucursal"), QStringLiteral("Sucursal quitada de esta hoja"));
+    } else {
+        auto& clientes = buscar<ApiClienteService>();
+        ClienteSucursal resuelta;
+        if (r.idSucursal && *r.idSucursal > 0 && r.nombre.trimmed() == r.nombreOriginal.trimmed()) {
+            ClienteSucursal cambio;
+            cambio.idSucursal = r.idSucursal;
+            cambio.idCliente = hoja.idCliente;
+            cambio.nombreSucursal = r.nombre.trimmed();
+            cambio.direccionTexto = r.direccion.trimmed();
+            cambio.latitud = r.latitud;
+            cambio.longitud = r.longitud;
+            cambio.eliminado = QStringLiteral("N");
+            auto actualiza = clientes.actualizarSucursal(*r.idSucursal, std::move(cambio));
+            resuelta = co_await std::move(actualiza);
         } else {
-            auto& clientes = buscar<ApiClienteService>();
-            ClienteSucursal resuelta;
-            if (r->idSucursal && *r->idSucursal > 0 && r->nombre.trimmed() == r->nombreOriginal.trimmed()) {
-                ClienteSucursal cambio;
-                cambio.idSucursal = r->idSucursal;
-                cambio.idCliente = s->idCliente;
-                cambio.nombreSucursal = r->nombre.trimmed();
-                cambio.direccionTexto = r->direccion.trimmed();
-                cambio.latitud = r->latitud;
-                cambio.longitud = r->longitud;
-                cambio.eliminado = QStringLiteral("N");
-                auto actualiza = clientes.actualizarSucursal(*r->idSucursal, std::move(cambio));
-                resuelta = co_await std::move(actualiza);
-            } else {
-                NuevaSucursalCliente nueva;
-                nueva.idCliente = s->idCliente;
-                nueva.nombreSucursal = r->nombre.trimmed();
-                nueva.direccionTexto = r->direccion.trimmed();
-                nueva.latitud = r->latitud;
-                nueva.longitud = r->longitud;
-                auto crea = clientes.crearOReutilizarSucursal(std::move(nueva));
-                resuelta = co_await std::move(crea);
-            }
-            CrmServicio cuerpo = servicioBaseActualizado(s->estado);
-            cuerpo.idSucursal = resuelta.idSucursal;
-            auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
-            co_await std::move(envio);
-            auto recarga = cargar();
-            co_await std::move(recarga);
-            AppSnackbar::banner(QStringLiteral("Sucursal"),
-                                QStringLiteral("Guardada en ") + clienteAntes + QStringLiteral(": ") + resuelta.nombreSucursal);
+            NuevaSucursalCliente nueva;
+            nueva.idCliente = hoja.idCliente;
+            nueva.nombreSucursal = r.nombre.trimmed();
+            nueva.direccionTexto = r.direccion.trimmed();
+            nueva.latitud = r.latitud;
+            nueva.longitud = r.longitud;
+            auto crea = clientes.crearOReutilizarSucursal(std::move(nueva));
+            resuelta = co_await std::move(crea);
         }
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = std::current_exception();
+        CrmServicio cuerpo = servicioBaseActualizado(hoja.estado);
+        cuerpo.idSucursal = resuelta.idSucursal;
+        auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
+        co_await std::move(envio);
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        AppSnackbar::banner(QStringLiteral("Sucursal"),
+                            QStringLiteral("Guardada en ") + clienteAntes + QStringLiteral(": ") + resuelta.nombreSucursal);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Sucursal"), *falla);
-    cargando = false;
-    if (otra) std::rethrow_exception(otra);
 }
 
 QCoro::Task<> CrmServicioDetalleController::abrirUbicacionEnMaps() {
@@ -194,23 +185,25 @@ QCoro::Task<> CrmServicioDetalleController::editarTituloYTipoAdmin() {
     cuerpo.tipo = elegido->tipo;
     cuerpo.titulo = elegido->titulo;
     cargando = true;
-    std::optional<QString> falla;
-    std::exception_ptr otra;
-    try {
-        auto envio = crm_.actualizarServicio(*s->idServicio, std::move(cuerpo), false);
-        co_await std::move(envio);
-        auto recarga = cargar();
-        co_await std::move(recarga);
-        AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral(u"Título y tipo actualizados"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = std::current_exception();
-    }
-    if (falla) AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
+    auto tarea = actualizarYRecargar_(*s->idServicio, std::move(cuerpo));
+    const auto hecho = co_await intentar(tarea);
+    terminarOcupado_(hecho, QStringLiteral("Hoja"));
+}
+
+QCoro::Task<> CrmServicioDetalleController::actualizarYRecargar_(qint64 idServicio, CrmServicio cuerpo) {
+    auto envio = crm_.actualizarServicio(idServicio, std::move(cuerpo), false);
+    co_await std::move(envio);
+    auto recarga = cargar();
+    co_await std::move(recarga);
+    AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral(u"Título y tipo actualizados"));
+}
+
+void CrmServicioDetalleController::terminarOcupado_(const Resultado<void>& hecho, const QString& titulo) {
+    const auto* http = hecho.falloDe<ErrorHttp>();
+    if (http) AppSnackbar::banner(titulo, mensajeDesdeDio(*http));
     cargando = false;
-    if (otra) std::rethrow_exception(otra);
+    // Lo que no es una petición fallida es un defecto: va al manejador global.
+    if (!hecho && !http) std::rethrow_exception(hecho.fallo());
 }
 
 } // namespace nuvra

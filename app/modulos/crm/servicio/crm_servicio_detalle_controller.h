@@ -26,6 +26,7 @@ namespace nuvra {
 class ApiCrmService;
 class ApiVentasService;
 class GuardadosHojaEnCurso;
+template <class T> class Resultado;
 struct FormaPagoCobroVenta;
 
 struct OpcionesCrmServicioDetalle {
@@ -236,6 +237,12 @@ public:
     struct ColasFicha;
 
 private:
+    // El trabajo de cada cambio de la cabecera; terminarOcupado_() avisa su falla.
+    QCoro::Task<> cambiarCliente_(qint64 idServicio, CrmServicio cuerpo, qint64 nuevoId, QString nombre);
+    QCoro::Task<> guardarSucursal_(qint64 id, CrmServicio hoja, SucursalEditResult r, QString clienteAntes);
+    QCoro::Task<> actualizarYRecargar_(qint64 idServicio, CrmServicio cuerpo);
+    // Suelta el ocupado; la falla de una petición se avisa con `titulo` y otra sigue su camino.
+    void terminarOcupado_(const Resultado<void>& hecho, const QString& titulo);
     QCoro::Task<> leerDatosFirmanteTecnico_();
     QCoro::Task<> abrirPdfDocumentoVinculado_(qint64 idVenta);
     QCoro::Task<> subirFirma_(bool tecnico);
