@@ -10,6 +10,7 @@
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
@@ -166,125 +167,121 @@ QCoro::Task<> CrmServicioDetalleController::cerrarHojaConConfirmacion() {
 }
 
 QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(qint64 idVenta) {
-    const CrmServicio hoja = servicio.value().value_or(CrmServicio{});
-    std::optional<QString> falla;
-    try {
-        auto lectura = ventas_.obtenerTicket(idVenta);
-        const VentaTicket ticket = co_await std::move(lectura);
-
-        const qint64 idCliente = hoja.idCliente > 0 ? hoja.idCliente : ticket.idCliente.value_or(0);
-        const QString nombre = hoja.idCliente > 0 ? hoja.nombreClienteMostrar() : ticket.nombreCliente;
-
-        CreditoCierreHoja credito;
-        auto* clientes = buscarSiExiste<ApiClienteService>();
-        if (idCliente < 1) {
-            credito.motivo = QStringLiteral(u"Sin cliente de catálogo (público general): solo contado.");
-        } else if (!clientes) {
-            credito.motivo = QStringLiteral(u"No se pudo cargar el catálogo de clientes (solo contado).");
-        } else {
-            bool leido = false;
-            try {
-                auto lecturaCliente = clientes->obtenerClientePorId(idCliente);
-                credito.cliente = co_await std::move(lecturaCliente);
-                leido = true;
-            } catch (...) {
-                relanzarSiCierre();
-            }
-            if (!leido) {
-                credito.motivo = QStringLiteral(u"No se pudo cargar el crédito del cliente (solo contado).");
-            } else {
-                const Cliente& c = *credito.cliente;
-                const double disponible = std::max(0.0, c.creditoCliente - c.deudaCliente);
-                if (CatalogoCfdiSat::esIdentidadPublicoGeneral(c.idCliente, c.nombreCliente, c.aliasCliente,
-                                                               c.nombreFacturacion, c.rfcCliente)) {
-                    credito.motivo = QStringLiteral(u"Cliente tratado como público general (solo contado).");
-                } else if (c.estaBloqueadoListaSat()) {
-                    credito.motivo = QStringLiteral(u"Cliente en lista SAT: no se puede vender a crédito.");
-                } else if (!(c.creditoCliente > 0)) {
-                    credito.motivo = QStringLiteral(u"Este cliente no tiene crédito autorizado (solo contado).");
-                } else if (disponible == 0) {
-                    credito.motivo = QStringLiteral(u"Crédito autorizado agotado (deuda >= límite).");
-                } else {
-                    credito.permite = true;
-                    credito.disponible = disponible;
-                }
-            }
-        }
-
-        DatosContadoOCredito datos{credito.motivo, nombre, credito.permite, credito.disponible, ticket.total};
-        auto eleccion = elegirContadoOCredito(datos);
-        const auto forma = co_await std::move(eleccion);
-        if (!forma) co_return false;
-
-        FormaPagoCobroVenta pago;
-        const bool aCredito = formaPagoVentaDeTexto(*forma) == FormaPagoVenta::credito;
-        if (aCredito) {
-            if (idCliente < 1 || CatalogoCfdiSat::esIdentidadPublicoGeneral(idCliente, nombre)) {
-                AppSnackbar::banner(QStringLiteral("Venta"),
-                                    QStringLiteral(u"Público en general no tiene crédito: elige contado"));
-                co_return false;
-            }
-            if (credito.cliente && credito.cliente->estaBloqueadoListaSat()) {
-                AppSnackbar::banner(QStringLiteral("Venta"),
-                                    QStringLiteral(u"Cliente en lista SAT: no se puede vender a crédito"));
-                co_return false;
-            }
-            if (!credito.permite) {
-                AppSnackbar::banner(QStringLiteral(u"Crédito"), QStringLiteral(u"El cliente no tiene crédito disponible"));
-                co_return false;
-            }
-            if (credito.disponible < ticket.total) {
-                AppSnackbar::banner(QStringLiteral(u"Crédito"),
-                                    QStringLiteral("El total (") + formatoMoneda(ticket.total) +
-                                        QStringLiteral(") supera el crédito disponible (") +
-                                        formatoMoneda(credito.disponible) + QStringLiteral(")"));
-                co_return false;
-            }
-        } else {
-            auto dialogo =
-                pedirFormaPago(QStringLiteral(u"Venta de CONTADO. Elige cómo pagó el cliente; luego se cierra la hoja."));
-            const auto elegida = co_await std::move(dialogo);
-            if (!elegida) co_return false;
-            pago = *elegida;
-        }
-
-        auto* operaciones = buscarSiExiste<VentaDocumentoOperacionesService>();
-        if (!operaciones) {
-            operaciones = &Registro::instancia().poner(std::make_unique<VentaDocumentoOperacionesService>(ventas_));
-        }
-        DatosConfirmarCotizacion d;
-        d.idVenta = idVenta;
-        d.folioPago = pago.folioPago;
-        d.formaPago = *forma;
-        d.formaPagoSat = pago.formaPagoSat;
-        d.idempotencyKey =
-            clavesVenta_.clave(QStringLiteral("hoja-cerrar-venta|%1|").arg(idVenta) + *forma, [&] {
-                return QStringLiteral("hoja-cerrar-venta-") + QString::number(idVenta) + u'-' +
-                       QString::number(Reloj::actual().ahoraMs());
-            });
-        d.terminacionTarjeta = pago.terminacionTarjeta;
-        d.tipoCobro = pago.tipoCobro;
-        if (idCliente >= 1) {
-            d.idCliente = idCliente;
-            d.nombreCliente = nombre;
-        }
-        const QString clave = d.idempotencyKey;
-        auto confirmacion = clavesVenta_.esperar(clave, operaciones->confirmarCotizacion(std::move(d)));
-        co_await confirmacion;
-        AppSnackbar::banner(QStringLiteral("Venta"), aCredito
-                                                         ? QStringLiteral(u"Cotización convertida a venta a crédito")
-                                                         : QStringLiteral(u"Cotización convertida a venta de contado"));
-        auto recarga = cargar();
-        co_await std::move(recarga);
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo confirmar la venta");
-    }
-    if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
+    auto tarea = confirmarCotizacion_(idVenta);
+    const auto confirmada = co_await intentar(tarea);
+    if (confirmada) co_return *confirmada;
+    const auto* http = confirmada.falloDe<ErrorHttp>();
+    AppSnackbar::banner(QStringLiteral("Venta"),
+                        http ? mensajeDesdeDio(*http) : QStringLiteral("No se pudo confirmar la venta"));
     co_return false;
+}
+
+QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacion_(qint64 idVenta) {
+    const CrmServicio hoja = servicio.value().value_or(CrmServicio{});
+    auto lectura = ventas_.obtenerTicket(idVenta);
+    const VentaTicket ticket = co_await std::move(lectura);
+
+    const qint64 idCliente = hoja.idCliente > 0 ? hoja.idCliente : ticket.idCliente.value_or(0);
+    const QString nombre = hoja.idCliente > 0 ? hoja.nombreClienteMostrar() : ticket.nombreCliente;
+
+    CreditoCierreHoja credito;
+    auto* clientes = buscarSiExiste<ApiClienteService>();
+    if (idCliente < 1) {
+        credito.motivo = QStringLiteral(u"Sin cliente de catálogo (público general): solo contado.");
+    } else if (!clientes) {
+        credito.motivo = QStringLiteral(u"No se pudo cargar el catálogo de clientes (solo contado).");
+    } else {
+        auto lecturaCliente = clientes->obtenerClientePorId(idCliente);
+        auto leidoCliente = co_await intentar(lecturaCliente);
+        const bool leido = leidoCliente.ok();
+        if (leido) credito.cliente = std::move(leidoCliente).valor();
+        if (!leido) {
+            credito.motivo = QStringLiteral(u"No se pudo cargar el crédito del cliente (solo contado).");
+        } else {
+            const Cliente& c = *credito.cliente;
+            const double disponible = std::max(0.0, c.creditoCliente - c.deudaCliente);
+            if (CatalogoCfdiSat::esIdentidadPublicoGeneral(c.idCliente, c.nombreCliente, c.aliasCliente,
+                                                           c.nombreFacturacion, c.rfcCliente)) {
+                credito.motivo = QStringLiteral(u"Cliente tratado como público general (solo contado).");
+            } else if (c.estaBloqueadoListaSat()) {
+                credito.motivo = QStringLiteral(u"Cliente en lista SAT: no se puede vender a crédito.");
+            } else if (!(c.creditoCliente > 0)) {
+                credito.motivo = QStringLiteral(u"Este cliente no tiene crédito autorizado (solo contado).");
+            } else if (disponible == 0) {
+                credito.motivo = QStringLiteral(u"Crédito autorizado agotado (deuda >= límite).");
+            } else {
+                credito.permite = true;
+                credito.disponible = disponible;
+            }
+        }
+    }
+
+    DatosContadoOCredito datos{credito.motivo, nombre, credito.permite, credito.disponible, ticket.total};
+    auto eleccion = elegirContadoOCredito(datos);
+    const auto forma = co_await std::move(eleccion);
+    if (!forma) co_return false;
+
+    FormaPagoCobroVenta pago;
+    const bool aCredito = formaPagoVentaDeTexto(*forma) == FormaPagoVenta::credito;
+    if (aCredito) {
+        if (idCliente < 1 || CatalogoCfdiSat::esIdentidadPublicoGeneral(idCliente, nombre)) {
+            AppSnackbar::banner(QStringLiteral("Venta"),
+                                QStringLiteral(u"Público en general no tiene crédito: elige contado"));
+            co_return false;
+        }
+        if (credito.cliente && credito.cliente->estaBloqueadoListaSat()) {
+            AppSnackbar::banner(QStringLiteral("Venta"),
+                                QStringLiteral(u"Cliente en lista SAT: no se puede vender a crédito"));
+            co_return false;
+        }
+        if (!credito.permite) {
+            AppSnackbar::banner(QStringLiteral(u"Crédito"), QStringLiteral(u"El cliente no tiene crédito disponible"));
+            co_return false;
+        }
+        if (credito.disponible < ticket.total) {
+            AppSnackbar::banner(QStringLiteral(u"Crédito"),
+                                QStringLiteral("El total (") + formatoMoneda(ticket.total) +
+                                    QStringLiteral(") supera el crédito disponible (") +
+                                    formatoMoneda(credito.disponible) + QStringLiteral(")"));
+            co_return false;
+        }
+    } else {
+        auto dialogo =
+            pedirFormaPago(QStringLiteral(u"Venta de CONTADO. Elige cómo pagó el cliente; luego se cierra la hoja."));
+        const auto elegida = co_await std::move(dialogo);
+        if (!elegida) co_return false;
+        pago = *elegida;
+    }
+
+    auto* operaciones = buscarSiExiste<VentaDocumentoOperacionesService>();
+    if (!operaciones) {
+        operaciones = &Registro::instancia().poner(std::make_unique<VentaDocumentoOperacionesService>(ventas_));
+    }
+    DatosConfirmarCotizacion d;
+    d.idVenta = idVenta;
+    d.folioPago = pago.folioPago;
+    d.formaPago = *forma;
+    d.formaPagoSat = pago.formaPagoSat;
+    d.idempotencyKey =
+        clavesVenta_.clave(QStringLiteral("hoja-cerrar-venta|%1|").arg(idVenta) + *forma, [&] {
+            return QStringLiteral("hoja-cerrar-venta-") + QString::number(idVenta) + u'-' +
+                   QString::number(Reloj::actual().ahoraMs());
+        });
+    d.terminacionTarjeta = pago.terminacionTarjeta;
+    d.tipoCobro = pago.tipoCobro;
+    if (idCliente >= 1) {
+        d.idCliente = idCliente;
+        d.nombreCliente = nombre;
+    }
+    const QString clave = d.idempotencyKey;
+    auto confirmacion = clavesVenta_.esperar(clave, operaciones->confirmarCotizacion(std::move(d)));
+    co_await confirmacion;
+    AppSnackbar::banner(QStringLiteral("Venta"), aCredito
+                                                     ? QStringLiteral(u"Cotización convertida a venta a crédito")
+                                                     : QStringLiteral(u"Cotización convertida a venta de contado"));
+    auto recarga = cargar();
+    co_await std::move(recarga);
+    co_return true;
 }
 
 QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
@@ -332,13 +329,9 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
         ponerServicio_(std::move(abierta));
         AppSnackbar::banner(QStringLiteral("Hoja"),
                             QStringLiteral("Hoja reabierta. Puedes abrir, cambiar o crear el documento en Materiales."));
-        try {
-            auto reclamo = intentarTomarBloqueo(false);
-            co_await std::move(reclamo);
-        } catch (...) {
-            relanzarSiCierre();
-            otra = std::current_exception();
-        }
+        auto reclamo = intentarTomarBloqueo(false);
+        const auto tomado = co_await intentar(reclamo);
+        if (!tomado) otra = tomado.fallo();
     } else if (falla) {
         AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
     }

@@ -237,6 +237,8 @@ public:
     struct ColasFicha;
 
 private:
+    // La cotización vuelta venta al cerrar; su falla la avisa confirmarCotizacionAlCerrarHoja().
+    QCoro::Task<bool> confirmarCotizacion_(qint64 idVenta);
     // El trabajo de cada cambio de la cabecera; terminarOcupado_() avisa su falla.
     QCoro::Task<> cambiarCliente_(qint64 idServicio, CrmServicio cuerpo, qint64 nuevoId, QString nombre);
     QCoro::Task<> guardarSucursal_(qint64 id, CrmServicio hoja, SucursalEditResult r, QString clienteAntes);
