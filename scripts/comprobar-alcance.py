@@ -36,6 +36,7 @@ MODULOS_REVISADOS = (
     "cintas_saldo",
     "clientes",
     "configuracion",
+    "crm",
     "datos_empresa",
     "dispositivos",
     "email_config",

@@ -594,7 +594,8 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
     const auto tipo = filtroTipo.value();
     const QString texto = busqueda.value();
     ApiCrmService* crm = &crm_;
-    auto trabajo = [=]() -> QCoro::Task<> {
+    auto trabajo = [crm, pdf, filtros, idCliente, nombreFiltro, sucursal, desde, hasta, tipo,
+                    texto]() -> QCoro::Task<> {
         auto lectura = crm->listarServicios(filtros);
         const QList<CrmServicio> lista = co_await std::move(lectura);
         QList<CrmServicio> completas;

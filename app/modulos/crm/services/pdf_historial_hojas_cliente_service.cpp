@@ -127,16 +127,25 @@ QCoro::Task<> PdfHistorialHojasClienteService::generarYAbrir(std::optional<QDate
                                                              QString sucursales,
                                                              std::optional<QString> textoBusqueda,
                                                              std::optional<QString> tipoFiltro) {
-    auto tarea = [=, this]() -> QCoro::Task<> {
-        auto generacion = generarPdfBytes(desde, hasta, hojas, cliente, sucursales, textoBusqueda, tipoFiltro);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(hojas));
-        ultimoArchivo_ = ruta;
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
+    auto tarea = [=, this] {
+        return generarYAbrirYa_(desde, hasta, hojas, cliente, sucursales, textoBusqueda, tipoFiltro);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfHistorialHojasClienteService::generarYAbrirYa_(std::optional<QDateTime> desde,
+                                                                std::optional<QDateTime> hasta,
+                                                                QList<CrmServicio> hojas, QString cliente,
+                                                                QString sucursales,
+                                                                std::optional<QString> textoBusqueda,
+                                                                std::optional<QString> tipoFiltro) {
+    auto generacion = generarPdfBytes(desde, hasta, hojas, cliente, sucursales, textoBusqueda, tipoFiltro);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo(hojas));
+    ultimoArchivo_ = ruta;
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 QCoro::Task<QByteArray> PdfHistorialHojasClienteService::generarPdfBytes(

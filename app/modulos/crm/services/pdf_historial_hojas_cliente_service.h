@@ -40,6 +40,10 @@ public:
     QString ultimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    // Lo que generarYAbrir() espera bajo el aviso de carga.
+    QCoro::Task<> generarYAbrirYa_(std::optional<QDateTime> desde, std::optional<QDateTime> hasta,
+                                   QList<CrmServicio> hojas, QString cliente, QString sucursales,
+                                   std::optional<QString> textoBusqueda, std::optional<QString> tipoFiltro);
     QString ultimoArchivo_;
 };
 

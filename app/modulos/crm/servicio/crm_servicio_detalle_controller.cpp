@@ -15,6 +15,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/crm/servicio/crm_servicio_guardados.h"
 #include "modulos/crm/widgets/firma_cliente_pad.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
@@ -84,12 +85,7 @@ QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
                                     std::shared_ptr<GuardadosHojaEnCurso> enVuelo,
                                     std::optional<QCoro::Task<>> flush, std::optional<CrmServicio> cuerpo,
                                     bool liberar) {
-    if (flush) {
-        try {
-            co_await std::move(*flush);
-        } catch (...) {
-        }
-    }
+    if (flush) co_await intentar(*flush);
     if (cuerpo && crm) {
         GuardadosHojaEnCurso::Turno turno(enVuelo);
         try {
@@ -101,11 +97,8 @@ QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
     }
     if (enVuelo->cuantos() > 0) co_await qCoro(enVuelo.get(), &GuardadosHojaEnCurso::vacio);
     if (!liberar || !crm) co_return;
-    try {
-        auto suelta = crm->liberarBloqueoServicio(id);
-        co_await std::move(suelta);
-    } catch (...) {
-    }
+    auto suelta = crm->liberarBloqueoServicio(id);
+    co_await intentar(suelta);
 }
 
 } // namespace
@@ -169,10 +162,8 @@ void CrmServicioDetalleController::onClose() {
     const bool editable = puedeEditarHoja();
     std::optional<QCoro::Task<>> tareaFlush;
     if (editable && flush) {
-        try {
-            tareaFlush.emplace(flush());
-        } catch (...) {
-        }
+        // Si la ficha no arranca su envío, se guarda y se suelta lo demás igual.
+        intentarAhora([&] { tareaFlush.emplace(flush()); });
     }
     std::optional<CrmServicio> cuerpo;
     if (editable && !guardandoHoja && informeTieneCambios()) cuerpo = servicioBaseActualizado(s->estado);
@@ -221,47 +212,43 @@ QCoro::Task<> CrmServicioDetalleController::cargar() {
             idUsuarioActual = d ? d->idUsuario : 0;
         }
     }
-    std::optional<QString> falla;
-    std::exception_ptr otra;
-    try {
-        auto lectura = crm_.obtenerServicio(idServicio);
-        CrmServicio leida = co_await std::move(lectura);
-        auto enriquecer = enriquecerNombreCliente(std::move(leida));
-        CrmServicio s = co_await std::move(enriquecer);
-        ponerServicio_(s);
-        informeCtrl = s.informe;
-        observacionesCtrl = s.observacionesTrabajo;
-        if (firmanteClienteCtrl.value().trimmed().isEmpty()) firmanteClienteCtrl = s.nombreClienteMostrar();
-        revisionInforme = revisionInforme.value() + 1;
-        auto reclamo = intentarTomarBloqueo(false);
-        co_await std::move(reclamo);
-        lanzar(cargarTareasVinculadas(), kOrigenDetalleHoja);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        otra = std::current_exception();
-    }
-    if (falla) {
+    auto tarea = leerHoja_();
+    const auto leida = co_await intentar(tarea);
+    const auto* http = leida.falloDe<ErrorHttp>();
+    if (http) {
         servicio = std::nullopt;
-        AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), *falla);
+        AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), mensajeDesdeDio(*http));
     }
     cargaEnCurso = false;
     cargando = false;
-    if (otra) std::rethrow_exception(otra);
+    if (!leida && !http) std::rethrow_exception(leida.fallo());
+}
+
+QCoro::Task<> CrmServicioDetalleController::leerHoja_() {
+    auto lectura = crm_.obtenerServicio(idServicio);
+    CrmServicio leida = co_await std::move(lectura);
+    auto enriquecer = enriquecerNombreCliente(std::move(leida));
+    CrmServicio s = co_await std::move(enriquecer);
+    ponerServicio_(s);
+    informeCtrl = s.informe;
+    observacionesCtrl = s.observacionesTrabajo;
+    if (firmanteClienteCtrl.value().trimmed().isEmpty()) firmanteClienteCtrl = s.nombreClienteMostrar();
+    revisionInforme = revisionInforme.value() + 1;
+    auto reclamo = intentarTomarBloqueo(false);
+    co_await std::move(reclamo);
+    lanzar(cargarTareasVinculadas(), kOrigenDetalleHoja);
 }
 
 QCoro::Task<CrmServicio> CrmServicioDetalleController::enriquecerNombreCliente(CrmServicio s) {
     if (!s.nombreCliente.trimmed().isEmpty() || s.idCliente <= 0) co_return s;
     auto* clientes = buscarSiExiste<ApiClienteService>();
     if (!clientes) co_return s;
-    try {
-        auto lectura = clientes->obtenerClientePorId(s.idCliente);
-        const Cliente c = co_await std::move(lectura);
-        QString nombre = c.aliasCliente.trimmed();
-        if (nombre.isEmpty()) nombre = c.nombreCliente.trimmed();
+    auto lectura = clientes->obtenerClientePorId(s.idCliente);
+    const auto c = co_await intentar(lectura);
+    if (c) {
+        QString nombre = c->aliasCliente.trimmed();
+        if (nombre.isEmpty()) nombre = c->nombreCliente.trimmed();
         if (!nombre.isEmpty()) s.nombreCliente = nombre;
-    } catch (...) {
     }
     co_return s;
 }
@@ -272,12 +259,9 @@ QCoro::Task<bool> CrmServicioDetalleController::esAdministradorActual() {
     if (!rol || rol->trimmed().isEmpty()) {
         rol.reset();
         if (auto* repo = buscarSiExiste<AuthRepository>()) {
-            try {
-                auto lectura = repo->obtenerPerfil();
-                const PerfilUsuario p = co_await std::move(lectura);
-                if (!p.rol.trimmed().isEmpty()) rol = p.rol;
-            } catch (...) {
-            }
+            auto lectura = repo->obtenerPerfil();
+            const auto p = co_await intentar(lectura);
+            if (p && !p->rol.trimmed().isEmpty()) rol = p->rol;
         }
     }
     co_return CapacidadesService::deSesion(rol).rol() == QStringLiteral("ADMINISTRADOR");
@@ -346,19 +330,11 @@ QCoro::Task<> CrmServicioDetalleController::guardarAvancePendiente() {
     // Las dos empiezan ya y corren juntas; luego se espera a ambas.
     std::optional<QCoro::Task<>> ficha;
     if (flushFichaCotizacion) {
-        try {
-            ficha.emplace(flushFichaCotizacion());
-        } catch (...) {
-        }
+        intentarAhora([&] { ficha.emplace(flushFichaCotizacion()); });
     }
     std::optional<QCoro::Task<>> informe;
     if (informeTieneCambios()) informe.emplace(guardarInforme(true));
-    if (ficha) {
-        try {
-            co_await std::move(*ficha);
-        } catch (...) {
-        }
-    }
+    if (ficha) co_await intentar(*ficha);
     if (informe) co_await std::move(*informe);
 }
 
@@ -462,12 +438,8 @@ QCoro::Task<> CrmServicioDetalleController::asegurarBloqueoEdicion() {
 QCoro::Task<> CrmServicioDetalleController::liberarBloqueoSilencioso() {
     const auto s = servicio.value();
     if (s && s->idServicio && bloqueoPropio.value()) {
-        try {
-            auto suelta = crm_.liberarBloqueoServicio(*s->idServicio);
-            co_await std::move(suelta);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        auto suelta = crm_.liberarBloqueoServicio(*s->idServicio);
+        co_await intentar(suelta);
     }
     bloqueoPropio = false;
 }

@@ -237,6 +237,8 @@ public:
     struct ColasFicha;
 
 private:
+    // La hoja leída y puesta en el formulario, con el control tomado; cargar() avisa su falla.
+    QCoro::Task<> leerHoja_();
     // La cotización vuelta venta al cerrar; su falla la avisa confirmarCotizacionAlCerrarHoja().
     QCoro::Task<bool> confirmarCotizacion_(qint64 idVenta);
     // El trabajo de cada cambio de la cabecera; terminarOcupado_() avisa su falla.
