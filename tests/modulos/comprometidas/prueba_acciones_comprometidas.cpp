@@ -23,6 +23,8 @@
 #include "marco/registro.h"
 #include "marco/trabajo_comprometido.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_binding.h"
+#include "modulos/home/home_binding.h"
+#include "modulos/home/home_controller.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
 #include "modulos/ventas/abonos_venta/abonos_venta_binding.h"
 #include "modulos/ventas/abonos_venta/abonos_venta_controller.h"
@@ -63,6 +65,8 @@ struct Accion {
     QString opCola;
     QString tituloHecho;
     QString tituloPendiente;
+    // El título del aviso cuando el servidor falla (503).
+    QString tituloFallo = QStringLiteral("Error");
     Json exito;
     // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
     // lleva el UUID con que salió.
@@ -145,6 +149,8 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
             {QStringLiteral("/detalle-ingreso-mercancia"), {}, etiqueta, {}},
             {QStringLiteral("/deuda-proveedor"), [] { DeudaProveedorBinding().dependencies(); }, etiqueta, {}},
             {QStringLiteral("/abonos-venta"), [] { AbonosVentaBinding().dependencies(); }, etiqueta, {}},
+            // El inicio con su caja, abierto sobre la raíz para poder volver de él.
+            {QStringLiteral("/inicio"), [] { HomeBinding().dependencies(); }, etiqueta, {}},
         };
         nav_ = std::make_unique<Navegador>(*pila, tabla_);
         nav_->reemplazarTodoCon(QStringLiteral("/"));
@@ -168,8 +174,11 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
 
     int clavesDistintas(const QString& ruta) const {
         QSet<QString> claves;
-        for (const PeticionRecibida& p : backend_->peticiones("POST", ruta))
-            claves.insert(p.cabecera("Idempotency-Key"));
+        // Sin cabecera, la escritura se reconoce por el UUID de su cuerpo.
+        for (const PeticionRecibida& p : backend_->peticiones("POST", ruta)) {
+            const QString clave = p.cabecera("Idempotency-Key");
+            claves.insert(clave.isEmpty() ? json::leerTexto(p.json(), "uuid") : clave);
+        }
         return int(claves.size());
     }
 
@@ -212,7 +221,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
         if (salida == u"ventana") return;
         const QString titulo = desenlace == u"exito"   ? a.tituloHecho
                                : desenlace == u"corte" ? a.tituloPendiente
-                                                       : QStringLiteral("Error");
+                                                       : a.tituloFallo;
         QVERIFY2(hastaQue([&] { return tituloDelAviso() == titulo; }), qPrintable(tituloDelAviso()));
         if (desenlace != u"503") return;
 
@@ -319,6 +328,43 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeCliente {
         return a;
     }
 
+    // Entregar dinero y el corte de caja se mandan desde el inicio.
+    Accion caja(const QString& rutaServidor, const QString& op, const QString& titulo, const QString& pendiente,
+                Json exito, std::function<void(HomeController&)> mandar) {
+        Accion a;
+        a.ruta = QStringLiteral("/inicio");
+        a.rutaServidor = rutaServidor;
+        a.opCola = op;
+        a.tituloHecho = titulo;
+        a.tituloPendiente = pendiente;
+        a.tituloFallo = titulo;
+        a.exito = std::move(exito);
+        a.empezar = [mandar] {
+            auto& c = buscar<HomeController>();
+            c.capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+            mandar(c);
+        };
+        return a;
+    }
+
+    Accion entregaCaja() {
+        return caja(QStringLiteral("/ventas/entrega-caja"), QStringLiteral("caja.entrega"), QStringLiteral("Caja"),
+                    QStringLiteral("Entrega pendiente"),
+                    Json{{"resumen", Json{{"cobrado", 500}, {"entregado", 300}, {"pendiente", 200}}}},
+                    [](HomeController& c) {
+                        lanzar(c.entregarCaja(QString(), QStringLiteral("turno de la mañana"), 300, 0),
+                               QStringLiteral("prueba"));
+                    });
+    }
+
+    Accion corteCaja() {
+        return caja(QStringLiteral("/ventas/cortes"), QStringLiteral("caja.corte"), QStringLiteral("Corte"),
+                    QStringLiteral("Corte pendiente"), Json{{"corte", Json{{"idCorte", 5}, {"folio", 5}}}},
+                    [](HomeController& c) {
+                        lanzar(c.realizarCorteCaja(), QStringLiteral("prueba"));
+                    });
+    }
+
 private Q_SLOTS:
     void init() {
         montarBackend();
@@ -397,6 +443,26 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(abonoVenta(), salida, desenlace);
+    }
+
+    void entregarDinero_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void entregarDinero() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(entregaCaja(), salida, desenlace);
+    }
+
+    void corteDeCaja_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void corteDeCaja() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(corteCaja(), salida, desenlace);
     }
 };
 
