@@ -47,6 +47,10 @@ struct Accion {
     // El título del aviso cuando el servidor falla (503).
     QString tituloFallo = QStringLiteral("Error");
     Json exito;
+    // Sin copia en el equipo (el alta de un cliente con la red presente, un timbrado): no se
+    // anota en el diario, la conexión cortada se avisa como falla y el reintento lleva la
+    // misma clave.
+    bool copiaSinRed = true;
     // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
     // lleva el UUID con que salió.
     bool peticionGenerica = false;
@@ -192,12 +196,12 @@ protected:
 
         // Se anotó antes de salir al servidor y ya no está en duda.
         QVERIFY(!anotadasAlLlegar_.isEmpty());
-        QCOMPARE(anotadasAlLlegar_.first(), 1);
+        QCOMPARE(anotadasAlLlegar_.first(), a.copiaSinRed ? 1 : 0);
         QCOMPARE(DiarioEscrituras::anotadas(), 0);
         // Una sola: en el servidor o en la cola. (Tras una conexión cortada Qt reenvía la misma
         // petición con la misma clave; lo que cuenta son las claves distintas.)
         QCOMPARE(clavesDistintas(a.rutaServidor), 1);
-        const bool enCola = desenlace == u"corte" || salida == u"ventana";
+        const bool enCola = a.copiaSinRed && (desenlace == u"corte" || salida == u"ventana");
         QCOMPARE(filasEnCola(a.opCola), enCola ? 1 : 0);
         if (enCola) {
             // La copia de la cola lleva el UUID con que salió: el servidor que sí la recibió la
@@ -211,12 +215,12 @@ protected:
         }
         if (salida == u"ventana") return;
         const QString titulo = desenlace == u"exito"   ? a.tituloHecho
-                               : desenlace == u"corte" ? a.tituloPendiente
-                                                       : a.tituloFallo;
+                               : desenlace == u"corte" && a.copiaSinRed ? a.tituloPendiente
+                                                                      : a.tituloFallo;
         QVERIFY2(hastaQue([&] { return tituloDelAviso() == titulo; }), qPrintable(tituloDelAviso()));
-        if (desenlace != u"503") return;
+        if (desenlace == u"exito" || (desenlace == u"corte" && a.copiaSinRed)) return;
 
-        // Sin respuesta cierta (503): la pantalla abierta otra vez manda la misma acción con la
+        // Sin respuesta cierta (503, o la conexión cortada sin copia en el equipo): la pantalla abierta otra vez manda la misma acción con la
         // misma clave, así el servidor que sí la hizo no la repite; tras cerrar la sesión, la
         // clave era de quien salió y la acción es otra.
         contestar(a, RespuestaFalsa::json(200, a.exito));
@@ -227,9 +231,10 @@ protected:
             buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
             QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
         }
+        const int recibidas = backend_->cuantas("POST", a.rutaServidor);
         QVERIFY(nav_->irA(a.ruta, a.argumentos));
         a.empezar();
-        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) >= 2; }));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) > recibidas; }));
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
         QCOMPARE(clavesDistintas(a.rutaServidor), salida == u"sesion" ? 2 : 1);
         QCOMPARE(filasEnCola(a.opCola), 0);
