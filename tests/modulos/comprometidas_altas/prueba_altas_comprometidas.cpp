@@ -1,14 +1,18 @@
-// Las altas que el usuario comprometió (un cliente desde su formulario o desde el alta rápida
-// de la venta) siguen cuando sale de la pantalla mientras esperan: el servidor termina con un
-// registro o la cola con una fila, nunca ninguno ni dos, y el shell dice cómo terminó.
+// Lo comprometido sin copia en el equipo (el alta de un cliente desde su formulario o desde el
+// alta rápida de la venta, el abono a la cinta de un acreedor) sigue cuando el usuario sale de
+// la pantalla mientras espera: el servidor termina con un registro, nunca ninguno ni dos, el
+// shell dice cómo terminó y el reintento lleva la misma clave.
 #include "apoyo/prueba.h"
 #include "modulos/clientes/agregar_cliente/agregar_cliente_binding.h"
 #include "modulos/clientes/agregar_cliente/agregar_cliente_controller.h"
 #include "modulos/comprometidas/montaje_comprometidas.h"
+#include "modulos/deudas/cinta/deudas_cinta_binding.h"
+#include "modulos/deudas/cinta/deudas_cinta_controller.h"
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
+#include "services/api_cuentas_cxp_service.h"
 #include "services/api_ventas_service.h"
 
 using namespace nuvra;
@@ -18,6 +22,10 @@ namespace {
 
 Json clienteJson(qint64 id, const char* nombre) {
     return Json{{"idCliente", id}, {"nombreCliente", nombre}, {"telefonoCliente", "5512345678"}};
+}
+
+Json cintaJson(double saldo) {
+    return Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Renta del local"}, {"saldo", saldo}};
 }
 
 } // namespace
@@ -57,6 +65,36 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         });
     }
 
+    // El abono a la cinta de un acreedor, mandado desde su diálogo (que sigue abierto mientras
+    // espera).
+    Accion abonoCinta() {
+        Accion a;
+        a.ruta = QStringLiteral("/deudas/cinta");
+        a.argumentos = QVariantMap{{QStringLiteral("tipo"), QStringLiteral("acreedor")}, {QStringLiteral("idTitular"), 7}};
+        a.rutaServidor = QStringLiteral("/cuentas-cxp/acreedor/7/abono");
+        a.opCola = QStringLiteral("POST");
+        a.tituloHecho = QStringLiteral("Deudas");
+        a.tituloFallo = QStringLiteral("Deudas");
+        a.exito = Json{{"cinta", cintaJson(50)}};
+        a.copiaSinRed = false;
+        a.empezar = [] {
+            auto& c = buscar<DeudasCintaController>();
+            QVERIFY(hastaQue([&] { return !c.cargando.value() && c.cinta.value(); }));
+            c.dialogos.abonar = [](QString, double, QStringList, std::optional<QString>,
+                                   GuardarAbonoDeuda guardar) -> QCoro::Task<std::optional<DatosAbonoDeuda>> {
+                DatosAbonoDeuda d;
+                d.monto = 50;
+                d.metodoPago = QStringLiteral("EFECTIVO");
+                d.fuente = QStringLiteral("CAJA");
+                auto envio = guardar(d);
+                const bool hecho = co_await std::move(envio);
+                co_return hecho ? std::optional<DatosAbonoDeuda>(d) : std::nullopt;
+            };
+            lanzar(c.abonar(), QStringLiteral("prueba"));
+        };
+        return a;
+    }
+
 private Q_SLOTS:
     void init() {
         montarComprometidas();
@@ -64,10 +102,13 @@ private Q_SLOTS:
         r.crear<ApiClienteService>();
         r.crear<ApiArticuloService>();
         r.crear<ApiVentasService>();
+        r.crear<ApiCuentasCxpService>();
+        backend_->responder("GET", "/cuentas-cxp/acreedor/7", 200, cintaJson(100));
         backend_->responder("GET", "/clientes", 200, Json::array({clienteJson(3, "PUBLICO EN GENERAL")}));
         abrirNavegador({
             {QStringLiteral("/agregar-cliente"), [] { AgregarClienteBinding().dependencies(); }, {}, {}},
             {QStringLiteral("/crear-venta"), [] { CrearVentaBinding().dependencies(); }, {}, {}},
+            {QStringLiteral("/deudas/cinta"), [] { DeudasCintaBinding().dependencies(); }, {}, {}},
         });
     }
     void cleanup() { desmontarComprometidas(); }
@@ -90,6 +131,16 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(clienteDesdeVenta(), salida, desenlace);
+    }
+
+    void abonoACinta_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void abonoACinta() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(abonoCinta(), salida, desenlace);
     }
 };
 
