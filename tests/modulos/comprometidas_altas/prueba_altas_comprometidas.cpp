@@ -1,8 +1,13 @@
-// Lo comprometido sin copia en el equipo (el alta de un cliente desde su formulario o desde el
-// alta rápida de la venta, el abono a la cinta de un acreedor) sigue cuando el usuario sale de
+// Lo comprometido sin copia en el equipo con la red presente (el alta de un cliente desde su
+// formulario o desde el alta rápida de la venta, el alta de un artículo, el abono a la cinta de
+// un acreedor) sigue cuando el usuario sale de
 // la pantalla mientras espera: el servidor termina con un registro, nunca ninguno ni dos, el
 // shell dice cómo terminó y el reintento lleva la misma clave.
 #include "apoyo/prueba.h"
+#include "core/offline/offline_articulo_repository.h"
+#include "modulos/articulos/agregar_articulos/agregar_articulos_binding.h"
+#include "modulos/articulos/agregar_articulos/agregar_articulos_controller.h"
+#include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/clientes/agregar_cliente/agregar_cliente_binding.h"
 #include "modulos/clientes/agregar_cliente/agregar_cliente_controller.h"
 #include "modulos/comprometidas/montaje_comprometidas.h"
@@ -10,13 +15,23 @@
 #include "modulos/deudas/cinta/deudas_cinta_controller.h"
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+#include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
+#include "services/api_categoria_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_grupo_compatibilidad_service.h"
+#include "services/api_grupo_etiqueta_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_cuentas_cxp_service.h"
 #include "services/api_ventas_service.h"
 
+#include <chrono>
+
 using namespace nuvra;
 using namespace nuvra::pruebas;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -65,6 +80,29 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         });
     }
 
+    Accion articuloNuevo() {
+        Accion a;
+        a.ruta = QStringLiteral("/agregar-articulo");
+        a.rutaServidor = QStringLiteral("/articulos");
+        a.opCola = QStringLiteral("POST");
+        a.tituloHecho = QStringLiteral("Guardado");
+        a.exito = Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}};
+        a.copiaSinRed = false;
+        a.empezar = [] {
+            auto& c = buscar<AgregarArticulosController>();
+            c.validacionSku().fijarEspera(10ms);
+            c.nombreCtrl.ponerTexto(QStringLiteral("Cable utp"));
+            c.skuCtrl.ponerTexto(QStringLiteral("cab-1"));
+            c.precioVentaCtrl.ponerTexto(QStringLiteral("10"));
+            c.precioCompraCtrl.ponerTexto(QStringLiteral("5"));
+            QVERIFY(hastaQue([&] {
+                return c.idDepartamento.value() == 3 && !c.validandoSku() && c.skuDisponible().has_value();
+            }));
+            lanzar(c.guardar(), QStringLiteral("prueba"));
+        };
+        return a;
+    }
+
     // El abono a la cinta de un acreedor, mandado desde su diálogo (que sigue abierto mientras
     // espera).
     Accion abonoCinta() {
@@ -101,6 +139,26 @@ private Q_SLOTS:
         auto& r = Registro::instancia();
         r.crear<ApiClienteService>();
         r.crear<ApiArticuloService>();
+        r.crear<ApiDepartamentoService>();
+        r.crear<ApiGrupoEtiquetaService>();
+        r.crear<ApiCategoriaArticuloService>();
+        r.crear<ApiSubCategoriaArticuloService>();
+        r.crear<ApiSubGrupoService>();
+        r.crear<ApiGrupoCompatibilidadService>();
+        r.crear<ApiAlmacenService>();
+        r.crear<OfflineArticuloRepository>();
+        backend_->responder("GET", "/departamentos", 200, Json::array({Json{{"idDepartamento", 3}}}));
+        backend_->responder("GET", "/categorias-articulo", 200,
+                            Json::array({Json{{"idCategoriaArticulo", 4}, {"idDepartamento", 3}}}));
+        backend_->responder("GET", "/subcategorias-articulo", 200, Json::array());
+        backend_->responder("GET", "/grupos-etiquetas", 200, Json::array());
+        backend_->responder("GET", "/articulos", 200, Json::array());
+        backend_->responder("GET", "/grupos-compatibilidad", 200, Json::array());
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", false}});
+        backend_->responder("GET", "/articulos/validar-sku", 200, Json{{"existe", false}});
+        backend_->responder("GET", "/articulos/validar-sku-proveedor", 200, Json{{"existe", false}});
+        backend_->responder("GET", "^/articulos/\\d+/relacionados$", 200, Json{{"relaciones", Json::array()}});
+        backend_->responder("PUT", "^/articulos/\\d+/relacionados$", 200, Json{{"relaciones", Json::array()}});
         r.crear<ApiVentasService>();
         r.crear<ApiCuentasCxpService>();
         backend_->responder("GET", "/cuentas-cxp/acreedor/7", 200, cintaJson(100));
@@ -108,6 +166,7 @@ private Q_SLOTS:
         abrirNavegador({
             {QStringLiteral("/agregar-cliente"), [] { AgregarClienteBinding().dependencies(); }, {}, {}},
             {QStringLiteral("/crear-venta"), [] { CrearVentaBinding().dependencies(); }, {}, {}},
+            {QStringLiteral("/agregar-articulo"), [] { AgregarArticulosBinding().dependencies(); }, {}, {}},
             {QStringLiteral("/deudas/cinta"), [] { DeudasCintaBinding().dependencies(); }, {}, {}},
         });
     }
@@ -131,6 +190,16 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(clienteDesdeVenta(), salida, desenlace);
+    }
+
+    void articuloDesdeSuFormulario_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void articuloDesdeSuFormulario() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(articuloNuevo(), salida, desenlace);
     }
 
     void abonoACinta_data() {
