@@ -51,6 +51,9 @@ struct Accion {
     // anota en el diario, la conexión cortada se avisa como falla y el reintento lleva la
     // misma clave.
     bool copiaSinRed = true;
+    // La clave sale del documento (el timbrado de una venta): es la misma también para quien
+    // entra tras cerrar la sesión.
+    bool claveDelDocumento = false;
     // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
     // lleva el UUID con que salió.
     bool peticionGenerica = false;
@@ -236,7 +239,7 @@ protected:
         a.empezar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) > recibidas; }));
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
-        QCOMPARE(clavesDistintas(a.rutaServidor), salida == u"sesion" ? 2 : 1);
+        QCOMPARE(clavesDistintas(a.rutaServidor), salida == u"sesion" && !a.claveDelDocumento ? 2 : 1);
         QCOMPARE(filasEnCola(a.opCola), 0);
     }
 };

@@ -1,6 +1,6 @@
 // Lo comprometido sin copia en el equipo con la red presente (el alta de un cliente desde su
 // formulario o desde el alta rápida de la venta, el alta de un artículo, el abono a la cinta de
-// un acreedor) sigue cuando el usuario sale de
+// un acreedor, el timbrado de una venta) sigue cuando el usuario sale de
 // la pantalla mientras espera: el servidor termina con un registro, nunca ninguno ni dos, el
 // shell dice cómo terminó y el reintento lleva la misma clave.
 #include "apoyo/prueba.h"
@@ -13,6 +13,7 @@
 #include "modulos/comprometidas/montaje_comprometidas.h"
 #include "modulos/deudas/cinta/deudas_cinta_binding.h"
 #include "modulos/deudas/cinta/deudas_cinta_controller.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 #include "services/api_almacen_service.h"
@@ -25,8 +26,12 @@
 #include "services/api_subcategoria_articulo_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_cuentas_cxp_service.h"
+#include "services/api_empresa_service.h"
 #include "services/api_ventas_service.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 
 using namespace nuvra;
@@ -41,6 +46,50 @@ Json clienteJson(qint64 id, const char* nombre) {
 
 Json cintaJson(double saldo) {
     return Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Renta del local"}, {"saldo", saldo}};
+}
+
+Json ventaTimbrable() {
+    return Json{{"idVenta", 10},
+                {"folio", "V-10"},
+                {"ivaPorcentaje", 16},
+                {"total", 116.0},
+                {"items", Json::array({Json{{"idVentaDetalle", 501},
+                                            {"nombreArticulo", "CABLE"},
+                                            {"cantidad", 1},
+                                            {"precioUnitario", 100.0},
+                                            {"claveProdServ", "43223300"},
+                                            {"claveUnidad", "H87"},
+                                            {"objetoImp", "02"}}})},
+                {"abonos", Json::array()}};
+}
+
+VentaDocumentoResumen filaTimbrable() {
+    return VentaDocumentoResumen::fromJson(Json{{"idVenta", 10},
+                                                {"folio", "V-10"},
+                                                {"tipoDocumento", "VENTA"},
+                                                {"estadoDocumento", "CERRADA"},
+                                                {"formaPago", "CONTADO"},
+                                                {"total", 116.0},
+                                                {"saldoPendiente", 0},
+                                                {"formaPagoSat", "01"},
+                                                {"idCliente", 77}});
+}
+
+// Pulsa, cuando aparece visible la ventana con ese nombre, su botón (una vez).
+void pulsarCuandoAparezca(const QString& ventana, const QString& boton) {
+    auto* reloj = new QTimer(qApp);
+    reloj->setInterval(15);
+    QObject::connect(reloj, &QTimer::timeout, reloj, [reloj, ventana, boton] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible() || w->objectName() != ventana) continue;
+            if (auto* b = w->findChild<QPushButton*>(boton)) {
+                reloj->deleteLater();
+                b->click();
+                return;
+            }
+        }
+    });
+    reloj->start();
 }
 
 } // namespace
@@ -103,6 +152,26 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         return a;
     }
 
+    // El timbrado de una venta desde el historial (el que otras pantallas crean para timbrar).
+    Accion timbrado() {
+        Accion a;
+        a.ruta = QStringLiteral("/timbrar");
+        a.rutaServidor = QStringLiteral("/ventas/10/facturar");
+        a.opCola = QStringLiteral("POST");
+        a.tituloHecho = QStringLiteral("CFDI timbrado");
+        a.exito = Json{{"uuid", "UUID-1"},
+                       {"estadoFactura", "TIMBRADA"},
+                       {"venta", Json{{"idVenta", 10}, {"folio", "V-10"}, {"estadoFactura", "TIMBRADA"},
+                                      {"uuidCfdi", "UUID-1"}, {"serieFactura", "A"}, {"folioCfdi", 15}}}};
+        a.copiaSinRed = false;
+        a.claveDelDocumento = true;
+        a.empezar = [] {
+            pulsarCuandoAparezca(QStringLiteral("revisionPreviaFactura"), QStringLiteral("timbrarCfdi"));
+            lanzar(buscar<HistorialVentasController>().iniciarFacturacion(filaTimbrable()), QStringLiteral("prueba"));
+        };
+        return a;
+    }
+
     // El abono a la cinta de un acreedor, mandado desde su diálogo (que sigue abierto mientras
     // espera).
     Accion abonoCinta() {
@@ -161,12 +230,38 @@ private Q_SLOTS:
         backend_->responder("PUT", "^/articulos/\\d+/relacionados$", 200, Json{{"relaciones", Json::array()}});
         r.crear<ApiVentasService>();
         r.crear<ApiCuentasCxpService>();
+        r.crear<ApiEmpresaService>();
+        backend_->responder("GET", "/ventas/10", 200, ventaTimbrable());
+        backend_->responder("GET", "/clientes/77", 200,
+                            Json{{"idCliente", 77},
+                                 {"nombreCliente", "PUBLICO EN GENERAL"},
+                                 {"rfcCliente", "XAXX010101000"},
+                                 {"nombreFacturacion", "PUBLICO EN GENERAL"},
+                                 {"regimenFiscalCliente", "616"},
+                                 {"codigoPostalFiscal", "37000"},
+                                 {"usoCfdiCliente", "S01"}});
+        backend_->responder("GET", "/empresa", 200,
+                            Json{{"empresa",
+                                  {{"direccionEmpresa", "Centro, CP 37000"},
+                                   {"serieFactura", "A"},
+                                   {"formaPagoSatDefault", "03"},
+                                   {"facturacion", {{"estaConfigurada", true}, {"serieFactura", "A"}}}}}});
+        backend_->responder("GET", "/ventas/10/facturar/check-efos", 200, Json::object());
         backend_->responder("GET", "/cuentas-cxp/acreedor/7", 200, cintaJson(100));
         backend_->responder("GET", "/clientes", 200, Json::array({clienteJson(3, "PUBLICO EN GENERAL")}));
         abrirNavegador({
             {QStringLiteral("/agregar-cliente"), [] { AgregarClienteBinding().dependencies(); }, {}, {}},
             {QStringLiteral("/crear-venta"), [] { CrearVentaBinding().dependencies(); }, {}, {}},
             {QStringLiteral("/agregar-articulo"), [] { AgregarArticulosBinding().dependencies(); }, {}, {}},
+            {QStringLiteral("/timbrar"),
+             [] {
+                 // De la ruta: se va con ella.
+                 Registro::instancia().poner(
+                     std::make_unique<HistorialVentasController>(OpcionesHistorialVentas{.embebido = true}), {},
+                     false);
+             },
+             {},
+             {}},
             {QStringLiteral("/deudas/cinta"), [] { DeudasCintaBinding().dependencies(); }, {}, {}},
         });
     }
@@ -200,6 +295,16 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(articuloNuevo(), salida, desenlace);
+    }
+
+    void timbradoDeVenta_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void timbradoDeVenta() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(timbrado(), salida, desenlace);
     }
 
     void abonoACinta_data() {
