@@ -59,8 +59,9 @@ std::optional<QString> guardadaOfflineHome(const std::exception& e) {
 
 // Las claves de la caja son de la sesión, no de la pantalla: el reintento de una entrega o
 // de un corte cuyo desenlace quedó incierto lleva la misma aunque el inicio se haya cerrado.
+// Al cerrar la sesión se olvidan con las demás: eran de quien salió.
 ClavesEnDuda& clavesCaja() {
-    static ClavesEnDuda claves;
+    static ClavesEnDuda claves = ClavesEnDuda::deSesion(QStringLiteral("caja"));
     return claves;
 }
 

@@ -1,0 +1,247 @@
+#pragma once
+// El montaje de las pruebas de lo comprometido: un navegador real con el enlace y el
+// controlador reales de cada acción, un servidor falso que contesta tarde, la base local con
+// su cola y su diario, y la comprobación de que la acción dejada a medias termina una sola
+// vez (en el servidor o en la cola) y el shell dice cómo.
+#include "apoyo/avisos_prueba.h"
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
+#include "core/auth/app_capacidades.h"
+#include "core/auth/auth_estado_app_service.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/diario_escrituras.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/dialogo_kit.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/http/peticiones_en_curso.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/trabajo_comprometido.h"
+#include "services/capacidades_service.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nuvra::pruebas {
+
+// Una acción comprometida vista desde su pantalla: dónde se abre, qué pide al servidor, qué
+// deja en la cola sin red y cómo lo dice el shell.
+struct Accion {
+    QString ruta;
+    QVariant argumentos;
+    QString rutaServidor;
+    QString opCola;
+    QString tituloHecho;
+    QString tituloPendiente;
+    // El título del aviso cuando el servidor falla (503).
+    QString tituloFallo = QStringLiteral("Error");
+    Json exito;
+    // Sin copia en el equipo (el alta de un cliente con la red presente, un timbrado): no se
+    // anota en el diario, la conexión cortada se avisa como falla y el reintento lleva la
+    // misma clave.
+    bool copiaSinRed = true;
+    // La clave sale del documento (el timbrado de una venta): es la misma también para quien
+    // entra tras cerrar la sesión.
+    bool claveDelDocumento = false;
+    // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
+    // lleva el UUID con que salió.
+    bool peticionGenerica = false;
+    // Con la ruta abierta: llena la pantalla y manda la acción.
+    std::function<void()> empezar;
+};
+
+inline void columnasSalida() {
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QString>("desenlace");
+}
+
+// Atrás, otra ruta y cerrar sesión × la respuesta tardía; la ventana cerrada corta la petición
+// antes de cualquier respuesta.
+inline void filasSalida() {
+    for (const char* salida : {"atras", "otraRuta", "sesion"})
+        for (const char* desenlace : {"exito", "corte", "503"})
+            QTest::addRow("%s: %s", salida, desenlace) << QString::fromLatin1(salida) << QString::fromLatin1(desenlace);
+    QTest::addRow("ventana") << QStringLiteral("ventana") << QStringLiteral("silencio");
+}
+
+inline RespuestaFalsa respuestaTardia(const QString& desenlace, const Json& exito) {
+    if (desenlace == u"silencio") return RespuestaFalsa::silencio();
+    RespuestaFalsa r = desenlace == u"corte"  ? RespuestaFalsa::corte()
+                       : desenlace == u"503" ? RespuestaFalsa::json(503, Json{{"mensaje", "en mantenimiento"}})
+                                             : RespuestaFalsa::json(200, exito);
+    return r.conRetraso(150);
+}
+
+inline int filasEnCola(const QString& op) {
+    return consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = ?"), {op}).toInt();
+}
+
+inline Json payloadEnCola(const QString& op) {
+    return json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = ?"), {op}).toString())
+        .value_or(Json::object());
+}
+
+class MontajeComprometidas : protected MontajeCliente {
+protected:
+
+    std::unique_ptr<QMainWindow> ventana_;
+    std::shared_ptr<RelojFalso> reloj_;
+    // El navegador lee su tabla mientras vive.
+    std::vector<PaginaRuta> tabla_;
+    std::unique_ptr<Navegador> nav_;
+    // Cuántas escrituras había anotadas en el diario cuando llegó cada petición al servidor.
+    QList<int> anotadasAlLlegar_;
+
+    // El servidor falso, la base local y la sesión; los servicios de cada acción los pone
+    // cada programa antes de abrir el navegador.
+    void montarComprometidas() {
+        montarBackend();
+        ContextoOffline::ponerConsultaUsuario({});
+        ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_comprometidas.db")));
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        reloj_ = instalarRelojFalso(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2, 120)));
+        auto& r = Registro::instancia();
+        r.crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        r.crear<AuthEstadoAppService>();
+        r.crear<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        anotadasAlLlegar_.clear();
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(900, 700);
+        ventana_->show();
+    }
+
+    // La raíz, otra ruta y el inicio de sesión, más las rutas de las acciones.
+    void abrirNavegador(std::vector<PaginaRuta> rutas) {
+        auto* pila = new QStackedWidget(ventana_.get());
+        ventana_->setCentralWidget(pila);
+        auto etiqueta = [] { return new QLabel; };
+        tabla_ = {
+            {QStringLiteral("/"), {}, etiqueta, {}},
+            {QStringLiteral("/otra"), {}, etiqueta, {}},
+            {AuthEstadoAppService::rutaLogin, {}, etiqueta, {}},
+        };
+        for (PaginaRuta& p : rutas) {
+            // Las pantallas son etiquetas: lo que cuenta es la ruta, que al cerrarse se lleva lo
+            // que registró su enlace (el controlador real de la acción).
+            if (!p.pantalla) p.pantalla = etiqueta;
+            tabla_.push_back(std::move(p));
+        }
+        nav_ = std::make_unique<Navegador>(*pila, tabla_);
+        nav_->reemplazarTodoCon(QStringLiteral("/"));
+    }
+
+    void desmontarComprometidas() {
+        AppBanner::cerrarActual();
+        while (DialogoKit* d = DialogoKit::tope())
+            d->cerrarCon({});
+        nav_.reset();
+        ventana_.reset();
+        desmontarBackend();
+        ContextoOffline::ponerConsultaEmpresa({});
+    }
+
+    void salir(const QString& salida) {
+        if (salida == u"atras") {
+            QVERIFY(nav_->volver());
+        } else if (salida == u"otraRuta") {
+            QVERIFY(nav_->reemplazarCon(QStringLiteral("/otra")));
+        } else if (salida == u"sesion") {
+            // Como el cierre de sesión: se limpia lo de la sesión y se abre el inicio de sesión.
+            esperar(buscar<AuthEstadoAppService>().limpiarTrasCierreSesion());
+            QVERIFY(nav_->reemplazarTodoCon(AuthEstadoAppService::rutaLogin));
+        } else {
+            // Cerrar la ventana: al salir se cortan las peticiones y la ventana se lleva sus rutas.
+            terminarPeticionesAlSalir();
+            nav_.reset();
+        }
+    }
+
+    int clavesDistintas(const QString& ruta) const {
+        QSet<QString> claves;
+        // Sin cabecera, la escritura se reconoce por el UUID de su cuerpo.
+        for (const PeticionRecibida& p : backend_->peticiones("POST", ruta)) {
+            const QString clave = p.cabecera("Idempotency-Key");
+            claves.insert(clave.isEmpty() ? json::leerTexto(p.json(), "uuid") : clave);
+        }
+        return int(claves.size());
+    }
+
+    void contestar(const Accion& a, RespuestaFalsa r) {
+        backend_->responderCon("POST", a.rutaServidor, [this, r](const PeticionRecibida&) {
+            anotadasAlLlegar_ << DiarioEscrituras::anotadas();
+            return r;
+        });
+    }
+
+    // La acción, mandada desde su pantalla, que se deja como dice `salida` mientras espera.
+    void comprometerYSalir(const Accion& a, const QString& salida, const QString& desenlace) {
+        contestar(a, respuestaTardia(desenlace, a.exito));
+        QVERIFY(nav_->irA(a.ruta, a.argumentos));
+        a.empezar();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) >= 1; }));
+        salir(salida);
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QCOMPARE(TrabajoComprometido::enCurso(), 0);
+
+        // Se anotó antes de salir al servidor y ya no está en duda.
+        QVERIFY(!anotadasAlLlegar_.isEmpty());
+        QCOMPARE(anotadasAlLlegar_.first(), a.copiaSinRed ? 1 : 0);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        // Una sola: en el servidor o en la cola. (Tras una conexión cortada Qt reenvía la misma
+        // petición con la misma clave; lo que cuenta son las claves distintas.)
+        QCOMPARE(clavesDistintas(a.rutaServidor), 1);
+        const bool enCola = a.copiaSinRed && (desenlace == u"corte" || salida == u"ventana");
+        QCOMPARE(filasEnCola(a.opCola), enCola ? 1 : 0);
+        if (enCola) {
+            // La copia de la cola lleva el UUID con que salió: el servidor que sí la recibió la
+            // reconoce y no la repite.
+            const PeticionRecibida enviada = backend_->peticiones("POST", a.rutaServidor).first();
+            if (a.peticionGenerica) {
+                QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "idempotencyKey"), enviada.cabecera("Idempotency-Key"));
+            } else {
+                QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "opUuid"), json::leerTexto(enviada.json(), "uuid"));
+            }
+        }
+        if (salida == u"ventana") return;
+        const QString titulo = desenlace == u"exito"   ? a.tituloHecho
+                               : desenlace == u"corte" && a.copiaSinRed ? a.tituloPendiente
+                                                                      : a.tituloFallo;
+        QVERIFY2(hastaQue([&] { return tituloDelAviso() == titulo; }), qPrintable(tituloDelAviso()));
+        if (desenlace == u"exito" || (desenlace == u"corte" && a.copiaSinRed)) return;
+
+        // Sin respuesta cierta (503, o la conexión cortada sin copia en el equipo): la pantalla abierta otra vez manda la misma acción con la
+        // misma clave, así el servidor que sí la hizo no la repite; tras cerrar la sesión, la
+        // clave era de quien salió y la acción es otra.
+        contestar(a, RespuestaFalsa::json(200, a.exito));
+        // Una clave nueva sería otra: las claves llevan el momento en que se crean.
+        reloj_->avanzarMs(60000);
+        if (salida == u"sesion") {
+            // Entra otra vez con sus derechos.
+            buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+            QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
+        }
+        const int recibidas = backend_->cuantas("POST", a.rutaServidor);
+        QVERIFY(nav_->irA(a.ruta, a.argumentos));
+        a.empezar();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) > recibidas; }));
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QCOMPARE(clavesDistintas(a.rutaServidor), salida == u"sesion" && !a.claveDelDocumento ? 2 : 1);
+        QCOMPARE(filasEnCola(a.opCola), 0);
+    }
+};
+
+} // namespace nuvra::pruebas
