@@ -24,9 +24,9 @@ Uso: comprobar-alcance.py RAIZ          revisa el árbol
 Sale con 1 y un renglón archivo:línea: regla por cada caso hallado.
 """
 
-import importlib.util
 import os
 import re
+import runpy
 import sys
 
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
@@ -76,10 +76,7 @@ ALCANCE = "marco/alcance.h"
 
 def _cargar_limpiar():
     ruta = os.path.join(os.path.dirname(os.path.abspath(__file__)), "comprobar-co-await.py")
-    spec = importlib.util.spec_from_file_location("comprobar_co_await", ruta)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
-    return mod.limpiar
+    return runpy.run_path(ruta)["limpiar"]
 
 
 limpiar = _cargar_limpiar()
