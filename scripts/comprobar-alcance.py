@@ -32,6 +32,12 @@ import sys
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
     "almacen/kardex",
+    "articulos/compartido",
+    "articulos/compatibilidad",
+    "articulos/compatibles",
+    "articulos/departamentos",
+    "articulos/detalle_articulo",
+    "articulos/etiquetas_articulos",
     "articulos/kits",
     "cintas_saldo",
     "clientes",
