@@ -38,6 +38,7 @@ MODULOS_REVISADOS = (
     "articulos/departamentos",
     "articulos/detalle_articulo",
     "articulos/etiquetas_articulos",
+    "articulos/galeria",
     "articulos/kits",
     "cintas_saldo",
     "clientes",
