@@ -40,6 +40,8 @@ MODULOS_REVISADOS = (
     "articulos/etiquetas_articulos",
     "articulos/galeria",
     "articulos/kits",
+    "articulos/listar_articulos/models",
+    "articulos/listar_articulos/widgets",
     "cintas_saldo",
     "clientes",
     "configuracion",
