@@ -61,6 +61,7 @@ MODULOS_REVISADOS = (
     "mercadopago_config",
     "monitoreo",
     "perfil",
+    "proveedores",
     "reportes",
     "sincronizacion",
     "whatsapp",
