@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/avisar_fallo.h"
+#include "marco/controlador.h"
 #include "marco/resultado.h"
 
 #include <QString>
@@ -14,8 +15,9 @@ inline const QString kListo = QStringLiteral("Listo");
 inline const QString kValidacion = QStringLiteral(u"Validación");
 
 // Espera la petición; si falla avisa con el texto técnico (o el propio de la escritura)
-// y da false.
-template <class T> QCoro::Task<bool> intentar(QCoro::Task<T> peticion, QString falla) {
+// y da false. Va ligada al editor: cerrado mientras espera, no avisa nada.
+template <class T>
+QCoro::Task<bool> intentar([[maybe_unused]] Controlador& editor, QCoro::Task<T> peticion, QString falla) {
     const auto hecho = co_await nuvra::intentar(peticion);
     if (hecho) co_return true;
     avisarFallo(hecho.fallo(), {.titulo = kError, .siNo = falla, .texto = TextoDeFallo::tecnico});

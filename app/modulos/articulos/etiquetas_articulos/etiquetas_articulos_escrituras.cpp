@@ -544,7 +544,7 @@ QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
     auto tarea = confirmarAccion(q.accion, q.mensaje, q.titulo());
     const bool si = co_await std::move(tarea);
     if (!si || cerrado()) co_return;
-    auto tarea2 = intentar(q.peticion(), q.falla());
+    auto tarea2 = intentar(*this, q.peticion(), q.falla());
     const bool ok = co_await std::move(tarea2);
     if (!ok || cerrado()) co_return;
     AppSnackbar::banner(kListo, q.exito);
@@ -704,7 +704,7 @@ QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
         if (!g.avisoSinId.isEmpty()) AppSnackbar::banner(kError, g.avisoSinId);
         co_return;
     }
-    auto tarea = intentar(g.peticion(), g.falla);
+    auto tarea = intentar(*this, g.peticion(), g.falla);
     const bool ok = co_await std::move(tarea);
     if (!ok || cerrado()) co_return;
     AppSnackbar::banner(kListo, g.exito);
