@@ -31,7 +31,7 @@ import sys
 
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
-    "almacen/kardex",
+    "almacen",
     "articulos/kits",
     "cintas_saldo",
     "clientes",
