@@ -42,6 +42,7 @@ MODULOS_REVISADOS = (
     "email_config",
     "etiquetas",
     "etiquetas_cable",
+    "flota",
     "formularios",
     "garantias_composturas",
     "licencias",
