@@ -31,7 +31,7 @@ import sys
 
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
-    "almacen/kardex",
+    "almacen",
     "articulos/compartido",
     "articulos/compatibilidad",
     "articulos/compatibles",
@@ -51,6 +51,7 @@ MODULOS_REVISADOS = (
     "email_config",
     "etiquetas",
     "etiquetas_cable",
+    "flota",
     "formularios",
     "garantias_composturas",
     "licencias",
