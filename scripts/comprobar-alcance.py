@@ -54,6 +54,10 @@ MODULOS_REVISADOS = (
     "perfil",
     "reportes",
     "sincronizacion",
+    "ventas/abonos_venta",
+    "ventas/facturacion",
+    "ventas/historial_cortes",
+    "ventas/pdf",
     "whatsapp",
     "whatsapp_host",
 )
