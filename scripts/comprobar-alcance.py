@@ -57,6 +57,7 @@ MODULOS_REVISADOS = (
     "ventas/abonos_venta",
     "ventas/facturacion",
     "ventas/historial_cortes",
+    "ventas/historial_ventas",
     "ventas/pdf",
     "whatsapp",
     "whatsapp_host",
