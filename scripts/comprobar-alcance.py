@@ -55,6 +55,7 @@ MODULOS_REVISADOS = (
     "reportes",
     "sincronizacion",
     "ventas/abonos_venta",
+    "ventas/cobranza/cargos_auto",
     "ventas/facturacion",
     "ventas/historial_cortes",
     "ventas/historial_ventas",
