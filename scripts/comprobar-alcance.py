@@ -56,6 +56,7 @@ MODULOS_REVISADOS = (
     "sincronizacion",
     "ventas/abonos_venta",
     "ventas/cobranza/cargos_auto",
+    "ventas/cobranza/cinta",
     "ventas/facturacion",
     "ventas/historial_cortes",
     "ventas/historial_ventas",
