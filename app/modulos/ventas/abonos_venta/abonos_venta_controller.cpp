@@ -33,10 +33,6 @@ namespace {
 
 const QString kOrigenAbonosVenta = QStringLiteral("AbonosVentaController");
 
-void bannerErrorAbonos(const ErrorHttp& e) {
-    AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-}
-
 void avisarFalloAbonos(const std::exception_ptr& fallo) {
     avisarFallo(fallo, {.texto = TextoDeFallo::usuario});
 }
@@ -196,16 +192,18 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
         QStringLiteral(u"Eliminar abono · PIN"));
     const bool autorizado = co_await std::move(pin);
     if (!autorizado) co_return;
-    try {
-        auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
-        const VentaDocumento respuesta = co_await std::move(envio);
-        venta = respuesta;
-        auto recarga = cargarDatos(*id);
-        co_await std::move(recarga);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
-    } catch (const ErrorHttp& e) {
-        bannerErrorAbonos(e);
+    auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
+    auto respuesta = co_await intentar(envio);
+    if (!respuesta) {
+        // Otra falla que una petición sigue su camino; el indicador se apaga al salir.
+        if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
+        avisarFalloAbonos(respuesta.fallo());
+        co_return;
     }
+    venta = *respuesta;
+    auto recarga = cargarDatos(*id);
+    co_await std::move(recarga);
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
 }
 
 QCoro::Task<> AbonosVentaController::abrirComprobanteAbono(VentaAbono abono) {
@@ -224,27 +222,37 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
         co_return;
     }
     cargando = true;
-    try {
-        auto& pdf = buscar<PdfTicketService>();
-        if (compartir) {
-            auto bytes = pdf.generarPdfComprobanteAbonoBytes(*t, abono);
-            const QByteArray contenido = co_await std::move(bytes);
-            const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(*t, abono);
-            auto envio = compartirPdfDesdeBytes(contenido, nombre);
-            co_await std::move(envio);
+    auto entrega = entregarComprobante_(*t, std::move(abono), compartir);
+    const auto entregado = co_await intentar(entrega);
+    if (!entregado) {
+        if (entregado.falloDe<ErrorHttp>()) {
+            avisarFalloAbonos(entregado.fallo());
+        } else if (entregado.falloDe<std::exception>()) {
+            avisarFallo(entregado.fallo(),
+                        {.textoPropio = true,
+                         .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
+                                              : QStringLiteral("No se pudo abrir el comprobante: ")});
         } else {
-            auto abrir = pdf.generarYAbrirPdfComprobanteAbono(*t, abono);
-            co_await std::move(abrir);
+            // Lo que no es una excepción del programa sigue su camino, como antes.
+            std::rethrow_exception(entregado.fallo());
         }
-    } catch (const ErrorHttp& e) {
-        bannerErrorAbonos(e);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"),
-                                (compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
-                                           : QStringLiteral("No se pudo abrir el comprobante: ")) +
-                                    QString::fromUtf8(e.what()));
     }
     cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::entregarComprobante_(VentaTicket ticket, VentaAbono abono,
+                                                          bool compartir) {
+    auto& pdf = buscar<PdfTicketService>();
+    if (compartir) {
+        auto bytes = pdf.generarPdfComprobanteAbonoBytes(ticket, abono);
+        const QByteArray contenido = co_await std::move(bytes);
+        const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(ticket, abono);
+        auto envio = compartirPdfDesdeBytes(contenido, nombre);
+        co_await std::move(envio);
+    } else {
+        auto abrir = pdf.generarYAbrirPdfComprobanteAbono(ticket, abono);
+        co_await std::move(abrir);
+    }
 }
 
 QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {

@@ -222,10 +222,6 @@ QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
     terminalMpHabilitada = std::move(disponible).valorO(false);
 }
 
-QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
-    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
-}
-
 QString CobranzaController::nombreVisible(const ClienteCxcResumen& c) {
     const QString alias = c.aliasCliente.trimmed();
     return alias.isEmpty() ? c.nombreCliente : alias;

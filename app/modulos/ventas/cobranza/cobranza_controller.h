@@ -190,7 +190,6 @@ public:
     static QString claveAbonoNota(qint64 idVenta, double monto, qint64 ms);
     static QString claveLiquidacionNota(qint64 idVenta, double monto, qint64 ms);
     static QString claveAjusteNota(qint64 idVenta, const QString& sentido, double monto, qint64 ms);
-    static QString textoFallaCruda(const ErrorHttp& e);
 
 private:
     void aplicarArgumentosEntrada_(const QVariant& argumentos);
