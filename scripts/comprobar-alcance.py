@@ -65,6 +65,12 @@ MODULOS_REVISADOS = (
     "proveedores",
     "reportes",
     "sincronizacion",
+    "ventas/abonos_venta",
+    "ventas/cobranza",
+    "ventas/facturacion",
+    "ventas/historial_cortes",
+    "ventas/historial_ventas",
+    "ventas/pdf",
     "whatsapp",
     "whatsapp_host",
 )
