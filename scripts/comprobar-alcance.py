@@ -31,13 +31,16 @@ import sys
 
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
+    "ahorros",
     "almacen/kardex",
     "articulos/kits",
+    "articulos/precargas",
     "cintas_saldo",
     "clientes",
     "configuracion",
     "crm",
     "datos_empresa",
+    "deudas",
     "dispositivos",
     "email_config",
     "etiquetas",
