@@ -47,6 +47,7 @@ MODULOS_REVISADOS = (
     "etiquetas_cable",
     "formularios",
     "garantias_composturas",
+    "home",
     "licencias",
     "usuarios",
     "ia_config",
