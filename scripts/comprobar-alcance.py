@@ -33,6 +33,7 @@ import sys
 MODULOS_REVISADOS = (
     "ahorros",
     "almacen/kardex",
+    "articulos/agregar_articulos",
     "articulos/kits",
     "articulos/precargas",
     "cintas_saldo",
