@@ -34,6 +34,7 @@ MODULOS_REVISADOS = (
     "ahorros",
     "almacen/kardex",
     "articulos/agregar_articulos",
+    "articulos/ingreso_rapido",
     "articulos/kits",
     "articulos/precargas",
     "cintas_saldo",
