@@ -32,7 +32,7 @@ import sys
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
     "ahorros",
-    "almacen/kardex",
+    "almacen",
     "articulos/agregar_articulos",
     "articulos/ingreso_rapido",
     "articulos/kits",
@@ -47,6 +47,7 @@ MODULOS_REVISADOS = (
     "email_config",
     "etiquetas",
     "etiquetas_cable",
+    "flota",
     "formularios",
     "garantias_composturas",
     "home",
