@@ -8,9 +8,12 @@
 #include "apoyo_offline.h"
 #include "config/api_config.h"
 #include "core/offline/diario_escrituras.h"
+#include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/sync_engine.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
@@ -142,17 +145,23 @@ void hijoSubida() {
     esperar(buscar<SyncEngine>().subirPendientesAhora(false), 600000);
 }
 
-// El hijo: cobra una venta y muere (kill -9) en cuanto su alta llega al servidor, antes de
-// la respuesta. Deja en el archivo la clave con que se mandó.
-void hijoVenta() {
-    BackendFalso backend;
-    backend.responderCon("POST", "/ventas/cotizar", [](const PeticionRecibida& p) {
+// El hijo muere (kill -9) en cuanto le llega ese POST, antes de contestarlo, y deja en el
+// archivo la clave con que se mandó.
+void morirAlRecibirClave(BackendFalso& backend, const QString& ruta) {
+    backend.responderCon("POST", ruta, [](const PeticionRecibida& p) {
         QFile f(qEnvironmentVariable(kEnviadas));
         if (f.open(QIODevice::WriteOnly)) f.write(p.cabecera(QStringLiteral("Idempotency-Key")).toUtf8());
         f.close();
         ::raise(SIGKILL);
         return RespuestaFalsa::silencio();
     });
+}
+
+// El hijo: cobra una venta y muere (kill -9) en cuanto su alta llega al servidor, antes de
+// la respuesta. Deja en el archivo la clave con que se mandó.
+void hijoVenta() {
+    BackendFalso backend;
+    morirAlRecibirClave(backend, QStringLiteral("/ventas/cotizar"));
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
@@ -188,6 +197,46 @@ void hijoIngreso() {
     p.fechaIngreso = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
     p.lineas.push_back({10, 2.0, 12.5, {}});
     esperar(ingresos.crearIngreso(std::move(p), QString(), QStringLiteral("ingreso-mercancia-1")), 60000);
+}
+
+// Las altas con su propia copia en el equipo: el cliente y el artículo, por su papel de hijo.
+struct AltaCortada {
+    QString ruta;
+    QString clave;
+    QString tablaCache;
+    Json respuesta;
+};
+
+AltaCortada altaCortada(const QString& papel) {
+    if (papel == u"alta-cliente")
+        return {QStringLiteral("/clientes"), QStringLiteral("cliente-alta-0001"), QStringLiteral("cliente_cache"),
+                Json{{"idCliente", 12}, {"nombreCliente", "ROSA MEDINA"}, {"telefonoCliente", "5512345678"}}};
+    return {QStringLiteral("/articulos"), QStringLiteral("articulo-alta-0001"), QStringLiteral("articulo_cache"),
+            Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}, {"sku", "CAB-1"}}};
+}
+
+// El hijo: da de alta un cliente o un artículo y muere (kill -9) en cuanto llega al servidor,
+// antes de la respuesta. Deja en el archivo la clave con que se mandó.
+void hijoAlta() {
+    const AltaCortada alta = altaCortada(papelHijo());
+    BackendFalso backend;
+    morirAlRecibirClave(backend, alta.ruta);
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    if (papelHijo() == u"alta-cliente") {
+        Cliente c;
+        c.nombreCliente = QStringLiteral("ROSA MEDINA");
+        c.telefonoCliente = QStringLiteral("5512345678");
+        esperar(Registro::instancia().crear<ApiClienteService>().crearCliente(c, alta.clave), 60000);
+    } else {
+        DatosArticulo d;
+        d.nombreArticulo = QStringLiteral("CABLE UTP");
+        d.sku = QStringLiteral("CAB-1");
+        d.claveProdServ = QStringLiteral("43223300");
+        d.claveUnidad = QStringLiteral("H87");
+        d.objetoImp = QStringLiteral("02");
+        d.precioVenta = 10;
+        esperar(Registro::instancia().crear<ApiArticuloService>().crearArticulo(d, alta.clave), 60000);
+    }
 }
 
 void venderEnHijo(OfflineDb& db, int desde, int hasta) {
@@ -255,6 +304,7 @@ private Q_SLOTS:
         if (papelHijo() == u"subida") hijoSubida();
         if (papelHijo() == u"venta") hijoVenta();
         if (papelHijo() == u"ingreso") hijoIngreso();
+        if (papelHijo().startsWith(u"alta-")) hijoAlta();
         if (papelHijo() == u"candado") hijoCandado();
         QFAIL("el hijo terminó sin que lo cortaran");
     }
@@ -460,6 +510,54 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'ingreso.crear'")).toInt(), 1);
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(enviadas, QStringList{uuid});
+    }
+
+    // Y con un alta que tiene su propia copia sin red (un cliente, un artículo): el siguiente
+    // arranque la guarda como el alta sin red y la sube una sola vez, con la clave con que
+    // salió; el id del servidor queda ligado a su copia en el equipo.
+    void altaCortadaSeSubeUnaVezConSuClave_data() {
+        QTest::addColumn<QString>("papel");
+        QTest::newRow("cliente") << QStringLiteral("alta-cliente");
+        QTest::newRow("articulo") << QStringLiteral("alta-articulo");
+    }
+    void altaCortadaSeSubeUnaVezConSuClave() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        QFETCH(QString, papel);
+        const AltaCortada alta = altaCortada(papel);
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_") + papel + QStringLiteral(".db"));
+        const QString archivoClave = rutaBaseOffline(QStringLiteral("clave_") + papel + QStringLiteral(".txt"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(papel, ruta, archivoClave));
+        QVERIFY(hijo->waitForFinished(60000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+        QFile f(archivoClave);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), alta.clave);
+
+        BackendFalso backend;
+        backend.responder("POST", alta.ruta, 200, alta.respuesta);
+        registrarCapa(ruta, backend.url());
+        Registro::instancia().crear<ApiClienteService>();
+        Registro::instancia().crear<ApiArticuloService>();
+        Registro::instancia().crear<OfflineArticuloRepository>();
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        const QList<PeticionRecibida> subidas = backend.peticiones("POST", alta.ruta);
+        QCOMPARE(subidas.size(), 1);
+        QCOMPARE(subidas.first().cabecera("Idempotency-Key"), alta.clave);
+        const QString idServidor = papel == u"alta-cliente" ? QStringLiteral("12") : QStringLiteral("50");
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + alta.tablaCache +
+                           QStringLiteral(" WHERE serverId = ") + idServidor)
+                     .toInt(),
+                 1);
+        // Otra sincronización no la repite.
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(backend.cuantas("POST", alta.ruta), 1);
     }
 };
 

@@ -47,16 +47,15 @@ struct Accion {
     // El título del aviso cuando el servidor falla (503).
     QString tituloFallo = QStringLiteral("Error");
     Json exito;
-    // Sin copia en el equipo (el alta de un cliente con la red presente, un timbrado): no se
-    // anota en el diario, la conexión cortada se avisa como falla y el reintento lleva la
-    // misma clave.
+    // Sin copia en el equipo (un timbrado): la conexión cortada se avisa como falla y el
+    // reintento lleva la misma clave.
     bool copiaSinRed = true;
     // La clave sale del documento (el timbrado de una venta): es la misma también para quien
     // entra tras cerrar la sesión.
     bool claveDelDocumento = false;
-    // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
-    // lleva el UUID con que salió.
-    bool peticionGenerica = false;
+    // La copia de la cola lleva la clave de la petición (la cola genérica, el alta de un
+    // cliente o de un artículo); una operación del equipo lleva el UUID con que salió.
+    bool colaConClave = false;
     // Con la ruta abierta: llena la pantalla y manda la acción.
     std::function<void()> empezar;
 };
@@ -210,7 +209,7 @@ protected:
             // La copia de la cola lleva el UUID con que salió: el servidor que sí la recibió la
             // reconoce y no la repite.
             const PeticionRecibida enviada = backend_->peticiones("POST", a.rutaServidor).first();
-            if (a.peticionGenerica) {
+            if (a.colaConClave) {
                 QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "idempotencyKey"), enviada.cabecera("Idempotency-Key"));
             } else {
                 QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "opUuid"), json::leerTexto(enviada.json(), "uuid"));

@@ -101,7 +101,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeComprometid
         a.tituloHecho = QStringLiteral("Listo");
         a.tituloPendiente = QStringLiteral("Offline");
         a.exito = Json{{"idProveedor", 4}, {"nombreProveedor", "Redes del Norte"}, {"deudaProveedor", 50}};
-        a.peticionGenerica = true;
+        a.colaConClave = true;
         a.empezar = [] {
             auto& c = buscar<DeudaProveedorController>();
             // Primero termina de leer la lista.

@@ -101,11 +101,12 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         Accion a;
         a.ruta = ruta;
         a.rutaServidor = QStringLiteral("/clientes");
-        a.opCola = QStringLiteral("POST");
+        // Cortada la conexión, el alta queda como la de sin red, con su clave.
+        a.opCola = QStringLiteral("crear");
+        a.colaConClave = true;
         a.tituloHecho = tituloHecho;
         a.tituloPendiente = QStringLiteral("Offline");
         a.exito = clienteJson(12, "ROSA MEDINA");
-        a.copiaSinRed = false;
         a.empezar = std::move(empezar);
         return a;
     }
@@ -133,10 +134,11 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         Accion a;
         a.ruta = QStringLiteral("/agregar-articulo");
         a.rutaServidor = QStringLiteral("/articulos");
-        a.opCola = QStringLiteral("POST");
+        a.opCola = QStringLiteral("crear");
+        a.colaConClave = true;
         a.tituloHecho = QStringLiteral("Guardado");
+        a.tituloPendiente = QStringLiteral("Offline");
         a.exito = Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}};
-        a.copiaSinRed = false;
         a.empezar = [] {
             auto& c = buscar<AgregarArticulosController>();
             c.validacionSku().fijarEspera(10ms);

@@ -9,6 +9,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/aviso_comprometido.h"
@@ -280,6 +281,7 @@ QCoro::Task<> AgregarArticulosController::guardar() {
     redibujar_();
 
     std::exception_ptr error;
+    std::optional<QString> guardadaSinRed;
     try {
         if (guardadoArticuloEsOffline()) {
             auto sinRed = guardarSinRed_(nombre, sku, skuProveedor, codigoBarras, descripcion, notas, urlWeb,
@@ -396,11 +398,25 @@ QCoro::Task<> AgregarArticulosController::guardar() {
             redibujar_();
             co_return;
         }
+    } catch (const OperacionGuardadaOffline& o) {
+        // La conexión se cortó mientras esperaba el alta: quedó en el equipo, como la de sin red.
+        guardadaSinRed = o.mensaje();
     } catch (...) {
         relanzarSiCierre();
         error = std::current_exception();
     }
     if (!vivo_()) co_return;
+    if (guardadaSinRed) {
+        guardado = true;
+        _avisar(QStringLiteral("Offline"), *guardadaSinRed, 4);
+        if (modoDialogo) {
+            guardando = false;
+            _cerrarPresentacion(true);
+            co_return;
+        }
+        limpiarPendienteYBorradorTrasGuardar_();
+        limpiarCamposFormulario();
+    }
     if (error) {
         _avisar(QStringLiteral("Error"), textoDeFalla_(error));
     }
