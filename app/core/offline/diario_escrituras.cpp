@@ -1,6 +1,7 @@
 #include "core/offline/diario_escrituras.h"
 
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/contexto_offline.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
@@ -104,7 +105,30 @@ QCoro::Task<> reponerPeticion(const Anotada& a) {
     co_await std::move(tarea);
 }
 
+QCoro::Task<> reponerFila(const Anotada& a) {
+    const QString entidad = json::leerTexto(a.cuerpo, "entidad");
+    const QString op = json::leerTexto(a.cuerpo, "op");
+    if (entidad.isEmpty() || op.isEmpty()) throw std::runtime_error("fila sin entidad");
+    const QString localId = DiarioEscrituras::idLocalDeClave(a.clave);
+    // Ya estaba en la cola (la copia se guardó y la nota no alcanzó a cerrarse).
+    if (!OfflineDb::abiertaEnRegistro()
+             ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = ? AND localId = ?"), {entidad, localId})
+             .isNull())
+        co_return;
+    Json payload = a.cuerpo.value("payload", Json::object());
+    payload["idempotencyKey"] = a.clave;
+    OpcionesEncolar opciones;
+    opciones.idEmpresa = json::leerEnteroOpcional(a.cuerpo, "idEmpresa");
+    auto tarea = buscar<OutboxRepository>().encolar(entidad, localId, op, std::move(payload), std::move(opciones));
+    co_await std::move(tarea);
+}
+
 QCoro::Task<> reponer(Anotada a) {
+    if (a.tipo == DiarioEscrituras::tipoFila) {
+        auto tarea = reponerFila(a);
+        co_await std::move(tarea);
+        co_return;
+    }
     if (a.tipo == DiarioEscrituras::tipoClienteAlta) {
         auto* cache = buscarSiExiste<OfflineCacheRepository>();
         if (!cache) throw std::runtime_error("sin clientes en el equipo");
@@ -261,6 +285,15 @@ QCoro::Task<> DiarioEscrituras::reponerAhora(QString clave) {
     if (!anotada) throw std::runtime_error("escritura no anotada");
     auto tarea = reponer(std::move(*anotada));
     co_await std::move(tarea);
+}
+
+Json DiarioEscrituras::notaFila(const QString& entidad, const QString& op, const Json& payload) {
+    Json c = Json::object();
+    c["entidad"] = entidad;
+    c["op"] = op;
+    c["payload"] = payload;
+    if (const auto empresa = ContextoOffline::empresaActiva()) c["idEmpresa"] = *empresa;
+    return c;
 }
 
 QString DiarioEscrituras::idLocalDeClave(const QString& clave) {

@@ -48,6 +48,12 @@ public:
     // El alta de un artículo: la fila del catálogo del equipo con lo que se mandó.
     static inline const QString tipoArticuloAlta = QStringLiteral("articulo.alta");
 
+    // Una escritura que la cola genérica no guarda (un formulario con su archivo, un timbrado)
+    // y que se repite por su propia clase de fila del outbox: anotada con la fila que se pondría
+    // (notaFila). Repuesta, la fila lleva la clave en su payload y su id local sale de ella.
+    static inline const QString tipoFila = QStringLiteral("fila");
+    static Json notaFila(const QString& entidad, const QString& op, const Json& payload);
+
     // Anota (o reemplaza, con la misma clave) la escritura de esta corrida; sin base local no
     // anota y devuelve false.
     static bool anotar(const QString& tipo, const QString& clave, const Json& cuerpo);

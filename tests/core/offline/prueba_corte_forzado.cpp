@@ -14,6 +14,7 @@
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
+#include "services/api_cuentas_cxp_service.h"
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
@@ -207,7 +208,12 @@ struct AltaCortada {
     Json respuesta;
 };
 
+const QByteArray kRecibo("\x89PNG recibo", 11);
+
 AltaCortada altaCortada(const QString& papel) {
+    if (papel == u"alta-abono")
+        return {QStringLiteral("/cuentas-cxp/acreedor/7/abono"), QStringLiteral("cxp-abono-0001"), QString(),
+                Json{{"cinta", Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"saldo", 50}}}}};
     if (papel == u"alta-cliente")
         return {QStringLiteral("/clientes"), QStringLiteral("cliente-alta-0001"), QStringLiteral("cliente_cache"),
                 Json{{"idCliente", 12}, {"nombreCliente", "ROSA MEDINA"}, {"telefonoCliente", "5512345678"}}};
@@ -215,7 +221,7 @@ AltaCortada altaCortada(const QString& papel) {
             Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}, {"sku", "CAB-1"}}};
 }
 
-// El hijo: da de alta un cliente o un artículo y muere (kill -9) en cuanto llega al servidor,
+// El hijo: da de alta un cliente o un artículo, o abona a una cinta con su comprobante, y muere (kill -9) en cuanto llega al servidor,
 // antes de la respuesta. Deja en el archivo la clave con que se mandó.
 void hijoAlta() {
     const AltaCortada alta = altaCortada(papelHijo());
@@ -227,6 +233,12 @@ void hijoAlta() {
         c.nombreCliente = QStringLiteral("ROSA MEDINA");
         c.telefonoCliente = QStringLiteral("5512345678");
         esperar(Registro::instancia().crear<ApiClienteService>().crearCliente(c, alta.clave), 60000);
+    } else if (papelHijo() == u"alta-abono") {
+        esperar(Registro::instancia().crear<ApiCuentasCxpService>().abonar(
+                    TipoTitularCxp::acreedor, 7, 50, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), QString(),
+                    std::nullopt, ComprobanteArchivo{kRecibo, QStringLiteral("recibo.png"), QStringLiteral("image/png")},
+                    alta.clave),
+                60000);
     } else {
         DatosArticulo d;
         d.nombreArticulo = QStringLiteral("CABLE UTP");
@@ -519,6 +531,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("papel");
         QTest::newRow("cliente") << QStringLiteral("alta-cliente");
         QTest::newRow("articulo") << QStringLiteral("alta-articulo");
+        QTest::newRow("abono con comprobante") << QStringLiteral("alta-abono");
     }
     void altaCortadaSeSubeUnaVezConSuClave() {
         if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
@@ -543,6 +556,7 @@ private Q_SLOTS:
         Registro::instancia().crear<ApiClienteService>();
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<OfflineArticuloRepository>();
+        Registro::instancia().crear<ApiCuentasCxpService>();
         QCOMPARE(DiarioEscrituras::anotadas(), 1);
         Registro::instancia().crear<SyncEngine>();
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
@@ -550,11 +564,24 @@ private Q_SLOTS:
         const QList<PeticionRecibida> subidas = backend.peticiones("POST", alta.ruta);
         QCOMPARE(subidas.size(), 1);
         QCOMPARE(subidas.first().cabecera("Idempotency-Key"), alta.clave);
-        const QString idServidor = papel == u"alta-cliente" ? QStringLiteral("12") : QStringLiteral("50");
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + alta.tablaCache +
-                           QStringLiteral(" WHERE serverId = ") + idServidor)
-                     .toInt(),
-                 1);
+        if (alta.tablaCache.isEmpty()) {
+            // Sin copia en el equipo: el abono vuelve con sus campos y su comprobante.
+            const QList<PeticionRecibida::Parte> partes = subidas.first().partes();
+            const auto parte = [&partes](const QString& nombre) {
+                for (const auto& p : partes)
+                    if (p.nombre == nombre) return p;
+                return PeticionRecibida::Parte{};
+            };
+            QCOMPARE(parte(QStringLiteral("monto")).datos, QByteArray("50.00"));
+            QCOMPARE(parte(QStringLiteral("comprobante")).datos, kRecibo);
+            QCOMPARE(parte(QStringLiteral("comprobante")).nombreArchivo, QStringLiteral("recibo.png"));
+        } else {
+            const QString idServidor = papel == u"alta-cliente" ? QStringLiteral("12") : QStringLiteral("50");
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + alta.tablaCache +
+                               QStringLiteral(" WHERE serverId = ") + idServidor)
+                         .toInt(),
+                     1);
+        }
         // Otra sincronización no la repite.
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(backend.cuantas("POST", alta.ruta), 1);
