@@ -10,6 +10,7 @@
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "marco/http/error_http.h"
+#include "marco/http/peticion_http.h"
 #include "marco/registro.h"
 
 #include <QSqlQuery>
@@ -285,6 +286,23 @@ QCoro::Task<> DiarioEscrituras::reponerAhora(QString clave) {
     if (!anotada) throw std::runtime_error("escritura no anotada");
     auto tarea = reponer(std::move(*anotada));
     co_await std::move(tarea);
+}
+
+Json DiarioEscrituras::notaPeticion(const PeticionHttp& p, const QString& descripcion) {
+    const QString clave = p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed();
+    Json payload = Json::object();
+    payload["metodo"] = p.metodoMayusculas();
+    payload["ruta"] = p.ruta;
+    payload["query"] = p.consulta.is_object() ? p.consulta : Json::object();
+    payload["data"] = p.cuerpo.json() ? *p.cuerpo.json() : Json::object();
+    payload["idempotencyKey"] = clave;
+    payload["descripcion"] = descripcion;
+    Json c = Json::object();
+    c["uuid"] = idLocalDeClave(clave);
+    c["op"] = p.metodoMayusculas();
+    c["payload"] = std::move(payload);
+    if (const auto empresa = ContextoOffline::empresaActiva()) c["idEmpresa"] = *empresa;
+    return c;
 }
 
 Json DiarioEscrituras::notaFila(const QString& entidad, const QString& op, const Json& payload) {

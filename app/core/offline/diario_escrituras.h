@@ -14,6 +14,7 @@ namespace nuvra {
 
 struct DatosVentaOffline;
 struct DeltasRespaldoOffline;
+struct PeticionHttp;
 
 // Las escrituras comprometidas que salieron al servidor y aún no tienen respuesta guardada.
 // Antes de mandar la petición se anota su clave de idempotencia y lo que hace falta para su
@@ -69,6 +70,9 @@ public:
     static QString claveOperacion(const QString& opUuid);
     // La clave de la nota de una escritura de la cola genérica, por el UUID de su fila.
     static QString clavePeticion(const QString& uuid);
+    // La nota de una petición JSON que la cola genérica no guarda (un timbrado), para que en
+    // duda pase a la cola como su fila "http", con su clave; su UUID sale de la clave.
+    static Json notaPeticion(const PeticionHttp& p, const QString& descripcion);
 
     // Las de otras corridas (y las abandonadas en esta) pasan a la cola, cada una con su
     // clave; devuelve cuántas.

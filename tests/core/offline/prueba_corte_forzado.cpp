@@ -28,6 +28,7 @@
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace nuvra;
@@ -200,45 +201,86 @@ void hijoIngreso() {
     esperar(ingresos.crearIngreso(std::move(p), QString(), QStringLiteral("ingreso-mercancia-1")), 60000);
 }
 
-// Las altas con su propia copia en el equipo: el cliente y el artículo, por su papel de hijo.
+// Lo comprometido fuera de la cola genérica que el diario repone, por su papel de hijo: las
+// altas con su propia copia en el equipo (un cliente, un artículo) y lo que no tiene copia (el
+// abono con comprobante a una cinta, el timbrado de una venta).
 struct AltaCortada {
     QString ruta;
     QString clave;
-    QString tablaCache;
     Json respuesta;
+    // Lo que la repetición debe dejar: su petición y lo guardado en el equipo.
+    std::function<void(const PeticionRecibida&)> revisar;
 };
 
 const QByteArray kRecibo("\x89PNG recibo", 11);
 
-AltaCortada altaCortada(const QString& papel) {
-    if (papel == u"alta-abono")
-        return {QStringLiteral("/cuentas-cxp/acreedor/7/abono"), QStringLiteral("cxp-abono-0001"), QString(),
-                Json{{"cinta", Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"saldo", 50}}}}};
-    if (papel == u"alta-cliente")
-        return {QStringLiteral("/clientes"), QStringLiteral("cliente-alta-0001"), QStringLiteral("cliente_cache"),
-                Json{{"idCliente", 12}, {"nombreCliente", "ROSA MEDINA"}, {"telefonoCliente", "5512345678"}}};
-    return {QStringLiteral("/articulos"), QStringLiteral("articulo-alta-0001"), QStringLiteral("articulo_cache"),
-            Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}, {"sku", "CAB-1"}}};
+// La copia del equipo quedó ligada al id del servidor.
+std::function<void(const PeticionRecibida&)> ligadaAlServidor(const QString& tabla, int idServidor) {
+    return [tabla, idServidor](const PeticionRecibida&) {
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE serverId = ?"),
+                           {idServidor})
+                     .toInt(),
+                 1);
+    };
 }
 
-// El hijo: da de alta un cliente o un artículo, o abona a una cinta con su comprobante, y muere (kill -9) en cuanto llega al servidor,
-// antes de la respuesta. Deja en el archivo la clave con que se mandó.
+AltaCortada altaCortada(const QString& papel) {
+    if (papel == u"alta-cliente")
+        return {QStringLiteral("/clientes"), QStringLiteral("cliente-alta-0001"),
+                Json{{"idCliente", 12}, {"nombreCliente", "ROSA MEDINA"}, {"telefonoCliente", "5512345678"}},
+                ligadaAlServidor(QStringLiteral("cliente_cache"), 12)};
+    if (papel == u"alta-articulo")
+        return {QStringLiteral("/articulos"), QStringLiteral("articulo-alta-0001"),
+                Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}, {"sku", "CAB-1"}},
+                ligadaAlServidor(QStringLiteral("articulo_cache"), 50)};
+    if (papel == u"alta-timbrado")
+        return {QStringLiteral("/ventas/10/facturar"), QStringLiteral("nuvra-venta-10"),
+                Json{{"uuid", "UUID-1"}, {"estadoFactura", "TIMBRADA"}}, [](const PeticionRecibida& p) {
+                    QCOMPARE(json::leerTexto(p.json(), "formaPagoSat"), QStringLiteral("01"));
+                    QCOMPARE(json::leerTexto(p.json(), "usoCfdi"), QStringLiteral("S01"));
+                }};
+    // El abono vuelve con sus campos y su comprobante, byte por byte.
+    return {QStringLiteral("/cuentas-cxp/acreedor/7/abono"), QStringLiteral("cxp-abono-0001"),
+            Json{{"cinta", Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"saldo", 50}}}},
+            [](const PeticionRecibida& p) {
+                const QList<PeticionRecibida::Parte> partes = p.partes();
+                const auto parte = [&partes](const QString& nombre) {
+                    for (const auto& x : partes)
+                        if (x.nombre == nombre) return x;
+                    return PeticionRecibida::Parte{};
+                };
+                QCOMPARE(parte(QStringLiteral("monto")).datos, QByteArray("50.00"));
+                QCOMPARE(parte(QStringLiteral("comprobante")).datos, kRecibo);
+                QCOMPARE(parte(QStringLiteral("comprobante")).nombreArchivo, QStringLiteral("recibo.png"));
+            }};
+}
+
+// El hijo: manda el alta, el abono o el timbrado de su papel y muere (kill -9) en cuanto llega
+// al servidor, antes de la respuesta. Deja en el archivo la clave con que se mandó.
 void hijoAlta() {
     const AltaCortada alta = altaCortada(papelHijo());
     BackendFalso backend;
     morirAlRecibirClave(backend, alta.ruta);
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    auto& r = Registro::instancia();
     if (papelHijo() == u"alta-cliente") {
         Cliente c;
         c.nombreCliente = QStringLiteral("ROSA MEDINA");
         c.telefonoCliente = QStringLiteral("5512345678");
-        esperar(Registro::instancia().crear<ApiClienteService>().crearCliente(c, alta.clave), 60000);
+        esperar(r.crear<ApiClienteService>().crearCliente(c, alta.clave), 60000);
     } else if (papelHijo() == u"alta-abono") {
-        esperar(Registro::instancia().crear<ApiCuentasCxpService>().abonar(
+        esperar(r.crear<ApiCuentasCxpService>().abonar(
                     TipoTitularCxp::acreedor, 7, 50, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), QString(),
                     std::nullopt, ComprobanteArchivo{kRecibo, QStringLiteral("recibo.png"), QStringLiteral("image/png")},
                     alta.clave),
                 60000);
+    } else if (papelHijo() == u"alta-timbrado") {
+        DatosTimbrarVenta d;
+        d.idVenta = 10;
+        d.formaPagoSat = QStringLiteral("01");
+        d.usoCfdi = QStringLiteral("S01");
+        d.idempotencyKey = alta.clave;
+        esperar(r.crear<ApiVentasService>().timbrarVenta(d), 60000);
     } else {
         DatosArticulo d;
         d.nombreArticulo = QStringLiteral("CABLE UTP");
@@ -247,7 +289,7 @@ void hijoAlta() {
         d.claveUnidad = QStringLiteral("H87");
         d.objetoImp = QStringLiteral("02");
         d.precioVenta = 10;
-        esperar(Registro::instancia().crear<ApiArticuloService>().crearArticulo(d, alta.clave), 60000);
+        esperar(r.crear<ApiArticuloService>().crearArticulo(d, alta.clave), 60000);
     }
 }
 
@@ -524,14 +566,16 @@ private Q_SLOTS:
         QCOMPARE(enviadas, QStringList{uuid});
     }
 
-    // Y con un alta que tiene su propia copia sin red (un cliente, un artículo): el siguiente
-    // arranque la guarda como el alta sin red y la sube una sola vez, con la clave con que
-    // salió; el id del servidor queda ligado a su copia en el equipo.
+    // Y con un alta que tiene su propia copia sin red (un cliente, un artículo), o con lo que no
+    // tiene copia (un abono con comprobante, un timbrado): el siguiente arranque la pone en la
+    // cola y la sube una sola vez, con la clave con que salió; el id del servidor de un alta
+    // queda ligado a su copia en el equipo.
     void altaCortadaSeSubeUnaVezConSuClave_data() {
         QTest::addColumn<QString>("papel");
         QTest::newRow("cliente") << QStringLiteral("alta-cliente");
         QTest::newRow("articulo") << QStringLiteral("alta-articulo");
         QTest::newRow("abono con comprobante") << QStringLiteral("alta-abono");
+        QTest::newRow("timbrado") << QStringLiteral("alta-timbrado");
     }
     void altaCortadaSeSubeUnaVezConSuClave() {
         if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
@@ -557,6 +601,7 @@ private Q_SLOTS:
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<OfflineArticuloRepository>();
         Registro::instancia().crear<ApiCuentasCxpService>();
+        if (!Registro::instancia().registrado<ApiVentasService>()) Registro::instancia().crear<ApiVentasService>();
         QCOMPARE(DiarioEscrituras::anotadas(), 1);
         Registro::instancia().crear<SyncEngine>();
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
@@ -564,24 +609,7 @@ private Q_SLOTS:
         const QList<PeticionRecibida> subidas = backend.peticiones("POST", alta.ruta);
         QCOMPARE(subidas.size(), 1);
         QCOMPARE(subidas.first().cabecera("Idempotency-Key"), alta.clave);
-        if (alta.tablaCache.isEmpty()) {
-            // Sin copia en el equipo: el abono vuelve con sus campos y su comprobante.
-            const QList<PeticionRecibida::Parte> partes = subidas.first().partes();
-            const auto parte = [&partes](const QString& nombre) {
-                for (const auto& p : partes)
-                    if (p.nombre == nombre) return p;
-                return PeticionRecibida::Parte{};
-            };
-            QCOMPARE(parte(QStringLiteral("monto")).datos, QByteArray("50.00"));
-            QCOMPARE(parte(QStringLiteral("comprobante")).datos, kRecibo);
-            QCOMPARE(parte(QStringLiteral("comprobante")).nombreArchivo, QStringLiteral("recibo.png"));
-        } else {
-            const QString idServidor = papel == u"alta-cliente" ? QStringLiteral("12") : QStringLiteral("50");
-            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + alta.tablaCache +
-                               QStringLiteral(" WHERE serverId = ") + idServidor)
-                         .toInt(),
-                     1);
-        }
+        alta.revisar(subidas.first());
         // Otra sincronización no la repite.
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(backend.cuantas("POST", alta.ruta), 1);

@@ -167,6 +167,9 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
                        {"venta", Json{{"idVenta", 10}, {"folio", "V-10"}, {"estadoFactura", "TIMBRADA"},
                                       {"uuidCfdi", "UUID-1"}, {"serieFactura", "A"}, {"folioCfdi", 15}}}};
         a.copiaSinRed = false;
+        // Sin respuesta queda en duda: la siguiente sincronización lo pide otra vez con su clave.
+        a.anotadaSinCopia = true;
+        a.colaConClave = true;
         a.claveDelDocumento = true;
         a.empezar = [] {
             pulsarCuandoAparezca(QStringLiteral("revisionPreviaFactura"), QStringLiteral("timbrarCfdi"));
