@@ -9,6 +9,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/aviso_comprometido.h"
@@ -282,7 +283,22 @@ QCoro::Task<> AgregarArticulosController::guardar() {
     if (!vivo_()) co_return;
     // Un guardado que llegó a su fin ya dejó el formulario como va.
     if (hecho && *hecho) co_return;
-    if (!hecho) _avisar(QStringLiteral("Error"), textoDeFalla_(hecho.fallo()));
+    if (!hecho) {
+        if (const auto* o = falloDe<OperacionGuardadaOffline>(hecho.fallo())) {
+            // La conexión se cortó mientras esperaba el alta: quedó en el equipo, como la de sin red.
+            guardado = true;
+            _avisar(QStringLiteral("Offline"), o->mensaje(), 4);
+            if (modoDialogo) {
+                guardando = false;
+                _cerrarPresentacion(true);
+                co_return;
+            }
+            limpiarPendienteYBorradorTrasGuardar_();
+            limpiarCamposFormulario();
+        } else {
+            _avisar(QStringLiteral("Error"), textoDeFalla_(hecho.fallo()));
+        }
+    }
     guardando = false;
     redibujar_();
 }

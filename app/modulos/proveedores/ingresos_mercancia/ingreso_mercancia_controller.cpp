@@ -114,6 +114,19 @@ QCoro::Task<QList<ArchivoPrecarga>> elegirArchivosPrecarga(OrigenArchivoPrecarga
     co_return co_await std::move(eleccion);
 }
 
+// Los alias que enseñó la precarga de un ingreso ya registrado. No es de la pantalla: tras el
+// ingreso, la pantalla se va al detalle (o ya se cerró) y el envío sigue.
+QCoro::Task<> enviarAliasPrecarga(std::optional<qint64> idProveedor, PrecargaAplicada precarga) {
+    if (idProveedor && *idProveedor < 1) idProveedor.reset();
+    try {
+        auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
+        co_await std::move(envio);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("precarga: no se pudieron guardar los alias: ") +
+                                  QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 IngresoMercanciaController::IngresoMercanciaController()
@@ -660,12 +673,23 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
                                                             QStringLiteral("Ingreso pendiente"));
     // Con la pantalla ya cerrada, la captura pendiente que dejó ya está en el servidor o en la
     // cola: si se quedara, guardarla otra vez haría un segundo ingreso.
-    aviso.hecho = [hecho = std::move(aviso.hecho)](const IngresoMercanciaDetalle& d) {
+    // Lo mismo el borrador de la precarga que lo llenó (de quien lo guardó, aunque la sesión
+    // ya sea otra), y sus alias se mandan como con la pantalla abierta.
+    const QString claveBorrador = PrecargaCompraBorradorStore::clave();
+    aviso.hecho = [hecho = std::move(aviso.hecho), precarga, claveBorrador,
+                   idProveedor](const IngresoMercanciaDetalle& d) {
         descartarCapturaPendienteIngreso();
+        if (precarga) {
+            lanzar(enviarAliasPrecarga(idProveedor, *precarga), kOrigenIngreso);
+            PrecargaCompraBorradorStore::limpiar(claveBorrador);
+        }
         hecho(d);
     };
-    aviso.fallo = [fallo = std::move(aviso.fallo)](std::exception_ptr e) {
-        if (avisoGuardadoSinConexion(e)) descartarCapturaPendienteIngreso();
+    aviso.fallo = [fallo = std::move(aviso.fallo), precarga, claveBorrador](std::exception_ptr e) {
+        if (avisoGuardadoSinConexion(e)) {
+            descartarCapturaPendienteIngreso();
+            if (precarga) PrecargaCompraBorradorStore::limpiar(claveBorrador);
+        }
         fallo(e);
     };
     auto envio =
@@ -678,7 +702,7 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         AppSnackbar::banner(QStringLiteral("Ingreso"), QStringLiteral("Ingreso guardado correctamente"));
         lanzar(imprimirEtiquetasIngreso_(etiquetas), kOrigenIngreso);
         if (precarga) {
-            lanzar(enviarAliasPrecarga_(idProveedor, *precarga), kOrigenIngreso);
+            lanzar(enviarAliasPrecarga(idProveedor, *precarga), kOrigenIngreso);
             borradorPrecarga.limpiar();
             precargaAplicada = std::nullopt;
         }
@@ -941,18 +965,6 @@ void IngresoMercanciaController::aplicarPrecarga(const ResultadoRevisionPrecarga
 void IngresoMercanciaController::quitarVinculoPrecarga() {
     precargaAplicada = std::nullopt;
     borradorPrecarga.limpiar();
-}
-
-QCoro::Task<> IngresoMercanciaController::enviarAliasPrecarga_(std::optional<qint64> idProveedor,
-                                                               PrecargaAplicada precarga) {
-    if (idProveedor && *idProveedor < 1) idProveedor.reset();
-    try {
-        auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
-        co_await std::move(envio);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("precarga: no se pudieron guardar los alias: ") +
-                                  QString::fromUtf8(e.what());
-    }
 }
 
 void IngresoMercanciaController::aplicarLineasDePedido(const QVariantMap& pedido) {

@@ -90,7 +90,11 @@ void PrecargaCompraBorradorStore::guardar(const BorradorPrecargaCompra& borrador
 }
 
 void PrecargaCompraBorradorStore::limpiar() const {
-    AlmacenPreferencias::actual().quitar(clave());
+    limpiar(clave());
+}
+
+void PrecargaCompraBorradorStore::limpiar(const QString& clave) {
+    AlmacenPreferencias::actual().quitar(clave);
 }
 
 bool PrecargaCompraBorradorStore::leerRegistrarConIva() const {

@@ -4,6 +4,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/aviso_comprometido.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -167,16 +168,27 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) 
     auto claves = ClavesEnDuda::deSesion(QStringLiteral("cliente-alta-rapida"));
     const QString nombre = cliente.nombreCliente.trimmed().toUpper();
     const QString clave = claves.clave(QStringLiteral("cliente-alta"), nombre + u'|' + soloCifrasTelefono(cliente.telefonoCliente));
-    auto peticion = claves.esperar(clave, api_().crearCliente(std::move(cliente), clave));
+    auto peticion = claves.esperar(clave, api_().crearCliente(cliente, clave));
     auto envio = TrabajoComprometido::correr(
         QStringLiteral("Ventas.altaCliente"), std::move(peticion),
         avisoComprometido<Cliente>(QStringLiteral("Cliente"), QStringLiteral("Cliente ") + nombre + QStringLiteral(" registrado"),
                                    QStringLiteral("Offline")));
-    co_return co_await std::move(envio);
+    std::optional<Cliente> creado;
+    try {
+        creado.emplace(co_await std::move(envio));
+    } catch (const OperacionGuardadaOffline&) {
+        // Se cortó la conexión mientras esperaba: el alta quedó en el equipo como la de sin red,
+        // y la venta sigue con esa copia y su id temporal.
+        Cliente local = cliente;
+        local.idCliente = OfflineCacheRepository::idTemporalDeAltaEnviada(clave);
+        creado.emplace(std::move(local));
+    }
+    co_return std::move(*creado);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {
-    if (cliente.idCliente && *cliente.idCliente > 0) co_return cliente;
+    // Un id temporal es el de una copia en el equipo: el servidor aún no lo conoce.
+    if (cliente.idCliente && *cliente.idCliente != 0) co_return cliente;
     auto pedido = api_().obtenerClientes(false);
     const QList<Cliente> todos = co_await std::move(pedido);
     const QString nombre = cliente.nombreCliente.trimmed().toUpper();
