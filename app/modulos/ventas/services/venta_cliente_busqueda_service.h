@@ -48,6 +48,8 @@ Q_SIGNALS:
 
 private:
     ApiClienteService& api_();
+    // Las sugerencias de la copia local (sin red), a lo más kMaxSugerencias.
+    QCoro::Task<QList<Cliente>> sugerenciasDeCache_(QString consulta);
 
     quint64 ultimaBusqueda_ = 0;
     bool cargaEnCurso_ = false;
