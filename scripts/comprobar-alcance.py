@@ -54,6 +54,7 @@ MODULOS_REVISADOS = (
     "perfil",
     "reportes",
     "sincronizacion",
+    "ventas/crear_venta",
     "ventas/services",
     "whatsapp",
     "whatsapp_host",
