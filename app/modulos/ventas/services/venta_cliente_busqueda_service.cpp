@@ -101,7 +101,7 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     if (!listaCargada_) {
         cargaEnCurso_ = true;
         cargandoClientesBusqueda = true;
-        auto pedido = api_().obtenerClientes(false);
+        auto pedido = clientesDelServidor_();
         auto lista = co_await intentar(pedido);
         const bool fallo = !lista;
         if (!yo) co_return;
@@ -151,9 +151,19 @@ QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccio
 }
 
 QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClientePorIdSilencioso(qint64 idCliente) {
-    auto pedido = api_().obtenerClientePorId(idCliente);
+    auto pedido = clientePorIdDelServidor_(idCliente);
     auto leido = co_await intentar(pedido);
     co_return std::move(leido).comoOpcional();
+}
+
+QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::clientesDelServidor_() {
+    auto pedido = api_().obtenerClientes(false);
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Cliente> VentaClienteBusquedaService::clientePorIdDelServidor_(qint64 idCliente) {
+    auto pedido = api_().obtenerClientePorId(idCliente);
+    co_return co_await std::move(pedido);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {

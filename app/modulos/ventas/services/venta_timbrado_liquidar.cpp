@@ -135,10 +135,10 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
     const std::optional<QString> forma = co_await std::move(eleccion);
     if (!vivo() || !forma || forma->isEmpty()) co_return;
 
-    ocupado_(true);
     const QString clave = QStringLiteral("venta-cfdi-p-") + QString::number(candidato->idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
     auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
+    ocupado_(true);
     const auto timbrado = co_await intentar(envio);
     if (timbrado) {
         if (!vivo()) co_return;

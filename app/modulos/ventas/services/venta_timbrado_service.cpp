@@ -141,8 +141,8 @@ VentaTimbradoService::facturarPorId_(qint64 idVenta,
                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (idVenta < 1) co_return false;
     QPointer<VentaTimbradoService> yo(this);
-    ocupado_(true);
     auto lectura = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
+    ocupado_(true);
     auto fila = co_await intentar(lectura);
     if (!fila) {
         // Otra falla que una petición sigue su camino, con el ocupado ya suelto.
