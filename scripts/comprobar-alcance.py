@@ -73,10 +73,12 @@ MODULOS_REVISADOS = (
     "sincronizacion",
     "ventas/abonos_venta",
     "ventas/cobranza",
+    "ventas/crear_venta",
     "ventas/facturacion",
     "ventas/historial_cortes",
     "ventas/historial_ventas",
     "ventas/pdf",
+    "ventas/services",
     "whatsapp",
     "whatsapp_host",
 )

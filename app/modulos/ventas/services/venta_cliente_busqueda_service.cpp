@@ -8,6 +8,7 @@
 #include "core/ui/aviso_comprometido.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_cliente_service.h"
 
 #include <QPointer>
@@ -79,21 +80,10 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     }
 
     if (sinConexionConBaseLocal()) {
-        auto* cache = buscarSiExiste<OfflineCacheRepository>();
-        QList<Cliente> encontrados;
-        try {
-            if (cache) {
-                auto tarea = cache->listarClientesCache(consulta);
-                const QList<Json> filas = co_await std::move(tarea);
-                for (const Json& f : filas) {
-                    if (encontrados.size() >= kMaxSugerencias) break;
-                    encontrados << Cliente::fromJson(f);
-                }
-            }
-        } catch (...) {
-            encontrados.clear();
-        }
-        if (vigente()) sugerenciasClientes = encontrados;
+        // Una copia ilegible no sugiere nada.
+        auto lectura = sugerenciasDeCache_(consulta);
+        auto encontrados = co_await intentar(lectura);
+        if (vigente()) sugerenciasClientes = std::move(encontrados).valorO({});
         co_return;
     }
 
@@ -112,19 +102,14 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     if (!listaCargada_) {
         cargaEnCurso_ = true;
         cargandoClientesBusqueda = true;
-        bool fallo = false;
-        QList<Cliente> lista;
-        try {
-            auto pedido = api_().obtenerClientes(false);
-            lista = co_await std::move(pedido);
-        } catch (...) {
-            fallo = true;
-        }
+        auto pedido = clientesDelServidor_();
+        auto lista = co_await intentar(pedido);
+        const bool fallo = !lista;
         if (!yo) co_return;
         cargaEnCurso_ = false;
         cargandoClientesBusqueda = false;
         if (!fallo) {
-            clientesCargados = unirAltasLocales(altasDuranteCarga_, lista);
+            clientesCargados = unirAltasLocales(altasDuranteCarga_, *lista);
             altasDuranteCarga_.clear();
             listaCargada_ = true;
         }
@@ -136,6 +121,19 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     }
     if (!vigente()) co_return;
     sugerenciasClientes = filtrarSugerencias(clientesCargados, consulta).mid(0, kMaxSugerencias);
+}
+
+QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::sugerenciasDeCache_(QString consulta) {
+    QList<Cliente> encontrados;
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!cache) co_return encontrados;
+    auto tarea = cache->listarClientesCache(consulta);
+    const QList<Json> filas = co_await std::move(tarea);
+    for (const Json& f : filas) {
+        if (encontrados.size() >= kMaxSugerencias) break;
+        encontrados << Cliente::fromJson(f);
+    }
+    co_return encontrados;
 }
 
 QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccionables() {
@@ -154,12 +152,19 @@ QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccio
 }
 
 QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClientePorIdSilencioso(qint64 idCliente) {
-    try {
-        Cliente c = co_await api_().obtenerClientePorId(idCliente);
-        co_return c;
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    auto pedido = clientePorIdDelServidor_(idCliente);
+    auto leido = co_await intentar(pedido);
+    co_return std::move(leido).comoOpcional();
+}
+
+QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::clientesDelServidor_() {
+    auto pedido = api_().obtenerClientes(false);
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Cliente> VentaClienteBusquedaService::clientePorIdDelServidor_(qint64 idCliente) {
+    auto pedido = api_().obtenerClientePorId(idCliente);
+    co_return co_await std::move(pedido);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
