@@ -174,12 +174,13 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     HalladosEnCatalogo r;
     r.catalogo = catalogoCompleto_;
     // La primera página por relevancia también se ordena allá: la ventana solo la lee.
+    // Solo se puntúa lo que puede llegar a ella; lo demás, cuando se pida otra página.
     auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta, descripcion = buscarEnDescripcion.value(),
                    rangos = rangosRecientes_, cuantos = qsizetype(std::max(1, porPagina.value()))] {
-        auto [posiciones, puntajes] = b->coincidentesConPuntajes(indice, consulta, descripcion);
         const bool deEsteCatalogo = rangos && qsizetype(rangos->size()) == indice.size();
-        std::vector<qsizetype> primeros =
-            primerosPorRelevancia_(posiciones, puntajes, deEsteCatalogo ? rangos.get() : nullptr, cuantos);
+        const std::vector<quint32>* deEste = deEsteCatalogo ? rangos.get() : nullptr;
+        auto [posiciones, puntajes, primeros] = b->coincidentesConPrimeros(indice, consulta, descripcion, deEste, cuantos);
+        if (primeros.empty()) primeros = primerosPorRelevancia_(posiciones, puntajes, deEste, cuantos);
         return std::tuple{std::move(posiciones), std::move(puntajes), std::move(primeros)};
     };
     auto tarea = enSegundoPlano(std::move(buscar));
@@ -190,6 +191,7 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     // El catálogo cambió mientras (otra descarga): lo hallado era del anterior.
     if (!mismosDatos(r.catalogo, catalogoCompleto_)) co_return std::nullopt;
     r.posiciones = std::move(posiciones);
+    r.consulta = consulta;
     r.puntajes = std::move(puntajes);
     r.primeros = std::move(primeros);
     co_return r;
@@ -207,6 +209,7 @@ void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
         const bool mismaLista = mismosDatos(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
         puntajesHallados_ = std::move(hallados.puntajes);
+        consultaHallados_ = hallados.consulta;
         primerosHallados_ = std::move(hallados.primeros);
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
@@ -336,6 +339,11 @@ void ListarArticulosController::recargarTrasCambioFiltro_() {
 
 void ListarArticulosController::paginaSiguiente() {
     if (paginaActual.value() >= totalPaginas()) return;
+    if (paginaPidePuntajes_(paginaActual.value() + 1)) {
+        lanzar(irAPaginaPuntuando_(paginaActual.value() + 1),
+               QStringLiteral("ListarArticulosController.irAPaginaPuntuando"));
+        return;
+    }
     paginaActual = paginaActual.value() + 1;
     if (modoServidor())
         lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
@@ -343,9 +351,37 @@ void ListarArticulosController::paginaSiguiente() {
 
 void ListarArticulosController::paginaAnterior() {
     if (paginaActual.value() <= 1) return;
+    if (paginaPidePuntajes_(paginaActual.value() - 1)) {
+        lanzar(irAPaginaPuntuando_(paginaActual.value() - 1),
+               QStringLiteral("ListarArticulosController.irAPaginaPuntuando"));
+        return;
+    }
     paginaActual = paginaActual.value() - 1;
     if (modoServidor())
         lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
+}
+
+bool ListarArticulosController::paginaPidePuntajes_(int pagina) const {
+    if (modoServidor() || !filasSonHalladas_(articulos.value()) || !puntajesPendientes_()) return false;
+    return qsizetype(pagina) * std::max(1, porPagina.value()) > qsizetype(primerosHallados_.size());
+}
+
+QCoro::Task<> ListarArticulosController::irAPaginaPuntuando_(int pagina) {
+    // Puntuar todo lo hallado crece con ello: fuera de la ventana, con un buscador suelto. Lo
+    // que llegue se pone solo si lo hallado sigue siendo lo mismo.
+    const QList<qsizetype> posiciones = posicionesHalladas_;
+    const QString consulta = consultaHallados_;
+    std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+    auto puntuar = [buscador, indice = indiceCatalogo_, posiciones, consulta] {
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        return buscador->puntajesRelevancia(indice, posiciones, q, tokens, buscador->expandirTokens(tokens));
+    };
+    auto tarea = enSegundoPlano(std::move(puntuar));
+    QList<int> puntajes = co_await std::move(tarea);
+    if (cerrado() || !mismosDatos(posiciones, posicionesHalladas_) || consulta != consultaHallados_) co_return;
+    if (puntajes.size() == posicionesHalladas_.size()) puntajesHallados_ = std::move(puntajes);
+    paginaActual = std::clamp(pagina, 1, std::max(1, totalPaginas()));
 }
 
 void ListarArticulosController::cambiarPorPagina(int valor) {
