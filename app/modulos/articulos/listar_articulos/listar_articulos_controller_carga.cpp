@@ -362,7 +362,11 @@ void ListarArticulosController::paginaAnterior() {
 }
 
 bool ListarArticulosController::paginaPidePuntajes_(int pagina) const {
-    if (modoServidor() || !filasSonHalladas_(articulos.value()) || !puntajesPendientes_()) return false;
+    // Puntuar unos cientos cuesta mucho menos que un cuadro: eso se hace al leer la página.
+    constexpr qsizetype kHalladosQuePuntuaLaVentana = 512;
+    if (modoServidor() || !filasSonHalladas_(articulos.value()) || !puntajesPendientes_() ||
+        posicionesHalladas_.size() <= kHalladosQuePuntuaLaVentana)
+        return false;
     return qsizetype(pagina) * std::max(1, porPagina.value()) > qsizetype(primerosHallados_.size());
 }
 
