@@ -312,6 +312,9 @@ private:
     BusquedaArticulosService& buscador_() const;
 
     QCoro::Task<> cargarPagina_(bool permitirAjuste);
+    // Lee la página del servidor y la pone (o, si no halla el texto, lo hallado en el catálogo);
+    // cargarPagina_ decide qué hacer si falla.
+    QCoro::Task<> leerYPonerPagina_(bool permitirAjuste, QString consulta);
     // Lo que una búsqueda en el catálogo halló: posiciones en `catalogo` (y en su índice), la
     // consulta y, si se puntuó todo, el puntaje de cada una para esa búsqueda.
     struct HalladosEnCatalogo {

@@ -85,72 +85,11 @@ QCoro::Task<> ListarArticulosController::recargarPaginaActual() {
 QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     const QString consulta = busqueda.value().trimmed();
     const quint64 empresa = generacionEmpresa_;
-    std::optional<ErrorHttp> fallo;
-    bool otroFallo = false;
-    try {
-        FiltrosArticulosPaginado filtros;
-        filtros.limite = porPagina.value();
-        filtros.pagina = paginaActual.value();
-        filtros.estado = filtroEstado.value();
-        filtros.depto = filtroDepartamento.value();
-        filtros.precio = filtroPrecio.value();
-        filtros.orden = ordenEfectivoParaUi();
-        filtros.idEtiquetasFiltro = idEtiquetasFiltroParaApi();
-        if (!consulta.isEmpty()) filtros.q = consulta;
-        filtros.buscarEnDescripcion = buscarEnDescripcion.value();
-        auto tarea = api_().obtenerArticulosPaginado(filtros);
-        ArticulosListadoPaginado pagina = co_await std::move(tarea);
-        // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
-        if (cerrado() || empresa != generacionEmpresa_) co_return;
-
-        const auto ponerPaginaServidor = [&] {
-            paginacionServidor = true;
-            listaLocalActiva_ = false;
-            totalRegistros = pagina.total;
-            totalPaginasServidor = pagina.totalPaginas;
-            conteoTodos = pagina.conteos.todos;
-            conteoAgotados = pagina.conteos.agotados;
-            conteoNegativos = pagina.conteos.negativos;
-            conteoBajos = pagina.conteos.bajos;
-            conteoSatError = pagina.conteos.satError;
-            conteoSinCosto = pagina.conteos.sinCosto;
-        };
-
-        if (pagina.items.isEmpty() && consulta.size() >= 4) {
-            // La búsqueda en el catálogo corre fuera de la ventana; la página del servidor y
-            // lo hallado se ponen juntos al volver, para que la lista no pinte entre tanto
-            // el catálogo entero como si fuera la página.
-            auto tarea = busquedaEnCliente_(consulta);
-            std::optional<HalladosEnCatalogo> hallados = co_await std::move(tarea);
-            if (cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
-            ponerPaginaServidor();
-            ponerHallados_(std::move(*hallados));
-            co_return;
-        }
-        ponerPaginaServidor();
-        articulos = pagina.items;
-        if (permitirAjuste && pagina.totalPaginas > 0 && paginaActual.value() > pagina.totalPaginas) {
-            paginaActual = int(pagina.totalPaginas);
-            co_await cargarPagina_(false);
-            co_return;
-        }
-        const QList<ArticuloListaItem> filas = articulos.value();
-        if (!filas.isEmpty()) {
-            const std::optional<qint64> elegido = idArticuloSeleccionado.value();
-            const bool sigue =
-                elegido && std::any_of(filas.begin(), filas.end(),
-                                       [&](const ArticuloListaItem& a) { return a.idArticulo == *elegido; });
-            if (!sigue) seleccionarArticuloParaPanel(filas.first().idArticulo);
-        }
-        co_return;
-    } catch (const ErrorHttp& e) {
-        fallo = e;
-    } catch (...) {
-        relanzarSiCierre();
-        otroFallo = true;
-    }
-    if (cerrado() || empresa != generacionEmpresa_) co_return;
-    if (otroFallo) {
+    auto carga = leerYPonerPagina_(permitirAjuste, consulta);
+    const auto puesta = co_await intentar(carga);
+    if (puesta || cerrado() || empresa != generacionEmpresa_) co_return;
+    const ErrorHttp* fallo = puesta.falloDe<ErrorHttp>();
+    if (!fallo) {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar artículos"));
         co_return;
     }
@@ -158,6 +97,65 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     if (co_await std::move(tarea)) co_return;
     qDebug().noquote() << QStringLiteral("cargarPaginaCatalogo: ") + mensajeDesdeDio(*fallo);
     AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(*fallo));
+}
+
+QCoro::Task<> ListarArticulosController::leerYPonerPagina_(bool permitirAjuste, QString consulta) {
+    const quint64 empresa = generacionEmpresa_;
+    FiltrosArticulosPaginado filtros;
+    filtros.limite = porPagina.value();
+    filtros.pagina = paginaActual.value();
+    filtros.estado = filtroEstado.value();
+    filtros.depto = filtroDepartamento.value();
+    filtros.precio = filtroPrecio.value();
+    filtros.orden = ordenEfectivoParaUi();
+    filtros.idEtiquetasFiltro = idEtiquetasFiltroParaApi();
+    if (!consulta.isEmpty()) filtros.q = consulta;
+    filtros.buscarEnDescripcion = buscarEnDescripcion.value();
+    auto tarea = api_().obtenerArticulosPaginado(filtros);
+    ArticulosListadoPaginado pagina = co_await std::move(tarea);
+    // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
+    if (cerrado() || empresa != generacionEmpresa_) co_return;
+
+    const auto ponerPaginaServidor = [&] {
+        paginacionServidor = true;
+        listaLocalActiva_ = false;
+        totalRegistros = pagina.total;
+        totalPaginasServidor = pagina.totalPaginas;
+        conteoTodos = pagina.conteos.todos;
+        conteoAgotados = pagina.conteos.agotados;
+        conteoNegativos = pagina.conteos.negativos;
+        conteoBajos = pagina.conteos.bajos;
+        conteoSatError = pagina.conteos.satError;
+        conteoSinCosto = pagina.conteos.sinCosto;
+    };
+
+    if (pagina.items.isEmpty() && consulta.size() >= 4) {
+        // La búsqueda en el catálogo corre fuera de la ventana; la página del servidor y
+        // lo hallado se ponen juntos al volver, para que la lista no pinte entre tanto
+        // el catálogo entero como si fuera la página.
+        auto busquedaLocal = busquedaEnCliente_(consulta);
+        std::optional<HalladosEnCatalogo> hallados = co_await std::move(busquedaLocal);
+        if (cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
+        ponerPaginaServidor();
+        ponerHallados_(std::move(*hallados));
+        co_return;
+    }
+    ponerPaginaServidor();
+    articulos = pagina.items;
+    if (permitirAjuste && pagina.totalPaginas > 0 && paginaActual.value() > pagina.totalPaginas) {
+        paginaActual = int(pagina.totalPaginas);
+        auto otra = cargarPagina_(false);
+        co_await std::move(otra);
+        co_return;
+    }
+    const QList<ArticuloListaItem> filas = articulos.value();
+    if (!filas.isEmpty()) {
+        const std::optional<qint64> elegido = idArticuloSeleccionado.value();
+        const bool sigue =
+            elegido && std::any_of(filas.begin(), filas.end(),
+                                   [&](const ArticuloListaItem& a) { return a.idArticulo == *elegido; });
+        if (!sigue) seleccionarArticuloParaPanel(filas.first().idArticulo);
+    }
 }
 
 QCoro::Task<std::optional<ListarArticulosController::HalladosEnCatalogo>>
@@ -227,31 +225,30 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     OfflineCacheRepository* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return false;
     const quint64 empresa = generacionEmpresa_;
-    QList<ArticuloListaItem> filas;
-    try {
-        auto lectura = cache->listarArticulosGuardados();
-        filas = co_await std::move(lectura);
-        if (cerrado() || empresa != generacionEmpresa_) {
-            soltarEnSegundoPlano(std::move(filas));
-            co_return true;
-        }
-        if (!consulta.isEmpty()) {
-            // Filtrar el catálogo guardado entero crece con él: fuera de la ventana, con un
-            // buscador suelto, y el catálogo se suelta allá mismo (liberarlo también tarda).
-            std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
-            auto filtrar = [buscador, todas = std::move(filas), consulta,
-                            descripcion = buscarEnDescripcion.value()]() mutable {
-                QList<ArticuloListaItem> halladas = buscador->filtrarCatalogoPorTexto(todas, consulta, descripcion);
-                todas = QList<ArticuloListaItem>{};
-                return halladas;
-            };
-            auto tarea = enSegundoPlano(std::move(filtrar));
-            filas = co_await std::move(tarea);
-            if (cerrado() || empresa != generacionEmpresa_) co_return true;
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        co_return false;
+    // Si no se pudo leer o filtrar lo guardado, no hay respaldo que mostrar.
+    auto lectura = cache->listarArticulosGuardados();
+    auto leidas = co_await intentar(lectura);
+    if (!leidas) co_return false;
+    QList<ArticuloListaItem> filas = std::move(leidas).valor();
+    if (cerrado() || empresa != generacionEmpresa_) {
+        soltarEnSegundoPlano(std::move(filas));
+        co_return true;
+    }
+    if (!consulta.isEmpty()) {
+        // Filtrar el catálogo guardado entero crece con él: fuera de la ventana, con un
+        // buscador suelto, y el catálogo se suelta allá mismo (liberarlo también tarda).
+        std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+        auto filtrar = [buscador, todas = std::move(filas), consulta,
+                        descripcion = buscarEnDescripcion.value()]() mutable {
+            QList<ArticuloListaItem> halladas = buscador->filtrarCatalogoPorTexto(todas, consulta, descripcion);
+            todas = QList<ArticuloListaItem>{};
+            return halladas;
+        };
+        auto tarea = enSegundoPlano(std::move(filtrar));
+        auto halladas = co_await intentar(tarea);
+        if (!halladas) co_return false;
+        filas = std::move(halladas).valor();
+        if (cerrado() || empresa != generacionEmpresa_) co_return true;
     }
     paginacionServidor = false;
     listaLocalActiva_ = true;
