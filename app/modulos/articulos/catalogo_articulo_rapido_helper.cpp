@@ -34,13 +34,7 @@ void detalle::avisarCreacion(const QString& titulo, const QString& mensaje) {
 }
 
 QString detalle::mensajeFalloCreacion(std::exception_ptr error, const QString& fallo) {
-    if (!error) return fallo;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (...) {
-    }
+    if (const auto* e = falloDe<ErrorHttp>(error)) return mensajeDesdeDio(*e);
     return fallo;
 }
 

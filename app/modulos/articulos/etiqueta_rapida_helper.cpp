@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/catalogo_articulo_rapido_helper.h"
 #include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
 #include "services/api_grupo_etiqueta_service.h"
@@ -84,23 +85,17 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
     nueva.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
     if (idRapidoValido(idSubGrupo)) nueva.idSubGrupo = idSubGrupo;
     nueva.eliminado = QStringLiteral("N");
-    std::optional<Etiqueta> creada;
-    std::exception_ptr error;
-    try {
-        const QString clave = idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' +
-                                                                        lugar(nueva.idSubGrupo));
-        auto alta = clavesEtiquetaRapida().esperar(clave, cliente->crearEtiqueta(nueva, clave));
-        creada = co_await std::move(alta);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const QString clave =
+        idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' + lugar(nueva.idSubGrupo));
+    auto alta = clavesEtiquetaRapida().esperar(clave, cliente->crearEtiqueta(nueva, clave));
+    auto creada = co_await intentar(alta);
     if (!creada) {
         avisar(QStringLiteral("Error"),
-               detalle::mensajeFalloCreacion(error, QStringLiteral("No se pudo crear la etiqueta")));
+               detalle::mensajeFalloCreacion(creada.fallo(), QStringLiteral("No se pudo crear la etiqueta")));
         co_return std::nullopt;
     }
     avisar(QStringLiteral("Listo"), QStringLiteral(u"Etiqueta «") + *nombre + QStringLiteral(u"» agregada"));
-    co_return creada;
+    co_return std::move(creada).valor();
 }
 
 QCoro::Task<std::optional<GrupoEtiqueta>>
@@ -242,17 +237,16 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaEnDirectorioRapida(A
                                                                               QWidget* context) {
     QPointer<ApiGrupoEtiquetaService> cliente(&api);
     QPointer<QWidget> pantalla(context);
-    std::optional<QList<GrupoEtiqueta>> grupos;
+    // Las dos lecturas salen juntas y se esperan juntas.
+    auto tareaGrupos = api.obtenerArbolGruposEtiquetas();
+    auto tareaSubGrupos = apiSubGrupos.obtenerSubGrupos();
+    auto grupos = co_await intentar(tareaGrupos);
+    std::exception_ptr error = grupos.fallo();
     std::optional<QList<SubGrupo>> subGrupos;
-    std::exception_ptr error;
-    try {
-        // Las dos lecturas salen juntas y se esperan juntas.
-        auto tareaGrupos = api.obtenerArbolGruposEtiquetas();
-        auto tareaSubGrupos = apiSubGrupos.obtenerSubGrupos();
-        grupos = co_await std::move(tareaGrupos);
-        subGrupos = co_await std::move(tareaSubGrupos);
-    } catch (...) {
-        error = std::current_exception();
+    if (grupos) {
+        auto leidos = co_await intentar(tareaSubGrupos);
+        error = leidos.fallo();
+        subGrupos = std::move(leidos).comoOpcional();
     }
     if (context && (!pantalla || !pantalla->isVisible())) co_return std::nullopt;
     if (error) {
