@@ -19,7 +19,7 @@
    miembro del dueño, o como función cuyo primer parámetro es `Dueño&`, y el cierre la termina
    como a toda corrutina ligada.
 
-Lo que debe quedar a mano lleva en su renglón (o en el de arriba) un comentario
+Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
 corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
 
@@ -175,8 +175,16 @@ def linea_de(texto, pos):
 
 
 def marcado(crudo, linea):
+    """Si el renglón, o el comentario que lo precede, lleva la marca «// a mano:»."""
     renglones = crudo.split("\n")
-    return any(MARCA.search(renglones[n - 1]) for n in (linea, linea - 1) if 0 < n <= len(renglones))
+    if 0 < linea <= len(renglones) and MARCA.search(renglones[linea - 1]):
+        return True
+    n = linea - 1
+    while 0 < n <= len(renglones) and renglones[n - 1].lstrip().startswith("//"):
+        if MARCA.search(renglones[n - 1]):
+            return True
+        n -= 1
+    return False
 
 
 def modulo_de(arbol, ruta):
