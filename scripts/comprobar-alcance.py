@@ -204,8 +204,9 @@ def clase_que_rodea(limpio, pos):
     return ultima
 
 
-def cuerpo_espera(limpio, desde):
-    """Si el cuerpo de la lambda que empieza en `desde` es una corrutina (co_await/co_return)."""
+def cuerpo_espera(limpio, desde, solo_espera=False):
+    """Si el cuerpo de la lambda que empieza en `desde` es una corrutina (co_await/co_return);
+    con `solo_espera`, si espera algo (sin lambdas adentro)."""
     i = limpio.find("{", desde)
     if i < 0:
         return False
@@ -218,6 +219,8 @@ def cuerpo_espera(limpio, desde):
             if nivel == 0:
                 break
         j += 1
+    if solo_espera:
+        return re.search(r"\bco_await\b", sin_lambdas(limpio[i + 1:j])) is not None
     return re.search(r"\bco_(await|return|yield)\b", limpio[i:j]) is not None
 
 
@@ -349,7 +352,7 @@ def revisar(arbol, guardas=None):
                 clase = clase_que_rodea(limpio, m.start())
                 if not (clase and not arbol.es_dueno(clase)) and not marcado(crudo, n):
                     hallazgos.append((ruta, n, "lambda corrutina que toma this de un dueño: hágala corrutina miembro"))
-            if guardas(rel):
+            if guardas(rel) and cuerpo_espera(limpio, m.end(), solo_espera=True):
                 que = guarda_de_lambda(arbol, limpio, m)
                 if que and not marcado(crudo, n):
                     hallazgos.append((ruta, n, "lambda corrutina que %s de un dueño: hágala corrutina miembro "
