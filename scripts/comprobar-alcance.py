@@ -14,10 +14,11 @@
 
 4. Corrutinas que guardan a un dueño a mano (app/modulos): una función corrutina libre o
    estática, o una lambda corrutina, que toma o captura un `QPointer` de un dueño (un parámetro
-   `QPointer<X>`, un `QPointer<X>` o `std::shared_ptr<QPointer<X>>` propio que mira después de
-   esperar, una captura `yo`/`self` o de un `QPointer<X>`). No se liga: se escribe como corrutina
-   miembro del dueño, o como función cuyo primer parámetro es `Dueño&`, y el cierre la termina
-   como a toda corrutina ligada.
+   `QPointer<X>`, un `QPointer<X>` o `std::shared_ptr<QPointer<X>>` propio, una captura
+   `yo`/`self` o de un `QPointer<X>`) y lo mira después de su primera espera. No se liga: se
+   escribe como corrutina miembro del dueño, o como función cuyo primer parámetro es `Dueño&`, y
+   el cierre la termina como a toda corrutina ligada. Mirarlo antes de esperar y pasar la espera
+   a una corrutina miembro (`if (yo) co_await yo->cargar();`) no es guardarlo a mano.
 
 Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
@@ -204,9 +205,8 @@ def clase_que_rodea(limpio, pos):
     return ultima
 
 
-def cuerpo_espera(limpio, desde, solo_espera=False):
-    """Si el cuerpo de la lambda que empieza en `desde` es una corrutina (co_await/co_return);
-    con `solo_espera`, si espera algo (sin lambdas adentro)."""
+def cuerpo_espera(limpio, desde):
+    """Si el cuerpo de la lambda que empieza en `desde` es una corrutina (co_await/co_return)."""
     i = limpio.find("{", desde)
     if i < 0:
         return False
@@ -219,8 +219,6 @@ def cuerpo_espera(limpio, desde, solo_espera=False):
             if nivel == 0:
                 break
         j += 1
-    if solo_espera:
-        return re.search(r"\bco_await\b", sin_lambdas(limpio[i + 1:j])) is not None
     return re.search(r"\bco_(await|return|yield)\b", limpio[i:j]) is not None
 
 
@@ -261,6 +259,29 @@ def punteros_propios(arbol, texto):
             yield nombre, m.start()
 
 
+def tras_esperar(cuerpo):
+    """Lo que sigue a la sentencia de la primera espera de `cuerpo` (sin sus lambdas), o None
+    si no espera nada."""
+    propio = sin_lambdas(cuerpo)
+    m = re.search(r"\bco_await\b", propio)
+    if not m:
+        return None
+    fin = propio.find(";", m.end())
+    return propio[fin + 1:] if fin >= 0 else ""
+
+
+def usa(nombre, texto):
+    return re.search(r"\b%s\b" % re.escape(nombre), texto) is not None
+
+
+def params_qpointer(arbol, params):
+    """Los nombres de los parámetros `QPointer<X>` de un dueño en `params`."""
+    for p in PARAM_QPOINTER.finditer(params):
+        n = re.match(r"\s*&?\s*(\w+)", params[p.end():])
+        if arbol.es_dueno(p.group(1)) and n:
+            yield n.group(1), p.start()
+
+
 def guardas_de_funciones(arbol, limpio):
     """Regla 4 en funciones corrutina libres y estáticas: (posición, qué)."""
     for m in DEF_FUNCION.finditer(limpio):
@@ -276,15 +297,15 @@ def guardas_de_funciones(arbol, limpio):
         if cierra + 1 + len(resto) >= len(limpio) or limpio[cierra + 1 + len(resto)] != "{":
             continue  # solo declarada
         i = cierra + 1 + len(resto)
-        cuerpo = sin_lambdas(limpio[i:pareja(limpio, i) + 1])
-        espera = re.search(r"\bco_await\b", cuerpo)
-        if not espera:
+        cuerpo = limpio[i:pareja(limpio, i) + 1]
+        despues = tras_esperar(cuerpo)
+        if despues is None:
             continue
-        for p in PARAM_QPOINTER.finditer(limpio, abre, cierra):
-            if arbol.es_dueno(p.group(1)):
-                yield p.start(), "toma un QPointer"
-        for nombre_ptr, pos in punteros_propios(arbol, cuerpo):
-            if re.search(r"\b%s\b" % re.escape(nombre_ptr), cuerpo[espera.end():]):
+        for nombre_ptr, pos in params_qpointer(arbol, limpio[abre:cierra]):
+            if usa(nombre_ptr, despues):
+                yield abre + pos, "toma un QPointer y lo mira después de esperar"
+        for nombre_ptr, pos in punteros_propios(arbol, sin_lambdas(cuerpo)):
+            if usa(nombre_ptr, despues):
                 yield i + pos, "mira un QPointer después de esperar"
 
 
@@ -297,14 +318,17 @@ def inicio_de_funcion(limpio, pos):
 
 
 def guarda_de_lambda(arbol, limpio, m):
-    """Regla 4 en una lambda corrutina: qué guarda a mano, o None."""
-    params = limpio[m.start():m.end()]
-    if any(arbol.es_dueno(p.group(1)) for p in PARAM_QPOINTER.finditer(params)):
+    """Regla 4 en una lambda corrutina: qué guarda a mano después de esperar, o None."""
+    i = limpio.find("{", m.end())
+    despues = tras_esperar(limpio[i:pareja(limpio, i) + 1])
+    if despues is None:
+        return None
+    if any(usa(n, despues) for n, _ in params_qpointer(arbol, limpio[m.start():m.end()])):
         return "toma un QPointer"
     propios = None
     for parte in m.group(1).split(","):
         c = CAPTURA_PROPIA.match(parte.strip())
-        if not c:
+        if not c or not usa(c.group(1), despues):
             continue
         nombre, valor = c.group(1), (c.group(2) or "").strip()
         if nombre in ("yo", "self") or valor in ("yo", "self"):
@@ -352,7 +376,7 @@ def revisar(arbol, guardas=None):
                 clase = clase_que_rodea(limpio, m.start())
                 if not (clase and not arbol.es_dueno(clase)) and not marcado(crudo, n):
                     hallazgos.append((ruta, n, "lambda corrutina que toma this de un dueño: hágala corrutina miembro"))
-            if guardas(rel) and cuerpo_espera(limpio, m.end(), solo_espera=True):
+            if guardas(rel):
                 que = guarda_de_lambda(arbol, limpio, m)
                 if que and not marcado(crudo, n):
                     hallazgos.append((ruta, n, "lambda corrutina que %s de un dueño: hágala corrutina miembro "
