@@ -301,12 +301,11 @@ def guardas_de_funciones(arbol, limpio):
         despues = tras_esperar(cuerpo)
         if despues is None:
             continue
-        for nombre_ptr, pos in params_qpointer(arbol, limpio[abre:cierra]):
-            if usa(nombre_ptr, despues):
-                yield abre + pos, "toma un QPointer y lo mira después de esperar"
-        for nombre_ptr, pos in punteros_propios(arbol, sin_lambdas(cuerpo)):
-            if usa(nombre_ptr, despues):
-                yield i + pos, "mira un QPointer después de esperar"
+        # Un caso por función, en el renglón del primer QPointer que mira: ahí va su marca.
+        mirados = [(abre + pos, n) for n, pos in params_qpointer(arbol, limpio[abre:cierra]) if usa(n, despues)]
+        mirados += [(i + pos, n) for n, pos in punteros_propios(arbol, sin_lambdas(cuerpo)) if usa(n, despues)]
+        if mirados:
+            yield mirados[0][0], "mira %s (QPointer) después de esperar" % ", ".join("«%s»" % n for _, n in mirados)
 
 
 def inicio_de_funcion(limpio, pos):
@@ -385,7 +384,7 @@ def revisar(arbol, guardas=None):
             for pos, que in guardas_de_funciones(arbol, limpio):
                 n = linea_de(limpio, pos)
                 if not marcado(crudo, n):
-                    hallazgos.append((ruta, n, "corrutina libre o estática que %s de un dueño: hágala corrutina "
+                    hallazgos.append((ruta, n, "corrutina libre o estática que %s, de un dueño: hágala corrutina "
                                       "miembro o ligue la función con «Dueño&» primero" % que))
         for m in CATCH_TODO.finditer(limpio):
             n = linea_de(limpio, m.start())
