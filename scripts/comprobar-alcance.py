@@ -42,12 +42,27 @@ import sys
 # a mano (regla 4).
 MODULOS_GUARDAS_REVISADOS = (
     "cintas_saldo",
+    "clientes",
+    "configuracion",
+    "datos_empresa",
     "dispositivos",
     "email_config",
+    "etiquetas",
+    "etiquetas_cable",
     "formularios",
+    "garantias_composturas",
+    "home",
     "ia_config",
+    "inventario_negocio",
+    "licencias",
+    "mercadopago_conciliacion",
+    "mercadopago_config",
     "monitoreo",
     "perfil",
+    "reportes",
+    "sincronizacion",
+    "usuarios",
+    "whatsapp",
     "whatsapp_host",
 )
 

@@ -613,7 +613,6 @@ QCoro::Task<std::optional<TipoCuentaFacturacion>>
 DatosEmpresaPantalla::elegirCuentaFacturacion(QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    // a mano: la hoja es del diálogo que abre esta función, no de un dueño; la elección la mira al cerrarla.
     auto hoja = std::make_shared<QPointer<HojaChipCinta>>();
     QWidget* contenido = contenidoHojaCuentas([hoja](TipoCuentaFacturacion t) {
         if (*hoja) (*hoja)->cerrarCon(std::any(t));

@@ -209,7 +209,7 @@ void EntregarDineroDialogo::registrar() {
 
 QCoro::Task<> mostrarDialogEntregarDinero(HomeController& controller, QWidget* contexto) {
     // a mano: la página que abre el diálogo no es el dueño (lo es el controlador) y puede irse
-    // mientras se cargan las cifras.
+    // mientras se cargan las cifras; el guardado lo llama el diálogo, que puede haberse ido.
     QPointer<QWidget> ctx(contexto);
     auto carga = controller.cargarEntregaCajaHoy();
     co_await std::move(carga);
@@ -218,7 +218,6 @@ QCoro::Task<> mostrarDialogEntregarDinero(HomeController& controller, QWidget* c
     auto* d = new EntregarDineroDialogo(ventana, controller);
     // La entrega se manda con el diálogo abierto: si no se registra, sigue con lo tecleado. El
     // diálogo solo vive mientras esta corrutina lo espera, y ella termina con el controlador.
-    // a mano: el guardado lo llama el diálogo, que puede haberse ido.
     QPointer<EntregarDineroDialogo> dp(d);
     d->guardarAntesDeCerrar([dp, &controller](std::any) {
         if (!dp) return []() -> QCoro::Task<bool> { co_return false; }();
