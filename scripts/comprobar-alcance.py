@@ -4,7 +4,8 @@
 1. Corrutinas miembro sin ligar: un .cpp que define corrutinas miembro (`QCoro::Task<…>
    Clase::metodo(`) de un dueño (una clase que deriva de Controlador o de un widget) tiene que
    ver marco/alcance.h, directo o por lo que incluye. Sin él, la corrutina compila igual pero
-   no se liga a su dueño: sigue corriendo con la pantalla cerrada.
+   no se liga a su dueño: sigue corriendo con la pantalla cerrada. Lo mismo una corrutina libre
+   cuyo primer parámetro es una referencia a un dueño (`QCoro::Task<> f(Dueño& d, …)`).
 2. Lambdas corrutina que toman `this` de un dueño (`[this]`, `[=]`, `[&]` y semejantes con
    `-> QCoro::Task`): una lambda no se liga, y su cuerpo tocaría al dueño después de cerrado.
    Se escriben como corrutinas miembro.
@@ -298,6 +299,24 @@ def params_qpointer(arbol, params):
             yield n.group(1), p.start()
 
 
+PRIMER_REFERENCIA = re.compile(r"\s*(?:const\s+)?(?:\w+::)*(\w+)\s*&(?!&)")
+
+
+def ligadas_por_referencia(arbol, limpio):
+    """Funciones corrutina libres cuyo primer parámetro es una referencia a un dueño: se ligan
+    a él solo si el archivo ve marco/alcance.h (regla 1). (posición, clase)."""
+    for m in DEF_FUNCION.finditer(limpio):
+        _, _, calificador, _ = m.groups()
+        clase = calificador[:-2].split("::")[-1] if calificador else None
+        if clase in arbol.bases:
+            continue  # miembro (o estática de clase): la cuenta la otra parte de la regla
+        abre = m.end() - 1
+        cierra = pareja(limpio, abre)
+        primero = PRIMER_REFERENCIA.match(limpio[abre + 1:cierra])
+        if primero and arbol.es_dueno(primero.group(1)):
+            yield m.start(), primero.group(1)
+
+
 def guardas_de_funciones(arbol, limpio):
     """Regla 4 en funciones corrutina libres y estáticas: (posición, qué)."""
     for m in DEF_FUNCION.finditer(limpio):
@@ -379,6 +398,13 @@ def revisar(arbol, guardas=None):
                 if not marcado(crudo, n):
                     hallazgos.append((ruta, n, "corrutinas miembro de %s sin ligar: falta ver %s"
                                       % (", ".join(sorted(clases)), ALCANCE)))
+            libres = list(ligadas_por_referencia(arbol, limpio))
+            if libres and not arbol.ve_alcance(ruta):
+                pos, clase = libres[0]
+                n = linea_de(limpio, pos)
+                if not marcado(crudo, n):
+                    hallazgos.append((ruta, n, "corrutina libre con «%s&» primero sin ligar: falta ver %s"
+                                      % (clase, ALCANCE)))
         rel = modulo_de(arbol, ruta)
         if rel is None:
             continue
