@@ -82,6 +82,7 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     p.cabeceras.poner(QStringLiteral("X-Version-App"), versionApp);
     if (idEmpresa) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
     p.decodificarAparte = true;
+    p.redAparte = true;
 
     auto tarea = dio().enviar(std::move(p));
     const RespuestaHttp respuesta = co_await std::move(tarea);
@@ -102,6 +103,7 @@ QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 de
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/sync/pull"), std::move(consulta));
     if (idEmpresa && *idEmpresa >= 1) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
     zona.marcar(p);
+    p.redAparte = true;
     auto tarea = dio().enviar(std::move(p));
     co_return api::objetoDe(co_await std::move(tarea));
 }
