@@ -2,6 +2,7 @@
 
 #include "core/ids/identidad_dispositivo.h"
 #include "core/network/interceptor_sesion.h"
+#include "marco/segundo_plano.h"
 
 using namespace std::chrono_literals;
 
@@ -85,12 +86,26 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     p.redAparte = true;
 
     auto tarea = dio().enviar(std::move(p));
-    const RespuestaHttp respuesta = co_await std::move(tarea);
+    RespuestaHttp respuesta = co_await std::move(tarea);
     if (!respuesta.esJson()) co_return QList<ResultadoOperacionSync>{};
     // Un resultado que no cumple se omite: su operación queda como sin respuesta del servidor.
-    co_return api::leerLista<ResultadoOperacionSync>(
-        api::miembroLista(respuesta.json(), "resultados", api::ElementoNoObjeto::omitir),
-        &ResultadoOperacionSync::fromJson, api::ElementoNoObjeto::omitir);
+    // Los doscientos de un lote se leen (y su JSON se suelta) fuera de la ventana; los
+    // omitidos se anotan aquí.
+    struct Leidos {
+        QList<ResultadoOperacionSync> resultados;
+        qsizetype invalidos = 0;
+    };
+    auto leer = [cuerpo = std::get<Json>(std::move(respuesta.cuerpo))]() {
+        Leidos l;
+        l.resultados = api::leerListaContando<ResultadoOperacionSync>(
+            api::miembroLista(cuerpo, "resultados", api::ElementoNoObjeto::omitir),
+            &ResultadoOperacionSync::fromJson, api::ElementoNoObjeto::omitir, l.invalidos);
+        return l;
+    };
+    auto lectura = enSegundoPlano(std::move(leer));
+    Leidos leidos = co_await std::move(lectura);
+    api::anotarRegistrosOmitidos(leidos.invalidos);
+    co_return std::move(leidos.resultados);
 }
 
 QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 desdeId,
