@@ -31,7 +31,7 @@ import sys
 
 # Módulos de app/modulos que ya no guardan su trabajo a mano.
 MODULOS_REVISADOS = (
-    "almacen/kardex",
+    "almacen",
     "articulos/kits",
     "cintas_saldo",
     "clientes",
@@ -42,6 +42,7 @@ MODULOS_REVISADOS = (
     "email_config",
     "etiquetas",
     "etiquetas_cable",
+    "flota",
     "formularios",
     "garantias_composturas",
     "licencias",

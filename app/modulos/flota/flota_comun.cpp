@@ -2,8 +2,10 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/miniaturas_remotas.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_imagen.h"
 
 #include <QListView>
@@ -50,15 +52,29 @@ QString textoFalloFlota(std::exception_ptr error) {
 }
 
 std::optional<QString> avisoGuardadoOfflineFlota(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const OperacionGuardadaOffline& o) {
-        return o.mensaje();
-    } catch (const ErrorHttp& h) {
-        if (const auto o = h.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    } catch (...) {
-    }
+    if (const auto* o = falloDe<OperacionGuardadaOffline>(error)) return o->mensaje();
+    if (const auto* h = falloDe<ErrorHttp>(error))
+        if (const auto o = h->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
     return std::nullopt;
+}
+
+void avisarFalloFlota(const std::exception_ptr& fallo, const QString& prefijo) {
+    // El texto técnico: el de la petición fallida o el del propio error.
+    avisarFallo(fallo, {.titulo = tituloAvisoFlota(),
+                        .siNo = QStringLiteral("Error desconocido"),
+                        .texto = TextoDeFallo::tecnico,
+                        .textoPropio = true,
+                        .prefijo = prefijo});
+}
+
+void avisarFalloEscrituraFlota(const std::exception_ptr& fallo, const QString& prefijo,
+                               const QString& trasCola) {
+    if (const auto guardada = avisoGuardadoOfflineFlota(fallo)) {
+        avisarFallo(
+            fallo, {.titulo = tituloAvisoFlota(), .siNo = *guardada + trasCola, .texto = TextoDeFallo::fijo});
+        return;
+    }
+    avisarFalloFlota(fallo, prefijo);
 }
 
 } // namespace nuvra

@@ -40,4 +40,12 @@ QString textoFalloFlota(std::exception_ptr error);
 // si fue otro fallo.
 std::optional<QString> avisoGuardadoOfflineFlota(std::exception_ptr error);
 
+// El aviso de la flota de un fallo: `prefijo` y su texto.
+void avisarFalloFlota(const std::exception_ptr& fallo, const QString& prefijo);
+// El de una escritura: guardada en la cola para después, cuenta como hecha y su aviso va solo
+// (con `trasCola` detrás), sin un "No se pudo…" que invite a repetirla; si no, como
+// avisarFalloFlota.
+void avisarFalloEscrituraFlota(const std::exception_ptr& fallo, const QString& prefijo,
+                               const QString& trasCola = {});
+
 } // namespace nuvra

@@ -13,6 +13,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "services/api_flota_service.h"
 #include "services/api_usuarios_service.h"
@@ -133,15 +134,13 @@ QCoro::Task<> FlotaController::cargarUnidades() {
     const quint64 gen = ++genUnidades_;
     cargandoUnidades_ = true;
     ponerCargando_();
-    try {
-        auto tarea = api.listarUnidades();
-        QList<Json> lista = co_await std::move(tarea);
-        if (gen == genUnidades_) unidades = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-        if (gen == genUnidades_)
-            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudieron cargar unidades: ") +
-                                                        textoFalloFlota(std::current_exception()));
+    auto tarea = api.listarUnidades();
+    auto lista = co_await intentar(tarea);
+    if (gen == genUnidades_) {
+        if (lista)
+            unidades = std::move(*lista);
+        else
+            avisarFalloFlota(lista.fallo(), QStringLiteral("No se pudieron cargar unidades: "));
     }
     // Una carga que otra más nueva ya superó no toca nada: la nueva apaga la bandera y pide
     // su propio resumen.
@@ -153,63 +152,54 @@ QCoro::Task<> FlotaController::cargarUnidades() {
 
 QCoro::Task<> FlotaController::cargarRecorridosHoy() {
     const quint64 gen = ++genResumen_;
-    try {
-        auto tarea = api.resumenRecorridos();
-        const Json r = co_await std::move(tarea);
-        if (gen == genResumen_) resumenHoy = resumenPorUnidad(r);
-    } catch (...) {
-        relanzarSiCierre();
+    auto tarea = api.resumenRecorridos();
+    const auto r = co_await intentar(tarea);
+    if (!r)
         qDebug().noquote() << QStringLiteral("Flota: resumen de recorridos no disponible: ") +
-                                  textoFalloFlota(std::current_exception());
-    }
+                                  textoFalloFlota(r.fallo());
+    else if (gen == genResumen_)
+        resumenHoy = resumenPorUnidad(*r);
 }
 
 QCoro::Task<> FlotaController::cargarAsignaciones() {
     const quint64 gen = ++genAsignaciones_;
-    try {
-        auto tarea = api.listarAsignaciones(fechaAsignaciones.value());
-        const Json r = co_await std::move(tarea);
-        if (gen != genAsignaciones_) co_return;
-        if (const Json* f = json::campo(r, "fecha"); f && !f->is_null())
-            fechaAsignaciones = json::textoDe(*f);
-        QList<Json> items = mapasClaveFlota(r, "items");
-        asignaciones = std::move(items);
-        unidadesLiberadas = idsLiberadas(r);
-    } catch (...) {
-        relanzarSiCierre();
-        if (gen == genAsignaciones_)
-            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargaron asignaciones: ") +
-                                                        textoFalloFlota(std::current_exception()));
+    auto tarea = api.listarAsignaciones(fechaAsignaciones.value());
+    const auto leidas = co_await intentar(tarea);
+    if (gen != genAsignaciones_) co_return;
+    if (!leidas) {
+        avisarFalloFlota(leidas.fallo(), QStringLiteral("No se cargaron asignaciones: "));
+        co_return;
     }
+    const Json& r = *leidas;
+    if (const Json* f = json::campo(r, "fecha"); f && !f->is_null()) fechaAsignaciones = json::textoDe(*f);
+    QList<Json> items = mapasClaveFlota(r, "items");
+    asignaciones = std::move(items);
+    unidadesLiberadas = idsLiberadas(r);
 }
 
 QCoro::Task<> FlotaController::cargarUsuarios_() {
     auto* servicio = buscarSiExiste<ApiUsuariosService>();
     if (!servicio) co_return;
-    try {
-        auto tarea = servicio->listarUsuarios(std::nullopt, true);
-        const QList<UsuarioAdmin> lista = co_await std::move(tarea);
-        QList<Json> r;
-        r.reserve(lista.size());
-        for (const UsuarioAdmin& u : lista)
-            r.append(entradaUsuario(u.idUsuario, u.usuario, u.nombreCompleto, u.rol, u.telefono));
-        usuarios = std::move(r);
-    } catch (...) {
-        relanzarSiCierre();
+    auto tarea = servicio->listarUsuarios(std::nullopt, true);
+    const auto lista = co_await intentar(tarea);
+    if (!lista) {
         usuarios = QList<Json>{};
+        co_return;
     }
+    QList<Json> r;
+    r.reserve(lista->size());
+    for (const UsuarioAdmin& u : *lista)
+        r.append(entradaUsuario(u.idUsuario, u.usuario, u.nombreCompleto, u.rol, u.telefono));
+    usuarios = std::move(r);
 }
 
 QCoro::Task<> FlotaController::refrescarCapacidades_() {
     auto* caps = buscarSiExiste<CapacidadesService>();
     if (!caps) co_return;
     const QString rol = caps->capacidades.value().rol();
-    try {
-        auto tarea = caps->cargarMisCapacidades(rol.isEmpty() ? std::nullopt : std::optional<QString>(rol));
-        co_await std::move(tarea);
-    } catch (...) {
-        // Sin capacidades nuevas se sigue con las que había.
-    }
+    auto tarea = caps->cargarMisCapacidades(rol.isEmpty() ? std::nullopt : std::optional<QString>(rol));
+    // Sin capacidades nuevas se sigue con las que había.
+    co_await intentar(tarea);
 }
 
 // --- Permisos ---
@@ -264,65 +254,30 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
     cuerpo["activo"] = "S";
     const bool conFoto = !datos.bytesImagen.isEmpty();
 
-    std::optional<qint64> id;
-    try {
-        Json r;
-        if (!datos.idUnidad) {
-            // Una clave por guardado: si el alta queda en la cola y se reintenta al volver la
-            // red, el servidor la reconoce y no crea la unidad dos veces.
-            // Tras un alta sin respuesta, la misma unidad vuelve con la misma clave.
-            const QString clave = clavesAlta_.clave(QStringLiteral("flota-unidad"), datos.nombre);
-            auto tarea = clavesAlta_.esperar(clave, api.crearUnidad(cuerpo, clave));
-            r = co_await tarea;
-        } else {
-            // El registro de la unidad editada con los campos del formulario encima; nunca el
-            // del detalle, que puede ser otra unidad.
-            Json registro = datos.unidad.is_object() ? datos.unidad : Json::object();
-            for (auto it = cuerpo.begin(); it != cuerpo.end(); ++it)
-                registro[it.key()] = it.value();
-            auto tarea = api.actualizarUnidad(*datos.idUnidad, std::move(registro));
-            r = co_await std::move(tarea);
-        }
-        const Json* idRespuesta = json::campo(r, "idUnidad");
-        id = idRespuesta ? idDe(*idRespuesta) : std::nullopt;
-        if (!id) id = datos.idUnidad;
-    } catch (...) {
-        relanzarSiCierre();
-        const auto fallo = std::current_exception();
+    auto guardado = enviarUnidad_(datos, std::move(cuerpo));
+    const auto respuesta = co_await intentar(guardado);
+    if (!respuesta) {
         // Guardada para después cuenta como hecha: decir "Error" invitaría a guardarla otra vez.
-        if (const auto aviso = avisoGuardadoOfflineFlota(fallo)) {
-            AppSnackbar::banner(tituloAvisoFlota(),
-                                *aviso + (conFoto ? QStringLiteral(" La foto no se subió.") : QString()));
-        } else {
-            AppSnackbar::banner(tituloAvisoFlota(),
-                                QStringLiteral("Error al guardar: ") + textoFalloFlota(fallo));
-        }
+        avisarFalloEscrituraFlota(respuesta.fallo(), QStringLiteral("Error al guardar: "),
+                                  conFoto ? QStringLiteral(" La foto no se subió.") : QString());
         co_return;
     }
+    const Json* idRespuesta = json::campo(*respuesta, "idUnidad");
+    std::optional<qint64> id = idRespuesta ? idDe(*idRespuesta) : std::nullopt;
+    if (!id) id = datos.idUnidad;
 
     // La unidad ya existe en el servidor: si solo falla la foto, la lista se recarga igual
     // para que no parezca perdida y nadie la dé de alta otra vez.
     std::optional<QString> falloFoto;
     if (id && conFoto) {
-        try {
-            auto tarea = api.subirFotoUnidad(*id, datos.bytesImagen, datos.nombreArchivo);
-            co_await std::move(tarea);
-        } catch (...) {
-            relanzarSiCierre();
-            falloFoto = textoFalloFlota(std::current_exception());
-        }
+        auto tarea = api.subirFotoUnidad(*id, datos.bytesImagen, datos.nombreArchivo);
+        const auto subida = co_await intentar(tarea);
+        if (!subida) falloFoto = textoFalloFlota(subida.fallo());
     }
-    try {
-        co_await cargarUnidades();
-        if (id) {
-            auto tarea = api.obtenerUnidad(*id);
-            Json u = co_await std::move(tarea);
-            unidadSeleccionada = std::optional<Json>(std::move(u));
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("Error al guardar: ") + textoFalloFlota(std::current_exception()));
+    auto recarga = releerUnidadGuardada_(id);
+    const auto releida = co_await intentar(recarga);
+    if (!releida) {
+        avisarFalloFlota(releida.fallo(), QStringLiteral("Error al guardar: "));
         co_return;
     }
     AppSnackbar::banner(tituloAvisoFlota(),
@@ -330,22 +285,46 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
                                   : QStringLiteral("Unidad guardada"));
 }
 
+QCoro::Task<Json> FlotaController::enviarUnidad_(UnidadRapida datos, Json cuerpo) {
+    if (!datos.idUnidad) {
+        // Una clave por guardado: si el alta queda en la cola y se reintenta al volver la
+        // red, el servidor la reconoce y no crea la unidad dos veces.
+        // Tras un alta sin respuesta, la misma unidad vuelve con la misma clave.
+        const QString clave = clavesAlta_.clave(QStringLiteral("flota-unidad"), datos.nombre);
+        auto tarea = clavesAlta_.esperar(clave, api.crearUnidad(cuerpo, clave));
+        co_return co_await tarea;
+    }
+    // El registro de la unidad editada con los campos del formulario encima; nunca el
+    // del detalle, que puede ser otra unidad.
+    Json registro = datos.unidad.is_object() ? datos.unidad : Json::object();
+    for (auto it = cuerpo.begin(); it != cuerpo.end(); ++it)
+        registro[it.key()] = it.value();
+    auto tarea = api.actualizarUnidad(*datos.idUnidad, std::move(registro));
+    co_return co_await std::move(tarea);
+}
+
+QCoro::Task<> FlotaController::releerUnidadGuardada_(std::optional<qint64> id) {
+    auto recarga = cargarUnidades();
+    co_await std::move(recarga);
+    if (!id) co_return;
+    auto tarea = api.obtenerUnidad(*id);
+    Json u = co_await std::move(tarea);
+    unidadSeleccionada = std::optional<Json>(std::move(u));
+}
+
 QCoro::Task<> FlotaController::abrirDetalle(qint64 idUnidad) {
     const quint64 gen = ++genDetalle_;
     cargandoDetalle_ = true;
     ponerCargando_();
-    try {
-        auto tarea = api.obtenerUnidad(idUnidad);
-        Json u = co_await std::move(tarea);
-        if (gen == genDetalle_) {
-            unidadSeleccionada = std::optional<Json>(std::move(u));
+    auto tarea = api.obtenerUnidad(idUnidad);
+    auto u = co_await intentar(tarea);
+    if (gen == genDetalle_) {
+        if (u) {
+            unidadSeleccionada = std::optional<Json>(std::move(*u));
             indiceTab = 1;
+        } else {
+            avisarFalloFlota(u.fallo(), QStringLiteral("No se pudo abrir detalle: "));
         }
-    } catch (...) {
-        relanzarSiCierre();
-        if (gen == genDetalle_)
-            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo abrir detalle: ") +
-                                                        textoFalloFlota(std::current_exception()));
     }
     if (gen != genDetalle_) co_return;
     cargandoDetalle_ = false;
@@ -377,10 +356,8 @@ void FlotaController::ocultarIndicadorCarga_() {
     QPointer<DialogoKit> d = indicadorCarga_;
     indicadorCarga_ = nullptr;
     if (!d || d->estado()->terminado) return;
-    try {
-        d->cerrarCon({});
-    } catch (...) {
-    }
+    // Un aviso que ya no cierra no detiene lo demás.
+    intentarAhora([&] { d->cerrarCon({}); });
 }
 
 std::optional<qint64> FlotaController::idDe(const Json& valor) {

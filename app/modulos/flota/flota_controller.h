@@ -14,6 +14,7 @@
 #include <QProperty>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -21,6 +22,7 @@
 namespace nuvra {
 
 class ApiFlotaService;
+class ControlDialogoProgreso;
 class DialogoKit;
 class SelectorImagenes;
 
@@ -275,6 +277,39 @@ private:
     // Da {subidos, fallidos}.
     QCoro::Task<std::pair<int, int>> subirDocumentosServicio_(qint64 idUnidad, qint64 idServicio,
                                                                QList<FlotaDocumentoPendiente> docs);
+    // El alta (con su clave) o el cambio de la unidad del formulario; da la respuesta.
+    QCoro::Task<Json> enviarUnidad_(UnidadRapida datos, Json cuerpo);
+    // Tras guardarla: la lista y, con id, la unidad en el detalle.
+    QCoro::Task<> releerUnidadGuardada_(std::optional<qint64> id);
+    // La foto nueva de la unidad, la relectura del detalle y de la lista, y su aviso.
+    QCoro::Task<> subirFotoYReleer_(qint64 idUnidad, QByteArray bytes, QString nombreArchivo);
+    // Lo que trae una lectura de la hoja del día (la fecha pedida, si la hubo).
+    void ponerHoja_(const Json& r, const std::optional<QString>& fecha);
+    // Cada escritura de la hoja con lo que sigue cuando el servidor la acepta: la relectura y
+    // el aviso de éxito.
+    QCoro::Task<> tomarUnidad_(qint64 idUnidad, QString fecha, QString clave, std::optional<Json> unidad);
+    QCoro::Task<> abrirHoja_(Json cuerpo, QString clave, std::optional<qint64> unidad);
+    QCoro::Task<> registrarFallo_(qint64 idHoja, Json cuerpo, QString clave);
+    QCoro::Task<> subirFotoHoja_(qint64 idHoja, QByteArray bytes, QString nombre, QString caption);
+    // El borrado en el servidor, la relectura de la hoja, el rastro del equipo y el aviso.
+    QCoro::Task<> limpiarGpsDia_(qint64 idUnidad, QString ymd, std::optional<qint64> idChofer);
+    // `ocupado` mientras corren el cambio de una foto y la relectura de la hoja; un fallo de la
+    // petición se avisa y los demás siguen hacia quien llamó.
+    template <class T> QCoro::Task<> enviarCambioFoto_(QCoro::Task<T> envio, QString aviso);
+    template <class T> QCoro::Task<> cambiarFotoYReleer_(QCoro::Task<T> envio, QString aviso);
+    // La descarga de descargarBytesUrl_; lanza si la dirección no es web o la petición falla.
+    static QCoro::Task<std::optional<QByteArray>> pedirBytesUrl_(QString u);
+    // Un cambio de asignación: la escritura y, solo si el servidor la aceptó, la recarga de
+    // las asignaciones y el aviso de éxito.
+    QCoro::Task<> cambiarAsignacion_(QCoro::Task<Json> envio, QString prefijoFallo, QString exito);
+    // Los reportes PDF: el diálogo con cancelar y `ocupado` de principio a fin; `cuerpo` hace
+    // el reporte con el control del diálogo.
+    using CuerpoReporteFlota = std::function<QCoro::Task<>(std::shared_ptr<ControlDialogoProgreso>)>;
+    QCoro::Task<> conDialogoReporte_(QString prefijoFallo, CuerpoReporteFlota cuerpo);
+    QCoro::Task<> pdfHojaUnidad_(std::shared_ptr<ControlDialogoProgreso> control,
+                                 std::optional<Json> asignacionAntes);
+    QCoro::Task<> pdfDiaRecorridos_(std::shared_ptr<ControlDialogoProgreso> control, qint64 id, QString dia,
+                                    Json entrada);
     bool cargandoUnidades_ = false;
     bool cargandoDetalle_ = false;
     QPointer<DialogoKit> indicadorCarga_;

@@ -1,5 +1,6 @@
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/ui/app_snackbar.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "services/api_flota_service.h"
@@ -78,33 +79,27 @@ QCoro::Task<std::pair<int, int>> FlotaController::subirDocumentosServicio_(qint6
     int subidos = 0;
     int fallidos = 0;
     for (const FlotaDocumentoPendiente& doc : docs) {
-        try {
-            auto tarea = api.subirDocumentoServicio(idUnidad, idServicio, doc.bytes, doc.nombre, doc.tipoDocumento,
-                                                    doc.caption);
-            co_await std::move(tarea);
+        auto tarea = api.subirDocumentoServicio(idUnidad, idServicio, doc.bytes, doc.nombre,
+                                                doc.tipoDocumento, doc.caption);
+        const auto subido = co_await intentar(tarea);
+        if (subido)
             ++subidos;
-        } catch (...) {
-            relanzarSiCierre();
+        else
             ++fallidos;
-        }
     }
     co_return std::pair{subidos, fallidos};
 }
 
 QCoro::Task<std::optional<QString>> FlotaController::registrarServicio(qint64 idUnidad, ServicioBitacora datos) {
-    qint64 idServicio = 0;
-    try {
-        const Json cuerpo = cuerpoAltaServicio(datos);
-        auto tarea = api.crearServicio(idUnidad, cuerpo, ZonaSinColaHttp::activa());
-        const Json r = co_await std::move(tarea);
-        const Json* id = json::campo(r, "idServicio");
-        idServicio = id ? idDe(*id).value_or(0) : 0;
-    } catch (...) {
-        relanzarSiCierre();
-        const QString aviso = QStringLiteral("No se registró el servicio: ") + textoFalloFlota(std::current_exception());
-        AppSnackbar::banner(tituloAvisoFlota(), aviso);
-        co_return aviso;
+    const Json cuerpo = cuerpoAltaServicio(datos);
+    auto tarea = api.crearServicio(idUnidad, cuerpo, ZonaSinColaHttp::activa());
+    const auto r = co_await intentar(tarea);
+    if (!r) {
+        avisarFalloFlota(r.fallo(), QStringLiteral("No se registró el servicio: "));
+        co_return QStringLiteral("No se registró el servicio: ") + textoFalloFlota(r.fallo());
     }
+    const Json* id = json::campo(*r, "idServicio");
+    const qint64 idServicio = id ? idDe(*id).value_or(0) : 0;
     std::pair<int, int> cuenta{0, 0};
     if (idServicio >= 1 && !datos.documentos.isEmpty()) {
         auto subida = subirDocumentosServicio_(idUnidad, idServicio, datos.documentos);
@@ -120,15 +115,12 @@ QCoro::Task<std::optional<QString>> FlotaController::registrarServicio(qint64 id
 
 QCoro::Task<std::optional<QString>> FlotaController::actualizarServicio(qint64 idUnidad, qint64 idServicio,
                                                                         ServicioBitacora datos) {
-    try {
-        const Json cuerpo = cuerpoCambioServicio(datos);
-        auto tarea = api.actualizarServicio(idUnidad, idServicio, cuerpo, ZonaSinColaHttp::activa());
-        co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        const QString aviso = QStringLiteral("No se actualizó la bitácora: ") + textoFalloFlota(std::current_exception());
-        AppSnackbar::banner(tituloAvisoFlota(), aviso);
-        co_return aviso;
+    const Json cuerpo = cuerpoCambioServicio(datos);
+    auto tarea = api.actualizarServicio(idUnidad, idServicio, cuerpo, ZonaSinColaHttp::activa());
+    const auto hecho = co_await intentar(tarea);
+    if (!hecho) {
+        avisarFalloFlota(hecho.fallo(), QStringLiteral("No se actualizó la bitácora: "));
+        co_return QStringLiteral("No se actualizó la bitácora: ") + textoFalloFlota(hecho.fallo());
     }
     std::pair<int, int> cuenta{0, 0};
     if (!datos.documentos.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/ui/app_snackbar.h"
 #include "core/validators/telefono_internacional.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "services/api_flota_service.h"
@@ -81,24 +82,18 @@ QCoro::Task<> FlotaController::whatsappOperadorUnidad(Json unidad, std::optional
 }
 
 QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto) {
-    try {
-        // Una clave por nota: reenviada desde la cola no se agrega dos veces.
-        const QString clave = clavesAlta_.clave(QStringLiteral("flota-nota"), QString::number(idUnidad),
-                                                QStringLiteral("flota-nota|%1|").arg(idUnidad) + texto);
-        auto tarea = clavesAlta_.esperar(clave, api.crearNota(idUnidad, texto, clave));
-        co_await tarea;
-    } catch (...) {
-        relanzarSiCierre();
-        const auto fallo = std::current_exception();
+    // Una clave por nota: reenviada desde la cola no se agrega dos veces.
+    const QString clave = clavesAlta_.clave(QStringLiteral("flota-nota"), QString::number(idUnidad),
+                                            QStringLiteral("flota-nota|%1|").arg(idUnidad) + texto);
+    auto tarea = clavesAlta_.esperar(clave, api.crearNota(idUnidad, texto, clave));
+    const auto hecha = co_await intentar(tarea);
+    if (!hecha) {
         // Guardada para después ya está hecha: el aviso de la cola solo, sin invitar a repetirla.
-        if (const auto aviso = avisoGuardadoOfflineFlota(fallo))
-            AppSnackbar::banner(tituloAvisoFlota(), *aviso);
-        else
-            AppSnackbar::banner(tituloAvisoFlota(),
-                                QStringLiteral("No se agregó la nota: ") + textoFalloFlota(fallo));
+        avisarFalloEscrituraFlota(hecha.fallo(), QStringLiteral("No se agregó la nota: "));
         co_return;
     }
-    co_await abrirDetalle(idUnidad);
+    auto recarga = abrirDetalle(idUnidad);
+    co_await std::move(recarga);
 }
 
 QCoro::Task<> FlotaController::subirFotoUnidadActual(QByteArray bytes, QString nombreArchivo) {
@@ -110,19 +105,21 @@ QCoro::Task<> FlotaController::subirFotoUnidadActual(QByteArray bytes, QString n
         co_return;
     }
     ocupado = true;
-    try {
-        auto tarea = api.subirFotoUnidad(
-            *id, bytes, nombreArchivo.isEmpty() ? QStringLiteral("unidad.jpg") : nombreArchivo);
-        co_await std::move(tarea);
-        co_await abrirDetalle(*id);
-        co_await cargarUnidades();
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Foto actualizada"));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo subir la foto: ") +
-                                                    textoFalloFlota(std::current_exception()));
-    }
+    auto envio = subirFotoYReleer_(*id, std::move(bytes), nombreArchivo);
+    const auto subida = co_await intentar(envio);
+    if (!subida) avisarFalloFlota(subida.fallo(), QStringLiteral("No se pudo subir la foto: "));
     ocupado = false;
+}
+
+QCoro::Task<> FlotaController::subirFotoYReleer_(qint64 idUnidad, QByteArray bytes, QString nombreArchivo) {
+    auto tarea = api.subirFotoUnidad(idUnidad, bytes,
+                                     nombreArchivo.isEmpty() ? QStringLiteral("unidad.jpg") : nombreArchivo);
+    co_await std::move(tarea);
+    auto detalle = abrirDetalle(idUnidad);
+    co_await std::move(detalle);
+    auto lista = cargarUnidades();
+    co_await std::move(lista);
+    AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Foto actualizada"));
 }
 
 } // namespace nuvra

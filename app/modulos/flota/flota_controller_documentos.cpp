@@ -1,4 +1,5 @@
 #include "core/ui/app_snackbar.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "services/api_flota_service.h"
@@ -12,14 +13,11 @@ QCoro::Task<> FlotaController::agregarDocumentosAServicio(QList<FlotaDocumentoPe
     if (documentos.isEmpty()) co_return;
     int subidos = 0;
     for (const FlotaDocumentoPendiente& doc : documentos) {
-        try {
-            auto tarea = api.subirDocumentoServicio(idUnidad, idServicio, doc.bytes, doc.nombre, doc.tipoDocumento,
-                                                    doc.caption);
-            co_await std::move(tarea);
-        } catch (...) {
-            relanzarSiCierre();
-            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se subieron los documentos: ") +
-                                                        textoFalloFlota(std::current_exception()));
+        auto tarea = api.subirDocumentoServicio(idUnidad, idServicio, doc.bytes, doc.nombre,
+                                                doc.tipoDocumento, doc.caption);
+        const auto subido = co_await intentar(tarea);
+        if (!subido) {
+            avisarFalloFlota(subido.fallo(), QStringLiteral("No se subieron los documentos: "));
             co_return;
         }
         ++subidos;
@@ -31,17 +29,11 @@ QCoro::Task<> FlotaController::agregarDocumentosAServicio(QList<FlotaDocumentoPe
 }
 
 QCoro::Task<> FlotaController::ocultarDocumentoServicio(qint64 idDocumento, qint64 idServicio, qint64 idUnidad) {
-    try {
-        auto tarea = api.ocultarDocumentoServicio(idUnidad, idServicio, idDocumento);
-        co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        const std::exception_ptr e = std::current_exception();
+    auto tarea = api.ocultarDocumentoServicio(idUnidad, idServicio, idDocumento);
+    const auto oculto = co_await intentar(tarea);
+    if (!oculto) {
         // Guardado en la cola no es un fracaso: el aviso de la cola va solo.
-        if (const auto aviso = avisoGuardadoOfflineFlota(e))
-            AppSnackbar::banner(tituloAvisoFlota(), *aviso);
-        else
-            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se eliminó el documento: ") + textoFalloFlota(e));
+        avisarFalloEscrituraFlota(oculto.fallo(), QStringLiteral("No se eliminó el documento: "));
         co_return;
     }
     auto recarga = abrirDetalle(idUnidad);

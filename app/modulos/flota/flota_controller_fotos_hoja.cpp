@@ -6,6 +6,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/widgets/editor_anotacion_evidencia.h"
@@ -34,12 +35,9 @@ void avisar(const QString& texto) {
 
 // Un fallo de la petición (estado de error, tiempo agotado, sin conexión) con su aviso; los
 // demás siguen hacia quien llamó.
-void avisarFalloPeticion(std::exception_ptr fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp&) {
-        avisar(textoFalloFlota(fallo));
-    }
+void avisarFalloPeticion(const std::exception_ptr& fallo) {
+    if (!falloDe<ErrorHttp>(fallo)) std::rethrow_exception(fallo);
+    avisarFalloFlota(fallo, QString());
 }
 
 struct FotoElegida {
@@ -75,27 +73,22 @@ QCoro::Task<std::optional<FotoElegida>> elegirFotoNueva(FlotaController& c, QStr
     co_return foto;
 }
 
-// `ocupado` mientras corren el cambio y la relectura de la hoja; un fallo de la petición se
-// avisa y los demás siguen hacia quien llamó.
-QCoro::Task<> enviarCambioFoto(FlotaController& c, std::function<QCoro::Task<>()> envio, QString aviso) {
-    QPointer<FlotaController> yo(&c);
-    c.ocupado = true;
-    std::exception_ptr fallo;
-    try {
-        co_await envio();
-        if (!yo) co_return;
-        co_await c.cargarHoja();
-        if (!yo) co_return;
-        avisar(aviso);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    c.ocupado = false;
-    if (fallo) avisarFalloPeticion(fallo);
+} // namespace
+
+template <class T> QCoro::Task<> FlotaController::enviarCambioFoto_(QCoro::Task<T> envio, QString aviso) {
+    ocupado = true;
+    auto cambio = cambiarFotoYReleer_(std::move(envio), std::move(aviso));
+    const auto hecho = co_await intentar(cambio);
+    ocupado = false;
+    if (!hecho) avisarFalloPeticion(hecho.fallo());
 }
 
-} // namespace
+template <class T> QCoro::Task<> FlotaController::cambiarFotoYReleer_(QCoro::Task<T> envio, QString aviso) {
+    co_await std::move(envio);
+    auto hoja = cargarHoja();
+    co_await std::move(hoja);
+    avisar(aviso);
+}
 
 std::optional<Json> FlotaController::fotoEnHoja_(qint64 idFoto) const {
     const auto h = hojaDia.value();
@@ -120,28 +113,31 @@ QCoro::Task<std::optional<QString>> FlotaController::pedirObservacionFoto_() {
 
 QCoro::Task<std::optional<QByteArray>> FlotaController::descargarBytesUrl_(QString direccion) {
     const QString u = direccion.trimmed();
-    try {
-        // Solo direcciones web: la foto la sirve el backend a cualquiera que tenga su enlace.
-        const QUrl url(u);
-        const QString esquema = url.scheme().toLower();
-        if (!url.isValid() || (esquema != u"http" && esquema != u"https") || url.host().isEmpty())
-            throw std::runtime_error("La dirección de la foto no es http ni https");
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(60), {}});
-        PeticionHttp p = PeticionHttp::get(u);
-        p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        p.seguirRedirecciones = true;
-        // El enlace puede llevar al almacén de archivos, en otro servidor: sin credencial, se sigue.
-        p.redireccionesAOtroServidor = true;
-        auto envio = cliente.enviar(std::move(p));
-        const RespuestaHttp r = co_await std::move(envio);
-        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
-        if (bytes.isEmpty()) co_return std::nullopt;
-        co_return bytes;
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("Flota descarga foto falló (") + direccionSinConsulta(u) +
-                                  QStringLiteral("): ") + textoFalloSinConsultas(std::current_exception());
-    }
+    auto descarga = pedirBytesUrl_(u);
+    auto bytes = co_await intentar(descarga);
+    if (bytes) co_return std::move(*bytes);
+    qDebug().noquote() << QStringLiteral("Flota descarga foto falló (") + direccionSinConsulta(u) +
+                              QStringLiteral("): ") + textoFalloSinConsultas(bytes.fallo());
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> FlotaController::pedirBytesUrl_(QString u) {
+    // Solo direcciones web: la foto la sirve el backend a cualquiera que tenga su enlace.
+    const QUrl url(u);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || (esquema != u"http" && esquema != u"https") || url.host().isEmpty())
+        throw std::runtime_error("La dirección de la foto no es http ni https");
+    ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(60), {}});
+    PeticionHttp p = PeticionHttp::get(u);
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
+    p.seguirRedirecciones = true;
+    // El enlace puede llevar al almacén de archivos, en otro servidor: sin credencial, se sigue.
+    p.redireccionesAOtroServidor = true;
+    auto envio = cliente.enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(envio);
+    const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
+    if (bytes.isEmpty()) co_return std::nullopt;
+    co_return bytes;
 }
 
 QCoro::Task<> FlotaController::subirFotoApertura() {
@@ -165,26 +161,22 @@ QCoro::Task<> FlotaController::subirFotoApertura() {
     }
     const QString nombre = foto->nombre.isEmpty() ? QStringLiteral("unidad.png") : foto->nombre;
     ocupado = true;
-    std::exception_ptr fallo;
-    try {
-        auto subida = api.subirFotoHoja(*idHoja, foto->bytes, nombre, caption);
-        co_await std::move(subida);
-        co_await cargarHoja();
-        avisar(QStringLiteral("Foto agregada"));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto envio = subirFotoHoja_(*idHoja, foto->bytes, nombre, caption);
+    const auto subida = co_await intentar(envio);
     ocupado = false;
-    if (!fallo) co_return;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp&) {
-        avisar(textoFalloFlota(fallo));
-    } catch (...) {
-        relanzarSiCierre();
-        avisar(QStringLiteral("No se subió la foto: ") + textoFalloFlota(fallo));
-    }
+    if (subida) co_return;
+    // La frase de una petición fallida va sola.
+    avisarFalloFlota(subida.fallo(),
+                     subida.falloDe<ErrorHttp>() ? QString() : QStringLiteral("No se subió la foto: "));
+}
+
+QCoro::Task<> FlotaController::subirFotoHoja_(qint64 idHoja, QByteArray bytes, QString nombre,
+                                              QString caption) {
+    auto subida = api.subirFotoHoja(idHoja, bytes, nombre, caption);
+    co_await std::move(subida);
+    auto hoja = cargarHoja();
+    co_await std::move(hoja);
+    avisar(QStringLiteral("Foto agregada"));
 }
 
 QCoro::Task<> FlotaController::abrirFotoHoja(Json foto) {
@@ -253,9 +245,8 @@ QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {
                                                  ConfirmacionDialogo::opcionesDestructivas());
     const bool si = co_await std::move(pregunta);
     if (!si) co_return;
-    const qint64 hoja = *idHoja;
-    auto envio = [this, hoja, idFoto]() -> QCoro::Task<> { co_await api.ocultarFotoHoja(hoja, idFoto); };
-    auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Foto eliminada"));
+    auto envio = api.ocultarFotoHoja(*idHoja, idFoto);
+    auto tarea = enviarCambioFoto_(std::move(envio), QStringLiteral("Foto eliminada"));
     co_await std::move(tarea);
 }
 
@@ -268,12 +259,9 @@ QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
     if (!nueva) co_return;
     const QString nombre =
         nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
-    auto envio = [this, hoja = *idHoja, idFoto, bytes = nueva->bytes, nombre,
-                  caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
-        auto tarea = api.reemplazarFotoHoja(hoja, idFoto, bytes, nombre, caption);
-        co_await std::move(tarea);
-    };
-    auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Foto actualizada"));
+    auto envio =
+        api.reemplazarFotoHoja(*idHoja, idFoto, nueva->bytes, nombre, textoClaveFlota(*foto, "caption"));
+    auto tarea = enviarCambioFoto_(std::move(envio), QStringLiteral("Foto actualizada"));
     co_await std::move(tarea);
 }
 
@@ -299,13 +287,10 @@ QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
                                                   QStringLiteral("Anotar foto de unidad"));
     const QByteArray anotada = co_await std::move(editor);
     if (anotada.isEmpty()) co_return;
-    auto envio = [this, hoja = *idHoja, idFoto, anotada,
-                  caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
-        auto tarea = api.reemplazarFotoHoja(hoja, idFoto, anotada,
-                                            QStringLiteral("unidad_anotada_%1.png").arg(idFoto), caption);
-        co_await std::move(tarea);
-    };
-    auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Anotación guardada"));
+    auto envio =
+        api.reemplazarFotoHoja(*idHoja, idFoto, anotada, QStringLiteral("unidad_anotada_%1.png").arg(idFoto),
+                               textoClaveFlota(*foto, "caption"));
+    auto tarea = enviarCambioFoto_(std::move(envio), QStringLiteral("Anotación guardada"));
     co_await std::move(tarea);
 }
 

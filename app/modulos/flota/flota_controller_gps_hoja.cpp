@@ -7,6 +7,7 @@
 #include "geovia/src/diagnostics/gps_capture_log_service.h"
 #include "geovia/src/ui/monitoreo_controller.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "services/api_flota_service.h"
@@ -74,33 +75,34 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
 
     mostrarIndicadorCarga_();
     ocupado = true;
-    std::exception_ptr otroFallo;
-    try {
-        auto pedido = api.limpiarRecorridoDiaUnidad(*idUnidad, ymd, idChofer);
-        const Json r = co_await std::move(pedido);
-        const Json* h = json::campo(r, "historialEliminados");
-        const qint64 eliminados = h ? idDe(*h).value_or(0) : 0;
-        co_await cargarHoja();
-        // Lo del equipo se borra solo ya con la respuesta del servidor: si la petición falla,
-        // el rastro local sigue siendo el único.
-        if (auto* monitoreo = buscarSiExiste<MonitoreoController>()) {
-            monitoreo->limpiarRecorrido();
-            monitoreo->limpiarRastrosVivos();
-        }
-        if (auto* bitacora = buscarSiExiste<GpsCaptureLogService>()) {
-            auto borrado = bitacora->borrarDia(ymd);
-            co_await std::move(borrado);
-        }
-        AppSnackbar::banner(tituloAvisoFlota(), mensajeGpsLimpiado(eliminados));
-    } catch (const ErrorHttp&) {
-        AppSnackbar::banner(tituloAvisoFlota(), textoFalloFlota(std::current_exception()));
-    } catch (...) {
-        relanzarSiCierre();
-        otroFallo = std::current_exception();
-    }
+    auto limpieza = limpiarGpsDia_(*idUnidad, ymd, idChofer);
+    const auto limpio = co_await intentar(limpieza);
+    // Una petición fallida se avisa; lo demás sigue su camino, ya sin el indicador.
+    const bool peticion = !limpio && limpio.falloDe<ErrorHttp>();
+    if (peticion) avisarFalloFlota(limpio.fallo(), QString());
     ocupado = false;
     ocultarIndicadorCarga_();
-    if (otroFallo) std::rethrow_exception(otroFallo);
+    if (!limpio && !peticion) std::rethrow_exception(limpio.fallo());
+}
+
+QCoro::Task<> FlotaController::limpiarGpsDia_(qint64 idUnidad, QString ymd, std::optional<qint64> idChofer) {
+    auto pedido = api.limpiarRecorridoDiaUnidad(idUnidad, ymd, idChofer);
+    const Json r = co_await std::move(pedido);
+    const Json* h = json::campo(r, "historialEliminados");
+    const qint64 eliminados = h ? idDe(*h).value_or(0) : 0;
+    auto hoja = cargarHoja();
+    co_await std::move(hoja);
+    // Lo del equipo se borra solo ya con la respuesta del servidor: si la petición falla,
+    // el rastro local sigue siendo el único.
+    if (auto* monitoreo = buscarSiExiste<MonitoreoController>()) {
+        monitoreo->limpiarRecorrido();
+        monitoreo->limpiarRastrosVivos();
+    }
+    if (auto* bitacora = buscarSiExiste<GpsCaptureLogService>()) {
+        auto borrado = bitacora->borrarDia(ymd);
+        co_await std::move(borrado);
+    }
+    AppSnackbar::banner(tituloAvisoFlota(), mensajeGpsLimpiado(eliminados));
 }
 
 } // namespace nuvra

@@ -7,6 +7,7 @@
 #include "geovia/src/capture/monitoreo_gps_service.h"
 #include "marco/http/peticion_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "services/api_flota_service.h"
@@ -57,42 +58,43 @@ QCoro::Task<> FlotaController::cargarHoja() {
     const quint64 gen = ++genHoja_;
     // La de quien espera esta lectura (el diálogo del reporte); si la cancela, no hay aviso.
     const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
-    try {
-        auto pedido = api.obtenerHojaDia(fecha, unidad);
-        const Json r = co_await std::move(pedido);
-        if (gen != genHoja_) co_return;
-        hojaDia = r;
-        if (const Json* f = json::campo(r, "fecha")) {
-            const QString dia = json::textoDe(*f).trimmed();
-            if (dia.size() >= 10 && (!fecha || dia.left(10) != fecha->left(10))) fechaHoja = dia.left(10);
-        }
-        unidadesFlotilla = mapasClaveFlota(r, "unidadesFlotilla");
-        unidadesDisponibles = mapasClaveFlota(r, "unidadesDisponibles");
-        const Json* hoja = objetoDe(r, "hoja");
-        const Json* asignacion = objetoDe(r, "asignacion");
-        const Json* odometro = hoja ? json::campo(*hoja, "odometroKm") : nullptr;
-        if (odometro && !odometro->is_null()) {
-            odometroCtrl.ponerTexto(json::textoDe(*odometro));
-        } else if (asignacion) {
-            const auto idUnidad = idEn(asignacion, "idUnidad");
-            for (const QList<Json>& lista :
-                 {unidades.value(), unidadesDisponibles.value(), unidadesFlotilla.value()}) {
-                const auto it = std::find_if(lista.begin(), lista.end(),
-                                             [&](const Json& u) { return idEn(&u, "idUnidad") == idUnidad; });
-                if (it == lista.end()) continue;
-                const Json* km = json::campo(*it, "odometroKm");
-                odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
-                break;
-            }
-        }
-        if (hojaEditable_()) lanzar(asegurarGpsParaTrayecto_(), QStringLiteral("Flota hoja"));
-    } catch (...) {
-        relanzarSiCierre();
-        if (gen != genHoja_) co_return;
+    auto pedido = api.obtenerHojaDia(fecha, unidad);
+    const auto leida = co_await intentar(pedido);
+    if (gen != genHoja_) co_return;
+    if (!leida) {
         if (cancelacion && cancelacion->cancelada()) co_return;
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargó la hoja: ") +
-                                                    textoFalloFlota(std::current_exception()));
+        avisarFalloFlota(leida.fallo(), QStringLiteral("No se cargó la hoja: "));
+        co_return;
     }
+    ponerHoja_(*leida, fecha);
+}
+
+void FlotaController::ponerHoja_(const Json& r, const std::optional<QString>& fecha) {
+    hojaDia = r;
+    if (const Json* f = json::campo(r, "fecha")) {
+        const QString dia = json::textoDe(*f).trimmed();
+        if (dia.size() >= 10 && (!fecha || dia.left(10) != fecha->left(10))) fechaHoja = dia.left(10);
+    }
+    unidadesFlotilla = mapasClaveFlota(r, "unidadesFlotilla");
+    unidadesDisponibles = mapasClaveFlota(r, "unidadesDisponibles");
+    const Json* hoja = objetoDe(r, "hoja");
+    const Json* asignacion = objetoDe(r, "asignacion");
+    const Json* odometro = hoja ? json::campo(*hoja, "odometroKm") : nullptr;
+    if (odometro && !odometro->is_null()) {
+        odometroCtrl.ponerTexto(json::textoDe(*odometro));
+    } else if (asignacion) {
+        const auto idUnidad = idEn(asignacion, "idUnidad");
+        for (const QList<Json>& lista :
+             {unidades.value(), unidadesDisponibles.value(), unidadesFlotilla.value()}) {
+            const auto it = std::find_if(lista.begin(), lista.end(),
+                                         [&](const Json& u) { return idEn(&u, "idUnidad") == idUnidad; });
+            if (it == lista.end()) continue;
+            const Json* km = json::campo(*it, "odometroKm");
+            odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
+            break;
+        }
+    }
+    if (hojaEditable_()) lanzar(asegurarGpsParaTrayecto_(), QStringLiteral("Flota hoja"));
 }
 
 QCoro::Task<> FlotaController::cambiarFechaHoja(QString fecha) {
@@ -121,31 +123,30 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
     // Una clave por cada "Usar": reenviada desde la cola no toma la unidad dos veces.
     const QString clave = clavesAlta_.clave(QStringLiteral("flota-tomar"), QString::number(idUnidad),
                                             QStringLiteral("flota-tomar|%1|").arg(idUnidad) + fecha);
-    std::exception_ptr fallo;
-    try {
-        auto envio = clavesAlta_.esperar(
-            clave,
-            api.tomarUnidad(idUnidad, fecha.isEmpty() ? std::nullopt : std::optional<QString>(fecha), clave));
-        co_await envio;
-        if (unidad) {
-            const Json* km = json::campo(*unidad, "odometroKm");
-            odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
-        }
-        co_await cargarHoja();
-        if (tieneCodigoHoja("acc.flota.asignar")) co_await cargarAsignaciones();
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        const auto guardada = avisoGuardadoOfflineFlota(fallo);
-        AppSnackbar::banner(tituloAvisoFlota(), guardada ? *guardada
-                                                         : QStringLiteral("No se pudo tomar la unidad: ") +
-                                                               textoFalloFlota(fallo));
-    }
+    auto toma = tomarUnidad_(idUnidad, fecha, clave, unidad);
+    const auto tomada = co_await intentar(toma);
+    if (!tomada) avisarFalloEscrituraFlota(tomada.fallo(), QStringLiteral("No se pudo tomar la unidad: "));
     ocupado = false;
+}
+
+QCoro::Task<> FlotaController::tomarUnidad_(qint64 idUnidad, QString fecha, QString clave,
+                                            std::optional<Json> unidad) {
+    auto envio = clavesAlta_.esperar(
+        clave,
+        api.tomarUnidad(idUnidad, fecha.isEmpty() ? std::nullopt : std::optional<QString>(fecha), clave));
+    co_await envio;
+    if (unidad) {
+        const Json* km = json::campo(*unidad, "odometroKm");
+        odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
+    }
+    auto hoja = cargarHoja();
+    co_await std::move(hoja);
+    if (tieneCodigoHoja("acc.flota.asignar")) {
+        auto asignaciones = cargarAsignaciones();
+        co_await std::move(asignaciones);
+    }
+    AppSnackbar::banner(tituloAvisoFlota(),
+                        QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
 }
 
 QCoro::Task<> FlotaController::iniciarRuta() {
@@ -175,26 +176,21 @@ QCoro::Task<> FlotaController::iniciarRuta() {
     const QString clave =
         clavesAlta_.clave(QStringLiteral("flota-hoja-abrir"), {},
                           QStringLiteral("flota-hoja-abrir|") + QString::fromStdString(cuerpo.dump()));
-    std::exception_ptr fallo;
-    try {
-        auto envio = clavesAlta_.esperar(clave, api.abrirHojaDia(std::move(cuerpo), clave));
-        co_await envio;
-        if (unidad && *unidad >= 1) idUnidadHoja = *unidad;
-        co_await cargarHoja();
-        co_await asegurarGpsParaTrayecto_();
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("Hoja abierta — ya puedes marcar el trayecto"));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        const auto guardada = avisoGuardadoOfflineFlota(fallo);
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            guardada ? *guardada
-                                     : QStringLiteral("No se pudo abrir la hoja: ") + textoFalloFlota(fallo));
-    }
+    auto apertura = abrirHoja_(std::move(cuerpo), clave, unidad);
+    const auto abierta = co_await intentar(apertura);
+    if (!abierta) avisarFalloEscrituraFlota(abierta.fallo(), QStringLiteral("No se pudo abrir la hoja: "));
     ocupado = false;
+}
+
+QCoro::Task<> FlotaController::abrirHoja_(Json cuerpo, QString clave, std::optional<qint64> unidad) {
+    auto envio = clavesAlta_.esperar(clave, api.abrirHojaDia(std::move(cuerpo), clave));
+    co_await envio;
+    if (unidad && *unidad >= 1) idUnidadHoja = *unidad;
+    auto hoja = cargarHoja();
+    co_await std::move(hoja);
+    auto gps = asegurarGpsParaTrayecto_();
+    co_await std::move(gps);
+    AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Hoja abierta — ya puedes marcar el trayecto"));
 }
 
 QCoro::Task<> FlotaController::agregarFallo() {
@@ -216,59 +212,49 @@ QCoro::Task<> FlotaController::agregarFallo() {
     const QString clave = clavesAlta_.clave(QStringLiteral("flota-fallo"), QString::number(*idHoja),
                                             QStringLiteral("flota-fallo|%1|").arg(*idHoja) +
                                                 QString::fromStdString(cuerpo.dump()));
-    std::exception_ptr fallo;
-    try {
-        auto envio = clavesAlta_.esperar(clave, api.agregarFallo(*idHoja, cuerpo, clave));
-        co_await envio;
-        tituloFalloCtrl.ponerTexto({});
-        descripcionFalloCtrl.ponerTexto({});
-        co_await cargarHoja();
-        if (tieneCodigoHoja("pag.flota.unidades")) {
-            co_await cargarUnidades();
-            const auto actual = unidadSeleccionada.value();
-            const Json* idv = actual ? json::campo(*actual, "idUnidad") : nullptr;
-            if (idv && idv->is_number_integer()) {
-                try {
-                    auto lectura = api.obtenerUnidad(idv->get<qint64>());
-                    const Json u = co_await std::move(lectura);
-                    unidadSeleccionada = u;
-                } catch (...) {
-                    relanzarSiCierre();
-                    // El detalle se queda como estaba: el fallo ya quedó registrado.
-                }
-            }
-        }
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("Fallo registrado. Se notificó al administrador."));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
+    auto registro = registrarFallo_(*idHoja, cuerpo, clave);
+    const auto registrado = co_await intentar(registro);
+    if (!registrado) {
         // Guardado en la cola: ya está registrado para quien lo captura; sus campos se limpian
         // como los de uno que llegó, así un segundo toque no guarda otro igual.
-        if (const auto guardada = avisoGuardadoOfflineFlota(fallo)) {
+        if (avisoGuardadoOfflineFlota(registrado.fallo())) {
             tituloFalloCtrl.ponerTexto({});
             descripcionFalloCtrl.ponerTexto({});
-            AppSnackbar::banner(tituloAvisoFlota(), *guardada);
-        } else {
-            AppSnackbar::banner(tituloAvisoFlota(),
-                                QStringLiteral("No se registró el fallo: ") + textoFalloFlota(fallo));
         }
+        avisarFalloEscrituraFlota(registrado.fallo(), QStringLiteral("No se registró el fallo: "));
     }
     ocupado = false;
+}
+
+QCoro::Task<> FlotaController::registrarFallo_(qint64 idHoja, Json cuerpo, QString clave) {
+    auto envio = clavesAlta_.esperar(clave, api.agregarFallo(idHoja, cuerpo, clave));
+    co_await envio;
+    tituloFalloCtrl.ponerTexto({});
+    descripcionFalloCtrl.ponerTexto({});
+    auto hoja = cargarHoja();
+    co_await std::move(hoja);
+    if (tieneCodigoHoja("pag.flota.unidades")) {
+        auto lista = cargarUnidades();
+        co_await std::move(lista);
+        const auto actual = unidadSeleccionada.value();
+        const Json* idv = actual ? json::campo(*actual, "idUnidad") : nullptr;
+        if (idv && idv->is_number_integer()) {
+            auto lectura = api.obtenerUnidad(idv->get<qint64>());
+            // El detalle se queda como estaba si no se lee: el fallo ya quedó registrado.
+            if (auto u = co_await intentar(lectura)) unidadSeleccionada = std::move(*u);
+        }
+    }
+    AppSnackbar::banner(tituloAvisoFlota(),
+                        QStringLiteral("Fallo registrado. Se notificó al administrador."));
 }
 
 QCoro::Task<> FlotaController::asegurarGpsParaTrayecto_() {
     // La captura solo se pide: en el escritorio no hay ubicación y el servicio apaga su
     // bandera. Pedirla de nuevo mientras corre no hace daño, y nada de esto se avisa.
-    try {
-        auto* captura = buscarSiExiste<MonitoreoGpsService>();
-        if (!captura) co_return;
-        auto inicio = captura->iniciarTrasSesion(false);
-        co_await std::move(inicio);
-    } catch (...) {
-    }
+    auto* captura = buscarSiExiste<MonitoreoGpsService>();
+    if (!captura) co_return;
+    auto inicio = captura->iniciarTrasSesion(false);
+    co_await intentar(inicio);
 }
 
 } // namespace nuvra

@@ -4,40 +4,17 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/errores_globales.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_recorridos_dialogos.h"
 #include "services/api_flota_service.h"
 
-#include <QPointer>
 
 namespace nuvra {
 
 namespace {
-
-// Un cambio de asignación: la escritura, y solo si el servidor la aceptó, la recarga de las
-// asignaciones y el aviso de éxito (aunque la recarga falle). Guardada en la cola, para quien
-// asigna ya está hecha y se subirá sola: su aviso va solo, sin "No se pudo…" que invite a
-// repetirla, y no se recarga porque la lista del servidor aún no la trae.
-QCoro::Task<> cambiarAsignacion(QPointer<FlotaController> c, QCoro::Task<Json> envio, QString prefijoFallo,
-                                QString exito) {
-    std::exception_ptr fallo;
-    try {
-        co_await std::move(envio);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!c) co_return;
-    if (fallo) {
-        const auto guardada = avisoGuardadoOfflineFlota(fallo);
-        AppSnackbar::banner(tituloAvisoFlota(), guardada ? *guardada : prefijoFallo + textoFalloFlota(fallo));
-        co_return;
-    }
-    co_await c->cargarAsignaciones();
-    if (!c) co_return;
-    AppSnackbar::banner(tituloAvisoFlota(), exito);
-}
 
 // La clave del pedido de recorridos, o el aviso de la primera regla que no cumple y nada.
 std::optional<QString> clavePedidoRecorridos(std::optional<qint64> id, const QString& desde,
@@ -53,10 +30,25 @@ std::optional<QString> clavePedidoRecorridos(std::optional<qint64> id, const QSt
 
 // --- Asignaciones ---
 
+// El aviso de éxito va aunque la recarga falle. Guardada en la cola, para quien asigna ya está
+// hecha y se subirá sola: su aviso va solo, sin "No se pudo…" que invite a repetirla, y no se
+// recarga porque la lista del servidor aún no la trae.
+QCoro::Task<> FlotaController::cambiarAsignacion_(QCoro::Task<Json> envio, QString prefijoFallo,
+                                                  QString exito) {
+    const auto hecho = co_await intentar(envio);
+    if (!hecho) {
+        avisarFalloEscrituraFlota(hecho.fallo(), prefijoFallo);
+        co_return;
+    }
+    auto recarga = cargarAsignaciones();
+    co_await std::move(recarga);
+    AppSnackbar::banner(tituloAvisoFlota(), exito);
+}
+
 QCoro::Task<> FlotaController::asignar(qint64 idUnidad, qint64 idUsuarioChofer) {
     auto tarea =
-        cambiarAsignacion(this, api.asignarChofer(fechaAsignaciones.value(), idUnidad, idUsuarioChofer),
-                          QStringLiteral("No se pudo asignar: "), QStringLiteral("Chofer asignado"));
+        cambiarAsignacion_(api.asignarChofer(fechaAsignaciones.value(), idUnidad, idUsuarioChofer),
+                           QStringLiteral("No se pudo asignar: "), QStringLiteral("Chofer asignado"));
     co_await std::move(tarea);
 }
 
@@ -65,9 +57,9 @@ QCoro::Task<> FlotaController::liberarUnidad(qint64 idUnidad) {
     const QString fecha = fechaAsignaciones.value();
     const QString clave = clavesAlta_.clave(QStringLiteral("flota-liberar"), QString::number(idUnidad),
                                             QStringLiteral("flota-liberar|%1|").arg(idUnidad) + fecha);
-    auto cambio = cambiarAsignacion(
-        this, clavesAlta_.esperar(clave, api.liberarUnidad(fecha, idUnidad, clave)),
-        QStringLiteral("No se pudo liberar la unidad: "), QStringLiteral("Unidad libre (sin chofer)"));
+    auto cambio = cambiarAsignacion_(clavesAlta_.esperar(clave, api.liberarUnidad(fecha, idUnidad, clave)),
+                                     QStringLiteral("No se pudo liberar la unidad: "),
+                                     QStringLiteral("Unidad libre (sin chofer)"));
     co_await cambio;
 }
 
@@ -89,15 +81,8 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
     if (!clave) co_return;
     const quint64 carga = ++genRecorridos_;
     cargandoRecorridos = true;
-    std::optional<Json> respuesta;
-    QString falla;
-    try {
-        auto pedido = api.recorridosUnidad(*id, desde, hasta);
-        respuesta = co_await std::move(pedido);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
-    }
+    auto pedido = api.recorridosUnidad(*id, desde, hasta);
+    const auto respuesta = co_await intentar(pedido);
     // Solo la carga más nueva cuenta, y solo si la unidad y el rango siguen siendo los elegidos:
     // una respuesta atrasada no pinta los días de otra unidad ni se guarda como último reporte.
     if (carga != genRecorridos_) co_return;
@@ -106,14 +91,16 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
         recorridosHasta.value().trimmed() != hasta)
         co_return;
     if (respuesta) {
-        recorridos = respuesta;
+        recorridos = *respuesta;
         ultimoReporte = *respuesta;
         claveUltimoReporte = *clave;
         fechaUltimoReporte = ahora();
         versionReporte = versionReporte.value() + 1;
     } else {
         recorridos = std::nullopt;
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo cargar recorridos: ") + falla);
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("No se pudo cargar recorridos: ") +
+                                textoDeExcepcion(respuesta.fallo(), QStringLiteral("Error desconocido")));
     }
 }
 
@@ -166,16 +153,12 @@ QCoro::Task<std::optional<Json>> FlotaController::cargarTrayectoDia(QString dia)
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Selecciona una unidad"));
         co_return std::nullopt;
     }
-    try {
-        auto pedido = api.recorridoDiaUnidad(*id, dia);
-        Json r = co_await std::move(pedido);
-        co_return r;
-    } catch (...) {
-        relanzarSiCierre();
-        const QString falla = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
-        AppSnackbar::banner(tituloAvisoFlota(),
-                                QStringLiteral("No se pudo cargar el trayecto: ") + falla);
-    }
+    auto pedido = api.recorridoDiaUnidad(*id, dia);
+    auto r = co_await intentar(pedido);
+    if (r) co_return std::move(*r);
+    AppSnackbar::banner(tituloAvisoFlota(),
+                        QStringLiteral("No se pudo cargar el trayecto: ") +
+                            textoDeExcepcion(r.fallo(), QStringLiteral("Error desconocido")));
     co_return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QDebug>
@@ -33,17 +34,13 @@ QString textoSinConsultas(const QString& texto) {
 
 // El mismo error con el mensaje limpio, para que la consola no guarde la firma.
 std::exception_ptr errorSinConsultas(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        const QString limpio = textoSinConsultas(e.mensaje());
-        if (limpio == e.mensaje()) return error;
-        return std::make_exception_ptr(ErrorHttp(
-            e.tipo(), e.peticion(), limpio,
-            e.respuesta() ? std::optional<RespuestaHttp>(*e.respuesta()) : std::nullopt, e.causa()));
-    } catch (...) {
-    }
-    return error;
+    const auto* e = falloDe<ErrorHttp>(error);
+    if (!e) return error;
+    const QString limpio = textoSinConsultas(e->mensaje());
+    if (limpio == e->mensaje()) return error;
+    return std::make_exception_ptr(
+        ErrorHttp(e->tipo(), e->peticion(), limpio,
+                  e->respuesta() ? std::optional<RespuestaHttp>(*e->respuesta()) : std::nullopt, e->causa()));
 }
 
 } // namespace
@@ -62,15 +59,15 @@ QString textoFalloSinConsultas(std::exception_ptr error) {
 }
 
 void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept {
-    try {
+    // Apuntar el fallo nunca es otro fallo: lo que falle al escribirlo se deja.
+    intentarAhora([&] {
         const QString limpia = direccionSinConsulta(url);
         const std::exception_ptr limpio = errorSinConsultas(error);
         qDebug().noquote() << QStringLiteral("Flota: no cargó imagen ") + limpia +
                                   QStringLiteral(" (visible: ") + direccionSinConsulta(url.trimmed()) +
                                   QStringLiteral("): ") + textoSinConsultas(mensajeDesdeDio(limpio));
         registrarFalloImagenRemota(limpio, QStringLiteral("Flota"), limpia);
-    } catch (...) {
-    }
+    });
 }
 
 // --- Marco de la foto de la unidad ---
@@ -124,27 +121,25 @@ QSize MarcoFotoUnidad::minimumSizeHint() const {
 
 QCoro::Task<> MarcoFotoUnidad::cargar_() {
     const QString url = url_;
-    std::exception_ptr fallo;
-    QImage foto;
-    try {
-        auto descarga = descargarImagenRemota(url, QSize());
-        QImage entera = co_await std::move(descarga);
-        // Una foto del teléfono se achica una sola vez, fuera del hilo de la ventana.
-        auto achicar = [entera] {
-            return entera.width() > kTopeFotoMarco.width() || entera.height() > kTopeFotoMarco.height()
-                       ? entera.scaled(kTopeFotoMarco, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                       : entera;
-        };
-        auto tarea = enSegundoPlano(std::move(achicar));
-        foto = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) logErrorImagenFlota(url, fallo);
-    foto_ = std::move(foto);
-    rota_ = fallo != nullptr;
+    auto descarga = descargarFoto_(url);
+    auto foto = co_await intentar(descarga);
+    if (!foto) logErrorImagenFlota(url, foto.fallo());
+    rota_ = !foto;
+    foto_ = std::move(foto).valorO(QImage());
     update();
+}
+
+QCoro::Task<QImage> MarcoFotoUnidad::descargarFoto_(QString url) {
+    auto descarga = descargarImagenRemota(url, QSize());
+    QImage entera = co_await std::move(descarga);
+    // Una foto del teléfono se achica una sola vez, fuera del hilo de la ventana.
+    auto achicar = [entera] {
+        return entera.width() > kTopeFotoMarco.width() || entera.height() > kTopeFotoMarco.height()
+                   ? entera.scaled(kTopeFotoMarco, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                   : entera;
+    };
+    auto tarea = enSegundoPlano(std::move(achicar));
+    co_return co_await std::move(tarea);
 }
 
 void MarcoFotoUnidad::keyPressEvent(QKeyEvent* e) {

@@ -46,6 +46,8 @@ protected:
 
 private:
     QCoro::Task<> cargar_();
+    // La foto ya achicada al tope del marco.
+    QCoro::Task<QImage> descargarFoto_(QString url);
 
     QString url_;
     QImage foto_;

@@ -14,6 +14,7 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_imagen.h"
@@ -153,18 +154,12 @@ private:
 
     QCoro::Task<> descargar_(QString url, quint64 turno) {
         QPointer<VistaFotoUnidad> yo(this);
-        std::exception_ptr fallo;
-        QImage img;
-        try {
-            auto tarea = descargarImagenRemota(url.trimmed(), QSize(1280, 720));
-            img = co_await std::move(tarea);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        if (fallo) logErrorImagenFlota(url, fallo);
+        auto tarea = descargarImagenRemota(url.trimmed(), QSize(1280, 720));
+        auto img = co_await intentar(tarea);
+        if (!img) logErrorImagenFlota(url, img.fallo());
         if (!yo || turno != turno_) co_return;
-        imagen_ = img;
-        rota_ = fallo != nullptr;
+        rota_ = !img;
+        imagen_ = std::move(img).valorO(QImage());
         update();
     }
 

@@ -10,6 +10,7 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_imagen.h"
@@ -373,16 +374,15 @@ void ThumbUnidad::paintEvent(QPaintEvent*) {
 QCoro::Task<> ThumbUnidad::cargar_() {
     const QString url = fotoUrl_;
     const int px = qRound(kLado * devicePixelRatioF());
-    try {
-        auto tarea = descargarImagenRemota(url, QSize(px, px));
-        QImage img = co_await std::move(tarea);
-        foto_ = std::move(img);
-        update();
-    } catch (...) {
-        relanzarSiCierre();
+    auto tarea = descargarImagenRemota(url, QSize(px, px));
+    auto img = co_await intentar(tarea);
+    if (!img) {
         // Sin foto queda el fondo.
-        logErrorImagenFlota(url, std::current_exception());
+        logErrorImagenFlota(url, img.fallo());
+        co_return;
     }
+    foto_ = std::move(*img);
+    update();
 }
 
 // --- Lista ---

@@ -9,6 +9,7 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/visor_imagen_acciones.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/flota/flota_imagen.h"
 
 #include <QDebug>
@@ -133,15 +134,9 @@ VisorFotoUnidad::VisorFotoUnidad(QString urlFoto, QString observacionInicial, bo
 
 QCoro::Task<> VisorFotoUnidad::cargarFoto_() {
     const QString url = urlFoto_;
-    std::exception_ptr fallo;
-    QImage imagen;
-    try {
-        auto tarea = descargarImagenRemota(url.trimmed(), QSize());
-        imagen = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto tarea = descargarImagenRemota(url.trimmed(), QSize());
+    auto imagen = co_await intentar(tarea);
+    const std::exception_ptr fallo = imagen.fallo();
     if (fallo) {
         // La dirección lleva su propio acceso en la consulta: no se escribe.
         qDebug().noquote() << QStringLiteral("Flota: no cargó foto ") + direccionSinConsulta(url) +
@@ -157,7 +152,7 @@ QCoro::Task<> VisorFotoUnidad::cargarFoto_() {
         co_return;
     }
     estadoFoto_ = QStringLiteral("imagen");
-    area_->ponerImagen(imagen);
+    area_->ponerImagen(*imagen);
     area_->show();
 }
 

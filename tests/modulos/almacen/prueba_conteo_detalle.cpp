@@ -6,6 +6,7 @@
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/offline/connectivity_service.h"
+#include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/dialogo_kit.h"
@@ -139,6 +140,7 @@ private Q_SLOTS:
         while (DialogoKit* d = DialogoKit::tope())
             d->cerrarCon({});
         ventana_.reset();
+        PlataformaArchivos::reemplazar(nullptr);
         Registro::instancia().quitar<ConteoDetalleController>(QString(), true);
         Registro::instancia().quitar<ConteosController>(QString(), true);
         desmontarBackend();
@@ -455,6 +457,29 @@ private Q_SLOTS:
         QCOMPARE(hoja.tablas.first().columnas.at(3).formato, FormatoColumna::enBlanco);
         QCOMPARE(hoja.tablas.first().columnas.at(4).formato, FormatoColumna::enBlanco);
         QVERIFY(!hoja.tablas.first().filas.at(0).contains(QStringLiteral("_c")));
+    }
+
+    // El detalle se cierra mientras el sistema abre la hoja, el PDF de diferencias o su CSV:
+    // ningún aviso de falla sale después.
+    void cerradoNoAvisaLosDocumentos_data() {
+        QTest::addColumn<int>("documento");
+        QTest::newRow("hoja en PDF") << 0;
+        QTest::newRow("diferencias en PDF") << 1;
+        QTest::newRow("diferencias en CSV") << 2;
+    }
+    void cerradoNoAvisaLosDocumentos() {
+        QFETCH(int, documento);
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        archivos->alEntregar = [] {
+            QVERIFY(Registro::instancia().quitar<ConteoDetalleController>(QString(), true));
+        };
+        PlataformaArchivos::reemplazar(archivos);
+        auto& c = controlador();
+        lanzar(documento == 0 ? c.pdfHoja() : documento == 1 ? c.pdfDiferencias() : c.csvDiferencias());
+        QVERIFY(hastaQue([&] { return archivos->abiertos.size() == 1; }));
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QTest::qWait(0);
+        QCOMPARE(mensajeDelAviso(), QString());
     }
 
     // Sin argumento que sirva: "Conteo #0", nada cargado y "Nada que mostrar"; el id llega

@@ -10,6 +10,7 @@
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/almacen_models.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/compartido/selector_articulo_almacen.h"
@@ -105,28 +106,20 @@ QCoro::Task<> AjusteStockController::guardar() {
         a->nombre + QStringLiteral(" (") + (delta > 0 ? QStringLiteral("+") : QString()) + deltaTexto + u')';
     const QString motivoElegido = motivo.value();
     guardando = true;
-    std::optional<ResultadoAjusteStock> resultado;
-    std::optional<QString> pendiente;
-    std::exception_ptr falla;
-    try {
-        const QString clave = claves_.clave(QStringLiteral("ajuste-stock"), QString::number(a->idArticulo),
-                                            QStringLiteral("ajuste-stock|%1|").arg(a->idArticulo) +
-                                                deltaTexto + u'|' + motivoElegido + u'|' + nota.value());
-        auto peticion = claves_.esperar(clave, api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido,
-                                                                 nota.value(), descripcion, clave));
-        // El ajuste es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto envio = TrabajoComprometido::correr(
-            QStringLiteral("Almacen.ajuste"), std::move(peticion),
-            avisoComprometido<ResultadoAjusteStock>(QStringLiteral("Ajuste guardado"),
-                                                    QStringLiteral("Stock de ") + a->nombre + QStringLiteral(" ajustado"),
-                                                    QStringLiteral("Ajuste pendiente")));
-        resultado = co_await std::move(envio);
-    } catch (const OperacionGuardadaOffline& e) {
-        pendiente = e.mensaje();
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    const QString clave = claves_.clave(QStringLiteral("ajuste-stock"), QString::number(a->idArticulo),
+                                        QStringLiteral("ajuste-stock|%1|").arg(a->idArticulo) + deltaTexto +
+                                            u'|' + motivoElegido + u'|' + nota.value());
+    auto peticion = claves_.esperar(
+        clave, api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido, nota.value(), descripcion, clave));
+    // El ajuste es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto envio =
+        TrabajoComprometido::correr(QStringLiteral("Almacen.ajuste"), std::move(peticion),
+                                    avisoComprometido<ResultadoAjusteStock>(
+                                        QStringLiteral("Ajuste guardado"),
+                                        QStringLiteral("Stock de ") + a->nombre + QStringLiteral(" ajustado"),
+                                        QStringLiteral("Ajuste pendiente")));
+    const auto resultado = co_await intentar(envio);
+    const auto* pendiente = resultado.falloDe<OperacionGuardadaOffline>();
     if (resultado) {
         stockActual = resultado->stockDespues;
         ajustesSesion = QStringList{a->nombre + QStringLiteral(": ") + cantidadAlmacen(resultado->stockAntes) +
@@ -146,9 +139,9 @@ QCoro::Task<> AjusteStockController::guardar() {
                         ajustesSesion.value();
         nota = QString();
         cantidad = QStringLiteral("1");
-        AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), *pendiente);
+        AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), pendiente->mensaje());
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo ajustar: "));
+        avisarFallaAlmacen(resultado.fallo(), QStringLiteral("No se pudo ajustar: "));
     }
     guardando = false;
 }

@@ -10,6 +10,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/almacen_models.h"
 #include "models/resultado_escaneo_articulo.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
@@ -239,22 +240,16 @@ private:
         const QString q = texto.trimmed();
         f.q = q;
         f.orden = q.isEmpty() ? QStringLiteral("nombre_asc") : QStringLiteral("recien_agregados");
-        std::optional<QList<ArticuloListaItem>> hallados;
-        std::exception_ptr falla;
-        try {
-            auto pagina = yo->api_.obtenerArticulosPaginado(std::move(f));
-            hallados = (co_await std::move(pagina)).items;
-        } catch (...) {
-            falla = std::current_exception();
-        }
+        auto pagina = yo->api_.obtenerArticulosPaginado(std::move(f));
+        const auto hallados = co_await intentar(pagina);
         if (!yo || !yo->vigente_(numero)) co_return;
         if (hallados) {
             QList<ArticuloListaItem> productos;
-            for (const ArticuloListaItem& a : *hallados)
+            for (const ArticuloListaItem& a : hallados->items)
                 if (!a.esServicio) productos << a;
             yo->modelo_->reemplazar(std::move(productos));
         } else {
-            yo->error_->setText(QStringLiteral("No se pudo buscar: ") + textoFallaAlmacen(falla));
+            yo->error_->setText(QStringLiteral("No se pudo buscar: ") + textoFallaAlmacen(hallados.fallo()));
         }
         yo->cargando_ = false;
         yo->pintar_();
@@ -287,14 +282,8 @@ private:
         yo->cargando_ = true;
         yo->error_->clear();
         yo->pintar_();
-        std::optional<ResultadoEscaneoArticulo> resultado;
-        std::exception_ptr falla;
-        try {
-            auto resolucion = yo->api_.resolverEscaneo(*codigo);
-            resultado = co_await std::move(resolucion);
-        } catch (...) {
-            falla = std::current_exception();
-        }
+        auto resolucion = yo->api_.resolverEscaneo(*codigo);
+        const auto resultado = co_await intentar(resolucion);
         if (!yo || !yo->vigente_(numero)) co_return;
         if (resultado) {
             QList<ArticuloListaItem> productos;
@@ -323,7 +312,8 @@ private:
             yo->buscarYa_(*codigo);
             co_return;
         } else {
-            yo->error_->setText(QStringLiteral("No se pudo resolver el código: ") + textoFallaAlmacen(falla));
+            yo->error_->setText(QStringLiteral("No se pudo resolver el código: ") +
+                                textoFallaAlmacen(resultado.fallo()));
         }
         yo->cargando_ = false;
         yo->pintar_();

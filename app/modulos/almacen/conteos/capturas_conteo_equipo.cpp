@@ -4,6 +4,7 @@
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 #include <cmath>
@@ -57,11 +58,10 @@ QHash<qint64, double> CapturasConteoEquipo::delConteo(qint64 idConteo) const {
 void CapturasConteoEquipo::guardar(qint64 idConteo, qint64 idArticulo, double cantidad) {
     const auto antes = capturas_;
     capturas_[idConteo].insert(idArticulo, cantidad);
-    try {
-        escribir_();
-    } catch (...) {
+    const auto escrito = intentarAhora([this] { escribir_(); });
+    if (!escrito) {
         capturas_ = antes;
-        throw;
+        std::rethrow_exception(escrito.fallo());
     }
 }
 

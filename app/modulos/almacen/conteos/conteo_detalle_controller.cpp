@@ -1,5 +1,4 @@
 #include "modulos/almacen/conteos/conteo_detalle_controller.h"
-#include "modulos/almacen/conteos/modelo_lineas_conteo.h"
 
 #include "core/escaner/codigo_escaneado.h"
 #include "core/escaner/lector_codigo_service.h"
@@ -18,9 +17,11 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/almacen/compartido/con_controlador_texto.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
+#include "modulos/almacen/conteos/modelo_lineas_conteo.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
 #include "services/api_almacen_service.h"
@@ -330,21 +331,14 @@ QCoro::Task<> ConteoDetalleController::cargar() {
     if (idConteo_ <= 0) co_return;
     const quint64 numero = ++carga_;
     cargando = true;
-    std::optional<ConteoDetalle> leido;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.obtenerConteo(idConteo_);
-        leido = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.obtenerConteo(idConteo_);
+    auto leido = co_await intentar(peticion);
     if (leido) {
         conteo = leido->conteo;
         lineas = std::move(leido->lineas);
         reaplicarCapturasEquipo_();
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo cargar el conteo: "));
+        avisarFallaAlmacen(leido.fallo(), QStringLiteral("No se pudo cargar el conteo: "));
     }
     if (numero == carga_) cargando = false;
 }
@@ -395,15 +389,8 @@ QCoro::Task<> ConteoDetalleController::capturar(QWidget* context, ConteoLinea li
 }
 
 QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double cantidad) {
-    std::optional<double> diferencia;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.registrarConteoLinea(idConteo_, linea.idArticulo, cantidad);
-        diferencia = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.registrarConteoLinea(idConteo_, linea.idArticulo, cantidad);
+    const auto diferencia = co_await intentar(peticion);
     if (diferencia) {
         QSet<qint64> p = pendientesOffline.value();
         p.remove(linea.idArticulo);
@@ -415,9 +402,10 @@ QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double ca
                 // El servidor ya la tiene; lo que quede en el equipo se borra al cargar cerrado.
             }
         }
-        ponerLinea_(linea.idArticulo, cantidad, diferencia);
+        ponerLinea_(linea.idArticulo, cantidad, *diferencia);
         co_return;
     }
+    const std::exception_ptr& falla = diferencia.fallo();
     if (esErrorDeRedOffline(falla) && offlineDisponible() && equipo_) {
         // Primero al equipo; si no se puede guardar, la línea no muestra lo que se perdería.
         try {
@@ -479,46 +467,48 @@ QCoro::Task<qint64> ConteoDetalleController::cerrarConLineas_() {
     co_return co_await std::move(envio);
 }
 
+QCoro::Task<qint64> ConteoDetalleController::pedirCierre_() {
+    const QString clave = claves_.clave(QStringLiteral("conteo-cerrar"), QString::number(idConteo_));
+    auto peticion = claves_.esperar(clave, api_.cerrarConteo(idConteo_, clave));
+    co_return co_await peticion;
+}
+
 QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     if (!abierto() || cerrando.value()) co_return;
-    QPointer<ConteoDetalleController> yo(this);
     const qint64 sinContar = lineas.value().size() - contados();
     const QString texto = textoCierreConteo(conDiferencia(), sinContar);
     auto pregunta = confirmarCierre(context, texto);
     const bool si = co_await std::move(pregunta);
-    if (!si || !yo || yo->cerrado() || yo->cerrando.value()) co_return;
+    if (!si || cerrado() || cerrando.value()) co_return;
     cerrando = true;
     std::optional<qint64> ajustes;
     std::exception_ptr falla;
     bool completo = !pendientesOffline.value().isEmpty();
     if (!completo) {
-        try {
-            const QString clave = claves_.clave(QStringLiteral("conteo-cerrar"), QString::number(idConteo_));
-            auto peticion = claves_.esperar(clave, api_.cerrarConteo(idConteo_, clave));
-            ajustes = co_await peticion;
-        } catch (...) {
-            falla = std::current_exception();
-        }
-        if (!yo || yo->cerrado()) co_return;
-        if (falla && esErrorDeRedOffline(falla) && yo->offlineDisponible()) {
+        auto peticion = pedirCierre_();
+        auto respuesta = co_await intentar(peticion);
+        if (respuesta)
+            ajustes = *respuesta;
+        else
+            falla = respuesta.fallo();
+        if (falla && esErrorDeRedOffline(falla) && offlineDisponible()) {
             completo = true;
             falla = nullptr;
         }
     }
     if (completo) {
-        try {
-            auto envio = yo->cerrarConLineas_();
-            ajustes = co_await std::move(envio);
-        } catch (...) {
-            falla = std::current_exception();
-        }
-        if (!yo || yo->cerrado()) co_return;
+        auto envio = cerrarConLineas_();
+        auto enviado = co_await intentar(envio);
+        if (enviado)
+            ajustes = *enviado;
+        else
+            falla = enviado.fallo();
     }
-    const auto olvidarCapturas = [yo] {
-        yo->pendientesOffline = QSet<qint64>();
-        if (yo->equipo_) {
+    const auto olvidarCapturas = [this] {
+        pendientesOffline = QSet<qint64>();
+        if (equipo_) {
             try {
-                yo->equipo_->quitarConteo(yo->idConteo_);
+                equipo_->quitarConteo(idConteo_);
             } catch (const ErrorPreferencias&) {
             }
         }
@@ -526,19 +516,15 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     if (ajustes) {
         olvidarCapturas();
         AppSnackbar::exito(QStringLiteral("Se ajustaron %1 artículo(s).").arg(*ajustes), QStringLiteral("Conteo cerrado"));
-        co_await yo->cargar();
-        if (!yo || yo->cerrado()) co_return;
+        auto recarga = cargar();
+        co_await std::move(recarga);
+    } else if (const auto* pendiente = falloDe<OperacionGuardadaOffline>(falla)) {
+        olvidarCapturas();
+        AppSnackbar::banner(QStringLiteral("Conteo pendiente"), pendiente->mensaje());
     } else {
-        try {
-            std::rethrow_exception(falla);
-        } catch (const OperacionGuardadaOffline& e) {
-            olvidarCapturas();
-            AppSnackbar::banner(QStringLiteral("Conteo pendiente"), e.mensaje());
-        } catch (...) {
-            avisarFallaAlmacen(falla, QStringLiteral("No se pudo cerrar: "));
-        }
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudo cerrar: "));
     }
-    yo->cerrando = false;
+    cerrando = false;
 }
 
 ReporteTabular ConteoDetalleController::hoja() const { return hojaConteo(idConteo_, conteo.value(), lineas.value()); }
@@ -558,14 +544,17 @@ QCoro::Task<ReporteTabular> ConteoDetalleController::armarDocumento_(bool difere
 }
 
 QCoro::Task<> ConteoDetalleController::abrirPdf_(bool diferencias) {
-    try {
-        auto armado = armarDocumento_(diferencias);
-        ReporteTabular r = co_await std::move(armado);
-        auto apertura = abrirPdfReporteAlmacen(std::move(r));
-        co_await std::move(apertura);
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo generar el PDF: ") + textoFallaAlmacen(std::current_exception()));
-    }
+    auto apertura = armarYAbrirPdf_(diferencias);
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto)
+        avisarFallo(abierto.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
+}
+
+QCoro::Task<> ConteoDetalleController::armarYAbrirPdf_(bool diferencias) {
+    auto armado = armarDocumento_(diferencias);
+    ReporteTabular r = co_await std::move(armado);
+    auto apertura = abrirPdfReporteAlmacen(std::move(r));
+    co_await std::move(apertura);
 }
 
 QCoro::Task<> ConteoDetalleController::pdfHoja() { return abrirPdf_(false); }
@@ -573,15 +562,19 @@ QCoro::Task<> ConteoDetalleController::pdfHoja() { return abrirPdf_(false); }
 QCoro::Task<> ConteoDetalleController::pdfDiferencias() { return abrirPdf_(true); }
 
 QCoro::Task<> ConteoDetalleController::csvDiferencias() {
-    try {
-        auto armado = armarDocumento_(true);
-        ReporteTabular r = co_await std::move(armado);
-        auto exportacion = exportarCsvReporte(std::move(r));
-        const QString ruta = co_await std::move(exportacion);
-        if (!ruta.isEmpty()) AppSnackbar::exito(QStringLiteral("Guardado en ") + ruta, QStringLiteral("Excel (CSV)"));
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") + textoFallaAlmacen(std::current_exception()));
-    }
+    auto exportacion = armarYExportarCsv_();
+    const auto ruta = co_await intentar(exportacion);
+    if (!ruta)
+        avisarFallo(ruta.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
+    else if (!ruta->isEmpty())
+        AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
+}
+
+QCoro::Task<QString> ConteoDetalleController::armarYExportarCsv_() {
+    auto armado = armarDocumento_(true);
+    ReporteTabular r = co_await std::move(armado);
+    auto exportacion = exportarCsvReporte(std::move(r));
+    co_return co_await std::move(exportacion);
 }
 
 void ConteoDetalleController::regresar() {

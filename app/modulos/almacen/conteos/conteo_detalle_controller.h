@@ -79,9 +79,14 @@ public:
     std::function<QCoro::Task<bool>(QWidget*, QString)> confirmarCierre;
 
 private:
+    // El cierre con la clave que queda en duda si no hay respuesta.
+    QCoro::Task<qint64> pedirCierre_();
     QCoro::Task<qint64> cerrarConLineas_();
     QCoro::Task<ReporteTabular> armarDocumento_(bool diferencias) const;
     QCoro::Task<> abrirPdf_(bool diferencias);
+    QCoro::Task<> armarYAbrirPdf_(bool diferencias);
+    // La ruta donde quedó el CSV de diferencias; vacía si no se guardó.
+    QCoro::Task<QString> armarYExportarCsv_();
     void ponerLinea_(qint64 idArticulo, double cantidad, std::optional<double> diferencia);
     void reaplicarCapturasEquipo_();
 

@@ -6,6 +6,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/almacen/compartido/con_controlador_texto.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/models/reporte_tabular.h"
@@ -154,31 +155,20 @@ void ConteosController::onClose() {
 QCoro::Task<> ConteosController::cargar() {
     const quint64 numero = ++carga_;
     cargando = true;
-    std::optional<QList<ConteoResumen>> leidos;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.obtenerConteos();
-        leidos = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.obtenerConteos();
+    auto leidos = co_await intentar(peticion);
     if (leidos)
         conteos = std::move(*leidos);
     else
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron cargar los conteos: "));
+        avisarFallaAlmacen(leidos.fallo(), QStringLiteral("No se pudieron cargar los conteos: "));
     if (numero == carga_) cargando = false;
 }
 
 QCoro::Task<> ConteosController::cargarDepartamentos_() {
-    try {
-        auto peticion = buscar<ApiDepartamentoService>().obtenerDepartamentos();
-        QList<Departamento> lista = co_await std::move(peticion);
-        if (!cerrado()) departamentos = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-        // Sin departamentos el diálogo ofrece solo "Todo el almacén".
-    }
+    auto peticion = buscar<ApiDepartamentoService>().obtenerDepartamentos();
+    auto lista = co_await intentar(peticion);
+    // Sin departamentos el diálogo ofrece solo "Todo el almacén".
+    if (lista && !cerrado()) departamentos = std::move(*lista);
 }
 
 QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
@@ -186,26 +176,21 @@ QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
     const std::optional<EleccionConteoNuevo> eleccion = co_await std::move(pregunta);
     if (!eleccion || cerrado()) co_return;
     creando = true;
-    std::optional<qint64> idNuevo;
-    std::exception_ptr falla;
-    try {
-        // El mismo conteo (departamento y observaciones), reintentado, lleva la misma clave.
-        const QString clave = clavesAlta_.clave(
-            QStringLiteral("conteo-nuevo"), {},
-            (eleccion->idDepartamento ? QString::number(*eleccion->idDepartamento) : QString()) + u'|' +
-                eleccion->observaciones);
-        auto peticion = clavesAlta_.esperar(
-            clave, api_.crearConteo(eleccion->idDepartamento, eleccion->observaciones, clave));
-        idNuevo = co_await peticion;
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    // El mismo conteo (departamento y observaciones), reintentado, lleva la misma clave.
+    const QString clave = clavesAlta_.clave(
+        QStringLiteral("conteo-nuevo"), {},
+        (eleccion->idDepartamento ? QString::number(*eleccion->idDepartamento) : QString()) + u'|' +
+            eleccion->observaciones);
+    auto peticion = clavesAlta_.esperar(
+        clave, api_.crearConteo(eleccion->idDepartamento, eleccion->observaciones, clave));
+    const auto idNuevo = co_await intentar(peticion);
     if (idNuevo) {
-        co_await cargar();
-        co_await abrir(*idNuevo);
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        auto apertura = abrir(*idNuevo);
+        co_await std::move(apertura);
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo crear el conteo: "));
+        avisarFallaAlmacen(idNuevo.fallo(), QStringLiteral("No se pudo crear el conteo: "));
     }
     creando = false;
 }

@@ -12,6 +12,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/ahorros/historial/ahorros_historial_fecha.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/compartido/selector_articulo_almacen.h"
@@ -97,22 +98,15 @@ void DevolucionesController::onClose() {
 QCoro::Task<> DevolucionesController::cargar() {
     const quint64 numero = ++carga_;
     cargando = true;
-    std::optional<QList<DevolucionProveedor>> leidas;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.obtenerDevoluciones(ymdHistorialAhorro(desde.value().date()),
-                                                 ymdHistorialAhorro(hasta.value().date()));
-        leidas = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.obtenerDevoluciones(ymdHistorialAhorro(desde.value().date()),
+                                             ymdHistorialAhorro(hasta.value().date()));
+    auto leidas = co_await intentar(peticion);
     // La última respuesta en llegar de la carga más nueva es la que queda.
     if (numero != carga_) co_return;
     if (leidas)
         devoluciones = std::move(*leidas);
     else
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron cargar las devoluciones: "));
+        avisarFallaAlmacen(leidas.fallo(), QStringLiteral("No se pudieron cargar las devoluciones: "));
     cargando = false;
 }
 
@@ -130,17 +124,16 @@ QCoro::Task<> DevolucionesController::nueva() {
 }
 
 QCoro::Task<> DevolucionesController::verPdf(qint64 idDevolucion) {
-    std::exception_ptr falla;
-    try {
-        auto lectura = api_.obtenerDevolucion(idDevolucion);
-        const DevolucionProveedor d = co_await std::move(lectura);
-        auto apertura = abrirPdf(reporteDevolucionProveedor(d));
-        co_await std::move(apertura);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
-    if (falla) avisarFallaAlmacen(falla, QStringLiteral("No se pudo generar el PDF: "));
+    auto apertura = leerYAbrirPdf_(idDevolucion);
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto) avisarFallaAlmacen(abierto.fallo(), QStringLiteral("No se pudo generar el PDF: "));
+}
+
+QCoro::Task<> DevolucionesController::leerYAbrirPdf_(qint64 idDevolucion) {
+    auto lectura = api_.obtenerDevolucion(idDevolucion);
+    const DevolucionProveedor d = co_await std::move(lectura);
+    auto apertura = abrirPdf(reporteDevolucionProveedor(d));
+    co_await std::move(apertura);
 }
 
 void DevolucionesController::regresar() {
@@ -211,19 +204,12 @@ void DevolucionNuevaController::onInit() {
 }
 
 QCoro::Task<> DevolucionNuevaController::cargarProveedores_() {
-    std::optional<QList<Proveedor>> leidos;
-    std::exception_ptr falla;
-    try {
-        auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
-        leidos = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
+    auto leidos = co_await intentar(peticion);
     if (leidos)
         proveedores = std::move(*leidos);
     else
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron cargar los proveedores: "));
+        avisarFallaAlmacen(leidos.fallo(), QStringLiteral("No se pudieron cargar los proveedores: "));
 }
 
 double DevolucionNuevaController::totalPiezas() const {
@@ -340,43 +326,28 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
     guardando = true;
     // Sin el permiso de costos no se ofrece el descuento, y no se manda aunque quedara puesto.
     const bool aDeuda = aplicarADeuda.value() && costosVisibles();
-    std::optional<DevolucionProveedor> guardada;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.crearDevolucion(*prov, motivo.value().trimmed(), referencia.value().trimmed(), aDeuda,
-                                             permitirNegativo.value(), ls, idempotencyKey_);
-        guardada = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.crearDevolucion(*prov, motivo.value().trimmed(), referencia.value().trimmed(),
+                                         aDeuda, permitirNegativo.value(), ls, idempotencyKey_);
+    const auto guardada = co_await intentar(peticion);
     if (guardada) {
         AppSnackbar::exito(QStringLiteral("Devolución #") + QString::number(guardada->idDevolucion) +
                            QStringLiteral(" guardada") +
                            (guardada->aplicadoDeuda > 0 ? QStringLiteral("; se descontó de la deuda") : QString()) +
                            u'.');
-        try {
-            auto apertura = abrirPdf(reporteDevolucionProveedor(*guardada));
-            co_await std::move(apertura);
-        } catch (...) {
-            relanzarSiCierre();
-            // La devolución ya quedó; un comprobante que no abre no la deshace.
-        }
+        auto apertura = abrirPdf(reporteDevolucionProveedor(*guardada));
+        // La devolución ya quedó; un comprobante que no abre no la deshace.
+        co_await intentar(apertura);
         guardando = false;
         salir(QVariant::fromValue(guardada->idDevolucion));
         co_return;
     }
-    try {
-        std::rethrow_exception(falla);
-    } catch (const OperacionGuardadaOffline& e) {
-        AppSnackbar::banner(QStringLiteral("Devolución pendiente"), e.mensaje());
+    if (const auto* pendiente = guardada.falloDe<OperacionGuardadaOffline>()) {
+        AppSnackbar::banner(QStringLiteral("Devolución pendiente"), pendiente->mensaje());
         guardando = false;
         salir(QVariant());
         co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo guardar: "));
     }
+    avisarFallaAlmacen(guardada.fallo(), QStringLiteral("No se pudo guardar: "));
     guardando = false;
 }
 

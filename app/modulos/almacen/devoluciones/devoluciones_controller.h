@@ -55,6 +55,8 @@ public:
     std::function<QCoro::Task<>(ReporteTabular)> abrirPdf;
 
 private:
+    // La devolución leída del servidor y su comprobante abierto.
+    QCoro::Task<> leerYAbrirPdf_(qint64 idDevolucion);
     ApiAlmacenService& api_;
     Opciones opciones_;
     quint64 carga_ = 0;

@@ -7,6 +7,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
@@ -42,20 +43,12 @@ void ReportesAlmacenController::onInit() {
 
 QCoro::Task<> ReportesAlmacenController::cargarCatalogos() {
     // Sin departamentos o sin proveedores el filtro ofrece solo "Todos".
-    try {
-        auto peticion = buscar<ApiDepartamentoService>().obtenerDepartamentos();
-        QList<Departamento> lista = co_await std::move(peticion);
-        departamentos = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-    }
-    try {
-        auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
-        QList<Proveedor> lista = co_await std::move(peticion);
-        proveedores = std::move(lista);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto peticionDepartamentos = buscar<ApiDepartamentoService>().obtenerDepartamentos();
+    auto listaDepartamentos = co_await intentar(peticionDepartamentos);
+    if (listaDepartamentos) departamentos = std::move(*listaDepartamentos);
+    auto peticionProveedores = buscar<ApiProveedorService>().obtenerProveedores();
+    auto listaProveedores = co_await intentar(peticionProveedores);
+    if (listaProveedores) proveedores = std::move(*listaProveedores);
 }
 
 bool ReportesAlmacenController::puedeVerCostos() const {
@@ -105,37 +98,37 @@ QCoro::Task<> ReportesAlmacenController::generar(SalidaReporte salida) {
         co_return;
     }
     generando = true;
-    const TipoReporteAlmacen t = tipo.value();
-    const ParametrosReporte p = parametros();
-    try {
-        const QString ruta = definicionReporte(t).ruta;
-        const Json consulta = queryReporteJson(t, p);
-        auto peticion = api_.obtenerReporte(ruta, consulta);
-        Json respuesta = co_await std::move(peticion);
-        const QDateTime momento = ahora();
-        auto armar = [t, p, respuesta = std::move(respuesta), momento] {
-            return construirReporteTabular(t, p, respuesta, momento);
-        };
-        auto trabajo = enSegundoPlano(std::move(armar));
-        ReporteTabular reporte = co_await std::move(trabajo);
-        ultimo = reporte;
-        if (salida == SalidaReporte::verPdf) {
-            auto apertura = abrirPdfReporteAlmacen(reporte);
-            co_await std::move(apertura);
-        } else if (salida == SalidaReporte::compartirPdf) {
-            auto compartir = compartirPdfReporteAlmacen(reporte);
-            co_await std::move(compartir);
-        } else {
-            auto exportacion = exportarCsvReporte(reporte);
-            const QString archivo = co_await std::move(exportacion);
-            if (!archivo.isEmpty())
-                AppSnackbar::exito(QStringLiteral("Guardado en ") + archivo, QStringLiteral("Excel (CSV)"));
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        avisarFallaAlmacen(std::current_exception(), QStringLiteral("No se pudo generar el reporte: "));
-    }
+    auto generacion = generar_(tipo.value(), parametros(), salida);
+    const auto generado = co_await intentar(generacion);
+    if (!generado) avisarFallaAlmacen(generado.fallo(), QStringLiteral("No se pudo generar el reporte: "));
     generando = false;
+}
+
+QCoro::Task<> ReportesAlmacenController::generar_(TipoReporteAlmacen t, ParametrosReporte p,
+                                                  SalidaReporte salida) {
+    const QString ruta = definicionReporte(t).ruta;
+    const Json consulta = queryReporteJson(t, p);
+    auto peticion = api_.obtenerReporte(ruta, consulta);
+    Json respuesta = co_await std::move(peticion);
+    const QDateTime momento = ahora();
+    auto armar = [t, p, respuesta = std::move(respuesta), momento] {
+        return construirReporteTabular(t, p, respuesta, momento);
+    };
+    auto trabajo = enSegundoPlano(std::move(armar));
+    ReporteTabular reporte = co_await std::move(trabajo);
+    ultimo = reporte;
+    if (salida == SalidaReporte::verPdf) {
+        auto apertura = abrirPdfReporteAlmacen(reporte);
+        co_await std::move(apertura);
+    } else if (salida == SalidaReporte::compartirPdf) {
+        auto compartir = compartirPdfReporteAlmacen(reporte);
+        co_await std::move(compartir);
+    } else {
+        auto exportacion = exportarCsvReporte(reporte);
+        const QString archivo = co_await std::move(exportacion);
+        if (!archivo.isEmpty())
+            AppSnackbar::exito(QStringLiteral("Guardado en ") + archivo, QStringLiteral("Excel (CSV)"));
+    }
 }
 
 void ReportesAlmacenController::regresar() {

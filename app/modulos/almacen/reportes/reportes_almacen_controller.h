@@ -50,6 +50,8 @@ public:
     void regresar();
 
 private:
+    // La consulta, el armado del reporte y su salida (PDF, compartir o CSV).
+    QCoro::Task<> generar_(TipoReporteAlmacen t, ParametrosReporte p, SalidaReporte salida);
     ApiAlmacenService& api_;
 };
 

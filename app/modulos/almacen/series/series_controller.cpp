@@ -6,6 +6,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/compartido/selector_articulo_almacen.h"
 #include "modulos/almacen/models/reporte_tabular.h"
@@ -82,20 +83,13 @@ QCoro::Task<> SeriesController::buscar() {
         co_return;
     }
     cargando = true;
-    std::optional<QList<SerieArticulo>> halladas;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.buscarSeries(texto);
-        halladas = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.buscarSeries(texto);
+    auto halladas = co_await intentar(peticion);
     if (halladas) {
         resultados = std::move(*halladas);
         buscado = true;
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo buscar: "));
+        avisarFallaAlmacen(halladas.fallo(), QStringLiteral("No se pudo buscar: "));
     }
     cargando = false;
 }
@@ -109,17 +103,10 @@ QCoro::Task<> SeriesController::escanearBusqueda(QWidget* context) {
 }
 
 QCoro::Task<> SeriesController::cambiarEstado(SerieArticulo serie, QString estado) {
-    std::optional<SerieArticulo> nueva;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.actualizarSerie(serie.idSerie, estado);
-        nueva = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.actualizarSerie(serie.idSerie, estado);
+    const auto nueva = co_await intentar(peticion);
     if (!nueva) {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo actualizar: "));
+        avisarFallaAlmacen(nueva.fallo(), QStringLiteral("No se pudo actualizar: "));
         co_return;
     }
     QList<SerieArticulo> lista = resultados.value();
@@ -164,20 +151,13 @@ QCoro::Task<> SeriesController::registrar() {
     bool ok = false;
     const qint64 numeroIngreso = ingreso.value().trimmed().toLongLong(&ok);
     const std::optional<qint64> idIngreso = ok ? std::optional<qint64>(numeroIngreso) : std::nullopt;
-    std::optional<ResultadoRegistroSeries> hecho;
-    std::exception_ptr falla;
-    try {
-        // Las mismas series del mismo artículo, reintentadas, llevan la misma clave.
-        const QString clave = clavesAlta_.clave(QStringLiteral("series-alta"), QString::number(a->idArticulo),
-                                                QString::number(a->idArticulo) + u'|' + lista.join(u'|'));
-        auto peticion =
-            clavesAlta_.esperar(clave, api_.registrarSeries(a->idArticulo, lista, idIngreso, *mesesGarantia,
-                                                            nota.value().trimmed(), clave));
-        hecho = co_await peticion;
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    // Las mismas series del mismo artículo, reintentadas, llevan la misma clave.
+    const QString clave = clavesAlta_.clave(QStringLiteral("series-alta"), QString::number(a->idArticulo),
+                                            QString::number(a->idArticulo) + u'|' + lista.join(u'|'));
+    auto peticion =
+        clavesAlta_.esperar(clave, api_.registrarSeries(a->idArticulo, lista, idIngreso, *mesesGarantia,
+                                                        nota.value().trimmed(), clave));
+    const auto hecho = co_await intentar(peticion);
     if (hecho) {
         QString m = QStringLiteral("Registradas ") + QString::number(hecho->agregadas.size());
         if (!hecho->repetidas.isEmpty()) m += QStringLiteral("; ya existían: ") + hecho->repetidas.join(QStringLiteral(", "));
@@ -185,7 +165,7 @@ QCoro::Task<> SeriesController::registrar() {
         series = QString();
         AppSnackbar::exito(m, QStringLiteral("Series"));
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron registrar: "));
+        avisarFallaAlmacen(hecho.fallo(), QStringLiteral("No se pudieron registrar: "));
     }
     cargando = false;
 }
@@ -204,23 +184,15 @@ QCoro::Task<> SeriesController::vender() {
         co_return;
     }
     cargando = true;
-    bool hecho = false;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.venderSeries(a->idArticulo, f, lista, *mesesGarantia);
-        co_await std::move(peticion);
-        hecho = true;
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.venderSeries(a->idArticulo, f, lista, *mesesGarantia);
+    const auto hecho = co_await intentar(peticion);
     if (hecho) {
         const QString m = QString::number(lista.size()) + QStringLiteral(" serie(s) ligadas a la venta ") + f;
         mensaje = m;
         series = QString();
         AppSnackbar::exito(m, QStringLiteral("Series"));
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron ligar: "));
+        avisarFallaAlmacen(hecho.fallo(), QStringLiteral("No se pudieron ligar: "));
     }
     cargando = false;
 }

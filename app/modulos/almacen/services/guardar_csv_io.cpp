@@ -4,6 +4,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/abrir_archivo_guardado.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/resultado.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -19,12 +20,9 @@ QCoro::Task<QString> guardarCsvReporte(QByteArray bytes, QString nombre) {
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
-    try {
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/csv"));
-        co_await std::move(apertura);
-    } catch (...) {
-        // Un abridor que no contesta: el archivo ya quedó guardado y la ruta lo dice.
-    }
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/csv"));
+    // Un abridor que no contesta: el archivo ya quedó guardado y la ruta lo dice.
+    co_await intentar(apertura);
     co_return ruta;
 }
 
