@@ -73,10 +73,14 @@ private:
             co_return;
         }
         // La pantalla ya no está: el aviso va por el shell.
-        if (estado->error) {
-            if (estado->sinPantalla.fallo) estado->sinPantalla.fallo(estado->error);
-        } else if (estado->sinPantalla.hecho) {
-            estado->sinPantalla.hecho(*estado->valor);
+        avisarSinPantalla(*estado);
+    }
+
+    template <class T> static void avisarSinPantalla(Estado<T>& estado) {
+        if (estado.error) {
+            if (estado.sinPantalla.fallo) estado.sinPantalla.fallo(estado.error);
+        } else if (estado.sinPantalla.hecho) {
+            estado.sinPantalla.hecho(*estado.valor);
         }
     }
 
@@ -84,8 +88,13 @@ private:
     template <class T> static QCoro::Task<T> mirar(std::shared_ptr<Estado<T>> estado) {
         if (!estado->hecho) {
             AlCerrarAlcance alCerrar([e = estado.get()] {
-                if (e->hecho) return;
                 e->mirando = false;
+                // Terminó, pero quien mira no alcanzó a despertar antes de cerrarse (su despertar
+                // va por el ciclo de eventos): ya no lo verá, así que el aviso va por el shell.
+                if (e->hecho) {
+                    avisarSinPantalla(*e);
+                    return;
+                }
                 Q_EMIT e->aviso.terminado();
             });
             auto fin = qCoro(&estado->aviso, &AvisoTerminado::terminado);

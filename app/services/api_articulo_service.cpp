@@ -3,6 +3,7 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/network/idempotency_key.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/services/enlace_servicio.h"
 #include "models/lectores_modelo.h"
 #include "services/api_catalogo_comun.h"
@@ -82,6 +83,16 @@ Json cuerpoArticulo(const DatosArticulo& d, const std::optional<QString>& uuid,
         etiquetas.push_back(id);
     j["idEtiquetas"] = std::move(etiquetas);
     return j;
+}
+
+// Lo que se mandó al crear un artículo en la forma de una fila del catálogo del equipo, la
+// que guarda el alta sin red y repite el motor.
+Json filaDelCatalogo(Json cuerpo) {
+    cuerpo["nombre"] = cuerpo.value("nombreArticulo", Json(""));
+    cuerpo.erase("nombreArticulo");
+    cuerpo.erase("uuid");
+    cuerpo["categoria"] = "General";
+    return cuerpo;
 }
 
 // Entero, número truncado o texto de un entero; si no, 0.
@@ -186,13 +197,27 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
                                                                  std::optional<QString> idempotencyKey,
                                                                  std::optional<QString> uuid,
                                                                  OpcionesEnvio envio) {
-    PeticionHttp p =
-        PeticionHttp::post(QStringLiteral("/articulos"), cuerpoArticulo(datos, uuid, std::nullopt));
-    if (const auto clave = idempotencyHeaderValue(idempotencyKey))
-        p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *clave);
+    const Json cuerpo = cuerpoArticulo(datos, uuid, std::nullopt);
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/articulos"), cuerpo);
+    const auto clave = idempotencyHeaderValue(idempotencyKey);
+    if (clave) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *clave);
     envio.aplicar(p);
-    auto tarea = dio().enviar(std::move(p));
-    const Json respuesta = api::objetoDe(co_await std::move(tarea));
+    RespuestaHttp r;
+    // La repetición de una fila de la cola ya tiene su copia: solo el alta en línea se anota,
+    // antes de salir. Si la conexión se corta o el programa se cierra mientras espera, queda
+    // como el alta sin red con esta misma clave y el servidor no hace un segundo artículo.
+    if (clave && !envio.zona.estaActiva()) {
+        auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
+            DiarioEscrituras::tipoArticuloAlta, *clave, Json{{"articulo", filaDelCatalogo(cuerpo)}},
+            QStringLiteral("Producto ") + datos.nombreArticulo +
+                QStringLiteral(" guardado localmente. Se subirá al tener internet."),
+            [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
+        r = co_await std::move(tarea);
+    } else {
+        auto tarea = dio().enviar(std::move(p));
+        r = co_await std::move(tarea);
+    }
+    const Json respuesta = api::objetoDe(r);
     ArticuloListaItem a = ArticuloListaItem::fromJson(respuesta);
     if (a.idArticulo <= 0) {
         throw std::logic_error("POST /articulos respondió sin un idArticulo válido: " +

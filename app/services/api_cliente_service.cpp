@@ -1,6 +1,7 @@
 #include "services/api_cliente_service.h"
 
 #include "core/network/api_respuestas.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/services/enlace_servicio.h"
 
 using namespace std::chrono_literals;
@@ -50,12 +51,23 @@ QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
 
 QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
                                                      std::optional<QString> uuid, OpcionesEnvio envio) {
-    Json cuerpo = cliente.toJson();
+    const Json registro = cliente.toJson();
+    Json cuerpo = registro;
     if (uuid) cuerpo["uuid"] = *uuid;
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes"), std::move(cuerpo));
     if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
     envio.aplicar(p);
-    auto tarea = dio().enviar(std::move(p));
+    // La repetición de una fila de la cola ya tiene su copia: solo el alta en línea se anota.
+    if (!idempotencyKey || envio.zona.estaActiva()) {
+        auto tarea = dio().enviar(std::move(p));
+        co_return clienteDe(co_await std::move(tarea));
+    }
+    // Anotada antes de salir: si la conexión se corta o el programa se cierra mientras espera,
+    // queda como el alta sin red, con esta misma clave, y el servidor no hace un segundo cliente.
+    auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
+        DiarioEscrituras::tipoClienteAlta, *idempotencyKey, Json{{"cliente", registro}},
+        OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Cliente")),
+        [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
     co_return clienteDe(co_await std::move(tarea));
 }
 

@@ -1,5 +1,7 @@
 #include "services/api_cliente_service.h"
 #include "core/network/api_respuestas.h"
+#include "core/ui/aviso_comprometido.h"
+#include "marco/trabajo_comprometido.h"
 
 namespace nuvra {
 
@@ -151,8 +153,22 @@ ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempot
     PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar").arg(idCliente), cuerpo),
         idempotencyKey);
-    auto tarea = dio().enviar(std::move(p));
-    co_return json::leerRegistro<ResultadoFacturarCinta>(api::objetoDe(co_await std::move(tarea)));
+    // La factura de la cinta es de la sesión: si la pantalla se cierra mientras espera, sigue
+    // hasta la respuesta y el shell dice cómo terminó (el timbrado, que viene después, queda
+    // para el historial).
+    auto envio = [](ClienteHttp& dio, PeticionHttp p) -> QCoro::Task<ResultadoFacturarCinta> {
+        auto tarea = dio.enviar(std::move(p));
+        co_return json::leerRegistro<ResultadoFacturarCinta>(api::objetoDe(co_await std::move(tarea)));
+    };
+    TrabajoComprometido::SinPantalla<ResultadoFacturarCinta> aviso;
+    aviso.hecho = [](const ResultadoFacturarCinta& r) {
+        avisarHechoComprometido(QStringLiteral("Facturar"),
+                                QStringLiteral("Documento ") + r.folio + QStringLiteral(" creado sin timbrar"));
+    };
+    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("Facturar")); };
+    auto tarea = TrabajoComprometido::correr(QStringLiteral("Cinta.facturar"), envio(dio(), std::move(p)),
+                                             std::move(aviso));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCinta d) {

@@ -2,6 +2,7 @@
 
 #include "core/network/api_respuestas.h"
 #include "core/network/idempotency_key.h"
+#include "core/offline/diario_escrituras.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_operaciones_comun.h"
 
@@ -93,7 +94,7 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
                                                    QString metodoPago, QString fuente, QString nota,
                                                    std::optional<QString> nombreGrupo,
                                                    std::optional<ComprobanteArchivo> comprobante,
-                                                   QString idempotencyKey) {
+                                                   QString idempotencyKey, OpcionesEnvio envio) {
     FormularioMultiparte f;
     f.campo(QStringLiteral("monto"), lecturaAhorro::montoTexto(monto));
     f.campo(QStringLiteral("metodoPago"), metodoPago);
@@ -105,9 +106,47 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
         PeticionHttp::post(rutaTitular(tipo, idTitular) + QStringLiteral("/abono"), std::move(f));
     ponerIdempotencyKey(p, idempotencyKey);
     p.limiteEnvio = 60s;
-    auto tarea = dio().enviar(std::move(p));
+    envio.aplicar(p);
+    const QString clave = p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed();
+    // La repetición desde la cola ya tiene su copia.
+    const bool anotar = !clave.isEmpty() && !envio.zona.estaActiva() &&
+                        (!comprobante || comprobante->bytes.size() <= kMaximoComprobanteEnEquipo);
+    Json abono = Json::object();
+    if (anotar) {
+        abono["tipo"] = TipoTitularCxpApi::ruta(tipo);
+        abono["idTitular"] = idTitular;
+        abono["monto"] = monto;
+        abono["metodoPago"] = metodoPago;
+        abono["fuente"] = fuente;
+        abono["nota"] = nota;
+        if (nombreGrupo) abono["nombreGrupo"] = *nombreGrupo;
+        if (comprobante)
+            abono["comprobante"] = Json{{"nombre", comprobante->nombre},
+                                        {"mimeType", comprobante->mimeType},
+                                        {"base64", QString::fromLatin1(comprobante->bytes.toBase64())}};
+    }
+    auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
+        DiarioEscrituras::tipoFila, anotar ? clave : QString(),
+        DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"), abono), QString(),
+        [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
     const Json r = api::objetoDe(co_await std::move(tarea));
     co_return json::leerRegistro<CintaCxp>(api::miembroObjeto(r, "cinta"));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::repetirAbono(Json a, OpcionesEnvio envio) {
+    const QString clave = json::leerTexto(a, "idempotencyKey").trimmed();
+    if (clave.isEmpty()) throw ErrorFormato("Abono sin clave de idempotencia");
+    std::optional<ComprobanteArchivo> comprobante;
+    if (const Json* c = json::campo(a, "comprobante"); c && c->is_object()) {
+        comprobante = ComprobanteArchivo{
+            QByteArray::fromBase64(json::leerTexto(*c, "base64").toLatin1()), json::leerTexto(*c, "nombre"),
+            json::leerTexto(*c, "mimeType")};
+    }
+    auto tarea = abonar(TipoTitularCxpApi::desde(Json(json::leerTexto(a, "tipo").toUpper())),
+                        json::leerEntero(a, "idTitular"), json::leerDoble(a, "monto"),
+                        json::leerTexto(a, "metodoPago"), json::leerTexto(a, "fuente"), json::leerTexto(a, "nota"),
+                        json::leerTextoOpcional(a, "nombreGrupo"), std::move(comprobante), clave, envio);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::anularPago(qint64 idPago) {

@@ -29,10 +29,17 @@ public:
     QCoro::Task<CintaCxp> editarRenglon(qint64 idMovimiento, QString textoCaptura, QString concepto,
                                         double monto);
     QCoro::Task<CintaCxp> ocultarRenglon(qint64 idMovimiento);
-    // Multiparte: nunca se guarda sin conexión.
+    // Multiparte: nunca se guarda sin conexión. Sale anotado en el diario con sus campos y su
+    // comprobante (hasta kMaximoComprobanteEnEquipo): sin respuesta queda en duda y la siguiente
+    // sincronización lo repite con la misma clave, así el servidor registra un solo abono.
     QCoro::Task<CintaCxp> abonar(TipoTitularCxp tipo, qint64 idTitular, double monto, QString metodoPago,
                                  QString fuente, QString nota, std::optional<QString> nombreGrupo,
-                                 std::optional<ComprobanteArchivo> comprobante, QString idempotencyKey);
+                                 std::optional<ComprobanteArchivo> comprobante, QString idempotencyKey,
+                                 OpcionesEnvio envio = {});
+    // Un comprobante más grande no se copia al equipo: el abono sale sin nota en el diario.
+    static constexpr qsizetype kMaximoComprobanteEnEquipo = qsizetype(8) * 1024 * 1024;
+    // La repetición de un abono que quedó en duda: la fila "abono_cinta" del outbox.
+    QCoro::Task<CintaCxp> repetirAbono(Json payload, OpcionesEnvio envio);
     QCoro::Task<CintaCxp> anularPago(qint64 idPago);
     QCoro::Task<PaginaHistorialCxp> historial(ClaseHistorialCxp clase = ClaseHistorialCxp::todo,
                                               QString busqueda = {},

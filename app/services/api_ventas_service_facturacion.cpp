@@ -1,5 +1,8 @@
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/network/api_respuestas.h"
+#include "core/ui/aviso_comprometido.h"
+#include "marco/trabajo_comprometido.h"
 #include "marco/texto_xml.h"
 #include "services/api_ventas_service.h"
 #include "services/api_ventas_service_comun.h"
@@ -34,6 +37,24 @@ VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
     return json::leerRegistro<VentaFacturaResultado>(api::objetoDe(r));
 }
 
+// Un timbrado sale anotado en el diario como la petición que es: si el programa se cierra o
+// se mata mientras espera, o se corta la conexión, queda en duda y la siguiente
+// sincronización lo pide otra vez con la misma clave; el servidor que ya timbró contesta con
+// el mismo CFDI. No queda copia para después: quien factura sabe en el momento que falló.
+QCoro::Task<RespuestaHttp> enviarTimbrado(ClienteHttp& dio, PeticionHttp p, const QString& descripcion) {
+    const bool conClave = !p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed().isEmpty();
+    const Json nota = conClave ? DiarioEscrituras::notaPeticion(p, descripcion) : Json::object();
+    const QString clave = conClave ? DiarioEscrituras::clavePeticion(json::leerTexto(nota, "uuid")) : QString();
+    return DiarioEscrituras::enviarAnotada<RespuestaHttp>(
+        DiarioEscrituras::tipoPeticion, clave, nota, QString(),
+        [&dio, p = std::move(p)]() mutable { return dio.enviar(std::move(p)); });
+}
+
+QCoro::Task<Json> timbrarComplemento(ClienteHttp& dio, PeticionHttp p) {
+    auto tarea = enviarTimbrado(dio, std::move(p), QStringLiteral("Complemento de pago"));
+    co_return api::objetoDe(co_await std::move(tarea));
+}
+
 } // namespace
 
 // El timbrado, el complemento de pago y las claves SAT de una línea no se guardan para
@@ -44,7 +65,7 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVe
         PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d)));
     ponerIdempotencyKey(p, d.idempotencyKey);
     const qint64 idVenta = d.idVenta;
-    auto tarea = dio().enviar(std::move(p));
+    auto tarea = enviarTimbrado(dio(), std::move(p), QStringLiteral("Timbrado de venta"));
     VentaFacturaResultado r = facturaDe(co_await std::move(tarea));
     ticketsTrasTimbrado_.insert(idVenta);
     co_return r;
@@ -103,8 +124,19 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::post(
         QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono), Json{{"formaPagoSat", formaPagoSat}}));
     ponerIdempotencyKey(p, idempotencyKey);
-    auto tarea = dio().enviar(std::move(p));
-    co_return api::objetoDe(co_await std::move(tarea));
+    // El complemento es de la sesión, lo pida la pantalla que lo pida: si se cierra mientras
+    // espera, sigue hasta la respuesta y el shell dice cómo terminó.
+    TrabajoComprometido::SinPantalla<Json> aviso;
+    aviso.hecho = [](const Json& r) {
+        QString uuid = json::leerTexto(r, "uuid").trimmed();
+        if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
+        avisarHechoComprometido(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
+                                                                         : QStringLiteral("UUID: ") + uuid);
+    };
+    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("CFDI P")); };
+    auto tarea = TrabajoComprometido::correr(QStringLiteral("Ventas.complementoPago"),
+                                             timbrarComplemento(dio(), std::move(p)), std::move(aviso));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Json> ApiVentasService::cancelarComplementoPagoAbono(DatosCancelarFactura d) {

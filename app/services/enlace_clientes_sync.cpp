@@ -160,6 +160,7 @@ void registrarTiposSyncApp() {
     registrarTiposSyncClientes();
     registrarTiposSyncVentas();
     registrarTiposSyncCrm();
+    registrarTiposSyncCuentasCxp();
 }
 
 void enlazarClientesSync() {

@@ -9,6 +9,7 @@ void registrarTiposSyncArticulos();
 void registrarTiposSyncClientes();
 void registrarTiposSyncVentas();
 void registrarTiposSyncCrm();
+void registrarTiposSyncCuentasCxp();
 
 // Todas las de arriba; lo hace el arranque con el resto del enlace de los clientes.
 void registrarTiposSyncApp();

@@ -198,8 +198,10 @@ QCoro::Task<FilaRepetidaSync> repetirArticulo(OutboxItem fila, ZonaSinColaHttp z
     const OpcionesEnvio envio{zona};
     if (fila.op == u"crear") {
         DatosArticulo d = datosArticulo(datos, datos);
-        auto tarea = buscar<ApiArticuloService>().crearArticulo(std::move(d), QStringLiteral("offline-art-") + fila.localId,
-                                                                uuidDe(fila.localId), envio);
+        // Un alta que salió en línea y se quedó sin respuesta vuelve con su propia clave.
+        QString clave = json::leerTexto(payload, "idempotencyKey").trimmed();
+        if (clave.isEmpty()) clave = QStringLiteral("offline-art-") + fila.localId;
+        auto tarea = buscar<ApiArticuloService>().crearArticulo(std::move(d), clave, uuidDe(fila.localId), envio);
         const qint64 id = (co_await std::move(tarea)).idArticulo;
         if (auto repetido = motivoSiIdDeOtroLocal(QStringLiteral("articulo"), fila.localId, id))
             co_return FilaRepetidaSync{std::move(repetido)};

@@ -39,8 +39,11 @@ Cliente clienteDeFila(const Json& p) {
 
 QCoro::Task<FilaRepetidaSync> repetirCliente(OutboxItem fila, ZonaSinColaHttp zona) {
     if (fila.op != u"crear") fallar(QStringLiteral("Operación de cliente no soportada: ") + fila.op);
-    const QString clave = QStringLiteral("offline-cli-") + fila.localId;
-    auto tarea = buscar<ApiClienteService>().crearCliente(clienteDeFila(fila.payload()), clave,
+    const Json payload = fila.payload();
+    // Un alta que salió en línea y se quedó sin respuesta vuelve con su propia clave.
+    QString clave = json::leerTexto(payload, "idempotencyKey").trimmed();
+    if (clave.isEmpty()) clave = QStringLiteral("offline-cli-") + fila.localId;
+    auto tarea = buscar<ApiClienteService>().crearCliente(clienteDeFila(payload), clave,
                                                           repeticion_sync::uuidDe(fila.localId), OpcionesEnvio{zona});
     const auto id = (co_await std::move(tarea)).idCliente;
     if (!id || *id <= 0) fallar(QStringLiteral("Cliente creado sin id"));

@@ -1,14 +1,20 @@
 #include "core/offline/diario_escrituras.h"
 
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/offline_articulo_repository.h"
+#include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "marco/http/error_http.h"
+#include "marco/http/peticion_http.h"
 #include "marco/registro.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 #include <exception>
 
 namespace nuvra {
@@ -100,7 +106,44 @@ QCoro::Task<> reponerPeticion(const Anotada& a) {
     co_await std::move(tarea);
 }
 
+QCoro::Task<> reponerFila(const Anotada& a) {
+    const QString entidad = json::leerTexto(a.cuerpo, "entidad");
+    const QString op = json::leerTexto(a.cuerpo, "op");
+    if (entidad.isEmpty() || op.isEmpty()) throw std::runtime_error("fila sin entidad");
+    const QString localId = DiarioEscrituras::idLocalDeClave(a.clave);
+    // Ya estaba en la cola (la copia se guardó y la nota no alcanzó a cerrarse).
+    if (!OfflineDb::abiertaEnRegistro()
+             ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = ? AND localId = ?"), {entidad, localId})
+             .isNull())
+        co_return;
+    Json payload = a.cuerpo.value("payload", Json::object());
+    payload["idempotencyKey"] = a.clave;
+    OpcionesEncolar opciones;
+    opciones.idEmpresa = json::leerEnteroOpcional(a.cuerpo, "idEmpresa");
+    auto tarea = buscar<OutboxRepository>().encolar(entidad, localId, op, std::move(payload), std::move(opciones));
+    co_await std::move(tarea);
+}
+
 QCoro::Task<> reponer(Anotada a) {
+    if (a.tipo == DiarioEscrituras::tipoFila) {
+        auto tarea = reponerFila(a);
+        co_await std::move(tarea);
+        co_return;
+    }
+    if (a.tipo == DiarioEscrituras::tipoClienteAlta) {
+        auto* cache = buscarSiExiste<OfflineCacheRepository>();
+        if (!cache) throw std::runtime_error("sin clientes en el equipo");
+        auto tarea = cache->guardarClienteOffline(a.cuerpo.value("cliente", Json::object()), a.clave);
+        co_await std::move(tarea);
+        co_return;
+    }
+    if (a.tipo == DiarioEscrituras::tipoArticuloAlta) {
+        auto* articulos = buscarSiExiste<OfflineArticuloRepository>();
+        if (!articulos) throw std::runtime_error("sin artículos en el equipo");
+        auto tarea = articulos->guardarAltaEnviada(a.cuerpo.value("articulo", Json::object()), a.clave);
+        co_await std::move(tarea);
+        co_return;
+    }
     if (a.tipo == DiarioEscrituras::tipoPeticion) {
         auto tarea = reponerPeticion(a);
         co_await std::move(tarea);
@@ -147,13 +190,14 @@ void DiarioEscrituras::nuevaCorrida() {
     corridaActual() = offline::nuevoUuid();
 }
 
-void DiarioEscrituras::anotar(const QString& tipo, const QString& clave, const Json& cuerpo) {
-    if (clave.trimmed().isEmpty()) return;
+bool DiarioEscrituras::anotar(const QString& tipo, const QString& clave, const Json& cuerpo) {
+    if (clave.trimmed().isEmpty()) return false;
     auto* db = baseConDiario();
-    if (!db) return;
+    if (!db) return false;
     db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {clave, tipo, json::aTexto(cuerpo), corridaActual(), offline::ahoraIso()});
+    return true;
 }
 
 void DiarioEscrituras::cerrar(const QString& clave) {
@@ -228,6 +272,99 @@ QCoro::Task<int> DiarioEscrituras::reponerEnDuda() {
         }
     }
     co_return repuestas;
+}
+
+QCoro::Task<> DiarioEscrituras::reponerAhora(QString clave) {
+    auto* db = baseConDiario();
+    if (!db) throw std::runtime_error("sin base local");
+    std::optional<Anotada> anotada;
+    db->recorrer(QStringLiteral("SELECT tipo, cuerpo FROM escritura_en_duda WHERE clave = ?"), {clave},
+                 [&](const QSqlQuery& q) {
+                     anotada = Anotada{clave, q.value(0).toString(),
+                                       json::parsear(q.value(1).toString()).value_or(Json::object())};
+                 });
+    if (!anotada) throw std::runtime_error("escritura no anotada");
+    auto tarea = reponer(std::move(*anotada));
+    co_await std::move(tarea);
+}
+
+Json DiarioEscrituras::notaPeticion(const PeticionHttp& p, const QString& descripcion) {
+    const QString clave = p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed();
+    Json payload = Json::object();
+    payload["metodo"] = p.metodoMayusculas();
+    payload["ruta"] = p.ruta;
+    payload["query"] = p.consulta.is_object() ? p.consulta : Json::object();
+    payload["data"] = p.cuerpo.json() ? *p.cuerpo.json() : Json::object();
+    payload["idempotencyKey"] = clave;
+    payload["descripcion"] = descripcion;
+    Json c = Json::object();
+    c["uuid"] = idLocalDeClave(clave);
+    c["op"] = p.metodoMayusculas();
+    c["payload"] = std::move(payload);
+    if (const auto empresa = ContextoOffline::empresaActiva()) c["idEmpresa"] = *empresa;
+    return c;
+}
+
+Json DiarioEscrituras::notaFila(const QString& entidad, const QString& op, const Json& payload) {
+    Json c = Json::object();
+    c["entidad"] = entidad;
+    c["op"] = op;
+    c["payload"] = payload;
+    if (const auto empresa = ContextoOffline::empresaActiva()) c["idEmpresa"] = *empresa;
+    return c;
+}
+
+QString DiarioEscrituras::idLocalDeClave(const QString& clave) {
+    static const QUuid espacio(QStringLiteral("6f1c0d2e-8a47-4c1b-9e35-2d7a41b8c960"));
+    return QUuid::createUuidV5(espacio, clave).toString(QUuid::WithoutBraces);
+}
+
+DiarioEscrituras::Nota::~Nota() {
+    if (activa()) DiarioEscrituras::abandonar(clave_);
+}
+
+void DiarioEscrituras::Nota::anotar(const QString& tipo, const QString& clave, const Json& cuerpo) {
+    if (DiarioEscrituras::anotar(tipo, clave, cuerpo)) clave_ = clave;
+}
+
+void DiarioEscrituras::Nota::anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,
+                                             const Json& payload, const DeltasRespaldoOffline& deltas) {
+    if (opUuid.trimmed().isEmpty()) return;
+    DiarioEscrituras::anotarOperacion(opUuid, descripcion, tipo, payload, deltas);
+    clave_ = DiarioEscrituras::claveOperacion(opUuid);
+}
+
+void DiarioEscrituras::Nota::cerrar() {
+    if (!activa()) return;
+    DiarioEscrituras::cerrar(clave_);
+    clave_.clear();
+}
+
+void DiarioEscrituras::Nota::abandonar() {
+    if (!activa()) return;
+    DiarioEscrituras::abandonar(clave_);
+    clave_.clear();
+}
+
+void DiarioEscrituras::Nota::concluir(std::exception_ptr fallo, bool deRespaldo) {
+    if (!activa()) return;
+    bool enDuda = false;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const OperacionGuardadaOffline&) {
+    } catch (const ErrorHttp& e) {
+        // Cancelada o cortada sin que el servidor contestara ni quedara copia: no se sabe si se
+        // hizo. Tras el respaldo, cualquier falla es que la copia no quedó.
+        enDuda = deRespaldo || (!e.tieneRespuesta() && !e.causaComo<OperacionGuardadaOffline>());
+    } catch (...) {
+        // La copia no se pudo guardar: la nota es lo único que queda de la escritura.
+        enDuda = deRespaldo;
+    }
+    if (enDuda) {
+        abandonar();
+        return;
+    }
+    cerrar();
 }
 
 Json DiarioEscrituras::ventaOfflineComoJson(const DatosVentaOffline& d) {

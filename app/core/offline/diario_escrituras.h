@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/offline/error_red_offline.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "marco/json/json.h"
 
 #include <QString>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -10,6 +14,7 @@ namespace nuvra {
 
 struct DatosVentaOffline;
 struct DeltasRespaldoOffline;
+struct PeticionHttp;
 
 // Las escrituras comprometidas que salieron al servidor y aún no tienen respuesta guardada.
 // Antes de mandar la petición se anota su clave de idempotencia y lo que hace falta para su
@@ -18,10 +23,12 @@ struct DeltasRespaldoOffline;
 // la luz, se mató el proceso mientras esperaba) está en duda: el motor de sincronización la
 // pasa a la cola con la misma clave, así el servidor que sí la recibió no hace otra.
 //
-// Anotan aquí las tres vías de respaldo sin red de lo comprometido: la venta (su alta y su
-// confirmación), las operaciones que guarda OfflineOperacionesRepository y las escrituras
-// con clave de idempotencia de la cola genérica. Una escritura sin clave de idempotencia ni
-// UUID no se anota: repetirla podría hacerla dos veces.
+// Anotan aquí las vías de respaldo sin red de lo comprometido: la venta (su alta y su
+// confirmación), las operaciones que guarda OfflineOperacionesRepository, las escrituras
+// con clave de idempotencia de la cola genérica y las que tienen su propia copia en el
+// equipo (el alta de un cliente o de un artículo, el abono con comprobante a una cinta) o
+// ninguna (el timbrado, que se vuelve a pedir con la clave de su venta). Una escritura sin
+// clave de idempotencia ni UUID no se anota: repetirla podría hacerla dos veces.
 //
 // Sin base local no anota nada (tampoco hay respaldo que hacer).
 class DiarioEscrituras {
@@ -37,8 +44,20 @@ public:
     // Una escritura que la cola genérica guardaría tal cual (con su clave de idempotencia).
     static inline const QString tipoPeticion = QStringLiteral("peticion");
 
-    // Anota (o reemplaza, con la misma clave) la escritura de esta corrida.
-    static void anotar(const QString& tipo, const QString& clave, const Json& cuerpo);
+    // El alta de un cliente: el registro tal como se mandó. Su copia es la del alta sin red.
+    static inline const QString tipoClienteAlta = QStringLiteral("cliente.alta");
+    // El alta de un artículo: la fila del catálogo del equipo con lo que se mandó.
+    static inline const QString tipoArticuloAlta = QStringLiteral("articulo.alta");
+
+    // Una escritura que la cola genérica no guarda (un formulario con su archivo, un timbrado)
+    // y que se repite por su propia clase de fila del outbox: anotada con la fila que se pondría
+    // (notaFila). Repuesta, la fila lleva la clave en su payload y su id local sale de ella.
+    static inline const QString tipoFila = QStringLiteral("fila");
+    static Json notaFila(const QString& entidad, const QString& op, const Json& payload);
+
+    // Anota (o reemplaza, con la misma clave) la escritura de esta corrida; sin base local no
+    // anota y devuelve false.
+    static bool anotar(const QString& tipo, const QString& clave, const Json& cuerpo);
     // La respuesta quedó guardada: ya no está en duda.
     static void cerrar(const QString& clave);
     // Quien esperaba la respuesta se fue sin ella (su espera se canceló): queda en duda ya, y
@@ -51,10 +70,89 @@ public:
     static QString claveOperacion(const QString& opUuid);
     // La clave de la nota de una escritura de la cola genérica, por el UUID de su fila.
     static QString clavePeticion(const QString& uuid);
+    // La nota de una petición JSON que la cola genérica no guarda (un timbrado), para que en
+    // duda pase a la cola como su fila "http", con su clave; su UUID sale de la clave.
+    static Json notaPeticion(const PeticionHttp& p, const QString& descripcion);
 
     // Las de otras corridas (y las abandonadas en esta) pasan a la cola, cada una con su
     // clave; devuelve cuántas.
     static QCoro::Task<int> reponerEnDuda();
+    // La anotada con esa clave pasa ya a su copia en el equipo, por la misma vía que una en
+    // duda (sin cerrarla: eso es de quien la anotó).
+    static QCoro::Task<> reponerAhora(QString clave);
+
+    // El id local (un UUID) de la copia en el equipo de la escritura con esa clave: siempre el
+    // mismo, así reponerla dos veces (se cortó antes de cerrar la nota) no deja dos copias.
+    static QString idLocalDeClave(const QString& clave);
+
+    // La nota de una escritura mientras espera respuesta. Si quien espera se va sin ella (su
+    // espera se destruye), la nota queda en duda para la siguiente sincronización.
+    class Nota {
+    public:
+        Nota() = default;
+        Nota(const Nota&) = delete;
+        Nota& operator=(const Nota&) = delete;
+        ~Nota();
+        void anotar(const QString& tipo, const QString& clave, const Json& cuerpo);
+        void anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,
+                             const Json& payload, const DeltasRespaldoOffline& deltas);
+        bool activa() const { return !clave_.isEmpty(); }
+        const QString& clave() const { return clave_; }
+        void cerrar();
+        void abandonar();
+        // Cómo terminó la escritura: sin respuesta del servidor y sin copia en la cola, sigue en
+        // duda; si no, se cierra. `deRespaldo`: la falla es la del guardado de la copia.
+        void concluir(std::exception_ptr fallo, bool deRespaldo = false);
+
+    private:
+        QString clave_;
+    };
+
+    // Manda una escritura comprometida con su nota: anotada (tipo, clave y cuerpo) antes de
+    // salir y cerrada con la respuesta, sea un éxito o un rechazo. Si la conexión se corta sin
+    // respuesta (o el programa la corta al salir), pasa ya a su copia en el equipo por la
+    // misma vía con que se repone una en duda y termina con OperacionGuardadaOffline
+    // (`guardada`); sin copia (`guardada` vacío) queda en duda para la siguiente
+    // sincronización. Sin clave o sin base local, solo la manda.
+    //
+    // `envio` arma la petición cuando se le llama: una tarea de QCoro empieza al crearse, y la
+    // nota tiene que estar escrita antes.
+    template <class T>
+    static QCoro::Task<T> enviarAnotada(QString tipo, QString clave, Json cuerpo, QString guardada,
+                                        std::function<QCoro::Task<T>()> envio) {
+        Nota nota;
+        nota.anotar(tipo, clave, cuerpo);
+        std::exception_ptr fallo;
+        std::optional<T> resultado;
+        try {
+            auto tarea = envio();
+            resultado.emplace(co_await std::move(tarea));
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) {
+            nota.cerrar();
+            co_return std::move(*resultado);
+        }
+        if (nota.activa() && !guardada.isEmpty() && esErrorDeRedOffline(fallo)) {
+            bool copiada = false;
+            try {
+                auto copia = reponerAhora(nota.clave());
+                co_await std::move(copia);
+                copiada = true;
+            } catch (...) {
+                // La nota es lo único que queda: la siguiente sincronización lo intenta otra vez.
+            }
+            if (copiada) {
+                nota.cerrar();
+                throw OperacionGuardadaOffline(guardada);
+            }
+            nota.abandonar();
+            std::rethrow_exception(fallo);
+        }
+        nota.concluir(fallo);
+        std::rethrow_exception(fallo);
+    }
     // Las anotadas ahora (de cualquier corrida); para las pruebas y el diagnóstico.
     static int anotadas();
 

@@ -1,6 +1,7 @@
 #include "core/offline/offline_articulo_repository.h"
 
 #include "core/formato/formato_cantidad.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
@@ -200,6 +201,23 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     a["imagenesExtra"] = Json::array();
     if (d.inventario) ponerInventario(a, *d.inventario);
     co_return a;
+}
+
+QCoro::Task<QString> OfflineArticuloRepository::guardarAltaEnviada(Json fila, QString idempotencyKey) {
+    baseAbierta();
+    const QString localId = DiarioEscrituras::idLocalDeClave(idempotencyKey);
+    auto& cache = buscar<OfflineCacheRepository>();
+    auto lectura = cache.leerArticuloRaw(localId);
+    if (const std::optional<Json> guardada = co_await std::move(lectura)) co_return localId;
+    if (!fila.is_object()) fila = Json::object();
+    fila["idArticulo"] = OfflineCacheRepository::idTemporalDesdeLocalId(localId);
+    auto tarea = cache.actualizarArticuloCache(fila, localId);
+    co_await std::move(tarea);
+    fila["idempotencyKey"] = idempotencyKey;
+    auto tarea2 = buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("crear"),
+                                                     std::move(fila));
+    co_await std::move(tarea2);
+    co_return localId;
 }
 
 QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, DatosArticuloOffline d) {

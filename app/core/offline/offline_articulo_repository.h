@@ -70,6 +70,10 @@ class OfflineArticuloRepository : public Servicio {
 public:
     // El artículo nuevo en la forma de la fila de la lista de artículos, con su id temporal.
     QCoro::Task<Json> crearArticuloOffline(DatosArticuloOffline datos);
+    // El alta que salió en línea con esa clave y se quedó sin respuesta, guardada como el alta
+    // sin red: `fila` es la del catálogo con lo que se mandó (sus fotos ya subidas). La fila
+    // del outbox lleva la clave y el id local sale de ella: guardarla otra vez no deja otra.
+    QCoro::Task<QString> guardarAltaEnviada(Json fila, QString idempotencyKey);
     // Verdadero cuando el cambio se guardó campo por campo (artículo del servidor sin fotos
     // nuevas): esa forma no lleva el inventario de `datos`.
     QCoro::Task<bool> actualizarArticuloOffline(qint64 id, DatosArticuloOffline datos);

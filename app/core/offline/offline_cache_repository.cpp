@@ -1,5 +1,7 @@
 #include "core/offline/offline_cache_repository.h"
 
+#include "core/offline/diario_escrituras.h"
+
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_decimal.h"
 #include "core/offline/codigos_articulo_cache.h"
@@ -965,16 +967,25 @@ QCoro::Task<> OfflineCacheRepository::marcarClienteServerId(QString localId, qin
     t.confirmar();
 }
 
-QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente) {
+qint64 OfflineCacheRepository::idTemporalDeAltaEnviada(const QString& idempotencyKey) {
+    return idTemporalDesdeLocalId(DiarioEscrituras::idLocalDeClave(idempotencyKey));
+}
+
+QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente, std::optional<QString> idempotencyKey) {
     const auto empresa = ContextoOffline::empresaActiva();
     if (!empresa) throw ErrorEstadoOffline(QStringLiteral("Sin empresa activa para cliente offline"));
-    const QString localId = offline::nuevoUuid();
+    const QString localId = idempotencyKey ? DiarioEscrituras::idLocalDeClave(*idempotencyKey) : offline::nuevoUuid();
     const QString ahora = offline::ahoraIso();
     Json copia = cliente.is_object() ? cliente : Json::object();
     copia["idCliente"] = idTemporalDesdeLocalId(localId);
     copia.erase("lastUpdate");
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    if (idempotencyKey &&
+        !db->valor(QStringLiteral("SELECT 1 FROM cliente_cache WHERE localId = ?"), {localId}).isNull())
+        co_return localId;
+    Json fila = copia;
+    if (idempotencyKey) fila["idempotencyKey"] = *idempotencyKey;
     // La fila y su alta pendiente van juntas: un cliente en la caché sin fila de outbox
     // no llegaría nunca al servidor.
     TransaccionOffline t(*db);
@@ -982,7 +993,7 @@ QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente)
         QStringLiteral("INSERT INTO cliente_cache (localId, serverId, json, dirty, updatedAt, idEmpresa) "
                        "VALUES (?, NULL, ?, 1, ?, ?)"),
         {localId, json::aTexto(copia), ahora, *empresa});
-    OutboxRepository::insertarFila(*db, kEntidadCliente, localId, QStringLiteral("crear"), copia, {});
+    OutboxRepository::insertarFila(*db, kEntidadCliente, localId, QStringLiteral("crear"), fila, {});
     t.confirmar();
     OutboxRepository::avisarEncolado();
     co_return localId;

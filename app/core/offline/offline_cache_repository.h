@@ -114,7 +114,12 @@ public:
     QCoro::Task<std::optional<QString>> localIdClientePorServerOTemp(qint64 idCliente);
     QCoro::Task<> marcarClienteServerId(QString localId, qint64 serverId);
     // Alta sin red: fila en la caché y su fila de outbox; devuelve el UUID local.
-    QCoro::Task<QString> guardarClienteOffline(Json cliente);
+    // Con la clave de idempotencia de un alta que salió y se quedó sin respuesta, la fila del
+    // outbox la lleva (el servidor que sí la hizo la reconoce) y su id local sale de ella: la
+    // misma alta guardada otra vez no deja otra copia.
+    QCoro::Task<QString> guardarClienteOffline(Json cliente, std::optional<QString> idempotencyKey = std::nullopt);
+    // El id temporal con que queda en el equipo el alta que salió con esa clave.
+    static qint64 idTemporalDeAltaEnviada(const QString& idempotencyKey);
     QCoro::Task<> limpiarClientesSinEmpresa();
 
 private:

@@ -39,46 +39,6 @@ std::map<std::pair<QString, qint64>, double> juntarSaldo(const QList<DeltaSaldoL
 
 } // namespace
 
-OfflineOperacionesRepository::NotaEnDiario::~NotaEnDiario() {
-    if (!clave_.isEmpty()) DiarioEscrituras::abandonar(clave_);
-}
-
-void OfflineOperacionesRepository::NotaEnDiario::anotar(const QString& opUuid, const QString& descripcion,
-                                                       const QString& tipo, const Json& payload,
-                                                       const DeltasRespaldoOffline& deltas) {
-    if (opUuid.trimmed().isEmpty()) return;
-    DiarioEscrituras::anotarOperacion(opUuid, descripcion, tipo, payload, deltas);
-    clave_ = DiarioEscrituras::claveOperacion(opUuid);
-}
-
-void OfflineOperacionesRepository::NotaEnDiario::cerrar() {
-    if (clave_.isEmpty()) return;
-    DiarioEscrituras::cerrar(clave_);
-    clave_.clear();
-}
-
-void OfflineOperacionesRepository::NotaEnDiario::concluir(std::exception_ptr fallo, bool deRespaldo) {
-    if (clave_.isEmpty()) return;
-    bool enDuda = false;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const OperacionGuardadaOffline&) {
-    } catch (const ErrorHttp& e) {
-        // Cancelada o cortada sin que el servidor contestara ni quedara copia: no se sabe si se
-        // hizo. Tras el respaldo, cualquier falla es que la copia no quedó.
-        enDuda = deRespaldo || (!e.tieneRespuesta() && !e.causaComo<OperacionGuardadaOffline>());
-    } catch (...) {
-        // La copia no se pudo guardar: la nota es lo único que queda de la escritura.
-        enDuda = deRespaldo;
-    }
-    if (enDuda) {
-        DiarioEscrituras::abandonar(clave_);
-        clave_.clear();
-        return;
-    }
-    cerrar();
-}
-
 bool OfflineOperacionesRepository::sinConexion_() {
     auto* conectividad = buscarSiExiste<ConnectivityService>();
     return conectividad && !conectividad->online.value();

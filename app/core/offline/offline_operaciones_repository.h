@@ -103,25 +103,6 @@ public:
                                                   const QList<qint64>& articulos);
 
 private:
-    // La nota de la escritura en el diario mientras espera respuesta. Si quien espera se va sin
-    // ella (su espera se destruye), la nota queda en duda para la siguiente sincronización.
-    class NotaEnDiario {
-    public:
-        NotaEnDiario() = default;
-        NotaEnDiario(const NotaEnDiario&) = delete;
-        NotaEnDiario& operator=(const NotaEnDiario&) = delete;
-        ~NotaEnDiario();
-        void anotar(const QString& opUuid, const QString& descripcion, const QString& tipo, const Json& payload,
-                    const DeltasRespaldoOffline& deltas);
-        void cerrar();
-        // Cómo terminó la escritura: sin respuesta del servidor y sin copia en la cola, sigue en
-        // duda; si no, se cierra. `deRespaldo`: la falla es la del guardado en la cola.
-        void concluir(std::exception_ptr fallo, bool deRespaldo = false);
-
-    private:
-        QString clave_;
-    };
-
     static bool sinConexion_();
     static void limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids);
     // Guarda la operación y termina siempre lanzando OperacionGuardadaOffline.
@@ -141,8 +122,8 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
     // Antes de salir, la clave y lo que iría a la cola quedan en el diario: si el programa se
     // cierra o se mata mientras espera, el siguiente arranque la pone en la cola con el mismo
     // UUID y el servidor que sí la recibió no la repite.
-    NotaEnDiario nota;
-    if (disponible()) nota.anotar(opUuid, descripcion, tipo, payload ? payload() : Json::object(), deltas);
+    DiarioEscrituras::Nota nota;
+    if (disponible()) nota.anotarOperacion(opUuid, descripcion, tipo, payload ? payload() : Json::object(), deltas);
     std::exception_ptr fallo;
     auto tarea = enLinea(ZonaSinColaHttp::activa());
     if constexpr (std::is_void_v<T>) {

@@ -4,13 +4,15 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/ahorros/pantalla_saldos_comun.h"
+#include "marco/resultado.h"
 #include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 #include "modulos/ahorros/historial/ahorros_historial_controller.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/services/pdf_estado_ahorro_service.h"
 #include "services/api_ahorros_service.h"
 #include "services/capacidades_service.h"
@@ -102,16 +104,16 @@ QCoro::Task<> AhorrosController::cargar() {
     cargando = true;
     // El historial solo se recarga si ya se creó (al mostrar su pestaña).
     if (auto* historial = AhorrosHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
-    try {
-        auto espera = api_.resumen();
-        const ResumenAhorro r = co_await std::move(espera);
-        resumen = r;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!cerrado()) cargando = false;
-        throw;
+    auto espera = api_.resumen();
+    auto leido = co_await intentar(espera);
+    if (leido) {
+        resumen = std::move(leido).valor();
+    } else if (leido.falloDe<ErrorHttp>()) {
+        avisarFallo(leido.fallo(), {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
+    } else {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
+        cargando = false;
+        std::rethrow_exception(leido.fallo());
     }
     cargando = false;
 }
@@ -123,23 +125,23 @@ QCoro::Task<> AhorrosController::nuevaCuenta() {
     DialogoCuentaAhorro::Guardar guardar = [yo, creada](Json datos) -> QCoro::Task<bool> {
         if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
         yo->ocupado = true;
-        try {
-            auto espera = yo->api_.crearCuenta(datos);
-            const CintaAhorro cinta = co_await std::move(espera);
-            *creada = cinta.cuenta.idAhorro;
-            if (!yo || yo->cerrado()) co_return true;
-            AppSnackbar::banner(kTituloListaAhorros,
-                                QStringLiteral(u"Ahorro «") + cinta.cuenta.nombre + QStringLiteral(u"» creado"));
-        } catch (const ErrorHttp& e) {
+        auto espera = yo->api_.crearCuenta(datos);
+        const auto cinta = co_await intentar(espera);
+        if (!cinta) {
             if (yo && !yo->cerrado()) {
                 yo->ocupado = false;
-                AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
+                if (cinta.falloDe<ErrorHttp>())
+                    avisarFallo(cinta.fallo(),
+                                {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
             }
+            // Otra falla que una petición sigue su camino.
+            if (!cinta.falloDe<ErrorHttp>()) std::rethrow_exception(cinta.fallo());
             co_return false;
-        } catch (...) {
-            if (yo && !yo->cerrado()) yo->ocupado = false;
-            throw;
         }
+        *creada = cinta->cuenta.idAhorro;
+        if (!yo || yo->cerrado()) co_return true;
+        AppSnackbar::banner(kTituloListaAhorros,
+                            QStringLiteral(u"Ahorro «") + cinta->cuenta.nombre + QStringLiteral(u"» creado"));
         yo->ocupado = false;
         co_return true;
     };
@@ -148,15 +150,10 @@ QCoro::Task<> AhorrosController::nuevaCuenta() {
     if (!*creada || !yo || cerrado() || ocupado.value()) co_return;
     // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
     ocupado = true;
-    try {
-        auto abrir = abrirCinta(**creada);
-        co_await std::move(abrir);
-    } catch (...) {
-        relanzarSiCierre();
-        if (yo && !cerrado()) ocupado = false;
-        throw;
-    }
+    auto abrir = abrirCinta(**creada);
+    const auto abierta = co_await intentar(abrir);
     if (yo && !cerrado()) ocupado = false;
+    if (!abierta) std::rethrow_exception(abierta.fallo());
 }
 
 bool AhorrosController::ocupadoDice_() {
@@ -197,31 +194,40 @@ QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
 
 QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
     ocupado = true;
-    bool hecho = false;
-    try {
-        const QString llave = llaves_.clave(QStringLiteral("ahorro-dep"), QString::number(cuenta.idAhorro),
-                                            QStringLiteral("ahorro-dep|%1|").arg(cuenta.idAhorro) +
-                                                QString::number(r.monto, 'f', 2) + u'|' + r.metodoPago +
-                                                u'|' + r.fuente + u'|');
-        auto espera =
-            llaves_.esperar(llave, api_.operacion(cuenta.idAhorro, false, r.monto, r.metodoPago, r.fuente,
-                                                  r.nota, std::nullopt, r.comprobante, llave));
-        const CintaAhorro cinta = co_await espera;
-        hecho = true;
-        AppSnackbar::banner(kTituloListaAhorros, cinta.aviso && !cinta.aviso->trimmed().isEmpty()
-                                                     ? *cinta.aviso
-                                                     : QStringLiteral(u"Depósito registrado"));
+    auto registro = registrarDeposito_(std::move(cuenta), std::move(r));
+    const auto registrado = co_await intentar(registro);
+    if (!registrado) {
+        if (!registrado.falloDe<ErrorHttp>()) {
+            // Otra falla que una petición sigue su camino, con la lista ya desocupada.
+            if (!cerrado()) ocupado = false;
+            std::rethrow_exception(registrado.fallo());
+        }
+        if (!cerrado())
+            avisarFallo(registrado.fallo(), {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
+    } else {
         auto recarga = cargar();
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!cerrado()) ocupado = false;
-        throw;
+        const auto recargado = co_await intentar(recarga);
+        if (!recargado) {
+            if (!cerrado()) ocupado = false;
+            std::rethrow_exception(recargado.fallo());
+        }
     }
     if (!cerrado()) ocupado = false;
-    co_return hecho;
+    co_return registrado.ok();
+}
+
+QCoro::Task<> AhorrosController::registrarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
+    const QString llave =
+        llaves_.clave(QStringLiteral("ahorro-dep"), QString::number(cuenta.idAhorro),
+                      QStringLiteral("ahorro-dep|%1|").arg(cuenta.idAhorro) +
+                          QString::number(r.monto, 'f', 2) + u'|' + r.metodoPago + u'|' + r.fuente + u'|');
+    auto espera =
+        llaves_.esperar(llave, api_.operacion(cuenta.idAhorro, false, r.monto, r.metodoPago, r.fuente, r.nota,
+                                              std::nullopt, r.comprobante, llave));
+    const CintaAhorro cinta = co_await espera;
+    AppSnackbar::banner(kTituloListaAhorros, cinta.aviso && !cinta.aviso->trimmed().isEmpty()
+                                                 ? *cinta.aviso
+                                                 : QStringLiteral(u"Depósito registrado"));
 }
 
 QCoro::Task<> AhorrosController::pdfRelacion() {

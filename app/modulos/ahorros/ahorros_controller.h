@@ -68,6 +68,8 @@ private:
     // Con otro cambio en curso lo dice y da verdadero.
     bool ocupadoDice_();
     QCoro::Task<bool> enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro deposito);
+    // El depósito con su llave y el aviso de lo que contestó el servidor.
+    QCoro::Task<> registrarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro deposito);
     bool cargarAlIniciar_ = true;
     ApiAhorrosService& api_;
     // Las llaves de los depósitos cuyo envío quedó sin respuesta: el mismo depósito otra vez

@@ -5,12 +5,14 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
 #include "modulos/ahorros/pantalla_saldos_comun.h"
@@ -234,16 +236,16 @@ QCoro::Task<> DeudasController::cargar() {
     cargando = true;
     // El historial solo se recarga si ya se creó (al mostrar su pestaña), sin esperarlo.
     if (auto* historial = DeudasHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
-    try {
-        auto espera = api_.resumen();
-        const ResumenCxp r = co_await std::move(espera);
-        resumen = r;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!cerrado()) cargando = false;
-        throw;
+    auto espera = api_.resumen();
+    auto leido = co_await intentar(espera);
+    if (leido) {
+        resumen = std::move(leido).valor();
+    } else if (leido.falloDe<ErrorHttp>()) {
+        avisarFallo(leido.fallo(), {.titulo = kTituloListaDeudas, .texto = TextoDeFallo::usuario});
+    } else {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
+        cargando = false;
+        std::rethrow_exception(leido.fallo());
     }
     cargando = false;
 }
@@ -372,33 +374,44 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
         co_return false;
     }
     abonando = true;
-    bool hecho = false;
-    try {
-        // El mismo abono (titular, monto, método y fuente) tras un envío sin respuesta lleva la
-        // misma llave: el servidor no lo registra dos veces.
-        const QString llave = llavesAbono_.clave(QStringLiteral("cxp-abono"), titular.clave(),
-                                                 titular.clave() + u'|' + QString::number(r.monto, 'f', 2) +
-                                                     u'|' + r.metodoPago + u'|' + r.fuente);
-        auto peticion = llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago,
-                                                                r.fuente, r.nota, std::nullopt, r.comprobante, llave));
-        // El abono es de la sesión: si la lista se cierra mientras espera, sigue y el shell avisa.
-        auto espera = TrabajoComprometido::correr(
-            QStringLiteral("Deudas.abono"), std::move(peticion),
-            avisoComprometido<CintaCxp>(kTituloListaDeudas, QStringLiteral("Abono registrado"), kTituloListaDeudas));
-        co_await std::move(espera);
-        hecho = true;
-        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
+    auto registro = registrarAbono_(std::move(titular), std::move(r));
+    const auto registrado = co_await intentar(registro);
+    if (!registrado) {
+        if (!registrado.falloDe<ErrorHttp>()) {
+            // Otra falla que una petición sigue su camino, con la lista ya desocupada.
+            if (!cerrado()) abonando = false;
+            std::rethrow_exception(registrado.fallo());
+        }
+        if (!cerrado())
+            avisarFallo(registrado.fallo(), {.titulo = kTituloListaDeudas, .texto = TextoDeFallo::usuario});
+    } else {
         auto recarga = cargar();
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!cerrado()) abonando = false;
-        throw;
+        const auto recargado = co_await intentar(recarga);
+        if (!recargado) {
+            if (!cerrado()) abonando = false;
+            std::rethrow_exception(recargado.fallo());
+        }
     }
     if (!cerrado()) abonando = false;
-    co_return hecho;
+    co_return registrado.ok();
+}
+
+QCoro::Task<> DeudasController::registrarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
+    // El mismo abono (titular, monto, método y fuente) tras un envío sin respuesta lleva la
+    // misma llave: el servidor no lo registra dos veces.
+    const QString llave = llavesAbono_.clave(QStringLiteral("cxp-abono"), titular.clave(),
+                                             titular.clave() + u'|' + QString::number(r.monto, 'f', 2) +
+                                                 u'|' + r.metodoPago + u'|' + r.fuente);
+    auto peticion =
+        llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago,
+                                                r.fuente, r.nota, std::nullopt, r.comprobante, llave));
+    // El abono es de la sesión: si la lista se cierra mientras espera, sigue y el shell avisa.
+    auto espera = TrabajoComprometido::correr(QStringLiteral("Deudas.abono"), std::move(peticion),
+                                              avisoComprometido<CintaCxp>(kTituloListaDeudas,
+                                                                          QStringLiteral("Abono registrado"),
+                                                                          kTituloListaDeudas));
+    co_await std::move(espera);
+    AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
 }
 
 QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {

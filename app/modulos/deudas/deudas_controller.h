@@ -121,6 +121,8 @@ public:
 
 private:
     QCoro::Task<bool> enviarAbono_(TitularCxp titular, DatosAbonoDeuda abono);
+    // El abono con su llave, entregado a la sesión, y su aviso.
+    QCoro::Task<> registrarAbono_(TitularCxp titular, DatosAbonoDeuda abono);
     QCoro::Task<std::optional<qint64>> elegirProveedor_();
     QCoro::Task<std::optional<qint64>> elegirAcreedor_();
     QCoro::Task<std::optional<qint64>> crearAcreedor_();

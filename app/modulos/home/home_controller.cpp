@@ -7,10 +7,10 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
+#include "core/ui/app_snackbar.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
-#include "core/ui/app_snackbar.h"
 #include "marco/aplicacion.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -18,6 +18,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "marco/trabajo_comprometido.h"
 #include "services/api_cliente_service.h"
@@ -69,16 +70,20 @@ ClavesEnDuda& clavesCaja() {
 void avisarFalloCaja(std::exception_ptr fallo, const QString& tituloPendiente, const QString& titulo,
                      const QString& prefijo) {
     if (esCancelacionPorCierre(fallo)) return;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const std::exception& e) {
-        if (const auto offline = guardadaOfflineHome(e)) {
-            AppSnackbar::banner(tituloPendiente, *offline);
-        } else {
-            AppSnackbar::banner(titulo, prefijo + textoFalloCajaHome(e));
-        }
-    } catch (...) {
+    const auto* e = falloDe<std::exception>(fallo);
+    if (!e) return;
+    if (const auto offline = guardadaOfflineHome(*e)) {
+        AppSnackbar::banner(tituloPendiente, *offline);
+    } else {
+        AppSnackbar::banner(titulo, prefijo + textoFalloCajaHome(*e));
     }
+}
+
+// Una petición al servicio de ventas como tarea: si el servicio falta, la falla llega al
+// esperarla, como la de la petición.
+template <class F> auto pedirAVentas(F pedir) -> decltype(pedir(std::declval<ApiVentasService&>())) {
+    auto tarea = pedir(buscar<ApiVentasService>());
+    co_return co_await std::move(tarea);
 }
 
 QString avisoCorteRegistrado(const CorteCaja& corte) {
@@ -125,30 +130,27 @@ QCoro::Task<> HomeController::cargarDatosUsuario_() {
         rol = sesion->leerRolUsuario();
     }
     nombreUsuario = nombre;
-    try {
-        if (auto* caps = buscarSiExiste<CapacidadesService>()) {
-            auto tarea = caps->cargarMisCapacidades(rol);
-            const AppCapacidades c = co_await std::move(tarea);
-            capacidades = c;
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        co_return;
+    if (auto* caps = buscarSiExiste<CapacidadesService>()) {
+        auto tarea = caps->cargarMisCapacidades(rol);
+        auto leidas = co_await intentar(tarea);
+        if (!leidas) co_return;
+        capacidades = std::move(leidas).valor();
     }
-    try {
-        auto* repo = buscarSiExiste<AuthRepository>();
-        if (!repo) co_return;
-        auto tareaPerfil = repo->obtenerPerfil();
-        const PerfilUsuario perfil = co_await std::move(tareaPerfil);
-        if (auto* s = buscarSiExiste<AuthSessionStore>()) s->guardarRolUsuario(perfil.rol);
-        if (auto* caps = buscarSiExiste<CapacidadesService>()) {
-            auto tarea = caps->cargarMisCapacidades(perfil.rol);
-            const AppCapacidades c = co_await std::move(tarea);
-            capacidades = c;
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        // Sin perfil se quedan el nombre y las capacidades que ya hay.
+    // Sin perfil se quedan el nombre y las capacidades que ya hay.
+    auto perfil = cargarPerfil_();
+    co_await intentar(perfil);
+}
+
+QCoro::Task<> HomeController::cargarPerfil_() {
+    auto* repo = buscarSiExiste<AuthRepository>();
+    if (!repo) co_return;
+    auto tareaPerfil = repo->obtenerPerfil();
+    const PerfilUsuario perfil = co_await std::move(tareaPerfil);
+    if (auto* s = buscarSiExiste<AuthSessionStore>()) s->guardarRolUsuario(perfil.rol);
+    if (auto* caps = buscarSiExiste<CapacidadesService>()) {
+        auto tarea = caps->cargarMisCapacidades(perfil.rol);
+        const AppCapacidades c = co_await std::move(tarea);
+        capacidades = c;
     }
 }
 
@@ -169,14 +171,10 @@ QCoro::Task<> HomeController::refrescarCapacidades() {
     if (!caps) co_return;
     std::optional<QString> rol;
     if (auto* s = buscarSiExiste<AuthSessionStore>()) rol = s->leerRolUsuario();
-    try {
-        auto tarea = caps->cargarMisCapacidades(rol);
-        const AppCapacidades c = co_await std::move(tarea);
-        capacidades = c;
-    } catch (...) {
-        relanzarSiCierre();
-        // Se quedan las que había.
-    }
+    auto tarea = caps->cargarMisCapacidades(rol);
+    auto leidas = co_await intentar(tarea);
+    // Si no se dejan leer, se quedan las que había.
+    if (leidas) capacidades = std::move(leidas).valor();
 }
 
 bool HomeController::puedeVerCifras_() const {
@@ -197,18 +195,16 @@ QCoro::Task<> HomeController::cargarResumenVentasHoy() {
         co_await std::move(tareaEntrega);
         co_return;
     }
-    try {
-        auto& api = buscar<ApiVentasService>();
-        auto tarea = api.obtenerResumenVentasHoy();
-        const VentasHoyResumen r = co_await std::move(tarea);
-        if (!vigente()) co_return;
-        totalContadoHoy = r.totalContado;
-        totalCreditoHoy = r.totalCredito;
-        totalDocumentosHoy = r.totalDocumentos;
-        cobradoresHoy = r.porCobrador;
-    } catch (...) {
-        relanzarSiCierre();
-        if (!vigente()) co_return;
+    auto tarea = pedirAVentas([](ApiVentasService& api) { return api.obtenerResumenVentasHoy(); });
+    const auto leido = co_await intentar(tarea);
+    if (!vigente()) co_return;
+    if (leido) {
+        totalContadoHoy = leido->totalContado;
+        totalCreditoHoy = leido->totalCredito;
+        totalDocumentosHoy = leido->totalDocumentos;
+        cobradoresHoy = leido->porCobrador;
+    } else {
+        // Sin resumen, las cifras en cero.
         totalContadoHoy = 0;
         totalCreditoHoy = 0;
         totalDocumentosHoy = 0;
@@ -226,16 +222,10 @@ QCoro::Task<> HomeController::cargarResumenVentasHoy() {
 
 QCoro::Task<> HomeController::cargarEntregaCajaHoy() {
     const quint64 vuelta = ++vueltaEntrega_;
-    try {
-        auto tarea = buscar<ApiVentasService>().obtenerEntregaCajaHoy();
-        const EntregaCajaResumen r = co_await std::move(tarea);
-        if (vueltaEntrega_ != vuelta) co_return;
-        aplicarEntregaCaja(r);
-    } catch (...) {
-        relanzarSiCierre();
-        if (vueltaEntrega_ != vuelta) co_return;
-        aplicarEntregaCaja(EntregaCajaResumen{});
-    }
+    auto tarea = pedirAVentas([](ApiVentasService& api) { return api.obtenerEntregaCajaHoy(); });
+    auto leida = co_await intentar(tarea);
+    if (vueltaEntrega_ != vuelta) co_return;
+    aplicarEntregaCaja(std::move(leida).valorO(EntregaCajaResumen{}));
 }
 
 void HomeController::aplicarEntregaCaja(const EntregaCajaResumen& r) {
@@ -256,62 +246,50 @@ QCoro::Task<> HomeController::cargarCajaEquipoHoy() {
         cajaEquipo = std::nullopt;
         co_return;
     }
-    std::optional<CajaEquipoResumen> equipo;
-    try {
-        auto tarea = buscar<ApiVentasService>().obtenerCajaEquipoHoy();
-        equipo = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        equipo.reset();
-    }
+    auto tarea = pedirAVentas([](ApiVentasService& api) { return api.obtenerCajaEquipoHoy(); });
+    auto leido = co_await intentar(tarea);
     if (vueltaEquipo_ != vuelta) co_return;
-    cajaEquipo = equipo;
+    cajaEquipo = std::move(leido).comoOpcional();
 }
 
 QCoro::Task<> HomeController::cargarAbonosHoy() {
     const quint64 vuelta = ++vueltaAbonos_;
     const QString hoy = hoyYmdLocal();
-    QList<VentaAbonoHistorial> abonos;
-    try {
-        FiltrosAbonosPeriodo filtros;
-        filtros.fechaInicio = hoy;
-        filtros.fechaFin = hoy;
-        filtros.soloActivos = true;
-        filtros.despuesCorte = true;
-        auto tarea = buscar<ApiVentasService>().listarAbonosPeriodo(filtros);
-        abonos = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        abonos.clear();
-    }
+    FiltrosAbonosPeriodo filtros;
+    filtros.fechaInicio = hoy;
+    filtros.fechaFin = hoy;
+    filtros.soloActivos = true;
+    filtros.despuesCorte = true;
+    auto tarea = pedirAVentas([filtros](ApiVentasService& api) { return api.listarAbonosPeriodo(filtros); });
+    auto leidos = co_await intentar(tarea);
     if (vueltaAbonos_ != vuelta) co_return;
-    abonosHoy = abonos;
+    abonosHoy = std::move(leidos).valorO({});
 }
 
 QCoro::Task<> HomeController::cargarDetalleVentasHoy() {
     const quint64 vuelta = ++vueltaDetalle_;
     cargandoDetalleHoy = true;
-    QList<VentaDocumentoResumen> ventas;
-    try {
-        auto tareaResumen = cargarResumenVentasHoy();
-        co_await std::move(tareaResumen);
-        const QString hoy = hoyYmdLocal();
-        FiltrosHistorialVentas filtros;
-        filtros.tipoDocumento = QStringLiteral("VENTA");
-        filtros.estadoDocumento = QStringLiteral("CERRADA");
-        filtros.fechaInicio = hoy;
-        filtros.fechaFin = hoy;
-        filtros.despuesCorte = true;
-        auto tarea = buscar<ApiVentasService>().obtenerHistorial(filtros);
-        ventas = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        ventas.clear();
-    }
+    auto lectura = leerDetalleVentasHoy_();
+    auto ventas = co_await intentar(lectura);
     if (vueltaDetalle_ == vuelta) {
-        ventasHoyDetalle = ventas;
+        // Si algo falla, la lista queda vacía.
+        ventasHoyDetalle = std::move(ventas).valorO({});
         cargandoDetalleHoy = false;
     }
+}
+
+QCoro::Task<QList<VentaDocumentoResumen>> HomeController::leerDetalleVentasHoy_() {
+    auto tareaResumen = cargarResumenVentasHoy();
+    co_await std::move(tareaResumen);
+    const QString hoy = hoyYmdLocal();
+    FiltrosHistorialVentas filtros;
+    filtros.tipoDocumento = QStringLiteral("VENTA");
+    filtros.estadoDocumento = QStringLiteral("CERRADA");
+    filtros.fechaInicio = hoy;
+    filtros.fechaFin = hoy;
+    filtros.despuesCorte = true;
+    auto tarea = buscar<ApiVentasService>().obtenerHistorial(filtros);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> HomeController::cargarAlertasListaSat() {
@@ -323,16 +301,10 @@ QCoro::Task<> HomeController::cargarAlertasListaSat() {
     }
     auto* api = buscarSiExiste<ApiClienteService>();
     if (!api) co_return;
-    QList<AlertaListaSatCliente> alertas;
-    try {
-        auto tarea = api->obtenerAlertasListaSat();
-        alertas = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        alertas.clear();
-    }
+    auto tarea = api->obtenerAlertasListaSat();
+    auto alertas = co_await intentar(tarea);
     if (vueltaListaSat_ != vuelta) co_return;
-    alertasListaSat = alertas;
+    alertasListaSat = std::move(alertas).valorO({});
 }
 
 QCoro::Task<> HomeController::cargarAlertasLicencias() {
@@ -343,16 +315,10 @@ QCoro::Task<> HomeController::cargarAlertasLicencias() {
     }
     auto* api = buscarSiExiste<ApiLicenciaService>();
     if (!api) co_return;
-    LicenciaAlertas alertas;
-    try {
-        auto tarea = api->obtenerAlertas();
-        alertas = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        alertas = LicenciaAlertas{};
-    }
+    auto tarea = api->obtenerAlertas();
+    auto alertas = co_await intentar(tarea);
     if (vueltaLicencias_ != vuelta) co_return;
-    alertasLicencias = alertas;
+    alertasLicencias = std::move(alertas).valorO(LicenciaAlertas{});
 }
 
 QCoro::Task<> HomeController::cargarVencidasGarantiasComposturas() {
@@ -363,16 +329,10 @@ QCoro::Task<> HomeController::cargarVencidasGarantiasComposturas() {
     }
     auto* api = buscarSiExiste<ApiGarantiaComposturaService>();
     if (!api) co_return;
-    GarantiaComposturaResumenVencidas vencidas;
-    try {
-        auto tarea = api->resumenVencidas();
-        vencidas = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        vencidas = GarantiaComposturaResumenVencidas{};
-    }
+    auto tarea = api->resumenVencidas();
+    auto vencidas = co_await intentar(tarea);
     if (vueltaGarantias_ != vuelta) co_return;
-    garantiasVencidas = vencidas;
+    garantiasVencidas = std::move(vencidas).valorO(GarantiaComposturaResumenVencidas{});
 }
 
 void HomeController::buscarActualizacion_() {

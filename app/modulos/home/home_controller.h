@@ -130,6 +130,10 @@ public:
 
 private:
     QCoro::Task<> cargarDatosUsuario_();
+    // El perfil del servidor, el rol que trae y sus capacidades.
+    QCoro::Task<> cargarPerfil_();
+    // El resumen del día y las ventas cerradas de hoy.
+    QCoro::Task<QList<VentaDocumentoResumen>> leerDetalleVentasHoy_();
     void buscarActualizacion_();
     void sincronizar_();
     bool puedeVerCifras_() const;

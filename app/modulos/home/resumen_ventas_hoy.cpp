@@ -3,8 +3,8 @@
 #include "core/auth/app_capacidades.h"
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
-#include "core/ui/app_bar_accion_principal.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/app_bar_accion_principal.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -17,6 +17,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "modulos/home/caja_home_dialogos.h"
 #include "modulos/home/home_controller.h"
@@ -661,6 +662,20 @@ void ResumenVentasHoyCuerpo::abrirVistaPreviaVenta_(const VentaDocumentoResumen&
 }
 
 namespace {
+// El ticket de la venta del abono, leído con su capa de espera, en su vista previa.
+QCoro::Task<> mostrarTicketDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo, qint64 id) {
+    auto leer = [id]() -> QCoro::Task<VentaTicket> {
+        auto tarea = buscar<ApiVentasService>().obtenerTicket(id);
+        co_return co_await std::move(tarea);
+    };
+    auto tarea = conOverlayCargaSimple(leer, QString());
+    const VentaTicket ticket = co_await std::move(tarea);
+    if (!cuerpo || !contextoMontado(cuerpo)) co_return;
+    CargadorTicketPrevia cargador = [ticket]() -> QCoro::Task<VentaTicket> { co_return ticket; };
+    auto previa = VistaPreviaDocumentoDialogo::mostrar(cargador, cuerpo, filaDesdeTicketResumen(ticket));
+    co_await std::move(previa);
+}
+
 QCoro::Task<> abrirVentaDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo, VentaAbonoHistorial abono) {
     if (esAbonoCintaHoy(abono)) {
         if (!abono.idCliente || *abono.idCliente < 1) {
@@ -672,23 +687,10 @@ QCoro::Task<> abrirVentaDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo,
         co_return;
     }
     const qint64 id = abono.abono.idVenta;
-    bool fallo = false;
-    try {
-        auto leer = [id]() -> QCoro::Task<VentaTicket> {
-            auto tarea = buscar<ApiVentasService>().obtenerTicket(id);
-            co_return co_await std::move(tarea);
-        };
-        auto tarea = conOverlayCargaSimple(leer, QString());
-        const VentaTicket ticket = co_await std::move(tarea);
-        if (!cuerpo || !contextoMontado(cuerpo)) co_return;
-        CargadorTicketPrevia cargador = [ticket]() -> QCoro::Task<VentaTicket> { co_return ticket; };
-        auto previa = VistaPreviaDocumentoDialogo::mostrar(cargador, cuerpo, filaDesdeTicketResumen(ticket));
-        co_await std::move(previa);
-    } catch (...) {
-        fallo = true;
-    }
+    auto ticket = mostrarTicketDelAbonoResumen(cuerpo, id);
+    const auto mostrado = co_await intentar(ticket);
     // Sin ticket se abren los abonos de esa venta, sin aviso.
-    if (fallo)
+    if (!mostrado)
         if (auto* nav = Navegador::actual())
             nav->irA(QStringLiteral("/abonos-venta"), QVariantMap{{QStringLiteral("idVenta"), id}});
 }

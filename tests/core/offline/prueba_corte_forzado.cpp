@@ -8,9 +8,13 @@
 #include "apoyo_offline.h"
 #include "config/api_config.h"
 #include "core/offline/diario_escrituras.h"
+#include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/sync_engine.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
+#include "services/api_cuentas_cxp_service.h"
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
@@ -24,6 +28,7 @@
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace nuvra;
@@ -142,17 +147,23 @@ void hijoSubida() {
     esperar(buscar<SyncEngine>().subirPendientesAhora(false), 600000);
 }
 
-// El hijo: cobra una venta y muere (kill -9) en cuanto su alta llega al servidor, antes de
-// la respuesta. Deja en el archivo la clave con que se mandó.
-void hijoVenta() {
-    BackendFalso backend;
-    backend.responderCon("POST", "/ventas/cotizar", [](const PeticionRecibida& p) {
+// El hijo muere (kill -9) en cuanto le llega ese POST, antes de contestarlo, y deja en el
+// archivo la clave con que se mandó.
+void morirAlRecibirClave(BackendFalso& backend, const QString& ruta) {
+    backend.responderCon("POST", ruta, [](const PeticionRecibida& p) {
         QFile f(qEnvironmentVariable(kEnviadas));
         if (f.open(QIODevice::WriteOnly)) f.write(p.cabecera(QStringLiteral("Idempotency-Key")).toUtf8());
         f.close();
         ::raise(SIGKILL);
         return RespuestaFalsa::silencio();
     });
+}
+
+// El hijo: cobra una venta y muere (kill -9) en cuanto su alta llega al servidor, antes de
+// la respuesta. Deja en el archivo la clave con que se mandó.
+void hijoVenta() {
+    BackendFalso backend;
+    morirAlRecibirClave(backend, QStringLiteral("/ventas/cotizar"));
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
@@ -188,6 +199,98 @@ void hijoIngreso() {
     p.fechaIngreso = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
     p.lineas.push_back({10, 2.0, 12.5, {}});
     esperar(ingresos.crearIngreso(std::move(p), QString(), QStringLiteral("ingreso-mercancia-1")), 60000);
+}
+
+// Lo comprometido fuera de la cola genérica que el diario repone, por su papel de hijo: las
+// altas con su propia copia en el equipo (un cliente, un artículo) y lo que no tiene copia (el
+// abono con comprobante a una cinta, el timbrado de una venta).
+struct AltaCortada {
+    QString ruta;
+    QString clave;
+    Json respuesta;
+    // Lo que la repetición debe dejar: su petición y lo guardado en el equipo.
+    std::function<void(const PeticionRecibida&)> revisar;
+};
+
+const QByteArray kRecibo("\x89PNG recibo", 11);
+
+// La copia del equipo quedó ligada al id del servidor.
+std::function<void(const PeticionRecibida&)> ligadaAlServidor(const QString& tabla, int idServidor) {
+    return [tabla, idServidor](const PeticionRecibida&) {
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE serverId = ?"),
+                           {idServidor})
+                     .toInt(),
+                 1);
+    };
+}
+
+AltaCortada altaCortada(const QString& papel) {
+    if (papel == u"alta-cliente")
+        return {QStringLiteral("/clientes"), QStringLiteral("cliente-alta-0001"),
+                Json{{"idCliente", 12}, {"nombreCliente", "ROSA MEDINA"}, {"telefonoCliente", "5512345678"}},
+                ligadaAlServidor(QStringLiteral("cliente_cache"), 12)};
+    if (papel == u"alta-articulo")
+        return {QStringLiteral("/articulos"), QStringLiteral("articulo-alta-0001"),
+                Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}, {"sku", "CAB-1"}},
+                ligadaAlServidor(QStringLiteral("articulo_cache"), 50)};
+    if (papel == u"alta-timbrado")
+        return {QStringLiteral("/ventas/10/facturar"), QStringLiteral("nuvra-venta-10"),
+                Json{{"uuid", "UUID-1"}, {"estadoFactura", "TIMBRADA"}}, [](const PeticionRecibida& p) {
+                    QCOMPARE(json::leerTexto(p.json(), "formaPagoSat"), QStringLiteral("01"));
+                    QCOMPARE(json::leerTexto(p.json(), "usoCfdi"), QStringLiteral("S01"));
+                }};
+    // El abono vuelve con sus campos y su comprobante, byte por byte.
+    return {QStringLiteral("/cuentas-cxp/acreedor/7/abono"), QStringLiteral("cxp-abono-0001"),
+            Json{{"cinta", Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"saldo", 50}}}},
+            [](const PeticionRecibida& p) {
+                const QList<PeticionRecibida::Parte> partes = p.partes();
+                const auto parte = [&partes](const QString& nombre) {
+                    for (const auto& x : partes)
+                        if (x.nombre == nombre) return x;
+                    return PeticionRecibida::Parte{};
+                };
+                QCOMPARE(parte(QStringLiteral("monto")).datos, QByteArray("50.00"));
+                QCOMPARE(parte(QStringLiteral("comprobante")).datos, kRecibo);
+                QCOMPARE(parte(QStringLiteral("comprobante")).nombreArchivo, QStringLiteral("recibo.png"));
+            }};
+}
+
+// El hijo: manda el alta, el abono o el timbrado de su papel y muere (kill -9) en cuanto llega
+// al servidor, antes de la respuesta. Deja en el archivo la clave con que se mandó.
+void hijoAlta() {
+    const AltaCortada alta = altaCortada(papelHijo());
+    BackendFalso backend;
+    morirAlRecibirClave(backend, alta.ruta);
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    auto& r = Registro::instancia();
+    if (papelHijo() == u"alta-cliente") {
+        Cliente c;
+        c.nombreCliente = QStringLiteral("ROSA MEDINA");
+        c.telefonoCliente = QStringLiteral("5512345678");
+        esperar(r.crear<ApiClienteService>().crearCliente(c, alta.clave), 60000);
+    } else if (papelHijo() == u"alta-abono") {
+        esperar(r.crear<ApiCuentasCxpService>().abonar(
+                    TipoTitularCxp::acreedor, 7, 50, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), QString(),
+                    std::nullopt, ComprobanteArchivo{kRecibo, QStringLiteral("recibo.png"), QStringLiteral("image/png")},
+                    alta.clave),
+                60000);
+    } else if (papelHijo() == u"alta-timbrado") {
+        DatosTimbrarVenta d;
+        d.idVenta = 10;
+        d.formaPagoSat = QStringLiteral("01");
+        d.usoCfdi = QStringLiteral("S01");
+        d.idempotencyKey = alta.clave;
+        esperar(r.crear<ApiVentasService>().timbrarVenta(d), 60000);
+    } else {
+        DatosArticulo d;
+        d.nombreArticulo = QStringLiteral("CABLE UTP");
+        d.sku = QStringLiteral("CAB-1");
+        d.claveProdServ = QStringLiteral("43223300");
+        d.claveUnidad = QStringLiteral("H87");
+        d.objetoImp = QStringLiteral("02");
+        d.precioVenta = 10;
+        esperar(r.crear<ApiArticuloService>().crearArticulo(d, alta.clave), 60000);
+    }
 }
 
 void venderEnHijo(OfflineDb& db, int desde, int hasta) {
@@ -255,6 +358,7 @@ private Q_SLOTS:
         if (papelHijo() == u"subida") hijoSubida();
         if (papelHijo() == u"venta") hijoVenta();
         if (papelHijo() == u"ingreso") hijoIngreso();
+        if (papelHijo().startsWith(u"alta-")) hijoAlta();
         if (papelHijo() == u"candado") hijoCandado();
         QFAIL("el hijo terminó sin que lo cortaran");
     }
@@ -460,6 +564,55 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'ingreso.crear'")).toInt(), 1);
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(enviadas, QStringList{uuid});
+    }
+
+    // Y con un alta que tiene su propia copia sin red (un cliente, un artículo), o con lo que no
+    // tiene copia (un abono con comprobante, un timbrado): el siguiente arranque la pone en la
+    // cola y la sube una sola vez, con la clave con que salió; el id del servidor de un alta
+    // queda ligado a su copia en el equipo.
+    void altaCortadaSeSubeUnaVezConSuClave_data() {
+        QTest::addColumn<QString>("papel");
+        QTest::newRow("cliente") << QStringLiteral("alta-cliente");
+        QTest::newRow("articulo") << QStringLiteral("alta-articulo");
+        QTest::newRow("abono con comprobante") << QStringLiteral("alta-abono");
+        QTest::newRow("timbrado") << QStringLiteral("alta-timbrado");
+    }
+    void altaCortadaSeSubeUnaVezConSuClave() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        QFETCH(QString, papel);
+        const AltaCortada alta = altaCortada(papel);
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_") + papel + QStringLiteral(".db"));
+        const QString archivoClave = rutaBaseOffline(QStringLiteral("clave_") + papel + QStringLiteral(".txt"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(papel, ruta, archivoClave));
+        QVERIFY(hijo->waitForFinished(60000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+        QFile f(archivoClave);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), alta.clave);
+
+        BackendFalso backend;
+        backend.responder("POST", alta.ruta, 200, alta.respuesta);
+        registrarCapa(ruta, backend.url());
+        Registro::instancia().crear<ApiClienteService>();
+        Registro::instancia().crear<ApiArticuloService>();
+        Registro::instancia().crear<OfflineArticuloRepository>();
+        Registro::instancia().crear<ApiCuentasCxpService>();
+        if (!Registro::instancia().registrado<ApiVentasService>()) Registro::instancia().crear<ApiVentasService>();
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        const QList<PeticionRecibida> subidas = backend.peticiones("POST", alta.ruta);
+        QCOMPARE(subidas.size(), 1);
+        QCOMPARE(subidas.first().cabecera("Idempotency-Key"), alta.clave);
+        alta.revisar(subidas.first());
+        // Otra sincronización no la repite.
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(backend.cuantas("POST", alta.ruta), 1);
     }
 };
 

@@ -47,18 +47,22 @@ struct Accion {
     // El título del aviso cuando el servidor falla (503).
     QString tituloFallo = QStringLiteral("Error");
     Json exito;
-    // Sin copia en el equipo (el alta de un cliente con la red presente, un timbrado): no se
-    // anota en el diario, la conexión cortada se avisa como falla y el reintento lleva la
-    // misma clave.
+    // Sin copia en el equipo (un timbrado, el abono a una cinta): la conexión cortada se avisa
+    // como falla y el reintento lleva la misma clave.
     bool copiaSinRed = true;
+    // Sin copia pero anotada: sin respuesta queda en duda en el diario, y la siguiente
+    // sincronización la pasa a la cola con su clave.
+    bool anotadaSinCopia = false;
     // La clave sale del documento (el timbrado de una venta): es la misma también para quien
     // entra tras cerrar la sesión.
     bool claveDelDocumento = false;
-    // La cola genérica guarda la petición tal cual, con su clave; una operación del equipo
-    // lleva el UUID con que salió.
-    bool peticionGenerica = false;
+    // La copia de la cola lleva la clave de la petición (la cola genérica, el alta de un
+    // cliente o de un artículo); una operación del equipo lleva el UUID con que salió.
+    bool colaConClave = false;
     // Con la ruta abierta: llena la pantalla y manda la acción.
     std::function<void()> empezar;
+    // Lo que además debe llevar su copia en la cola (un archivo adjunto).
+    std::function<void(const Json& payload)> revisarCopia;
 };
 
 inline void columnasSalida() {
@@ -197,24 +201,34 @@ protected:
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
         QCOMPARE(TrabajoComprometido::enCurso(), 0);
 
-        // Se anotó antes de salir al servidor y ya no está en duda.
+        // Se anotó antes de salir al servidor y ya no está en duda, salvo la que se quedó sin
+        // respuesta ni copia.
         QVERIFY(!anotadasAlLlegar_.isEmpty());
-        QCOMPARE(anotadasAlLlegar_.first(), a.copiaSinRed ? 1 : 0);
-        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        QCOMPARE(anotadasAlLlegar_.first(), a.copiaSinRed || a.anotadaSinCopia ? 1 : 0);
+        const bool sinRespuesta = desenlace == u"corte" || salida == u"ventana";
+        const bool enDuda = a.anotadaSinCopia && sinRespuesta;
+        QCOMPARE(DiarioEscrituras::anotadas(), enDuda ? 1 : 0);
+        // Al arrancar de nuevo, la que quedó en duda pasa a la cola.
+        if (enDuda && salida == u"ventana") {
+            DiarioEscrituras::nuevaCorrida();
+            QCOMPARE(esperar(DiarioEscrituras::reponerEnDuda()), 1);
+            QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        }
         // Una sola: en el servidor o en la cola. (Tras una conexión cortada Qt reenvía la misma
         // petición con la misma clave; lo que cuenta son las claves distintas.)
         QCOMPARE(clavesDistintas(a.rutaServidor), 1);
-        const bool enCola = a.copiaSinRed && (desenlace == u"corte" || salida == u"ventana");
+        const bool enCola = (a.copiaSinRed && sinRespuesta) || (enDuda && salida == u"ventana");
         QCOMPARE(filasEnCola(a.opCola), enCola ? 1 : 0);
         if (enCola) {
             // La copia de la cola lleva el UUID con que salió: el servidor que sí la recibió la
             // reconoce y no la repite.
             const PeticionRecibida enviada = backend_->peticiones("POST", a.rutaServidor).first();
-            if (a.peticionGenerica) {
+            if (a.colaConClave) {
                 QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "idempotencyKey"), enviada.cabecera("Idempotency-Key"));
             } else {
                 QCOMPARE(json::leerTexto(payloadEnCola(a.opCola), "opUuid"), json::leerTexto(enviada.json(), "uuid"));
             }
+            if (a.revisarCopia) a.revisarCopia(payloadEnCola(a.opCola));
         }
         if (salida == u"ventana") return;
         const QString titulo = desenlace == u"exito"   ? a.tituloHecho
@@ -239,8 +253,12 @@ protected:
         a.empezar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) > recibidas; }));
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
-        QCOMPARE(clavesDistintas(a.rutaServidor), salida == u"sesion" && !a.claveDelDocumento ? 2 : 1);
+        const bool otraClave = salida == u"sesion" && !a.claveDelDocumento;
+        QCOMPARE(clavesDistintas(a.rutaServidor), otraClave ? 2 : 1);
         QCOMPARE(filasEnCola(a.opCola), 0);
+        // El reintento con la misma clave cierra la nota del intento en duda; con otra clave, la
+        // del intento de quien salió sigue para la siguiente sincronización.
+        QCOMPARE(DiarioEscrituras::anotadas(), enDuda && otraClave ? 1 : 0);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "modulos/proveedores/deuda_proveedor/deuda_proveedor_controller.h"
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_binding.h"
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_controller.h"
+#include "modulos/proveedores/ingresos_mercancia/precarga_compra_borrador_store.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_ingreso_mercancia_service.h"
@@ -69,7 +70,9 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeComprometid
         return a;
     }
 
-    Accion ingreso() {
+    // Con `conPrecarga`, lo capturado viene de la precarga de un documento: su borrador queda
+    // guardado y sus alias se mandan cuando el ingreso se registra.
+    Accion ingreso(bool conPrecarga = false) {
         Accion a;
         a.ruta = QStringLiteral("/ingreso-mercancia");
         a.rutaServidor = kIngresos;
@@ -77,7 +80,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeComprometid
         a.tituloHecho = QStringLiteral("Ingreso");
         a.tituloPendiente = QStringLiteral("Ingreso pendiente");
         a.exito = Json{{"idIngresoMercancia", 77}};
-        a.empezar = [] {
+        a.empezar = [conPrecarga] {
             auto& c = buscar<IngresoMercanciaController>();
             c.imprimirEtiquetas = [](QList<DatosEtiquetaArticulo>, QString) -> QCoro::Task<> { co_return; };
             c.preguntarContinuarBorrador = [](QString) -> QCoro::Task<std::optional<bool>> { co_return std::nullopt; };
@@ -88,6 +91,16 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeComprometid
             c.campoCantidad.ponerTexto(QStringLiteral("2"));
             c.agregarLinea();
             QCOMPARE(c.lineas.value().size(), 1);
+            if (conPrecarga) {
+                BorradorPrecargaCompra borrador;
+                borrador.resultadoJson = Json{{"folioProveedor", "F-12"}};
+                PrecargaCompraBorradorStore().guardar(borrador);
+                QVERIFY(PrecargaCompraBorradorStore().hayBorrador());
+                PrecargaAplicada precarga;
+                precarga.folioProveedor = QStringLiteral("F-12");
+                precarga.alias = {AliasPrecargaLinea{QStringLiteral("UTP-5E"), QStringLiteral("CABLE UTP"), 1, std::nullopt, 1}};
+                c.precargaAplicada = precarga;
+            }
             lanzar(c.guardarIngreso(), QStringLiteral("prueba"));
         };
         return a;
@@ -101,7 +114,7 @@ class PruebaAccionesComprometidas : public QObject, protected MontajeComprometid
         a.tituloHecho = QStringLiteral("Listo");
         a.tituloPendiente = QStringLiteral("Offline");
         a.exito = Json{{"idProveedor", 4}, {"nombreProveedor", "Redes del Norte"}, {"deudaProveedor", 50}};
-        a.peticionGenerica = true;
+        a.colaConClave = true;
         a.empezar = [] {
             auto& c = buscar<DeudaProveedorController>();
             // Primero termina de leer la lista.
@@ -217,6 +230,31 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(ingreso(), salida, desenlace);
+    }
+
+    // Registrado el ingreso (en el servidor o en la cola) con la pantalla ya cerrada, el borrador
+    // de la precarga ya no se ofrece y sus alias se mandan si llegó al servidor, como con la
+    // pantalla abierta.
+    void ingresoDePrecarga_data() {
+        columnasSalida();
+        for (const char* salida : {"atras", "otraRuta", "sesion"})
+            for (const char* desenlace : {"exito", "corte"})
+                QTest::addRow("%s: %s", salida, desenlace) << QString::fromLatin1(salida) << QString::fromLatin1(desenlace);
+        QTest::addRow("ventana") << QStringLiteral("ventana") << QStringLiteral("silencio");
+    }
+    void ingresoDePrecarga() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        backend_->responder("POST", "/precarga-compra/alias", 200, Json{{"guardados", 1}});
+        comprometerYSalir(ingreso(true), salida, desenlace);
+        QVERIFY(hastaQue([] { return !PrecargaCompraBorradorStore().hayBorrador(); }));
+        const int alias = desenlace == u"exito" ? 1 : 0;
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/precarga-compra/alias") == alias; }));
+        QCOMPARE(backend_->cuantas("POST", "/precarga-compra/alias"), alias);
+        if (alias) {
+            const Json lineas = backend_->peticiones("POST", "/precarga-compra/alias").first().json().value("lineas", Json());
+            QCOMPARE(json::leerTexto(lineas.at(0), "codigo"), QStringLiteral("UTP-5E"));
+        }
     }
 
     void pagoAProveedor_data() {

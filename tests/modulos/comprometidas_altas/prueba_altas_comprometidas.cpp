@@ -1,8 +1,9 @@
-// Lo comprometido sin copia en el equipo con la red presente (el alta de un cliente desde su
+// Las altas y lo comprometido fuera de la cola genérica (el alta de un cliente desde su
 // formulario o desde el alta rápida de la venta, el alta de un artículo, el abono a la cinta de
-// un acreedor, el timbrado de una venta) sigue cuando el usuario sale de
-// la pantalla mientras espera: el servidor termina con un registro, nunca ninguno ni dos, el
-// shell dice cómo terminó y el reintento lleva la misma clave.
+// un acreedor, el timbrado de una venta) siguen cuando el usuario sale de la pantalla mientras
+// esperan: el servidor termina con un registro, nunca ninguno ni dos, el shell dice cómo
+// terminó, lo que se quedó sin respuesta queda en el equipo con su clave y el reintento lleva
+// la misma.
 #include "apoyo/prueba.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_binding.h"
@@ -101,11 +102,12 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         Accion a;
         a.ruta = ruta;
         a.rutaServidor = QStringLiteral("/clientes");
-        a.opCola = QStringLiteral("POST");
+        // Cortada la conexión, el alta queda como la de sin red, con su clave.
+        a.opCola = QStringLiteral("crear");
+        a.colaConClave = true;
         a.tituloHecho = tituloHecho;
         a.tituloPendiente = QStringLiteral("Offline");
         a.exito = clienteJson(12, "ROSA MEDINA");
-        a.copiaSinRed = false;
         a.empezar = std::move(empezar);
         return a;
     }
@@ -133,10 +135,11 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         Accion a;
         a.ruta = QStringLiteral("/agregar-articulo");
         a.rutaServidor = QStringLiteral("/articulos");
-        a.opCola = QStringLiteral("POST");
+        a.opCola = QStringLiteral("crear");
+        a.colaConClave = true;
         a.tituloHecho = QStringLiteral("Guardado");
+        a.tituloPendiente = QStringLiteral("Offline");
         a.exito = Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}};
-        a.copiaSinRed = false;
         a.empezar = [] {
             auto& c = buscar<AgregarArticulosController>();
             c.validacionSku().fijarEspera(10ms);
@@ -164,6 +167,9 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
                        {"venta", Json{{"idVenta", 10}, {"folio", "V-10"}, {"estadoFactura", "TIMBRADA"},
                                       {"uuidCfdi", "UUID-1"}, {"serieFactura", "A"}, {"folioCfdi", 15}}}};
         a.copiaSinRed = false;
+        // Sin respuesta queda en duda: la siguiente sincronización lo pide otra vez con su clave.
+        a.anotadaSinCopia = true;
+        a.colaConClave = true;
         a.claveDelDocumento = true;
         a.empezar = [] {
             pulsarCuandoAparezca(QStringLiteral("revisionPreviaFactura"), QStringLiteral("timbrarCfdi"));
@@ -179,11 +185,21 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         a.ruta = QStringLiteral("/deudas/cinta");
         a.argumentos = QVariantMap{{QStringLiteral("tipo"), QStringLiteral("acreedor")}, {QStringLiteral("idTitular"), 7}};
         a.rutaServidor = QStringLiteral("/cuentas-cxp/acreedor/7/abono");
-        a.opCola = QStringLiteral("POST");
+        a.opCola = QStringLiteral("abonar");
+        a.colaConClave = true;
         a.tituloHecho = QStringLiteral("Deudas");
         a.tituloFallo = QStringLiteral("Deudas");
         a.exito = Json{{"cinta", cintaJson(50)}};
         a.copiaSinRed = false;
+        a.anotadaSinCopia = true;
+        // El comprobante viaja en la copia, byte por byte.
+        a.revisarCopia = [](const Json& payload) {
+            QCOMPARE(json::leerDoble(payload, "monto"), 50.0);
+            const Json comprobante = payload.value("comprobante", Json::object());
+            QCOMPARE(QByteArray::fromBase64(json::leerTexto(comprobante, "base64").toLatin1()),
+                     QByteArray("\x89PNG recibo", 11));
+            QCOMPARE(json::leerTexto(comprobante, "nombre"), QStringLiteral("recibo.png"));
+        };
         a.empezar = [] {
             auto& c = buscar<DeudasCintaController>();
             QVERIFY(hastaQue([&] { return !c.cargando.value() && c.cinta.value(); }));
@@ -193,6 +209,8 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
                 d.monto = 50;
                 d.metodoPago = QStringLiteral("EFECTIVO");
                 d.fuente = QStringLiteral("CAJA");
+                d.comprobante = ComprobanteArchivo{QByteArray("\x89PNG recibo", 11), QStringLiteral("recibo.png"),
+                                                   QStringLiteral("image/png")};
                 auto envio = guardar(d);
                 const bool hecho = co_await std::move(envio);
                 co_return hecho ? std::optional<DatosAbonoDeuda>(d) : std::nullopt;

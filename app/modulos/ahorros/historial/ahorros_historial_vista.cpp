@@ -36,20 +36,8 @@ AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     , c_(buscar<AhorrosHistorialController>())
     , vivo_(&c_) {
     setObjectName(QStringLiteral("ahorrosHistorialVista"));
-    elegirRango = [this](std::optional<RangoHistorialAhorro> actual)
-        -> QCoro::Task<std::optional<RangoHistorialAhorro>> {
-        const QDate hoy = ahora().toLocalTime().date();
-        OpcionesRangoFechas op;
-        op.primero = QDate(hoy.year() - 5, 1, 1);
-        op.formato = QStringLiteral("yyyy-MM-dd");
-        op.titulo = QStringLiteral("Movimientos entre");
-        const QDate desde = actual ? actual->desde : hoy;
-        const QDate hasta = actual ? actual->hasta : hoy;
-        auto pregunta = pedirRangoFechas(this, desde, hasta, std::move(op));
-        const std::optional<std::pair<QDate, QDate>> r = co_await std::move(pregunta);
-        if (!r) co_return std::nullopt;
-        co_return RangoHistorialAhorro{r->first, r->second};
-    };
+    // Por omisión el rango se pide con el selector de fechas, como corrutina de la vista.
+    elegirRango = [this](std::optional<RangoHistorialAhorro> actual) { return pedirRango_(actual); };
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 8, 0, 0);
@@ -156,6 +144,21 @@ void AhorrosHistorialVista::redibujarFiltros_() {
     const auto& claves = fuentesHistorialAhorro();
     for (int i = 0; i < fuentes_.size(); ++i)
         fuentes_.at(i)->setChecked(fuente && *fuente == claves.at(i).first);
+}
+
+QCoro::Task<std::optional<RangoHistorialAhorro>>
+AhorrosHistorialVista::pedirRango_(std::optional<RangoHistorialAhorro> actual) {
+    const QDate hoy = ahora().toLocalTime().date();
+    OpcionesRangoFechas op;
+    op.primero = QDate(hoy.year() - 5, 1, 1);
+    op.formato = QStringLiteral("yyyy-MM-dd");
+    op.titulo = QStringLiteral("Movimientos entre");
+    const QDate desde = actual ? actual->desde : hoy;
+    const QDate hasta = actual ? actual->hasta : hoy;
+    auto pregunta = pedirRangoFechas(this, desde, hasta, std::move(op));
+    const std::optional<std::pair<QDate, QDate>> r = co_await std::move(pregunta);
+    if (!r) co_return std::nullopt;
+    co_return RangoHistorialAhorro{r->first, r->second};
 }
 
 QCoro::Task<> AhorrosHistorialVista::elegirRango_() {

@@ -35,6 +35,7 @@ public:
 private:
     void redibujarFiltros_();
     QCoro::Task<> elegirRango_();
+    QCoro::Task<std::optional<RangoHistorialAhorro>> pedirRango_(std::optional<RangoHistorialAhorro> actual);
 
     AhorrosHistorialController& c_;
     // El controlador es de la ruta y se quita antes de que se borre la vista: un redibujo

@@ -9,6 +9,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -22,14 +23,9 @@ namespace nuvra {
 
 namespace {
 
-QString textoDeExcepcion(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
+QString textoDeExcepcion(const std::exception_ptr& e) {
+    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
+    return QStringLiteral("error desconocido");
 }
 
 } // namespace
@@ -92,49 +88,42 @@ QCoro::Task<> AvisoDiarioAhorro::revisarAhora() {
     if (!config_.clienteRegistrado || !config_.clienteRegistrado()) co_return;
     if (!config_.permitido || !config_.permitido(CapacidadesService::deSesion())) co_return;
     revisando_ = true;
-    std::exception_ptr fallo;
-    try {
-        const qint64 idUsuario =
-            AlmacenPreferencias::actual().entero(AuthSessionStore::claveUsuarioId).value_or(0);
-        auto* empresas = buscarSiExiste<EmpresaContextoService>();
-        const qint64 idEmpresa = empresas ? empresas->idEmpresaActiva.value() : 0;
-        const QString clave = claveMarca(idUsuario, idEmpresa);
-        const QString hoy = fechaLocal(momento);
-        if (AlmacenPreferencias::actual().texto(clave) != hoy) {
-            auto lectura = config_.leer(idUsuario, hoy);
-            auto elegir = co_await std::move(lectura);
-            {
-                AlmacenPreferencias::actual().ponerTexto(clave, hoy);
-                if (const auto aviso = elegir()) {
-                    auto muestra = mostrar_(*aviso, idNotificacion(idEmpresa));
-                    co_await std::move(muestra);
-                }
-            }
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) qDebug().noquote() << config_.prefijoFallo + textoDeExcepcion(fallo);
+    auto revision = revisarHoy_(momento);
+    const auto revisado = co_await intentar(revision);
+    if (!revisado) qDebug().noquote() << config_.prefijoFallo + textoDeExcepcion(revisado.fallo());
     revisando_ = false;
+}
+
+QCoro::Task<> AvisoDiarioAhorro::revisarHoy_(QDateTime momento) {
+    const qint64 idUsuario =
+        AlmacenPreferencias::actual().entero(AuthSessionStore::claveUsuarioId).value_or(0);
+    auto* empresas = buscarSiExiste<EmpresaContextoService>();
+    const qint64 idEmpresa = empresas ? empresas->idEmpresaActiva.value() : 0;
+    const QString clave = claveMarca(idUsuario, idEmpresa);
+    const QString hoy = fechaLocal(momento);
+    if (AlmacenPreferencias::actual().texto(clave) == hoy) co_return;
+    auto lectura = config_.leer(idUsuario, hoy);
+    auto elegir = co_await std::move(lectura);
+    AlmacenPreferencias::actual().ponerTexto(clave, hoy);
+    if (const auto aviso = elegir()) {
+        auto muestra = mostrar_(*aviso, idNotificacion(idEmpresa));
+        co_await std::move(muestra);
+    }
 }
 
 QCoro::Task<> AvisoDiarioAhorro::mostrar_(TextoAvisoDiario aviso, qint64 id) {
     AppBanner::mostrar(aviso.titulo, aviso.cuerpo, AppBannerTipo::aviso, std::chrono::seconds(10));
-    std::exception_ptr fallo;
-    try {
-        auto init = initNativo_();
-        co_await std::move(init);
-        if (notificador_) {
-            auto muestra =
-                notificador_->mostrarAhora(id, aviso.titulo, aviso.cuerpo, config_.payload, config_.canal);
-            co_await std::move(muestra);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) qDebug().noquote() << config_.prefijoFalloNativo + textoDeExcepcion(fallo);
+    auto nativo = mostrarNativo_(std::move(aviso), id);
+    const auto mostrado = co_await intentar(nativo);
+    if (!mostrado) qDebug().noquote() << config_.prefijoFalloNativo + textoDeExcepcion(mostrado.fallo());
+}
+
+QCoro::Task<> AvisoDiarioAhorro::mostrarNativo_(TextoAvisoDiario aviso, qint64 id) {
+    auto init = initNativo_();
+    co_await std::move(init);
+    if (!notificador_) co_return;
+    auto muestra = notificador_->mostrarAhora(id, aviso.titulo, aviso.cuerpo, config_.payload, config_.canal);
+    co_await std::move(muestra);
 }
 
 QCoro::Task<> AvisoDiarioAhorro::initNativo_() {

@@ -73,7 +73,10 @@ protected:
     void onClose() override;
 
 private:
+    // Lo que se revisa una vez al día: la marca del día, la lectura y el aviso.
+    QCoro::Task<> revisarHoy_(QDateTime momento);
     QCoro::Task<> mostrar_(TextoAvisoDiario aviso, qint64 id);
+    QCoro::Task<> mostrarNativo_(TextoAvisoDiario aviso, qint64 id);
     QCoro::Task<> initNativo_();
 
     ConfigAvisoDiario config_;

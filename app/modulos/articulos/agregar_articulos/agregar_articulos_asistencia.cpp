@@ -4,6 +4,7 @@
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_controller.h"
 #include "modulos/articulos/agregar_articulos/sugerir_clave_sat_articulo_util.h"
 #include "modulos/articulos/agregar_articulos/sugerir_sku_articulo_util.h"
@@ -24,14 +25,8 @@ QString motorDeSugerencia(const QString& motor, const QString& fuente) {
 } // namespace
 
 QString AgregarArticulosController::textoDeFalla_(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    if (const auto* e = falloDe<ErrorHttp>(error)) return mensajeDesdeDio(*e);
+    if (const auto* e = falloDe<std::exception>(error)) return QString::fromUtf8(e->what());
     return QStringLiteral(u"No se pudo completar la operación.");
 }
 
@@ -79,22 +74,17 @@ QCoro::Task<> AgregarArticulosController::sugerirSkuConIa() {
     sugiriendoSku = true;
     actualizarPuedeSugerir_();
     redibujar_();
-    std::exception_ptr error;
-    try {
-        auto pedido = apiArticulo_->sugerirSku(nombre);
-        const SugerenciaSkuArticulo s = co_await std::move(pedido);
-        if (!vivo_()) co_return;
-        // Si mientras tanto se escribió un SKU o se borró el nombre, la sugerencia se descarta.
-        if (puedePedirSugerenciaSku(nombreCtrl.texto(), skuCtrl.texto())) {
-            skuCtrl.ponerTexto(s.sku);
-            AppIaMotorBadge::mostrar(motorDeSugerencia(s.motor, s.fuente), s.nombreMotor, QStringLiteral("SKU con"));
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        error = std::current_exception();
-    }
+    auto pedido = apiArticulo_->sugerirSku(nombre);
+    const auto s = co_await intentar(pedido);
     if (!vivo_()) co_return;
-    if (error) _avisar(QStringLiteral("SKU"), textoDeFalla_(error));
+    if (!s) {
+        _avisar(QStringLiteral("SKU"), textoDeFalla_(s.fallo()));
+    } else if (puedePedirSugerenciaSku(nombreCtrl.texto(), skuCtrl.texto())) {
+        // Si mientras tanto se escribió un SKU o se borró el nombre, la sugerencia se descarta.
+        skuCtrl.ponerTexto(s->sku);
+        AppIaMotorBadge::mostrar(motorDeSugerencia(s->motor, s->fuente), s->nombreMotor,
+                                 QStringLiteral("SKU con"));
+    }
     sugiriendoSku = false;
     actualizarPuedeSugerir_();
     redibujar_();
@@ -110,48 +100,47 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
     sugiriendoClaveSat = true;
     actualizarPuedeSugerir_();
     redibujar_();
-    std::exception_ptr error;
-    try {
-        auto pedido = apiArticulo_->sugerirClaveSat(titulo);
-        const SugerenciaClaveSatArticulo s = co_await std::move(pedido);
-        if (!vivo_()) co_return;
-        if (!nombreCtrl.texto().trimmed().isEmpty()) {
-            const QString texto = QStringLiteral(u"Según el título del producto:\n«") + titulo +
-                                  QStringLiteral(u"»\n\n¿Usar esta sugerencia?\n\nClaveProdServ: ") +
-                                  (s.etiquetaProdServ.isEmpty() ? s.claveProdServ : s.etiquetaProdServ) +
-                                  QStringLiteral("\nClaveUnidad: ") +
-                                  (s.etiquetaUnidad.isEmpty() ? s.claveUnidad : s.etiquetaUnidad);
-            const QString tituloDialogo = QStringLiteral("Sugerencia clave SAT");
-            bool usar = false;
-            if (dialogos_.confirmarSugerenciaSat) {
-                auto pregunta = dialogos_.confirmarSugerenciaSat(tituloDialogo, texto);
-                usar = co_await std::move(pregunta);
-            } else {
-                ConfirmacionDialogo::Opciones opciones;
-                opciones.context = contextoDialogo.data();
-                opciones.nombreConfirmar = QStringLiteral("btnAceptarSugerenciaSat");
-                const QString etiqueta = QStringLiteral("Usar sugerencia");
-                auto pregunta = ConfirmacionDialogo::mostrar(texto, etiqueta, tituloDialogo, opciones);
-                usar = co_await std::move(pregunta);
-            }
-            if (!vivo_()) co_return;
-            if (usar && !nombreCtrl.texto().trimmed().isEmpty()) {
-                claveProdServCtrl.ponerTexto(s.claveProdServ);
-                claveUnidadCtrl.ponerTexto(s.claveUnidad);
-                versionClavesSat = versionClavesSat.value() + 1;
-                AppIaMotorBadge::mostrar(motorDeSugerencia(s.motor, s.fuente), s.nombreMotor,
-                                         QStringLiteral("SAT con"));
-            }
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        error = std::current_exception();
-    }
+    auto sugerencia = sugerirYAplicarClaveSat_(titulo);
+    const auto hecho = co_await intentar(sugerencia);
     if (!vivo_()) co_return;
-    if (error) _avisar(QStringLiteral("SAT"), textoDeFalla_(error));
+    if (!hecho) _avisar(QStringLiteral("SAT"), textoDeFalla_(hecho.fallo()));
     sugiriendoClaveSat = false;
     actualizarPuedeSugerir_();
     redibujar_();
+}
+
+QCoro::Task<> AgregarArticulosController::sugerirYAplicarClaveSat_(QString titulo) {
+    auto pedido = apiArticulo_->sugerirClaveSat(titulo);
+    const SugerenciaClaveSatArticulo s = co_await std::move(pedido);
+    if (!vivo_()) co_return;
+    if (!nombreCtrl.texto().trimmed().isEmpty()) {
+        const QString texto = QStringLiteral(u"Según el título del producto:\n«") + titulo +
+                              QStringLiteral(u"»\n\n¿Usar esta sugerencia?\n\nClaveProdServ: ") +
+                              (s.etiquetaProdServ.isEmpty() ? s.claveProdServ : s.etiquetaProdServ) +
+                              QStringLiteral("\nClaveUnidad: ") +
+                              (s.etiquetaUnidad.isEmpty() ? s.claveUnidad : s.etiquetaUnidad);
+        const QString tituloDialogo = QStringLiteral("Sugerencia clave SAT");
+        bool usar = false;
+        if (dialogos_.confirmarSugerenciaSat) {
+            auto pregunta = dialogos_.confirmarSugerenciaSat(tituloDialogo, texto);
+            usar = co_await std::move(pregunta);
+        } else {
+            ConfirmacionDialogo::Opciones opciones;
+            opciones.context = contextoDialogo.data();
+            opciones.nombreConfirmar = QStringLiteral("btnAceptarSugerenciaSat");
+            const QString etiqueta = QStringLiteral("Usar sugerencia");
+            auto pregunta = ConfirmacionDialogo::mostrar(texto, etiqueta, tituloDialogo, opciones);
+            usar = co_await std::move(pregunta);
+        }
+        if (!vivo_()) co_return;
+        if (usar && !nombreCtrl.texto().trimmed().isEmpty()) {
+            claveProdServCtrl.ponerTexto(s.claveProdServ);
+            claveUnidadCtrl.ponerTexto(s.claveUnidad);
+            versionClavesSat = versionClavesSat.value() + 1;
+            AppIaMotorBadge::mostrar(motorDeSugerencia(s.motor, s.fuente), s.nombreMotor,
+                                     QStringLiteral("SAT con"));
+        }
+    }
 }
 
 } // namespace nuvra

@@ -1,5 +1,6 @@
 // La clasificación del formulario de artículo: departamento, categoría y subcategoría en
 // cascada, los filtros de grupo y subgrupo, las etiquetas elegidas y la creación al vuelo.
+#include "marco/resultado.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_controller.h"
 #include "modulos/articulos/catalogo_articulo_rapido_helper.h"
 #include "modulos/articulos/compartido/selector_etiquetas_articulo.h"
@@ -33,13 +34,10 @@ void AgregarArticulosController::limpiarEtiquetas_() {
 
 QCoro::Task<> AgregarArticulosController::cargarDepartamentos() {
     std::optional<QList<Departamento>> leidos;
-    try {
-        if (apiDepartamento_) {
-            auto lectura = apiDepartamento_->obtenerDepartamentos(false);
-            leidos = co_await std::move(lectura);
-        }
-    } catch (...) {
-        relanzarSiCierre();
+    if (apiDepartamento_) {
+        auto lectura = apiDepartamento_->obtenerDepartamentos(false);
+        auto lecturaHecha = co_await intentar(lectura);
+        leidos = std::move(lecturaHecha).comoOpcional();
     }
     if (!vivo_()) co_return;
     if (!leidos) {
@@ -93,13 +91,9 @@ QCoro::Task<> AgregarArticulosController::cargarCategoriasArticulo() {
         co_return;
     }
     const qint64 depto = *idDepartamento.value();
-    std::optional<QList<CategoriaArticulo>> leidas;
-    try {
-        auto lectura = apiCategorias_->obtenerCategorias(depto);
-        leidas = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto lectura = apiCategorias_->obtenerCategorias(depto);
+    auto lecturaHecha = co_await intentar(lectura);
+    std::optional<QList<CategoriaArticulo>> leidas = std::move(lecturaHecha).comoOpcional();
     if (!vivo_()) co_return;
     // La respuesta de un departamento que ya no está elegido no pisa las listas del actual.
     if (idDepartamento.value() != depto) co_return;
@@ -124,13 +118,9 @@ QCoro::Task<> AgregarArticulosController::cargarSubCategoriasArticulo() {
         co_return;
     }
     const qint64 categoria = *idCategoriaArticulo.value();
-    std::optional<QList<SubCategoriaArticulo>> leidas;
-    try {
-        auto lectura = apiSubCategorias_->obtenerSubCategorias(categoria);
-        leidas = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto lectura = apiSubCategorias_->obtenerSubCategorias(categoria);
+    auto lecturaHecha = co_await intentar(lectura);
+    std::optional<QList<SubCategoriaArticulo>> leidas = std::move(lecturaHecha).comoOpcional();
     if (!vivo_() || idCategoriaArticulo.value() != categoria) co_return;
     if (leidas) {
         subCategorias = *leidas;
@@ -163,13 +153,9 @@ QCoro::Task<> AgregarArticulosController::cargarGruposEtiquetas() {
     FiltroArbolGruposEtiquetas filtro;
     filtro.idDepartamento = idDepartamento.value();
     filtro.idCategoriaArticulo = idCategoriaArticulo.value();
-    std::optional<QList<GrupoEtiqueta>> arbol;
-    try {
-        auto lectura = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
-        arbol = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto lectura = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
+    auto lecturaHecha = co_await intentar(lectura);
+    std::optional<QList<GrupoEtiqueta>> arbol = std::move(lecturaHecha).comoOpcional();
     if (!vivo_()) co_return;
     // Grupos pedidos para otra clasificación: aplicarlos quitaría etiquetas que sí valen.
     if (idDepartamento.value() != filtro.idDepartamento || idCategoriaArticulo.value() != filtro.idCategoriaArticulo)
@@ -198,13 +184,9 @@ QCoro::Task<> AgregarArticulosController::cargarSubGruposArticulo() {
         co_return;
     }
     const qint64 grupo = *idGrupoFiltro.value();
-    std::optional<QList<SubGrupo>> leidos;
-    try {
-        auto lectura = apiSubGrupos_->obtenerSubGrupos(grupo);
-        leidos = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto lectura = apiSubGrupos_->obtenerSubGrupos(grupo);
+    auto lecturaHecha = co_await intentar(lectura);
+    std::optional<QList<SubGrupo>> leidos = std::move(lecturaHecha).comoOpcional();
     if (!vivo_() || idGrupoFiltro.value() != grupo) co_return;
     if (leidos) {
         QList<qint64> ofrecidos;

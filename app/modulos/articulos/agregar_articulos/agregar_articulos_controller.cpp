@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/articulos_navigation.h"
 #include "modulos/articulos/compartido/selector_etiquetas_articulo.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
@@ -272,13 +273,9 @@ void AgregarArticulosController::aplicarRegistroCompleto_(const ArticuloListaIte
 
 QCoro::Task<> AgregarArticulosController::prepararEdicionCompleta_(qint64 id) {
     if (apiArticulo_) {
-        std::optional<ArticuloListaItem> completo;
-        try {
-            auto lectura = apiArticulo_->obtenerArticuloPorId(id);
-            completo = co_await std::move(lectura);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        auto lectura = apiArticulo_->obtenerArticuloPorId(id);
+        auto lecturaHecha = co_await intentar(lectura);
+        std::optional<ArticuloListaItem> completo = std::move(lecturaHecha).comoOpcional();
         if (!vivo_()) co_return;
         if (completo && idArticulo.value() == id) aplicarRegistroCompleto_(*completo, id);
     }
@@ -293,14 +290,10 @@ QCoro::Task<> AgregarArticulosController::completarClasificacionEdicion_() {
 
 QCoro::Task<> AgregarArticulosController::cargarCompatibilidad_() {
     QList<GrupoCompatibilidad> grupos;
-    try {
-        if (apiGruposCompatibilidad_) {
-            auto lectura = apiGruposCompatibilidad_->obtener();
-            grupos = co_await std::move(lectura);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        grupos.clear();
+    if (apiGruposCompatibilidad_) {
+        auto lectura = apiGruposCompatibilidad_->obtener();
+        auto lecturaHecha = co_await intentar(lectura);
+        grupos = std::move(lecturaHecha).valorO({});
     }
     if (!vivo_()) co_return;
     gruposCompatibilidad = grupos;
@@ -309,14 +302,10 @@ QCoro::Task<> AgregarArticulosController::cargarCompatibilidad_() {
 
 QCoro::Task<> AgregarArticulosController::cargarStockDecimal_() {
     bool activo = false;
-    try {
-        if (apiAlmacen_) {
-            auto lectura = apiAlmacen_->stockDecimalActivo();
-            activo = co_await std::move(lectura);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        activo = false;
+    if (apiAlmacen_) {
+        auto lectura = apiAlmacen_->stockDecimalActivo();
+        auto lecturaHecha = co_await intentar(lectura);
+        activo = std::move(lecturaHecha).valorO(false);
     }
     if (!vivo_()) co_return;
     stockDecimalDisponible = activo;
@@ -515,13 +504,9 @@ void AgregarArticulosController::cancelar() {
 
 QCoro::Task<> AgregarArticulosController::cargarCatalogoParaRelacionados() {
     if (!catalogoRelacionados.value().isEmpty() || !apiArticulo_) co_return;
-    std::optional<QList<ArticuloListaItem>> leidos;
-    try {
-        auto lectura = apiArticulo_->obtenerArticulos();
-        leidos = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto lectura = apiArticulo_->obtenerArticulos();
+    auto lecturaHecha = co_await intentar(lectura);
+    std::optional<QList<ArticuloListaItem>> leidos = std::move(lecturaHecha).comoOpcional();
     if (!vivo_() || !leidos) co_return;
     catalogoRelacionados = *leidos;
     redibujar_();
@@ -529,13 +514,10 @@ QCoro::Task<> AgregarArticulosController::cargarCatalogoParaRelacionados() {
 
 QCoro::Task<> AgregarArticulosController::cargarRelacionadosParaEdicion(qint64 id) {
     std::optional<QList<ArticuloRelacionAgrupada>> relaciones;
-    try {
-        if (apiArticulo_) {
-            auto lectura = apiArticulo_->obtenerRelacionesAgrupadas(id);
-            relaciones = co_await std::move(lectura);
-        }
-    } catch (...) {
-        relanzarSiCierre();
+    if (apiArticulo_) {
+        auto lectura = apiArticulo_->obtenerRelacionesAgrupadas(id);
+        auto lecturaHecha = co_await intentar(lectura);
+        relaciones = std::move(lecturaHecha).comoOpcional();
     }
     if (!vivo_()) co_return;
     QList<qint64> ids;
@@ -555,12 +537,9 @@ QCoro::Task<> AgregarArticulosController::cargarRelacionadosParaEdicion(qint64 i
 QCoro::Task<QList<ArticuloListaItem>> AgregarArticulosController::buscarParaRelacionados(QString texto) {
     const QString t = texto.trimmed();
     if (t.size() < 2 || !apiArticulo_) co_return QList<ArticuloListaItem>{};
-    try {
-        auto lectura = apiArticulo_->obtenerArticulos(t);
-        co_return co_await std::move(lectura);
-    } catch (...) {
-    }
-    co_return QList<ArticuloListaItem>{};
+    auto lectura = apiArticulo_->obtenerArticulos(t);
+    auto hallados = co_await intentar(lectura);
+    co_return std::move(hallados).valorO({});
 }
 
 void AgregarArticulosController::agregarRelacionado(const ArticuloListaItem& articulo) {
@@ -693,13 +672,9 @@ QCoro::Task<> AgregarArticulosController::restaurarBorradorPendiente_(std::optio
     // Un borrador de un artículo guardado no trae sus etiquetas, relacionados, banderas ni
     // proveedor: se lee el artículo, se abre como edición y el borrador va encima.
     if (borrador->idArticulo && apiArticulo_) {
-        std::optional<ArticuloListaItem> articulo;
-        try {
-            auto lectura = apiArticulo_->obtenerArticuloPorId(*borrador->idArticulo);
-            articulo = co_await std::move(lectura);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        auto lectura = apiArticulo_->obtenerArticuloPorId(*borrador->idArticulo);
+        auto lecturaHecha = co_await intentar(lectura);
+        std::optional<ArticuloListaItem> articulo = std::move(lecturaHecha).comoOpcional();
         if (!vivo_()) co_return;
         if (articulo) cargarArticuloParaEdicion_(*articulo, true);
     }

@@ -298,6 +298,8 @@ private:
     void programarValidacionSku_();
     void programarValidacionSkuProveedor_();
     QCoro::Task<> cargarCompatibilidad_();
+    // La sugerencia de claves SAT pedida, confirmada y puesta en el formulario.
+    QCoro::Task<> sugerirYAplicarClaveSat_(QString titulo);
     QCoro::Task<> cargarStockDecimal_();
     void cargarArticuloParaEdicion_(const ArticuloListaItem& a, bool esCompleto);
     QCoro::Task<> prepararEdicionCompleta_(qint64 id);
@@ -316,6 +318,13 @@ private:
     void limpiarPendienteYBorradorTrasGuardar_();
     QCoro::Task<> refrescarListadoSiVisible_();
     QCoro::Task<> guardarRelacionados_(qint64 id);
+    // La escritura de guardar(), con o sin red: verdadero si llegó a su fin y dejó el formulario
+    // como va (cerrado, limpio o de vuelta al inventario).
+    QCoro::Task<bool> enviarGuardado_(QString nombre, QString sku, QString skuProveedor, QString codigoBarras,
+                                      QString descripcion, QString notas, std::optional<QString> urlWeb,
+                                      QString claveProdServ, QString claveUnidad, QString objeto,
+                                      double precioVenta, double precioCompra, double stockMinimo,
+                                      std::optional<qint64> categoria);
     QCoro::Task<> guardarSinRed_(QString nombre, QString sku, QString skuProveedor, QString codigoBarras,
                                  QString descripcion, QString notas, std::optional<QString> urlWeb,
                                  QString claveProdServ, QString claveUnidad, QString objeto, double venta,

@@ -9,12 +9,14 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/datos_articulo.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_controller.h"
 #include "modulos/articulos/articulos_navigation.h"
@@ -106,31 +108,26 @@ QCoro::Task<> AgregarArticulosController::refrescarListadoSiVisible_() {
 }
 
 QCoro::Task<> AgregarArticulosController::guardarRelacionados_(qint64 id) {
-    QList<qint64> antes;
-    try {
-        auto lectura = apiArticulo_->obtenerRelacionados(id);
-        antes = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        antes.clear();
-    }
+    auto lectura = apiArticulo_->obtenerRelacionados(id);
+    auto leidos = co_await intentar(lectura);
+    // Sin los de antes, se comparan contra ninguno.
+    const QList<qint64> antes = std::move(leidos).valorO({});
     QList<ArticuloRelacionAgrupada> relaciones;
     const auto grupos = grupoRelacionado.value();
     const auto inversos = grupoInversoRelacionado.value();
     for (qint64 r : idsRelacionados.value())
         relaciones.push_back(ArticuloRelacionAgrupada{r, grupos.value(r), std::nullopt, inversos.value(r)});
-    try {
-        auto envio = apiArticulo_->guardarRelacionesAgrupadas(id, relaciones);
-        const QList<ArticuloRelacionAgrupada> guardadas = co_await std::move(envio);
-        QList<qint64> ahora;
-        for (const auto& g : guardadas)
-            ahora.push_back(g.idArticulo);
-        if (auto* lista = buscarSiExiste<ListarArticulosController>())
-            lista->sincronizarRelacionadosTrasGuardar(id, antes, ahora);
-    } catch (...) {
-        relanzarSiCierre();
+    auto envio = apiArticulo_->guardarRelacionesAgrupadas(id, relaciones);
+    const auto guardadas = co_await intentar(envio);
+    if (!guardadas) {
         _avisar(QStringLiteral("Relacionados"), QStringLiteral("No se pudieron guardar los productos relacionados"));
+        co_return;
     }
+    QList<qint64> ahora;
+    for (const auto& g : *guardadas)
+        ahora.push_back(g.idArticulo);
+    if (auto* lista = buscarSiExiste<ListarArticulosController>())
+        lista->sincronizarRelacionadosTrasGuardar(id, antes, ahora);
 }
 
 QCoro::Task<> AgregarArticulosController::guardar() {
@@ -279,133 +276,154 @@ QCoro::Task<> AgregarArticulosController::guardar() {
     guardando = true;
     redibujar_();
 
-    std::exception_ptr error;
-    try {
-        if (guardadoArticuloEsOffline()) {
-            auto sinRed = guardarSinRed_(nombre, sku, skuProveedor, codigoBarras, descripcion, notas, urlWeb,
-                                         claveProdServ, claveUnidad, objeto, *venta, *compra, stockMinimo, categoria);
-            co_await std::move(sinRed);
-        } else {
-            DatosArticulo d;
-            d.nombreArticulo = nombre.toUpper();
-            d.descripcion = descripcion.isEmpty() ? std::nullopt : std::optional<QString>(descripcion);
-            d.notasInternas = notas.isEmpty() ? std::nullopt : std::optional<QString>(notas);
-            // Sin el derecho el campo no se muestra: mandarlo vacío borraría lo guardado.
-            d.enviarNotasInternas = puedeVerNotasInternas();
-            d.urlWeb = urlWeb;
-            d.sku = sku.toUpper();
-            d.skuProveedor = skuProveedor.toUpper();
-            d.codigoBarras = codigoBarras;
-            d.claveProdServ = claveProdServ;
-            d.claveUnidad = claveUnidad;
-            d.objetoImp = objeto;
-            d.precioVenta = *venta;
-            d.precioCompra = *compra;
-            d.enviarPrecioCompra = puedeVerPrecioCompra();
-            d.enviarSkuProveedor = puedeVerSkuProveedor();
-            d.stock = stock.value();
-            d.stockMinimo = stockMinimo;
-            if (!editando() || camposAlmacenEditados) {
-                d.unidadMedida = unidadMedida.value();
-                d.permiteDecimales = permiteDecimales.value();
-                d.ubicacion = ubicacionNormalizada();
-                d.controlaSerie = controlaSerie.value();
-            }
-            d.separarGananciaInventario = separarGananciaInventario.value();
-            d.esServicio = esServicio.value();
-            d.excluirMasVendidos = excluirMasVendidos.value();
-            d.idProveedorPreferido = idProveedorPreferido.value();
-            d.idDepartamento = idDepartamento.value();
-            d.idCategoriaArticulo = categoria;
-            d.idEtiquetas = etiquetasSeleccionadasIds.value();
-
-            QList<std::optional<qint64>> ids = idsRecursoImagen();
-            QList<std::optional<QString>> urls = urlsImagenRemota();
-            if (!apiArticulo_) throw std::logic_error("Falta el cliente de artículos");
-            auto subidas = subirFotosNuevasSiHay_(ids, urls);
-            co_await std::move(subidas);
-            if (!vivo_()) co_return;
-            {
-                QList<HuecoImagenArticulo> huecos = huecosImagen.value();
-                for (qsizetype i = 0; i < huecos.size() && i < ids.size(); ++i) {
-                    huecos[i].idRecurso = ids[i];
-                    huecos[i].urlRemota = urls[i];
-                }
-                huecosImagen = huecos;
-            }
-            const QList<ImagenArticulo> imagenes = imagenesParaGuardar_(ids, urls);
-            if (imagenes.size() > 0) d.idRecursoImagen = imagenes[0].idRecurso, d.imagenUrl = imagenes[0].url;
-            if (imagenes.size() > 1) d.idRecursoImagen2 = imagenes[1].idRecurso, d.imagenUrl2 = imagenes[1].url;
-            if (imagenes.size() > 2) d.idRecursoImagen3 = imagenes[2].idRecurso, d.imagenUrl3 = imagenes[2].url;
-            if (!editando() || imagenesModificadas) d.imagenes = imagenes;
-
-            if (editando()) {
-                const qint64 id = *idArticulo.value();
-                auto envio = apiArticulo_->actualizarArticulo(id, d);
-                const ArticuloListaItem a = co_await std::move(envio);
-                if (!vivo_()) co_return;
-                co_await refrescarListadoSiVisible_();
-                if (!vivo_()) co_return;
-                co_await guardarRelacionados_(id);
-                if (!vivo_()) co_return;
-                articuloGuardado = a;
-                _avisar(QStringLiteral("Listo"), QStringLiteral("Cambios guardados: ") + a.nombre, 2);
-                guardando = false;
-                if (modoDialogo) {
-                    _cerrarPresentacion(true);
-                } else {
-                    limpiarPendienteYBorradorTrasGuardar_();
-                    ArticulosNavigation::regresarAlInventarioTrasCambio();
-                }
-                co_return;
-            }
-            // La misma clave mientras no se sepa si el intento anterior llegó al servidor.
-            const QString clave =
-                clavesAlta_.clave(QStringLiteral("articulo"), sku + u'-' + nombre, QStringLiteral("alta"));
-            auto peticion = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
-            // El alta es de la sesión: si el formulario se cierra mientras espera, sigue y el shell avisa.
-            auto envio = TrabajoComprometido::correr(
-                QStringLiteral("Articulos.alta"), std::move(peticion),
-                avisoComprometido<ArticuloListaItem>(QStringLiteral("Guardado"),
-                                                     QStringLiteral("El producto ") + nombre +
-                                                         QStringLiteral(u" ya está en el inventario."),
-                                                     QStringLiteral("Offline")));
-            const ArticuloListaItem a = co_await std::move(envio);
-            if (!vivo_()) co_return;
-            co_await guardarRelacionados_(a.idArticulo);
-            if (!vivo_()) co_return;
-            articuloGuardado = a;
+    auto escritura =
+        enviarGuardado_(nombre, sku, skuProveedor, codigoBarras, descripcion, notas, urlWeb, claveProdServ,
+                        claveUnidad, objeto, *venta, *compra, stockMinimo, categoria);
+    const auto hecho = co_await intentar(escritura);
+    if (!vivo_()) co_return;
+    // Un guardado que llegó a su fin ya dejó el formulario como va.
+    if (hecho && *hecho) co_return;
+    if (!hecho) {
+        if (const auto* o = falloDe<OperacionGuardadaOffline>(hecho.fallo())) {
+            // La conexión se cortó mientras esperaba el alta: quedó en el equipo, como la de sin red.
             guardado = true;
+            _avisar(QStringLiteral("Offline"), o->mensaje(), 4);
             if (modoDialogo) {
-                _avisar(QStringLiteral("Guardado"),
-                        QStringLiteral(u"El producto ") + a.nombre + QStringLiteral(u" ya está en el inventario."), 4);
-                co_await refrescarListadoSiVisible_();
-                if (!vivo_()) co_return;
                 guardando = false;
                 _cerrarPresentacion(true);
-            } else {
-                _avisar(QStringLiteral("Guardado"),
-                        QStringLiteral("El producto ") + a.nombre +
-                            QStringLiteral(" ya esta en el inventario. Los campos quedaron vacios: puedes cargar "
-                                           "otro o volver al listado."),
-                        4);
-                limpiarPendienteYBorradorTrasGuardar_();
-                limpiarCamposFormulario();
-                guardando = false;
+                co_return;
             }
-            redibujar_();
-            co_return;
+            limpiarPendienteYBorradorTrasGuardar_();
+            limpiarCamposFormulario();
+        } else {
+            _avisar(QStringLiteral("Error"), textoDeFalla_(hecho.fallo()));
         }
-    } catch (...) {
-        relanzarSiCierre();
-        error = std::current_exception();
-    }
-    if (!vivo_()) co_return;
-    if (error) {
-        _avisar(QStringLiteral("Error"), textoDeFalla_(error));
     }
     guardando = false;
     redibujar_();
+}
+
+QCoro::Task<bool> AgregarArticulosController::enviarGuardado_(
+    QString nombre, QString sku, QString skuProveedor, QString codigoBarras, QString descripcion,
+    QString notas, std::optional<QString> urlWeb, QString claveProdServ, QString claveUnidad, QString objeto,
+    double precioVenta, double precioCompra, double stockMinimo, std::optional<qint64> categoria) {
+    if (guardadoArticuloEsOffline()) {
+        auto sinRed =
+            guardarSinRed_(nombre, sku, skuProveedor, codigoBarras, descripcion, notas, urlWeb, claveProdServ,
+                           claveUnidad, objeto, precioVenta, precioCompra, stockMinimo, categoria);
+        co_await std::move(sinRed);
+        co_return false;
+    }
+    DatosArticulo d;
+    d.nombreArticulo = nombre.toUpper();
+    d.descripcion = descripcion.isEmpty() ? std::nullopt : std::optional<QString>(descripcion);
+    d.notasInternas = notas.isEmpty() ? std::nullopt : std::optional<QString>(notas);
+    // Sin el derecho el campo no se muestra: mandarlo vacío borraría lo guardado.
+    d.enviarNotasInternas = puedeVerNotasInternas();
+    d.urlWeb = urlWeb;
+    d.sku = sku.toUpper();
+    d.skuProveedor = skuProveedor.toUpper();
+    d.codigoBarras = codigoBarras;
+    d.claveProdServ = claveProdServ;
+    d.claveUnidad = claveUnidad;
+    d.objetoImp = objeto;
+    d.precioVenta = precioVenta;
+    d.precioCompra = precioCompra;
+    d.enviarPrecioCompra = puedeVerPrecioCompra();
+    d.enviarSkuProveedor = puedeVerSkuProveedor();
+    d.stock = stock.value();
+    d.stockMinimo = stockMinimo;
+    if (!editando() || camposAlmacenEditados) {
+        d.unidadMedida = unidadMedida.value();
+        d.permiteDecimales = permiteDecimales.value();
+        d.ubicacion = ubicacionNormalizada();
+        d.controlaSerie = controlaSerie.value();
+    }
+    d.separarGananciaInventario = separarGananciaInventario.value();
+    d.esServicio = esServicio.value();
+    d.excluirMasVendidos = excluirMasVendidos.value();
+    d.idProveedorPreferido = idProveedorPreferido.value();
+    d.idDepartamento = idDepartamento.value();
+    d.idCategoriaArticulo = categoria;
+    d.idEtiquetas = etiquetasSeleccionadasIds.value();
+
+    QList<std::optional<qint64>> ids = idsRecursoImagen();
+    QList<std::optional<QString>> urls = urlsImagenRemota();
+    if (!apiArticulo_) throw std::logic_error("Falta el cliente de artículos");
+    auto subidas = subirFotosNuevasSiHay_(ids, urls);
+    co_await std::move(subidas);
+    if (!vivo_()) co_return true;
+    {
+        QList<HuecoImagenArticulo> huecos = huecosImagen.value();
+        for (qsizetype i = 0; i < huecos.size() && i < ids.size(); ++i) {
+            huecos[i].idRecurso = ids[i];
+            huecos[i].urlRemota = urls[i];
+        }
+        huecosImagen = huecos;
+    }
+    const QList<ImagenArticulo> imagenes = imagenesParaGuardar_(ids, urls);
+    if (imagenes.size() > 0) d.idRecursoImagen = imagenes[0].idRecurso, d.imagenUrl = imagenes[0].url;
+    if (imagenes.size() > 1) d.idRecursoImagen2 = imagenes[1].idRecurso, d.imagenUrl2 = imagenes[1].url;
+    if (imagenes.size() > 2) d.idRecursoImagen3 = imagenes[2].idRecurso, d.imagenUrl3 = imagenes[2].url;
+    if (!editando() || imagenesModificadas) d.imagenes = imagenes;
+
+    if (editando()) {
+        const qint64 id = *idArticulo.value();
+        auto envio = apiArticulo_->actualizarArticulo(id, d);
+        const ArticuloListaItem a = co_await std::move(envio);
+        if (!vivo_()) co_return true;
+        co_await refrescarListadoSiVisible_();
+        if (!vivo_()) co_return true;
+        co_await guardarRelacionados_(id);
+        if (!vivo_()) co_return true;
+        articuloGuardado = a;
+        _avisar(QStringLiteral("Listo"), QStringLiteral("Cambios guardados: ") + a.nombre, 2);
+        guardando = false;
+        if (modoDialogo) {
+            _cerrarPresentacion(true);
+        } else {
+            limpiarPendienteYBorradorTrasGuardar_();
+            ArticulosNavigation::regresarAlInventarioTrasCambio();
+        }
+        co_return true;
+    }
+    // La misma clave mientras no se sepa si el intento anterior llegó al servidor.
+    const QString clave =
+        clavesAlta_.clave(QStringLiteral("articulo"), sku + u'-' + nombre, QStringLiteral("alta"));
+    auto peticion = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
+    // El alta es de la sesión: si el formulario se cierra mientras espera, sigue y el shell avisa.
+    auto envio = TrabajoComprometido::correr(
+        QStringLiteral("Articulos.alta"), std::move(peticion),
+        avisoComprometido<ArticuloListaItem>(QStringLiteral("Guardado"),
+                                             QStringLiteral("El producto ") + nombre +
+                                                 QStringLiteral(u" ya está en el inventario."),
+                                             QStringLiteral("Offline")));
+    const ArticuloListaItem a = co_await std::move(envio);
+    if (!vivo_()) co_return true;
+    co_await guardarRelacionados_(a.idArticulo);
+    if (!vivo_()) co_return true;
+    articuloGuardado = a;
+    guardado = true;
+    if (modoDialogo) {
+        _avisar(QStringLiteral("Guardado"),
+                QStringLiteral(u"El producto ") + a.nombre + QStringLiteral(u" ya está en el inventario."),
+                4);
+        co_await refrescarListadoSiVisible_();
+        if (!vivo_()) co_return true;
+        guardando = false;
+        _cerrarPresentacion(true);
+    } else {
+        _avisar(QStringLiteral("Guardado"),
+                QStringLiteral("El producto ") + a.nombre +
+                    QStringLiteral(" ya esta en el inventario. Los campos quedaron vacios: puedes cargar "
+                                   "otro o volver al listado."),
+                4);
+        limpiarPendienteYBorradorTrasGuardar_();
+        limpiarCamposFormulario();
+        guardando = false;
+    }
+    redibujar_();
+    co_return true;
 }
 
 QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString sku, QString skuProveedor,

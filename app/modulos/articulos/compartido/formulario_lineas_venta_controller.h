@@ -2,11 +2,13 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "models/articulo_lista_item.h"
 #include "models/precarga_venta.h"
@@ -107,6 +109,12 @@ protected:
     // El alta desde el texto de la búsqueda: ya agregado (y avisado), el artículo nuevo; nada
     // si no había texto, se canceló o el formulario se cerró.
     QCoro::Task<std::optional<ArticuloListaItem>> crearYAgregarArticulo_();
+    // El catálogo y, tras él, el registro: lo que el formulario lee al abrir.
+    QCoro::Task<> leerCatalogoYRegistro_();
+    // Las precargas que se ofrecen y la que se elige en su hoja (nada si no hay ninguna, avisado,
+    // o si se cerró la hoja).
+    QCoro::Task<std::optional<qint64>> leerYElegirPrecarga_(QString titulo);
+    QCoro::Task<> leerYAplicarPrecarga_(qint64 idPrecarga);
 
     ApiArticuloService& apiArticulos_;
     ApiPrecargaService& apiPrecargas_;
@@ -191,18 +199,17 @@ inline QWidget* FormularioLineasVentaBase::contexto_() const {
 
 inline QCoro::Task<> FormularioLineasVentaBase::iniciar() {
     cargando = true;
-    try {
-        auto lectura = apiArticulos_.obtenerArticulos();
-        QList<ArticuloListaItem> lista = co_await std::move(lectura);
-        catalogo = std::move(lista);
-        co_await cargarRegistro_();
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
-    }
+    auto lectura = leerCatalogoYRegistro_();
+    auto leido = co_await intentar(lectura);
+    if (!leido)
+        avisarFallo(leido.fallo(), {.siNo = QStringLiteral("No se pudo abrir el formulario"),
+                                    .texto = TextoDeFallo::usuario});
     cargando = false;
+}
+
+inline QCoro::Task<> FormularioLineasVentaBase::leerCatalogoYRegistro_() {
+    co_await refrescarCatalogo();
+    co_await cargarRegistro_();
 }
 
 inline void FormularioLineasVentaBase::buscarArticulos(const QString& texto) {
@@ -249,52 +256,54 @@ FormularioLineasVentaBase::abrirEdicionArticuloEnCatalogo(ArticuloListaItem arti
 inline QCoro::Task<> FormularioLineasVentaBase::abrirSelectorPrecargaOrigen() {
     if (importandoPrecarga.value()) co_return;
     const QString titulo = QStringLiteral("Precargas");
-    std::optional<qint64> elegida;
-    try {
-        auto lectura = apiPrecargas_.listar(false);
-        const QList<PrecargaVenta> lista = co_await std::move(lectura);
-        QList<PrecargaVenta> ofrecidas;
-        for (const PrecargaVenta& p : lista)
-            if (admitePrecargaOrigen_(p)) ofrecidas << p;
-        if (ofrecidas.isEmpty()) {
-            AppSnackbar::banner(titulo, datos_.sinPrecargasOrigen, piezas_kit::avisoAbajo());
-            co_return;
-        }
-        if (elegirPrecargaOrigen) {
-            auto hoja = elegirPrecargaOrigen(ofrecidas);
-            elegida = co_await std::move(hoja);
-        } else {
-            auto hoja = piezas_kit::elegirPrecarga(ofrecidas, datos_.encabezadoPrecargasOrigen,
-                                                   datos_.ayudaPrecargasOrigen, contexto_());
-            elegida = co_await std::move(hoja);
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"),
-                            piezas_kit::avisoAbajo());
+    auto eleccion = leerYElegirPrecarga_(titulo);
+    const auto elegida = co_await intentar(eleccion);
+    if (!elegida) {
+        avisarFallo(elegida.fallo(), {.titulo = titulo,
+                                      .siNo = QStringLiteral("No se pudieron cargar las precargas"),
+                                      .texto = TextoDeFallo::usuario,
+                                      .opciones = piezas_kit::avisoAbajo()});
         co_return;
     }
-    if (!elegida) co_return;
-    co_await importarDesdePrecarga(*elegida);
+    if (!*elegida) co_return;
+    co_await importarDesdePrecarga(**elegida);
+}
+
+inline QCoro::Task<std::optional<qint64>> FormularioLineasVentaBase::leerYElegirPrecarga_(QString titulo) {
+    auto lectura = apiPrecargas_.listar(false);
+    const QList<PrecargaVenta> lista = co_await std::move(lectura);
+    QList<PrecargaVenta> ofrecidas;
+    for (const PrecargaVenta& p : lista)
+        if (admitePrecargaOrigen_(p)) ofrecidas << p;
+    if (ofrecidas.isEmpty()) {
+        AppSnackbar::banner(titulo, datos_.sinPrecargasOrigen, piezas_kit::avisoAbajo());
+        co_return std::nullopt;
+    }
+    if (elegirPrecargaOrigen) {
+        auto hoja = elegirPrecargaOrigen(ofrecidas);
+        co_return co_await std::move(hoja);
+    }
+    auto hoja = piezas_kit::elegirPrecarga(ofrecidas, datos_.encabezadoPrecargasOrigen,
+                                           datos_.ayudaPrecargasOrigen, contexto_());
+    co_return co_await std::move(hoja);
 }
 
 inline QCoro::Task<> FormularioLineasVentaBase::importarDesdePrecarga(qint64 idPrecarga) {
     BanderaOcupado ocupado(importandoPrecarga);
     const QString titulo = QStringLiteral("Precarga");
-    try {
-        auto lectura = apiPrecargas_.obtenerPorId(idPrecarga);
-        const PrecargaVenta p = co_await std::move(lectura);
-        aplicarPrecarga_(p);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"),
-                            piezas_kit::avisoAbajo());
-    }
+    auto importacion = leerYAplicarPrecarga_(idPrecarga);
+    const auto importada = co_await intentar(importacion);
+    if (!importada)
+        avisarFallo(importada.fallo(), {.titulo = titulo,
+                                        .siNo = QStringLiteral("No se pudo importar la precarga"),
+                                        .texto = TextoDeFallo::usuario,
+                                        .opciones = piezas_kit::avisoAbajo()});
+}
+
+inline QCoro::Task<> FormularioLineasVentaBase::leerYAplicarPrecarga_(qint64 idPrecarga) {
+    auto lectura = apiPrecargas_.obtenerPorId(idPrecarga);
+    const PrecargaVenta p = co_await std::move(lectura);
+    aplicarPrecarga_(p);
 }
 
 inline QString FormularioLineasVentaBase::textoPrecargaAplicada(const QString& nombre, qsizetype agregados,

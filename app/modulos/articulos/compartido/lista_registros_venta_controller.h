@@ -2,11 +2,13 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/kits/piezas_formulario_kit.h"
 #include "services/empresa_contexto_service.h"
 
@@ -127,14 +129,14 @@ template <typename Fila, typename Api> QCoro::Task<> ListaRegistrosVentaControll
     const auto apagar = qScopeGuard([yo, esta] {
         if (yo && yo->cargaVigente_ == esta) yo->cargando = false;
     });
-    try {
-        auto lectura = api_.listar(mostrarOcultos.value());
-        QList<Fila> lista = co_await std::move(lectura);
-        if (!yo || yo->cerrado() || yo->cargaVigente_ != esta) co_return;
-        yo->registros = std::move(lista);
-    } catch (...) {
-        if (yo && yo->cargaVigente_ == esta) yo->avisarFalloCarga_(std::current_exception());
+    auto lectura = api_.listar(mostrarOcultos.value());
+    auto lista = co_await intentar(lectura);
+    if (!lista) {
+        if (yo && yo->cargaVigente_ == esta) yo->avisarFalloCarga_(lista.fallo());
+        co_return;
     }
+    if (!yo || yo->cerrado() || yo->cargaVigente_ != esta) co_return;
+    yo->registros = std::move(*lista);
 }
 
 template <typename Fila, typename Api>
@@ -197,13 +199,7 @@ inline void ListaRegistrosVentaBase::onClose() {
 }
 
 inline void ListaRegistrosVentaBase::avisarFalloCarga_(std::exception_ptr fallo) const {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        AppSnackbar::banner(QStringLiteral("Error"), datos_.falloCarga);
-    }
+    avisarFallo(fallo, {.siNo = datos_.falloCarga, .texto = TextoDeFallo::usuario});
 }
 
 inline void ListaRegistrosVentaBase::cambiarFiltroOcultos(bool valor) {

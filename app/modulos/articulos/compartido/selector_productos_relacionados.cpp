@@ -10,10 +10,11 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/imagen_segundo_plano.h"
+#include "core/ui/miniaturas_remotas.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
-#include "core/ui/miniaturas_remotas.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/compartido/nodo_combo_jerarquia.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "services/api_articulo_service.h"
@@ -279,12 +280,10 @@ void SelectorProductosRelacionados::buscarRemoto_(QString texto, int secuencia) 
     auto tarea = [](QPointer<SelectorProductosRelacionados> yo, QString texto,
                     int secuencia) -> QCoro::Task<> {
         std::optional<QList<ArticuloListaItem>> respuesta;
-        try {
-            if (yo && yo->e_.buscar) {
-                auto tarea = yo->e_.buscar(texto);
-                respuesta = co_await std::move(tarea);
-            }
-        } catch (...) {
+        if (yo && yo->e_.buscar) {
+            auto tarea = yo->e_.buscar(texto);
+            auto hallados = co_await intentar(tarea);
+            respuesta = std::move(hallados).comoOpcional();
         }
         // Solo cuenta la respuesta de la búsqueda más nueva.
         if (!yo || yo->secuencia_ != secuencia) co_return;
@@ -466,6 +465,28 @@ QCoro::Task<> SelectorProductosRelacionados::seleccionarRelacionado(ArticuloList
     alCambiarBusqueda_();
 }
 
+namespace {
+
+// Suma a las relaciones de `destino` las de `copiar` que aún no tiene; si sigue el cliente al
+// final, las guarda. Si se guardaron.
+QCoro::Task<bool> copiarRelacionesA(QPointer<ApiArticuloService> cliente, qint64 destino,
+                                    QList<ArticuloRelacionAgrupada> copiar) {
+    if (!cliente) co_return false;
+    auto lectura = cliente->obtenerRelacionesAgrupadas(destino);
+    QList<ArticuloRelacionAgrupada> actuales = co_await std::move(lectura);
+    QSet<qint64> yaEstan;
+    for (const auto& r : actuales)
+        yaEstan.insert(r.idArticulo);
+    for (const auto& r : copiar)
+        if (r.idArticulo != destino && !yaEstan.contains(r.idArticulo)) actuales.push_back(r);
+    if (!cliente) co_return false;
+    auto tarea = cliente->guardarRelacionesAgrupadas(destino, actuales);
+    co_await std::move(tarea);
+    co_return true;
+}
+
+} // namespace
+
 QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     if (copiando_ || e_.idsSeleccionados.isEmpty()) co_return;
     auto* api = buscarSiExiste<ApiArticuloService>();
@@ -489,26 +510,9 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     int fallidos = 0;
     // Un destino tras otro; una relación que el destino ya tiene conserva sus grupos.
     for (qint64 destino : *destinos) {
-        bool ok = false;
-        try {
-            if (cliente) {
-                QList<ArticuloRelacionAgrupada> actuales =
-                    co_await cliente->obtenerRelacionesAgrupadas(destino);
-                QSet<qint64> yaEstan;
-                for (const auto& r : actuales)
-                    yaEstan.insert(r.idArticulo);
-                for (const auto& r : copiar)
-                    if (r.idArticulo != destino && !yaEstan.contains(r.idArticulo)) actuales.push_back(r);
-                if (cliente) {
-                    auto tarea = cliente->guardarRelacionesAgrupadas(destino, actuales);
-                    co_await std::move(tarea);
-                    ok = true;
-                }
-            }
-        } catch (...) {
-            relanzarSiCierre();
-        }
-        ++(ok ? copiados : fallidos);
+        auto copia = copiarRelacionesA(cliente, destino, copiar);
+        auto hecho = co_await intentar(copia);
+        ++(std::move(hecho).valorO(false) ? copiados : fallidos);
     }
     copiando_ = false;
     redibujar_();
@@ -617,12 +621,10 @@ mostrarCopiarRelacionesDialog(QList<ArticuloListaItem> catalogo, std::optional<q
                                              decltype(pintar) pintar, decltype(buscar) buscar, QString texto,
                                              int secuencia, QPointer<DialogoKit> p) -> QCoro::Task<> {
                                  std::optional<QList<ArticuloListaItem>> r;
-                                 try {
-                                     if (buscar) {
-                                         auto tarea = buscar(texto.trimmed());
-                                         r = co_await std::move(tarea);
-                                     }
-                                 } catch (...) {
+                                 if (buscar) {
+                                     auto tarea = buscar(texto.trimmed());
+                                     auto hallados = co_await intentar(tarea);
+                                     r = std::move(hallados).comoOpcional();
                                  }
                                  // Una respuesta vieja ya no pisa la lista de un texto más nuevo.
                                  if (!p || !r || estado->secuencia != secuencia) co_return;

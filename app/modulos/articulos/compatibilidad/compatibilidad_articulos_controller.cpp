@@ -2,12 +2,14 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_grupo_compatibilidad_service.h"
 
 #include <QHBoxLayout>
@@ -89,15 +91,13 @@ QString CompatibilidadArticulosController::nombreNormalizado(const QString& text
 
 QCoro::Task<> CompatibilidadArticulosController::cargarGrupos() {
     cargando = true;
-    try {
-        auto lectura = buscar<ApiGrupoCompatibilidadService>().obtener(mostrarOcultos.value());
-        QList<GrupoCompatibilidad> lista = co_await std::move(lectura);
-        if (!cerrado()) grupos = std::move(lista);
-    } catch (const ErrorHttp& e) {
-        avisarError(e);
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar los grupos"));
+    auto lectura = buscar<ApiGrupoCompatibilidadService>().obtener(mostrarOcultos.value());
+    auto lista = co_await intentar(lectura);
+    if (!lista) {
+        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudieron cargar los grupos"),
+                                    .texto = TextoDeFallo::tecnico});
+    } else if (!cerrado()) {
+        grupos = std::move(*lista);
     }
     cargando = false;
 }

@@ -12,6 +12,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "services/api_articulo_service.h"
@@ -158,16 +159,16 @@ private:
     QCoro::Task<> cargar_(QString url) {
         QPointer<QLabel> foto(foto_);
         const int alto = foto_->height();
-        try {
-            auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), QSize());
-            const QImage img = co_await std::move(descarga);
-            if (foto)
-                foto->setPixmap(QPixmap::fromImage(
-                    img.scaled(QSize(foto->width() > 0 ? foto->width() : alto, alto), Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation)));
-        } catch (...) {
-            registrarFalloImagenRemota(std::current_exception(), QStringLiteral("Compatible"), url);
+        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), QSize());
+        const auto img = co_await intentar(descarga);
+        if (!img) {
+            registrarFalloImagenRemota(img.fallo(), QStringLiteral("Compatible"), url);
+            co_return;
         }
+        if (foto)
+            foto->setPixmap(
+                QPixmap::fromImage(img->scaled(QSize(foto->width() > 0 ? foto->width() : alto, alto),
+                                               Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
 
     std::function<void()> alTocar_;
@@ -227,17 +228,12 @@ QCoro::Task<> ArticulosCompatiblesSeccion::cargarRelacionesAgrupadas_() {
     auto* api = buscarSiExiste<ApiArticuloService>();
     if (!api) co_return;
     const qint64 id = d_.articulo.idArticulo;
-    QList<ArticuloRelacionAgrupada> r;
-    try {
-        auto lectura = api->obtenerRelacionesAgrupadas(id);
-        r = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        // Sin las relaciones, las pestañas salen de los relacionados que ya se conocen.
-        co_return;
-    }
+    auto lectura = api->obtenerRelacionesAgrupadas(id);
+    auto r = co_await intentar(lectura);
+    // Sin las relaciones, las pestañas salen de los relacionados que ya se conocen.
+    if (!r) co_return;
     if (d_.articulo.idArticulo != id) co_return;
-    relaciones_ = r;
+    relaciones_ = std::move(*r);
     pestana_ = 0;
     reconstruir_();
 }
@@ -379,10 +375,13 @@ private:
         QPointer<HojaCompatibles> yo(this);
         QList<qint64> ids;
         QString error;
-        try {
-            if (obtener) ids = co_await obtener(articulo_.idArticulo);
-        } catch (...) {
-            error = QStringLiteral(u"No se pudieron cargar los vínculos manuales");
+        if (obtener) {
+            auto lectura = obtener(articulo_.idArticulo);
+            auto leidos = co_await intentar(lectura);
+            if (leidos)
+                ids = std::move(*leidos);
+            else
+                error = QStringLiteral(u"No se pudieron cargar los vínculos manuales");
         }
         if (!yo) co_return;
         while (QLayoutItem* it = cuerpo_->takeAt(0)) {

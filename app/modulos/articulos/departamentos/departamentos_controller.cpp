@@ -1,14 +1,14 @@
 #include "modulos/articulos/departamentos/departamentos_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_kit.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "services/api_departamento_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -82,6 +82,11 @@ QCoro::Task<std::optional<QString>> mostrarDialogoNombreDepartamento(QString tit
     co_return std::nullopt;
 }
 
+// La escritura sin el departamento que contesta: la lista se vuelve a leer entera.
+QCoro::Task<> sinDepartamento(QCoro::Task<Departamento> peticion) {
+    co_await std::move(peticion);
+}
+
 } // namespace
 
 DepartamentosController::DepartamentosController()
@@ -110,15 +115,13 @@ bool DepartamentosController::estaOculto(const Departamento& d) {
 
 QCoro::Task<> DepartamentosController::cargarDepartamentos() {
     cargando = true;
-    try {
-        auto lectura = api_.obtenerDepartamentos(mostrarOcultos.value());
-        QList<Departamento> lista = co_await std::move(lectura);
-        if (!cerrado()) departamentos = std::move(lista);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar departamentos"));
+    auto lectura = api_.obtenerDepartamentos(mostrarOcultos.value());
+    auto lista = co_await intentar(lectura);
+    if (!lista) {
+        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar departamentos"),
+                                    .texto = TextoDeFallo::tecnico});
+    } else if (!cerrado()) {
+        departamentos = std::move(*lista);
     }
     cargando = false;
 }
@@ -160,17 +163,10 @@ QCoro::Task<> DepartamentosController::crearDepartamentoDesdeTexto(QString texto
     d.eliminado = QStringLiteral("N");
     const QString clave = QStringLiteral("departamento-") + nombre.toUpper() + u'-' +
                           QString::number(Reloj::actual().ahoraMs());
-    try {
-        auto alta = api_.crearDepartamento(d, clave);
-        co_await std::move(alta);
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Departamento creado"));
-        co_await cargarDepartamentos();
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo crear departamento"));
-    }
+    auto alta = sinDepartamento(api_.crearDepartamento(d, clave));
+    auto escritura = escribir_(std::move(alta), QStringLiteral("Departamento creado"),
+                               QStringLiteral("No se pudo crear departamento"));
+    co_await std::move(escritura);
 }
 
 QCoro::Task<> DepartamentosController::abrirDialogoEditar(Departamento departamento) {
@@ -193,37 +189,24 @@ QCoro::Task<> DepartamentosController::actualizarDepartamento(qint64 idDepartame
     d.idDepartamento = idDepartamento;
     d.nombreDepartamento = nombre.toUpper();
     d.eliminado = QStringLiteral("N");
-    try {
-        auto cambio = api_.actualizarDepartamento(idDepartamento, d);
-        co_await std::move(cambio);
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Departamento actualizado"));
-        co_await cargarDepartamentos();
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo actualizar departamento"));
-    }
+    auto cambio = sinDepartamento(api_.actualizarDepartamento(idDepartamento, d));
+    auto escritura = escribir_(std::move(cambio), QStringLiteral("Departamento actualizado"),
+                               QStringLiteral("No se pudo actualizar departamento"));
+    co_await std::move(escritura);
 }
 
 QCoro::Task<> DepartamentosController::escribir_(QCoro::Task<> peticion, QString listo, QString falla) {
-    try {
-        co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("Listo"), listo);
-        if (!cerrado()) co_await cargarDepartamentos();
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), falla);
+    auto hecho = co_await intentar(peticion);
+    if (!hecho) {
+        avisarFallo(hecho.fallo(), {.siNo = falla, .texto = TextoDeFallo::tecnico});
+        co_return;
     }
+    AppSnackbar::banner(QStringLiteral("Listo"), listo);
+    if (!cerrado()) co_await cargarDepartamentos();
 }
 
 QCoro::Task<> DepartamentosController::ocultarDepartamento(qint64 idDepartamento) {
-    auto peticion = [](ApiDepartamentoService& api, qint64 id) -> QCoro::Task<> {
-        auto t = api.ocultarDepartamento(id);
-        co_await std::move(t);
-    }(api_, idDepartamento);
+    auto peticion = sinDepartamento(api_.ocultarDepartamento(idDepartamento));
     auto escritura = escribir_(std::move(peticion), QStringLiteral("Departamento ocultado"),
                                QStringLiteral("No se pudo ocultar departamento"));
     co_await std::move(escritura);

@@ -5,6 +5,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/articulos_navigation.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
@@ -73,19 +74,12 @@ std::optional<QString> DetalleArticuloController::urlImagenActual() const {
 
 QCoro::Task<> DetalleArticuloController::cargarRelacionados_(qint64 idArticulo) {
     if (!listar_) co_return;
-    QList<qint64> ids;
-    bool fallo = false;
-    try {
-        auto lectura = listar_->obtenerRelacionadosParaArticulo(idArticulo);
-        ids = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = true;
-    }
+    auto lectura = listar_->obtenerRelacionadosParaArticulo(idArticulo);
+    auto ids = co_await intentar(lectura);
     // La respuesta de un artículo que ya no está a la vista no cuenta.
     const auto& a = articulo.value();
     if (!a || a->idArticulo != idArticulo) co_return;
-    idsRelacionados = fallo ? QList<qint64>{} : ids;
+    idsRelacionados = std::move(ids).valorO(QList<qint64>{});
 }
 
 QCoro::Task<> DetalleArticuloController::abrirArticuloCompatible(ArticuloListaItem otro) {
@@ -163,13 +157,9 @@ QCoro::Task<> DetalleArticuloController::compartirArticuloActualConPrecioEditabl
     const bool descripcion = listar_ ? listar_->compartirMostrarDescripcion() : true;
     const bool disponibilidad = listar_ ? listar_->compartirMostrarDisponibilidad() : true;
     compartiendo = true;
-    try {
-        auto tarea = compartir(urlImagenActual(), a, descripcion, disponibilidad, precio);
-        co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        // El servicio de compartir avisa sus fallas.
-    }
+    auto tarea = compartir(urlImagenActual(), a, descripcion, disponibilidad, precio);
+    // El servicio de compartir avisa sus fallas.
+    co_await intentar(tarea);
     compartiendo = false;
 }
 

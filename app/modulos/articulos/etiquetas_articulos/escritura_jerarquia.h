@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/network/mensajes_error_http.h"
-#include "core/ui/app_snackbar.h"
-#include "marco/http/error_http.h"
+#include "core/ui/avisar_fallo.h"
+#include "marco/controlador.h"
+#include "marco/resultado.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -15,16 +15,12 @@ inline const QString kListo = QStringLiteral("Listo");
 inline const QString kValidacion = QStringLiteral(u"Validación");
 
 // Espera la petición; si falla avisa con el texto técnico (o el propio de la escritura)
-// y da false.
-template <class T> QCoro::Task<bool> intentar(QCoro::Task<T> peticion, QString falla) {
-    try {
-        co_await std::move(peticion);
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kError, mensajeDesdeDio(e));
-    } catch (...) {
-        AppSnackbar::banner(kError, falla);
-    }
+// y da false. Va ligada al editor: cerrado mientras espera, no avisa nada.
+template <class T>
+QCoro::Task<bool> intentar([[maybe_unused]] Controlador& editor, QCoro::Task<T> peticion, QString falla) {
+    const auto hecho = co_await nuvra::intentar(peticion);
+    if (hecho) co_return true;
+    avisarFallo(hecho.fallo(), {.titulo = kError, .siNo = falla, .texto = TextoDeFallo::tecnico});
     co_return false;
 }
 

@@ -3,11 +3,13 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_kit.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/compartido/grupo_etiqueta_util.h"
 #include "modulos/articulos/compartido/subgrupo_util.h"
 #include "services/api_categoria_articulo_service.h"
@@ -115,20 +117,15 @@ QCoro::Task<> EtiquetasArticulosController::cargarGrupos() {
     BanderaOcupado ocupado(cargando);
     FiltroArbolGruposEtiquetas filtro;
     filtro.incluirOcultos = incluirOcultos.value();
-    bool leido = false;
-    try {
-        auto lectura = apiGrupos_.obtenerArbolGruposEtiquetas(filtro);
-        QList<GrupoEtiqueta> lista = co_await std::move(lectura);
-        grupos = std::move(lista);
-        leido = true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar las etiquetas"));
-    }
+    auto lectura = apiGrupos_.obtenerArbolGruposEtiquetas(filtro);
+    auto lista = co_await intentar(lectura);
     // Sin árbol nuevo no se tocan las demás listas: una red caída las vaciaría.
-    if (!leido) co_return;
+    if (!lista) {
+        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudieron cargar las etiquetas"),
+                                    .texto = TextoDeFallo::tecnico});
+        co_return;
+    }
+    grupos = std::move(*lista);
     co_await cargarTodasLasSubCategorias();
     co_await cargarTodosLosSubGrupos();
 }
@@ -138,13 +135,9 @@ namespace {
 template <class T, class Lectura>
 QCoro::Task<> cargarSilencioso(QPointer<EtiquetasArticulosController> yo, QProperty<QList<T>>& destino,
                                Lectura lectura) {
-    QList<T> lista;
-    try {
-        lista = co_await lectura();
-    } catch (...) {
-        lista.clear();
-    }
-    if (yo && !yo->cerrado()) destino = std::move(lista);
+    auto tarea = lectura();
+    auto lista = co_await intentar(tarea);
+    if (yo && !yo->cerrado()) destino = std::move(lista).valorO(QList<T>{});
 }
 } // namespace
 
@@ -183,12 +176,9 @@ QCoro::Task<> EtiquetasArticulosController::cargarTodosLosSubGrupos() {
 QCoro::Task<QList<CategoriaArticulo>>
 EtiquetasArticulosController::cargarCategorias(std::optional<qint64> idDepartamento) {
     if (!idPuesto(idDepartamento)) co_return {};
-    try {
-        auto lectura = apiCategorias_.obtenerCategorias(*idDepartamento, incluirOcultos.value());
-        co_return co_await std::move(lectura);
-    } catch (...) {
-        co_return {};
-    }
+    auto lectura = apiCategorias_.obtenerCategorias(*idDepartamento, incluirOcultos.value());
+    auto leidas = co_await intentar(lectura);
+    co_return std::move(leidas).valorO({});
 }
 
 QCoro::Task<> EtiquetasArticulosController::recargarAlCambiarEmpresa() {
@@ -469,13 +459,9 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::asegurar
     }
     std::shared_ptr<EstadoDialogo> estado(new EstadoDialogo, [](EstadoDialogo* e) { e->deleteLater(); });
     creacionesGlobales_.insert(clave, estado);
-    std::optional<GrupoEtiqueta> r;
-    try {
-        r = co_await crear();
-    } catch (...) {
-        relanzarSiCierre();
-        r.reset();
-    }
+    auto creacion = crear();
+    auto creado = co_await intentar(creacion);
+    const std::optional<GrupoEtiqueta> r = std::move(creado).valorO(std::nullopt);
     estado->resultado = r;
     estado->terminado = true;
     creacionesGlobales_.remove(clave);
@@ -506,18 +492,10 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearCon
     contenedor.permiteMultiples = QStringLiteral("S");
     contenedor.eliminado = QStringLiteral("N");
     contenedor.etiquetas.clear();
-    bool creado = false;
-    try {
-        const QString clave = clavesAlta_.clave(operacion, QString::number(semilla));
-        auto alta = clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(contenedor, clave));
-        co_await alta;
-        creado = true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), falla);
-    }
+    const QString clave = clavesAlta_.clave(operacion, QString::number(semilla));
+    auto alta = clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(contenedor, clave));
+    const auto creado = co_await intentar(alta);
+    if (!creado) avisarFallo(creado.fallo(), {.siNo = falla, .texto = TextoDeFallo::tecnico});
     if (!creado || cerrado()) co_return std::nullopt;
     co_await cargarGrupos();
     co_return buscarDeNuevo();

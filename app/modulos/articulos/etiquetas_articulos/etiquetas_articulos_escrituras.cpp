@@ -544,7 +544,7 @@ QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
     auto tarea = confirmarAccion(q.accion, q.mensaje, q.titulo());
     const bool si = co_await std::move(tarea);
     if (!si || cerrado()) co_return;
-    auto tarea2 = intentar(q.peticion(), q.falla());
+    auto tarea2 = intentar(*this, q.peticion(), q.falla());
     const bool ok = co_await std::move(tarea2);
     if (!ok || cerrado()) co_return;
     AppSnackbar::banner(kListo, q.exito);
@@ -560,6 +560,17 @@ QString mensajeEliminar(const QString& nombre, const QString& cola) {
     return QStringLiteral(u"¿Eliminar permanentemente ") + entreComillas(nombre) + u'?' + cola;
 }
 const QString kNoDeshacer = QStringLiteral(u" Esta acción no se puede deshacer.");
+
+// La petición que quita el nodo `id` con `quitar`: toma solo el servicio (de la sesión), no la
+// pantalla. Se pide ya confirmado y con el id revisado.
+template <class Servicio, class R>
+std::function<QCoro::Task<>()> peticionQuitar(Servicio& api, QCoro::Task<R> (Servicio::*quitar)(qint64),
+                                              std::optional<qint64> id) {
+    return [&api, quitar, id]() -> QCoro::Task<> {
+        auto tarea = (api.*quitar)(*id);
+        co_await std::move(tarea);
+    };
+}
 } // namespace
 
 QCoro::Task<> EtiquetasArticulosController::ocultarEtiqueta(Etiqueta etiqueta) {
@@ -567,7 +578,7 @@ QCoro::Task<> EtiquetasArticulosController::ocultarEtiqueta(Etiqueta etiqueta) {
     return quitarNodo_(
         {u"Ocultar"_s, Quitar::etiqueta(), id,
          mensajeOcultar(etiqueta.nombreEtiqueta, QStringLiteral(u" Dejará de aparecer en filtros.")),
-         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarEtiqueta(*id); },
+         peticionQuitar(apiGrupos_, &ApiGrupoEtiquetaService::ocultarEtiqueta, id),
          QStringLiteral("Etiqueta ocultada")});
 }
 
@@ -577,16 +588,16 @@ QCoro::Task<> EtiquetasArticulosController::eliminarEtiquetaPermanente(Etiqueta 
         {u"Eliminar"_s, Quitar::etiqueta(), id,
          mensajeEliminar(etiqueta.nombreEtiqueta,
                          QStringLiteral(u" Se quitará de todos los artículos que la tengan asignada.")),
-         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarEtiquetaPermanente(*id); },
+         peticionQuitar(apiGrupos_, &ApiGrupoEtiquetaService::eliminarEtiquetaPermanente, id),
          QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarDepartamento(Departamento departamento) {
     const std::optional<qint64> id = departamento.idDepartamento;
-    return quitarNodo_(
-        {u"Ocultar"_s, Quitar::departamento(), id, mensajeOcultar(departamento.nombreDepartamento),
-         [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.ocultarDepartamento(*id); },
-         QStringLiteral("Departamento ocultado")});
+    return quitarNodo_({u"Ocultar"_s, Quitar::departamento(), id,
+                        mensajeOcultar(departamento.nombreDepartamento),
+                        peticionQuitar(apiDepartamentos_, &ApiDepartamentoService::ocultarDepartamento, id),
+                        QStringLiteral("Departamento ocultado")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Departamento departamento) {
@@ -594,14 +605,14 @@ QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Depar
     return quitarNodo_(
         {u"Eliminar"_s, Quitar::departamento(), id,
          mensajeEliminar(departamento.nombreDepartamento, kNoDeshacer),
-         [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.eliminarDepartamentoPermanente(*id); },
+         peticionQuitar(apiDepartamentos_, &ApiDepartamentoService::eliminarDepartamentoPermanente, id),
          QStringLiteral("Departamento eliminado")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarCategoria(CategoriaArticulo categoria) {
     const std::optional<qint64> id = categoria.idCategoriaArticulo;
     return quitarNodo_({u"Ocultar"_s, Quitar::categoria(), id, mensajeOcultar(categoria.nombreCategoria),
-                        [this, id]() -> QCoro::Task<> { co_await apiCategorias_.ocultarCategoria(*id); },
+                        peticionQuitar(apiCategorias_, &ApiCategoriaArticuloService::ocultarCategoria, id),
                         QStringLiteral("Categoria ocultada")});
 }
 
@@ -609,7 +620,7 @@ QCoro::Task<> EtiquetasArticulosController::eliminarCategoriaPermanente(Categori
     const std::optional<qint64> id = categoria.idCategoriaArticulo;
     return quitarNodo_(
         {u"Eliminar"_s, Quitar::categoria(), id, mensajeEliminar(categoria.nombreCategoria, kNoDeshacer),
-         [this, id]() -> QCoro::Task<> { co_await apiCategorias_.eliminarCategoriaPermanente(*id); },
+         peticionQuitar(apiCategorias_, &ApiCategoriaArticuloService::eliminarCategoriaPermanente, id),
          QStringLiteral("Categoria eliminada")});
 }
 
@@ -619,26 +630,26 @@ QCoro::Task<> EtiquetasArticulosController::ocultarSubCategoria(SubCategoriaArti
         {u"Ocultar"_s, Quitar::subCategoria(), id,
          mensajeOcultar(subCategoria.nombreSubCategoria,
                         QStringLiteral(u" Sus grupos subirán a la categoria padre.")),
-         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.ocultarSubCategoria(*id); },
+         peticionQuitar(apiSubCategorias_, &ApiSubCategoriaArticuloService::ocultarSubCategoria, id),
          QStringLiteral("Subcategoria ocultada y grupos reasignados")});
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::eliminarSubCategoriaPermanente(SubCategoriaArticulo subCategoria) {
     const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
-    return quitarNodo_(
-        {u"Eliminar"_s, Quitar::subCategoria(), id,
-         mensajeEliminar(subCategoria.nombreSubCategoria,
-                         QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
-         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.eliminarSubCategoriaPermanente(*id); },
-         QStringLiteral("Subcategoria eliminada y grupos reasignados")});
+    return quitarNodo_({u"Eliminar"_s, Quitar::subCategoria(), id,
+                        mensajeEliminar(subCategoria.nombreSubCategoria,
+                                        QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
+                        peticionQuitar(apiSubCategorias_,
+                                       &ApiSubCategoriaArticuloService::eliminarSubCategoriaPermanente, id),
+                        QStringLiteral("Subcategoria eliminada y grupos reasignados")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarGrupo(GrupoEtiqueta grupo) {
     const std::optional<qint64> id = grupo.idGrupoEtiqueta;
     return quitarNodo_({u"Ocultar"_s, Quitar::grupo(), id,
                         mensajeOcultar(grupo.nombreGrupo, QStringLiteral(u" Dejará de aparecer en filtros.")),
-                        [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarGrupoEtiqueta(*id); },
+                        peticionQuitar(apiGrupos_, &ApiGrupoEtiquetaService::ocultarGrupoEtiqueta, id),
                         QStringLiteral("Grupo ocultado")});
 }
 
@@ -661,7 +672,7 @@ QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiquet
             : mensajeEliminar(grupo.nombreGrupo, kNoDeshacer);
     return quitarNodo_(
         {u"Eliminar"_s, Quitar::grupo(), id, mensaje,
-         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarGrupoEtiquetaPermanente(*id); },
+         peticionQuitar(apiGrupos_, &ApiGrupoEtiquetaService::eliminarGrupoEtiquetaPermanente, id),
          QStringLiteral("Grupo eliminado")});
 }
 
@@ -670,18 +681,17 @@ QCoro::Task<> EtiquetasArticulosController::ocultarSubGrupo(SubGrupo subGrupo) {
     return quitarNodo_(
         {u"Ocultar"_s, Quitar::subGrupo(), id,
          mensajeOcultar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas subirán al grupo padre.")),
-         [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.ocultarSubGrupo(*id); },
+         peticionQuitar(apiSubGrupos_, &ApiSubGrupoService::ocultarSubGrupo, id),
          QStringLiteral("Subgrupo ocultado y etiquetas reasignadas")});
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo subGrupo) {
     const std::optional<qint64> id = subGrupo.idSubGrupo;
-    return quitarNodo_(
-        {u"Eliminar"_s, Quitar::subGrupo(), id,
-         mensajeEliminar(subGrupo.nombreSubGrupo,
-                         QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
-         [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.eliminarSubGrupoPermanente(*id); },
-         QStringLiteral("Subgrupo eliminado y etiquetas reasignadas")});
+    return quitarNodo_({u"Eliminar"_s, Quitar::subGrupo(), id,
+                        mensajeEliminar(subGrupo.nombreSubGrupo,
+                                        QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
+                        peticionQuitar(apiSubGrupos_, &ApiSubGrupoService::eliminarSubGrupoPermanente, id),
+                        QStringLiteral("Subgrupo eliminado y etiquetas reasignadas")});
 }
 
 // ---- Departamento, categoría, subcategoría y subgrupo ----
@@ -694,7 +704,7 @@ QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
         if (!g.avisoSinId.isEmpty()) AppSnackbar::banner(kError, g.avisoSinId);
         co_return;
     }
-    auto tarea = intentar(g.peticion(), g.falla);
+    auto tarea = intentar(*this, g.peticion(), g.falla);
     const bool ok = co_await std::move(tarea);
     if (!ok || cerrado()) co_return;
     AppSnackbar::banner(kListo, g.exito);

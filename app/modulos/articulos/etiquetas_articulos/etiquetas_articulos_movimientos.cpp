@@ -69,8 +69,8 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiqu
     g.nombreCategoriaArticulo.reset();
     g.nombreSubCategoriaArticulo.reset();
     const qint64 id = *grupo.idGrupoEtiqueta;
-    auto tarea =
-        intentar(apiGrupos_.actualizarGrupoEtiqueta(id, g), QStringLiteral("No se pudo mover el grupo"));
+    auto tarea = intentar(*this, apiGrupos_.actualizarGrupoEtiqueta(id, g),
+                          QStringLiteral("No se pudo mover el grupo"));
     const bool ok = co_await std::move(tarea);
     if (!ok || cerrado()) co_return;
     aplicarMovimientoGrupoLocal(cat, dep, id, sub, destino.titulo());
@@ -148,7 +148,7 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiquet
     e.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
     e.nombreGrupo = grupo.nombreGrupo;
     e.eliminado = etiqueta.eliminado;
-    auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
+    auto tarea = intentar(*this, apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
                           QStringLiteral("No se pudo mover la etiqueta"));
     const bool ok = co_await std::move(tarea);
     if (!ok || cerrado()) co_return;
@@ -205,7 +205,7 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     e.nombreGrupo = subGrupo.nombreGrupo;
     e.idSubGrupo = subGrupo.idSubGrupo;
     e.nombreSubGrupo = subGrupo.nombreSubGrupo;
-    auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
+    auto tarea = intentar(*this, apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
                           QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
     const bool ok = co_await std::move(tarea);
     if (!ok || cerrado()) co_return;
@@ -230,7 +230,7 @@ QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo sub
     }
     if (avisarSiHayEscritura_()) co_return;
     Escritura escritura(this);
-    auto tarea = intentar(apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
+    auto tarea = intentar(*this, apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
                           QStringLiteral("No se pudo convertir el subgrupo"));
     const bool ok = co_await std::move(tarea);
     if (!ok) co_return;
@@ -310,7 +310,7 @@ QCoro::Task<> EtiquetasArticulosController::convertirGrupoASubGrupo(GrupoEtiquet
     if (avisarSiHayEscritura_()) co_return;
     Escritura escritura(this);
     auto tarea =
-        intentar(apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
+        intentar(*this, apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
                  QStringLiteral("No se pudo convertir el grupo"));
     const bool ok = co_await std::move(tarea);
     if (!ok) co_return;
@@ -359,8 +359,8 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     c.idDepartamento = idDepartamento;
     if (!nombreDepartamento.trimmed().isEmpty()) c.nombreDepartamento = nombreDepartamento;
     const qint64 id = *categoria.idCategoriaArticulo;
-    auto tarea =
-        intentar(apiCategorias_.actualizarCategoria(id, c), QStringLiteral("No se pudo mover la categoria"));
+    auto tarea = intentar(*this, apiCategorias_.actualizarCategoria(id, c),
+                          QStringLiteral("No se pudo mover la categoria"));
     const bool ok = co_await std::move(tarea);
     if (!ok || cerrado()) co_return;
     // La categoría y todos sus grupos (los de sus subcategorías también) muestran ya el

@@ -8,6 +8,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/portapapeles_imagen.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QApplication>
@@ -32,12 +33,7 @@ void avisarImagen(const QString& mensaje) {
 }
 
 QString textoErrorImagen(const std::exception_ptr& e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
+    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
     return QStringLiteral("error desconocido");
 }
 
@@ -58,13 +54,33 @@ std::optional<QByteArray> primerCuadroEnPng(const QByteArray& bytes) {
 
 bool copiarNativoImagen(const QString& url, const std::optional<QByteArray>& pendientes) {
     if (!pendientes || pendientes->isEmpty()) return false;
-    try {
-        return PortapapelesImagen::actual().ponerPng(*pendientes);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se copió ") + url + QStringLiteral(": ") +
-                                  textoErrorImagen(std::current_exception());
-    }
+    const auto puesta = intentarAhora([&] { return PortapapelesImagen::actual().ponerPng(*pendientes); });
+    if (puesta) return *puesta;
+    qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se copió ") + url + QStringLiteral(": ") +
+                              textoErrorImagen(puesta.fallo());
     return false;
+}
+
+// La foto de `destino` con su tipo; sin valor si llegó vacía.
+QCoro::Task<std::optional<AccionesImagenArticulo::ImagenBytes>> bajarImagen(QString destino) {
+    // Un cliente suelto: la foto es pública y la sesión no debe salir hacia otro servidor.
+    ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
+    PeticionHttp p = PeticionHttp::get(destino);
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
+    p.seguirRedirecciones = true;
+    // La foto puede estar en el almacén de archivos, en otro servidor: sin credencial, se sigue.
+    p.redireccionesAOtroServidor = true;
+    p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
+    auto envio = cliente.enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(envio);
+    const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
+    if (bytes.isEmpty()) {
+        qDebug().noquote() << QStringLiteral(u"ImagenArticulo: respuesta vacía de ") + destino;
+        co_return std::nullopt;
+    }
+    QString tipo = r.cabeceras.valor(QStringLiteral("content-type")).section(u';', 0, 0).trimmed().toLower();
+    if (!tipo.startsWith(QLatin1String("image/"))) tipo = QStringLiteral("image/jpeg");
+    co_return AccionesImagenArticulo::ImagenBytes{bytes, tipo};
 }
 
 } // namespace
@@ -89,31 +105,11 @@ QString AccionesImagenArticulo::extensionDeTipo(const QString& tipoMime) {
 QCoro::Task<std::optional<AccionesImagenArticulo::ImagenBytes>>
 AccionesImagenArticulo::descargar(QString url, std::optional<QString> urlDescarga) {
     const QString destino = urlDescarga ? *urlDescarga : urlImagenArticuloPantalla(url);
-    std::exception_ptr fallo;
-    try {
-        // Un cliente suelto: la foto es pública y la sesión no debe salir hacia otro servidor.
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-        PeticionHttp p = PeticionHttp::get(destino);
-        p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        p.seguirRedirecciones = true;
-        // La foto puede estar en el almacén de archivos, en otro servidor: sin credencial, se sigue.
-        p.redireccionesAOtroServidor = true;
-        p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
-        auto envio = cliente.enviar(std::move(p));
-        const RespuestaHttp r = co_await std::move(envio);
-        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
-        if (bytes.isEmpty()) {
-            qDebug().noquote() << QStringLiteral(u"ImagenArticulo: respuesta vacía de ") + destino;
-            co_return std::nullopt;
-        }
-        QString tipo = r.cabeceras.valor(QStringLiteral("content-type")).section(u';', 0, 0).trimmed().toLower();
-        if (!tipo.startsWith(QLatin1String("image/"))) tipo = QStringLiteral("image/jpeg");
-        co_return ImagenBytes{bytes, tipo};
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se descargó ") + url + QStringLiteral(" (") + destino +
-                              QStringLiteral("): ") + textoErrorImagen(fallo);
+    auto bajada = bajarImagen(destino);
+    auto imagen = co_await intentar(bajada);
+    if (imagen) co_return std::move(*imagen);
+    qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se descargó ") + url + QStringLiteral(" (") +
+                              destino + QStringLiteral("): ") + textoErrorImagen(imagen.fallo());
     co_return std::nullopt;
 }
 
@@ -122,13 +118,11 @@ QCoro::Task<std::optional<QByteArray>> AccionesImagenArticulo::aPng(ImagenBytes 
     const QString tipo = imagen.tipoMime;
     // Decodificar y codificar va al grupo de hilos, sobre una copia de los bytes.
     auto trabajo = [bytes = std::move(imagen.bytes)]() { return primerCuadroEnPng(bytes); };
-    try {
-        auto tarea = enSegundoPlano(std::move(trabajo));
-        co_return co_await std::move(tarea);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se convirtió a PNG (") + tipo + QStringLiteral("): ") +
-                                  textoErrorImagen(std::current_exception());
-    }
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    auto png = co_await intentar(tarea);
+    if (png) co_return std::move(*png);
+    qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se convirtió a PNG (") + tipo +
+                              QStringLiteral("): ") + textoErrorImagen(png.fallo());
     co_return std::nullopt;
 }
 
@@ -151,22 +145,19 @@ QCoro::Task<> AccionesImagenArticulo::guardar(QString url, QString nombreArchivo
         co_return;
     }
     const QString limpio = nombreSeguro(nombreArchivo);
-    std::exception_ptr fallo;
-    try {
-        static const QStringList extensiones{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                                             QStringLiteral("webp"), QStringLiteral("avif"), QStringLiteral("gif"),
-                                             QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
-                                             QStringLiteral("apng")};
-        auto dialogo = PlataformaArchivos::actual().guardarArchivo(
-            etiquetaGuardar, limpio + extensionDeTipo(bajada->tipoMime), extensiones, bajada->bytes);
-        const std::optional<QString> ruta = co_await std::move(dialogo);
-        if (ruta) avisarImagen(QStringLiteral("Imagen guardada"));
+    static const QStringList extensiones{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp"),
+        QStringLiteral("avif"), QStringLiteral("gif"),  QStringLiteral("bmp"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("apng")};
+    auto dialogo = PlataformaArchivos::actual().guardarArchivo(
+        etiquetaGuardar, limpio + extensionDeTipo(bajada->tipoMime), extensiones, bajada->bytes);
+    const auto ruta = co_await intentar(dialogo);
+    if (ruta) {
+        if (*ruta) avisarImagen(QStringLiteral("Imagen guardada"));
         co_return;
-    } catch (...) {
-        fallo = std::current_exception();
     }
     qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se guardó ") + limpio + QStringLiteral(": ") +
-                              textoErrorImagen(fallo);
+                              textoErrorImagen(ruta.fallo());
     avisarImagen(QStringLiteral("No se pudo guardar la imagen."));
 }
 

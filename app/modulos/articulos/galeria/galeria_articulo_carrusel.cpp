@@ -1,6 +1,4 @@
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
-#include "core/ui/marcas_acomodo.h"
-#include "modulos/articulos/galeria/galeria_producto_dialog.h"
 
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
@@ -9,10 +7,13 @@
 #include "core/ui/dialogo_kit.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/marcas_acomodo.h"
 #include "core/ui/ventana_overlay.h"
 #include "core/ui/visor_imagen_acciones.h"
-#include "modulos/articulos/galeria/acciones_imagen_articulo.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
+#include "modulos/articulos/galeria/acciones_imagen_articulo.h"
+#include "modulos/articulos/galeria/galeria_producto_dialog.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
 #include <QApplication>
@@ -240,14 +241,9 @@ void GaleriaArticuloCarrusel::revisarZoom_() {
 }
 
 QCoro::Task<> GaleriaArticuloCarrusel::cargar_(QString url) {
-    QImage imagen;
-    try {
-        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), QSize());
-        imagen = co_await std::move(descarga);
-    } catch (...) {
-        relanzarSiCierre();
-        imagen = QImage();
-    }
+    auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), QSize());
+    auto bajada = co_await intentar(descarga);
+    const QImage imagen = std::move(bajada).valorO(QImage());
     if (imagen.isNull())
         fallidas_.insert(url);
     else

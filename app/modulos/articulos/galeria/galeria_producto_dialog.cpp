@@ -7,6 +7,7 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/galeria/acciones_imagen_articulo.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
@@ -143,10 +144,10 @@ private:
 
 QCoro::Task<> cargarDescripcionGaleria(QPointer<DialogoGaleriaProducto> d, std::function<QCoro::Task<QString>()> carga) {
     QString texto;
-    try {
-        if (carga) texto = co_await carga();
-    } catch (...) {
-        texto.clear();
+    if (carga) {
+        auto lectura = carga();
+        auto leido = co_await intentar(lectura);
+        texto = std::move(leido).valorO(QString());
     }
     if (d) d->ponerDescripcion(texto);
 }

@@ -1,12 +1,9 @@
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 
-#include "services/api_proveedor_service.h"
-
 #include "core/auth/ganchos_sesion.h"
 #include "core/formato/formato_cantidad.h"
 #include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
-#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_articulo_repository.h"
@@ -15,14 +12,17 @@
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
+#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "services/api_articulo_service.h"
 #include "services/api_departamento_service.h"
-#include "services/api_proveedor_service.h"
 #include "services/api_ingreso_mercancia_service.h"
+#include "services/api_proveedor_service.h"
 #include "services/api_reinversion_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -39,14 +39,9 @@ namespace {
 // El aviso de una escritura que quedó guardada en el equipo, venga del envoltorio de
 // operaciones o de la cola HTTP.
 std::optional<QString> avisoSinConexion(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const OperacionGuardadaOffline& o) {
-        return o.mensaje();
-    } catch (const ErrorHttp& e) {
-        if (auto o = e.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    } catch (...) {
-    }
+    if (const auto* o = falloDe<OperacionGuardadaOffline>(error)) return o->mensaje();
+    if (const auto* e = falloDe<ErrorHttp>(error))
+        if (auto o = e->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
     return std::nullopt;
 }
 
@@ -159,16 +154,13 @@ QCoro::Task<QList<Departamento>> ArticuloIngresoRapidoService::obtenerDepartamen
 QCoro::Task<IngresoStockRapidoDatosDialogo>
 ArticuloIngresoRapidoService::cargarDatosDialogo(ArticuloListaItem fila) {
     IngresoStockRapidoDatosDialogo datos;
-    try {
-        datos.proveedores = co_await obtenerProveedoresActivos();
-    } catch (...) {
-        datos.proveedores.clear();
-    }
-    try {
-        datos.departamentos = co_await obtenerDepartamentosActivos();
-    } catch (...) {
-        datos.departamentos.clear();
-    }
+    // Sin proveedores o sin departamentos el diálogo abre igual, con la lista vacía.
+    auto proveedores = obtenerProveedoresActivos();
+    auto leidos = co_await intentar(proveedores);
+    datos.proveedores = std::move(leidos).valorO({});
+    auto departamentos = obtenerDepartamentosActivos();
+    auto leidas = co_await intentar(departamentos);
+    datos.departamentos = std::move(leidas).valorO({});
     auto tarea = buscar<ApiArticuloService>().obtenerArticuloPorId(fila.idArticulo);
     datos.articulo = co_await std::move(tarea);
     co_return datos;
@@ -348,15 +340,13 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
         if (puedeSinRed && red && red->estaOffline()) {
             sinRed = std::make_exception_ptr(std::runtime_error("Sin red"));
         } else {
-            try {
-                auto tarea = actualizarArticuloDesdeFormulario(f, a, !ajuste);
-                co_await std::move(tarea);
-            } catch (...) {
-                const auto e = std::current_exception();
-                if (puedeSinRed && esErrorDeRedOffline(e)) {
-                    sinRed = e;
+            auto tarea = actualizarArticuloDesdeFormulario(f, a, !ajuste);
+            const auto hecho = co_await intentar(tarea);
+            if (!hecho) {
+                if (puedeSinRed && esErrorDeRedOffline(hecho.fallo())) {
+                    sinRed = hecho.fallo();
                 } else {
-                    anotarSinConexion(e, sinConexion);
+                    anotarSinConexion(hecho.fallo(), sinConexion);
                 }
             }
         }
@@ -368,27 +358,22 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
         }
     }
     if (relaciones) {
-        try {
-            auto tarea = guardarRelacionados(f, a);
-            co_await std::move(tarea);
-        } catch (...) {
-            anotarSinConexion(std::current_exception(), sinConexion);
-        }
+        auto tarea = guardarRelacionados(f, a);
+        const auto hecho = co_await intentar(tarea);
+        if (!hecho) anotarSinConexion(hecho.fallo(), sinConexion);
     }
     if (correccion != 0) {
-        try {
-            auto tarea = registrarAjusteCorreccion(f, a);
-            co_await std::move(tarea);
-        } catch (...) {
-            anotarSinConexion(std::current_exception(), sinConexion);
-        }
+        auto tarea = registrarAjusteCorreccion(f, a);
+        const auto hecho = co_await intentar(tarea);
+        if (!hecho) anotarSinConexion(hecho.fallo(), sinConexion);
     }
     if (entrada > 0) {
-        try {
-            auto tarea = registrarIngresoRapido(f, a, entrada);
-            ingreso = co_await std::move(tarea);
-        } catch (...) {
-            anotarSinConexion(std::current_exception(), sinConexion);
+        auto tarea = registrarIngresoRapido(f, a, entrada);
+        auto hecho = co_await intentar(tarea);
+        if (hecho) {
+            ingreso = std::move(hecho).valor();
+        } else {
+            anotarSinConexion(hecho.fallo(), sinConexion);
         }
     }
     if (sinConexion) throw OperacionGuardadaOffline(*sinConexion);
@@ -409,60 +394,58 @@ ArticuloIngresoRapidoService::formularioConDescripcionProcesada(IngresoStockRapi
 
 QCoro::Task<ResultadoGuardadoIngresoRapido>
 ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion c) {
+    auto registro = registrarConfirmacion_(std::move(c));
+    auto hecho = co_await intentar(registro);
+    if (hecho) co_return std::move(hecho).valor();
     ResultadoGuardadoIngresoRapido r;
-    const ArticuloListaItem a = c.articulo;
-    std::exception_ptr fallo;
-    try {
-        IngresoStockRapidoFormulario f = c.formulario;
-        if (!f.descripcionHtml.trimmed().isEmpty()) {
-            auto tarea = formularioConDescripcionProcesada(f);
-            f = co_await std::move(tarea);
-        }
-        const bool datos = f.datosArticuloCambiaron(a);
-        const bool ajuste = f.modo == ModoInventarioIngresoRapido::ajustarStock;
-        auto tarea2 = registrarIngresoConFormulario(f, a);
-        r.ingreso = co_await std::move(tarea2);
-        const QString antes = formatoCantidadStock(a.stock);
-        const double objetivo = f.stockObjetivo.value_or(a.stock);
-        if (r.ingreso) {
-            const double entrada = f.cantidadEntrada(a.stock);
-            // Lo que el servidor dice que quedó manda; sin renglones, la cuenta propia.
-            const double despues = !r.ingreso->lineas.isEmpty() ? r.ingreso->lineas.first().stockDespues
-                                   : ajuste                     ? objetivo
-                                                                : a.stock + entrada;
-            r.mensaje = (ajuste ? QStringLiteral("Stock ajustado: ")
-                                : QStringLiteral("Ingreso registrado. Stock: ")) +
-                        antes + QStringLiteral(u" → ") + formatoCantidadStock(despues) +
-                        QStringLiteral(" (+") + formatoCantidadStock(entrada) +
-                        (ajuste ? QStringLiteral(" ingresadas).") : QStringLiteral(")."));
-        } else if (ajuste && objetivo != a.stock) {
-            r.mensaje = QStringLiteral("Stock ajustado: ") + antes + QStringLiteral(u" → ") +
-                        formatoCantidadStock(objetivo) + QLatin1Char('.');
-        } else {
-            r.mensaje = QStringLiteral("Datos del producto actualizados. Stock sin cambios (") + antes +
-                        QStringLiteral(").");
-            r.guardado = true;
-            co_return r;
-        }
-        if (datos) r.mensaje += QStringLiteral(" Datos del producto actualizados.");
-        r.guardado = true;
-        co_return r;
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (const auto aviso = avisoSinConexion(fallo)) {
+    if (const auto aviso = avisoSinConexion(hecho.fallo())) {
         r.guardadoSinConexion = true;
         r.guardado = true;
         r.mensaje = *aviso;
         co_return r;
     }
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        r.mensaje = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        r.mensaje = QStringLiteral("No se pudo registrar el ingreso");
+    // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
+    r.mensaje =
+        textoDeFallo(hecho.fallo(), QStringLiteral("No se pudo registrar el ingreso"), TextoDeFallo::usuario);
+    co_return r;
+}
+
+QCoro::Task<ResultadoGuardadoIngresoRapido>
+ArticuloIngresoRapidoService::registrarConfirmacion_(IngresoStockRapidoConfirmacion c) {
+    ResultadoGuardadoIngresoRapido r;
+    const ArticuloListaItem a = c.articulo;
+    IngresoStockRapidoFormulario f = c.formulario;
+    if (!f.descripcionHtml.trimmed().isEmpty()) {
+        auto tarea = formularioConDescripcionProcesada(f);
+        f = co_await std::move(tarea);
     }
+    const bool datos = f.datosArticuloCambiaron(a);
+    const bool ajuste = f.modo == ModoInventarioIngresoRapido::ajustarStock;
+    auto tarea2 = registrarIngresoConFormulario(f, a);
+    r.ingreso = co_await std::move(tarea2);
+    const QString antes = formatoCantidadStock(a.stock);
+    const double objetivo = f.stockObjetivo.value_or(a.stock);
+    if (r.ingreso) {
+        const double entrada = f.cantidadEntrada(a.stock);
+        // Lo que el servidor dice que quedó manda; sin renglones, la cuenta propia.
+        const double despues = !r.ingreso->lineas.isEmpty() ? r.ingreso->lineas.first().stockDespues
+                               : ajuste                     ? objetivo
+                                                            : a.stock + entrada;
+        r.mensaje =
+            (ajuste ? QStringLiteral("Stock ajustado: ") : QStringLiteral("Ingreso registrado. Stock: ")) +
+            antes + QStringLiteral(u" → ") + formatoCantidadStock(despues) + QStringLiteral(" (+") +
+            formatoCantidadStock(entrada) + (ajuste ? QStringLiteral(" ingresadas).") : QStringLiteral(")."));
+    } else if (ajuste && objetivo != a.stock) {
+        r.mensaje = QStringLiteral("Stock ajustado: ") + antes + QStringLiteral(u" → ") +
+                    formatoCantidadStock(objetivo) + QLatin1Char('.');
+    } else {
+        r.mensaje = QStringLiteral("Datos del producto actualizados. Stock sin cambios (") + antes +
+                    QStringLiteral(").");
+        r.guardado = true;
+        co_return r;
+    }
+    if (datos) r.mensaje += QStringLiteral(" Datos del producto actualizados.");
+    r.guardado = true;
     co_return r;
 }
 

@@ -93,6 +93,9 @@ public:
     guardarConfirmacion(IngresoStockRapidoConfirmacion confirmacion);
 
 private:
+    // El guardado de guardarConfirmacion() con su mensaje; la falla la traduce quien llama.
+    QCoro::Task<ResultadoGuardadoIngresoRapido>
+    registrarConfirmacion_(IngresoStockRapidoConfirmacion confirmacion);
     // La edición de datos guardada en el equipo cuando no hay red.
     QCoro::Task<> guardarArticuloSinConexion_(IngresoStockRapidoFormulario formulario,
                                               ArticuloListaItem articulo);

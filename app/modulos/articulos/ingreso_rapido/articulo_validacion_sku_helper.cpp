@@ -1,6 +1,7 @@
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "services/api_articulo_service.h"
 
 #include <QPointer>
@@ -72,20 +73,11 @@ QCoro::Task<> ArticuloValidacionSkuHelper::validar_(bool proveedor, QString codi
     (proveedor ? validandoSkuProveedor_ : validandoSku_) = true;
     if (alCambiar_) alCambiar_();
     QPointer<ArticuloValidacionSkuHelper> vivo(this);
-    std::optional<bool> disponible;
-    try {
-        bool existe = false;
-        if (proveedor) {
-            auto tarea = apiArticulo_->existeSkuProveedor(codigo, idArticuloExcluir_);
-            existe = co_await std::move(tarea);
-        } else {
-            auto tarea = apiArticulo_->existeSku(codigo, idArticuloExcluir_);
-            existe = co_await std::move(tarea);
-        }
-        disponible = !existe;
-    } catch (...) {
-        // Sin respuesta el código queda sin comprobar y no impide guardar.
-    }
+    auto tarea = proveedor ? apiArticulo_->existeSkuProveedor(codigo, idArticuloExcluir_)
+                           : apiArticulo_->existeSku(codigo, idArticuloExcluir_);
+    const auto existe = co_await intentar(tarea);
+    // Sin respuesta el código queda sin comprobar y no impide guardar.
+    const std::optional<bool> disponible = existe ? std::optional<bool>(!*existe) : std::nullopt;
     if (!vivo || cerrado_) co_return;
     Codigo& actual = proveedor ? skuProveedor_ : sku_;
     if (actual.secuencia != mia) co_return;

@@ -1,8 +1,9 @@
 // La clasificación del artículo dentro de la entrada rápida: departamento, categoría,
 // subcategoría, grupo y subgrupo en cascada, las etiquetas elegidas y la creación al vuelo
 // de cada nivel.
-#include "modulos/articulos/compartido/subgrupo_util.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/catalogo_articulo_rapido_helper.h"
+#include "modulos/articulos/compartido/subgrupo_util.h"
 #include "modulos/articulos/etiqueta_rapida_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
 #include "services/api_categoria_articulo_service.h"
@@ -81,11 +82,9 @@ QCoro::Task<> IngresoStockRapidoController::cargarCategoriasArticulo_() {
     cargandoCategorias_ = true;
     redibujar_();
     QPointer<IngresoStockRapidoController> yo(this);
-    std::optional<QList<CategoriaArticulo>> leidas;
-    try {
-        leidas = co_await apiCategorias_->obtenerCategorias(depto);
-    } catch (...) {
-    }
+    auto peticion = apiCategorias_->obtenerCategorias(depto);
+    auto respuesta = co_await intentar(peticion);
+    std::optional<QList<CategoriaArticulo>> leidas = std::move(respuesta).comoOpcional();
     if (!yo || !vivo_()) co_return;
     // Una respuesta de un departamento que ya no está elegido no pisa la lista del actual.
     if (idDepartamento_ != depto) co_return;
@@ -114,11 +113,9 @@ QCoro::Task<> IngresoStockRapidoController::cargarSubCategoriasArticulo_() {
     }
     const qint64 categoria = *idCategoriaArticulo_;
     QPointer<IngresoStockRapidoController> yo(this);
-    std::optional<QList<SubCategoriaArticulo>> leidas;
-    try {
-        leidas = co_await apiSubCategorias_->obtenerSubCategorias(categoria);
-    } catch (...) {
-    }
+    auto peticion = apiSubCategorias_->obtenerSubCategorias(categoria);
+    auto respuesta = co_await intentar(peticion);
+    std::optional<QList<SubCategoriaArticulo>> leidas = std::move(respuesta).comoOpcional();
     if (!yo || !vivo_() || idCategoriaArticulo_ != categoria) co_return;
     if (leidas) {
         subCategorias_ = *leidas;
@@ -147,11 +144,9 @@ QCoro::Task<> IngresoStockRapidoController::cargarGruposEtiquetas_() {
     filtro.idDepartamento = idDepartamento_;
     filtro.idCategoriaArticulo = idCategoriaArticulo_;
     QPointer<IngresoStockRapidoController> yo(this);
-    std::optional<QList<GrupoEtiqueta>> arbol;
-    try {
-        arbol = co_await apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
-    } catch (...) {
-    }
+    auto peticion = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
+    auto respuesta = co_await intentar(peticion);
+    std::optional<QList<GrupoEtiqueta>> arbol = std::move(respuesta).comoOpcional();
     if (!yo || !vivo_()) co_return;
     if (idDepartamento_ != filtro.idDepartamento || idCategoriaArticulo_ != filtro.idCategoriaArticulo)
         co_return;
@@ -178,11 +173,9 @@ QCoro::Task<> IngresoStockRapidoController::cargarSubGruposArticulo_() {
     }
     const qint64 grupo = *idGrupoFiltro_;
     QPointer<IngresoStockRapidoController> yo(this);
-    std::optional<QList<SubGrupo>> leidos;
-    try {
-        leidos = co_await apiSubGrupos_->obtenerSubGrupos(grupo);
-    } catch (...) {
-    }
+    auto peticion = apiSubGrupos_->obtenerSubGrupos(grupo);
+    auto respuesta = co_await intentar(peticion);
+    std::optional<QList<SubGrupo>> leidos = std::move(respuesta).comoOpcional();
     if (!yo || !vivo_() || idGrupoFiltro_ != grupo) co_return;
     if (leidos) {
         QList<qint64> ofrecidos;
@@ -299,11 +292,9 @@ QCoro::Task<> IngresoStockRapidoController::agregarDepartamentoRapido() {
     QPointer<IngresoStockRapidoController> yo(this);
     const auto creado = co_await solicitarYCrearDepartamentoRapido(*apiDepartamento_, contextoDialogos_.data());
     if (!creado || !yo || !vivo_()) co_return;
-    std::optional<QList<Departamento>> lista;
-    try {
-        lista = co_await apiDepartamento_->obtenerDepartamentos(false);
-    } catch (...) {
-    }
+    auto peticion = apiDepartamento_->obtenerDepartamentos(false);
+    auto respuesta = co_await intentar(peticion);
+    std::optional<QList<Departamento>> lista = std::move(respuesta).comoOpcional();
     if (!yo || !vivo_()) co_return;
     if (!lista) {
         mostrarAviso_(QStringLiteral(u"Se creó el departamento pero no se pudo recargar la lista"));

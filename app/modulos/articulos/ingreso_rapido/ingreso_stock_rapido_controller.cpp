@@ -9,6 +9,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/agregar_articulos/sugerir_clave_sat_articulo_util.h"
 #include "modulos/articulos/agregar_articulos/sugerir_sku_articulo_util.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
@@ -52,14 +53,8 @@ std::optional<AppCapacidades> capacidadesSesion() {
 
 // La frase de una falla de sugerencia: el texto técnico de la petición o el mensaje propio.
 QString mensajeFallo(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    if (const auto* e = falloDe<ErrorHttp>(error)) return mensajeDesdeDio(*e);
+    if (const auto* e = falloDe<std::exception>(error)) return QString::fromUtf8(e->what());
     return QStringLiteral("No se pudo completar la operación.");
 }
 
@@ -209,24 +204,29 @@ void IngresoStockRapidoController::ubicacionEditada(const QString& valor) {
 
 QCoro::Task<> IngresoStockRapidoController::cargarDatosIniciales_() {
     QPointer<IngresoStockRapidoController> yo(this);
-    try {
-        if (!ingresoRapidoService_) throw std::logic_error("Falta el servicio de ingreso rápido");
-        auto tarea = ingresoRapidoService_->cargarDatosDialogo(fila_);
-        const auto datos = co_await std::move(tarea);
-        if (!yo || !vivo_()) co_return;
-        if (!mostrarDatosCargados(datos)) co_return;
-        co_await cargarCategoriasArticulo_();
-        if (!yo || !vivo_()) co_return;
-        co_await cargarGruposEtiquetas_();
-        if (!yo || !vivo_()) co_return;
-        co_await cargarRelacionadosYCatalogo_();
-        co_return;
-    } catch (...) {
-    }
-    if (!yo || !vivo_()) co_return;
+    auto carga = cargarDatosYCatalogos_();
+    const auto cargado = co_await intentar(carga);
+    if (cargado || !yo || !vivo_()) co_return;
     cargando_ = false;
     errorCarga_ = QStringLiteral("No se pudieron cargar los datos del ingreso");
     redibujar_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::cargarDatosYCatalogos_() {
+    QPointer<IngresoStockRapidoController> yo(this);
+    if (!ingresoRapidoService_) throw std::logic_error("Falta el servicio de ingreso rápido");
+    auto tarea = ingresoRapidoService_->cargarDatosDialogo(fila_);
+    const auto datos = co_await std::move(tarea);
+    if (!yo || !vivo_()) co_return;
+    if (!mostrarDatosCargados(datos)) co_return;
+    auto categorias = cargarCategoriasArticulo_();
+    co_await std::move(categorias);
+    if (!yo || !vivo_()) co_return;
+    auto grupos = cargarGruposEtiquetas_();
+    co_await std::move(grupos);
+    if (!yo || !vivo_()) co_return;
+    auto relacionados = cargarRelacionadosYCatalogo_();
+    co_await std::move(relacionados);
 }
 
 bool IngresoStockRapidoController::mostrarDatosCargados(const IngresoStockRapidoDatosDialogo& datos) {
@@ -606,41 +606,37 @@ QCoro::Task<> IngresoStockRapidoController::confirmar() {
     guardando_ = true;
     redibujar_();
     QPointer<IngresoStockRapidoController> yo(this);
-    bool fallo = false;
-    try {
-        QList<std::optional<qint64>> ids;
-        QList<std::optional<QString>> urls;
-        for (const auto& f : fotos_) {
-            ids.push_back(f.idRecurso);
-            urls.push_back(f.url);
-        }
-        co_await subirFotosNuevasSiHay_(ids, urls);
-        if (!yo || !vivo_()) co_return;
-        const QList<ImagenArticulo> lista = listaFotos_(ids, urls);
-        IngresoStockRapidoFormulario f = *leido;
-        if (fotosModificadas_) {
-            f = f.copiarConListaImagenes(lista);
-        } else {
-            std::array<std::optional<qint64>, 3> idsSlot{};
-            std::array<std::optional<QString>, 3> urlsSlot{};
-            for (int i = 0; i < 3 && i < lista.size(); ++i) {
-                idsSlot[size_t(i)] = lista[i].idRecurso;
-                urlsSlot[size_t(i)] = lista[i].url;
-            }
-            f = f.copiarConImagenes(idsSlot, urlsSlot);
-        }
-        guardando_ = false;
-        cerrar_(IngresoStockRapidoConfirmacion{item(), f});
-        co_return;
-    } catch (...) {
-        fallo = true;
+    QList<std::optional<qint64>> ids;
+    QList<std::optional<QString>> urls;
+    for (const auto& f : fotos_) {
+        ids.push_back(f.idRecurso);
+        urls.push_back(f.url);
     }
+    auto subidas = subirFotosNuevasSiHay_(ids, urls);
+    const auto subidasHechas = co_await intentar(subidas);
     if (!yo || !vivo_()) co_return;
-    if (fallo)
+    if (!subidasHechas) {
         mostrarAviso_(QStringLiteral("No se pudieron subir las fotos"),
                       ArticuloIngresoRapidoService::tituloAviso);
+        guardando_ = false;
+        redibujar_();
+        co_return;
+    }
+    const QList<ImagenArticulo> lista = listaFotos_(ids, urls);
+    IngresoStockRapidoFormulario f = *leido;
+    if (fotosModificadas_) {
+        f = f.copiarConListaImagenes(lista);
+    } else {
+        std::array<std::optional<qint64>, 3> idsSlot{};
+        std::array<std::optional<QString>, 3> urlsSlot{};
+        for (int i = 0; i < 3 && i < lista.size(); ++i) {
+            idsSlot[size_t(i)] = lista[i].idRecurso;
+            urlsSlot[size_t(i)] = lista[i].url;
+        }
+        f = f.copiarConImagenes(idsSlot, urlsSlot);
+    }
     guardando_ = false;
-    redibujar_();
+    cerrar_(IngresoStockRapidoConfirmacion{item(), f});
 }
 
 // --- SKU e IA ---
@@ -658,23 +654,18 @@ QCoro::Task<> IngresoStockRapidoController::sugerirSkuConIa() {
     sugiriendoSku_ = true;
     redibujar_();
     QPointer<IngresoStockRapidoController> yo(this);
-    std::exception_ptr error;
-    try {
-        auto tarea = apiArticulo_->sugerirSku(nombre);
-        const auto s = co_await std::move(tarea);
-        if (!yo || !vivo_()) co_return;
-        // Si mientras tanto se escribió un SKU o se vació el nombre, la sugerencia ya no aplica.
-        if (!texto(CampoIngreso::nombre).trimmed().isEmpty() &&
-            texto(CampoIngreso::sku).trimmed().isEmpty()) {
-            ponerTextoDesdeCodigo_(CampoIngreso::sku, s.sku);
-            Q_EMIT insigniaIa(s.motor.isEmpty() ? s.fuente : s.motor, s.nombreMotor,
-                              QStringLiteral("SKU con"));
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto tarea = apiArticulo_->sugerirSku(nombre);
+    const auto s = co_await intentar(tarea);
     if (!yo || !vivo_()) co_return;
-    if (error) mostrarAviso_(mensajeFallo(error), QStringLiteral("SKU"));
+    if (!s) {
+        mostrarAviso_(mensajeFallo(s.fallo()), QStringLiteral("SKU"));
+    } else if (!texto(CampoIngreso::nombre).trimmed().isEmpty() &&
+               texto(CampoIngreso::sku).trimmed().isEmpty()) {
+        // Si mientras tanto se escribió un SKU o se vació el nombre, la sugerencia ya no aplica.
+        ponerTextoDesdeCodigo_(CampoIngreso::sku, s->sku);
+        Q_EMIT insigniaIa(s->motor.isEmpty() ? s->fuente : s->motor, s->nombreMotor,
+                          QStringLiteral("SKU con"));
+    }
     sugiriendoSku_ = false;
     redibujar_();
 }
@@ -689,42 +680,43 @@ QCoro::Task<> IngresoStockRapidoController::sugerirClaveSatConIa() {
     sugiriendoClaveSat_ = true;
     redibujar_();
     QPointer<IngresoStockRapidoController> yo(this);
-    std::exception_ptr error;
-    try {
-        auto tarea = apiArticulo_->sugerirClaveSat(titulo);
-        const auto s = co_await std::move(tarea);
-        if (!yo || !vivo_()) co_return;
-        if (!texto(CampoIngreso::nombre).trimmed().isEmpty()) {
-            const QString mensaje = QStringLiteral(u"Según el título del producto:\n«") + titulo +
-                                    QStringLiteral(u"»\n\n¿Usar esta sugerencia?\n\nClaveProdServ: ") +
-                                    (s.etiquetaProdServ.isEmpty() ? s.claveProdServ : s.etiquetaProdServ) +
-                                    QStringLiteral("\nClaveUnidad: ") +
-                                    (s.etiquetaUnidad.isEmpty() ? s.claveUnidad : s.etiquetaUnidad);
-            bool usar = false;
-            if (dialogos_.confirmarSugerenciaSat) {
-                auto tarea = dialogos_.confirmarSugerenciaSat(mensaje);
-                usar = co_await std::move(tarea);
-            } else {
-                auto tarea = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Usar sugerencia"),
-                                                          QStringLiteral("Sugerencia clave SAT"));
-                usar = co_await std::move(tarea);
-            }
-            if (!yo || !vivo_()) co_return;
-            if (usar) {
-                ponerTextoDesdeCodigo_(CampoIngreso::claveProdServ, s.claveProdServ);
-                ponerTextoDesdeCodigo_(CampoIngreso::claveUnidad, s.claveUnidad);
-                ++versionCamposSat_;
-                Q_EMIT insigniaIa(s.motor.isEmpty() ? s.fuente : s.motor, s.nombreMotor,
-                                  QStringLiteral("SAT con"));
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto sugerencia = sugerirYAplicarClaveSat_(titulo);
+    const auto hecho = co_await intentar(sugerencia);
     if (!yo || !vivo_()) co_return;
-    if (error) mostrarAviso_(mensajeFallo(error), QStringLiteral("SAT"));
+    if (!hecho) mostrarAviso_(mensajeFallo(hecho.fallo()), QStringLiteral("SAT"));
     sugiriendoClaveSat_ = false;
     redibujar_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::sugerirYAplicarClaveSat_(QString titulo) {
+    QPointer<IngresoStockRapidoController> yo(this);
+    auto tarea = apiArticulo_->sugerirClaveSat(titulo);
+    const auto s = co_await std::move(tarea);
+    if (!yo || !vivo_()) co_return;
+    if (!texto(CampoIngreso::nombre).trimmed().isEmpty()) {
+        const QString mensaje = QStringLiteral(u"Según el título del producto:\n«") + titulo +
+                                QStringLiteral(u"»\n\n¿Usar esta sugerencia?\n\nClaveProdServ: ") +
+                                (s.etiquetaProdServ.isEmpty() ? s.claveProdServ : s.etiquetaProdServ) +
+                                QStringLiteral("\nClaveUnidad: ") +
+                                (s.etiquetaUnidad.isEmpty() ? s.claveUnidad : s.etiquetaUnidad);
+        bool usar = false;
+        if (dialogos_.confirmarSugerenciaSat) {
+            auto tarea = dialogos_.confirmarSugerenciaSat(mensaje);
+            usar = co_await std::move(tarea);
+        } else {
+            auto tarea = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Usar sugerencia"),
+                                                      QStringLiteral("Sugerencia clave SAT"));
+            usar = co_await std::move(tarea);
+        }
+        if (!yo || !vivo_()) co_return;
+        if (usar) {
+            ponerTextoDesdeCodigo_(CampoIngreso::claveProdServ, s.claveProdServ);
+            ponerTextoDesdeCodigo_(CampoIngreso::claveUnidad, s.claveUnidad);
+            ++versionCamposSat_;
+            Q_EMIT insigniaIa(s.motor.isEmpty() ? s.fuente : s.motor, s.nombreMotor,
+                              QStringLiteral("SAT con"));
+        }
+    }
 }
 
 // --- Fotos ---
@@ -836,58 +828,9 @@ QCoro::Task<bool> IngresoStockRapidoController::subirFotosNuevasSiHay_(QList<std
 
 QCoro::Task<> IngresoStockRapidoController::cargarRelacionadosYCatalogo_() {
     QPointer<IngresoStockRapidoController> yo(this);
-    const qint64 id = item().idArticulo;
-    try {
-        if (!apiArticulo_) throw std::logic_error("Falta el cliente de artículos");
-        auto tareaCatalogo = apiArticulo_->obtenerArticulos();
-        auto tareaRelaciones = apiArticulo_->obtenerRelacionesAgrupadas(id);
-        std::optional<QCoro::Task<QList<GrupoCompatibilidad>>> tareaGrupos;
-        if (apiGruposCompatibilidad_) tareaGrupos.emplace(apiGruposCompatibilidad_->obtener());
-        QList<ArticuloListaItem> catalogo = co_await std::move(tareaCatalogo);
-        const QList<ArticuloRelacionAgrupada> relaciones = co_await std::move(tareaRelaciones);
-        QList<GrupoCompatibilidad> grupos;
-        if (tareaGrupos) grupos = co_await std::move(*tareaGrupos);
-        if (!yo || !vivo_()) co_return;
-
-        QSet<qint64> presentes;
-        for (const auto& a : catalogo)
-            presentes.insert(a.idArticulo);
-        std::vector<QCoro::Task<std::optional<ArticuloListaItem>>> faltantes;
-        for (const auto& r : relaciones) {
-            if (presentes.contains(r.idArticulo)) continue;
-            presentes.insert(r.idArticulo);
-            faltantes.push_back([](ApiArticuloService* api,
-                                   qint64 idFaltante) -> QCoro::Task<std::optional<ArticuloListaItem>> {
-                try {
-                    auto pedido = api->obtenerArticuloPorId(idFaltante);
-                    co_return co_await std::move(pedido);
-                } catch (...) {
-                }
-                co_return std::nullopt;
-            }(apiArticulo_, r.idArticulo));
-        }
-        for (auto& t : faltantes) {
-            auto leido = co_await std::move(t);
-            if (leido) catalogo.push_back(*leido);
-        }
-        if (!yo || !vivo_()) co_return;
-        catalogoRelacionados_ = catalogo;
-        idsRelacionados_.clear();
-        grupoPorRelacionado_.clear();
-        grupoInversoPorRelacionado_.clear();
-        for (const auto& r : relaciones) {
-            if (!idsRelacionados_.contains(r.idArticulo)) idsRelacionados_.push_back(r.idArticulo);
-            grupoPorRelacionado_.insert(r.idArticulo, r.idGrupoCompatibilidad);
-            grupoInversoPorRelacionado_.insert(r.idArticulo, r.idGrupoCompatibilidadInverso);
-        }
-        idsRelacionadosOriginales_ = idsRelacionados_;
-        grupoPorRelacionadoOriginal_ = grupoPorRelacionado_;
-        grupoInversoPorRelacionadoOriginal_ = grupoInversoPorRelacionado_;
-        gruposCompatibilidad_ = grupos;
-        redibujar_();
-        co_return;
-    } catch (...) {
-    }
+    auto carga = leerRelacionadosYCatalogo_();
+    const auto cargado = co_await intentar(carga);
+    if (cargado) co_return;
     if (!yo || !vivo_()) co_return;
     catalogoRelacionados_.clear();
     gruposCompatibilidad_.clear();
@@ -897,6 +840,56 @@ QCoro::Task<> IngresoStockRapidoController::cargarRelacionadosYCatalogo_() {
     grupoPorRelacionadoOriginal_.clear();
     grupoInversoPorRelacionado_.clear();
     grupoInversoPorRelacionadoOriginal_.clear();
+    redibujar_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::leerRelacionadosYCatalogo_() {
+    QPointer<IngresoStockRapidoController> yo(this);
+    const qint64 id = item().idArticulo;
+    if (!apiArticulo_) throw std::logic_error("Falta el cliente de artículos");
+    auto tareaCatalogo = apiArticulo_->obtenerArticulos();
+    auto tareaRelaciones = apiArticulo_->obtenerRelacionesAgrupadas(id);
+    std::optional<QCoro::Task<QList<GrupoCompatibilidad>>> tareaGrupos;
+    if (apiGruposCompatibilidad_) tareaGrupos.emplace(apiGruposCompatibilidad_->obtener());
+    QList<ArticuloListaItem> catalogo = co_await std::move(tareaCatalogo);
+    const QList<ArticuloRelacionAgrupada> relaciones = co_await std::move(tareaRelaciones);
+    QList<GrupoCompatibilidad> grupos;
+    if (tareaGrupos) grupos = co_await std::move(*tareaGrupos);
+    if (!yo || !vivo_()) co_return;
+
+    QSet<qint64> presentes;
+    for (const auto& a : catalogo)
+        presentes.insert(a.idArticulo);
+    std::vector<QCoro::Task<std::optional<ArticuloListaItem>>> faltantes;
+    for (const auto& r : relaciones) {
+        if (presentes.contains(r.idArticulo)) continue;
+        presentes.insert(r.idArticulo);
+        faltantes.push_back(
+            [](ApiArticuloService* api, qint64 idFaltante) -> QCoro::Task<std::optional<ArticuloListaItem>> {
+                // El que no se deja leer se queda fuera del catálogo.
+                auto pedido = api->obtenerArticuloPorId(idFaltante);
+                auto leido = co_await intentar(pedido);
+                co_return std::move(leido).comoOpcional();
+            }(apiArticulo_, r.idArticulo));
+    }
+    for (auto& t : faltantes) {
+        auto leido = co_await std::move(t);
+        if (leido) catalogo.push_back(*leido);
+    }
+    if (!yo || !vivo_()) co_return;
+    catalogoRelacionados_ = catalogo;
+    idsRelacionados_.clear();
+    grupoPorRelacionado_.clear();
+    grupoInversoPorRelacionado_.clear();
+    for (const auto& r : relaciones) {
+        if (!idsRelacionados_.contains(r.idArticulo)) idsRelacionados_.push_back(r.idArticulo);
+        grupoPorRelacionado_.insert(r.idArticulo, r.idGrupoCompatibilidad);
+        grupoInversoPorRelacionado_.insert(r.idArticulo, r.idGrupoCompatibilidadInverso);
+    }
+    idsRelacionadosOriginales_ = idsRelacionados_;
+    grupoPorRelacionadoOriginal_ = grupoPorRelacionado_;
+    grupoInversoPorRelacionadoOriginal_ = grupoInversoPorRelacionado_;
+    gruposCompatibilidad_ = grupos;
     redibujar_();
 }
 
@@ -930,12 +923,9 @@ void IngresoStockRapidoController::asignarGrupoInversoRelacionado(qint64 idArtic
 QCoro::Task<QList<ArticuloListaItem>> IngresoStockRapidoController::buscarParaRelacionados(QString texto) {
     const QString t = texto.trimmed();
     if (t.size() < 2 || !apiArticulo_) co_return QList<ArticuloListaItem>{};
-    try {
-        auto tarea = apiArticulo_->obtenerArticulos(t);
-        co_return co_await std::move(tarea);
-    } catch (...) {
-    }
-    co_return QList<ArticuloListaItem>{};
+    auto tarea = apiArticulo_->obtenerArticulos(t);
+    auto hallados = co_await intentar(tarea);
+    co_return std::move(hallados).valorO({});
 }
 
 QList<ArticuloRelacionAgrupada>

@@ -250,6 +250,10 @@ private:
     void alCambiarTexto_(CampoIngreso campo);
 
     QCoro::Task<> cargarDatosIniciales_();
+    // Los datos del diálogo y, tras ellos, la clasificación y los relacionados.
+    QCoro::Task<> cargarDatosYCatalogos_();
+    // La sugerencia de claves SAT pedida, confirmada y puesta en el formulario.
+    QCoro::Task<> sugerirYAplicarClaveSat_(QString titulo);
     void aplicarItemCompleto_(const ArticuloListaItem& a);
     void ajustarDepartamentoSeleccionado_();
     std::optional<double> leerPrecio_(const QString& texto) const;
@@ -263,6 +267,7 @@ private:
                                              QList<std::optional<QString>>& urls);
 
     QCoro::Task<> cargarRelacionadosYCatalogo_();
+    QCoro::Task<> leerRelacionadosYCatalogo_();
     QList<ArticuloRelacionAgrupada>
     relacionesDesde_(const QList<qint64>& ids, const QHash<qint64, std::optional<qint64>>& grupos,
                      const QHash<qint64, std::optional<qint64>>& inversos) const;

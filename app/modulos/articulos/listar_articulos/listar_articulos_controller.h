@@ -312,11 +312,15 @@ private:
     BusquedaArticulosService& buscador_() const;
 
     QCoro::Task<> cargarPagina_(bool permitirAjuste);
-    // Lo que una búsqueda en el catálogo halló: posiciones en `catalogo` (y en su índice) y,
-    // de cada una, su puntaje para esa búsqueda.
+    // Lee la página del servidor y la pone (o, si no halla el texto, lo hallado en el catálogo);
+    // cargarPagina_ decide qué hacer si falla.
+    QCoro::Task<> leerYPonerPagina_(bool permitirAjuste, QString consulta);
+    // Lo que una búsqueda en el catálogo halló: posiciones en `catalogo` (y en su índice), la
+    // consulta y, si se puntuó todo, el puntaje de cada una para esa búsqueda.
     struct HalladosEnCatalogo {
         QList<ArticuloListaItem> catalogo;
         QList<qsizetype> posiciones;
+        QString consulta;
         QList<int> puntajes;
         // Los lugares (en `posiciones`) de la primera página por relevancia, ya en orden.
         std::vector<qsizetype> primeros;
@@ -389,8 +393,23 @@ private:
     // copia) y estas son las posiciones de lo hallado, que son también las del índice.
     // Mientras las filas cargadas sean esas mismas, filtro, orden y página leen solo esas.
     QList<qsizetype> posicionesHalladas_;
-    // Los puntajes de lo hallado (a la par de las posiciones), para la búsqueda que lo halló.
-    QList<int> puntajesHallados_;
+    // Los puntajes de lo hallado (a la par de las posiciones), para la búsqueda que lo halló
+    // (`consultaHallados_`). La búsqueda solo puntúa lo que puede llegar a la primera página:
+    // los de todo se sacan cuando se pide otra página (fuera de la ventana al pasar de página)
+    // o se filtra lo hallado, una vez por búsqueda.
+    mutable QList<int> puntajesHallados_;
+    QString consultaHallados_;
+    // Si la búsqueda solo puntuó lo de la primera página y aún faltan los demás.
+    bool puntajesPendientes_() const {
+        return puntajesHallados_.isEmpty() && !primerosHallados_.empty() &&
+               qsizetype(primerosHallados_.size()) < posicionesHalladas_.size();
+    }
+    // puntajesHallados_ de todo lo hallado, sacados aquí si aún no están.
+    const QList<int>& puntajesDeHallados_() const;
+    // Si ir a la página `pagina` de lo hallado pide puntuar lo que aún no se puntuó; entonces
+    // se puntúa fuera de la ventana y luego se va a ella.
+    bool paginaPidePuntajes_(int pagina) const;
+    QCoro::Task<> irAPaginaPuntuando_(int pagina);
     // La primera página de lo hallado, ordenada fuera de la ventana (ver HalladosEnCatalogo).
     std::vector<qsizetype> primerosHallados_;
     // Los de armarRangosRecientes_ del catálogo entero, armados fuera de la ventana con su índice:

@@ -9,6 +9,7 @@
 #include "core/settings/app_settings_service.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
@@ -86,18 +87,13 @@ QCoro::Task<> ListarArticulosController::cargarRelacionadosArticuloSeleccionado(
         co_return;
     }
     const quint64 empresa = generacionEmpresa_;
-    QList<qint64> ids;
-    bool fallo = false;
-    try {
-        ids = co_await api_().obtenerRelacionados(id);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = true;
-    }
+    auto lectura = api_().obtenerRelacionados(id);
+    auto ids = co_await intentar(lectura);
     if (cerrado() || empresa != generacionEmpresa_) co_return;
     // Lo que llega tarde se guarda, pero solo se muestra si sigue elegido el mismo.
-    if (!fallo) cacheRelacionados_.insert(id, ids);
-    if (idArticuloSeleccionado.value() == id) idsRelacionadosSeleccionado = fallo ? QList<qint64>{} : ids;
+    if (ids) cacheRelacionados_.insert(id, *ids);
+    if (idArticuloSeleccionado.value() == id)
+        idsRelacionadosSeleccionado = std::move(ids).valorO(QList<qint64>{});
 }
 
 QCoro::Task<QList<qint64>> ListarArticulosController::obtenerRelacionadosParaArticulo(qint64 idArticulo) {
@@ -158,17 +154,11 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
                                               QStringLiteral(u"Eliminar artículo"), opciones);
     const bool confirmado = co_await std::move(tarea);
     if (!confirmado || cerrado()) co_return false;
-    QString fallo;
-    try {
-        co_await api_().ocultarArticulo(articulo.idArticulo);
-    } catch (const ErrorHttp& e) {
-        fallo = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = QStringLiteral(u"No se pudo eliminar el artículo");
-    }
-    if (!fallo.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral("Error"), fallo);
+    auto peticion = api_().ocultarArticulo(articulo.idArticulo);
+    const auto oculto = co_await intentar(peticion);
+    if (!oculto) {
+        avisarFallo(oculto.fallo(), {.siNo = QStringLiteral(u"No se pudo eliminar el artículo"),
+                                     .texto = TextoDeFallo::tecnico});
         co_return false;
     }
     AppSnackbar::banner(QStringLiteral(u"Artículos"), QStringLiteral(u"Artículo eliminado"));
@@ -259,24 +249,17 @@ bool ListarArticulosController::puedeAgregarArticulo_() const {
 QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
     codigo = codigo.trimmed();
     if (codigo.isEmpty()) co_return;
-    ResultadoEscaneoArticulo resultado;
-    bool fallo = false;
-    try {
-        ResolverEscaneoArticulo resolver;
-        auto tarea = resolver.resolver(codigo);
-        resultado = co_await std::move(tarea);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("procesarEscaneo: ") + QString::fromUtf8(e.what());
-        fallo = true;
-    } catch (...) {
-        relanzarSiCierre();
-        qDebug().noquote() << QStringLiteral("procesarEscaneo: error desconocido");
-        fallo = true;
-    }
-    if (fallo) {
+    ResolverEscaneoArticulo resolver;
+    auto tarea = resolver.resolver(codigo);
+    auto resuelto = co_await intentar(tarea);
+    if (!resuelto) {
+        const auto* e = resuelto.falloDe<std::exception>();
+        qDebug().noquote() << QStringLiteral("procesarEscaneo: ") +
+                                  (e ? QString::fromUtf8(e->what()) : QStringLiteral("error desconocido"));
         aplicarBusquedaEscaneada(codigo);
         co_return;
     }
+    const ResultadoEscaneoArticulo resultado = std::move(*resuelto);
     if (resultado.sinResultados()) {
         auto tarea =
             DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(), contextoVista_.data());
@@ -328,33 +311,34 @@ ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEs
     QWidget* ventana = contextoVista_ ? contextoVista_->window() : ventanaParaOverlay();
     const int ancho = ventana ? anchoVentana(ventana) : 0;
     const auto dialogo = EnlacesArticulos::actuales().mostrarAgregarArticuloDialog;
-    QString fallo;
+    const auto avisarFalloFormulario = [](const std::exception_ptr& fallo) {
+        avisarFallo(fallo, {.titulo = QStringLiteral(u"Artículos"),
+                            .siNo = QStringLiteral(u"No se pudo abrir el formulario de artículo"),
+                            .texto = TextoDeFallo::tecnico});
+    };
     bool recargar = false;
-    try {
-        if (ancho <= 767 || !dialogo) {
-            // Sin el diálogo del formulario (o en pantallas angostas) el alta es una página.
-            auto* nav = Navegador::actual();
-            if (!nav) co_return;
-            const QVariant argumentos =
-                prellenadoEscaneo ? QVariant(prellenadoEscaneo->toArguments()) : QVariant();
-            const QString ruta = QStringLiteral("/agregar-articulo");
-            auto tarea = nav->irAYEsperar(ruta, argumentos);
-            const QVariant guardado = co_await std::move(tarea);
-            recargar = guardado.toBool();
-        } else {
-            auto tarea = dialogo(prellenadoEscaneo);
-            const std::optional<ArticuloListaItem> guardado = co_await std::move(tarea);
-            recargar = guardado.has_value();
+    if (ancho <= 767 || !dialogo) {
+        // Sin el diálogo del formulario (o en pantallas angostas) el alta es una página.
+        auto* nav = Navegador::actual();
+        if (!nav) co_return;
+        const QVariant argumentos =
+            prellenadoEscaneo ? QVariant(prellenadoEscaneo->toArguments()) : QVariant();
+        const QString ruta = QStringLiteral("/agregar-articulo");
+        auto tarea = nav->irAYEsperar(ruta, argumentos);
+        const auto guardado = co_await intentar(tarea);
+        if (!guardado) {
+            avisarFalloFormulario(guardado.fallo());
+            co_return;
         }
-    } catch (const ErrorHttp& e) {
-        fallo = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = QStringLiteral(u"No se pudo abrir el formulario de artículo");
-    }
-    if (!fallo.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral(u"Artículos"), fallo);
-        co_return;
+        recargar = guardado->toBool();
+    } else {
+        auto tarea = dialogo(prellenadoEscaneo);
+        const auto guardado = co_await intentar(tarea);
+        if (!guardado) {
+            avisarFalloFormulario(guardado.fallo());
+            co_return;
+        }
+        recargar = guardado->has_value();
     }
     if (recargar && !cerrado()) co_await recargarPaginaActual();
 }

@@ -85,72 +85,11 @@ QCoro::Task<> ListarArticulosController::recargarPaginaActual() {
 QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     const QString consulta = busqueda.value().trimmed();
     const quint64 empresa = generacionEmpresa_;
-    std::optional<ErrorHttp> fallo;
-    bool otroFallo = false;
-    try {
-        FiltrosArticulosPaginado filtros;
-        filtros.limite = porPagina.value();
-        filtros.pagina = paginaActual.value();
-        filtros.estado = filtroEstado.value();
-        filtros.depto = filtroDepartamento.value();
-        filtros.precio = filtroPrecio.value();
-        filtros.orden = ordenEfectivoParaUi();
-        filtros.idEtiquetasFiltro = idEtiquetasFiltroParaApi();
-        if (!consulta.isEmpty()) filtros.q = consulta;
-        filtros.buscarEnDescripcion = buscarEnDescripcion.value();
-        auto tarea = api_().obtenerArticulosPaginado(filtros);
-        ArticulosListadoPaginado pagina = co_await std::move(tarea);
-        // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
-        if (cerrado() || empresa != generacionEmpresa_) co_return;
-
-        const auto ponerPaginaServidor = [&] {
-            paginacionServidor = true;
-            listaLocalActiva_ = false;
-            totalRegistros = pagina.total;
-            totalPaginasServidor = pagina.totalPaginas;
-            conteoTodos = pagina.conteos.todos;
-            conteoAgotados = pagina.conteos.agotados;
-            conteoNegativos = pagina.conteos.negativos;
-            conteoBajos = pagina.conteos.bajos;
-            conteoSatError = pagina.conteos.satError;
-            conteoSinCosto = pagina.conteos.sinCosto;
-        };
-
-        if (pagina.items.isEmpty() && consulta.size() >= 4) {
-            // La búsqueda en el catálogo corre fuera de la ventana; la página del servidor y
-            // lo hallado se ponen juntos al volver, para que la lista no pinte entre tanto
-            // el catálogo entero como si fuera la página.
-            auto tarea = busquedaEnCliente_(consulta);
-            std::optional<HalladosEnCatalogo> hallados = co_await std::move(tarea);
-            if (cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
-            ponerPaginaServidor();
-            ponerHallados_(std::move(*hallados));
-            co_return;
-        }
-        ponerPaginaServidor();
-        articulos = pagina.items;
-        if (permitirAjuste && pagina.totalPaginas > 0 && paginaActual.value() > pagina.totalPaginas) {
-            paginaActual = int(pagina.totalPaginas);
-            co_await cargarPagina_(false);
-            co_return;
-        }
-        const QList<ArticuloListaItem> filas = articulos.value();
-        if (!filas.isEmpty()) {
-            const std::optional<qint64> elegido = idArticuloSeleccionado.value();
-            const bool sigue =
-                elegido && std::any_of(filas.begin(), filas.end(),
-                                       [&](const ArticuloListaItem& a) { return a.idArticulo == *elegido; });
-            if (!sigue) seleccionarArticuloParaPanel(filas.first().idArticulo);
-        }
-        co_return;
-    } catch (const ErrorHttp& e) {
-        fallo = e;
-    } catch (...) {
-        relanzarSiCierre();
-        otroFallo = true;
-    }
-    if (cerrado() || empresa != generacionEmpresa_) co_return;
-    if (otroFallo) {
+    auto carga = leerYPonerPagina_(permitirAjuste, consulta);
+    const auto puesta = co_await intentar(carga);
+    if (puesta || cerrado() || empresa != generacionEmpresa_) co_return;
+    const ErrorHttp* fallo = puesta.falloDe<ErrorHttp>();
+    if (!fallo) {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar artículos"));
         co_return;
     }
@@ -158,6 +97,65 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     if (co_await std::move(tarea)) co_return;
     qDebug().noquote() << QStringLiteral("cargarPaginaCatalogo: ") + mensajeDesdeDio(*fallo);
     AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(*fallo));
+}
+
+QCoro::Task<> ListarArticulosController::leerYPonerPagina_(bool permitirAjuste, QString consulta) {
+    const quint64 empresa = generacionEmpresa_;
+    FiltrosArticulosPaginado filtros;
+    filtros.limite = porPagina.value();
+    filtros.pagina = paginaActual.value();
+    filtros.estado = filtroEstado.value();
+    filtros.depto = filtroDepartamento.value();
+    filtros.precio = filtroPrecio.value();
+    filtros.orden = ordenEfectivoParaUi();
+    filtros.idEtiquetasFiltro = idEtiquetasFiltroParaApi();
+    if (!consulta.isEmpty()) filtros.q = consulta;
+    filtros.buscarEnDescripcion = buscarEnDescripcion.value();
+    auto tarea = api_().obtenerArticulosPaginado(filtros);
+    ArticulosListadoPaginado pagina = co_await std::move(tarea);
+    // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
+    if (cerrado() || empresa != generacionEmpresa_) co_return;
+
+    const auto ponerPaginaServidor = [&] {
+        paginacionServidor = true;
+        listaLocalActiva_ = false;
+        totalRegistros = pagina.total;
+        totalPaginasServidor = pagina.totalPaginas;
+        conteoTodos = pagina.conteos.todos;
+        conteoAgotados = pagina.conteos.agotados;
+        conteoNegativos = pagina.conteos.negativos;
+        conteoBajos = pagina.conteos.bajos;
+        conteoSatError = pagina.conteos.satError;
+        conteoSinCosto = pagina.conteos.sinCosto;
+    };
+
+    if (pagina.items.isEmpty() && consulta.size() >= 4) {
+        // La búsqueda en el catálogo corre fuera de la ventana; la página del servidor y
+        // lo hallado se ponen juntos al volver, para que la lista no pinte entre tanto
+        // el catálogo entero como si fuera la página.
+        auto busquedaLocal = busquedaEnCliente_(consulta);
+        std::optional<HalladosEnCatalogo> hallados = co_await std::move(busquedaLocal);
+        if (cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
+        ponerPaginaServidor();
+        ponerHallados_(std::move(*hallados));
+        co_return;
+    }
+    ponerPaginaServidor();
+    articulos = pagina.items;
+    if (permitirAjuste && pagina.totalPaginas > 0 && paginaActual.value() > pagina.totalPaginas) {
+        paginaActual = int(pagina.totalPaginas);
+        auto otra = cargarPagina_(false);
+        co_await std::move(otra);
+        co_return;
+    }
+    const QList<ArticuloListaItem> filas = articulos.value();
+    if (!filas.isEmpty()) {
+        const std::optional<qint64> elegido = idArticuloSeleccionado.value();
+        const bool sigue =
+            elegido && std::any_of(filas.begin(), filas.end(),
+                                   [&](const ArticuloListaItem& a) { return a.idArticulo == *elegido; });
+        if (!sigue) seleccionarArticuloParaPanel(filas.first().idArticulo);
+    }
 }
 
 QCoro::Task<std::optional<ListarArticulosController::HalladosEnCatalogo>>
@@ -174,12 +172,13 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     HalladosEnCatalogo r;
     r.catalogo = catalogoCompleto_;
     // La primera página por relevancia también se ordena allá: la ventana solo la lee.
+    // Solo se puntúa lo que puede llegar a ella; lo demás, cuando se pida otra página.
     auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta, descripcion = buscarEnDescripcion.value(),
                    rangos = rangosRecientes_, cuantos = qsizetype(std::max(1, porPagina.value()))] {
-        auto [posiciones, puntajes] = b->coincidentesConPuntajes(indice, consulta, descripcion);
         const bool deEsteCatalogo = rangos && qsizetype(rangos->size()) == indice.size();
-        std::vector<qsizetype> primeros =
-            primerosPorRelevancia_(posiciones, puntajes, deEsteCatalogo ? rangos.get() : nullptr, cuantos);
+        const std::vector<quint32>* deEste = deEsteCatalogo ? rangos.get() : nullptr;
+        auto [posiciones, puntajes, primeros] = b->coincidentesConPrimeros(indice, consulta, descripcion, deEste, cuantos);
+        if (primeros.empty()) primeros = primerosPorRelevancia_(posiciones, puntajes, deEste, cuantos);
         return std::tuple{std::move(posiciones), std::move(puntajes), std::move(primeros)};
     };
     auto tarea = enSegundoPlano(std::move(buscar));
@@ -190,6 +189,7 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     // El catálogo cambió mientras (otra descarga): lo hallado era del anterior.
     if (!mismosDatos(r.catalogo, catalogoCompleto_)) co_return std::nullopt;
     r.posiciones = std::move(posiciones);
+    r.consulta = consulta;
     r.puntajes = std::move(puntajes);
     r.primeros = std::move(primeros);
     co_return r;
@@ -207,6 +207,7 @@ void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
         const bool mismaLista = mismosDatos(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
         puntajesHallados_ = std::move(hallados.puntajes);
+        consultaHallados_ = hallados.consulta;
         primerosHallados_ = std::move(hallados.primeros);
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
@@ -224,31 +225,30 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     OfflineCacheRepository* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return false;
     const quint64 empresa = generacionEmpresa_;
-    QList<ArticuloListaItem> filas;
-    try {
-        auto lectura = cache->listarArticulosGuardados();
-        filas = co_await std::move(lectura);
-        if (cerrado() || empresa != generacionEmpresa_) {
-            soltarEnSegundoPlano(std::move(filas));
-            co_return true;
-        }
-        if (!consulta.isEmpty()) {
-            // Filtrar el catálogo guardado entero crece con él: fuera de la ventana, con un
-            // buscador suelto, y el catálogo se suelta allá mismo (liberarlo también tarda).
-            std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
-            auto filtrar = [buscador, todas = std::move(filas), consulta,
-                            descripcion = buscarEnDescripcion.value()]() mutable {
-                QList<ArticuloListaItem> halladas = buscador->filtrarCatalogoPorTexto(todas, consulta, descripcion);
-                todas = QList<ArticuloListaItem>{};
-                return halladas;
-            };
-            auto tarea = enSegundoPlano(std::move(filtrar));
-            filas = co_await std::move(tarea);
-            if (cerrado() || empresa != generacionEmpresa_) co_return true;
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        co_return false;
+    // Si no se pudo leer o filtrar lo guardado, no hay respaldo que mostrar.
+    auto lectura = cache->listarArticulosGuardados();
+    auto leidas = co_await intentar(lectura);
+    if (!leidas) co_return false;
+    QList<ArticuloListaItem> filas = std::move(leidas).valor();
+    if (cerrado() || empresa != generacionEmpresa_) {
+        soltarEnSegundoPlano(std::move(filas));
+        co_return true;
+    }
+    if (!consulta.isEmpty()) {
+        // Filtrar el catálogo guardado entero crece con él: fuera de la ventana, con un
+        // buscador suelto, y el catálogo se suelta allá mismo (liberarlo también tarda).
+        std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+        auto filtrar = [buscador, todas = std::move(filas), consulta,
+                        descripcion = buscarEnDescripcion.value()]() mutable {
+            QList<ArticuloListaItem> halladas = buscador->filtrarCatalogoPorTexto(todas, consulta, descripcion);
+            todas = QList<ArticuloListaItem>{};
+            return halladas;
+        };
+        auto tarea = enSegundoPlano(std::move(filtrar));
+        auto halladas = co_await intentar(tarea);
+        if (!halladas) co_return false;
+        filas = std::move(halladas).valor();
+        if (cerrado() || empresa != generacionEmpresa_) co_return true;
     }
     paginacionServidor = false;
     listaLocalActiva_ = true;
@@ -336,6 +336,11 @@ void ListarArticulosController::recargarTrasCambioFiltro_() {
 
 void ListarArticulosController::paginaSiguiente() {
     if (paginaActual.value() >= totalPaginas()) return;
+    if (paginaPidePuntajes_(paginaActual.value() + 1)) {
+        lanzar(irAPaginaPuntuando_(paginaActual.value() + 1),
+               QStringLiteral("ListarArticulosController.irAPaginaPuntuando"));
+        return;
+    }
     paginaActual = paginaActual.value() + 1;
     if (modoServidor())
         lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
@@ -343,9 +348,41 @@ void ListarArticulosController::paginaSiguiente() {
 
 void ListarArticulosController::paginaAnterior() {
     if (paginaActual.value() <= 1) return;
+    if (paginaPidePuntajes_(paginaActual.value() - 1)) {
+        lanzar(irAPaginaPuntuando_(paginaActual.value() - 1),
+               QStringLiteral("ListarArticulosController.irAPaginaPuntuando"));
+        return;
+    }
     paginaActual = paginaActual.value() - 1;
     if (modoServidor())
         lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
+}
+
+bool ListarArticulosController::paginaPidePuntajes_(int pagina) const {
+    // Puntuar unos cientos cuesta mucho menos que un cuadro: eso se hace al leer la página.
+    constexpr qsizetype kHalladosQuePuntuaLaVentana = 512;
+    if (modoServidor() || !filasSonHalladas_(articulos.value()) || !puntajesPendientes_() ||
+        posicionesHalladas_.size() <= kHalladosQuePuntuaLaVentana)
+        return false;
+    return qsizetype(pagina) * std::max(1, porPagina.value()) > qsizetype(primerosHallados_.size());
+}
+
+QCoro::Task<> ListarArticulosController::irAPaginaPuntuando_(int pagina) {
+    // Puntuar todo lo hallado crece con ello: fuera de la ventana, con un buscador suelto. Lo
+    // que llegue se pone solo si lo hallado sigue siendo lo mismo.
+    const QList<qsizetype> posiciones = posicionesHalladas_;
+    const QString consulta = consultaHallados_;
+    std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+    auto puntuar = [buscador, indice = indiceCatalogo_, posiciones, consulta] {
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        return buscador->puntajesRelevancia(indice, posiciones, q, tokens, buscador->expandirTokens(tokens));
+    };
+    auto tarea = enSegundoPlano(std::move(puntuar));
+    QList<int> puntajes = co_await std::move(tarea);
+    if (cerrado() || !mismosDatos(posiciones, posicionesHalladas_) || consulta != consultaHallados_) co_return;
+    if (puntajes.size() == posicionesHalladas_.size()) puntajesHallados_ = std::move(puntajes);
+    paginaActual = std::clamp(pagina, 1, std::max(1, totalPaginas()));
 }
 
 void ListarArticulosController::cambiarPorPagina(int valor) {

@@ -1,9 +1,11 @@
-#include "core/ui/app_snackbar.h"
 #include "core/formato/formato_cantidad.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "core/network/mensajes_error_http.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/carrito_editores_dialog.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
@@ -122,20 +124,14 @@ QCoro::Task<> ListarArticulosController::abrirEditorCostoCarrito(CarritoArticulo
 }
 
 QCoro::Task<> ListarArticulosController::mostrarIngresoStockRapido(ArticuloListaItem articulo) {
-    std::optional<IngresoStockRapidoConfirmacion> confirmacion;
-    std::optional<QString> fallo;
-    try {
-        auto dialogo = IngresoStockRapidoDialog::mostrar(articulo, contextoVista_.data());
-        confirmacion = co_await std::move(dialogo);
-    } catch (const ErrorHttp& e) {
-        fallo = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = QStringLiteral("No se pudo registrar el ingreso");
-    }
-    if (fallo) AppSnackbar::banner(ArticuloIngresoRapidoService::tituloAviso, *fallo);
-    if (confirmacion) {
-        auto registro = registrarIngresoStockRapido(std::move(*confirmacion));
+    auto dialogo = IngresoStockRapidoDialog::mostrar(articulo, contextoVista_.data());
+    auto confirmacion = co_await intentar(dialogo);
+    if (!confirmacion)
+        avisarFallo(confirmacion.fallo(), {.titulo = ArticuloIngresoRapidoService::tituloAviso,
+                                           .siNo = QStringLiteral("No se pudo registrar el ingreso"),
+                                           .texto = TextoDeFallo::usuario});
+    else if (*confirmacion) {
+        auto registro = registrarIngresoStockRapido(std::move(**confirmacion));
         co_await std::move(registro);
     }
     VentasShellNavigation::irATab(VentasShellTab::productos);

@@ -65,11 +65,10 @@ std::optional<qint64> ListarArticulosController::idDepartamentoDesdeFiltroActual
 
 QCoro::Task<> ListarArticulosController::cargarCategoriasParaFiltro_(quint64 generacion) {
     std::optional<QList<CategoriaArticulo>> categorias;
-    try {
-        if (auto* api = buscarSiExiste<ApiCategoriaArticuloService>())
-            categorias = co_await api->obtenerCategorias(idDepartamentoDesdeFiltroActual_(), false);
-    } catch (...) {
-        relanzarSiCierre();
+    if (auto* api = buscarSiExiste<ApiCategoriaArticuloService>()) {
+        auto lectura = api->obtenerCategorias(idDepartamentoDesdeFiltroActual_(), false);
+        auto leidas = co_await intentar(lectura);
+        categorias = std::move(leidas).comoOpcional();
     }
     if (cerrado() || generacion != generacionGrupos_) co_return;
     categoriasFiltro = categorias.value_or(QList<CategoriaArticulo>{});
@@ -89,11 +88,10 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
         filtro.idDepartamento = idDepartamentoDesdeFiltroActual_();
     }
     std::optional<QList<GrupoEtiqueta>> grupos;
-    try {
-        if (auto* api = buscarSiExiste<ApiGrupoEtiquetaService>())
-            grupos = co_await api->obtenerArbolGruposEtiquetas(filtro);
-    } catch (...) {
-        relanzarSiCierre();
+    if (auto* api = buscarSiExiste<ApiGrupoEtiquetaService>()) {
+        auto lectura = api->obtenerArbolGruposEtiquetas(filtro);
+        auto leidos = co_await intentar(lectura);
+        grupos = std::move(leidos).comoOpcional();
     }
     if (cerrado() || generacion != generacionGrupos_) co_return;
     if (!grupos) {
@@ -110,11 +108,10 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
 QCoro::Task<> ListarArticulosController::cargarIdsDepartamentos_() {
     const quint64 generacion = ++generacionDepartamentos_;
     std::optional<QList<Departamento>> departamentos;
-    try {
-        if (auto* api = buscarSiExiste<ApiDepartamentoService>())
-            departamentos = co_await api->obtenerDepartamentos(false);
-    } catch (...) {
-        relanzarSiCierre();
+    if (auto* api = buscarSiExiste<ApiDepartamentoService>()) {
+        auto lectura = api->obtenerDepartamentos(false);
+        auto leidos = co_await intentar(lectura);
+        departamentos = std::move(leidos).comoOpcional();
     }
     if (cerrado() || generacion != generacionDepartamentos_ || !departamentos) co_return;
     idsDepartamentoPorNombre.clear();

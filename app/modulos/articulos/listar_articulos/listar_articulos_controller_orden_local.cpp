@@ -216,10 +216,9 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
     if (porRelevancia && buscador) {
         // Sin página que ordenar (solo se cuentan) quedan como están.
         if (hasta == 0) return;
-        const bool conHallados = indexadas && puntajesHallados_.size() == posicionesHalladas_.size();
         // Sin filtros que quiten alguno, la página ya viene ordenada de la búsqueda: los demás
         // siguen detrás en su orden.
-        if (conHallados && hasta > 0 && qsizetype(lista.size()) == posicionesHalladas_.size() &&
+        if (indexadas && hasta > 0 && qsizetype(lista.size()) == posicionesHalladas_.size() &&
             !primerosHallados_.empty() &&
             (size_t(hasta) <= primerosHallados_.size() || primerosHallados_.size() == lista.size())) {
             std::vector<char> puesto(lista.size(), 0);
@@ -234,6 +233,9 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
             lista = std::move(ordenada);
             return;
         }
+        // Lo hallado del que la búsqueda solo puntuó la primera página se puntúa ahora, una vez.
+        if (indexadas && puntajesPendientes_()) puntajesDeHallados_();
+        const bool conHallados = indexadas && puntajesHallados_.size() == posicionesHalladas_.size();
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
         QList<int> puntajes;
         if (conHallados) {
@@ -312,6 +314,17 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         return;
     }
     ordenarPorClavesLocal(cargados, lista, o);
+}
+
+const QList<int>& ListarArticulosController::puntajesDeHallados_() const {
+    if (puntajesHallados_.size() == posicionesHalladas_.size()) return puntajesHallados_;
+    // Con la consulta que los halló, como los puntuaría la búsqueda misma.
+    const QString q = BusquedaArticulosService::normalizarTexto(consultaHallados_);
+    const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+    const BusquedaArticulosService& buscador = buscador_();
+    puntajesHallados_ =
+        buscador.puntajesRelevancia(indiceCatalogo_, posicionesHalladas_, q, tokens, buscador.expandirTokens(tokens));
+    return puntajesHallados_;
 }
 
 int ListarArticulosController::compararRecienAgregados(const ArticuloListaItem& a,

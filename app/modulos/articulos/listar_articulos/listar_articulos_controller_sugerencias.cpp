@@ -1,8 +1,10 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -134,15 +136,14 @@ QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
 }
 
 QCoro::Task<> ListarArticulosController::cargarCatalogoCompletoSilencioso_() {
-    try {
-        const bool puesto = co_await leerCatalogoCompleto_();
-        if (!puesto) co_return;
-        co_await buscador_().ejecutarMantenimientoBusquedaAutomatico();
-        actualizarSugerenciasBusqueda_(textoBuscador.value());
-    } catch (...) {
-        relanzarSiCierre();
-        // En silencio: el catálogo completo se queda como estaba.
-    }
+    // Una falla se calla: el catálogo completo se queda como estaba.
+    auto lectura = leerCatalogoCompleto_();
+    const auto puesto = co_await intentar(lectura);
+    if (!puesto || !*puesto) co_return;
+    auto mantenimiento = buscador_().ejecutarMantenimientoBusquedaAutomatico();
+    const auto mantenido = co_await intentar(mantenimiento);
+    if (!mantenido) co_return;
+    actualizarSugerenciasBusqueda_(textoBuscador.value());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -153,19 +154,15 @@ ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, 
     if (buscandoPorImagen.value()) co_return std::nullopt;
     buscandoPorImagen = true;
     const QString titulo = QStringLiteral(u"Búsqueda por imagen");
-    std::optional<ResultadoBusquedaImagen> resultado;
-    try {
-        auto tarea =
-            api_().buscarArticulosPorImagen(std::move(bytes), std::move(tipoMedio), std::move(nombreArchivo));
-        resultado = co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo buscar por imagen"));
-    }
+    auto tarea =
+        api_().buscarArticulosPorImagen(std::move(bytes), std::move(tipoMedio), std::move(nombreArchivo));
+    auto hallado = co_await intentar(tarea);
+    if (!hallado)
+        avisarFallo(hallado.fallo(), {.titulo = titulo,
+                                      .siNo = QStringLiteral("No se pudo buscar por imagen"),
+                                      .texto = TextoDeFallo::tecnico});
     buscandoPorImagen = false;
-    co_return resultado;
+    co_return std::move(hallado).comoOpcional();
 }
 
 void ListarArticulosController::aplicarCoincidenciaImagen(const CoincidenciaImagenArticulo& coincidencia) {

@@ -4,7 +4,9 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/kits/piezas_formulario_kit.h"
 #include "modulos/ventas/services/kit_aplicar.h"
 #include "modulos/ventas/services/precarga_aplicar.h"
@@ -143,24 +145,20 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
     BanderaOcupado ocupado(guardando);
     AppSnackbar::OpcionesBanner error = piezas_kit::avisoAbajo(4000);
     error.backgroundColor = AppTheme::actual().colores.errorContainer;
-    try {
-        if (!idPrecarga) {
-            auto alta = apiPrecargas_.crear(p, QStringLiteral("precarga-") +
-                                                   QUuid::createUuid().toString(QUuid::WithoutBraces));
-            co_await std::move(alta);
-            AppNav::cerrarTope(QStringLiteral("creada"));
-        } else {
-            auto cambio = apiPrecargas_.actualizar(*idPrecarga, p);
-            co_await std::move(cambio);
-            AppNav::cerrarTope(QStringLiteral("actualizada"));
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error al guardar"), mensajeUsuarioDesdeDio(e), error);
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error al guardar"),
-                            QStringLiteral("No se pudo guardar la precarga"), error);
+    const bool alta = !idPrecarga;
+    auto envio = alta ? apiPrecargas_.crear(p, QStringLiteral("precarga-") +
+                                                   QUuid::createUuid().toString(QUuid::WithoutBraces))
+                      : apiPrecargas_.actualizar(*idPrecarga, p);
+    const auto hecho = co_await intentar(envio);
+    if (!hecho) {
+        // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
+        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Error al guardar"),
+                                    .siNo = QStringLiteral("No se pudo guardar la precarga"),
+                                    .texto = TextoDeFallo::usuario,
+                                    .opciones = error});
+        co_return;
     }
+    AppNav::cerrarTope(alta ? QStringLiteral("creada") : QStringLiteral("actualizada"));
 }
 
 bool PrecargaFormularioController::admitePrecargaOrigen_(const PrecargaVenta& p) const {

@@ -7,6 +7,7 @@
 #include "core/services/descripcion_html_service.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
@@ -14,6 +15,7 @@
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
@@ -123,52 +125,57 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
                                                           std::optional<double> precio) {
     if (compartiendo.value()) co_return;
     compartiendo = true;
-    try {
-        if (!urlImagen) urlImagen = a.primeraImagenDisponible();
-        auto* ajustes = buscarSiExiste<AppSettingsService>();
-        const bool adjuntar = ajustes && ajustes->compartirAdjuntarImagen.value() &&
-                              !urlImagen.value_or(QString()).trimmed().isEmpty();
-        QList<ArchivoCompartir> archivos;
-        bool seguir = true;
-        if (adjuntar) {
-            auto eleccion = elegirUrlsParaCompartir_(a, *urlImagen);
-            const std::optional<QStringList> urls = co_await std::move(eleccion);
-            if (!urls) {
-                seguir = false;
-            } else {
-                InfoArticuloCompartir info = infoArticuloParaCompartir(a, incluirDescripcion, incluirDisponibilidad, precio);
-                auto preparar = [this, info, a, lista = *urls]() { return obtenerImagenesParaCompartir_(info, a, lista); };
-                auto tarea = conOverlayCargaSimple(std::move(preparar), QStringLiteral(u"Preparando imágenes…"));
-                archivos = co_await std::move(tarea);
-                if (archivos.isEmpty()) {
-                    AppSnackbar::banner(QStringLiteral("Compartir"),
-                                        QStringLiteral("No se pudo descargar la imagen para adjuntarla."));
-                    seguir = false;
-                } else if (archivos.size() < urls->size()) {
-                    AppSnackbar::banner(QStringLiteral("Compartir"),
-                                        QStringLiteral("No se pudieron descargar ") +
-                                            QString::number(urls->size() - archivos.size()) +
-                                            QStringLiteral(" foto(s); se envían las demás."));
-                }
-            }
-        }
-        if (seguir) {
-            // El mensaje lleva el link de la foto o va con los archivos, nunca las dos cosas.
-            const QString mensaje = construirMensajeCompartirArticulo(archivos.isEmpty() ? urlImagen : std::nullopt, a,
-                                                                      incluirDescripcion, incluirDisponibilidad, precio);
-            if (!archivos.isEmpty()) {
-                auto tarea = compartirWhatsAppConImagenes_(archivos, mensaje);
-                co_await std::move(tarea);
-            } else {
-                auto tarea2 = abrirWhatsApp_(mensaje);
-                co_await std::move(tarea2);
-            }
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Compartir"), QStringLiteral(u"No se pudo completar el envío"));
-    }
+    auto envio =
+        compartir_(std::move(urlImagen), std::move(a), incluirDescripcion, incluirDisponibilidad, precio);
+    const auto hecho = co_await intentar(envio);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Compartir"),
+                                    .siNo = QStringLiteral(u"No se pudo completar el envío"),
+                                    .texto = TextoDeFallo::fijo});
     compartiendo = false;
+}
+
+QCoro::Task<> ArticuloCompartirService::compartir_(std::optional<QString> urlImagen, ArticuloListaItem a,
+                                                   bool incluirDescripcion, bool incluirDisponibilidad,
+                                                   std::optional<double> precio) {
+    if (!urlImagen) urlImagen = a.primeraImagenDisponible();
+    auto* ajustes = buscarSiExiste<AppSettingsService>();
+    const bool adjuntar = ajustes && ajustes->compartirAdjuntarImagen.value() &&
+                          !urlImagen.value_or(QString()).trimmed().isEmpty();
+    QList<ArchivoCompartir> archivos;
+    if (adjuntar) {
+        auto eleccion = elegirUrlsParaCompartir_(a, *urlImagen);
+        const std::optional<QStringList> urls = co_await std::move(eleccion);
+        if (!urls) co_return;
+        InfoArticuloCompartir info =
+            infoArticuloParaCompartir(a, incluirDescripcion, incluirDisponibilidad, precio);
+        auto preparar = [this, info, a, lista = *urls]() {
+            return obtenerImagenesParaCompartir_(info, a, lista);
+        };
+        auto tarea = conOverlayCargaSimple(std::move(preparar), QStringLiteral(u"Preparando imágenes…"));
+        archivos = co_await std::move(tarea);
+        if (archivos.isEmpty()) {
+            AppSnackbar::banner(QStringLiteral("Compartir"),
+                                QStringLiteral("No se pudo descargar la imagen para adjuntarla."));
+            co_return;
+        }
+        if (archivos.size() < urls->size()) {
+            AppSnackbar::banner(QStringLiteral("Compartir"),
+                                QStringLiteral("No se pudieron descargar ") +
+                                    QString::number(urls->size() - archivos.size()) +
+                                    QStringLiteral(" foto(s); se envían las demás."));
+        }
+    }
+    // El mensaje lleva el link de la foto o va con los archivos, nunca las dos cosas.
+    const QString mensaje = construirMensajeCompartirArticulo(
+        archivos.isEmpty() ? urlImagen : std::nullopt, a, incluirDescripcion, incluirDisponibilidad, precio);
+    if (!archivos.isEmpty()) {
+        auto tarea = compartirWhatsAppConImagenes_(archivos, mensaje);
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = abrirWhatsApp_(mensaje);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<std::optional<QStringList>> ArticuloCompartirService::elegirUrlsParaCompartir_(ArticuloListaItem a,

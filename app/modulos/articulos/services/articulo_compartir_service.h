@@ -57,6 +57,10 @@ public:
     QList<ArchivoCompartir> ultimosArchivos;
 
 private:
+    // Elegir las fotos, prepararlas y abrir WhatsApp; su falla la avisa compartirArticulo().
+    QCoro::Task<> compartir_(std::optional<QString> urlImagen, ArticuloListaItem articulo,
+                             bool incluirDescripcion, bool incluirDisponibilidad,
+                             std::optional<double> precio);
     QCoro::Task<std::optional<QStringList>> elegirUrlsParaCompartir_(ArticuloListaItem articulo, QString url);
     QCoro::Task<QList<ArchivoCompartir>> obtenerImagenesParaCompartir_(InfoArticuloCompartir info, ArticuloListaItem articulo,
                                                                       QStringList urls);

@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 namespace nuvra {
@@ -70,19 +71,124 @@ bool BusquedaArticulosService::hayCoincidencia(const IndiceBusquedaArticulos& in
 std::pair<QList<qsizetype>, QList<int>>
 BusquedaArticulosService::coincidentesConPuntajes(const IndiceBusquedaArticulos& indice,
                                                   const QString& consulta, bool incluirDescripcion) const {
-    std::pair<QList<qsizetype>, QList<int>> r;
+    HalladosConPrimeros r = coincidentesConPrimeros(indice, consulta, incluirDescripcion, nullptr, 0);
+    return {std::move(r.posiciones), std::move(r.puntajes)};
+}
+
+BusquedaArticulosService::HalladosConPrimeros
+BusquedaArticulosService::coincidentesConPrimeros(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                                  bool incluirDescripcion, const std::vector<quint32>* rangos,
+                                                  qsizetype cuantos) const {
+    HalladosConPrimeros r;
     std::optional<QList<int>> puntajes;
-    r.first = indicesCoincidentes_(indice, consulta, incluirDescripcion, -1, &puntajes);
+    PrimeraPagina primera{rangos, cuantos, {}};
+    const bool conPrimera = rangos && cuantos > 0 && qsizetype(rangos->size()) == indice.size();
+    r.posiciones = indicesCoincidentes_(indice, consulta, incluirDescripcion, -1, &puntajes,
+                                        conPrimera ? &primera : nullptr);
+    if (!primera.lugares.empty()) {
+        r.primeros = std::move(primera.lugares);
+        return r;
+    }
     if (puntajes) {
-        r.second = std::move(*puntajes);
+        r.puntajes = std::move(*puntajes);
         return r;
     }
     // Un código, o un índice sin vocabulario: se puntúa después lo hallado.
     const QString q = normalizarTexto(consulta);
     const QStringList tokens = tokenizarTexto(q);
-    if (!r.first.isEmpty() && !tokens.isEmpty())
-        r.second = puntajesRelevancia(indice, r.first, q, tokens, expandirTokens(tokens));
+    if (!r.posiciones.isEmpty() && !tokens.isEmpty())
+        r.puntajes = puntajesRelevancia(indice, r.posiciones, q, tokens, expandirTokens(tokens));
     return r;
+}
+
+std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBusquedaArticulos& indice,
+                                                                  const QList<qsizetype>& posiciones,
+                                                                  const ConsultaRelevancia& c,
+                                                                  MemoriaPuntajes& memoria,
+                                                                  const std::vector<quint32>& rangos,
+                                                                  qsizetype cuantos) const {
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const std::vector<char>& existencias = d.existencias();
+    // Lo más que puede puntuar un hallado: lo de la consulta, con sus existencias y con su
+    // nombre igual a ella o no. Son unos pocos niveles.
+    std::vector<qsizetype> nombreEsQ;
+    const int tope = topePuntajeRelevancia_(d, c, nombreEsQ, memoria.porTramos);
+    std::sort(nombreEsQ.begin(), nombreEsQ.end());
+    struct Candidato {
+        quint32 rango;
+        quint32 lugar;
+        bool operator<(const Candidato& o) const { return rango < o.rango; }
+    };
+    std::vector<std::pair<int, std::vector<Candidato>>> niveles;
+    for (qsizetype p = 0; p < posiciones.size(); ++p) {
+        const qsizetype i = posiciones.at(p);
+        const int nivel = tope - (existencias[size_t(i)] ? 0 : 80) +
+                          (std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i) ? 120 : 0);
+        auto it = std::find_if(niveles.begin(), niveles.end(), [&](const auto& x) { return x.first == nivel; });
+        if (it == niveles.end()) it = niveles.insert(niveles.end(), {nivel, {}});
+        it->second.push_back({rangos[size_t(i)], quint32(p)});
+    }
+    std::sort(niveles.begin(), niveles.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+
+    // Los mejores hasta ahora; al frente del montón, el último de ellos.
+    struct Puntuado {
+        int puntaje;
+        quint32 rango;
+        quint32 lugar;
+    };
+    const auto mejor = [](const Puntuado& x, const Puntuado& y) {
+        return x.puntaje != y.puntaje ? x.puntaje > y.puntaje : x.rango < y.rango;
+    };
+    std::vector<Puntuado> pagina;
+    const size_t k = size_t(cuantos);
+    // Con la página llena, un candidato de ese tope y ese rango ya no puede pasar al último.
+    const auto sinLugar = [&](int nivel, quint32 rango) {
+        if (pagina.size() < k) return false;
+        const Puntuado& ultimo = pagina.front();
+        return nivel < ultimo.puntaje || (nivel == ultimo.puntaje && rango > ultimo.rango);
+    };
+    QList<qsizetype> tanda;
+    QList<int> puntajes;
+    for (auto& [nivel, candidatos] : niveles) {
+        if (sinLugar(nivel, 0)) break;
+        // Dentro de un nivel, por rango: se ordenan solo las tandas que se van puntuando, cada
+        // una del doble de la anterior.
+        size_t hecho = 0;
+        size_t paso = std::max<size_t>(2 * k, 64);
+        while (hecho < candidatos.size()) {
+            const size_t hasta = std::min(candidatos.size(), hecho + paso);
+            if (hasta < candidatos.size())
+                std::nth_element(candidatos.begin() + qsizetype(hecho), candidatos.begin() + qsizetype(hasta),
+                                 candidatos.end());
+            std::sort(candidatos.begin() + qsizetype(hecho), candidatos.begin() + qsizetype(hasta));
+            if (sinLugar(nivel, candidatos[hecho].rango)) break;
+            tanda.clear();
+            for (size_t x = hecho; x < hasta; ++x)
+                tanda.append(posiciones.at(candidatos[x].lugar));
+            puntajes.clear();
+            puntajesRelevanciaTramo_(indice, tanda, c, memoria, puntajes);
+            for (size_t x = hecho; x < hasta; ++x) {
+                const Puntuado nuevo{puntajes.at(qsizetype(x - hecho)), candidatos[x].rango, candidatos[x].lugar};
+                assert(nuevo.puntaje <= nivel);
+                if (pagina.size() < k) {
+                    pagina.push_back(nuevo);
+                    std::push_heap(pagina.begin(), pagina.end(), mejor);
+                } else if (mejor(nuevo, pagina.front())) {
+                    std::pop_heap(pagina.begin(), pagina.end(), mejor);
+                    pagina.back() = nuevo;
+                    std::push_heap(pagina.begin(), pagina.end(), mejor);
+                }
+            }
+            hecho = hasta;
+            paso *= 2;
+        }
+    }
+    std::sort(pagina.begin(), pagina.end(), mejor);
+    std::vector<qsizetype> lugares;
+    lugares.reserve(pagina.size());
+    for (const Puntuado& x : pagina)
+        lugares.push_back(qsizetype(x.lugar));
+    return lugares;
 }
 
 namespace {
@@ -563,7 +669,8 @@ QList<qsizetype> BusquedaArticulosService::indicesPorCodigo_(IndiceBusquedaArtic
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
                                                                 const QString& consulta,
                                                                 bool incluirDescripcion, qsizetype limite,
-                                                                std::optional<QList<int>>* puntajes) const {
+                                                                std::optional<QList<int>>* puntajes,
+                                                                PrimeraPagina* primera) const {
     QList<qsizetype> salida;
     if (!indice.d_ || limite == 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
@@ -600,7 +707,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // dimensiona con el vocabulario.
     ConsultaRelevancia relevancia;
     std::shared_ptr<MemoriaPuntajes> memoriaPuntajes;
-    if (puntajes && limite < 0 && !tokens.isEmpty()) {
+    // Con la primera página pedida solo se puntúa lo que puede llegar a ella.
+    const bool soloPrimera = primera && primera->rangos && primera->cuantos > 0 &&
+                             qsizetype(primera->rangos->size()) == n;
+    if ((puntajes || soloPrimera) && limite < 0 && !tokens.isEmpty()) {
         d.textos(false);
         d.compacto(false);
         d.existencias();
@@ -621,15 +731,19 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         enTramosParalelos(equipo, n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             std::pair<QList<qsizetype>, QList<int>> parte;
             recorrido.recorrer(desde, hasta, parte.first);
-            if (memoriaPuntajes)
+            if (memoriaPuntajes && !soloPrimera)
                 puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
             return parte;
         });
-    if (memoriaPuntajes) puntajes->emplace();
+    const bool conPuntajes = memoriaPuntajes && !soloPrimera;
+    if (conPuntajes) puntajes->emplace();
     for (const auto& [hallados, suyos] : partes) {
         salida.append(hallados);
-        if (memoriaPuntajes) (*puntajes)->append(suyos);
+        if (conPuntajes) (*puntajes)->append(suyos);
     }
+    if (memoriaPuntajes && soloPrimera && !salida.isEmpty())
+        primera->lugares =
+            primerosPorTope_(indice, salida, relevancia, *memoriaPuntajes, *primera->rangos, primera->cuantos);
     return salida;
 }
 

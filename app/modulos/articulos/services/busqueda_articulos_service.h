@@ -214,6 +214,21 @@ public:
                                                                     const QString& consulta,
                                                                     bool incluirDescripcion = false) const;
 
+    // Lo hallado de una consulta y su primera página por relevancia: el puntaje y, en empate, el
+    // menor de `rangos` (un lugar distinto por artículo del índice). `primeros` son los lugares
+    // en `posiciones` de los `cuantos` primeros, en orden. Los puntajes vienen a la par de las
+    // posiciones solo si hubo que puntuar todo lo hallado; si no, vacíos: de los demás ya se
+    // sabe, por lo más que pueden puntuar, que no llegan a la página. Sin `rangos` de este
+    // índice, o con una consulta de código, vienen los puntajes de todo y `primeros` vacío.
+    struct HalladosConPrimeros {
+        QList<qsizetype> posiciones;
+        QList<int> puntajes;
+        std::vector<qsizetype> primeros;
+    };
+    HalladosConPrimeros coincidentesConPrimeros(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                                bool incluirDescripcion, const std::vector<quint32>* rangos,
+                                                qsizetype cuantos) const;
+
     // Posiciones (en orden) de los artículos que coinciden; base de filtrarCatalogoPorTexto.
     QList<qsizetype> indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                          const QString& consulta, bool incluirDescripcion = false) const;
@@ -329,9 +344,17 @@ private:
     // Los primeros `limite` de indicesCoincidentes (todos con un límite negativo). Con
     // `puntajes`, si el recorrido los puede dar (todos, sin límite), pone en él los de
     // coincidentesConPuntajes; si no, lo deja vacío.
+    // Con `primera` (y sus rangos de este índice), en lugar de puntuar todo pone en ella la
+    // primera página, como coincidentesConPrimeros; si no la pudo dar así, la deja vacía.
+    struct PrimeraPagina {
+        const std::vector<quint32>* rangos = nullptr;
+        qsizetype cuantos = 0;
+        std::vector<qsizetype> lugares;
+    };
     QList<qsizetype> indicesCoincidentes_(const IndiceBusquedaArticulos& indice, const QString& consulta,
                                           bool incluirDescripcion, qsizetype limite,
-                                          std::optional<QList<int>>* puntajes = nullptr) const;
+                                          std::optional<QList<int>>* puntajes = nullptr,
+                                          PrimeraPagina* primera = nullptr) const;
     // indicesCoincidentes_ de una consulta de código (`q` ya normalizada).
     static QList<qsizetype> indicesPorCodigo_(IndiceBusquedaArticulos::Datos& d, const QString& q, qsizetype limite);
     // indicesCoincidentes_ de una consulta de palabras sobre un índice con vocabulario.
@@ -353,6 +376,13 @@ private:
     struct MemoriaPuntajes;
     static std::shared_ptr<MemoriaPuntajes> nuevaMemoriaPuntajes_(const ConsultaRelevancia& c,
                                                                   IndiceBusquedaArticulos::Datos& d);
+    // Los lugares en `posiciones` (lo hallado) de los `cuantos` primeros por puntaje y rango:
+    // se puntúan en orden de lo más que pueden puntuar (y de rango) hasta que lo que queda ya
+    // no puede pasar al último de la página.
+    std::vector<qsizetype> primerosPorTope_(const IndiceBusquedaArticulos& indice,
+                                            const QList<qsizetype>& posiciones, const ConsultaRelevancia& c,
+                                            MemoriaPuntajes& memoria, const std::vector<quint32>& rangos,
+                                            qsizetype cuantos) const;
     void puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
                                   const ConsultaRelevancia& c, MemoriaPuntajes& memoria,
                                   QList<int>& salida) const;

@@ -336,13 +336,33 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         hayToken = true;
     }
     if (hayToken) tope += 250;
-    // 80 pide una palabra del nombre igual a una variante; sin ella, a lo más 55.
+    // 80 pide una palabra del nombre igual a una variante; 55, una que empiece con una variante
+    // o con la que empiece una; si no, a lo más un error de dedo, a una letra o más (29).
+    const auto empiezaAlgunaCon = [&](const QString& v) {
+        const auto lista = d.trios().menor(v);
+        // Sin tríos, o con demasiadas que revisar, se da por posible.
+        constexpr size_t kMaximoPorRevisar = 4096;
+        if (!lista || lista->size() + d.trios().otras.size() > kMaximoPorRevisar) return true;
+        const auto empieza = [&](quint32 id) {
+            return delNombre.lugar(id) >= 0 && empiezaCon(d.palabras.at(qsizetype(id)), v);
+        };
+        return std::any_of(lista->begin(), lista->end(), empieza) ||
+               std::any_of(d.trios().otras.begin(), d.trios().otras.end(), empieza);
+    };
+    const auto topeGrupo = [&](const QStringList& grupo) {
+        bool conPrincipio = false;
+        for (const QString& v : grupo) {
+            if (enNombre(v)) return 80;
+            for (qsizetype n = 1; n < v.size() && !conPrincipio; ++n)
+                conPrincipio = enNombre(v.left(n)).has_value();
+            if (!conPrincipio) conPrincipio = empiezaAlgunaCon(v);
+        }
+        return conPrincipio ? 55 : 29;
+    };
     const qsizetype pares = std::min(c.d->tokens.size(), c.d->grupos.size());
     for (qsizetype g = 0; g < pares; ++g) {
-        const QStringList& grupo = c.d->grupos.at(g);
-        const bool igual = std::any_of(grupo.cbegin(), grupo.cend(),
-                                       [&](const QString& v) { return enNombre(v).has_value(); });
-        tope += (igual ? 80 : 55) + (c.d->largos.at(g) >= 4 ? 8 : 0);
+        const int t = topeGrupo(c.d->grupos.at(g));
+        tope += t + (c.d->largos.at(g) >= 4 && t >= 55 ? 8 : 0);
     }
     return tope + 50;
 }

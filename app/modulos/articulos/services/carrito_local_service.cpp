@@ -6,6 +6,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/imagen_articulo.h"
 #include "models/lectores_modelo.h"
 #include "services/empresa_contexto_service.h"
@@ -210,11 +211,11 @@ void CarritoLocalService::restaurarCarritoPersistente_() {
 
     std::optional<Estado> restaurado;
     if (clavePersistencia_ && !clavePersistencia_->isEmpty()) {
-        std::optional<QString> texto;
-        try {
-            texto = AlmacenPreferencias::actual().texto(*clavePersistencia_);
-        } catch (...) {
-        }
+        // Un almacén que no se deja leer es como no haber guardado nada.
+        const std::optional<QString> texto =
+            intentarAhora([&] {
+                return AlmacenPreferencias::actual().texto(*clavePersistencia_);
+            }).valorO(std::nullopt);
         if (texto && !texto->trimmed().isEmpty()) {
             if (const auto guardado = json::parsear(*texto)) restaurado = desdeJson(*guardado);
         }
@@ -250,11 +251,8 @@ void CarritoLocalService::cambiar_(Operacion op) {
 void CarritoLocalService::guardarCarritoPersistente_() {
     if (!clavePersistencia_ || clavePersistencia_->isEmpty()) return;
     const QString texto = json::aTexto(aJson(estado_()));
-    try {
-        AlmacenPreferencias::actual().ponerTexto(*clavePersistencia_, texto);
-    } catch (...) {
-        // Sin disco el carrito sigue en memoria; el siguiente cambio lo vuelve a intentar.
-    }
+    // Sin disco el carrito sigue en memoria; el siguiente cambio lo vuelve a intentar.
+    intentarAhora([&] { AlmacenPreferencias::actual().ponerTexto(*clavePersistencia_, texto); });
 }
 
 std::optional<qint64> CarritoLocalService::resolverIdParaCarrito_(const ArticuloListaItem& articulo) const {

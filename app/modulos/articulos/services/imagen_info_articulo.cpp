@@ -4,6 +4,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/theme/fuentes.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QBuffer>
@@ -23,12 +24,7 @@ namespace {
 const QChar kElipsisInfo(0x2026);
 
 QString textoErrorInfo(const std::exception_ptr& e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
+    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
     return QStringLiteral("error desconocido");
 }
 
@@ -182,17 +178,16 @@ QStringList renglonesBloqueInfo(const QString& texto, const QFont& fuente, doubl
 
 QCoro::Task<std::optional<QByteArray>> componerImagenConInfoArticulo(QByteArray bytes, InfoArticuloCompartir info) {
     const QFont base = fuenteTexto();
-    try {
-        // Leer, dibujar y codificar en el grupo de hilos, sobre copias: en Qt 6 el dibujo de
-        // letras sobre una QImage vale fuera del hilo de la ventana.
-        auto trabajo = [bytes = std::move(bytes), info = std::move(info), base]() {
-            return jpegInfo(dibujarComposicion(primerCuadroInfo(bytes), info, base));
-        };
-        auto tarea = enSegundoPlano(std::move(trabajo));
-        co_return co_await std::move(tarea);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("componerImagenConInfoArticulo: ") + textoErrorInfo(std::current_exception());
-    }
+    // Leer, dibujar y codificar en el grupo de hilos, sobre copias: en Qt 6 el dibujo de
+    // letras sobre una QImage vale fuera del hilo de la ventana.
+    auto trabajo = [bytes = std::move(bytes), info = std::move(info), base]() {
+        return jpegInfo(dibujarComposicion(primerCuadroInfo(bytes), info, base));
+    };
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    auto compuesta = co_await intentar(tarea);
+    if (compuesta) co_return std::move(compuesta).valor();
+    qDebug().noquote() << QStringLiteral("componerImagenConInfoArticulo: ") +
+                              textoErrorInfo(compuesta.fallo());
     co_return std::nullopt;
 }
 
@@ -219,12 +214,10 @@ QCoro::Task<std::optional<QByteArray>> convertirAJpegFondoBlanco(QByteArray byte
         }
         return jpegInfo(blanco);
     };
-    try {
-        auto tarea = enSegundoPlano(std::move(trabajo));
-        co_return co_await std::move(tarea);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("convertirAJpegFondoBlanco: ") + textoErrorInfo(std::current_exception());
-    }
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    auto convertida = co_await intentar(tarea);
+    if (convertida) co_return std::move(convertida).valor();
+    qDebug().noquote() << QStringLiteral("convertirAJpegFondoBlanco: ") + textoErrorInfo(convertida.fallo());
     co_return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include "core/contact/abrir_whatsapp.h"
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/sat/validar_datos_fiscales_receptor.h"
 #include "core/ui/app_snackbar.h"
@@ -294,6 +296,17 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
                                 (creado.idCliente ? QString::number(*creado.idCliente) : QString()));
         if (retornarCliente)
             salir(AppNav::OpcionesFallback{QVariant::fromValue(creado), QStringLiteral("/"), true});
+        else
+            irARaiz();
+    } catch (const OperacionGuardadaOffline& o) {
+        // La conexión se cortó mientras esperaba: el alta quedó en el equipo con su clave y
+        // sube después; quien pidió el cliente recibe la copia local con su id temporal.
+        Cliente local = registro;
+        local.idCliente = OfflineCacheRepository::idTemporalDeAltaEnviada(clave);
+        limpiarFormulario();
+        AppSnackbar::banner(QStringLiteral("Offline"), o.mensaje());
+        if (retornarCliente)
+            salir(AppNav::OpcionesFallback{QVariant::fromValue(local), QStringLiteral("/"), true});
         else
             irARaiz();
     } catch (const ErrorHttp& e) {

@@ -2,10 +2,12 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/modelo_lista.h"
 #include "marco/controlador.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "models/ahorro.h"
 
 #include <QDate>
@@ -81,21 +83,23 @@ QCoro::Task<> primeraPaginaHistorial(QPointer<Controlador> dueno, EstadoHistoria
     s->cargando = true;
     s->error = std::nullopt;
     const auto vivo = [&dueno] { return dueno && !dueno->cerrado(); };
-    try {
-        auto espera = pedir(std::nullopt);
-        const P pagina = co_await std::move(espera);
-        if (!vivo()) co_return;
-        if (s->numeroPeticion == mio) {
-            s->eventos = pagina.eventos;
-            s->hayMas = pagina.hayMas;
-            s->cursor = pagina.siguienteAntesDe;
-        }
-    } catch (const ErrorHttp& e) {
-        if (!vivo()) co_return;
-        if (s->numeroPeticion == mio) s->error = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
+    auto espera = pedir(std::nullopt);
+    const auto pagina = co_await intentar(espera);
+    const auto* falla = pagina.template falloDe<ErrorHttp>();
+    if (!pagina && !falla) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
         if (vivo() && s->numeroPeticion == mio) s->cargando = false;
-        throw;
+        std::rethrow_exception(pagina.fallo());
+    }
+    if (!vivo()) co_return;
+    if (s->numeroPeticion == mio) {
+        if (falla) {
+            s->error = mensajeUsuarioDesdeDio(*falla);
+        } else {
+            s->eventos = pagina->eventos;
+            s->hayMas = pagina->hayMas;
+            s->cursor = pagina->siguienteAntesDe;
+        }
     }
     if (s->numeroPeticion == mio) s->cargando = false;
 }
@@ -107,23 +111,22 @@ QCoro::Task<> siguientePaginaHistorial(QPointer<Controlador> dueno, EstadoHistor
     const int mio = s->numeroPeticion;
     s->cargandoMas = true;
     const auto vivo = [&dueno] { return dueno && !dueno->cerrado(); };
-    try {
-        auto espera = pedir(s->cursor);
-        const P pagina = co_await std::move(espera);
-        if (!vivo()) co_return;
-        if (s->numeroPeticion == mio) {
-            QList<E> todos = s->eventos.value();
-            todos.append(pagina.eventos);
-            s->eventos = todos;
-            s->hayMas = pagina.hayMas;
-            s->cursor = pagina.siguienteAntesDe;
-        }
-    } catch (const ErrorHttp& e) {
-        if (!vivo()) co_return;
-        AppSnackbar::banner(QStringLiteral("Historial"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
+    auto espera = pedir(s->cursor);
+    const auto pagina = co_await intentar(espera);
+    if (!pagina && !pagina.template falloDe<ErrorHttp>()) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
         if (vivo()) s->cargandoMas = false;
-        throw;
+        std::rethrow_exception(pagina.fallo());
+    }
+    if (!vivo()) co_return;
+    if (!pagina) {
+        avisarFallo(pagina.fallo(), {.titulo = QStringLiteral("Historial"), .texto = TextoDeFallo::usuario});
+    } else if (s->numeroPeticion == mio) {
+        QList<E> todos = s->eventos.value();
+        todos.append(pagina->eventos);
+        s->eventos = todos;
+        s->hayMas = pagina->hayMas;
+        s->cursor = pagina->siguienteAntesDe;
     }
     s->cargandoMas = false;
 }

@@ -4,10 +4,12 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/proveedores/ingresos_mercancia/piezas_ingreso.h"
 #include "services/api_articulo_service.h"
 #include "services/api_ingreso_mercancia_service.h"
@@ -25,16 +27,6 @@ namespace {
 const QString kOrigenHistorialIngresos = QStringLiteral("HistorialIngresos");
 const QString kRutaHistorial = QStringLiteral("/historial-ingresos-mercancia");
 const QString kRutaDetalle = QStringLiteral("/detalle-ingreso-mercancia");
-
-QString textoFallaIngreso(std::exception_ptr e, const QString& otra) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& h) {
-        return textoCuerpoODescripcion(h, QStringLiteral("Error de red"));
-    } catch (...) {
-    }
-    return otra;
-}
 
 QCoro::Task<> abrirEtiquetasConNavegador(QList<DatosEtiquetaArticulo> etiquetas) {
     if (auto* nav = Navegador::actual()) {
@@ -71,22 +63,16 @@ void HistorialIngresosMercanciaController::onClose() {
 QCoro::Task<> HistorialIngresosMercanciaController::cargarHistorial() {
     const quint64 numero = ++carga_;
     cargando = true;
-    std::optional<QList<IngresoMercanciaResumenItem>> leidos;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.listarIngresos();
-        leidos = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.listarIngresos();
+    auto leidos = co_await intentar(peticion);
     // La carga más nueva es la que decide lo que se ve.
     if (numero != carga_) co_return;
     if (leidos)
         ingresos = std::move(*leidos);
     else
-        AppSnackbar::banner(QStringLiteral("Error"),
-                            textoFallaIngreso(falla, QStringLiteral("No se pudo cargar historial de ingresos")));
+        avisarFallo(
+            leidos.fallo(),
+            avisoFallaIngreso(leidos.fallo(), QStringLiteral("No se pudo cargar historial de ingresos")));
     cargando = false;
 }
 
@@ -143,20 +129,14 @@ QCoro::Task<> DetalleIngresoMercanciaController::cargarDetalle() {
         co_return;
     }
     cargando = true;
-    std::optional<IngresoMercanciaDetalle> leido;
-    std::exception_ptr falla;
-    try {
-        auto peticion = api_.obtenerIngresoPorId(*idIngreso);
-        leido = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = api_.obtenerIngresoPorId(*idIngreso);
+    auto leido = co_await intentar(peticion);
     if (leido)
         detalle = std::move(*leido);
     else
-        AppSnackbar::banner(QStringLiteral("Error"),
-                            textoFallaIngreso(falla, QStringLiteral("No se pudo cargar el detalle del ingreso")));
+        avisarFallo(
+            leido.fallo(),
+            avisoFallaIngreso(leido.fallo(), QStringLiteral("No se pudo cargar el detalle del ingreso")));
     cargando = false;
 }
 
@@ -164,36 +144,36 @@ QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
     const auto d = detalle.value();
     if (!d || d->lineas.isEmpty() || imprimiendoEtiquetas.value()) co_return;
     imprimiendoEtiquetas = true;
-    auto* articulosApi = buscarSiExiste<ApiArticuloService>();
-    QList<DatosEtiquetaArticulo> etiquetas;
-    try {
-        for (const auto& l : d->lineas) {
-            if (!(l.cantidad > 0)) continue;
-            const int copias = int(std::clamp(std::ceil(l.cantidad), 1.0, 500.0));
-            std::optional<ArticuloListaItem> articulo;
-            if (articulosApi) {
-                try {
-                    auto lectura = articulosApi->obtenerArticuloPorId(l.idArticulo);
-                    articulo = co_await std::move(lectura);
-                } catch (...) {
-                    relanzarSiCierre();
-                    // Sin el artículo, la etiqueta sale con los datos de la línea.
-                }
-            }
-            etiquetas.push_back(etiquetaLineaIngreso(articulo, l.titulo, l.sku, l.idArticulo, copias));
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        imprimiendoEtiquetas = false;
-        throw;
-    }
+    auto lectura = leerEtiquetas_(d->lineas);
+    auto leidas = co_await intentar(lectura);
     imprimiendoEtiquetas = false;
+    if (!leidas) std::rethrow_exception(leidas.fallo());
+    QList<DatosEtiquetaArticulo> etiquetas = std::move(*leidas);
     if (etiquetas.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Etiquetas"), QStringLiteral("El ingreso no tiene piezas"));
         co_return;
     }
     auto pantalla = abrirEtiquetas(std::move(etiquetas));
     co_await std::move(pantalla);
+}
+
+QCoro::Task<QList<DatosEtiquetaArticulo>>
+DetalleIngresoMercanciaController::leerEtiquetas_(QList<IngresoMercanciaLineaDetalle> lineas) {
+    auto* articulosApi = buscarSiExiste<ApiArticuloService>();
+    QList<DatosEtiquetaArticulo> etiquetas;
+    for (const auto& l : lineas) {
+        if (!(l.cantidad > 0)) continue;
+        const int copias = int(std::clamp(std::ceil(l.cantidad), 1.0, 500.0));
+        std::optional<ArticuloListaItem> articulo;
+        if (articulosApi) {
+            auto lectura = articulosApi->obtenerArticuloPorId(l.idArticulo);
+            auto leido = co_await intentar(lectura);
+            // Sin el artículo, la etiqueta sale con los datos de la línea.
+            articulo = std::move(leido).comoOpcional();
+        }
+        etiquetas.push_back(etiquetaLineaIngreso(articulo, l.titulo, l.sku, l.idArticulo, copias));
+    }
+    co_return etiquetas;
 }
 
 void DetalleIngresoMercanciaController::abrirHistorial() {

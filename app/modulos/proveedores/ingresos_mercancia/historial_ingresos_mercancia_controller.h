@@ -80,6 +80,9 @@ public:
     std::function<void()> alSalir;
 
 private:
+    // Las etiquetas de las líneas con piezas, cada una con los datos de su artículo si se leen.
+    QCoro::Task<QList<DatosEtiquetaArticulo>> leerEtiquetas_(QList<IngresoMercanciaLineaDetalle> lineas);
+
     ApiIngresoMercanciaService& api_;
     Opciones opciones_;
 };

@@ -15,6 +15,7 @@
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
@@ -22,6 +23,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/etiquetas/etiquetas_impresion_service.h"
 #include "modulos/proveedores/ingresos_mercancia/captura_sat_articulo_dialog.h"
@@ -74,26 +76,10 @@ QString fechaCortaIngreso(const QDateTime& f) {
     return f.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// El texto de fallo de una lectura: el cuerpo de la respuesta, el mensaje o "Error de red".
-QString textoFallaCatalogos(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& h) {
-        return textoCuerpoODescripcion(h, QStringLiteral("Error de red"));
-    } catch (...) {
-    }
-    return QStringLiteral(u"No se pudo cargar catálogos");
-}
-
 std::optional<QString> avisoGuardadoSinConexion(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const OperacionGuardadaOffline& o) {
-        return o.mensaje();
-    } catch (const ErrorHttp& h) {
-        if (auto o = h.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    } catch (...) {
-    }
+    if (const auto* o = falloDe<OperacionGuardadaOffline>(e)) return o->mensaje();
+    if (const auto* h = falloDe<ErrorHttp>(e))
+        if (auto o = h->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
     return std::nullopt;
 }
 
@@ -126,6 +112,19 @@ QCoro::Task<QList<ArchivoPrecarga>> elegirArchivosPrecarga(OrigenArchivoPrecarga
     PrecargaCompraSelectorArchivos selector;
     auto eleccion = selector.elegir(origen);
     co_return co_await std::move(eleccion);
+}
+
+// Los alias que enseñó la precarga de un ingreso ya registrado. No es de la pantalla: tras el
+// ingreso, la pantalla se va al detalle (o ya se cerró) y el envío sigue.
+QCoro::Task<> enviarAliasPrecarga(std::optional<qint64> idProveedor, PrecargaAplicada precarga) {
+    if (idProveedor && *idProveedor < 1) idProveedor.reset();
+    try {
+        auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
+        co_await std::move(envio);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("precarga: no se pudieron guardar los alias: ") +
+                                  QString::fromUtf8(e.what());
+    }
 }
 
 } // namespace
@@ -205,29 +204,19 @@ QCoro::Task<> IngresoMercanciaController::iniciar_() {
 
 QCoro::Task<> IngresoMercanciaController::cargarCatalogos() {
     cargando = true;
-    std::optional<QList<ArticuloListaItem>> leidos;
-    std::exception_ptr falla;
-    try {
-        auto peticion = buscar<ApiArticuloService>().obtenerArticulos();
-        leidos = co_await std::move(peticion);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    auto peticion = buscar<ApiArticuloService>().obtenerArticulos();
+    auto leidos = co_await intentar(peticion);
     if (!leidos) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFallaCatalogos(falla));
+        avisarFallo(leidos.fallo(),
+                    avisoFallaIngreso(leidos.fallo(), QStringLiteral(u"No se pudo cargar catálogos")));
         cargando = false;
         co_return;
     }
     articulos = *leidos;
     if (puedeListarProveedores()) {
-        std::optional<QList<Proveedor>> ps;
-        try {
-            auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
-            ps = co_await std::move(peticion);
-        } catch (...) {
-            relanzarSiCierre();
-        }
+        auto lectura = buscar<ApiProveedorService>().obtenerProveedores();
+        auto leidosProveedores = co_await intentar(lectura);
+        const std::optional<QList<Proveedor>> ps = std::move(leidosProveedores).comoOpcional();
         proveedores = ps.value_or(QList<Proveedor>{});
         if (ps && !ps->isEmpty())
             cambiarProveedor(ps->first());
@@ -668,45 +657,52 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
     const QList<DatosEtiquetaArticulo> etiquetas = etiquetasAlGuardar() ? etiquetasDeLineas() : QList<DatosEtiquetaArticulo>{};
 
     guardando = true;
-    std::optional<IngresoMercanciaDetalle> detalle;
-    std::exception_ptr falla;
-    try {
-        // El ingreso es de la sesión: sigue aunque la pantalla se cierre, el shell avisa cómo
-        // terminó y el mismo ingreso otra vez (desde la pantalla abierta de nuevo) lleva la
-        // clave del intento que quedó sin respuesta.
-        // La firma es lo recibido sin la fecha, que al abrir la captura otra vez es la de ese
-        // momento: el mismo ingreso no deja de serlo por reabrir la pantalla.
-        auto claves = ClavesEnDuda::deSesion(QStringLiteral("ingreso-mercancia"));
-        Json firma = payload.toJson();
-        firma.erase("fechaIngreso");
-        const QString clave = claves.clave(QStringLiteral("ingreso-mercancia"), QString(), json::aTexto(firma));
-        auto peticion = claves.esperar(
-            clave, buscar<ApiIngresoMercanciaService>().crearIngreso(payload, QString(), clave));
-        auto aviso = avisoComprometido<IngresoMercanciaDetalle>(QStringLiteral("Ingreso"),
-                                                                QStringLiteral("Ingreso guardado correctamente"),
-                                                                QStringLiteral("Ingreso pendiente"));
-        // Con la pantalla ya cerrada, la captura pendiente que dejó ya está en el servidor o en la
-        // cola: si se quedara, guardarla otra vez haría un segundo ingreso.
-        aviso.hecho = [hecho = std::move(aviso.hecho)](const IngresoMercanciaDetalle& d) {
+    // El ingreso es de la sesión: sigue aunque la pantalla se cierre, el shell avisa cómo
+    // terminó y el mismo ingreso otra vez (desde la pantalla abierta de nuevo) lleva la
+    // clave del intento que quedó sin respuesta.
+    // La firma es lo recibido sin la fecha, que al abrir la captura otra vez es la de ese
+    // momento: el mismo ingreso no deja de serlo por reabrir la pantalla.
+    auto claves = ClavesEnDuda::deSesion(QStringLiteral("ingreso-mercancia"));
+    Json firma = payload.toJson();
+    firma.erase("fechaIngreso");
+    const QString clave = claves.clave(QStringLiteral("ingreso-mercancia"), QString(), json::aTexto(firma));
+    auto peticion =
+        claves.esperar(clave, buscar<ApiIngresoMercanciaService>().crearIngreso(payload, QString(), clave));
+    auto aviso = avisoComprometido<IngresoMercanciaDetalle>(QStringLiteral("Ingreso"),
+                                                            QStringLiteral("Ingreso guardado correctamente"),
+                                                            QStringLiteral("Ingreso pendiente"));
+    // Con la pantalla ya cerrada, la captura pendiente que dejó ya está en el servidor o en la
+    // cola: si se quedara, guardarla otra vez haría un segundo ingreso.
+    // Lo mismo el borrador de la precarga que lo llenó (de quien lo guardó, aunque la sesión
+    // ya sea otra), y sus alias se mandan como con la pantalla abierta.
+    const QString claveBorrador = PrecargaCompraBorradorStore::clave();
+    aviso.hecho = [hecho = std::move(aviso.hecho), precarga, claveBorrador,
+                   idProveedor](const IngresoMercanciaDetalle& d) {
+        descartarCapturaPendienteIngreso();
+        if (precarga) {
+            lanzar(enviarAliasPrecarga(idProveedor, *precarga), kOrigenIngreso);
+            PrecargaCompraBorradorStore::limpiar(claveBorrador);
+        }
+        hecho(d);
+    };
+    aviso.fallo = [fallo = std::move(aviso.fallo), precarga, claveBorrador](std::exception_ptr e) {
+        if (avisoGuardadoSinConexion(e)) {
             descartarCapturaPendienteIngreso();
-            hecho(d);
-        };
-        aviso.fallo = [fallo = std::move(aviso.fallo)](std::exception_ptr e) {
-            if (avisoGuardadoSinConexion(e)) descartarCapturaPendienteIngreso();
-            fallo(e);
-        };
-        auto envio = TrabajoComprometido::correr(QStringLiteral("Ingreso.crear"), std::move(peticion), std::move(aviso));
-        detalle = co_await std::move(envio);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+            if (precarga) PrecargaCompraBorradorStore::limpiar(claveBorrador);
+        }
+        fallo(e);
+    };
+    auto envio =
+        TrabajoComprometido::correr(QStringLiteral("Ingreso.crear"), std::move(peticion), std::move(aviso));
+    auto guardado = co_await intentar(envio);
+    const std::exception_ptr falla = guardado.fallo();
+    const std::optional<IngresoMercanciaDetalle> detalle = std::move(guardado).comoOpcional();
     guardando = false;
     if (detalle) {
         AppSnackbar::banner(QStringLiteral("Ingreso"), QStringLiteral("Ingreso guardado correctamente"));
         lanzar(imprimirEtiquetasIngreso_(etiquetas), kOrigenIngreso);
         if (precarga) {
-            lanzar(enviarAliasPrecarga_(idProveedor, *precarga), kOrigenIngreso);
+            lanzar(enviarAliasPrecarga(idProveedor, *precarga), kOrigenIngreso);
             borradorPrecarga.limpiar();
             precargaAplicada = std::nullopt;
         }
@@ -727,14 +723,8 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         AppNav::popRouteOrFallback({QVariant(), kMenuProveedores, false});
         co_return;
     }
-    try {
-        std::rethrow_exception(falla);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo guardar el ingreso"));
-    }
+    avisarFallo(falla,
+                {.siNo = QStringLiteral("No se pudo guardar el ingreso"), .texto = TextoDeFallo::usuario});
 }
 
 QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosEtiquetaArticulo> etiquetas) {
@@ -863,18 +853,12 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
     // lectura o al cerrarse la captura, que sí.
     auto terminada = std::make_shared<bool>(false);
     lecturaTerminada_ = terminada;
-    std::optional<ResultadoPrecargaCompra> lectura;
-    std::exception_ptr falla;
-    try {
-        auto analisis = buscar<ApiPrecargaCompraService>().analizarAsync(
-            archivos, [terminada] { return *terminada; },
-            [yo](QString texto) {
-                if (yo && !texto.trimmed().isEmpty()) yo->estadoLecturaPrecarga = texto;
-            });
-        lectura = co_await std::move(analisis);
-    } catch (...) {
-        falla = std::current_exception();
-    }
+    auto analisis = buscar<ApiPrecargaCompraService>().analizarAsync(
+        archivos, [terminada] { return *terminada; },
+        [yo](QString texto) {
+            if (yo && !texto.trimmed().isEmpty()) yo->estadoLecturaPrecarga = texto;
+        });
+    auto lectura = co_await intentar(analisis);
     *terminada = true;
     if (!yo || yo->cerrado()) co_return;
     leyendoPrecarga = false;
@@ -885,17 +869,18 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
         co_await std::move(revision);
         co_return;
     }
-    try {
-        std::rethrow_exception(falla);
-    } catch (const ErrorHttp& e) {
-        if (e.tipo() == TipoErrorHttp::cancelado) co_return;
-        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + mensajeDesdeDio(e);
+    if (const auto* e = lectura.falloDe<ErrorHttp>()) {
+        if (e->tipo() == TipoErrorHttp::cancelado) co_return;
+        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + mensajeDesdeDio(*e);
         AppSnackbar::OpcionesBanner o;
         o.duration = std::chrono::milliseconds(6000);
-        AppSnackbar::banner(QStringLiteral("No se pudo leer el documento"), mensajeUsuarioDesdeDio(e), o);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + QString::fromUtf8(e.what());
+        AppSnackbar::banner(QStringLiteral("No se pudo leer el documento"), mensajeUsuarioDesdeDio(*e), o);
+    } else if (const auto* x = lectura.falloDe<std::exception>()) {
+        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + QString::fromUtf8(x->what());
         AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral("No se pudo leer el documento"));
+    } else {
+        // Otra falla sigue su camino.
+        std::rethrow_exception(lectura.fallo());
     }
 }
 
@@ -913,15 +898,13 @@ QCoro::Task<> IngresoMercanciaController::ofrecerBorradorPrecarga_() {
         borradorPrecarga.limpiar();
         co_return;
     }
-    ResultadoPrecargaCompra lectura;
-    try {
-        lectura = borrador->resultado();
-    } catch (...) {
-        relanzarSiCierre();
+    // Un borrador que ya no se lee se descarta.
+    auto lectura = intentarAhora([&] { return borrador->resultado(); });
+    if (!lectura) {
         borradorPrecarga.limpiar();
         co_return;
     }
-    auto revision = abrirRevisionPrecarga(lectura, borrador);
+    auto revision = abrirRevisionPrecarga(std::move(*lectura), borrador);
     co_await std::move(revision);
 }
 
@@ -982,18 +965,6 @@ void IngresoMercanciaController::aplicarPrecarga(const ResultadoRevisionPrecarga
 void IngresoMercanciaController::quitarVinculoPrecarga() {
     precargaAplicada = std::nullopt;
     borradorPrecarga.limpiar();
-}
-
-QCoro::Task<> IngresoMercanciaController::enviarAliasPrecarga_(std::optional<qint64> idProveedor,
-                                                               PrecargaAplicada precarga) {
-    if (idProveedor && *idProveedor < 1) idProveedor.reset();
-    try {
-        auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
-        co_await std::move(envio);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("precarga: no se pudieron guardar los alias: ") +
-                                  QString::fromUtf8(e.what());
-    }
 }
 
 void IngresoMercanciaController::aplicarLineasDePedido(const QVariantMap& pedido) {

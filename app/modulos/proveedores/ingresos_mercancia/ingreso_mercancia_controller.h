@@ -205,7 +205,6 @@ public:
 private:
     QCoro::Task<> iniciar_();
     QCoro::Task<> ofrecerBorradorPrecarga_();
-    QCoro::Task<> enviarAliasPrecarga_(std::optional<qint64> idProveedor, PrecargaAplicada precarga);
     QCoro::Task<> imprimirEtiquetasIngreso_(QList<DatosEtiquetaArticulo> etiquetas);
     QCoro::Task<> descartarPendiente_();
     QCoro::Task<> recuperarPendiente_(QVariantMap argumentos);

@@ -1,19 +1,25 @@
 #include "modulos/proveedores/ingresos_mercancia/piezas_ingreso.h"
 
+#include "core/diagnostics/fallo_imagen_remota.h"
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
-#include "core/diagnostics/fallo_imagen_remota.h"
 #include "core/ui/miniaturas_remotas.h"
+#include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "modulos/etiquetas/etiquetas_controller.h"
 
 #include <QDateTime>
-#include <QLayout>
 #include <QDebug>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace nuvra {
+
+ComoAvisarFallo avisoFallaIngreso(const std::exception_ptr& fallo, const QString& otra) {
+    return {.siNo = falloDe<ErrorHttp>(fallo) ? QStringLiteral("Error de red") : otra};
+}
 
 namespace {
 

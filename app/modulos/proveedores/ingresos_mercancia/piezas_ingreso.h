@@ -1,18 +1,23 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
 #include "models/articulo_lista_item.h"
 #include "models/datos_etiqueta_articulo.h"
 
 #include <QDateTime>
 #include <QPixmap>
 #include <QPushButton>
-#include <optional>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QObject;
 
 namespace nuvra {
+
+// Cómo se avisa la falla de una lectura de las pantallas de ingresos: una petición fallida dice
+// lo que contestó el servidor ("Error de red" si no dijo nada); otra falla, `otra`.
+ComoAvisarFallo avisoFallaIngreso(const std::exception_ptr& fallo, const QString& otra);
 
 // La miniatura cuadrada de un artículo o documento en las pantallas de ingresos: la foto
 // recortada al cuadro, un anillo mientras llega, la foto rota si falla y, sin dirección, el

@@ -4,6 +4,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 namespace nuvra {
@@ -76,13 +77,12 @@ QString PrecargaCompraBorradorStore::clave() {
 std::optional<BorradorPrecargaCompra> PrecargaCompraBorradorStore::cargar() const {
     const auto texto = AlmacenPreferencias::actual().texto(clave());
     if (!texto || texto->trimmed().isEmpty()) return std::nullopt;
-    try {
+    auto leido = intentarAhora([&]() -> std::optional<BorradorPrecargaCompra> {
         const auto j = json::parsear(*texto);
         if (!j || !j->is_object()) return std::nullopt;
         return BorradorPrecargaCompra::fromJson(*j);
-    } catch (...) {
-        return std::nullopt;
-    }
+    });
+    return std::move(leido).valorO(std::nullopt);
 }
 
 void PrecargaCompraBorradorStore::guardar(const BorradorPrecargaCompra& borrador) const {
@@ -90,7 +90,11 @@ void PrecargaCompraBorradorStore::guardar(const BorradorPrecargaCompra& borrador
 }
 
 void PrecargaCompraBorradorStore::limpiar() const {
-    AlmacenPreferencias::actual().quitar(clave());
+    limpiar(clave());
+}
+
+void PrecargaCompraBorradorStore::limpiar(const QString& clave) {
+    AlmacenPreferencias::actual().quitar(clave);
 }
 
 bool PrecargaCompraBorradorStore::leerRegistrarConIva() const {

@@ -44,6 +44,8 @@ public:
     // Un fallo del almacén llega a quien llama.
     void guardar(const BorradorPrecargaCompra& borrador) const;
     void limpiar() const;
+    // El de esa clave (la de otro momento de la sesión: el ingreso que lo usó terminó después).
+    static void limpiar(const QString& clave);
     bool leerRegistrarConIva() const;
     void guardarRegistrarConIva(bool valor) const;
 };

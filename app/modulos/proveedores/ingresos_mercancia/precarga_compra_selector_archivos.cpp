@@ -6,6 +6,7 @@
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QBuffer>
@@ -76,7 +77,7 @@ QString PrecargaCompraSelectorArchivos::nombreJpg(const QString& nombre) {
 }
 
 std::optional<QByteArray> PrecargaCompraSelectorArchivos::comprimirImagenPrecargaSincrono(const QByteArray& bytes) {
-    try {
+    auto comprimida = intentarAhora([&]() -> std::optional<QByteArray> {
         QImage imagen = decodificarPrecarga(bytes);
         if (imagen.isNull()) return std::nullopt;
         const bool grande = imagen.width() > ladoMaximo || imagen.height() > ladoMaximo;
@@ -95,9 +96,8 @@ std::optional<QByteArray> PrecargaCompraSelectorArchivos::comprimirImagenPrecarg
         if (!escritor.write(imagen)) return std::nullopt;
         if (salida.size() < bytes.size()) return salida;
         return std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
+    });
+    return std::move(comprimida).valorO(std::nullopt);
 }
 
 QCoro::Task<std::optional<QByteArray>> PrecargaCompraSelectorArchivos::comprimirImagenPrecarga(QByteArray bytes) {

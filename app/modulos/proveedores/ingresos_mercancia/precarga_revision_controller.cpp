@@ -3,11 +3,13 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/validators/rfc_mexico.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "services/api_proveedor_service.h"
 
@@ -319,20 +321,13 @@ QCoro::Task<> PrecargaRevisionController::crearProveedorDesdeDocumento(QString n
     p.rfcProveedor = *rfcLimpio;
     const QString clave =
         QStringLiteral("proveedor-precarga-") + n + QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-    std::optional<Proveedor> creado;
-    std::optional<QString> falla;
-    try {
-        auto peticion = buscar<ApiProveedorService>().crearProveedor(p, clave);
-        creado = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo crear el proveedor");
-    }
+    auto peticion = buscar<ApiProveedorService>().crearProveedor(p, clave);
+    const auto creado = co_await intentar(peticion);
     creandoProveedor = false;
     if (!creado) {
-        AppSnackbar::banner(QStringLiteral("Proveedor"), *falla);
+        avisarFallo(creado.fallo(), {.titulo = QStringLiteral("Proveedor"),
+                                     .siNo = QStringLiteral("No se pudo crear el proveedor"),
+                                     .texto = TextoDeFallo::usuario});
         co_return;
     }
     QList<Proveedor> ps = proveedores.value();

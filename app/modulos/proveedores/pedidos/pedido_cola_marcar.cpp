@@ -4,6 +4,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/resultado.h"
 
 #include <QSet>
 
@@ -63,15 +64,10 @@ void PedidoColaMarcar::quitar(qint64 idPedidoDet) {
 }
 
 bool PedidoColaMarcar::esRechazo(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        const RespuestaHttp* r = e.respuesta();
-        if (!r) return false;
-        return r->estado >= 400 && r->estado <= 499 && r->estado != 408 && r->estado != 429;
-    } catch (...) {
-    }
-    return false;
+    const auto* e = falloDe<ErrorHttp>(error);
+    const RespuestaHttp* r = e ? e->respuesta() : nullptr;
+    if (!r) return false;
+    return r->estado >= 400 && r->estado <= 499 && r->estado != 408 && r->estado != 429;
 }
 
 QCoro::Task<PedidoColaMarcar::ResultadoEnvio> PedidoColaMarcar::enviar(Envio envio) {
@@ -80,26 +76,17 @@ QCoro::Task<PedidoColaMarcar::ResultadoEnvio> PedidoColaMarcar::enviar(Envio env
     if (pendientes.isEmpty()) co_return resultado;
     QList<Entrada> hechas;
     for (const Entrada& e : pendientes) {
-        std::exception_ptr falla;
-        try {
-            co_await envio(e.idPedidoDet, e.marcado);
-        } catch (...) {
-            falla = std::current_exception();
-        }
-        if (!falla) {
+        auto tarea = envio(e.idPedidoDet, e.marcado);
+        const auto enviada = co_await intentar(tarea);
+        if (enviada) {
             ++resultado.aceptadas;
             hechas << e;
-        } else if (esRechazo(falla)) {
+        } else if (esRechazo(enviada.fallo())) {
             ++resultado.rechazadas;
             hechas << e;
-            if (resultado.motivoRechazo.isEmpty()) {
-                try {
-                    std::rethrow_exception(falla);
-                } catch (const ErrorHttp& error) {
-                    resultado.motivoRechazo = mensajeUsuarioDesdeDio(error);
-                } catch (...) {
-                }
-            }
+            if (resultado.motivoRechazo.isEmpty())
+                if (const auto* error = enviada.falloDe<ErrorHttp>())
+                    resultado.motivoRechazo = mensajeUsuarioDesdeDio(*error);
         }
     }
     QList<Entrada> quedan = leer();

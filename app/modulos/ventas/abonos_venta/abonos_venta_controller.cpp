@@ -5,6 +5,7 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
@@ -14,6 +15,7 @@
 #include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
@@ -31,8 +33,16 @@ namespace {
 
 const QString kOrigenAbonosVenta = QStringLiteral("AbonosVentaController");
 
-void bannerErrorAbonos(const ErrorHttp& e) {
-    AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+void avisarFalloAbonos(const std::exception_ptr& fallo) {
+    avisarFallo(fallo, {.texto = TextoDeFallo::usuario});
+}
+
+// Lo que la cola sin conexión guardó llega solo o como causa de una petición fallida.
+std::optional<QString> avisoGuardadoSinRed(const std::exception_ptr& fallo) {
+    if (const auto* o = falloDe<OperacionGuardadaOffline>(fallo)) return o->mensaje();
+    if (const auto* e = falloDe<ErrorHttp>(fallo))
+        if (const auto o = e->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    return std::nullopt;
 }
 
 } // namespace
@@ -84,24 +94,29 @@ QString AbonosVentaController::uuidComplementoDe(const Json& r) {
 
 QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
     cargando = true;
-    try {
-        auto& api = buscar<ApiVentasService>();
-        auto leerVenta = api.obtenerVentaPorId(id);
-        const VentaDocumento v = co_await std::move(leerVenta);
-        auto leerTicket = api.obtenerTicket(id);
-        const VentaTicket t = co_await std::move(leerTicket);
-        auto leerAbonos = api.obtenerAbonosVenta(id);
-        const QList<VentaAbono> a = co_await std::move(leerAbonos);
-        venta = v;
-        ticket = t;
-        abonos = a;
-    } catch (const ErrorHttp& e) {
-        bannerErrorAbonos(e);
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar abonos de la venta"));
+    auto lectura = leerDatos_(id);
+    auto leidos = co_await intentar(lectura);
+    if (leidos) {
+        venta = leidos->venta;
+        ticket = leidos->ticket;
+        abonos = leidos->abonos;
+    } else {
+        avisarFallo(leidos.fallo(), {.siNo = QStringLiteral("No se pudo cargar abonos de la venta"),
+                                     .texto = TextoDeFallo::usuario});
     }
     cargando = false;
+}
+
+QCoro::Task<AbonosVentaController::DatosLeidos> AbonosVentaController::leerDatos_(qint64 id) {
+    auto& api = buscar<ApiVentasService>();
+    DatosLeidos d;
+    auto leerVenta = api.obtenerVentaPorId(id);
+    d.venta = co_await std::move(leerVenta);
+    auto leerTicket = api.obtenerTicket(id);
+    d.ticket = co_await std::move(leerTicket);
+    auto leerAbonos = api.obtenerAbonosVenta(id);
+    d.abonos = co_await std::move(leerAbonos);
+    co_return d;
 }
 
 QCoro::Task<> AbonosVentaController::registrarAbono() {
@@ -117,48 +132,42 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         co_return;
     }
     cargando = true;
-    try {
-        DatosAbonoVenta d;
-        d.idempotencyKey = clavesAbono_.clave(
-            QStringLiteral("abono|%1|").arg(*id) + json::numeroComoTexto(*monto) + u'|' + metodoPago.value(),
-            [&] { return claveAbono(*id, *monto, Reloj::actual().ahoraMs()); });
-        d.metodoPago = metodoPago.value();
-        d.nota = nota_->texto().trimmed();
-        d.montoAbono = *monto;
-        d.permitirOffline = true;
-        if (const auto t = ticket.value()) d.idClienteSaldo = t->idCliente;
-        if (const auto v = venta.value()) d.folio = v->folio;
-        // El abono es de la sesión: si la pantalla se cierra mientras espera, sigue y avisa.
-        auto peticion =
-            clavesAbono_.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(*id, d));
-        auto envio = TrabajoComprometido::correr(
-            QStringLiteral("Abonos.registrar"), std::move(peticion),
-            avisoComprometido<VentaDocumento>(QStringLiteral("OK"), QStringLiteral("Abono registrado"),
-                                              QStringLiteral("Abono pendiente")));
-        const VentaDocumento respuesta = co_await std::move(envio);
-        venta = respuesta;
+    DatosAbonoVenta d;
+    d.idempotencyKey = clavesAbono_.clave(QStringLiteral("abono|%1|").arg(*id) +
+                                              json::numeroComoTexto(*monto) + u'|' + metodoPago.value(),
+                                          [&] { return claveAbono(*id, *monto, Reloj::actual().ahoraMs()); });
+    d.metodoPago = metodoPago.value();
+    d.nota = nota_->texto().trimmed();
+    d.montoAbono = *monto;
+    d.permitirOffline = true;
+    if (const auto t = ticket.value()) d.idClienteSaldo = t->idCliente;
+    if (const auto v = venta.value()) d.folio = v->folio;
+    // El abono es de la sesión: si la pantalla se cierra mientras espera, sigue y avisa.
+    auto peticion =
+        clavesAbono_.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(*id, d));
+    auto envio = TrabajoComprometido::correr(
+        QStringLiteral("Abonos.registrar"), std::move(peticion),
+        avisoComprometido<VentaDocumento>(QStringLiteral("OK"), QStringLiteral("Abono registrado"),
+                                          QStringLiteral("Abono pendiente")));
+    auto respuesta = co_await intentar(envio);
+    if (respuesta) {
+        venta = *respuesta;
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
         cargando = true;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
-    } catch (const OperacionGuardadaOffline& o) {
+    } else if (const auto guardado = avisoGuardadoSinRed(respuesta.fallo())) {
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());
-        AppSnackbar::banner(QStringLiteral("Abono pendiente"), o.mensaje());
-    } catch (const ErrorHttp& e) {
-        if (const auto o = e.causaComo<OperacionGuardadaOffline>()) {
-            monto_->ponerTexto(QStringLiteral("0"));
-            nota_->ponerTexto(QString());
-            AppSnackbar::banner(QStringLiteral("Abono pendiente"), o->mensaje());
-        } else {
-            bannerErrorAbonos(e);
-        }
-    } catch (...) {
-        relanzarSiCierre();
+        AppSnackbar::banner(QStringLiteral("Abono pendiente"), *guardado);
+    } else if (respuesta.falloDe<ErrorHttp>()) {
+        avisarFalloAbonos(respuesta.fallo());
+    } else {
+        // Otra falla que una petición sigue su camino, con el indicador ya apagado.
         cargando = false;
-        throw;
+        std::rethrow_exception(respuesta.fallo());
     }
     cargando = false;
 }
@@ -183,16 +192,18 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
         QStringLiteral(u"Eliminar abono · PIN"));
     const bool autorizado = co_await std::move(pin);
     if (!autorizado) co_return;
-    try {
-        auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
-        const VentaDocumento respuesta = co_await std::move(envio);
-        venta = respuesta;
-        auto recarga = cargarDatos(*id);
-        co_await std::move(recarga);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
-    } catch (const ErrorHttp& e) {
-        bannerErrorAbonos(e);
+    auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
+    auto respuesta = co_await intentar(envio);
+    if (!respuesta) {
+        // Otra falla que una petición sigue su camino; el indicador se apaga al salir.
+        if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
+        avisarFalloAbonos(respuesta.fallo());
+        co_return;
     }
+    venta = *respuesta;
+    auto recarga = cargarDatos(*id);
+    co_await std::move(recarga);
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
 }
 
 QCoro::Task<> AbonosVentaController::abrirComprobanteAbono(VentaAbono abono) {
@@ -211,27 +222,37 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
         co_return;
     }
     cargando = true;
-    try {
-        auto& pdf = buscar<PdfTicketService>();
-        if (compartir) {
-            auto bytes = pdf.generarPdfComprobanteAbonoBytes(*t, abono);
-            const QByteArray contenido = co_await std::move(bytes);
-            const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(*t, abono);
-            auto envio = compartirPdfDesdeBytes(contenido, nombre);
-            co_await std::move(envio);
+    auto entrega = entregarComprobante_(*t, std::move(abono), compartir);
+    const auto entregado = co_await intentar(entrega);
+    if (!entregado) {
+        if (entregado.falloDe<ErrorHttp>()) {
+            avisarFalloAbonos(entregado.fallo());
+        } else if (entregado.falloDe<std::exception>()) {
+            avisarFallo(entregado.fallo(),
+                        {.textoPropio = true,
+                         .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
+                                              : QStringLiteral("No se pudo abrir el comprobante: ")});
         } else {
-            auto abrir = pdf.generarYAbrirPdfComprobanteAbono(*t, abono);
-            co_await std::move(abrir);
+            // Lo que no es una excepción del programa sigue su camino, como antes.
+            std::rethrow_exception(entregado.fallo());
         }
-    } catch (const ErrorHttp& e) {
-        bannerErrorAbonos(e);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"),
-                                (compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
-                                           : QStringLiteral("No se pudo abrir el comprobante: ")) +
-                                    QString::fromUtf8(e.what()));
     }
     cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::entregarComprobante_(VentaTicket ticket, VentaAbono abono,
+                                                          bool compartir) {
+    auto& pdf = buscar<PdfTicketService>();
+    if (compartir) {
+        auto bytes = pdf.generarPdfComprobanteAbonoBytes(ticket, abono);
+        const QByteArray contenido = co_await std::move(bytes);
+        const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(ticket, abono);
+        auto envio = compartirPdfDesdeBytes(contenido, nombre);
+        co_await std::move(envio);
+    } else {
+        auto abrir = pdf.generarYAbrirPdfComprobanteAbono(ticket, abono);
+        co_await std::move(abrir);
+    }
 }
 
 QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
@@ -253,34 +274,31 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
     }
     cargando = true;
     auto eleccion = elegirFormaPagoSatComplemento(ventanaParaOverlay(nullptr));
-    std::optional<QString> forma;
-    try {
-        forma = co_await std::move(eleccion);
-    } catch (...) {
-        relanzarSiCierre();
+    auto elegida = co_await intentar(eleccion);
+    if (!elegida) {
         cargando = false;
-        throw;
+        std::rethrow_exception(elegida.fallo());
     }
+    const std::optional<QString> forma = *elegida;
     if (!forma) {
         cargando = false;
         co_return;
     }
-    try {
-        const QString clave = QStringLiteral("abono-cfdi-p-") + QString::number(abono.idVentaAbono) + QLatin1Char('-') +
-                              QString::number(Reloj::actual().ahoraMs());
-        auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
-        const Json respuesta = co_await std::move(envio);
-        const QString uuid = uuidComplementoDe(respuesta);
+    const QString clave = QStringLiteral("abono-cfdi-p-") + QString::number(abono.idVentaAbono) +
+                          QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+    auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
+    auto respuesta = co_await intentar(envio);
+    if (respuesta) {
+        const QString uuid = uuidComplementoDe(*respuesta);
         AppSnackbar::banner(QStringLiteral("CFDI P timbrado"),
                             uuid.isEmpty() ? QStringLiteral("Complemento de pago OK") : QStringLiteral("UUID: ") + uuid);
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        bannerErrorAbonos(e);
-    } catch (...) {
-        relanzarSiCierre();
+    } else if (respuesta.falloDe<ErrorHttp>()) {
+        avisarFalloAbonos(respuesta.fallo());
+    } else {
         cargando = false;
-        throw;
+        std::rethrow_exception(respuesta.fallo());
     }
     cargando = false;
 }
@@ -295,78 +313,69 @@ QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {
     const auto liberar = [yo] {
         if (yo) yo->cargando = false;
     };
-    try {
-        auto esAdmin = usuarioActualEsAdministrador();
-        const bool admin = co_await std::move(esAdmin);
-        if (!yo) co_return;
-        if (!admin) {
-            AppSnackbar::banner(QStringLiteral("CFDI P"),
-                                QStringLiteral("Solo el administrador puede cancelar un complemento de pago"));
-            liberar();
-            co_return;
-        }
-        const auto v = venta.value();
-        const QString folio = v ? v->folio : QString::number(*id);
-        const QString documento = QStringLiteral(u"Complemento de pago · abono #") + QString::number(abono.idVentaAbono);
-        auto dialogo = CancelacionCfdiDialogo::mostrar(folio, abono.uuidCfdiPago, documento);
-        const std::optional<ResultadoCancelacionCfdi> elegido = co_await std::move(dialogo);
-        if (!yo) co_return;
-        if (!elegido) {
-            liberar();
-            co_return;
-        }
-        if (const auto invalido = validarCancelacionCfdi(elegido->uuidSustituto, elegido->motivo)) {
-            AppSnackbar::banner(QStringLiteral("Cancelar"), *invalido);
-            liberar();
-            co_return;
-        }
-        QWidget* contexto = ventanaParaOverlay(nullptr);
-        if (!contexto) {
-            liberar();
-            co_return;
-        }
-        const QString explicacion =
-            QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN ") +
-            ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; escríbelo aquí para continuar.");
-        auto pin = solicitarPinAutorizacionWhatsapp(
-            contexto,
-            lineasMensajeCancelarCfdi(folio + QStringLiteral(" (abono #") + QString::number(abono.idVentaAbono) +
-                                          QLatin1Char(')'),
-                                      elegido->motivo, abono.uuidCfdiPago),
-            explicacion, QStringLiteral(u"Cancelar CFDI P · PIN"));
-        const bool autorizado = co_await std::move(pin);
-        if (!yo) co_return;
-        if (!autorizado) {
-            liberar();
-            co_return;
-        }
-        DatosCancelarFactura datos;
-        datos.id = abono.idVentaAbono;
-        datos.motivo = elegido->motivo;
-        if (!elegido->uuidSustituto.trimmed().isEmpty()) datos.folioSustitucion = elegido->uuidSustituto.trimmed();
-        const QString firma = QStringLiteral("cfdi-p-cancelar|%1|").arg(abono.idVentaAbono) + datos.motivo +
-                              u'|' + datos.folioSustitucion.value_or(QString());
-        datos.idempotencyKey = clavesAbono_.clave(firma, [&] {
-            return QStringLiteral("abono-cfdi-p-cancelar-") + QString::number(abono.idVentaAbono) +
-                   QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-        });
-        auto envio = clavesAbono_.esperar(datos.idempotencyKey,
-                                          buscar<ApiVentasService>().cancelarComplementoPagoAbono(datos));
-        co_await envio;
-        if (!yo) co_return;
-        AppSnackbar::banner(QStringLiteral(u"Cancelación enviada"),
-                            QStringLiteral("Complemento del abono #") + QString::number(abono.idVentaAbono) +
-                                QStringLiteral(u" · motivo ") + elegido->motivo);
-        auto recarga = cargarDatos(*id);
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        if (yo) bannerErrorAbonos(e);
-    } catch (...) {
-        relanzarSiCierre();
+    auto pasos = cancelarComplemento_(abono, *id);
+    auto hecho = co_await intentar(pasos);
+    if (!hecho && !hecho.falloDe<ErrorHttp>()) {
+        // Otra falla que una petición sigue su camino, con el indicador ya apagado.
         liberar();
-        throw;
+        std::rethrow_exception(hecho.fallo());
     }
+    if (!hecho && yo) avisarFalloAbonos(hecho.fallo());
     liberar();
+}
+
+// Las salidas antes de tiempo dejan apagar el indicador a quien la llamó.
+QCoro::Task<> AbonosVentaController::cancelarComplemento_(VentaAbono abono, qint64 id) {
+    auto esAdmin = usuarioActualEsAdministrador();
+    const bool admin = co_await std::move(esAdmin);
+    if (!admin) {
+        AppSnackbar::banner(QStringLiteral("CFDI P"),
+                            QStringLiteral("Solo el administrador puede cancelar un complemento de pago"));
+        co_return;
+    }
+    const auto v = venta.value();
+    const QString folio = v ? v->folio : QString::number(id);
+    const QString documento =
+        QStringLiteral(u"Complemento de pago · abono #") + QString::number(abono.idVentaAbono);
+    auto dialogo = CancelacionCfdiDialogo::mostrar(folio, abono.uuidCfdiPago, documento);
+    const std::optional<ResultadoCancelacionCfdi> elegido = co_await std::move(dialogo);
+    if (!elegido) co_return;
+    if (const auto invalido = validarCancelacionCfdi(elegido->uuidSustituto, elegido->motivo)) {
+        AppSnackbar::banner(QStringLiteral("Cancelar"), *invalido);
+        co_return;
+    }
+    QWidget* contexto = ventanaParaOverlay(nullptr);
+    if (!contexto) co_return;
+    const QString explicacion =
+        QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN ") +
+        ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; escríbelo aquí para continuar.");
+    auto pin = solicitarPinAutorizacionWhatsapp(
+        contexto,
+        lineasMensajeCancelarCfdi(folio + QStringLiteral(" (abono #") + QString::number(abono.idVentaAbono) +
+                                      QLatin1Char(')'),
+                                  elegido->motivo, abono.uuidCfdiPago),
+        explicacion, QStringLiteral(u"Cancelar CFDI P · PIN"));
+    const bool autorizado = co_await std::move(pin);
+    if (!autorizado) co_return;
+    DatosCancelarFactura datos;
+    datos.id = abono.idVentaAbono;
+    datos.motivo = elegido->motivo;
+    if (!elegido->uuidSustituto.trimmed().isEmpty())
+        datos.folioSustitucion = elegido->uuidSustituto.trimmed();
+    const QString firma = QStringLiteral("cfdi-p-cancelar|%1|").arg(abono.idVentaAbono) + datos.motivo +
+                          u'|' + datos.folioSustitucion.value_or(QString());
+    datos.idempotencyKey = clavesAbono_.clave(firma, [&] {
+        return QStringLiteral("abono-cfdi-p-cancelar-") + QString::number(abono.idVentaAbono) +
+               QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+    });
+    auto envio = clavesAbono_.esperar(datos.idempotencyKey,
+                                      buscar<ApiVentasService>().cancelarComplementoPagoAbono(datos));
+    co_await envio;
+    AppSnackbar::banner(QStringLiteral(u"Cancelación enviada"),
+                        QStringLiteral("Complemento del abono #") + QString::number(abono.idVentaAbono) +
+                            QStringLiteral(u" · motivo ") + elegido->motivo);
+    auto recarga = cargarDatos(id);
+    co_await std::move(recarga);
 }
 
 QList<std::pair<QString, QString>> AbonosVentaController::accionesDe(const VentaAbono& a) const {

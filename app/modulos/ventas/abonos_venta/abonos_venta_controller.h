@@ -59,8 +59,18 @@ public:
     QCoro::Task<> ejecutarAccion(QString valor, VentaAbono abono);
 
 private:
+    struct DatosLeidos {
+        VentaDocumento venta;
+        VentaTicket ticket;
+        QList<VentaAbono> abonos;
+    };
+    // La venta, su ticket y sus movimientos; falla con la primera lectura que falle.
+    QCoro::Task<DatosLeidos> leerDatos_(qint64 idVenta);
     // El comprobante de un movimiento, abierto en el visor o compartido.
     QCoro::Task<> comprobante_(VentaAbono abono, bool compartir);
+    QCoro::Task<> entregarComprobante_(VentaTicket ticket, VentaAbono abono, bool compartir);
+    // Del permiso al envío de la cancelación de un complemento y la recarga; no apaga el indicador.
+    QCoro::Task<> cancelarComplemento_(VentaAbono abono, qint64 idVenta);
 
     TextoEditable* monto_;
     TextoEditable* nota_;

@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
@@ -16,6 +17,7 @@
 #include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
@@ -46,9 +48,18 @@ std::optional<double> montoDeCampoCobranza(const TextoEditable& campo) {
     return parsearMontoCapturado(campo.texto().trimmed());
 }
 
-// Una escritura que la cola sin conexión guardó llega como falla con su aviso dentro.
-std::optional<OperacionGuardadaOffline> guardadaEnColaCobranza(const ErrorHttp& e) {
-    return e.causaComo<OperacionGuardadaOffline>();
+// Una escritura que la cola sin conexión guardó llega como falla de una petición con su aviso dentro.
+std::optional<OperacionGuardadaOffline> guardadaEnColaCobranza(const std::exception_ptr& fallo) {
+    if (const auto* e = falloDe<ErrorHttp>(fallo)) return e->causaComo<OperacionGuardadaOffline>();
+    return std::nullopt;
+}
+
+// La falla de una lectura: de una petición, lo que contestó el servidor ("Error de red" si no
+// dijo nada); de otra, `siNo`.
+ComoAvisarFallo avisoLecturaCobranza(const std::exception_ptr& fallo, QString siNo,
+                                     QString titulo = kTituloCobranza) {
+    return {.titulo = std::move(titulo),
+            .siNo = falloDe<ErrorHttp>(fallo) ? QStringLiteral("Error de red") : std::move(siNo)};
 }
 
 QCoro::Task<bool> confirmarConDialogoCobranza(QString mensaje, QString confirmar, QString titulo,
@@ -105,25 +116,19 @@ MovimientoCintaNuevo renglonCintaCobranza(qint64 idCliente, QString idempotencyK
 
 // Una carga que, si falla, no detiene a quien la espera.
 QCoro::Task<> sinFallasCobranza(QCoro::Task<> t) {
-    try {
-        co_await std::move(t);
-    } catch (...) {
-    }
+    const auto hecha = co_await intentar(t);
+    Q_UNUSED(hecha);
 }
 
 // Un paso de liquidar todo: sube lo que arma `enviar` y contesta lo que lo detuvo, o nada si quedó.
 template <class Enviar>
 QCoro::Task<QString> detenidoPorCobranza(Enviar enviar, QString queSeDetuvo, QString fallaGeneral) {
-    QString detenido;
-    try {
-        auto envio = enviar();
-        co_await envio;
-    } catch (const ErrorHttp& e) {
-        detenido = queSeDetuvo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        detenido = std::move(fallaGeneral);
-    }
-    co_return detenido;
+    auto envio = enviar();
+    const auto subido = co_await intentar(envio);
+    if (subido) co_return QString();
+    if (const auto* e = falloDe<ErrorHttp>(subido.fallo()))
+        co_return queSeDetuvo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(*e);
+    co_return fallaGeneral;
 }
 
 ClienteCxcResumen provisionalDeCliente(const Cliente& c) {
@@ -212,19 +217,9 @@ void CobranzaController::onClose() {
 }
 
 QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
-    bool disponible = false;
-    try {
-        auto t = terminalMpDisponible();
-        disponible = co_await std::move(t);
-    } catch (...) {
-        relanzarSiCierre();
-        disponible = false;
-    }
-    terminalMpHabilitada = disponible;
-}
-
-QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
-    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
+    auto t = terminalMpDisponible();
+    auto disponible = co_await intentar(t);
+    terminalMpHabilitada = std::move(disponible).valorO(false);
 }
 
 QString CobranzaController::nombreVisible(const ClienteCxcResumen& c) {
@@ -241,23 +236,25 @@ bool CobranzaController::sigueElegido_(qint64 idCliente) const {
 
 QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
     cargando = true;
-    try {
-        auto t = apiCliente_.obtenerResumenCxc();
-        auto filas = co_await std::move(t);
-        clientes = filas;
-        if (seleccionarInicial) {
-            auto s = seleccionarClienteInicial_();
-            co_await std::move(s);
-        } else {
-            sincronizarClienteSeleccionado_();
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el resumen de deudores"));
-    }
+    auto carga = leerResumenCxc_(seleccionarInicial);
+    const auto leido = co_await intentar(carga);
+    if (!leido)
+        avisarFallo(
+            leido.fallo(),
+            avisoLecturaCobranza(leido.fallo(), QStringLiteral("No se pudo cargar el resumen de deudores")));
     cargando = false;
+}
+
+QCoro::Task<> CobranzaController::leerResumenCxc_(bool seleccionarInicial) {
+    auto t = apiCliente_.obtenerResumenCxc();
+    auto filas = co_await std::move(t);
+    clientes = filas;
+    if (seleccionarInicial) {
+        auto s = seleccionarClienteInicial_();
+        co_await std::move(s);
+    } else {
+        sincronizarClienteSeleccionado_();
+    }
 }
 
 QCoro::Task<> CobranzaController::seleccionarClienteInicial_() {
@@ -334,92 +331,77 @@ QCoro::Task<> CobranzaController::seleccionarClienteBusqueda(Cliente cliente) {
 
 QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
     cargando = true;
-    try {
-        auto t = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
-        auto filas = co_await std::move(t);
-        if (sigueElegido_(idCliente)) notas = filas;
-    } catch (const ErrorHttp& e) {
-        cargando = false;
-        if (sigueElegido_(idCliente)) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        cargando = false;
-        throw;
-    }
+    auto t = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
+    auto filas = co_await intentar(t);
+    if (filas && sigueElegido_(idCliente)) notas = *filas;
     cargando = false;
+    if (filas) co_return;
+    // Otra falla que una petición sigue su camino, con la carga ya apagada.
+    if (!filas.falloDe<ErrorHttp>()) std::rethrow_exception(filas.fallo());
+    if (sigueElegido_(idCliente)) avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
 }
 
 QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
-    try {
-        auto t = apiCliente_.obtenerCintaCxc(idCliente);
-        const CintaCxcCliente cinta = co_await std::move(t);
-        if (!sigueElegido_(idCliente)) co_return;
-        QList<CintaCxcGrupo> deuda;
-        QList<CintaCxcGrupo> aFavor;
-        for (const auto& g : cinta.grupos) {
-            if (g.total > 0.009) deuda.append(g);
-            else if (g.total < -0.009) aFavor.append(g);
-        }
-        gruposCxc = deuda;
-        gruposCxcAFavor = aFavor;
-        if (const auto sel = grupoCxcSeleccionado.value()) {
-            std::optional<CintaCxcGrupo> nuevo;
-            for (const auto& g : deuda)
-                if (g.idCuenta == sel->idCuenta) nuevo = g;
-            grupoCxcSeleccionado = nuevo;
-        }
-    } catch (const ErrorHttp& e) {
-        if (!sigueElegido_(idCliente)) co_return;
+    auto t = apiCliente_.obtenerCintaCxc(idCliente);
+    const auto cinta = co_await intentar(t);
+    if (!sigueElegido_(idCliente)) co_return;
+    if (!cinta) {
         gruposCxc.setValue({});
         gruposCxcAFavor.setValue({});
-        AppSnackbar::banner(kTituloCobranza, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!sigueElegido_(idCliente)) co_return;
-        gruposCxc.setValue({});
-        gruposCxcAFavor.setValue({});
+        // Solo una petición fallida tiene algo que decir.
+        if (cinta.falloDe<ErrorHttp>())
+            avisarFallo(cinta.fallo(), {.titulo = kTituloCobranza, .texto = TextoDeFallo::usuario});
+        co_return;
+    }
+    QList<CintaCxcGrupo> deuda;
+    QList<CintaCxcGrupo> aFavor;
+    for (const auto& g : cinta->grupos) {
+        if (g.total > 0.009)
+            deuda.append(g);
+        else if (g.total < -0.009)
+            aFavor.append(g);
+    }
+    gruposCxc = deuda;
+    gruposCxcAFavor = aFavor;
+    if (const auto sel = grupoCxcSeleccionado.value()) {
+        std::optional<CintaCxcGrupo> nuevo;
+        for (const auto& g : deuda)
+            if (g.idCuenta == sel->idCuenta) nuevo = g;
+        grupoCxcSeleccionado = nuevo;
     }
 }
 
 QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
     cargando = true;
-    try {
-        auto t = apiVentas_.obtenerAbonosVenta(idVenta);
-        const auto filas = co_await std::move(t);
+    auto t = apiVentas_.obtenerAbonosVenta(idVenta);
+    const auto filas = co_await intentar(t);
+    if (filas) {
         QList<VentaAbono> activos;
-        for (const auto& a : filas)
+        for (const auto& a : *filas)
             if (a.estaActivo()) activos.append(a);
         const auto sel = notaSeleccionada.value();
         if (sel && sel->idVenta == idVenta) abonosNota = activos;
-    } catch (const ErrorHttp& e) {
-        cargando = false;
-        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        cargando = false;
-        throw;
     }
     cargando = false;
+    if (filas) co_return;
+    if (!filas.falloDe<ErrorHttp>()) std::rethrow_exception(filas.fallo());
+    avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
 }
 
 QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
     cargando = true;
-    try {
-        FiltrosAbonosPeriodo f;
-        f.fechaInicio = fechaInicioIso();
-        f.fechaFin = fechaFinIso();
-        if (const auto c = clienteSeleccionado.value()) f.idCliente = c->idCliente;
-        auto t = apiVentas_.listarAbonosPeriodo(f);
-        const auto filas = co_await std::move(t);
-        historialAbonos = filas;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el historial de abonos"));
-    }
+    FiltrosAbonosPeriodo f;
+    f.fechaInicio = fechaInicioIso();
+    f.fechaFin = fechaFinIso();
+    if (const auto c = clienteSeleccionado.value()) f.idCliente = c->idCliente;
+    auto t = apiVentas_.listarAbonosPeriodo(f);
+    auto filas = co_await intentar(t);
+    if (filas)
+        historialAbonos = std::move(filas).valor();
+    else
+        avisarFallo(
+            filas.fallo(),
+            avisoLecturaCobranza(filas.fallo(), QStringLiteral("No se pudo cargar el historial de abonos")));
     cargando = false;
 }
 
@@ -520,39 +502,41 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
         co_return;
     }
     cargando = true;
-    try {
-        auto t = apiVentas_.obtenerHistorial({.folio = folio, .soloConSaldo = true});
-        auto filas = co_await std::move(t);
-        if (filas.isEmpty()) {
-            FiltrosHistorialVentas todas;
-            todas.folio = folio;
-            auto t2 = apiVentas_.obtenerHistorial(todas);
-            filas = co_await std::move(t2);
-        }
-        if (filas.isEmpty()) {
-            AppSnackbar::banner(kTituloCobranza, QStringLiteral(u"No se encontró la nota ") + folio);
-            cargando = false;
-            co_return;
-        }
-        notas = filas;
-        const VentaDocumentoResumen primera = filas.first();
-        if (primera.idCliente.value_or(0) > 0) {
-            ClienteCxcResumen fila = provisionalDeNota(primera);
-            for (const auto& c : clientes.value())
-                if (c.idCliente == *primera.idCliente) fila = c;
-            clienteSeleccionado = fila;
-            clienteCtrl.ponerTexto(nombreVisible(fila));
-        }
-        auto s = seleccionarNota(primera, true);
-        co_await std::move(s);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
-    } catch (...) {
-        relanzarSiCierre();
+    auto busqueda = abrirNotaPorFolio_(folio);
+    const auto hallada = co_await intentar(busqueda);
+    if (!hallada && !hallada.falloDe<ErrorHttp>()) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
         cargando = false;
-        throw;
+        std::rethrow_exception(hallada.fallo());
     }
+    if (!hallada) avisarFallo(hallada.fallo(), avisoLecturaCobranza(hallada.fallo(), QString()));
     cargando = false;
+}
+
+QCoro::Task<> CobranzaController::abrirNotaPorFolio_(QString folio) {
+    auto t = apiVentas_.obtenerHistorial({.folio = folio, .soloConSaldo = true});
+    auto filas = co_await std::move(t);
+    if (filas.isEmpty()) {
+        FiltrosHistorialVentas todas;
+        todas.folio = folio;
+        auto t2 = apiVentas_.obtenerHistorial(todas);
+        filas = co_await std::move(t2);
+    }
+    if (filas.isEmpty()) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral(u"No se encontró la nota ") + folio);
+        co_return;
+    }
+    notas = filas;
+    const VentaDocumentoResumen primera = filas.first();
+    if (primera.idCliente.value_or(0) > 0) {
+        ClienteCxcResumen fila = provisionalDeNota(primera);
+        for (const auto& c : clientes.value())
+            if (c.idCliente == *primera.idCliente) fila = c;
+        clienteSeleccionado = fila;
+        clienteCtrl.ponerTexto(nombreVisible(fila));
+    }
+    auto s = seleccionarNota(primera, true);
+    co_await std::move(s);
 }
 
 void CobranzaController::aplicarFiltros() {
@@ -762,34 +746,36 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
                                                         std::function<QCoro::Task<VentaDocumento>()> enviar,
                                                         MovimientoNota movimiento) {
     cargando = true;
-    try {
-        // El movimiento es de la sesión: si la cobranza se cierra mientras espera, sigue y avisa.
-        auto envio = TrabajoComprometido::correr(
-            QStringLiteral("Cobranza.movimiento"), enviar(),
-            avisoComprometido<VentaDocumento>(QStringLiteral("OK"), movimiento.mensaje, movimiento.tituloPendiente));
-        co_await std::move(envio);
-        auto aviso = avisarYRefrescarNota_(nota, movimiento.mensaje, movimiento.tipoComprobante);
-        co_await std::move(aviso);
-    } catch (const OperacionGuardadaOffline& o) {
-        {
+    auto pasos = moverNota_(std::move(nota), std::move(enviar), movimiento);
+    const auto hecho = co_await intentar(pasos);
+    if (!hecho) {
+        std::optional<OperacionGuardadaOffline> guardado = guardadaEnColaCobranza(hecho.fallo());
+        if (const auto* o = hecho.falloDe<OperacionGuardadaOffline>()) guardado = *o;
+        if (guardado) {
             if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
-            AppSnackbar::banner(movimiento.tituloPendiente, o.mensaje());
+            AppSnackbar::banner(movimiento.tituloPendiente, guardado->mensaje());
+        } else if (hecho.falloDe<ErrorHttp>()) {
+            avisarFallo(hecho.fallo(),
+                        avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
+        } else {
+            cargando = false;
+            std::rethrow_exception(hecho.fallo());
         }
-    } catch (const ErrorHttp& e) {
-        {
-            if (const auto o = guardadaEnColaCobranza(e)) {
-                if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
-                AppSnackbar::banner(movimiento.tituloPendiente, o->mensaje());
-            } else {
-                AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
-            }
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        cargando = false;
-        throw;
     }
     cargando = false;
+}
+
+QCoro::Task<> CobranzaController::moverNota_(VentaDocumentoResumen nota,
+                                             std::function<QCoro::Task<VentaDocumento>()> enviar,
+                                             MovimientoNota movimiento) {
+    // El movimiento es de la sesión: si la cobranza se cierra mientras espera, sigue y avisa.
+    auto envio = TrabajoComprometido::correr(QStringLiteral("Cobranza.movimiento"), enviar(),
+                                             avisoComprometido<VentaDocumento>(QStringLiteral("OK"),
+                                                                               movimiento.mensaje,
+                                                                               movimiento.tituloPendiente));
+    co_await std::move(envio);
+    auto aviso = avisarYRefrescarNota_(nota, movimiento.mensaje, movimiento.tipoComprobante);
+    co_await std::move(aviso);
 }
 
 QCoro::Task<> CobranzaController::avisarYRefrescarNota_(VentaDocumentoResumen nota, QString mensaje,
@@ -948,14 +934,14 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
     const QString concepto = partes.join(QLatin1Char(' '));
     const double renglon = grupo.montoRenglonParaPago(*monto);
     cargando = true;
-    try {
-        const QString semilla = semillaGrupoCobranza(cliente->idCliente, grupo.idCuenta, *monto);
-        auto envio = enviarRenglonCinta_(renglonCintaCobranza(
-            cliente->idCliente,
-            clavesCobro_.clave(QStringLiteral("cobranza-cxc-abono"), semilla,
-                               QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto),
-            grupo.nombreGrupo, renglon, concepto));
-        co_await envio;
+    const QString semilla = semillaGrupoCobranza(cliente->idCliente, grupo.idCuenta, *monto);
+    auto envio = enviarRenglonCinta_(renglonCintaCobranza(
+        cliente->idCliente,
+        clavesCobro_.clave(QStringLiteral("cobranza-cxc-abono"), semilla,
+                           QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto),
+        grupo.nombreGrupo, renglon, concepto));
+    const auto subido = co_await intentar(envio);
+    if (subido) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
         notaAbonoCtrl.ponerTexto(QString());
@@ -964,22 +950,16 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
         auto r = cargarResumenCxc(false);
         co_await std::move(r);
         if (const auto sel = grupoCxcSeleccionado.value()) efectivoCtrl.ponerTexto(dosDecimalesCobranza(sel->total));
-    } catch (const ErrorHttp& e) {
-        {
-            // Lo guardó la cola sin conexión: queda hecho y se sube al volver la red.
-            if (const auto o = guardadaEnColaCobranza(e)) {
-                montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
-                notaAbonoCtrl.ponerTexto(QString());
-                AppSnackbar::banner(montoForzado ? QStringLiteral(u"Liquidación pendiente")
-                                                 : QStringLiteral("Abono pendiente"),
-                                    o->mensaje());
-            } else {
-                AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-            }
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo registrar el abono del subgrupo"));
+    } else if (const auto o = guardadaEnColaCobranza(subido.fallo())) {
+        // Lo guardó la cola sin conexión: queda hecho y se sube al volver la red.
+        montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+        notaAbonoCtrl.ponerTexto(QString());
+        AppSnackbar::banner(montoForzado ? QStringLiteral(u"Liquidación pendiente")
+                                         : QStringLiteral("Abono pendiente"),
+                            o->mensaje());
+    } else {
+        avisarFallo(subido.fallo(), {.siNo = QStringLiteral("No se pudo registrar el abono del subgrupo"),
+                                     .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -1013,14 +993,14 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         motivoAjusteCtrl.ponerTexto(QString());
     };
     cargando = true;
-    try {
-        auto envio = enviarRenglonCinta_(renglonCintaCobranza(
-            cliente->idCliente,
-            clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
-                               claveMovimientoCobranza({QString::number(cliente->idCliente),
-                                                        json::numeroComoTexto(*monto), motivo})),
-            QStringLiteral("Descuentos"), renglon, motivo));
-        co_await envio;
+    auto envio = enviarRenglonCinta_(renglonCintaCobranza(
+        cliente->idCliente,
+        clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
+                           claveMovimientoCobranza(
+                               {QString::number(cliente->idCliente), json::numeroComoTexto(*monto), motivo})),
+        QStringLiteral("Descuentos"), renglon, motivo));
+    const auto subido = co_await intentar(envio);
+    if (subido) {
         reiniciar();
         auto r = cargarResumenCxc(false);
         auto g = cargarGruposCxc(cliente->idCliente);
@@ -1029,18 +1009,12 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         sincronizarClienteSeleccionado_();
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Descuento global ") + formatoMoneda(*monto) + QStringLiteral(" aplicado"));
-    } catch (const ErrorHttp& e) {
-        {
-            if (const auto o = guardadaEnColaCobranza(e)) {
-                reiniciar();
-                AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
-            } else {
-                AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-            }
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo aplicar el descuento global"));
+    } else if (const auto o = guardadaEnColaCobranza(subido.fallo())) {
+        reiniciar();
+        AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
+    } else {
+        avisarFallo(subido.fallo(), {.siNo = QStringLiteral("No se pudo aplicar el descuento global"),
+                                     .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -1238,21 +1212,25 @@ QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
     const bool autorizado = co_await std::move(pin);
     if (!autorizado) co_return;
     cargando = true;
-    try {
-        auto envio = apiVentas_.anularAbonoVenta(abono.idVentaAbono);
-        co_await std::move(envio);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Movimiento eliminado"));
-        abonoSeleccionado = std::nullopt;
-        auto r = refrescarTrasMovimiento_(nota->idVenta);
-        co_await std::move(r);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
-    } catch (...) {
-        relanzarSiCierre();
+    auto pasos = anularYRefrescar_(abono.idVentaAbono, nota->idVenta);
+    const auto hecho = co_await intentar(pasos);
+    if (!hecho && !hecho.falloDe<ErrorHttp>()) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
         cargando = false;
-        throw;
+        std::rethrow_exception(hecho.fallo());
     }
+    if (!hecho)
+        avisarFallo(hecho.fallo(), avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
     cargando = false;
+}
+
+QCoro::Task<> CobranzaController::anularYRefrescar_(qint64 idVentaAbono, qint64 idVenta) {
+    auto envio = apiVentas_.anularAbonoVenta(idVentaAbono);
+    co_await std::move(envio);
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Movimiento eliminado"));
+    abonoSeleccionado = std::nullopt;
+    auto r = refrescarTrasMovimiento_(idVenta);
+    co_await std::move(r);
 }
 
 } // namespace nuvra

@@ -190,13 +190,17 @@ public:
     static QString claveAbonoNota(qint64 idVenta, double monto, qint64 ms);
     static QString claveLiquidacionNota(qint64 idVenta, double monto, qint64 ms);
     static QString claveAjusteNota(qint64 idVenta, const QString& sentido, double monto, qint64 ms);
-    static QString textoFallaCruda(const ErrorHttp& e);
 
 private:
     void aplicarArgumentosEntrada_(const QVariant& argumentos);
     VentaClienteBusquedaService& buscarOCrear_();
     QCoro::Task<> buscarClientes_(QString texto);
     QCoro::Task<> cargarDisponibilidadTerminalMp_();
+    // El resumen de deudores y la selección que sigue; una falla llega a quien la espera.
+    QCoro::Task<> leerResumenCxc_(bool seleccionarInicial);
+    // La nota de ese folio (con saldo, o cualquiera), su cliente y su selección.
+    QCoro::Task<> abrirNotaPorFolio_(QString folio);
+    QCoro::Task<> anularYRefrescar_(qint64 idVentaAbono, qint64 idVenta);
     QCoro::Task<> seleccionarClienteInicial_();
     void sincronizarClienteSeleccionado_();
     bool sigueElegido_(qint64 idCliente) const;
@@ -225,6 +229,9 @@ private:
     QCoro::Task<> enviarMovimientoNota_(VentaDocumentoResumen nota,
                                         std::function<QCoro::Task<VentaDocumento>()> enviar,
                                         MovimientoNota movimiento);
+    // El envío del movimiento y lo que sigue a su registro; la falla llega a quien lo espera.
+    QCoro::Task<> moverNota_(VentaDocumentoResumen nota, std::function<QCoro::Task<VentaDocumento>()> enviar,
+                             MovimientoNota movimiento);
     // Tras un movimiento registrado: el aviso, la nota al día y la oferta del comprobante.
     QCoro::Task<> avisarYRefrescarNota_(VentaDocumentoResumen nota, QString mensaje, QString tipoComprobante);
     // El efectivo y el descuento capturados para liquidar `saldo`; nada (y el aviso) si no cuadran.
@@ -244,6 +251,14 @@ private:
     QCoro::Task<> ofrecerTimbrarComplementoSiAplica_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota,
                                                      std::optional<VentaAbono> abono = {});
     PdfTicketService& pdfTicketService_();
+    // El ticket de la venta con sus abonos, en PDF y abierto.
+    QCoro::Task<> abrirPdfVenta_(qint64 idVenta);
+    // El comprobante del último movimiento de ese tipo, abierto; nada si la venta no lo tiene.
+    QCoro::Task<std::optional<VentaAbono>> abrirComprobanteAbono_(qint64 idVenta, QString tipo);
+    // El complemento de pago timbrado y la nota al día; la falla llega a quien lo espera.
+    QCoro::Task<> timbrarYRefrescar_(VentaAbono abono, QString forma);
+    // El comprobante de un abono del historial, con su venta o como liquidación de la cinta.
+    QCoro::Task<> abrirComprobanteReimpreso_(VentaAbono abono, std::optional<VentaAbonoHistorial> historial);
     std::optional<double> deudaClienteSeleccionado_() const;
 
     ApiClienteService& apiCliente_;

@@ -1,15 +1,16 @@
 // Acciones de notas y subgrupos de la caja de cobranza: movimientos, PDF, detalle,
 // cinta, fechas del historial y estado de cuenta.
-#include "modulos/ventas/cobranza/cobranza_controller.h"
-
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_ventas_service.h"
@@ -29,23 +30,8 @@ QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) 
     cargando = true;
     try {
         const qint64 idVenta = nota.idVenta;
-        auto paso = [this, yo, idVenta]() -> QCoro::Task<> {
-            auto lectura = apiVentas_.obtenerTicket(idVenta);
-            VentaTicket ticket = co_await std::move(lectura);
-            auto movs = apiVentas_.obtenerAbonosVenta(idVenta);
-            const QList<VentaAbono> abonos = co_await std::move(movs);
-            if (!yo) co_return;
-            if (!abonos.isEmpty()) {
-                VentaTicket::Cambios c;
-                c.abonos = abonos;
-                ticket = ticket.copyWith(c);
-            }
-            auto& pdf = pdfTicketService_();
-            auto gen = pdf.generarPdfTicket(ticket);
-            const QString archivo = co_await std::move(gen);
-            auto abrir = pdf.abrirPdf(archivo);
-            co_await std::move(abrir);
-        };
+        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+        auto paso = [this, idVenta] { return abrirPdfVenta_(idVenta); };
         auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
         co_await std::move(trabajo);
     } catch (const ErrorHttp& e) {
@@ -54,6 +40,23 @@ QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) 
         if (yo) AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el PDF de la venta"));
     }
     if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::abrirPdfVenta_(qint64 idVenta) {
+    auto lectura = apiVentas_.obtenerTicket(idVenta);
+    VentaTicket ticket = co_await std::move(lectura);
+    auto movs = apiVentas_.obtenerAbonosVenta(idVenta);
+    const QList<VentaAbono> abonos = co_await std::move(movs);
+    if (!abonos.isEmpty()) {
+        VentaTicket::Cambios c;
+        c.abonos = abonos;
+        ticket = ticket.copyWith(c);
+    }
+    auto& pdf = pdfTicketService_();
+    auto gen = pdf.generarPdfTicket(ticket);
+    const QString archivo = co_await std::move(gen);
+    auto abrir = pdf.abrirPdf(archivo);
+    co_await std::move(abrir);
 }
 
 void CobranzaController::abrirDetalleAbonos(const VentaDocumentoResumen& nota) {
@@ -127,16 +130,13 @@ QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
     const QDate desde = fechaInicio.value().value_or(ahora().date());
     const QDate hasta = fechaFin.value().value_or(ahora().date());
     cargando = true;
-    try {
-        auto trabajo = generarEstadoCuentaConProgreso(*servicio, clienteDesdeResumenCxc(*cliente), fechaInicioIso(),
-                                                      desde, hasta, fechaFinIso());
-        co_await std::move(trabajo);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Estado de cuenta"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("No se pudo generar el PDF"));
-    }
+    auto trabajo = generarEstadoCuentaConProgreso(*servicio, clienteDesdeResumenCxc(*cliente),
+                                                  fechaInicioIso(), desde, hasta, fechaFinIso());
+    const auto hecho = co_await intentar(trabajo);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Estado de cuenta"),
+                                    .siNo = QStringLiteral("No se pudo generar el PDF"),
+                                    .texto = TextoDeFallo::usuario});
     cargando = false;
 }
 

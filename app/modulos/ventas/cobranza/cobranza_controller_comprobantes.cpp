@@ -1,14 +1,15 @@
 // Comprobantes de los movimientos de la caja de cobranza y el complemento de pago.
-#include "modulos/ventas/cobranza/cobranza_controller.h"
-
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
+#include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_ventas_service.h"
 
@@ -61,19 +62,10 @@ QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString
         co_return;
     }
     try {
-        std::optional<VentaAbono> encontrado;
-        auto paso = [this, yo, idVenta, tipo, &encontrado]() -> QCoro::Task<> {
-            auto lectura = apiVentas_.obtenerTicket(idVenta);
-            VentaTicket ticket = co_await std::move(lectura);
-            if (!yo) co_return;
-            encontrado = buscarAbonoParaComprobante(ticket.abonos, tipo);
-            if (!encontrado) co_return;
-            auto pdf = pdfTicketService_().generarYAbrirPdfComprobanteAbono(ticket, *encontrado,
-                                                                              deudaClienteSeleccionado_());
-            co_await std::move(pdf);
-        };
+        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+        auto paso = [this, idVenta, tipo] { return abrirComprobanteAbono_(idVenta, tipo); };
         auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
-        co_await std::move(trabajo);
+        const std::optional<VentaAbono> encontrado = co_await std::move(trabajo);
         if (!yo) co_return;
         if (!encontrado) {
             AppSnackbar::banner(QStringLiteral("Cobranza"),
@@ -89,6 +81,18 @@ QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString
             AppSnackbar::banner(QStringLiteral("Error"),
                                 QStringLiteral("No se pudo generar el comprobante PDF: ") + QString::fromUtf8(e.what()));
     }
+}
+
+QCoro::Task<std::optional<VentaAbono>> CobranzaController::abrirComprobanteAbono_(qint64 idVenta,
+                                                                                  QString tipo) {
+    auto lectura = apiVentas_.obtenerTicket(idVenta);
+    const VentaTicket ticket = co_await std::move(lectura);
+    std::optional<VentaAbono> encontrado = buscarAbonoParaComprobante(ticket.abonos, tipo);
+    if (!encontrado) co_return std::nullopt;
+    auto pdf = pdfTicketService_().generarYAbrirPdfComprobanteAbono(ticket, *encontrado,
+                                                                    deudaClienteSeleccionado_());
+    co_await std::move(pdf);
+    co_return encontrado;
 }
 
 QCoro::Task<> CobranzaController::ofrecerTimbrarComplementoSiAplica_(qint64 idVenta, QString tipo,
@@ -114,25 +118,29 @@ QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) 
     const std::optional<QString> forma = co_await std::move(eleccion);
     if (!forma || forma->trimmed().isEmpty()) co_return;
     cargando = true;
-    try {
-        const QString clave = QStringLiteral("cobranza-cfdi-p-") + QString::number(abono.idVentaAbono) +
-                              QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-        auto envio = apiVentas_.facturarPagoAbono(*forma, abono.idVentaAbono, clave);
-        const Json r = co_await std::move(envio);
-        QString uuid = json::leerTexto(r, "uuid").trimmed();
-        if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
-        AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
-                                                                     : QStringLiteral("UUID: ") + uuid);
-        auto recarga = refrescarTrasMovimiento_(abono.idVenta);
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
-    } catch (...) {
-        relanzarSiCierre();
+    auto pasos = timbrarYRefrescar_(abono, *forma);
+    const auto hecho = co_await intentar(pasos);
+    if (!hecho && !hecho.falloDe<ErrorHttp>()) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
         cargando = false;
-        throw;
+        std::rethrow_exception(hecho.fallo());
     }
+    // De la petición, lo que contestó el servidor ("Error de red" si no dijo nada).
+    if (!hecho) avisarFallo(hecho.fallo(), {.siNo = QStringLiteral("Error de red")});
     cargando = false;
+}
+
+QCoro::Task<> CobranzaController::timbrarYRefrescar_(VentaAbono abono, QString forma) {
+    const QString clave = QStringLiteral("cobranza-cfdi-p-") + QString::number(abono.idVentaAbono) +
+                          QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+    auto envio = apiVentas_.facturarPagoAbono(forma, abono.idVentaAbono, clave);
+    const Json r = co_await std::move(envio);
+    QString uuid = json::leerTexto(r, "uuid").trimmed();
+    if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
+    AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
+                                                                 : QStringLiteral("UUID: ") + uuid);
+    auto recarga = refrescarTrasMovimiento_(abono.idVenta);
+    co_await std::move(recarga);
 }
 
 } // namespace nuvra

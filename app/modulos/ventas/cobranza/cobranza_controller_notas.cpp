@@ -1,15 +1,16 @@
 // Unir notas, editar el detalle de una nota a crédito, reimprimir comprobantes y las
 // facturas de la cinta de un cliente.
-#include "modulos/ventas/cobranza/cobranza_controller.h"
-
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
+#include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
@@ -163,18 +164,8 @@ QCoro::Task<> CobranzaController::reimprimirComprobanteAbono(VentaAbono abono,
     QPointer<CobranzaController> yo(this);
     cargando = true;
     try {
-        auto paso = [this, yo, abono, historial]() -> QCoro::Task<> {
-            VentaTicket ticket;
-            if (abono.idVenta < 1) {
-                ticket = ticketLiquidacionCinta(abono, historial);
-            } else {
-                auto lectura = apiVentas_.obtenerTicket(abono.idVenta);
-                ticket = co_await std::move(lectura);
-            }
-            if (!yo) co_return;
-            auto pdf = pdfTicketService_().generarYAbrirPdfComprobanteAbono(ticket, abono, deudaClienteSeleccionado_());
-            co_await std::move(pdf);
-        };
+        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+        auto paso = [this, abono, historial] { return abrirComprobanteReimpreso_(abono, historial); };
         auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
         co_await std::move(trabajo);
     } catch (const ErrorHttp& e) {
@@ -187,32 +178,42 @@ QCoro::Task<> CobranzaController::reimprimirComprobanteAbono(VentaAbono abono,
     if (yo) cargando = false;
 }
 
+QCoro::Task<> CobranzaController::abrirComprobanteReimpreso_(VentaAbono abono,
+                                                             std::optional<VentaAbonoHistorial> historial) {
+    VentaTicket ticket;
+    if (abono.idVenta < 1) {
+        ticket = ticketLiquidacionCinta(abono, historial);
+    } else {
+        auto lectura = apiVentas_.obtenerTicket(abono.idVenta);
+        ticket = co_await std::move(lectura);
+    }
+    auto pdf =
+        pdfTicketService_().generarYAbrirPdfComprobanteAbono(ticket, abono, deudaClienteSeleccionado_());
+    co_await std::move(pdf);
+}
+
 QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial historial) {
     const qint64 idCliente = historial.idCliente.value_or(0);
     if (idCliente <= 0) {
         AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral("El movimiento no tiene cliente"));
         co_return;
     }
-    QList<VentaDocumentoResumen> facturadas;
     cargando = true;
-    try {
-        FiltrosHistorialVentas f;
-        f.tipoDocumento = QStringLiteral("CINTA");
-        f.idCliente = idCliente;
-        auto consulta = apiVentas_.obtenerHistorial(f);
-        const QList<VentaDocumentoResumen> docs = co_await std::move(consulta);
-        for (const auto& d : docs)
-            if (d.puedeDescargarCfdi()) facturadas.append(d);
-    } catch (const ErrorHttp& e) {
-        cargando = false;
-        AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioDesdeDio(e));
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        cargando = false;
-        throw;
-    }
+    FiltrosHistorialVentas f;
+    f.tipoDocumento = QStringLiteral("CINTA");
+    f.idCliente = idCliente;
+    auto consulta = apiVentas_.obtenerHistorial(f);
+    const auto docs = co_await intentar(consulta);
     cargando = false;
+    if (!docs) {
+        // Otra falla que una petición sigue su camino, con la carga ya apagada.
+        if (!docs.falloDe<ErrorHttp>()) std::rethrow_exception(docs.fallo());
+        avisarFallo(docs.fallo(), {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::usuario});
+        co_return;
+    }
+    QList<VentaDocumentoResumen> facturadas;
+    for (const auto& d : *docs)
+        if (d.puedeDescargarCfdi()) facturadas.append(d);
     if (facturadas.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral("La cinta de ") + historial.nombreCliente +
                                                            QStringLiteral(" no tiene facturas timbradas"));

@@ -3,6 +3,7 @@
 #include "core/contact/abrir_whatsapp.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/selector_cliente.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
@@ -10,6 +11,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 #include "modulos/ventas/cobranza/cobranza_lista_pdf_relacion_deudas.h"
@@ -106,26 +108,18 @@ QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
-    std::optional<QList<ClienteCxcResumen>> leidos;
-    std::optional<QString> falla;
-    try {
-        auto peticion =
-            modoRanking.value() ? apiCliente_.obtenerRankingCxc() : apiCliente_.obtenerResumenCxc();
-        leidos = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo cargar la cartera");
-    }
+    auto peticion = modoRanking.value() ? apiCliente_.obtenerRankingCxc() : apiCliente_.obtenerResumenCxc();
+    auto leidos = co_await intentar(peticion);
     cargando = --ocupados_ > 0;
     // Una carga ya superada (otro modo, otra empresa) no pisa a la más nueva.
     if (carga != cargaVigente_) co_return;
     if (leidos) {
-        clientes = std::move(*leidos);
+        clientes = std::move(leidos).valor();
         aplicarFiltro();
-    } else if (falla) {
-        AppSnackbar::banner(kTituloCobranzaLista, *falla);
+    } else {
+        avisarFallo(leidos.fallo(), {.titulo = kTituloCobranzaLista,
+                                     .siNo = QStringLiteral("No se pudo cargar la cartera"),
+                                     .texto = TextoDeFallo::tecnico});
     }
 }
 
@@ -208,29 +202,28 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
     }
     ++ocupados_;
     cargando = true;
-    std::optional<QString> falla;
-    QString mensaje;
-    QString telefono;
-    try {
-        auto peticion = apiCliente_.borradorCobroCxc(fila.idCliente);
-        const Json respuesta = co_await std::move(peticion);
-        mensaje = textoBorradorCobro(respuesta, "texto");
-        telefono = tieneValorBorradorCobro(respuesta, "telefonoCliente")
-                       ? textoBorradorCobro(respuesta, "telefonoCliente")
-                       : fila.telefonoCliente.trimmed();
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        falla = QString::fromUtf8(e.what());
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudo generar el texto de cobro");
-    }
+    auto peticion = apiCliente_.borradorCobroCxc(fila.idCliente);
+    const auto respuesta = co_await intentar(peticion);
+    auto borrador = intentarAhora([&] {
+        if (!respuesta) std::rethrow_exception(respuesta.fallo());
+        const QString texto = textoBorradorCobro(*respuesta, "texto");
+        const QString tel = tieneValorBorradorCobro(*respuesta, "telefonoCliente")
+                                ? textoBorradorCobro(*respuesta, "telefonoCliente")
+                                : fila.telefonoCliente.trimmed();
+        return std::pair{texto, tel};
+    });
     cargando = --ocupados_ > 0;
-    if (falla) {
-        AppSnackbar::banner(titulo, *falla);
+    if (!borrador) {
+        // De una petición, su texto técnico; de otra falla con texto, ese texto.
+        QString falla = QStringLiteral("No se pudo generar el texto de cobro");
+        if (const auto* e = borrador.falloDe<ErrorHttp>())
+            falla = mensajeDesdeDio(*e);
+        else if (const auto* e = borrador.falloDe<std::exception>())
+            falla = QString::fromUtf8(e->what());
+        AppSnackbar::banner(titulo, falla);
         co_return;
     }
+    const auto& [mensaje, telefono] = *borrador;
     if (mensaje.isEmpty()) {
         AppSnackbar::banner(titulo, QStringLiteral(u"No se generó texto de cobro."));
         co_return;
@@ -270,16 +263,13 @@ QCoro::Task<> CobranzaListaController::generarEstadoCuentaPdf(ClienteCxcResumen 
     }
     const Cliente cliente = clienteDesdeResumenCxc(fila);
     generandoPdf = true;
-    try {
-        auto trabajo = generarEstadoCuentaConProgreso(*servicio, cliente, rango->desdeIso(), rango->desde(),
-                                                      rango->hasta(), rango->hastaIso());
-        co_await std::move(trabajo);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloEstadoCuentaLista, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloEstadoCuentaLista, QStringLiteral("No se pudo generar el PDF"));
-    }
+    auto trabajo = generarEstadoCuentaConProgreso(*servicio, cliente, rango->desdeIso(), rango->desde(),
+                                                  rango->hasta(), rango->hastaIso());
+    const auto hecho = co_await intentar(trabajo);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), {.titulo = kTituloEstadoCuentaLista,
+                                    .siNo = QStringLiteral("No se pudo generar el PDF"),
+                                    .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -292,13 +282,12 @@ QCoro::Task<> CobranzaListaController::generarRelacionDeudasPdf() {
         co_return;
     }
     generandoPdf = true;
-    try {
-        auto trabajo = PdfRelacionDeudasService::asegurar().generarYAbrir(filas);
-        co_await std::move(trabajo);
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloRelacionDeudas, QStringLiteral("No se pudo generar el PDF"));
-    }
+    auto trabajo = PdfRelacionDeudasService::asegurar().generarYAbrir(filas);
+    const auto hecho = co_await intentar(trabajo);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), {.titulo = kTituloRelacionDeudas,
+                                    .siNo = QStringLiteral("No se pudo generar el PDF"),
+                                    .texto = TextoDeFallo::fijo});
     generandoPdf = false;
 }
 

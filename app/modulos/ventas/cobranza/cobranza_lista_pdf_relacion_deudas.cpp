@@ -131,16 +131,19 @@ QCoro::Task<QByteArray> PdfRelacionDeudasService::generarPdfBytes(QList<ClienteC
 }
 
 QCoro::Task<> PdfRelacionDeudasService::generarYAbrir(QList<ClienteCxcResumen> filas) {
-    auto tarea = [this, filas]() -> QCoro::Task<> {
-        auto generacion = generarPdfBytes(filas);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(ahora().date()));
-        ultimoArchivo_ = ruta;
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
-    };
+    // La capa de progreso llama a la corrutina miembro, ligada al servicio.
+    auto tarea = [this, filas] { return escribirYAbrir_(filas); };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfRelacionDeudasService::escribirYAbrir_(QList<ClienteCxcResumen> filas) {
+    auto generacion = generarPdfBytes(filas);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo(ahora().date()));
+    ultimoArchivo_ = ruta;
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 } // namespace nuvra

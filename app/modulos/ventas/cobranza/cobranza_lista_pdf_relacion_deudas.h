@@ -28,6 +28,7 @@ public:
     QString ultimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    QCoro::Task<> escribirYAbrir_(QList<ClienteCxcResumen> filas);
     QString ultimoArchivo_;
 };
 

@@ -3,6 +3,7 @@
 #include "core/network/claves_en_duda.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/alcance.h"
+#include "marco/resultado.h"
 
 namespace nuvra {
 
@@ -10,12 +11,7 @@ ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo) {
     if (!fallo) return ResultadoIntentoDocumento::guardado;
     // Cortada por el cierre de la sesión o del programa: el servidor pudo haberla escrito.
     if (desenlaceIncierto(fallo) || esCancelacionPorCierre(fallo)) return ResultadoIntentoDocumento::incierto;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const OperacionGuardadaOffline&) {
-        return ResultadoIntentoDocumento::guardado;
-    } catch (...) {
-    }
+    if (falloDe<OperacionGuardadaOffline>(fallo)) return ResultadoIntentoDocumento::guardado;
     return ResultadoIntentoDocumento::contestado;
 }
 

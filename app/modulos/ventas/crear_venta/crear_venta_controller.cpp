@@ -10,6 +10,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
 #include "modulos/ventas/crear_venta/iva_retomar_documento.h"
 #include "modulos/ventas/crear_venta/pie_cotizacion_bloque.h"
@@ -380,102 +381,95 @@ QCoro::Task<> CrearVentaController::retomarArticulosDesdeDocumento(qint64 idVent
 QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
                                                                   bool mostrarSnackbarArticulos) {
     if (cargando.value()) co_return;
-    QPointer<VentaBorradorService> borrador(&borradorService());
-    const bool pausaPrevia = borrador->guardadoSuspendido;
-    borrador->guardadoSuspendido = true;
+    VentaBorradorService& borrador = borradorService();
+    const bool pausaPrevia = borrador.guardadoSuspendido;
+    borrador.guardadoSuspendido = true;
     cargando = true;
-
-    std::exception_ptr fallo;
-    try {
-        auto lectura = operacionesService_.obtenerTicketHidratado(idVenta);
-        const VentaTicket t = co_await std::move(lectura);
-        lineasService().asignarLineas(t.items);
-        nombreFiscalCliente_ = t.nombreCliente;
-        aliasCliente = QString();
-        nombreCliente_->ponerTexto(t.nombreCliente);
-        descripcion_->ponerTexto(t.descripcion);
-        idCliente_->ponerTexto(t.idCliente ? QString::number(*t.idCliente) : QString());
-        formaPago = formaPagoVentaDeTexto(t.formaPago).value_or(FormaPagoVenta::contado);
-        creditoDisponible = 0;
-        limiteCredito = 0;
-        const bool conCliente = t.idCliente && *t.idCliente >= 1;
-        if (!conCliente && formaPago.value() == FormaPagoVenta::credito) formaPago = FormaPagoVenta::contado;
-
-        if (soloArticulos) {
-            const bool cotizacionVigente = tipoDocumentoVentaDeTexto(t.tipoDocumento) == TipoDocumentoVenta::cotizacion &&
-                                           t.estadoDocumento.toUpper() != u"CANCELADA" && t.idVenta >= 1;
-            idCotizacionOrigen_ = cotizacionVigente ? std::optional<qint64>(t.idVenta) : std::nullopt;
-            ticketActual = std::nullopt;
-            documentoActual = std::nullopt;
-            tipoDocumento = TipoDocumentoVenta::venta;
-            edicionCotizacion = false;
-            aplicaIva = true;
-            resetIvaEstandar_();
-            aplicarPiePredeterminado_();
-        } else {
-            idCotizacionOrigen_.reset();
-            ticketActual = t;
-            // Con sus centavos: un descuento de 12.50 se vuelve a guardar como 12.50.
-            descuento_->ponerTexto(textoFijoRedondeado(std::max(0.0, t.descuentoMonto), 2));
-            // El IVA guardado se mide contra la base con descuento, la misma sobre la que
-            // lo calcula el servidor.
-            aplicarIvaDesdeTicket_(t.ivaMonto, t.ivaPorcentaje, std::max(0.0, t.subtotal - t.descuentoMonto));
-            VentaDocumento d;
-            d.idVenta = t.idVenta;
-            d.folio = t.folio;
-            d.tipoDocumento = t.tipoDocumento;
-            d.estadoDocumento = t.estadoDocumento;
-            d.formaPago = t.formaPago;
-            d.estadoCobro = t.estadoCobro;
-            d.nombreCliente = t.nombreCliente;
-            d.descripcion = t.descripcion;
-            d.subtotal = t.subtotal;
-            d.ivaPorcentaje = t.ivaPorcentaje;
-            d.ivaMonto = t.ivaMonto;
-            d.descuentoMonto = t.descuentoMonto;
-            d.total = t.total;
-            d.saldoPendiente = t.saldoPendiente;
-            d.fechaDocumento = t.fechaDocumento;
-            d.items = t.items;
-            d.abonos = t.abonos;
-            documentoActual = d;
-            const auto tipo = tipoDocumentoVentaDeTexto(t.tipoDocumento);
-            tipoDocumento = tipo == TipoDocumentoVenta::venta ? TipoDocumentoVenta::venta : TipoDocumentoVenta::cotizacion;
-            edicionCotizacion = tipo == TipoDocumentoVenta::cotizacion;
-            aplicarNotasDocumentoEnPie_(t.notas);
-        }
-        if (!conCliente) {
-            telefonoCliente_->ponerTexto({});
-            paisTelefonoCliente = PaisTelefonoCliente::mexico;
-        }
-        anunciar_(GrupoRedibujo::documento);
-        if (mostrarSnackbarArticulos) {
-            AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Artículos retomados desde ") +
-                                                              t.tipoDocumento.toLower() + u' ' + t.folio);
-        }
-    } catch (...) {
-        // Un editor que se cerró mientras se leía no toca nada más, pero el borrador vuelve
-        // a guardarse como antes.
-        if (borrador) borrador->guardadoSuspendido = pausaPrevia;
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
+    auto carga = aplicarDocumentoDelServidor_(idVenta, soloArticulos, mostrarSnackbarArticulos, pausaPrevia);
+    const auto cargado = co_await intentar(carga);
+    if (!cargado) {
+        const ErrorHttp* e = cargado.falloDe<ErrorHttp>();
         const QString porOmision = soloArticulos ? QStringLiteral(u"No se pudo retomar artículos")
                                                  : QStringLiteral(u"No se pudo retomar ticket");
-        QString mensaje = porOmision;
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            if (!e.mensaje().trimmed().isEmpty()) mensaje = e.mensaje();
-        } catch (...) {
-        }
-        AppSnackbar::banner(QStringLiteral("Error"), mensaje);
+        AppSnackbar::banner(QStringLiteral("Error"),
+                            e && !e->mensaje().trimmed().isEmpty() ? e->mensaje() : porOmision);
         aplicarPiePredeterminado_();
     }
-    if (borrador) borrador->guardadoSuspendido = pausaPrevia;
     cargando = false;
     cargandoDocumento = false;
+}
+
+QCoro::Task<> CrearVentaController::aplicarDocumentoDelServidor_(qint64 idVenta, bool soloArticulos,
+                                                                 bool mostrarSnackbarArticulos, bool pausaPrevia) {
+    // El borrador no se escribe mientras se llena el editor; vuelve a guardarse como antes al
+    // terminar, también si falla o si el editor se cerró mientras se leía.
+    const PausaBorrador pausa(borradorService(), pausaPrevia);
+    auto lectura = operacionesService_.obtenerTicketHidratado(idVenta);
+    const VentaTicket t = co_await std::move(lectura);
+    lineasService().asignarLineas(t.items);
+    nombreFiscalCliente_ = t.nombreCliente;
+    aliasCliente = QString();
+    nombreCliente_->ponerTexto(t.nombreCliente);
+    descripcion_->ponerTexto(t.descripcion);
+    idCliente_->ponerTexto(t.idCliente ? QString::number(*t.idCliente) : QString());
+    formaPago = formaPagoVentaDeTexto(t.formaPago).value_or(FormaPagoVenta::contado);
+    creditoDisponible = 0;
+    limiteCredito = 0;
+    const bool conCliente = t.idCliente && *t.idCliente >= 1;
+    if (!conCliente && formaPago.value() == FormaPagoVenta::credito) formaPago = FormaPagoVenta::contado;
+
+    if (soloArticulos) {
+        const bool cotizacionVigente = tipoDocumentoVentaDeTexto(t.tipoDocumento) == TipoDocumentoVenta::cotizacion &&
+                                       t.estadoDocumento.toUpper() != u"CANCELADA" && t.idVenta >= 1;
+        idCotizacionOrigen_ = cotizacionVigente ? std::optional<qint64>(t.idVenta) : std::nullopt;
+        ticketActual = std::nullopt;
+        documentoActual = std::nullopt;
+        tipoDocumento = TipoDocumentoVenta::venta;
+        edicionCotizacion = false;
+        aplicaIva = true;
+        resetIvaEstandar_();
+        aplicarPiePredeterminado_();
+    } else {
+        idCotizacionOrigen_.reset();
+        ticketActual = t;
+        // Con sus centavos: un descuento de 12.50 se vuelve a guardar como 12.50.
+        descuento_->ponerTexto(textoFijoRedondeado(std::max(0.0, t.descuentoMonto), 2));
+        // El IVA guardado se mide contra la base con descuento, la misma sobre la que
+        // lo calcula el servidor.
+        aplicarIvaDesdeTicket_(t.ivaMonto, t.ivaPorcentaje, std::max(0.0, t.subtotal - t.descuentoMonto));
+        VentaDocumento d;
+        d.idVenta = t.idVenta;
+        d.folio = t.folio;
+        d.tipoDocumento = t.tipoDocumento;
+        d.estadoDocumento = t.estadoDocumento;
+        d.formaPago = t.formaPago;
+        d.estadoCobro = t.estadoCobro;
+        d.nombreCliente = t.nombreCliente;
+        d.descripcion = t.descripcion;
+        d.subtotal = t.subtotal;
+        d.ivaPorcentaje = t.ivaPorcentaje;
+        d.ivaMonto = t.ivaMonto;
+        d.descuentoMonto = t.descuentoMonto;
+        d.total = t.total;
+        d.saldoPendiente = t.saldoPendiente;
+        d.fechaDocumento = t.fechaDocumento;
+        d.items = t.items;
+        d.abonos = t.abonos;
+        documentoActual = d;
+        const auto tipo = tipoDocumentoVentaDeTexto(t.tipoDocumento);
+        tipoDocumento = tipo == TipoDocumentoVenta::venta ? TipoDocumentoVenta::venta : TipoDocumentoVenta::cotizacion;
+        edicionCotizacion = tipo == TipoDocumentoVenta::cotizacion;
+        aplicarNotasDocumentoEnPie_(t.notas);
+    }
+    if (!conCliente) {
+        telefonoCliente_->ponerTexto({});
+        paisTelefonoCliente = PaisTelefonoCliente::mexico;
+    }
+    anunciar_(GrupoRedibujo::documento);
+    if (mostrarSnackbarArticulos) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Artículos retomados desde ") +
+                                                          t.tipoDocumento.toLower() + u' ' + t.folio);
+    }
 }
 
 // --- Claves de las escrituras ---
@@ -502,6 +496,7 @@ QCoro::Task<VentaDocumento> concluirIntentoGuardado(std::shared_ptr<IntentoVenta
         VentaDocumento hecho = co_await std::move(tarea);
         intento->concluir(ResultadoIntentoDocumento::guardado);
         co_return hecho;
+        // a mano: es parte de lo comprometido; su corte por el cierre de la sesión lo deja en duda
     } catch (...) {
         fallo = std::current_exception();
     }

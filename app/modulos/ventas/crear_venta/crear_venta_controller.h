@@ -35,6 +35,9 @@ class QWidget;
 
 namespace nuvra {
 
+class ApiClienteService;
+class ApiCrmService;
+class ApiVentasService;
 class BusquedaArticulosService;
 class IndiceBusquedaArticulos;
 class PieCotizacionBloque;
@@ -44,6 +47,9 @@ class VentaLineasService;
 class VentaPieCotizacionService;
 class VentaTimbradoService;
 struct AccionesPieCotizacion;
+struct PrecargaVenta;
+struct ResultadoEmailVenta;
+struct ResultadoEscaneoArticulo;
 struct VentaBorradorDatos;
 
 struct OpcionesCrearVenta {
@@ -364,12 +370,18 @@ private:
                                                                            std::optional<qint64> idCobroTerminal);
     QCoro::Task<> cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
                                                 bool mostrarSnackbarArticulos);
+    // Lee el documento y llena el editor con él; el borrador vuelve a `pausaPrevia` al salir.
+    QCoro::Task<> aplicarDocumentoDelServidor_(qint64 idVenta, bool soloArticulos, bool mostrarSnackbarArticulos,
+                                               bool pausaPrevia);
 
     void aplicarPiePredeterminado_();
     void aplicarNotasDocumentoEnPie_(const QString& notas);
 
     // Cobro.
     QCoro::Task<> generarVentaInterno_(bool facturarDespues);
+    // Del tipo de pago a lo que sigue a la venta guardada; `escrita` queda en true en cuanto
+    // la venta existe.
+    QCoro::Task<> cobrarYRegistrarVenta_(bool facturarDespues, bool& escrita);
     QCoro::Task<bool> autorizarDescuentoSiAplica_();
     // Falso (y el campo avisa) cuando el descuento no se puede guardar.
     bool descuentoAceptable_();
@@ -379,7 +391,9 @@ private:
     bool cotizacionTieneCambiosSinGuardar_(const VentaDocumento& documento);
     QCoro::Task<> guardarCambiosCotizacionAntesDeConfirmar_(VentaDocumento documento);
     QCoro::Task<> intentarEnviarDocumentoEmailSiClienteLoPide_(std::optional<VentaTicket> ticket);
+    QCoro::Task<ResultadoEmailVenta> enviarComprobantePorCorreo_(VentaTicket ticket, ApiVentasService& api);
     QCoro::Task<> facturarTrasCobro_(VentaDocumento documento);
+    QCoro::Task<bool> facturarCon_(VentaTimbradoService& timbrado, qint64 idVenta);
     QCoro::Task<> seguirTrasVentaGuardada_(VentaDocumento documento, bool conversion, bool facturarDespues);
     // El documento quedó hecho: sin borrador, formulario nuevo y a la lista de ventas.
     void terminarDocumentoYVolverAlHistorial_();
@@ -387,6 +401,9 @@ private:
 
     // Cotizaciones.
     QCoro::Task<std::optional<VentaDocumento>> persistirCotizacion_();
+    QCoro::Task<std::optional<VentaDocumento>> guardarCotizacion_();
+    QCoro::Task<> abrirPreviaFactura_(VentaDocumento doc, ApiVentasService& api);
+    QCoro::Task<> guardarDetalleCredito_(qint64 idVenta);
     QCoro::Task<std::optional<VentaDocumento>> autorizarYPersistirCotizacion_();
     QCoro::Task<> abrirPdfTicketActual_();
 
@@ -396,6 +413,9 @@ private:
     QCoro::Task<> recuperarClienteHojaSiTicketEsPublicoGeneral_(std::optional<qint64> idClienteHoja,
                                                                 std::optional<QString> nombreClienteHoja);
     QCoro::Task<> aplicarClienteCrm_(qint64 idCliente, std::optional<QString> descripcion);
+    QCoro::Task<> leerYAplicarCliente_(ApiClienteService& api, qint64 idCliente);
+    // El cliente del documento pasa a la hoja que no tiene (o que es de público general).
+    QCoro::Task<> pasarClienteAHoja_(ApiCrmService& crm, qint64 idHoja);
 
     void guardarBorradorVenta_();
     void onCampoBorradorCambiado_() { guardarBorradorVenta_(); }
@@ -413,12 +433,23 @@ private:
     // Prepara fuera de la ventana el índice del catálogo que hay ahora y lo deja listo para
     // buscar; con otro catálogo puesto mientras tanto, no lo pone.
     QCoro::Task<> prepararIndiceBusqueda_();
+    // El catálogo del servidor, puesto y con su índice listo.
+    QCoro::Task<> leerCatalogoDelServidor_();
+    QCoro::Task<QList<KitVenta>> leerKits_();
+    QCoro::Task<ResultadoEscaneoArticulo> resolverEscaneo_(QString codigo,
+                                                           std::optional<QList<ArticuloListaItem>> local);
+    QCoro::Task<QList<qint64>> relacionadosDe_(qint64 idArticulo);
     void agregarEscaneado_(const ArticuloListaItem& articulo);
     void ponerEnCatalogo_(const ArticuloListaItem& articulo);
     QCoro::Task<std::optional<ArticuloListaItem>> abrirAltaArticulo_(std::optional<QString> textoBusqueda,
                                                                      std::optional<QString> codigoEscaneado);
     QCoro::Task<> actualizarCompatiblesPostAdd_(ArticuloListaItem articulo);
     QCoro::Task<QList<ArticuloListaItem>> catalogoLocalParaImportarCarrito_();
+    QCoro::Task<QList<ArticuloListaItem>> articulosDelServidor_();
+    // Lo que leen y aplican el kit y la precarga elegidos; quien los llama avisa si fallan.
+    QCoro::Task<> aplicarKit_(qint64 idKit);
+    QCoro::Task<QList<PrecargaVenta>> leerPrecargas_();
+    QCoro::Task<> aplicarPrecarga_(qint64 idPrecarga);
     // Los artículos guardados en el equipo; vacío sin la caché o si su lectura falla.
     static QCoro::Task<QList<ArticuloListaItem>> catalogoGuardadoEnEquipo_();
     void alCambiarBusqueda_();

@@ -12,6 +12,7 @@
 #include "marco/misma_lista.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
@@ -59,23 +60,14 @@ const BusquedaArticulosService& CrearVentaController::busquedaArticulos_() {
 
 QCoro::Task<> CrearVentaController::cargarCatalogo() {
     cargando = true;
-    std::exception_ptr fallo;
     bool respondioCache = false;
-    try {
-        auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
-        QList<ArticuloListaItem> lista = co_await std::move(lectura);
-        catalogo = std::move(lista);
-        auto indice = prepararIndiceBusqueda_();
-        co_await std::move(indice);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
+    auto lectura = leerCatalogoDelServidor_();
+    const auto leido = co_await intentar(lectura);
+    if (!leido) {
         // Solo la falta de red se contesta con el catálogo guardado; un catálogo guardado
         // vacío deja pasar la falla tal cual.
         QList<ArticuloListaItem> offline;
-        if (esErrorDeRedOffline(fallo)) {
+        if (esErrorDeRedOffline(leido.fallo())) {
             auto guardados = catalogoGuardadoEnEquipo_();
             offline = co_await std::move(guardados);
         }
@@ -86,41 +78,40 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
             co_await std::move(indice);
         }
     } else {
-        std::optional<QList<KitVenta>> leidos;
-        try {
-            auto lecturaKits = buscar<ApiKitService>().listar();
-            leidos = co_await std::move(lecturaKits);
-        } catch (...) {
-            relanzarSiCierre();
-            leidos.reset();
-        }
-        kits = leidos.value_or(QList<KitVenta>{});
+        // Sin la lista de kits la venta sigue, sin kits.
+        auto lecturaKits = leerKits_();
+        auto leidos = co_await intentar(lecturaKits);
+        kits = std::move(leidos).valorO(QList<KitVenta>{});
     }
-    if (fallo && !respondioCache) {
-        QString mensaje = QStringLiteral("No se pudieron cargar articulos");
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            mensaje = mensajeUsuarioDesdeDio(e);
-        } catch (...) {
-        }
-        AppSnackbar::banner(QStringLiteral("Error"), mensaje);
+    if (!leido && !respondioCache) {
+        const ErrorHttp* e = leido.falloDe<ErrorHttp>();
+        AppSnackbar::banner(QStringLiteral("Error"),
+                            e ? mensajeUsuarioDesdeDio(*e) : QStringLiteral("No se pudieron cargar articulos"));
     }
     cargando = false;
     anunciar_(GrupoRedibujo::buscador);
 }
 
+QCoro::Task<> CrearVentaController::leerCatalogoDelServidor_() {
+    auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
+    QList<ArticuloListaItem> lista = co_await std::move(lectura);
+    catalogo = std::move(lista);
+    auto indice = prepararIndiceBusqueda_();
+    co_await std::move(indice);
+}
+
+QCoro::Task<QList<KitVenta>> CrearVentaController::leerKits_() {
+    auto lectura = buscar<ApiKitService>().listar();
+    co_return co_await std::move(lectura);
+}
+
 QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEquipo_() {
-    QList<ArticuloListaItem> salida;
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
-    if (!cache) co_return salida;
-    try {
-        auto lectura = cache->listarArticulosGuardados();
-        salida = co_await std::move(lectura);
-    } catch (...) {
-        salida.clear();
-    }
-    co_return salida;
+    if (!cache) co_return QList<ArticuloListaItem>{};
+    // Una copia ilegible es como no tenerla.
+    auto lectura = cache->listarArticulosGuardados();
+    auto guardados = co_await intentar(lectura);
+    co_return std::move(guardados).valorO(QList<ArticuloListaItem>{});
 }
 
 // --- Resultados ---
@@ -318,24 +309,16 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     if (codigo.isEmpty()) co_return;
     std::optional<QList<ArticuloListaItem>> local;
     if (!catalogo.value().isEmpty()) local = catalogo.value();
-    ResultadoEscaneoArticulo resultado;
-    bool fallo = false;
-    try {
-        ResolverEscaneoArticulo resolver;
-        auto resolucion = resolver.resolver(codigo, local);
-        resultado = co_await std::move(resolucion);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: ") + QString::fromUtf8(e.what());
-        fallo = true;
-    } catch (...) {
-        relanzarSiCierre();
-        qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: error desconocido");
-        fallo = true;
-    }
-    if (fallo) {
+    auto resolucion = resolverEscaneo_(codigo, local);
+    auto resuelto = co_await intentar(resolucion);
+    if (!resuelto) {
+        const auto* e = resuelto.falloDe<std::exception>();
+        qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: ") +
+                                  (e ? QString::fromUtf8(e->what()) : QStringLiteral("error desconocido"));
         aplicarBusquedaEscaneada(codigo);
         co_return;
     }
+    const ResultadoEscaneoArticulo resultado = std::move(resuelto).valor();
     if (resultado.sinResultados()) {
         auto pregunta = DialogosResultadoEscaneo::confirmarAlta(codigo, true);
         const bool alta = co_await std::move(pregunta);
@@ -357,6 +340,13 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     agregarEscaneado_(*elegido);
 }
 
+QCoro::Task<ResultadoEscaneoArticulo>
+CrearVentaController::resolverEscaneo_(QString codigo, std::optional<QList<ArticuloListaItem>> local) {
+    ResolverEscaneoArticulo resolver;
+    auto resolucion = resolver.resolver(codigo, local);
+    co_return co_await std::move(resolucion);
+}
+
 QCoro::Task<> CrearVentaController::crearArticuloDesdeBusqueda() {
     const QString texto = busqueda_->texto().trimmed();
     if (texto.isEmpty()) co_return;
@@ -372,19 +362,20 @@ QCoro::Task<> CrearVentaController::crearArticuloDesdeBusqueda() {
 QCoro::Task<> CrearVentaController::actualizarCompatiblesPostAdd_(ArticuloListaItem articulo) {
     articuloCompatiblesPostAdd = articulo;
     idsCompatiblesPostAdd = QList<qint64>{};
-    QList<qint64> relacionados;
-    try {
-        auto lectura = buscar<ApiArticuloService>().obtenerRelacionados(articulo.idArticulo);
-        relacionados = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        relacionados.clear();
-    }
+    // Sin los relacionados, la tira queda sin ellos.
+    auto lectura = relacionadosDe_(articulo.idArticulo);
+    auto leidos = co_await intentar(lectura);
+    const QList<qint64> relacionados = std::move(leidos).valorO(QList<qint64>{});
     // Otro artículo agregado mientras tanto ya es el ancla: estos relacionados no son suyos.
     const auto ancla = articuloCompatiblesPostAdd.value();
     if (!ancla || ancla->idArticulo != articulo.idArticulo) co_return;
     idsCompatiblesPostAdd = relacionados;
     anunciar_(GrupoRedibujo::compatibles);
+}
+
+QCoro::Task<QList<qint64>> CrearVentaController::relacionadosDe_(qint64 idArticulo) {
+    auto lectura = buscar<ApiArticuloService>().obtenerRelacionados(idArticulo);
+    co_return co_await std::move(lectura);
 }
 
 QSet<qint64> CrearVentaController::idsArticulosEnLineas() {

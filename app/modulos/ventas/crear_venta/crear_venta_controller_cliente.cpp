@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/crear_venta/aviso_lista_sat_dialogo.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/crear_venta/venta_alta_cliente_dialogo.h"
@@ -168,13 +169,9 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
         datos.enviarFacturaEmail = c.enviarFacturaEmail;
         datos.enviarCotizacionEmail = c.enviarCotizacionEmail;
         datos.enviarVentaEmail = c.enviarVentaEmail;
-        std::optional<ResultadoChequeoRfcCliente> chequeo;
-        try {
-            auto tarea = api->verificarRfcCompliance(std::move(datos));
-            chequeo = co_await std::move(tarea);
-        } catch (...) {
-            // Sin chequeo el cliente se queda con su estado SAT guardado.
-        }
+        // Sin chequeo el cliente se queda con su estado SAT guardado.
+        auto verificacion = api->verificarRfcCompliance(std::move(datos));
+        const auto chequeo = co_await intentar(verificacion);
         if (!vigente()) co_return;
         if (chequeo) {
             c = c.copyWith({.severidadListaSat = chequeo->severidad,

@@ -5,6 +5,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/services/previa_factura_pdf.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
@@ -53,68 +54,63 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
     if (!permitido) co_return std::nullopt;
 
     cargando = true;
-    std::exception_ptr fallo;
-    std::optional<VentaDocumento> resultado;
-    try {
-        const QStringList azules = pieService().obtenerLineasAzulesParaPersistir();
-        const QString notas = construirNotasDocumento();
-        const auto actual = documentoActual.value();
-        const bool edicion = actual && tipoDocumentoVentaDeTexto(actual->tipoDocumento) == TipoDocumentoVenta::cotizacion;
-        DatosCrearOActualizarCotizacion d;
-        d.esEdicion = edicion;
-        d.descripcion = descripcion_->texto().trimmed().toUpper();
-        d.formaPago = textoFormaPagoVenta(formaPago.value());
-        d.idCliente = idClienteDocumento_();
-        if (actual) d.idCotizacion = actual->idVenta;
-        d.descuentoMonto = descuentoMonto();
-        d.ivaPorcentaje = ivaPorcentaje();
-        d.items = lineas().value();
-        d.nombreCliente = nombreClienteParaDocumento();
-        d.notas = notas;
-        if (!edicion) d.idCotizacionOrigen = idCotizacionOrigen_;
-        auto guardado = crearCotizacionConClaves(std::move(d));
-        const VentaDocumento doc = co_await std::move(guardado);
-        documentoActual = doc;
-        tipoDocumento = TipoDocumentoVenta::cotizacion;
-        edicionCotizacion = true;
-        auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
-        const VentaTicket ticket = co_await std::move(lectura);
-        ticketActual = ticket;
-        const bool offline = folioCotizacionOffline(doc.folio);
-        if (!offline && !pieService().verificarPieGuardadoEnNotas(ticket.notas, azules)) {
-            AppSnackbar::banner(QStringLiteral("Cotizacion"),
-                                QStringLiteral("El pie de cotizacion no se guardo correctamente. Revisa las lineas "
-                                               "azules e intenta de nuevo."));
-        } else {
-            if (edicion) {
-                AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Cotizacion actualizada: ") + doc.folio);
-            } else if (offline) {
-                AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Cotización guardada offline: ") +
-                                                                  doc.folio +
-                                                                  QStringLiteral(u". Se subirá al tener internet."));
-            } else {
-                AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Cotizacion generada: ") + doc.folio);
-            }
-            resultado = doc;
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto guardado = guardarCotizacion_();
+    auto resultado = co_await intentar(guardado);
     cargando = false;
-    if (fallo) {
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            const QString propio = e.mensaje().trimmed();
-            AppSnackbar::banner(QStringLiteral("Error"),
-                                !propio.isEmpty() ? e.mensaje() : QStringLiteral("No se pudo generar cotizacion"));
-        } catch (...) {
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar cotizacion"));
-        }
-        std::rethrow_exception(fallo);
+    if (!resultado) {
+        const ErrorHttp* e = resultado.falloDe<ErrorHttp>();
+        AppSnackbar::banner(QStringLiteral("Error"), e && !e->mensaje().trimmed().isEmpty()
+                                                         ? e->mensaje()
+                                                         : QStringLiteral("No se pudo generar cotizacion"));
+        std::rethrow_exception(resultado.fallo());
     }
-    co_return resultado;
+    co_return std::move(resultado).valor();
+}
+
+// Guarda la cotización y lee su ticket; nada si el pie no quedó guardado (ya avisó).
+QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::guardarCotizacion_() {
+    const QStringList azules = pieService().obtenerLineasAzulesParaPersistir();
+    const QString notas = construirNotasDocumento();
+    const auto actual = documentoActual.value();
+    const bool edicion = actual && tipoDocumentoVentaDeTexto(actual->tipoDocumento) == TipoDocumentoVenta::cotizacion;
+    DatosCrearOActualizarCotizacion d;
+    d.esEdicion = edicion;
+    d.descripcion = descripcion_->texto().trimmed().toUpper();
+    d.formaPago = textoFormaPagoVenta(formaPago.value());
+    d.idCliente = idClienteDocumento_();
+    if (actual) d.idCotizacion = actual->idVenta;
+    d.descuentoMonto = descuentoMonto();
+    d.ivaPorcentaje = ivaPorcentaje();
+    d.items = lineas().value();
+    d.nombreCliente = nombreClienteParaDocumento();
+    d.notas = notas;
+    if (!edicion) d.idCotizacionOrigen = idCotizacionOrigen_;
+    auto guardado = crearCotizacionConClaves(std::move(d));
+    const VentaDocumento doc = co_await std::move(guardado);
+    documentoActual = doc;
+    tipoDocumento = TipoDocumentoVenta::cotizacion;
+    edicionCotizacion = true;
+    auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
+    const VentaTicket ticket = co_await std::move(lectura);
+    ticketActual = ticket;
+    const bool offline = folioCotizacionOffline(doc.folio);
+    if (!offline && !pieService().verificarPieGuardadoEnNotas(ticket.notas, azules)) {
+        AppSnackbar::banner(QStringLiteral("Cotizacion"),
+                            QStringLiteral("El pie de cotizacion no se guardo correctamente. Revisa las lineas "
+                                           "azules e intenta de nuevo."));
+    } else {
+        if (edicion) {
+            AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Cotizacion actualizada: ") + doc.folio);
+        } else if (offline) {
+            AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Cotización guardada offline: ") +
+                                                              doc.folio +
+                                                              QStringLiteral(u". Se subirá al tener internet."));
+        } else {
+            AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Cotizacion generada: ") + doc.folio);
+        }
+        co_return doc;
+    }
+    co_return std::nullopt;
 }
 
 // Los tres guardados de cotización empiezan igual: libre el editor, el descuento
@@ -124,24 +120,17 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::autorizarYPersi
     auto autorizacion = autorizarDescuentoSiAplica_();
     const bool autorizado = co_await std::move(autorizacion);
     if (!autorizado) co_return std::nullopt;
-    try {
-        auto guardar = persistirCotizacion_();
-        auto doc = co_await std::move(guardar);
-        co_return doc;
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    auto guardar = persistirCotizacion_();
+    auto doc = co_await intentar(guardar);
+    co_return std::move(doc).valorO(std::nullopt);
 }
 
 QCoro::Task<> CrearVentaController::abrirPdfTicketActual_() {
     const auto ticket = ticketActual.value();
     if (!ticket) co_return;
-    try {
-        auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
-        co_await std::move(pdf);
-    } catch (...) {
-        // La salida del PDF avisa de sus propias fallas.
-    }
+    // La salida del PDF avisa de sus propias fallas.
+    auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
+    co_await intentar(pdf);
 }
 
 QCoro::Task<> CrearVentaController::generarCotizacion() {
@@ -187,31 +176,34 @@ QCoro::Task<> CrearVentaController::generarPrevioFactura() {
         co_return;
     }
     cargando = true;
-    try {
-        DatosTimbrarVenta datos;
-        datos.idVenta = doc->idVenta;
-        datos.formaPagoSat = requiereCredito() ? QStringLiteral("99") : QStringLiteral("03");
-        auto pedir = api->previsualizarStampFactura(std::move(datos));
-        const Json preview = co_await std::move(pedir);
-        const Json* cuerpo = json::campo(preview, "stampBody");
-        if (!cuerpo || !cuerpo->is_object() || cuerpo->empty()) {
-            AppSnackbar::banner(titulo, QStringLiteral("No se pudo armar el cuerpo de la factura"));
-        } else {
-            auto abrir = abrirPdfPreviaFactura(doc->folio, preview, VentaDocumentoSalidaService::asegurar());
-            co_await std::move(abrir);
-            if (idServicioHojaTrabajo) {
-                auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
-                co_await std::move(hoja);
-            }
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y "
-                                                   u"artículos."));
+    auto previa = abrirPreviaFactura_(*doc, *api);
+    const auto abierta = co_await intentar(previa);
+    if (!abierta) {
+        const ErrorHttp* e = abierta.falloDe<ErrorHttp>();
+        AppSnackbar::banner(titulo, e ? mensajeDesdeDio(*e)
+                                      : QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del "
+                                                       u"cliente y artículos."));
     }
     cargando = false;
+}
+
+QCoro::Task<> CrearVentaController::abrirPreviaFactura_(VentaDocumento doc, ApiVentasService& api) {
+    DatosTimbrarVenta datos;
+    datos.idVenta = doc.idVenta;
+    datos.formaPagoSat = requiereCredito() ? QStringLiteral("99") : QStringLiteral("03");
+    auto pedir = api.previsualizarStampFactura(std::move(datos));
+    const Json preview = co_await std::move(pedir);
+    const Json* cuerpo = json::campo(preview, "stampBody");
+    if (!cuerpo || !cuerpo->is_object() || cuerpo->empty()) {
+        AppSnackbar::banner(QStringLiteral("Previo factura"), QStringLiteral("No se pudo armar el cuerpo de la factura"));
+        co_return;
+    }
+    auto abrir = abrirPdfPreviaFactura(doc.folio, preview, VentaDocumentoSalidaService::asegurar());
+    co_await std::move(abrir);
+    if (idServicioHojaTrabajo) {
+        auto hoja = finalizarDocumentoDesdeHojaCrm_(doc.idVenta, false);
+        co_await std::move(hoja);
+    }
 }
 
 QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
@@ -227,27 +219,29 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
     }
     if (!descuentoAceptable_()) co_return;
     cargando = true;
-    try {
-        const QList<VentaLinea> items = lineas().value();
-        const QString clave = crearIdempotencyKey_(QStringLiteral("venta-credito-detalle"),
-                                                   QString::number(actual->idVenta) + u'-' + semillaArticulos_(items));
-        auto escritura = operacionesService_.actualizarDetalleCredito(actual->idVenta, clave, items,
-                                                                      construirNotasDocumento(), descuentoMonto(),
-                                                                      ivaPorcentaje());
-        const VentaDocumento doc = co_await std::move(escritura);
-        documentoActual = doc;
-        auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
-        const VentaTicket ticket = co_await std::move(lectura);
-        ticketActual = ticket;
-        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Nota a crédito actualizada: ") + doc.folio);
-        VentasShellNavigation::irAHistorialTrasDocumento();
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral(u"No se pudo actualizar la nota a crédito"));
+    auto guardado = guardarDetalleCredito_(actual->idVenta);
+    const auto hecho = co_await intentar(guardado);
+    if (!hecho) {
+        const ErrorHttp* e = hecho.falloDe<ErrorHttp>();
+        AppSnackbar::banner(QStringLiteral("Error"), e ? mensajeUsuarioDesdeDio(*e)
+                                                       : QStringLiteral(u"No se pudo actualizar la nota a crédito"));
     }
     cargando = false;
+}
+
+QCoro::Task<> CrearVentaController::guardarDetalleCredito_(qint64 idVenta) {
+    const QList<VentaLinea> items = lineas().value();
+    const QString clave = crearIdempotencyKey_(QStringLiteral("venta-credito-detalle"),
+                                               QString::number(idVenta) + u'-' + semillaArticulos_(items));
+    auto escritura = operacionesService_.actualizarDetalleCredito(idVenta, clave, items, construirNotasDocumento(),
+                                                                  descuentoMonto(), ivaPorcentaje());
+    const VentaDocumento doc = co_await std::move(escritura);
+    documentoActual = doc;
+    auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
+    const VentaTicket ticket = co_await std::move(lectura);
+    ticketActual = ticket;
+    AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Nota a crédito actualizada: ") + doc.folio);
+    VentasShellNavigation::irAHistorialTrasDocumento();
 }
 
 } // namespace nuvra

@@ -6,6 +6,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/crm_models.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
@@ -185,16 +186,9 @@ QCoro::Task<> CrearVentaController::aplicarContextoCrm(QVariantMap args) {
 QCoro::Task<> CrearVentaController::aplicarClienteCrm_(qint64 idCliente, std::optional<QString> descripcion) {
     bool aplicado = false;
     if (auto* api = buscarSiExiste<ApiClienteService>()) {
-        try {
-            auto lectura = api->obtenerClientePorId(idCliente);
-            const Cliente cliente = co_await std::move(lectura);
-            auto aplicar = aplicarClienteSeleccionado(cliente);
-            co_await std::move(aplicar);
-            aplicado = true;
-        } catch (...) {
-            relanzarSiCierre();
-            aplicado = false;
-        }
+        auto aplicacion = leerYAplicarCliente_(*api, idCliente);
+        const auto hecho = co_await intentar(aplicacion);
+        aplicado = hecho.ok();
     }
     if (aplicado) {
         if (descripcion) descripcion_->ponerTexto(*descripcion);
@@ -202,6 +196,13 @@ QCoro::Task<> CrearVentaController::aplicarClienteCrm_(qint64 idCliente, std::op
     }
     auto credito = cargarCreditoCliente();
     co_await std::move(credito);
+}
+
+QCoro::Task<> CrearVentaController::leerYAplicarCliente_(ApiClienteService& api, qint64 idCliente) {
+    auto lectura = api.obtenerClientePorId(idCliente);
+    const Cliente cliente = co_await std::move(lectura);
+    auto aplicar = aplicarClienteSeleccionado(cliente);
+    co_await std::move(aplicar);
 }
 
 void CrearVentaController::importarLineasDesdeHojaTrabajo(const QVariantList& materiales) {
@@ -277,49 +278,38 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
     if (!idServicioHojaTrabajo || *idServicioHojaTrabajo <= 0 || idDocumento <= 0) co_return false;
     const qint64 idHoja = *idServicioHojaTrabajo;
     if (auto* crm = buscarSiExiste<ApiCrmService>()) {
-        std::exception_ptr falloLiga;
-        try {
-            auto liga = crm->vincularVenta(idHoja, idDocumento);
-            co_await std::move(liga);
-        } catch (...) {
-            relanzarSiCierre();
-            falloLiga = std::current_exception();
-        }
-        // El cliente real del documento pasa a una hoja que no tiene (o es público general).
-        try {
-            const qint64 idCliente = idClienteDocumento_().value_or(0);
-            if (idCliente > 0 && !CatalogoCfdiSat::esIdentidadPublicoGeneral(idCliente, nombreCliente_->texto())) {
-                const QString nombreDocumento = nombreClienteParaDocumento();
-                auto lectura = crm->obtenerServicio(idHoja);
-                const CrmServicio hoja = co_await std::move(lectura);
-                const bool hojaSinCliente =
-                    hoja.idCliente < 1 || CatalogoCfdiSat::esIdentidadPublicoGeneral(hoja.idCliente, hoja.nombreCliente);
-                if (hojaSinCliente && hoja.idServicio) {
-                    CrmServicio cambio = hoja;
-                    cambio.idCliente = idCliente;
-                    cambio.nombreCliente = nombreDocumento;
-                    auto escritura = crm->actualizarServicio(*hoja.idServicio, cambio);
-                    co_await std::move(escritura);
-                }
-            }
-        } catch (...) {
-            relanzarSiCierre();
-            // La hoja se queda con su cliente.
-        }
-        if (falloLiga) {
-            try {
-                std::rethrow_exception(falloLiga);
-            } catch (const ErrorHttp& e) {
-                AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), mensajeDesdeDio(e));
-            } catch (...) {
-                AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), QStringLiteral("No se pudo vincular el documento"));
-            }
+        auto liga = crm->vincularVenta(idHoja, idDocumento);
+        const auto ligada = co_await intentar(liga);
+        // El cliente real del documento pasa a una hoja que no tiene (o es público general); si
+        // no se puede, la hoja se queda con su cliente.
+        auto paso = pasarClienteAHoja_(*crm, idHoja);
+        co_await intentar(paso);
+        if (!ligada) {
+            const ErrorHttp* e = ligada.falloDe<ErrorHttp>();
+            AppSnackbar::banner(QStringLiteral("Hoja de trabajo"),
+                                e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo vincular el documento"));
             co_return false;
         }
     }
     limpiarBorradorVenta_();
     if (cerrarHost && alFinalizarDocumentoHoja) alFinalizarDocumentoHoja(idDocumento);
     co_return true;
+}
+
+QCoro::Task<> CrearVentaController::pasarClienteAHoja_(ApiCrmService& crm, qint64 idHoja) {
+    const qint64 idCliente = idClienteDocumento_().value_or(0);
+    if (idCliente <= 0 || CatalogoCfdiSat::esIdentidadPublicoGeneral(idCliente, nombreCliente_->texto())) co_return;
+    const QString nombreDocumento = nombreClienteParaDocumento();
+    auto lectura = crm.obtenerServicio(idHoja);
+    const CrmServicio hoja = co_await std::move(lectura);
+    const bool hojaSinCliente =
+        hoja.idCliente < 1 || CatalogoCfdiSat::esIdentidadPublicoGeneral(hoja.idCliente, hoja.nombreCliente);
+    if (!hojaSinCliente || !hoja.idServicio) co_return;
+    CrmServicio cambio = hoja;
+    cambio.idCliente = idCliente;
+    cambio.nombreCliente = nombreDocumento;
+    auto escritura = crm.actualizarServicio(*hoja.idServicio, cambio);
+    co_await std::move(escritura);
 }
 
 QCoro::Task<std::optional<qint64>> CrearVentaController::resolverCierreDocumentoDesdeHoja() {

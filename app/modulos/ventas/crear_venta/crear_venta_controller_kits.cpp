@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
@@ -26,14 +27,9 @@ namespace nuvra {
 namespace {
 
 // La frase para el usuario de una falla: la del cliente HTTP o, de otra clase, `otra`.
-QString mensajeFallaKitPrecarga(std::exception_ptr fallo, const QString& otra) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        return mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-    }
-    return otra;
+QString mensajeFallaKitPrecarga(const std::exception_ptr& fallo, const QString& otra) {
+    const ErrorHttp* e = falloDe<ErrorHttp>(fallo);
+    return e ? mensajeUsuarioDesdeDio(*e) : otra;
 }
 
 QString omitidosKitPrecarga(int n) {
@@ -49,20 +45,14 @@ AppSnackbar::OpcionesBanner abajoKitPrecarga() {
 // --- Kits ---
 
 QCoro::Task<> CrearVentaController::abrirSelectorKit() {
-    QList<KitVenta> lista;
-    std::exception_ptr fallo;
-    try {
-        auto lectura = buscar<ApiKitService>().listar();
-        lista = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
+    auto lectura = leerKits_();
+    const auto leidos = co_await intentar(lectura);
+    if (!leidos) {
         AppSnackbar::banner(QStringLiteral("Kits"),
-                            mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudieron cargar los kits")));
+                            mensajeFallaKitPrecarga(leidos.fallo(), QStringLiteral("No se pudieron cargar los kits")));
         co_return;
     }
+    const QList<KitVenta>& lista = *leidos;
     if (lista.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Kits"),
                             QStringLiteral(u"No hay kits. Créalos en Artículos → Kits."));
@@ -76,64 +66,57 @@ QCoro::Task<> CrearVentaController::abrirSelectorKit() {
 }
 
 QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
-    std::exception_ptr fallo;
-    try {
-        auto lectura = buscar<ApiKitService>().obtenerPorId(idKit);
-        const KitVenta kit = co_await std::move(lectura);
-        if (catalogo.value().isEmpty()) {
-            auto carga = cargarCatalogo();
-            co_await std::move(carga);
-        }
-        const KitAplicarResultado r = resolverKitContraCatalogo(catalogo.value(), kit);
-        if (!r.linea) {
-            AppSnackbar::banner(QStringLiteral("Kit"), r.faltantes == 0
-                                                           ? QStringLiteral("El kit no tiene componentes")
-                                                           : QStringLiteral(u"Ningún componente disponible") +
-                                                                 omitidosKitPrecarga(r.faltantes));
-            co_return;
-        }
-        // El SKU del kit es lo que identifica su renglón: sin él, el renglón no entra.
-        if (r.linea->sku.isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Kit"),
-                                QStringLiteral(u"El kit no tiene SKU; no se agregó al documento"),
-                                abajoKitPrecarga());
-            co_return;
-        }
-        liberarIvaCongeladoPorEdicionLineas_();
-        lineasService().agregarLineaKit(*r.linea);
-        if (!kit.lineaFactura.trimmed().isEmpty()) pieService().anexarLineaFacturaDesdeKit(kit.lineaFactura);
-        guardarBorradorVenta_();
-        anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales | GrupoRedibujo::pie);
-        QString mensaje = kit.nombreKit + QStringLiteral(u": 1 línea agregada");
-        if (r.faltantes > 0) mensaje += omitidosKitPrecarga(r.faltantes);
-        AppSnackbar::banner(QStringLiteral("Kit"), mensaje, abajoKitPrecarga());
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+    auto aplicacion = aplicarKit_(idKit);
+    const auto aplicado = co_await intentar(aplicacion);
+    if (!aplicado)
+        AppSnackbar::banner(QStringLiteral("Kit"),
+                            mensajeFallaKitPrecarga(aplicado.fallo(), QStringLiteral("No se pudo aplicar el kit")));
+}
+
+QCoro::Task<> CrearVentaController::aplicarKit_(qint64 idKit) {
+    auto lectura = buscar<ApiKitService>().obtenerPorId(idKit);
+    const KitVenta kit = co_await std::move(lectura);
+    if (catalogo.value().isEmpty()) {
+        auto carga = cargarCatalogo();
+        co_await std::move(carga);
     }
-    AppSnackbar::banner(QStringLiteral("Kit"),
-                        mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudo aplicar el kit")));
+    const KitAplicarResultado r = resolverKitContraCatalogo(catalogo.value(), kit);
+    if (!r.linea) {
+        AppSnackbar::banner(QStringLiteral("Kit"), r.faltantes == 0
+                                                       ? QStringLiteral("El kit no tiene componentes")
+                                                       : QStringLiteral(u"Ningún componente disponible") +
+                                                             omitidosKitPrecarga(r.faltantes));
+        co_return;
+    }
+    // El SKU del kit es lo que identifica su renglón: sin él, el renglón no entra.
+    if (r.linea->sku.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Kit"),
+                            QStringLiteral(u"El kit no tiene SKU; no se agregó al documento"),
+                            abajoKitPrecarga());
+        co_return;
+    }
+    liberarIvaCongeladoPorEdicionLineas_();
+    lineasService().agregarLineaKit(*r.linea);
+    if (!kit.lineaFactura.trimmed().isEmpty()) pieService().anexarLineaFacturaDesdeKit(kit.lineaFactura);
+    guardarBorradorVenta_();
+    anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales | GrupoRedibujo::pie);
+    QString mensaje = kit.nombreKit + QStringLiteral(u": 1 línea agregada");
+    if (r.faltantes > 0) mensaje += omitidosKitPrecarga(r.faltantes);
+    AppSnackbar::banner(QStringLiteral("Kit"), mensaje, abajoKitPrecarga());
 }
 
 // --- Precargas ---
 
 QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
-    QList<PrecargaVenta> lista;
-    std::exception_ptr fallo;
-    try {
-        auto lectura = buscar<ApiPrecargaService>().listar();
-        lista = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo) {
+    auto lectura = leerPrecargas_();
+    const auto leidas = co_await intentar(lectura);
+    if (!leidas) {
         AppSnackbar::banner(
             QStringLiteral("Precargas"),
-            mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudieron cargar las precargas")));
+            mensajeFallaKitPrecarga(leidas.fallo(), QStringLiteral("No se pudieron cargar las precargas")));
         co_return;
     }
+    const QList<PrecargaVenta>& lista = *leidas;
     if (lista.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Precargas"),
                             QStringLiteral(u"No hay precargas. Créalas en Artículos → Precargas."));
@@ -146,40 +129,44 @@ QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
     co_await std::move(aplicar);
 }
 
+QCoro::Task<QList<PrecargaVenta>> CrearVentaController::leerPrecargas_() {
+    auto lectura = buscar<ApiPrecargaService>().listar();
+    co_return co_await std::move(lectura);
+}
+
 QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
-    std::exception_ptr fallo;
-    try {
-        auto lectura = buscar<ApiPrecargaService>().obtenerPorId(idPrecarga);
-        const PrecargaVenta precarga = co_await std::move(lectura);
-        if (catalogo.value().isEmpty()) {
-            auto carga = cargarCatalogo();
-            co_await std::move(carga);
-        }
-        const PrecargaAplicacionResultado r =
-            resolverPrecargaContraCatalogo(catalogo.value(), precarga.items);
-        for (const PrecargaLineaAplicar& l : r.lineas) {
-            liberarIvaCongeladoPorEdicionLineas_();
-            lineasService().agregarArticuloConCantidad(l.articulo, l.cantidad, l.precioUnitario, l.nombre);
-            guardarBorradorVenta_();
-            anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
-        }
-        if (r.lineas.isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Precarga"),
-                                r.omitidas == 0 ? QStringLiteral(u"La precarga no tiene líneas")
-                                                : QStringLiteral(u"Ningún artículo disponible") +
-                                                      omitidosKitPrecarga(r.omitidas));
-            co_return;
-        }
-        QString mensaje = precarga.nombrePrecarga + QStringLiteral(u": %1 línea(s)").arg(r.lineas.size());
-        if (r.omitidas > 0) mensaje += omitidosKitPrecarga(r.omitidas);
-        AppSnackbar::banner(QStringLiteral("Precarga"), mensaje, abajoKitPrecarga());
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+    auto aplicacion = aplicarPrecarga_(idPrecarga);
+    const auto aplicada = co_await intentar(aplicacion);
+    if (!aplicada)
+        AppSnackbar::banner(QStringLiteral("Precarga"),
+                            mensajeFallaKitPrecarga(aplicada.fallo(), QStringLiteral("No se pudo aplicar la precarga")));
+}
+
+QCoro::Task<> CrearVentaController::aplicarPrecarga_(qint64 idPrecarga) {
+    auto lectura = buscar<ApiPrecargaService>().obtenerPorId(idPrecarga);
+    const PrecargaVenta precarga = co_await std::move(lectura);
+    if (catalogo.value().isEmpty()) {
+        auto carga = cargarCatalogo();
+        co_await std::move(carga);
     }
-    AppSnackbar::banner(QStringLiteral("Precarga"),
-                        mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudo aplicar la precarga")));
+    const PrecargaAplicacionResultado r =
+        resolverPrecargaContraCatalogo(catalogo.value(), precarga.items);
+    for (const PrecargaLineaAplicar& l : r.lineas) {
+        liberarIvaCongeladoPorEdicionLineas_();
+        lineasService().agregarArticuloConCantidad(l.articulo, l.cantidad, l.precioUnitario, l.nombre);
+        guardarBorradorVenta_();
+        anunciar_(GrupoRedibujo::lineas | GrupoRedibujo::totales);
+    }
+    if (r.lineas.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Precarga"),
+                            r.omitidas == 0 ? QStringLiteral(u"La precarga no tiene líneas")
+                                            : QStringLiteral(u"Ningún artículo disponible") +
+                                                  omitidosKitPrecarga(r.omitidas));
+        co_return;
+    }
+    QString mensaje = precarga.nombrePrecarga + QStringLiteral(u": %1 línea(s)").arg(r.lineas.size());
+    if (r.omitidas > 0) mensaje += omitidosKitPrecarga(r.omitidas);
+    AppSnackbar::banner(QStringLiteral("Precarga"), mensaje, abajoKitPrecarga());
 }
 
 // --- Carrito del módulo de artículos ---
@@ -190,6 +177,11 @@ QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoLocalParaImp
     co_return co_await std::move(guardados);
 }
 
+QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::articulosDelServidor_() {
+    auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
+    co_return co_await std::move(lectura);
+}
+
 QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
     const QString titulo = QStringLiteral("Carrito");
     QPointer<CarritoLocalService> carrito(buscarSiExiste<CarritoLocalService>());
@@ -197,20 +189,15 @@ QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
         AppSnackbar::banner(titulo, QStringLiteral(u"El carrito está vacío"));
         co_return;
     }
-    QList<ArticuloListaItem> catalogoImportar;
-    bool servidor = false;
-    try {
-        auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
-        catalogoImportar = co_await std::move(lectura);
-        servidor = true;
-    } catch (const std::exception& e) {
+    auto lectura = articulosDelServidor_();
+    auto delServidor = co_await intentar(lectura);
+    if (!delServidor) {
+        const auto* e = delServidor.falloDe<std::exception>();
         qDebug().noquote() << QStringLiteral("importarCarrito: catálogo del servidor no disponible: ") +
-                                  QString::fromUtf8(e.what());
-    } catch (...) {
-        relanzarSiCierre();
-        qDebug().noquote() << QStringLiteral(
-            "importarCarrito: catálogo del servidor no disponible: desconocido");
+                                  (e ? QString::fromUtf8(e->what()) : QStringLiteral("desconocido"));
     }
+    const bool servidor = delServidor.ok();
+    QList<ArticuloListaItem> catalogoImportar = std::move(delServidor).valorO(QList<ArticuloListaItem>{});
     if (!carrito) co_return;
     if (!servidor) {
         auto local = catalogoLocalParaImportarCarrito_();

@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
@@ -43,17 +44,12 @@ QCoro::Task<> abrirCajonVentaCobrada() {
     co_await std::move(cajon);
 }
 
-void anotarFalloTrasVenta(const QString& paso, std::exception_ptr fallo) {
-    QString detalle;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        detalle = mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        detalle = QString::fromUtf8(e.what());
-    } catch (...) {
-        detalle = QStringLiteral("falla desconocida");
-    }
+void anotarFalloTrasVenta(const QString& paso, const std::exception_ptr& fallo) {
+    QString detalle = QStringLiteral("falla desconocida");
+    if (const auto* e = falloDe<ErrorHttp>(fallo))
+        detalle = mensajeDesdeDio(*e);
+    else if (const auto* e = falloDe<std::exception>(fallo))
+        detalle = QString::fromUtf8(e->what());
     if (auto* consola = buscarSiExiste<AppConsoleService>())
         consola->registrarWarning(QStringLiteral("Venta guardada; ") + paso + QStringLiteral(": ") + detalle,
                                   QStringLiteral("CrearVenta"));
@@ -152,102 +148,97 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
 
     // Tras escribir la venta nada de lo que sigue la deshace: lo lleva seguirTrasVentaGuardada_.
     bool escrita = false;
-    std::exception_ptr fallo;
-    try {
-        const bool credito = requiereCredito();
-        auto confirmacion = pasosCobro.confirmarTipoPago(credito);
-        const bool confirmado = co_await std::move(confirmacion);
-        if (!confirmado) co_return;
-        if (credito) {
-            const auto id = idClienteDocumento_();
-            if (!id || *id == 0 || esPublicoGeneral()) {
-                AppSnackbar::banner(QStringLiteral("Ventas"),
-                                    QStringLiteral(u"Público en general no tiene crédito: elige un cliente con "
-                                                   u"crédito"));
-                co_return;
-            }
-            if (*id > 0) {
-                auto recarga = cargarCreditoCliente();
-                co_await std::move(recarga);
-            }
-            if (creditoInsuficiente()) {
-                AppSnackbar::banner(QStringLiteral("Credito"), QStringLiteral("La venta supera el credito disponible"));
-                co_return;
-            }
-        }
-        auto lista = clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
-        const bool permitido = co_await std::move(lista);
-        if (!permitido) co_return;
-        auto pedirPago = pedirFormaPagoCobro_();
-        const std::optional<FormaPagoCobroVenta> pago = co_await std::move(pedirPago);
-        if (!pago) co_return;
-
-        const auto doc = documentoActual.value();
-        const bool convertir = doc && doc->idVenta > 0 && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::cotizacion &&
-                               doc->estadoDocumento.toUpper() != u"CANCELADA";
-        VentaDocumento venta;
-        if (!convertir) {
-            DatosVentaConfirmada d;
-            d.descripcion = descripcion_->texto().trimmed().toUpper();
-            d.folioPago = pago->folioPago;
-            d.formaPagoSat = pago->formaPagoSat;
-            d.terminacionTarjeta = pago->terminacionTarjeta;
-            d.tipoCobro = pago->tipoCobro;
-            d.formaPago = textoFormaPagoVenta(formaPago.value());
-            d.idCliente = idClienteDocumento_();
-            d.descuentoMonto = descuentoMonto();
-            d.ivaPorcentaje = ivaPorcentaje();
-            d.idCotizacionOrigen = idCotizacionOrigen_;
-            d.items = lineas().value();
-            d.nombreCliente = nombreClienteParaDocumento();
-            d.notas = construirNotasDocumento();
-            auto alta = crearVentaConfirmadaConClaves(std::move(d), avisoVentaSinPantalla_(credito, pago->idCobroTerminal));
-            venta = co_await std::move(alta);
-        } else {
-            auto cambios = guardarCambiosCotizacionAntesDeConfirmar_(*doc);
-            co_await std::move(cambios);
-            const auto cotizacion = documentoActual.value();
-            DatosConfirmarCotizacion d;
-            d.idVenta = cotizacion ? cotizacion->idVenta : doc->idVenta;
-            d.folioPago = pago->folioPago;
-            d.formaPago = textoFormaPagoVenta(formaPago.value());
-            d.formaPagoSat = pago->formaPagoSat;
-            d.idCliente = idClienteDocumento_();
-            d.nombreCliente = nombreClienteParaDocumento();
-            d.terminacionTarjeta = pago->terminacionTarjeta;
-            d.tipoCobro = pago->tipoCobro;
-            d.documento = cotizacion;
-            auto confirmar =
-                confirmarCotizacionConClaves(std::move(d), avisoVentaSinPantalla_(credito, pago->idCobroTerminal));
-            venta = co_await std::move(confirmar);
-        }
-        escrita = true;
-        ventaEscrita_ = true;
-        documentoActual = venta;
-        auto ligar = ligarCobroTerminalSiAplica_(*pago, venta);
-        co_await std::move(ligar);
-        tipoDocumento = TipoDocumentoVenta::venta;
-        edicionCotizacion = false;
-        if (convertir) formaPago = formaPagoVentaDeTexto(venta.formaPago).value_or(FormaPagoVenta::contado);
-        auto seguir = seguirTrasVentaGuardada_(venta, convertir, facturarDespues);
-        co_await std::move(seguir);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (fallo && escrita) {
+    auto cobro = cobrarYRegistrarVenta_(facturarDespues, escrita);
+    const auto cobrado = co_await intentar(cobro);
+    if (cobrado) co_return;
+    if (escrita) {
         // La venta ya existe: se anota y el formulario queda listo para la siguiente.
-        anotarFalloTrasVenta(QStringLiteral("falló un paso posterior"), fallo);
+        anotarFalloTrasVenta(QStringLiteral("falló un paso posterior"), cobrado.fallo());
         terminarDocumentoYVolverAlHistorial_();
-    } else if (fallo) {
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-        } catch (...) {
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar venta"));
+        co_return;
+    }
+    const ErrorHttp* e = cobrado.falloDe<ErrorHttp>();
+    AppSnackbar::banner(QStringLiteral("Error"), e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo generar venta"));
+}
+
+QCoro::Task<> CrearVentaController::cobrarYRegistrarVenta_(bool facturarDespues, bool& escrita) {
+    const bool credito = requiereCredito();
+    auto confirmacion = pasosCobro.confirmarTipoPago(credito);
+    const bool confirmado = co_await std::move(confirmacion);
+    if (!confirmado) co_return;
+    if (credito) {
+        const auto id = idClienteDocumento_();
+        if (!id || *id == 0 || esPublicoGeneral()) {
+            AppSnackbar::banner(QStringLiteral("Ventas"),
+                                QStringLiteral(u"Público en general no tiene crédito: elige un cliente con "
+                                               u"crédito"));
+            co_return;
+        }
+        if (*id > 0) {
+            auto recarga = cargarCreditoCliente();
+            co_await std::move(recarga);
+        }
+        if (creditoInsuficiente()) {
+            AppSnackbar::banner(QStringLiteral("Credito"), QStringLiteral("La venta supera el credito disponible"));
+            co_return;
         }
     }
+    auto lista = clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
+    const bool permitido = co_await std::move(lista);
+    if (!permitido) co_return;
+    auto pedirPago = pedirFormaPagoCobro_();
+    const std::optional<FormaPagoCobroVenta> pago = co_await std::move(pedirPago);
+    if (!pago) co_return;
+
+    const auto doc = documentoActual.value();
+    const bool convertir = doc && doc->idVenta > 0 && tipoDocumentoVentaDeTexto(doc->tipoDocumento) == TipoDocumentoVenta::cotizacion &&
+                           doc->estadoDocumento.toUpper() != u"CANCELADA";
+    VentaDocumento venta;
+    if (!convertir) {
+        DatosVentaConfirmada d;
+        d.descripcion = descripcion_->texto().trimmed().toUpper();
+        d.folioPago = pago->folioPago;
+        d.formaPagoSat = pago->formaPagoSat;
+        d.terminacionTarjeta = pago->terminacionTarjeta;
+        d.tipoCobro = pago->tipoCobro;
+        d.formaPago = textoFormaPagoVenta(formaPago.value());
+        d.idCliente = idClienteDocumento_();
+        d.descuentoMonto = descuentoMonto();
+        d.ivaPorcentaje = ivaPorcentaje();
+        d.idCotizacionOrigen = idCotizacionOrigen_;
+        d.items = lineas().value();
+        d.nombreCliente = nombreClienteParaDocumento();
+        d.notas = construirNotasDocumento();
+        auto alta = crearVentaConfirmadaConClaves(std::move(d), avisoVentaSinPantalla_(credito, pago->idCobroTerminal));
+        venta = co_await std::move(alta);
+    } else {
+        auto cambios = guardarCambiosCotizacionAntesDeConfirmar_(*doc);
+        co_await std::move(cambios);
+        const auto cotizacion = documentoActual.value();
+        DatosConfirmarCotizacion d;
+        d.idVenta = cotizacion ? cotizacion->idVenta : doc->idVenta;
+        d.folioPago = pago->folioPago;
+        d.formaPago = textoFormaPagoVenta(formaPago.value());
+        d.formaPagoSat = pago->formaPagoSat;
+        d.idCliente = idClienteDocumento_();
+        d.nombreCliente = nombreClienteParaDocumento();
+        d.terminacionTarjeta = pago->terminacionTarjeta;
+        d.tipoCobro = pago->tipoCobro;
+        d.documento = cotizacion;
+        auto confirmar =
+            confirmarCotizacionConClaves(std::move(d), avisoVentaSinPantalla_(credito, pago->idCobroTerminal));
+        venta = co_await std::move(confirmar);
+    }
+    escrita = true;
+    ventaEscrita_ = true;
+    documentoActual = venta;
+    auto ligar = ligarCobroTerminalSiAplica_(*pago, venta);
+    co_await std::move(ligar);
+    tipoDocumento = TipoDocumentoVenta::venta;
+    edicionCotizacion = false;
+    if (convertir) formaPago = formaPagoVentaDeTexto(venta.formaPago).value_or(FormaPagoVenta::contado);
+    auto seguir = seguirTrasVentaGuardada_(venta, convertir, facturarDespues);
+    co_await std::move(seguir);
 }
 
 QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento venta, bool conversion,
@@ -267,14 +258,10 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
     const bool credito = formaPago.value() == FormaPagoVenta::credito;
     if (!credito && pasosCobro.abrirCajon) pasosCobro.abrirCajon();
     // Sin el ticket la venta sigue guardada: se avisa de ella y se salta lo que lo necesita.
-    std::optional<VentaTicket> ticket;
-    try {
-        auto lectura = operacionesService_.obtenerTicketHidratado(venta.idVenta);
-        ticket = co_await std::move(lectura);
-    } catch (...) {
-        relanzarSiCierre();
-        anotarFalloTrasVenta(QStringLiteral("no se pudo leer su ticket"), std::current_exception());
-    }
+    auto lectura = operacionesService_.obtenerTicketHidratado(venta.idVenta);
+    auto leido = co_await intentar(lectura);
+    if (!leido) anotarFalloTrasVenta(QStringLiteral("no se pudo leer su ticket"), leido.fallo());
+    const std::optional<VentaTicket> ticket = std::move(leido).comoOpcional();
     if (ticket) ticketActual = ticket;
     if (conversion || !offline) {
         auto correo = intentarEnviarDocumentoEmailSiClienteLoPide_(ticket);
@@ -284,13 +271,9 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
     const bool finalizada = co_await std::move(hoja);
     if (finalizada) co_return;
     if (credito && ticket) {
-        try {
-            auto comprobante = VentaDocumentoSalidaService::asegurar().ofrecerComprobanteCredito(*ticket);
-            co_await std::move(comprobante);
-        } catch (...) {
-            relanzarSiCierre();
-            anotarFalloTrasVenta(QStringLiteral("no se ofrecieron sus comprobantes"), std::current_exception());
-        }
+        auto comprobante = VentaDocumentoSalidaService::asegurar().ofrecerComprobanteCredito(*ticket);
+        const auto ofrecido = co_await intentar(comprobante);
+        if (!ofrecido) anotarFalloTrasVenta(QStringLiteral("no se ofrecieron sus comprobantes"), ofrecido.fallo());
     }
     if (facturarDespues) {
         auto timbrado = facturarTrasCobro_(venta);
@@ -319,12 +302,7 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
         }
         if (abrirCajon) abrirCajon();
         // El carrito ya se vendió: no vuelve al abrir el editor.
-        if (!claveBorrador.isEmpty()) {
-            try {
-                AlmacenPreferencias::actual().quitar(claveBorrador);
-            } catch (...) {
-            }
-        }
+        if (!claveBorrador.isEmpty()) intentarAhora([&] { AlmacenPreferencias::actual().quitar(claveBorrador); });
         if (!idCobroTerminal) return;
         intento->cobroTerminal.reset();
         intento->guardar();
@@ -340,13 +318,8 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
     aviso.fallo = [](std::exception_ptr fallo) {
         // Se cerró también la sesión o el programa: lo que quedó en duda lo termina el siguiente arranque.
         if (esCancelacionPorCierre(fallo)) return;
-        QString motivo = QStringLiteral("No se pudo generar venta");
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& e) {
-            motivo = mensajeDesdeDio(e);
-        } catch (...) {
-        }
+        const ErrorHttp* e = falloDe<ErrorHttp>(fallo);
+        const QString motivo = e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo generar venta");
         AppSnackbar::banner(QStringLiteral("Error"), motivo + QStringLiteral(u"; el carrito quedó guardado."));
     };
     return aviso;
@@ -467,22 +440,28 @@ QCoro::Task<> CrearVentaController::intentarEnviarDocumentoEmailSiClienteLoPide_
     auto* api = buscarSiExiste<ApiVentasService>();
     if (!api) co_return;
     const QString titulo = QStringLiteral("Correo comprobante");
-    try {
-        auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfBytes(*ticket);
-        const QByteArray bytes = co_await std::move(pdf);
-        auto envio = api->enviarEmailComprobanteVenta(ticket->idVenta, QString::fromLatin1(bytes.toBase64()));
-        const ResultadoEmailVenta r = co_await std::move(envio);
-        if (r.enviado) {
-            AppSnackbar::banner(titulo, r.mensaje);
-        } else {
-            const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
-            AppSnackbar::banner(titulo, !motivo.trimmed().isEmpty() ? motivo
-                                                                    : QStringLiteral("No se pudo encolar el correo"));
-        }
-    } catch (...) {
-        relanzarSiCierre();
+    auto envio = enviarComprobantePorCorreo_(*ticket, *api);
+    const auto enviado = co_await intentar(envio);
+    if (!enviado) {
         AppSnackbar::banner(titulo, QStringLiteral(u"No se pudo enviar el correo automáticamente"));
+        co_return;
     }
+    const ResultadoEmailVenta& r = *enviado;
+    if (r.enviado) {
+        AppSnackbar::banner(titulo, r.mensaje);
+    } else {
+        const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
+        AppSnackbar::banner(titulo, !motivo.trimmed().isEmpty() ? motivo
+                                                                : QStringLiteral("No se pudo encolar el correo"));
+    }
+}
+
+QCoro::Task<ResultadoEmailVenta> CrearVentaController::enviarComprobantePorCorreo_(VentaTicket ticket,
+                                                                                 ApiVentasService& api) {
+    auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfBytes(ticket);
+    const QByteArray bytes = co_await std::move(pdf);
+    auto envio = api.enviarEmailComprobanteVenta(ticket.idVenta, QString::fromLatin1(bytes.toBase64()));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> CrearVentaController::facturarTrasCobro_(VentaDocumento documento) {
@@ -494,18 +473,18 @@ QCoro::Task<> CrearVentaController::facturarTrasCobro_(VentaDocumento documento)
     VentaDocumentoSalidaService::asegurar();
     // Sin lista que poner al día: el timbrado no lleva pasos de este editor.
     const auto timbrado = std::make_unique<VentaTimbradoService>();
-    bool timbrada = false;
-    try {
-        auto paso = pasosCobro.facturar(*timbrado, documento.idVenta);
-        timbrada = co_await std::move(paso);
-    } catch (...) {
-        relanzarSiCierre();
-        timbrada = false;
-    }
+    auto paso = facturarCon_(*timbrado, documento.idVenta);
+    const auto resultado = co_await intentar(paso);
+    const bool timbrada = resultado && *resultado;
     if (!timbrada) {
         AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("La venta ") + documento.folio +
                                                             QStringLiteral(u" quedó cobrada; factúrala desde Historial"));
     }
+}
+
+QCoro::Task<bool> CrearVentaController::facturarCon_(VentaTimbradoService& timbrado, qint64 idVenta) {
+    auto paso = pasosCobro.facturar(timbrado, idVenta);
+    co_return co_await std::move(paso);
 }
 
 } // namespace nuvra

@@ -3,6 +3,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/crm_models.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
@@ -38,8 +39,11 @@ template <class S> void quitarDeHoja(const QString& tag) {
 // fotograma después de cerrar: la pantalla aún puede estar dibujándose.
 QCoro::Task<> liberarTrasCierreModalHoja(std::shared_ptr<QCoro::Task<>> contexto, QString tag,
                                          std::function<void()> liberar) {
+    // Lo de la hoja se suelta pase lo que pase con su contexto, también si el editor se cerró
+    // mientras lo aplicaba: esa cancelación es del editor, no de esta corrutina.
     try {
         co_await std::move(*contexto);
+        // a mano: la liberación sigue tras cualquier desenlace del contexto, también su cierre
     } catch (...) {
         // Ya avisó lo suyo; la ventana se cerró igual.
     }
@@ -95,9 +99,8 @@ QCoro::Task<std::optional<qint64>> CrearVentaDesdeCrmModal::mostrar(DatosVentaDe
     hojasConModalAbierto_().insert(idHoja);
     const QString tag = tagHoja(idHoja);
 
-    std::shared_ptr<QCoro::Task<>> contextoEnCurso;
     auto pagina = std::make_shared<QPointer<PaginaModal>>();
-    try {
+    auto preparado = intentarAhora([&] {
         registrarDependencias_(tag);
         auto& c = buscar<CrearVentaController>(tag);
         c.alFinalizarDocumentoHoja = [pagina](qint64 idDocumento) {
@@ -122,11 +125,15 @@ QCoro::Task<std::optional<qint64>> CrearVentaDesdeCrmModal::mostrar(DatosVentaDe
             auto tarea = ctrl->aplicarContextoCrm(std::move(args));
             co_await std::move(tarea);
         };
-        contextoEnCurso = std::make_shared<QCoro::Task<>>(envoltura(QPointer<CrearVentaController>(&c), m));
-    } catch (...) {
+        return std::make_shared<QCoro::Task<>>(envoltura(QPointer<CrearVentaController>(&c), m));
+    });
+    if (!preparado) {
         hojasConModalAbierto_().remove(idHoja);
-        throw;
+        std::rethrow_exception(preparado.fallo());
     }
+    // Al salir por donde sea (también si la ventana se rechaza porque se cierra quien la
+    // abrió), lo de la hoja se suelta cuando termine su contexto.
+    const LiberarHojaAlSalir liberar{std::move(preparado).valor(), tag, idHoja};
 
     AppModalPantallaCompleta::Opciones<qint64> opciones;
     opciones.context = contexto;
@@ -140,28 +147,18 @@ QCoro::Task<std::optional<qint64>> CrearVentaDesdeCrmModal::mostrar(DatosVentaDe
         *pagina = &p;
         return new CrearVentaPantalla(true, tag);
     };
-    std::optional<qint64> resultado;
-    std::exception_ptr fallo;
-    try {
-        auto modal = AppModalPantallaCompleta::mostrar<qint64>(cuerpo, titulo(d), std::move(opciones));
-        resultado = co_await std::move(modal);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    lanzar(liberarTrasCierreModalHoja(contextoEnCurso, tag,
-                                      [tag, idHoja] {
-                                          std::exception_ptr error;
-                                          try {
-                                              liberarDependencias_(tag);
-                                          } catch (...) {
-                                              error = std::current_exception();
-                                          }
+    auto modal = AppModalPantallaCompleta::mostrar<qint64>(cuerpo, titulo(d), std::move(opciones));
+    co_return co_await std::move(modal);
+}
+
+CrearVentaDesdeCrmModal::LiberarHojaAlSalir::~LiberarHojaAlSalir() {
+    lanzar(liberarTrasCierreModalHoja(contexto, tag,
+                                      [tag = tag, idHoja = idHoja] {
+                                          const auto liberadas = intentarAhora([&] { liberarDependencias_(tag); });
                                           hojasConModalAbierto_().remove(idHoja);
-                                          if (error) std::rethrow_exception(error);
+                                          if (!liberadas) std::rethrow_exception(liberadas.fallo());
                                       }),
            QStringLiteral("CrearVentaDesdeCrmModal"));
-    if (fallo) std::rethrow_exception(fallo);
-    co_return resultado;
 }
 
 } // namespace nuvra

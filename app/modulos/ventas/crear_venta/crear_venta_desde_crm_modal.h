@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -38,6 +39,14 @@ public:
     static QCoro::Task<std::optional<qint64>> mostrar(DatosVentaDesdeHoja datos, QWidget* contexto = nullptr);
 
 private:
+    // Lanza la liberación de lo de la hoja (tras su contexto) al salir de mostrar().
+    struct LiberarHojaAlSalir {
+        std::shared_ptr<QCoro::Task<>> contexto;
+        QString tag;
+        qint64 idHoja = 0;
+        ~LiberarHojaAlSalir();
+    };
+
     static QSet<qint64>& hojasConModalAbierto_();
     static void registrarDependencias_(const QString& tag);
     static void liberarDependencias_(const QString& tag);

@@ -14,6 +14,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/crear_venta/bloque_cliente_venta.h"
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
@@ -157,12 +158,11 @@ CrearVentaPantalla::CrearVentaPantalla(bool embebido, std::optional<QString> tag
 
 CrearVentaController* CrearVentaPantalla::ctrlSafe() const {
     const QString etiqueta = tag_.value_or(QString());
-    try {
+    auto c = intentarAhora([&]() -> CrearVentaController* {
         if (!registrado<CrearVentaController>(etiqueta)) return nullptr;
         return buscarSiExiste<CrearVentaController>(etiqueta);
-    } catch (...) {
-        return nullptr;
-    }
+    });
+    return std::move(c).valorO(nullptr);
 }
 
 QString CrearVentaPantalla::tituloDocumento(const CrearVentaController& c) {

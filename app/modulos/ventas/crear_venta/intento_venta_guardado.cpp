@@ -46,7 +46,8 @@ void IntentoVentaGuardado::concluir(ResultadoIntentoDocumento resultado) {
 
 void IntentoVentaGuardado::guardar() const {
     if (clave_.isEmpty()) return;
-    try {
+    // Sin disco queda en memoria: el editor abierto lo sigue usando.
+    intentarAhora([&] {
         auto& prefs = AlmacenPreferencias::actual();
         if (!claves.hayPendiente() && !cobroTerminal) {
             prefs.quitar(clave_);
@@ -56,19 +57,14 @@ void IntentoVentaGuardado::guardar() const {
         j["claves"] = claves.toJson();
         if (cobroTerminal) j["cobroTerminal"] = cobroComoJson(*cobroTerminal);
         prefs.ponerTexto(clave_, json::aTexto(j));
-    } catch (...) {
-        // Sin disco queda en memoria: el editor abierto lo sigue usando.
-    }
+    });
 }
 
 void IntentoVentaGuardado::cargar_() {
     if (clave_.isEmpty()) return;
-    std::optional<QString> texto;
-    try {
-        texto = AlmacenPreferencias::actual().texto(clave_);
-    } catch (...) {
-        return;
-    }
+    auto leidoDelAlmacen = intentarAhora([&] { return AlmacenPreferencias::actual().texto(clave_); });
+    if (!leidoDelAlmacen) return;
+    const std::optional<QString>& texto = *leidoDelAlmacen;
     if (!texto) return;
     const auto leido = json::parsear(*texto);
     if (!leido || !leido->is_object()) return;

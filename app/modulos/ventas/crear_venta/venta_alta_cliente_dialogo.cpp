@@ -15,6 +15,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 
 #include <QComboBox>
@@ -250,34 +251,31 @@ QCoro::Task<> AltaClienteCuerpo::guardar() {
     nuevo.severidadListaSat = QStringLiteral("limpio");
 
     QPointer<AltaClienteCuerpo> yo(this);
-    std::optional<Cliente> creado;
-    QString error;
-    try {
-        if (VentaClienteBusquedaService::sinConexionConBaseLocal()) {
-            auto tarea = buscar<OfflineCacheRepository>().guardarClienteOffline(nuevo.toJson());
-            const QString localId = co_await std::move(tarea);
-            creado = nuevo.copyWith({.idCliente = OfflineCacheRepository::idTemporalDesdeLocalId(localId)});
-        } else {
-            auto& busqueda = busquedaClientesAlta();
-            QPointer<VentaClienteBusquedaService> b(&busqueda);
-            auto tarea = busqueda.crearCliente(nuevo);
-            Cliente respuesta = co_await std::move(tarea);
-            if (!b) throw std::runtime_error("sin servicio de clientes");
-            auto tarea2 = b->resolverClienteConId(std::move(respuesta));
-            creado = co_await std::move(tarea2);
-        }
-    } catch (const ErrorHttp& e) {
-        error = mensajeDesdeDio(e);
-    } catch (...) {
-        error = QStringLiteral("No se pudo crear el cliente");
-    }
+    auto alta = crearCliente_(nuevo);
+    const auto creado = co_await intentar(alta);
     if (!yo) co_return;
     if (!creado) {
         ponerGuardando(false);
-        aviso(QStringLiteral("Cliente"), error);
+        const ErrorHttp* e = creado.falloDe<ErrorHttp>();
+        aviso(QStringLiteral("Cliente"), e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo crear el cliente"));
         co_return;
     }
     if (alCrear_) alCrear_(*creado);
+}
+
+QCoro::Task<Cliente> AltaClienteCuerpo::crearCliente_(Cliente nuevo) {
+    if (VentaClienteBusquedaService::sinConexionConBaseLocal()) {
+        auto tarea = buscar<OfflineCacheRepository>().guardarClienteOffline(nuevo.toJson());
+        const QString localId = co_await std::move(tarea);
+        co_return nuevo.copyWith({.idCliente = OfflineCacheRepository::idTemporalDesdeLocalId(localId)});
+    }
+    auto& busqueda = busquedaClientesAlta();
+    QPointer<VentaClienteBusquedaService> b(&busqueda);
+    auto tarea = busqueda.crearCliente(nuevo);
+    Cliente respuesta = co_await std::move(tarea);
+    if (!b) throw std::runtime_error("sin servicio de clientes");
+    auto tarea2 = b->resolverClienteConId(std::move(respuesta));
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<std::optional<Cliente>> VentaAltaClienteDialogo::mostrar(QWidget* context,

@@ -17,6 +17,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -177,20 +178,16 @@ private:
         const QString direccion = urlImagenArticuloPantalla(url_);
         const qreal dpr = devicePixelRatioF();
         const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
-        std::exception_ptr fallo;
-        try {
-            auto descarga = descargarImagenRemota(direccion, destino);
-            const QImage imagen = co_await std::move(descarga);
-            if (!yo) co_return;
-            yo->imagen_ = imagen;
+        auto descarga = descargarImagenRemota(direccion, destino);
+        const auto imagen = co_await intentar(descarga);
+        if (!yo) co_return;
+        if (imagen) {
+            yo->imagen_ = *imagen;
             yo->imagen_.setDevicePixelRatio(dpr);
             yo->terminar_(QStringLiteral("imagen"));
             co_return;
-        } catch (...) {
-            fallo = std::current_exception();
         }
-        if (!yo) co_return;
-        registrarFalloImagenRemota(fallo, QStringLiteral("Imagen en el documento"), direccion);
+        registrarFalloImagenRemota(imagen.fallo(), QStringLiteral("Imagen en el documento"), direccion);
         yo->fallo_ = true;
         yo->terminar_(QStringLiteral("fallo"));
     }

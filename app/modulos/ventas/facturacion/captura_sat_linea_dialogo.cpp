@@ -9,6 +9,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/cmb_busqueda_clave_sat.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/imagen_segundo_plano.h"
@@ -19,6 +20,7 @@
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_articulo_service.h"
 #include "services/api_ventas_service.h"
 
@@ -855,19 +857,20 @@ QCoro::Task<> CapturaSatLineaDialogo::cargarSugerencias_(QPointer<CapturaSatLine
     yo->cargandoSugerencias_ = true;
     yo->refrescarConceptos_();
     const QString contexto = yo->linea_.nombreArticulo;
-    try {
-        auto tarea = api->listarConceptosFacturables(texto, contexto);
-        QList<ConceptoFacturable> lista = co_await std::move(tarea);
+    auto tarea = api->listarConceptosFacturables(texto, contexto);
+    auto lista = co_await intentar(tarea);
+    if (lista) {
         // Gana la última respuesta en llegar, sea del texto que sea.
-        if (yo && yo->abierto_) yo->sugerencias_ = std::move(lista);
-    } catch (const ErrorHttp& e) {
-        qDebug().noquote() << QStringLiteral("[CapturaSat] sugerencias: ") + mensajeDesdeDio(e);
-    } catch (...) {
+        if (yo && yo->abierto_) yo->sugerencias_ = std::move(lista).valor();
+    } else if (const auto* e = lista.falloDe<ErrorHttp>()) {
+        qDebug().noquote() << QStringLiteral("[CapturaSat] sugerencias: ") + mensajeDesdeDio(*e);
+    } else {
+        // Otra falla que una petición sigue su camino, con la espera ya apagada.
         if (yo && yo->abierto_) {
             yo->cargandoSugerencias_ = false;
             yo->refrescarConceptos_();
         }
-        throw;
+        std::rethrow_exception(lista.fallo());
     }
     if (!yo || !yo->abierto_) co_return;
     yo->cargandoSugerencias_ = false;
@@ -881,20 +884,20 @@ QCoro::Task<> CapturaSatLineaDialogo::buscarArticulos_(QPointer<CapturaSatLineaD
     if (!api) co_return;
     yo->buscando_ = true;
     yo->refrescarArticulo_();
-    try {
-        auto tarea = api->obtenerArticulos(texto);
-        QList<ArticuloListaItem> lista = co_await std::move(tarea);
+    auto tarea = api->obtenerArticulos(texto);
+    auto lista = co_await intentar(tarea);
+    if (lista) {
         // Solo si el campo sigue diciendo lo mismo.
         if (yo && yo->abierto_ && yo->txtBuscarArticulo_->text().trimmed() == texto)
-            yo->resultados_ = lista.mid(0, kMaxResultados);
-    } catch (const ErrorHttp& e) {
-        qDebug().noquote() << QStringLiteral("[CapturaSat] artículos: ") + mensajeDesdeDio(e);
-    } catch (...) {
+            yo->resultados_ = lista->mid(0, kMaxResultados);
+    } else if (const auto* e = lista.falloDe<ErrorHttp>()) {
+        qDebug().noquote() << QStringLiteral("[CapturaSat] artículos: ") + mensajeDesdeDio(*e);
+    } else {
         if (yo && yo->abierto_) {
             yo->buscando_ = false;
             yo->refrescarArticulo_();
         }
-        throw;
+        std::rethrow_exception(lista.fallo());
     }
     if (!yo || !yo->abierto_) co_return;
     yo->buscando_ = false;
@@ -918,30 +921,28 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_(QPointer<CapturaSatLineaDia
     const QString clave = datos.idempotencyKey;
     yo->guardando_ = true;
     yo->refrescarBotones_();
-    try {
-        auto tarea = yo->clavesAlta_.esperar(clave, api->crearConceptoFacturable(std::move(datos)));
-        const ConceptoFacturable creado = co_await tarea;
-        if (yo && yo->abierto_) {
-            if (creado.idConcepto < 1) {
-                AppSnackbar::banner(QStringLiteral("Concepto"),
-                                    QStringLiteral("No se pudo guardar el concepto"));
-            } else {
-                CapturaSatLinea r;
-                r.idConcepto = creado.idConcepto;
-                r.recordar = yo->recordar_;
+    auto tarea = yo->clavesAlta_.esperar(clave, api->crearConceptoFacturable(std::move(datos)));
+    auto creado = co_await intentar(tarea);
+    if (!creado) {
+        if (!creado.falloDe<ErrorHttp>()) {
+            if (yo && yo->abierto_) {
                 yo->guardando_ = false;
-                yo->cerrarCon(r);
-                co_return;
+                yo->refrescarBotones_();
             }
+            std::rethrow_exception(creado.fallo());
         }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Concepto"), mensajeDesdeDio(e));
-    } catch (...) {
-        if (yo && yo->abierto_) {
+        avisarFallo(creado.fallo(), {.titulo = QStringLiteral("Concepto"), .texto = TextoDeFallo::tecnico});
+    } else if (yo && yo->abierto_) {
+        if (creado->idConcepto < 1) {
+            AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral("No se pudo guardar el concepto"));
+        } else {
+            CapturaSatLinea r;
+            r.idConcepto = creado->idConcepto;
+            r.recordar = yo->recordar_;
             yo->guardando_ = false;
-            yo->refrescarBotones_();
+            yo->cerrarCon(r);
+            co_return;
         }
-        throw;
     }
     if (!yo || !yo->abierto_) co_return;
     yo->guardando_ = false;

@@ -4,6 +4,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/fila_ajustable.h"
+#include "marco/resultado.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -219,17 +220,17 @@ QCoro::Task<> VentanaRevisionFactura::capturar_(QPointer<VentanaRevisionFactura>
     if (!yo || yo->capturando_ || !accion) co_return;
     yo->capturando_ = true;
     yo->redibujar_();
-    try {
-        auto tarea = accion(std::move(concepto));
-        std::optional<ResultadoValidacionFactura> r = co_await std::move(tarea);
-        if (yo && r) yo->validacion_ = std::move(*r);
-    } catch (...) {
+    auto tarea = accion(std::move(concepto));
+    auto r = co_await intentar(tarea);
+    if (!r) {
+        // La falla sigue su camino con la captura ya desocupada.
         if (yo) {
             yo->capturando_ = false;
             yo->redibujar_();
         }
-        throw;
+        std::rethrow_exception(r.fallo());
     }
+    if (yo && *r) yo->validacion_ = std::move(**r);
     if (!yo) co_return;
     yo->capturando_ = false;
     yo->redibujar_();

@@ -3,12 +3,13 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "modulos/ventas/pdf/pdf_corte_caja_service.h"
 #include "services/api_ventas_service.h"
@@ -24,10 +25,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenHistorialCortes = QStringLiteral("HistorialCortesController");
-
-QString textoFalloCargaCortes(const ErrorHttp& e) {
-    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
-}
 
 } // namespace
 
@@ -68,22 +65,23 @@ void HistorialCortesController::alAvisarBusqueda() {
 QCoro::Task<> HistorialCortesController::cargar() {
     const quint64 vuelta = ++vuelta_;
     cargando = true;
-    try {
-        auto tarea = nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(), porPagina.value());
-        const ListaCortesCaja lista = co_await std::move(tarea);
-        if (vuelta == vuelta_) {
-            cortes = lista.items;
-            total = lista.total;
-            if (pagina.value() > totalPaginas()) pagina = totalPaginas();
-        }
-    } catch (const ErrorHttp& e) {
-        if (vuelta == vuelta_) AppSnackbar::banner(QStringLiteral("Error"), textoFalloCargaCortes(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (vuelta == vuelta_)
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar el historial de cortes"));
+    auto tarea =
+        nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(), porPagina.value());
+    auto lista = co_await intentar(tarea);
+    // Una búsqueda más nueva ya manda: esta no toca la lista ni avisa.
+    if (vuelta != vuelta_) co_return;
+    if (lista) {
+        cortes = lista->items;
+        total = lista->total;
+        if (pagina.value() > totalPaginas()) pagina = totalPaginas();
+    } else {
+        // De una petición, lo que contestó el servidor; de otra falla, el texto fijo.
+        avisarFallo(lista.fallo(),
+                    {.siNo = lista.falloDe<ErrorHttp>()
+                                 ? QStringLiteral("Error de red")
+                                 : QStringLiteral("No se pudo cargar el historial de cortes")});
     }
-    if (vuelta == vuelta_) cargando = false;
+    cargando = false;
 }
 
 int HistorialCortesController::totalPaginas() const {

@@ -10,6 +10,7 @@
 #include "marco/json/json.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/models/venta_factura_models.h"
@@ -100,19 +101,19 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
     logFacturaPdf(QStringLiteral("Inicio generarPdfBytesDesdeXml timeout=45s"));
     const QString referencia =
         referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
-    QByteArray pdf;
-    try {
-        auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
-        pdf = co_await std::move(render);
-    } catch (const ErrorTiempoAgotado&) {
-        logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
-    } catch (...) {
-        relanzarSiCierre();
+    auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
+    auto generado = co_await intentar(render);
+    if (!generado) {
+        if (generado.falloDe<ErrorTiempoAgotado>()) {
+            logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"),
+                          OpcionesLogFacturaPdf::conError(generado.fallo()));
+            throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
+        }
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
-                      OpcionesLogFacturaPdf::conError(std::current_exception()));
-        throw;
+                      OpcionesLogFacturaPdf::conError(generado.fallo()));
+        std::rethrow_exception(generado.fallo());
     }
+    const QByteArray pdf = std::move(generado).valor();
     const QString slug = slugArchivoCfdi(fila);
     logFacturaPdf(QStringLiteral("PDF generado %1 bytes total=%2 ms cabecera=%3")
                       .arg(pdf.size())

@@ -1,17 +1,18 @@
 // Cancelar una venta cerrada y cancelar su CFDI ante el SAT desde el historial.
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
-
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/mercadopago_config/reembolso_terminal_dialogo.h"
 #include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
@@ -160,28 +161,23 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
     if (!autorizado || cargando.value()) co_return;
 
     cargando = true;
-    std::optional<VentaFacturaResultado> resultado;
-    try {
-        DatosCancelarFactura datos;
-        datos.id = fila.idVenta;
-        datos.motivo = elegido->motivo;
-        if (!elegido->uuidSustituto.trimmed().isEmpty()) datos.folioSustitucion = elegido->uuidSustituto;
-        datos.idempotencyKey =
-            claves_.clave(QStringLiteral("venta-factura-cancelar"), QString::number(fila.idVenta),
-                          QStringLiteral("cancelar|%1|").arg(fila.idVenta) + datos.motivo + u'|' +
-                              datos.folioSustitucion.value_or(QString()));
-        auto envio =
-            claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos));
-        resultado = co_await envio;
-    } catch (const ErrorHttp& e) {
+    DatosCancelarFactura datos;
+    datos.id = fila.idVenta;
+    datos.motivo = elegido->motivo;
+    if (!elegido->uuidSustituto.trimmed().isEmpty()) datos.folioSustitucion = elegido->uuidSustituto;
+    datos.idempotencyKey =
+        claves_.clave(QStringLiteral("venta-factura-cancelar"), QString::number(fila.idVenta),
+                      QStringLiteral("cancelar|%1|").arg(fila.idVenta) + datos.motivo + u'|' +
+                          datos.folioSustitucion.value_or(QString()));
+    auto envio =
+        claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos));
+    auto resultado = co_await intentar(envio);
+    if (!resultado) {
         cargando = false;
-        AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
         // Lo demás llega al gestor global de errores, con la lista ya libre.
-        cargando = false;
-        throw;
+        if (!resultado.falloDe<ErrorHttp>()) std::rethrow_exception(resultado.fallo());
+        avisarFallo(resultado.fallo(), {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico});
+        co_return;
     }
     const QString uuid = resultado->uuid.trimmed();
     AppSnackbar::banner(QStringLiteral(u"Cancelación enviada"),

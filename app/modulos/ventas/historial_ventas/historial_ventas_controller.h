@@ -25,6 +25,7 @@ class QWidget;
 namespace nuvra {
 
 class ImpresionTicketService;
+struct ResultadoEmailVenta;
 class VentaTimbradoService;
 struct VentaFacturaResultado;
 
@@ -243,6 +244,12 @@ private:
     static QCoro::Task<> enviarTicketImpresion_(const ImpresionTicketService& impresion, QByteArray pdf,
                                                 QString nombreTrabajo);
     QCoro::Task<> compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip);
+    // Del PDF y el XML preparados a la hoja de compartir; suelta `cargando` al tenerlos.
+    QCoro::Task<> entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip, QString titulo);
+    // El XML del servidor a la hoja de compartir; vacío, solo lo avisa.
+    QCoro::Task<> entregarXmlFactura_(VentaDocumentoResumen fila);
+    // El documento como PDF, enviado por correo al cliente de la venta o la cotización.
+    QCoro::Task<ResultadoEmailVenta> enviarCorreoConPdf_(VentaDocumentoResumen fila, bool cotizacion);
     // El documento bajo "Cargando documento…"; nada tras avisar el fallo ("Error").
     QCoro::Task<std::optional<VentaTicket>> cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje);
 

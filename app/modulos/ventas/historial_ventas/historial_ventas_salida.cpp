@@ -12,6 +12,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto_xml.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
@@ -39,16 +40,14 @@ QString textoDeFallaSalida(const std::exception& e) {
 }
 
 // Los fallos al leer el documento para el PDF, la carta o WhatsApp.
-void avisarFallaCargaSalida(std::exception_ptr falla, const QString& sinMensaje) {
-    try {
-        std::rethrow_exception(falla);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), e.mensaje().trimmed().isEmpty() ? sinMensaje : e.mensaje());
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoDeFallaSalida(e));
-    } catch (...) {
-        AppSnackbar::banner(QStringLiteral("Error"), sinMensaje);
+void avisarFallaCargaSalida(const std::exception_ptr& falla, const QString& sinMensaje) {
+    QString texto = sinMensaje;
+    if (const auto* e = falloDe<ErrorHttp>(falla)) {
+        if (!e->mensaje().trimmed().isEmpty()) texto = e->mensaje();
+    } else if (const auto* e = falloDe<std::exception>(falla)) {
+        texto = textoDeFallaSalida(*e);
     }
+    AppSnackbar::banner(QStringLiteral("Error"), texto);
 }
 
 } // namespace
@@ -200,16 +199,11 @@ QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
 QCoro::Task<std::optional<VentaTicket>>
 HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje) {
     while (true) {
-        std::exception_ptr falla;
-        try {
-            auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-            auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
-            VentaTicket ticket = co_await std::move(lectura);
-            co_return ticket;
-        } catch (...) {
-            relanzarSiCierre();
-            falla = std::current_exception();
-        }
+        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
+        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        auto ticket = co_await intentar(lectura);
+        if (ticket) co_return std::move(ticket).valor();
+        const std::exception_ptr falla = ticket.fallo();
         // Recién timbrada, la copia del equipo no trae la factura: en lugar de sacarla se
         // dice que el servidor no contestó y se ofrece leer otra vez.
         auto* api = buscarSiExiste<ApiVentasService>();
@@ -277,17 +271,8 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     if (cargando.value()) co_return;
     const BanderaOcupado ocupado(cargando);
     try {
-        auto paso = [this, fila, cotizacion]() -> QCoro::Task<ResultadoEmailVenta> {
-            auto lectura = ticketDeItem_(fila);
-            const VentaTicket ticket = co_await std::move(lectura);
-            auto generacion = VentaDocumentoSalidaService::asegurar().generarPdfBytes(ticket);
-            const QByteArray pdf = co_await std::move(generacion);
-            const QString base64 = QString::fromLatin1(pdf.toBase64());
-            auto& api = buscar<ApiVentasService>();
-            auto envio = cotizacion ? api.enviarEmailCotizacion(fila.idVenta, base64)
-                                    : api.enviarEmailComprobanteVenta(fila.idVenta, base64);
-            co_return co_await std::move(envio);
-        };
+        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+        auto paso = [this, fila, cotizacion] { return enviarCorreoConPdf_(fila, cotizacion); };
         auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF y enviando correo…"));
         const ResultadoEmailVenta r = co_await std::move(trabajo);
         if (!r.enviado) {
@@ -303,6 +288,19 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     } catch (const std::exception& e) {
         AppSnackbar::banner(titulo, textoDeFallaSalida(e));
     }
+}
+
+QCoro::Task<ResultadoEmailVenta> HistorialVentasController::enviarCorreoConPdf_(VentaDocumentoResumen fila,
+                                                                                bool cotizacion) {
+    auto lectura = ticketDeItem_(fila);
+    const VentaTicket ticket = co_await std::move(lectura);
+    auto generacion = VentaDocumentoSalidaService::asegurar().generarPdfBytes(ticket);
+    const QByteArray pdf = co_await std::move(generacion);
+    const QString base64 = QString::fromLatin1(pdf.toBase64());
+    auto& api = buscar<ApiVentasService>();
+    auto envio = cotizacion ? api.enviarEmailCotizacion(fila.idVenta, base64)
+                            : api.enviarEmailComprobanteVenta(fila.idVenta, base64);
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResumen fila) {
@@ -353,32 +351,36 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     }
     if (cargando.value()) co_return;
     cargando = true;
-    try {
-        auto preparacion = prepararPdfYXmlCfdi(fila);
-        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
-        cargando = false;
-        if (!archivos) co_return;
-        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
-        QByteArray bytes = archivos->pdfBytes;
-        QString mime = QStringLiteral("application/pdf");
-        QString nombre = nombres.facturaPdf;
-        QString texto = QStringLiteral("Factura CFDI ") + fila.folio;
-        if (comoZip) {
-            bytes = empaquetarCfdiPdfXmlZip(archivos->slug, archivos->pdfBytes, archivos->xmlTexto);
-            mime = QStringLiteral("application/zip");
-            nombre = nombres.paqueteZip;
-            texto += QStringLiteral(" (PDF + XML)");
-            logFacturaPdf(QStringLiteral("ZIP CFDI %1 (%2 bytes)").arg(nombre).arg(bytes.size()));
-        }
-        auto entrega = entregarArchivoCfdi(false, bytes, mime, nombre, texto);
-        co_await std::move(entrega);
-        logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
-    } catch (...) {
-        relanzarSiCierre();
-        logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, titulo);
+    auto entrega = entregarArchivoFacturaCfdi_(fila, comoZip, titulo);
+    const auto entregado = co_await intentar(entrega);
+    if (!entregado) {
+        logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(entregado.fallo()), nullptr, titulo);
     }
     cargando = false;
+}
+
+QCoro::Task<> HistorialVentasController::entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip,
+                                                                     QString titulo) {
+    auto preparacion = prepararPdfYXmlCfdi(fila);
+    const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
+    cargando = false;
+    if (!archivos) co_return;
+    const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
+    QByteArray bytes = archivos->pdfBytes;
+    QString mime = QStringLiteral("application/pdf");
+    QString nombre = nombres.facturaPdf;
+    QString texto = QStringLiteral("Factura CFDI ") + fila.folio;
+    if (comoZip) {
+        bytes = empaquetarCfdiPdfXmlZip(archivos->slug, archivos->pdfBytes, archivos->xmlTexto);
+        mime = QStringLiteral("application/zip");
+        nombre = nombres.paqueteZip;
+        texto += QStringLiteral(" (PDF + XML)");
+        logFacturaPdf(QStringLiteral("ZIP CFDI %1 (%2 bytes)").arg(nombre).arg(bytes.size()));
+    }
+    auto entrega = entregarArchivoCfdi(false, bytes, mime, nombre, texto);
+    co_await std::move(entrega);
+    logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
 }
 
 QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResumen fila) {
@@ -397,25 +399,28 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
     }
     if (cargando.value()) co_return;
     const BanderaOcupado ocupado(cargando);
-    try {
-        auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
-        const QString xml = co_await std::move(descarga);
-        logFacturaPdf(QStringLiteral("XML CFDI %1 caracteres").arg(xml.size()));
-        if (xml.trimmed().isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío"));
-        } else {
-            const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
-            // En la codificación que declara, como llegó: un ISO-8859-1 escrito en UTF-8 no se leería.
-            auto entrega = compartirBytesComoArchivo(bytesXmlSegunDeclaracion(xml), QStringLiteral("application/xml"),
-                                                     nombres.facturaXml, QStringLiteral("XML CFDI ") + fila.folio);
-            co_await std::move(entrega);
-            logFacturaPdf(QStringLiteral("XML CFDI entregado: ") + nombres.facturaXml);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        logFacturaPdf(QStringLiteral(u"XML CFDI falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioFacturaPdf(std::current_exception()));
+    auto entrega = entregarXmlFactura_(fila);
+    const auto entregado = co_await intentar(entrega);
+    if (!entregado) {
+        logFacturaPdf(QStringLiteral(u"XML CFDI falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
+        AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioFacturaPdf(entregado.fallo()));
     }
+}
+
+QCoro::Task<> HistorialVentasController::entregarXmlFactura_(VentaDocumentoResumen fila) {
+    auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
+    const QString xml = co_await std::move(descarga);
+    logFacturaPdf(QStringLiteral("XML CFDI %1 caracteres").arg(xml.size()));
+    if (xml.trimmed().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío"));
+        co_return;
+    }
+    const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
+    // En la codificación que declara, como llegó: un ISO-8859-1 escrito en UTF-8 no se leería.
+    auto entrega = compartirBytesComoArchivo(bytesXmlSegunDeclaracion(xml), QStringLiteral("application/xml"),
+                                             nombres.facturaXml, QStringLiteral("XML CFDI ") + fila.folio);
+    co_await std::move(entrega);
+    logFacturaPdf(QStringLiteral("XML CFDI entregado: ") + nombres.facturaXml);
 }
 
 } // namespace nuvra

@@ -13,6 +13,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
@@ -567,18 +568,11 @@ QCoro::Task<> VistaPreviaCuerpo::cargar() {
     cargando_ = true;
     error_ = nullptr;
     redibujar_();
-    std::optional<VentaTicket> llegado;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = cargarConCopia(std::make_shared<const CargadorTicketPrevia>(cargador_));
-        llegado = co_await std::move(tarea);
-    } catch (...) {
-        // Cerrada la vista mientras tanto: la respuesta se descarta.
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
-    if (llegado) ticket_ = std::move(llegado);
-    error_ = fallo;
+    // Cerrada la vista mientras tanto, intentar() no vuelve: la respuesta se descarta.
+    auto tarea = cargarConCopia(std::make_shared<const CargadorTicketPrevia>(cargador_));
+    auto llegado = co_await intentar(tarea);
+    if (llegado) ticket_ = std::move(llegado).valor();
+    error_ = llegado.fallo();
     cargando_ = false;
     redibujar_();
 }

@@ -149,15 +149,18 @@ QCoro::Task<QByteArray> PdfCorteCajaService::generarPdfBytes(CorteCaja c) {
 }
 
 QCoro::Task<> PdfCorteCajaService::generarYAbrir(CorteCaja corte) {
-    auto tarea = [this, corte]() -> QCoro::Task<> {
-        auto generacion = generarPdfBytes(corte);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(corte));
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
-    };
+    // La capa de progreso llama a la corrutina miembro, ligada al servicio.
+    auto tarea = [this, corte] { return escribirYAbrir_(corte); };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfCorteCajaService::escribirYAbrir_(CorteCaja corte) {
+    auto generacion = generarPdfBytes(corte);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo(corte));
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 } // namespace nuvra

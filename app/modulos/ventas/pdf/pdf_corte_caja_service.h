@@ -29,6 +29,9 @@ public:
     // "2024-05-01 6:30 p. m." en hora local; el texto tal cual si no es fecha y hora ISO;
     // nada si viene vacío.
     static std::optional<QString> formatoFechaHora_(const std::optional<QString>& texto);
+
+private:
+    QCoro::Task<> escribirYAbrir_(CorteCaja corte);
 };
 
 } // namespace nuvra

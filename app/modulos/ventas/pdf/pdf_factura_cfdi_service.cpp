@@ -11,6 +11,7 @@
 #include "core/sat/catalogo_cfdi_sat.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/services/cfdi_xml_parser.h"
 #include "modulos/ventas/services/pdf_factura_cfdi_etiquetas.h"
 
@@ -466,13 +467,13 @@ QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytes(CfdiRepresentacio
 QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytesDesdeXml(QString xml, QString referenciaPago) const {
     logFacturaPdf(QStringLiteral("parsear XML inicio chars=") + QString::number(xml.size()) +
                   QStringLiteral(" comercial="));
-    CfdiRepresentacion cfdi;
-    try {
-        cfdi = CfdiXmlParser::parsear(xml);
-    } catch (...) {
-        logFacturaPdf(QStringLiteral(u"parsear XML falló"), {.error = std::current_exception(), .esAviso = false, .esError = true, .stack = {}});
-        throw;
+    auto leido = intentarAhora([&] { return CfdiXmlParser::parsear(xml); });
+    if (!leido) {
+        logFacturaPdf(QStringLiteral(u"parsear XML falló"),
+                      {.error = leido.fallo(), .esAviso = false, .esError = true, .stack = {}});
+        std::rethrow_exception(leido.fallo());
     }
+    CfdiRepresentacion cfdi = std::move(leido).valor();
     logFacturaPdf(resumenCfdiParaLog(int(cfdi.conceptos.size()), cfdi.folioCompleto(),
                                      cfdi.timbre ? cfdi.timbre->uuid : QString(), cfdi.total));
     auto tarea = generarPdfBytes(std::move(cfdi), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt,

@@ -8,6 +8,7 @@
 #include "marco/http/peticion_http.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/pdf/pdf_compra_credito_carta_service.h"
 #include "modulos/ventas/pdf/pdf_cotizacion_service.h"
@@ -53,13 +54,9 @@ QCoro::Task<QByteArray> PdfTicketService::generarPdfTicketBytes(VentaTicket tick
     const std::shared_ptr<CancelacionHttp> cancelacion = cancelacionHttpActual();
     if (conImagenes_()) {
         // Una foto que rompe el dibujo no deja al cliente sin su ticket: otra vez, sin fotos.
-        std::optional<QByteArray> conFotos;
-        try {
-            auto dibujo = generarSegunTipo_(ticket, true);
-            conFotos = co_await std::move(dibujo);
-        } catch (...) {
-        }
-        if (conFotos) co_return *conFotos;
+        auto dibujo = generarSegunTipo_(ticket, true);
+        auto conFotos = co_await intentar(dibujo);
+        if (conFotos) co_return std::move(conFotos).valor();
     }
     auto dibujo = conCancelacionHttp(cancelacion, [&] { return generarSegunTipo_(ticket, false); });
     co_return co_await std::move(dibujo);
@@ -68,13 +65,8 @@ QCoro::Task<QByteArray> PdfTicketService::generarPdfTicketBytes(VentaTicket tick
 QCoro::Task<> PdfTicketService::anexarPaginasADocumento(DocumentoPdf& documento, VentaTicket ticket) {
     if (conImagenes_()) {
         // El documento de quien llama solo recibe la sección cuando el dibujo termina.
-        bool hecho = false;
-        try {
-            auto dibujo = anexarSegunTipo_(documento, ticket, true);
-            co_await std::move(dibujo);
-            hecho = true;
-        } catch (...) {
-        }
+        auto dibujo = anexarSegunTipo_(documento, ticket, true);
+        const auto hecho = co_await intentar(dibujo);
         if (hecho) co_return;
     }
     auto dibujo = anexarSegunTipo_(documento, ticket, false);

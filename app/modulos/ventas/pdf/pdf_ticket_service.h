@@ -55,6 +55,8 @@ private:
     QCoro::Task<QByteArray> generarSegunTipo_(const VentaTicket& ticket, bool conImagenes);
     QCoro::Task<> anexarSegunTipo_(DocumentoPdf& documento, const VentaTicket& ticket, bool conImagenes);
     bool conImagenes_() const;
+    QCoro::Task<> escribirYAbrirComprobanteAbono_(VentaTicket ticket, VentaAbono movimiento,
+                                                  std::optional<double> deudaTotalCliente);
 
     std::unique_ptr<PdfCotizacionService> cotizacion_;
     std::unique_ptr<PdfTicketVentaService> ticket_;

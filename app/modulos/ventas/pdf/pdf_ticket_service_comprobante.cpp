@@ -197,14 +197,20 @@ QCoro::Task<QString> PdfTicketService::generarPdfComprobanteAbono(VentaTicket ti
 
 QCoro::Task<> PdfTicketService::generarYAbrirPdfComprobanteAbono(VentaTicket ticket, VentaAbono movimiento,
                                                                  std::optional<double> deudaTotalCliente) {
-    auto tarea = [this, ticket, movimiento, deudaTotalCliente]() -> QCoro::Task<> {
-        auto generacion = generarPdfComprobanteAbono(ticket, movimiento, deudaTotalCliente);
-        const QString archivo = co_await std::move(generacion);
-        auto apertura = abrirPdf(archivo);
-        co_await std::move(apertura);
+    // La capa de progreso llama a la corrutina miembro, ligada al servicio.
+    auto tarea = [this, ticket, movimiento, deudaTotalCliente] {
+        return escribirYAbrirComprobanteAbono_(ticket, movimiento, deudaTotalCliente);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando comprobante…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfTicketService::escribirYAbrirComprobanteAbono_(VentaTicket ticket, VentaAbono movimiento,
+                                                                std::optional<double> deudaTotalCliente) {
+    auto generacion = generarPdfComprobanteAbono(ticket, movimiento, deudaTotalCliente);
+    const QString archivo = co_await std::move(generacion);
+    auto apertura = abrirPdf(archivo);
+    co_await std::move(apertura);
 }
 
 } // namespace nuvra

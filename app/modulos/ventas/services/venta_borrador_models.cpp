@@ -1,6 +1,7 @@
 #include "modulos/ventas/services/venta_borrador_models.h"
 
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/models/tipo_documento_venta.h"
 
 namespace nuvra {
@@ -56,11 +57,9 @@ VentaBorradorDatos VentaBorradorDatos::fromJson(const Json& j) {
     if (const Json* lineas = json::campo(j, "lineas"); lineas && lineas->is_array()) {
         for (const Json& e : *lineas) {
             if (!e.is_object()) continue;
-            try {
-                d.lineas.push_back(VentaLinea::fromBorradorJson(e));
-            } catch (...) {
-                // Un renglón ilegible se salta; los demás del borrador se conservan.
-            }
+            // Un renglón ilegible se salta; los demás del borrador se conservan.
+            auto linea = intentarAhora([&] { return VentaLinea::fromBorradorJson(e); });
+            if (linea) d.lineas.push_back(std::move(linea).valor());
         }
     }
     d.pieFactura = textoBorrador(j, "pieFactura");

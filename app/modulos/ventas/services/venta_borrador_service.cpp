@@ -5,6 +5,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 namespace nuvra {
@@ -45,12 +46,9 @@ std::optional<VentaBorradorDatos> VentaBorradorService::inicializarPersistencia(
 
 std::optional<VentaBorradorDatos> VentaBorradorService::cargar() const {
     if (!clave_ || clave_->isEmpty()) return std::nullopt;
-    std::optional<QString> texto;
-    try {
-        texto = AlmacenPreferencias::actual().texto(*clave_);
-    } catch (...) {
-        return std::nullopt;
-    }
+    auto leidoDelAlmacen = intentarAhora([&] { return AlmacenPreferencias::actual().texto(*clave_); });
+    if (!leidoDelAlmacen) return std::nullopt;
+    const std::optional<QString>& texto = *leidoDelAlmacen;
     if (!texto || texto->trimmed().isEmpty()) return std::nullopt;
     const auto leido = json::parsear(*texto);
     if (!leido || !leido->is_object()) return std::nullopt;
@@ -59,19 +57,13 @@ std::optional<VentaBorradorDatos> VentaBorradorService::cargar() const {
 
 void VentaBorradorService::guardar(const VentaBorradorDatos& datos) {
     if (guardadoSuspendido || !clave_ || clave_->isEmpty()) return;
-    try {
-        AlmacenPreferencias::actual().ponerTexto(*clave_, json::aTexto(datos.toJson()));
-    } catch (...) {
-        // Sin disco el documento sigue en pantalla; la siguiente tecla lo vuelve a intentar.
-    }
+    // Sin disco el documento sigue en pantalla; la siguiente tecla lo vuelve a intentar.
+    intentarAhora([&] { AlmacenPreferencias::actual().ponerTexto(*clave_, json::aTexto(datos.toJson())); });
 }
 
 void VentaBorradorService::limpiar() {
     if (!clave_ || clave_->isEmpty()) return;
-    try {
-        AlmacenPreferencias::actual().quitar(*clave_);
-    } catch (...) {
-    }
+    intentarAhora([&] { AlmacenPreferencias::actual().quitar(*clave_); });
 }
 
 void VentaBorradorService::cambiarContextoEmpresa(qint64 idEmpresa) {

@@ -4,9 +4,11 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/aviso_comprometido.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_cliente_service.h"
 
 #include <QPointer>
@@ -78,21 +80,10 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     }
 
     if (sinConexionConBaseLocal()) {
-        auto* cache = buscarSiExiste<OfflineCacheRepository>();
-        QList<Cliente> encontrados;
-        try {
-            if (cache) {
-                auto tarea = cache->listarClientesCache(consulta);
-                const QList<Json> filas = co_await std::move(tarea);
-                for (const Json& f : filas) {
-                    if (encontrados.size() >= kMaxSugerencias) break;
-                    encontrados << Cliente::fromJson(f);
-                }
-            }
-        } catch (...) {
-            encontrados.clear();
-        }
-        if (vigente()) sugerenciasClientes = encontrados;
+        // Una copia ilegible no sugiere nada.
+        auto lectura = sugerenciasDeCache_(consulta);
+        auto encontrados = co_await intentar(lectura);
+        if (vigente()) sugerenciasClientes = std::move(encontrados).valorO({});
         co_return;
     }
 
@@ -111,19 +102,14 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     if (!listaCargada_) {
         cargaEnCurso_ = true;
         cargandoClientesBusqueda = true;
-        bool fallo = false;
-        QList<Cliente> lista;
-        try {
-            auto pedido = api_().obtenerClientes(false);
-            lista = co_await std::move(pedido);
-        } catch (...) {
-            fallo = true;
-        }
+        auto pedido = clientesDelServidor_();
+        auto lista = co_await intentar(pedido);
+        const bool fallo = !lista;
         if (!yo) co_return;
         cargaEnCurso_ = false;
         cargandoClientesBusqueda = false;
         if (!fallo) {
-            clientesCargados = unirAltasLocales(altasDuranteCarga_, lista);
+            clientesCargados = unirAltasLocales(altasDuranteCarga_, *lista);
             altasDuranteCarga_.clear();
             listaCargada_ = true;
         }
@@ -135,6 +121,19 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     }
     if (!vigente()) co_return;
     sugerenciasClientes = filtrarSugerencias(clientesCargados, consulta).mid(0, kMaxSugerencias);
+}
+
+QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::sugerenciasDeCache_(QString consulta) {
+    QList<Cliente> encontrados;
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!cache) co_return encontrados;
+    auto tarea = cache->listarClientesCache(consulta);
+    const QList<Json> filas = co_await std::move(tarea);
+    for (const Json& f : filas) {
+        if (encontrados.size() >= kMaxSugerencias) break;
+        encontrados << Cliente::fromJson(f);
+    }
+    co_return encontrados;
 }
 
 QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccionables() {
@@ -153,12 +152,19 @@ QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccio
 }
 
 QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClientePorIdSilencioso(qint64 idCliente) {
-    try {
-        Cliente c = co_await api_().obtenerClientePorId(idCliente);
-        co_return c;
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    auto pedido = clientePorIdDelServidor_(idCliente);
+    auto leido = co_await intentar(pedido);
+    co_return std::move(leido).comoOpcional();
+}
+
+QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::clientesDelServidor_() {
+    auto pedido = api_().obtenerClientes(false);
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Cliente> VentaClienteBusquedaService::clientePorIdDelServidor_(qint64 idCliente) {
+    auto pedido = api_().obtenerClientePorId(idCliente);
+    co_return co_await std::move(pedido);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
@@ -167,16 +173,27 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) 
     auto claves = ClavesEnDuda::deSesion(QStringLiteral("cliente-alta-rapida"));
     const QString nombre = cliente.nombreCliente.trimmed().toUpper();
     const QString clave = claves.clave(QStringLiteral("cliente-alta"), nombre + u'|' + soloCifrasTelefono(cliente.telefonoCliente));
-    auto peticion = claves.esperar(clave, api_().crearCliente(std::move(cliente), clave));
+    auto peticion = claves.esperar(clave, api_().crearCliente(cliente, clave));
     auto envio = TrabajoComprometido::correr(
         QStringLiteral("Ventas.altaCliente"), std::move(peticion),
         avisoComprometido<Cliente>(QStringLiteral("Cliente"), QStringLiteral("Cliente ") + nombre + QStringLiteral(" registrado"),
                                    QStringLiteral("Offline")));
-    co_return co_await std::move(envio);
+    std::optional<Cliente> creado;
+    try {
+        creado.emplace(co_await std::move(envio));
+    } catch (const OperacionGuardadaOffline&) {
+        // Se cortó la conexión mientras esperaba: el alta quedó en el equipo como la de sin red,
+        // y la venta sigue con esa copia y su id temporal.
+        Cliente local = cliente;
+        local.idCliente = OfflineCacheRepository::idTemporalDeAltaEnviada(clave);
+        creado.emplace(std::move(local));
+    }
+    co_return std::move(*creado);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {
-    if (cliente.idCliente && *cliente.idCliente > 0) co_return cliente;
+    // Un id temporal es el de una copia en el equipo: el servidor aún no lo conoce.
+    if (cliente.idCliente && *cliente.idCliente != 0) co_return cliente;
     auto pedido = api_().obtenerClientes(false);
     const QList<Cliente> todos = co_await std::move(pedido);
     const QString nombre = cliente.nombreCliente.trimmed().toUpper();

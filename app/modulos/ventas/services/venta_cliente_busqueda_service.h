@@ -48,6 +48,11 @@ Q_SIGNALS:
 
 private:
     ApiClienteService& api_();
+    // Las sugerencias de la copia local (sin red), a lo más kMaxSugerencias.
+    QCoro::Task<QList<Cliente>> sugerenciasDeCache_(QString consulta);
+    // Las lecturas del servidor, con la búsqueda del cliente HTTP dentro de la espera.
+    QCoro::Task<QList<Cliente>> clientesDelServidor_();
+    QCoro::Task<Cliente> clientePorIdDelServidor_(qint64 idCliente);
 
     quint64 ultimaBusqueda_ = 0;
     bool cargaEnCurso_ = false;

@@ -14,6 +14,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_ventas_service.h"
 
 #include <exception>
@@ -62,15 +63,10 @@ bool baseOfflineInservible() {
 // Espera lo que se guarda en el equipo; si falla, dice por qué (ver lanzarSinGuardarOffline).
 // Un ErrorHttp (una regla del documento) pasa tal cual.
 QCoro::Task<VentaDocumento> guardadoOfflineConCausa(QCoro::Task<VentaDocumento> guardado, std::exception_ptr red) {
-    std::exception_ptr local;
-    try {
-        co_return co_await std::move(guardado);
-    } catch (const ErrorHttp&) {
-        throw;
-    } catch (...) {
-        local = std::current_exception();
-    }
-    lanzarSinGuardarOffline(red, local);
+    auto local = co_await intentar(guardado);
+    if (local) co_return std::move(local).valor();
+    if (local.falloDe<ErrorHttp>()) std::rethrow_exception(local.fallo());
+    lanzarSinGuardarOffline(red, local.fallo());
 }
 
 OfflineVentaRepository& ventasOffline() {
@@ -179,11 +175,9 @@ void anotarEnDiario(const QString& tipo, const QString& clave, const Json& cuerp
 }
 
 void cerrarEnDiario(const QString& clave) {
-    try {
-        DiarioEscrituras::cerrar(clave);
-    } catch (...) {
-        // Queda en duda: la cola la repone con la misma clave y el servidor no repite nada.
-    }
+    // Si no se cierra, queda en duda: la cola la repone con la misma clave y el servidor no
+    // repite nada.
+    intentarAhora([&] { DiarioEscrituras::cerrar(clave); });
 }
 
 QCoro::Task<VentaDocumento> guardarDocumentoOffline(DatosVentaOffline datos) {
@@ -239,7 +233,6 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
         co_return co_await std::move(tarea);
     }
 
-    std::exception_ptr fallo;
     if (esActualizacion) {
         DatosActualizarCotizacion a;
         a.descripcion = d.descripcion;
@@ -279,12 +272,10 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     c.notas = d.notas;
     c.uuid = uuid;
     c.idCotizacionOrigen = d.idCotizacionOrigen;
-    try {
-        auto tarea = ventas_.crearCotizacion(std::move(c));
-        co_return co_await std::move(tarea);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
+    auto alta = ventas_.crearCotizacion(std::move(c));
+    auto creada = co_await intentar(alta);
+    if (creada) co_return std::move(creada).valor();
+    const std::exception_ptr fallo = creada.fallo();
     if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
     if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
@@ -318,18 +309,17 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     // Antes de mandarla: si no llega la respuesta (ni a esta corrida), la cola la termina.
     const QString clave = puedeEncolar ? d.idempotencyKey.trimmed() : QString();
     if (!clave.isEmpty()) anotarEnDiario(DiarioEscrituras::tipoVentaConfirmar, clave, notaConfirmacion(*d.documento, cobro, clave));
-    std::exception_ptr fallo;
-    try {
-        auto tarea = ventas_.confirmarVenta(d.idVenta, std::move(c));
-        VentaDocumento hecha = co_await std::move(tarea);
+    auto envio = ventas_.confirmarVenta(d.idVenta, std::move(c));
+    // Cortada por el cierre sigue en duda: la cancelación sale de aquí sin cerrar el diario.
+    auto hecha = co_await intentar(envio);
+    if (hecha) {
         cerrarEnDiario(clave);
-        co_return hecha;
-    } catch (...) {
-        fallo = std::current_exception();
+        co_return std::move(hecha).valor();
     }
+    const std::exception_ptr fallo = hecha.fallo();
     if (!esErrorDeRedOffline(fallo)) {
-        // Contestó el servidor: ya no está en duda. Cortada por el cierre, sí lo está.
-        if (!esCancelacionPorCierre(fallo)) cerrarEnDiario(clave);
+        // Contestó el servidor: ya no está en duda.
+        cerrarEnDiario(clave);
         std::rethrow_exception(fallo);
     }
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
@@ -392,38 +382,24 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
 
     std::optional<VentaDocumento> cotizacion;
     QString claveConfirmacion;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = ventas_.crearCotizacion(std::move(c));
-        cotizacion = co_await std::move(tarea);
-        DatosConfirmarVenta confirmar;
-        confirmar.formaPago = d.formaPago;
-        confirmar.formaPagoSat = d.formaPagoSat;
-        confirmar.terminacionTarjeta = d.terminacionTarjeta;
-        confirmar.folioPago = d.folioPago;
-        confirmar.tipoCobro = d.tipoCobro;
-        confirmar.idempotencyKey = d.claveConfirmar ? d.claveConfirmar(cotizacion->idVenta) : QString();
-        claveConfirmacion = confirmar.idempotencyKey;
-        confirmar.idCliente = d.idCliente;
-        confirmar.nombreCliente = d.nombreCliente;
-        const qint64 idCotizacion = cotizacion->idVenta;
-        if (anotada) {
-            // La cotización ya está en el servidor: lo que queda en duda es su confirmación.
-            VentaDocumento creada = *cotizacion;
-            if (creada.items.isEmpty()) creada.items = d.items;
-            anotarEnDiario(DiarioEscrituras::tipoVentaConfirmar, claveAlta,
-                           notaConfirmacion(creada, cobro, claveConfirmacion));
+    // Cortada por el cierre sigue en duda: la cancelación sale de aquí sin cerrar el diario.
+    auto alta = ventas_.crearCotizacion(std::move(c));
+    auto respuestaAlta = co_await intentar(alta);
+    std::exception_ptr fallo = respuestaAlta.fallo();
+    if (respuestaAlta) {
+        cotizacion = std::move(respuestaAlta).valor();
+        auto confirmacion = confirmarCotizacionCreada_(d, *cotizacion, anotada ? claveAlta : QString(),
+                                                       claveConfirmacion);
+        auto hecha = co_await intentar(confirmacion);
+        if (hecha) {
+            cerrarEnDiario(claveDiario);
+            co_return std::move(hecha).valor();
         }
-        auto tarea2 = ventas_.confirmarVenta(idCotizacion, std::move(confirmar));
-        VentaDocumento hecha = co_await std::move(tarea2);
-        cerrarEnDiario(claveDiario);
-        co_return hecha;
-    } catch (...) {
-        fallo = std::current_exception();
+        fallo = hecha.fallo();
     }
     if (!esErrorDeRedOffline(fallo)) {
-        // Contestó el servidor: ya no está en duda. Cortada por el cierre, sí lo está.
-        if (!esCancelacionPorCierre(fallo)) cerrarEnDiario(claveDiario);
+        // Contestó el servidor: ya no está en duda.
+        cerrarEnDiario(claveDiario);
         std::rethrow_exception(fallo);
     }
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
@@ -448,6 +424,31 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     VentaDocumento encolada = co_await std::move(tarea);
     cerrarEnDiario(claveDiario);
     co_return encolada;
+}
+
+QCoro::Task<VentaDocumento>
+VentaDocumentoOperacionesService::confirmarCotizacionCreada_(const DatosVentaConfirmada& d, VentaDocumento cotizacion,
+                                                            QString claveAnotada, QString& claveConfirmacion) {
+    DatosConfirmarVenta confirmar;
+    confirmar.formaPago = d.formaPago;
+    confirmar.formaPagoSat = d.formaPagoSat;
+    confirmar.terminacionTarjeta = d.terminacionTarjeta;
+    confirmar.folioPago = d.folioPago;
+    confirmar.tipoCobro = d.tipoCobro;
+    confirmar.idempotencyKey = d.claveConfirmar ? d.claveConfirmar(cotizacion.idVenta) : QString();
+    claveConfirmacion = confirmar.idempotencyKey;
+    confirmar.idCliente = d.idCliente;
+    confirmar.nombreCliente = d.nombreCliente;
+    if (!claveAnotada.isEmpty()) {
+        // La cotización ya está en el servidor: lo que queda en duda es su confirmación.
+        VentaDocumento creada = cotizacion;
+        if (creada.items.isEmpty()) creada.items = d.items;
+        const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.tipoCobro};
+        anotarEnDiario(DiarioEscrituras::tipoVentaConfirmar, claveAnotada,
+                       notaConfirmacion(creada, cobro, claveConfirmacion));
+    }
+    auto envio = ventas_.confirmarVenta(cotizacion.idVenta, std::move(confirmar));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::cancelarDocumento(qint64 idVenta) {

@@ -69,6 +69,12 @@ public:
 private:
     using PasoSalida_ = std::function<QCoro::Task<>(ControlDialogoProgreso&)>;
     QCoro::Task<> conProgreso_(QString mensaje, PasoSalida_ paso, std::function<void(std::exception_ptr)> avisar);
+    // Lo que corre con el diálogo: mostrarlo y dar el paso.
+    QCoro::Task<> mostrarYCorrer_(ControlDialogoProgreso& control, QString mensaje, PasoSalida_ paso);
+    // Los pasos: el PDF del ticket (o la carta de compra a crédito) generado y abierto tras
+    // cerrar el diálogo; los bytes ya hechos, escritos y abiertos igual.
+    QCoro::Task<> generarYAbrirPdf_(ControlDialogoProgreso& control, VentaTicket ticket, bool cartaCredito);
+    QCoro::Task<> abrirBytes_(ControlDialogoProgreso& control, QByteArray bytes, QString nombreArchivo);
     std::shared_ptr<ControlDialogoProgreso> progreso_;
     bool enCurso_ = false;
 };

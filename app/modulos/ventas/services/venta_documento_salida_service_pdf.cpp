@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
@@ -65,19 +66,14 @@ QCoro::Task<T> esperarGeneracionSalida(QCoro::Task<T> tarea, ControlDialogoProgr
 
 enum class FalloSalida { cancelado, tiempo, http, otro };
 
-FalloSalida clasificarFalloSalida(std::exception_ptr e, QString* mensajeHttp) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const OperacionCanceladaPorUsuario&) {
-        return FalloSalida::cancelado;
-    } catch (const ErrorTiempoAgotado&) {
-        return FalloSalida::tiempo;
-    } catch (const ErrorHttp& h) {
-        if (mensajeHttp) *mensajeHttp = h.mensaje().trimmed();
+FalloSalida clasificarFalloSalida(const std::exception_ptr& e, QString* mensajeHttp) {
+    if (falloDe<OperacionCanceladaPorUsuario>(e)) return FalloSalida::cancelado;
+    if (falloDe<ErrorTiempoAgotado>(e)) return FalloSalida::tiempo;
+    if (const auto* h = falloDe<ErrorHttp>(e)) {
+        if (mensajeHttp) *mensajeHttp = h->mensaje().trimmed();
         return FalloSalida::http;
-    } catch (...) {
-        return FalloSalida::otro;
     }
+    return FalloSalida::otro;
 }
 
 void bannerPdfSalida(const QString& mensaje) {
@@ -93,16 +89,11 @@ const QString& tiempoConPopupsSalida() {
 QCoro::Task<> abrirPdfTrasCerrarProgreso(QString archivo) {
     auto* pdf = buscarSiExiste<PdfTicketService>();
     if (!pdf) co_return;
-    std::exception_ptr fallo;
-    try {
-        auto apertura = pdf->abrirPdf(archivo);
-        co_await std::move(apertura);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!fallo) co_return;
+    auto apertura = pdf->abrirPdf(archivo);
+    const auto abierto = co_await intentar(apertura);
+    if (abierto) co_return;
     // Sin visor ya avisó el kit, con dónde quedó el PDF; aquí llega lo demás, como un visor que no contesta.
-    bannerPdfSalida(clasificarFalloSalida(fallo, nullptr) == FalloSalida::tiempo
+    bannerPdfSalida(clasificarFalloSalida(abierto.fallo(), nullptr) == FalloSalida::tiempo
                         ? QStringLiteral(u"No se pudo abrir el PDF automáticamente. Reintenta.")
                         : QStringLiteral("No se pudo abrir el PDF"));
 }
@@ -143,22 +134,46 @@ QCoro::Task<> VentaDocumentoSalidaService::conProgreso_(QString mensaje, PasoSal
     enCurso_ = true;
     auto control = std::make_shared<ControlDialogoProgreso>();
     progreso_ = control;
-    std::exception_ptr fallo;
-    try {
-        auto muestra = control->mostrar(mensaje);
-        co_await std::move(muestra);
-        auto cuerpo = paso(*control);
-        co_await std::move(cuerpo);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
-    }
+    auto trabajo = mostrarYCorrer_(*control, mensaje, paso);
+    const auto hecho = co_await intentar(trabajo);
     auto cierre = control->cerrar();
     co_await std::move(cierre);
-    if (fallo) avisar(fallo);
+    if (!hecho) avisar(hecho.fallo());
     if (progreso_ == control) progreso_.reset();
     enCurso_ = false;
     ocupado = false;
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::mostrarYCorrer_(ControlDialogoProgreso& control, QString mensaje,
+                                                           PasoSalida_ paso) {
+    auto muestra = control.mostrar(mensaje);
+    co_await std::move(muestra);
+    auto cuerpo = paso(control);
+    co_await std::move(cuerpo);
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::generarYAbrirPdf_(ControlDialogoProgreso& control, VentaTicket ticket,
+                                                             bool cartaCredito) {
+    auto generacion = esperarGeneracionSalida(control.cancelable([&] {
+        auto& pdf = buscar<PdfTicketService>();
+        return cartaCredito ? pdf.generarPdfCompraCreditoCarta(ticket) : pdf.generarPdfTicket(ticket);
+    }),
+                                              control);
+    const QString archivo = co_await std::move(generacion);
+    archivoPdf = archivo;
+    auto cierre = control.cerrar();
+    co_await std::move(cierre);
+    lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::abrirBytes_(ControlDialogoProgreso& control, QByteArray bytes,
+                                                       QString nombreArchivo) {
+    control.verificarNoCancelado();
+    auto cierre = control.cerrar();
+    co_await std::move(cierre);
+    const QString archivo = escribirBytesTemp(bytes, nombreArchivo);
+    archivoPdf = archivo;
+    lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
 }
 
 QCoro::Task<QByteArray> VentaDocumentoSalidaService::generarPdfBytes(VentaTicket ticket) {
@@ -167,15 +182,7 @@ QCoro::Task<QByteArray> VentaDocumentoSalidaService::generarPdfBytes(VentaTicket
 }
 
 QCoro::Task<> VentaDocumentoSalidaService::generarPdfYAbrir(VentaTicket ticket) {
-    auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        auto generacion = esperarGeneracionSalida(
-            control.cancelable([&] { return buscar<PdfTicketService>().generarPdfTicket(ticket); }), control);
-        const QString archivo = co_await std::move(generacion);
-        archivoPdf = archivo;
-        auto cierre = control.cerrar();
-        co_await std::move(cierre);
-        lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
-    };
+    auto paso = [this, ticket](ControlDialogoProgreso& control) { return generarYAbrirPdf_(control, ticket, false); };
     auto avisar = [](std::exception_ptr e) {
         QString http;
         switch (clasificarFalloSalida(e, &http)) {
@@ -192,17 +199,7 @@ QCoro::Task<> VentaDocumentoSalidaService::generarPdfYAbrir(VentaTicket ticket) 
 }
 
 QCoro::Task<> VentaDocumentoSalidaService::generarPdfCompraCreditoCartaYAbrir(VentaTicket ticket) {
-    auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        auto generacion = esperarGeneracionSalida(control.cancelable([&] {
-            return buscar<PdfTicketService>().generarPdfCompraCreditoCarta(ticket);
-        }),
-                                                  control);
-        const QString archivo = co_await std::move(generacion);
-        archivoPdf = archivo;
-        auto cierre = control.cerrar();
-        co_await std::move(cierre);
-        lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
-    };
+    auto paso = [this, ticket](ControlDialogoProgreso& control) { return generarYAbrirPdf_(control, ticket, true); };
     auto avisar = [](std::exception_ptr e) {
         if (clasificarFalloSalida(e, nullptr) == FalloSalida::cancelado) return;
         bannerPdfSalida(QStringLiteral("No se pudo generar el PDF carta"));
@@ -226,13 +223,8 @@ QCoro::Task<> VentaDocumentoSalidaService::ofrecerComprobanteCredito(VentaTicket
 }
 
 QCoro::Task<> VentaDocumentoSalidaService::abrirPdfBytesGenerados(QByteArray bytes, QString nombreArchivo) {
-    auto paso = [this, bytes, nombreArchivo](ControlDialogoProgreso& control) -> QCoro::Task<> {
-        control.verificarNoCancelado();
-        auto cierre = control.cerrar();
-        co_await std::move(cierre);
-        const QString archivo = escribirBytesTemp(bytes, nombreArchivo);
-        archivoPdf = archivo;
-        lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+    auto paso = [this, bytes, nombreArchivo](ControlDialogoProgreso& control) {
+        return abrirBytes_(control, bytes, nombreArchivo);
     };
     auto avisar = [](std::exception_ptr e) {
         switch (clasificarFalloSalida(e, nullptr)) {

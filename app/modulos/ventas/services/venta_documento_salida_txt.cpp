@@ -4,6 +4,7 @@
 #include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_pedido_proveedor_service.h"
@@ -38,26 +39,18 @@ QCoro::Task<> VentaDocumentoSalidaService::generarTxtProveedor(QList<VentaLinea>
 QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString contenido,
                                                                     QString nombreArchivo) {
     const QString titulo = QStringLiteral("Proveedor");
-    QString ruta;
-    try {
-        // La carpeta temporal privada del usuario, con un nombre base seguro: otro usuario del
-        // equipo no puede dejar ahí de antemano un archivo con el nombre que se espera.
-        ruta = escribirBytesTemp(contenido.toUtf8(), nombreArchivo);
-    } catch (...) {
+    // La carpeta temporal privada del usuario, con un nombre base seguro: otro usuario del
+    // equipo no puede dejar ahí de antemano un archivo con el nombre que se espera.
+    const auto ruta = intentarAhora([&] { return escribirBytesTemp(contenido.toUtf8(), nombreArchivo); });
+    if (!ruta) {
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT para proveedor"));
         co_return;
     }
-    bool abierto = false;
-    bool fallo = false;
-    try {
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/plain"));
-        abierto = co_await std::move(apertura);
-    } catch (...) {
-        fallo = true;
-    }
-    if (fallo) {
+    auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("text/plain"));
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto) {
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT para proveedor"));
-    } else if (abierto) {
+    } else if (*abierto) {
         AppSnackbar::banner(titulo, QStringLiteral("TXT generado correctamente"));
     }
 }

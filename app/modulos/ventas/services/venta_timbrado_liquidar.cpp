@@ -6,6 +6,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
 #include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
@@ -55,37 +56,19 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     // hacerse luego desde la cobranza.
     const ZonaSinColaHttp sinCola = ZonaSinColaHttp::activa();
     ocupado_(true);
-    try {
-        if (liquidacion) {
-            DatosLiquidarVenta d;
-            d.idempotencyKey = clave;
-            d.metodoPago = *metodo;
-            d.montoDescuento = 0;
-            d.montoEfectivo = saldo;
-            d.nota = nota;
-            d.folio = fila.folio;
-            d.zona = sinCola;
-            auto envio = buscar<ApiVentasService>().liquidarVenta(fila.idVenta, std::move(d));
-            co_await std::move(envio);
-        } else {
-            DatosAbonoVenta d;
-            d.idempotencyKey = clave;
-            d.metodoPago = *metodo;
-            d.montoAbono = aLiquidar;
-            d.nota = nota;
-            d.folio = fila.folio;
-            d.zona = sinCola;
-            auto envio = buscar<ApiVentasService>().registrarAbonoVenta(fila.idVenta, std::move(d));
-            co_await std::move(envio);
+    auto cobro = liquidacion ? liquidarTrasFactura_(fila, clave, *metodo, saldo, nota, sinCola)
+                             : abonarTrasFactura_(fila, clave, *metodo, aLiquidar, nota, sinCola);
+    const auto cobrado = co_await intentar(cobro);
+    if (!cobrado) {
+        // Otra falla que una petición sigue su camino, con el ocupado ya suelto.
+        if (!cobrado.falloDe<ErrorHttp>()) {
+            if (vivo()) ocupado_(false);
+            std::rethrow_exception(cobrado.fallo());
         }
-    } catch (const ErrorHttp& e) {
         if (!vivo()) co_return;
-        AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(e));
+        AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(*cobrado.falloDe<ErrorHttp>()));
         ocupado_(false);
         co_return;
-    } catch (...) {
-        if (vivo()) ocupado_(false);
-        throw;
     }
     if (!vivo()) co_return;
     AppSnackbar::banner(QStringLiteral("Cobro registrado"),
@@ -99,6 +82,33 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
             fila.idVenta, liquidacion ? QStringLiteral("LIQUIDACION") : QStringLiteral("ABONO"));
         co_await std::move(complemento);
     }
+}
+
+QCoro::Task<> VentaTimbradoService::liquidarTrasFactura_(VentaDocumentoResumen fila, QString clave, QString metodo,
+                                                         double saldo, QString nota, ZonaSinColaHttp zona) {
+    DatosLiquidarVenta d;
+    d.idempotencyKey = clave;
+    d.metodoPago = metodo;
+    d.montoDescuento = 0;
+    d.montoEfectivo = saldo;
+    d.nota = nota;
+    d.folio = fila.folio;
+    d.zona = zona;
+    auto envio = buscar<ApiVentasService>().liquidarVenta(fila.idVenta, std::move(d));
+    co_await std::move(envio);
+}
+
+QCoro::Task<> VentaTimbradoService::abonarTrasFactura_(VentaDocumentoResumen fila, QString clave, QString metodo,
+                                                       double monto, QString nota, ZonaSinColaHttp zona) {
+    DatosAbonoVenta d;
+    d.idempotencyKey = clave;
+    d.metodoPago = metodo;
+    d.montoAbono = monto;
+    d.nota = nota;
+    d.folio = fila.folio;
+    d.zona = zona;
+    auto envio = buscar<ApiVentasService>().registrarAbonoVenta(fila.idVenta, std::move(d));
+    co_await std::move(envio);
 }
 
 QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento) {
@@ -125,23 +135,24 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
     const std::optional<QString> forma = co_await std::move(eleccion);
     if (!vivo() || !forma || forma->isEmpty()) co_return;
 
-    ocupado_(true);
     const QString clave = QStringLiteral("venta-cfdi-p-") + QString::number(candidato->idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-    try {
-        auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
-        const Json r = co_await std::move(envio);
+    auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
+    ocupado_(true);
+    const auto timbrado = co_await intentar(envio);
+    if (timbrado) {
         if (!vivo()) co_return;
-        QString uuid = json::leerTexto(r, "uuid");
-        if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago");
+        QString uuid = json::leerTexto(*timbrado, "uuid");
+        if (uuid.isEmpty()) uuid = json::leerTexto(*timbrado, "uuidCfdiPago");
         AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
                                                                      : QStringLiteral("UUID: ") + uuid);
-    } catch (const ErrorHttp& e) {
+    } else if (const ErrorHttp* e = timbrado.falloDe<ErrorHttp>()) {
         if (!vivo()) co_return;
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(*e));
+    } else {
+        // Otra falla sigue su camino, con el ocupado ya suelto.
         if (vivo()) ocupado_(false);
-        throw;
+        std::rethrow_exception(timbrado.fallo());
     }
     ocupado_(false);
 }

@@ -10,6 +10,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/empresa.h"
 #include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
 #include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
@@ -140,23 +141,23 @@ VentaTimbradoService::facturarPorId_(qint64 idVenta,
                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (idVenta < 1) co_return false;
     QPointer<VentaTimbradoService> yo(this);
+    auto lectura = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
     ocupado_(true);
-    VentaDocumentoResumen fila;
-    try {
-        auto lectura = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
-        fila = co_await std::move(lectura);
-    } catch (const ErrorHttp& e) {
+    auto fila = co_await intentar(lectura);
+    if (!fila) {
+        // Otra falla que una petición sigue su camino, con el ocupado ya suelto.
+        if (!fila.falloDe<ErrorHttp>()) {
+            if (yo && sigueVivo_()) ocupado_(false);
+            std::rethrow_exception(fila.fallo());
+        }
         if (!yo || !sigueVivo_()) co_return false;
-        AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(e));
+        AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(*fila.falloDe<ErrorHttp>()));
         ocupado_(false);
         co_return false;
-    } catch (...) {
-        if (yo && sigueVivo_()) ocupado_(false);
-        throw;
     }
     if (!yo || !sigueVivo_()) co_return false;
     ocupado_(false);
-    auto flujo = iniciar_(std::move(fila), std::nullopt, std::move(seleccionInicial));
+    auto flujo = iniciar_(std::move(fila).valor(), std::nullopt, std::move(seleccionInicial));
     co_return co_await std::move(flujo);
 }
 
@@ -338,22 +339,24 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     std::optional<VentaFacturaResultado> resultado;
     QString textoError;
     bool bloqueoEfos = false;
-    try {
-        DatosTimbrarVenta datos = datosTimbrado_(*seleccion, idClienteReceptor, fila.idVenta);
-        datos.idempotencyKey = crearIdempotencyKeyFactura(fila.idVenta);
-        // El timbrado es de la sesión: si la pantalla se cierra mientras espera, sigue hasta la
-        // respuesta y el shell dice cómo terminó. Su clave sale de la venta, así que pedirlo otra
-        // vez desde otra pantalla es la misma petición.
-        TrabajoComprometido::SinPantalla<VentaFacturaResultado> aviso;
-        aviso.hecho = [fila](const VentaFacturaResultado& r) {
-            avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
-        };
-        aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
-        auto timbrado = TrabajoComprometido::correr(QStringLiteral("Venta.timbrar"),
-                                                    buscar<ApiVentasService>().timbrarVenta(std::move(datos)),
-                                                    std::move(aviso));
-        resultado = co_await std::move(timbrado);
-    } catch (const ErrorHttp& error) {
+    DatosTimbrarVenta datos = datosTimbrado_(*seleccion, idClienteReceptor, fila.idVenta);
+    datos.idempotencyKey = crearIdempotencyKeyFactura(fila.idVenta);
+    // El timbrado es de la sesión: si la pantalla se cierra mientras espera, sigue hasta la
+    // respuesta y el shell dice cómo terminó. Su clave sale de la venta, así que pedirlo otra
+    // vez desde otra pantalla es la misma petición.
+    TrabajoComprometido::SinPantalla<VentaFacturaResultado> aviso;
+    aviso.hecho = [fila](const VentaFacturaResultado& r) {
+        avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
+    };
+    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
+    auto timbrado = TrabajoComprometido::correr(QStringLiteral("Venta.timbrar"),
+                                                buscar<ApiVentasService>().timbrarVenta(std::move(datos)),
+                                                std::move(aviso));
+    auto timbrada = co_await intentar(timbrado);
+    if (timbrada) {
+        resultado = std::move(timbrada).valor();
+    } else if (const ErrorHttp* falloHttp = timbrada.falloDe<ErrorHttp>()) {
+        const ErrorHttp& error = *falloHttp;
         if (!vivo()) co_return false;
         textoError = mensajeDesdeDio(error);
         QString codigo;
@@ -373,9 +376,10 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
                 textoError = mensaje;
         }
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
-    } catch (...) {
+    } else {
+        // Otra falla sigue su camino, con el ocupado ya suelto.
         if (vivo()) ocupado_(false);
-        throw;
+        std::rethrow_exception(timbrada.fallo());
     }
     if (!vivo()) co_return false;
     ocupado_(false);

@@ -16,6 +16,7 @@ struct DatosTimbrarVenta;
 struct Empresa;
 struct ResultadoValidacionFactura;
 struct VentaFacturaResultado;
+class ZonaSinColaHttp;
 
 // Lo que el dueño del timbrado aporta; cada paso puede faltar.
 struct AnfitrionTimbradoVenta {
@@ -89,6 +90,11 @@ private:
     QCoro::Task<> ofrecerLiquidarTrasFactura_(QString formaPago, VentaDocumentoResumen fila,
                                               QString folioCfdiCompleto, SeleccionTimbradoCfdi seleccion);
     QCoro::Task<> ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento);
+    // El cobro tras la factura: la liquidación del saldo o el abono de lo facturado.
+    QCoro::Task<> liquidarTrasFactura_(VentaDocumentoResumen fila, QString clave, QString metodo, double saldo,
+                                       QString nota, ZonaSinColaHttp zona);
+    QCoro::Task<> abonarTrasFactura_(VentaDocumentoResumen fila, QString clave, QString metodo, double monto,
+                                     QString nota, ZonaSinColaHttp zona);
     bool sigueVivo_() const { return !anfitrion_.vivo || anfitrion_.vivo(); }
     void ocupado_(bool valor) {
         if (anfitrion_.ocupado) anfitrion_.ocupado(valor);

@@ -170,16 +170,17 @@ private Q_SLOTS:
         QCOMPARE(avisos_.last(), QStringLiteral("Listo: Cambios guardados: CABLE"));
     }
 
-    // Un corte sin respuesta deja la misma clave para el reintento; una respuesta, sea la
-    // que sea, hace una nueva.
+    // Un desenlace incierto (el servidor falló, quizá después de escribir) deja la misma clave
+    // para el reintento; una respuesta clara, sea la que sea, hace una nueva. (La conexión
+    // cortada ya no es falla: el alta queda en el equipo con su clave.)
     void reintentoConservaLaClave() {
         auto& c = abrir();
-        // Primero la conexión se corta, luego el servidor contesta 409 y al final acepta.
+        // Primero el servidor falla con 503, luego contesta 409 y al final acepta.
         auto fase = std::make_shared<int>(0);
         auto claves = std::make_shared<QList<QStringList>>(QList<QStringList>{{}, {}, {}});
         backend_->responderCon("POST", "/articulos", [fase, claves](const PeticionRecibida& p) {
             (*claves)[*fase] << p.cabecera(QStringLiteral("Idempotency-Key"));
-            if (*fase == 0) return RespuestaFalsa::corte();
+            if (*fase == 0) return RespuestaFalsa::json(503, Json{{"mensaje", "en mantenimiento"}});
             if (*fase == 1) return RespuestaFalsa::json(409, Json{{"mensaje", "SKU ya existe"}});
             return RespuestaFalsa::json(200, Json{{"idArticulo", 50}, {"nombreArticulo", "CABLE UTP"}});
         });
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!(*claves)[0].isEmpty());
         QCOMPARE((*claves)[1].size(), 1);
         QCOMPARE((*claves)[2].size(), 1);
-        // El intento tras el corte lleva la misma clave; tras la respuesta 409, otra.
+        // El intento tras el 503 lleva la misma clave; tras la respuesta 409, otra.
         QCOMPARE((*claves)[1].first(), (*claves)[0].first());
         QVERIFY((*claves)[2].first() != (*claves)[1].first());
     }

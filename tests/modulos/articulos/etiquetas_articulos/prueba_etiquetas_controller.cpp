@@ -511,6 +511,23 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/categorias-articulo"), 0);
     }
 
+    // El editor se quita mientras espera lo que oculta, y el servidor falla: ningún aviso
+    // sale después de cerrado.
+    void cerradoMientrasOcultaNoAvisa() {
+        auto& c = abrirCargado();
+        const auto cat =
+            listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")})).first();
+        backend_->responder("PATCH", "/categorias-articulo/10/ocultar",
+                            RespuestaFalsa::json(500, Json::object()).conRetraso(100));
+        lanzar(c.ocultarCategoria(cat));
+        QVERIFY(contestarConfirmacionEtiquetas(true));
+        QVERIFY(backend_->esperarPeticiones(1));
+        Registro::instancia().quitar<EtiquetasArticulosController>(QString(), true);
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QTest::qWait(0);
+        QVERIFY(AppBanner::actual() == nullptr);
+    }
+
     // Las consultas del árbol sobre listas pequeñas.
     void categoriasPorDepartamento() {
         auto& c = abrirCargado();

@@ -401,6 +401,64 @@ private Q_SLOTS:
     }
     void paginasDeUnCatalogoRepartido() {
         QFETCH(QString, consulta);
+        const std::vector<std::pair<int, ArticuloListaItem>> esperados = buscarEnCatalogoRepartido(consulta);
+        QVERIFY(c_->listaLocalActiva());
+        QVERIFY(esperados.size() > 75);
+        QCOMPARE(qsizetype(c_->articulosFiltrados().size()), qsizetype(esperados.size()));
+        for (int pagina = 1; pagina <= 3; ++pagina) {
+            const size_t desde = size_t(pagina - 1) * 25;
+            // Empatados en el corte: el orden entre ellos también cuenta.
+            QCOMPARE(esperados[desde + 24].first, esperados[desde + 25].first);
+            QList<qint64> deLaPagina;
+            for (size_t k = desde; k < desde + 25; ++k)
+                deLaPagina << esperados[k].second.idArticulo;
+            c_->paginaActual = pagina;
+            QCOMPARE(ids(c_->articulosPagina()), deLaPagina);
+        }
+    }
+
+    // La búsqueda solo puntúa lo que puede llegar a la primera página: pasar a las siguientes
+    // puntúa lo demás sin cambiar el orden, y lo que se filtra después sigue ese orden.
+    void siguientesPaginasTrasBuscar_data() {
+        QTest::addColumn<QString>("consulta");
+        for (const char* q : {"camara", "hikvison", "caja registro"})
+            QTest::newRow(q) << QString::fromUtf8(q);
+    }
+    void siguientesPaginasTrasBuscar() {
+        QFETCH(QString, consulta);
+        const std::vector<std::pair<int, ArticuloListaItem>> esperados = buscarEnCatalogoRepartido(consulta);
+        QVERIFY(c_->listaLocalActiva());
+        QVERIFY(esperados.size() > 75);
+        const auto idsDesde = [&](size_t desde) {
+            QList<qint64> r;
+            for (size_t k = desde; k < std::min(esperados.size(), desde + 25); ++k)
+                r << esperados[k].second.idArticulo;
+            return r;
+        };
+        QCOMPARE(ids(c_->articulosPagina()), idsDesde(0));
+        for (int pagina = 2; pagina <= 3; ++pagina) {
+            c_->paginaSiguiente();
+            QVERIFY(hastaQue([&] { return c_->paginaActual.value() == pagina; }));
+            QCOMPARE(ids(c_->articulosPagina()), idsDesde(size_t(pagina - 1) * 25));
+        }
+        c_->paginaAnterior();
+        QVERIFY(hastaQue([&] { return c_->paginaActual.value() == 2; }));
+        QCOMPARE(ids(c_->articulosPagina()), idsDesde(25));
+        // Solo los agotados, en el orden de todo lo hallado.
+        c_->filtroEstado = QStringLiteral("agotados");
+        c_->paginaActual = 1;
+        QList<qint64> agotados;
+        for (const auto& [puntaje, a] : esperados)
+            if (a.estadoStock() == ArticulosEstadoStock::agotado && agotados.size() < 25) agotados << a.idArticulo;
+        QVERIFY(!agotados.isEmpty());
+        QCOMPARE(ids(c_->articulosPagina()), agotados);
+    }
+
+private:
+    // Busca `consulta` en un catálogo que la búsqueda reparte entre varios hilos (el servidor no
+    // la encuentra), con páginas de 25, y da lo hallado en el orden que dan los puntajes
+    // artículo por artículo: el puntaje, luego el más reciente, luego el id.
+    std::vector<std::pair<int, ArticuloListaItem>> buscarEnCatalogoRepartido(const QString& consulta) {
         static const QList<ArticuloListaItem> catalogo = generarCatalogo(7000, 5);
         static const Json todos = [] {
             Json j = Json::array();
@@ -417,7 +475,6 @@ private Q_SLOTS:
         c_->porPagina = 25;
         c_->busqueda = consulta;
         esperar(c_->cargarPaginaCatalogo());
-        QVERIFY(c_->listaLocalActiva());
 
         BusquedaArticulosService buscador;
         const QString q = BusquedaArticulosService::normalizarTexto(consulta);
@@ -430,21 +487,9 @@ private Q_SLOTS:
             if (x.first != y.first) return x.first > y.first;
             return ListarArticulosController::compararRecienAgregados(x.second, y.second) < 0;
         });
-        QVERIFY(esperados.size() > 75);
-        QCOMPARE(qsizetype(c_->articulosFiltrados().size()), qsizetype(esperados.size()));
-        for (int pagina = 1; pagina <= 3; ++pagina) {
-            const size_t desde = size_t(pagina - 1) * 25;
-            // Empatados en el corte: el orden entre ellos también cuenta.
-            QCOMPARE(esperados[desde + 24].first, esperados[desde + 25].first);
-            QList<qint64> deLaPagina;
-            for (size_t k = desde; k < desde + 25; ++k)
-                deLaPagina << esperados[k].second.idArticulo;
-            c_->paginaActual = pagina;
-            QCOMPARE(ids(c_->articulosPagina()), deLaPagina);
-        }
+        return esperados;
     }
 
-private:
     std::unique_ptr<ListarArticulosController> c_;
 };
 

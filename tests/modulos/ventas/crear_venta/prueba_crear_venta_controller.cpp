@@ -4,6 +4,9 @@
 #include "core/offline/contexto_offline.h"
 #include "core/ui/ventana_prueba.h"
 #include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "services/api_kit_service.h"
+#include "services/api_precarga_service.h"
 #include "montaje_editor.h"
 
 #include <QSignalSpy>
@@ -324,6 +327,33 @@ private Q_SLOTS:
         QCOMPARE(c_->tipoDocumento.value(), TipoDocumentoVenta::venta);
         QCOMPARE(c_->idClienteController().texto(), QStringLiteral("44"));
         QCOMPARE(c_->lineas().value().size(), 1);
+    }
+
+    // El editor que se cierra (atrás, otra ruta) mientras su lectura espera no avisa la falla
+    // que llega después.
+    void cerrarMientrasLeeNoAvisaDespues_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("retomar un documento") << "retomar" << "/ventas/60/ticket";
+        QTest::newRow("aplicar un kit") << "kit" << "/kits/5";
+        QTest::newRow("elegir una precarga") << "precargas" << "/precargas";
+    }
+    void cerrarMientrasLeeNoAvisaDespues() {
+        QFETCH(QString, accion);
+        QFETCH(QString, ruta);
+        servicio<ApiKitService>();
+        servicio<ApiPrecargaService>();
+        auto ventana = abrirVentanaPrueba();
+        backend_->responder("GET", ruta, RespuestaFalsa::json(500, Json{{"mensaje", "no disponible"}}).conRetraso(150));
+        lanzar(accion == u"retomar" ? c_->retomarArticulosDesdeDocumento(60)
+               : accion == u"kit"   ? c_->aplicarKit(5)
+                                    : c_->abrirSelectorPrecarga());
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", ruta) == 1; }));
+        QVERIFY(Registro::instancia().quitar<CrearVentaController>({}, true));
+        c_ = nullptr;
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(textoBannerEditor(), QString());
     }
 };
 

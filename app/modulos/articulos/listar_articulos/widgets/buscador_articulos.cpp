@@ -7,12 +7,13 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/miniaturas_remotas.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/texto_resaltado_busqueda.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
-#include "core/ui/miniaturas_remotas.h"
+#include "marco/resultado.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,14 +110,10 @@ MiniaturasRemotas& fotosSugerenciasBusqueda() {
     static MiniaturasRemotas fotos(
         QStringLiteral("Sugerencias"), [](std::exception_ptr fallo, const QString& que, const QString& direccion) {
             QString error;
-            try {
-                std::rethrow_exception(fallo);
-            } catch (const ErrorHttp& e) {
-                error = mensajeDesdeDio(e);
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
+            if (const auto* e = falloDe<ErrorHttp>(fallo))
+                error = mensajeDesdeDio(*e);
+            else if (const auto* x = falloDe<std::exception>(fallo))
+                error = QString::fromUtf8(x->what());
             qDebug().noquote() << QStringLiteral(u"[Sugerencias] Error imagen artículo ") + que +
                                       QStringLiteral(" (") + direccion + QStringLiteral("): ") + error;
         });

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/miniaturas_remotas.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/services/venta_pedido_proveedor_service.h"
 
 #include <QAbstractItemView>
@@ -83,13 +84,8 @@ DelegadoLineasPedido::DelegadoLineasPedido(Contexto contexto, QObject* parent)
     , c_(std::move(contexto))
     , miniaturas_(std::make_unique<MiniaturasRemotas>(
           QStringLiteral("pedido"), [](std::exception_ptr e, const QString&, const QString& direccion) {
-              QString texto;
-              try {
-                  if (e) std::rethrow_exception(e);
-              } catch (const std::exception& ex) {
-                  texto = QString::fromUtf8(ex.what());
-              } catch (...) {
-              }
+              const auto* ex = falloDe<std::exception>(e);
+              const QString texto = ex ? QString::fromUtf8(ex->what()) : QString();
               qDebug().noquote() << QStringLiteral("pedido: imagen falló ") + direccion +
                                         QStringLiteral(": ") + texto;
           })) {}

@@ -11,6 +11,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/proveedores/pedidos/dialogos_pedido.h"
 #include "modulos/proveedores/pedidos/hojas/hoja_faltantes_pedido.h"
 #include "modulos/proveedores/pedidos/pedido_cola_marcar.h"
@@ -260,21 +261,15 @@ QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articul
     linea.idArticulo = articulo.idArticulo;
     linea.cantidad = *cantidad;
     linea.proveedorAutomatico = true;
-    std::exception_ptr falla;
-    try {
-        QList<LineaNuevaPedido> lineas{linea};
-        auto tarea = agregarLineas(std::move(lineas));
-        co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = std::current_exception();
-    }
+    QList<LineaNuevaPedido> lineas{linea};
+    auto tarea = agregarLineas(std::move(lineas));
+    const auto agregada = co_await intentar(tarea);
     // Pase lo que pase, el buscador queda listo para el siguiente artículo.
     if (!cerrado()) {
         campoBuscador.ponerTexto(QString());
         campoCantidad.ponerTexto(QStringLiteral("1"));
     }
-    if (falla) std::rethrow_exception(falla);
+    if (!agregada) std::rethrow_exception(agregada.fallo());
 }
 
 QCoro::Task<> PedidoDetalleController::agregarLineas(QList<LineaNuevaPedido> lineas) {

@@ -1,13 +1,12 @@
 #include "modulos/ventas/cobranza/cargos_auto/cargos_auto_controller.h"
 
-#include "core/network/mensajes_error_http.h"
-#include "core/ui/app_snackbar.h"
-#include "marco/http/error_http.h"
-#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
+#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
 #include "services/api_cliente_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -84,24 +83,17 @@ QCoro::Task<> CargosAutoController::cargar() {
     consulta.estado = filtroEstado.value();
     consulta.idCliente = idClienteFiltro.value();
     consulta.q = busquedaCtrl.texto();
-    std::optional<PanelCargosAuto> leido;
-    std::optional<QString> falla;
-    try {
-        auto peticion = apiCliente_.obtenerPanelCargosAuto(std::move(consulta));
-        leido = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (...) {
-        relanzarSiCierre();
-        falla = QStringLiteral("No se pudieron cargar los cargos");
-    }
+    auto peticion = apiCliente_.obtenerPanelCargosAuto(std::move(consulta));
+    auto leido = co_await intentar(peticion);
     cargando = --cargasEnCurso_ > 0;
     // Una respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
     if (carga != cargaVigente_) co_return;
     if (leido)
-        panel = std::move(*leido);
-    else if (falla)
-        AppSnackbar::banner(kTituloCargosAuto, *falla);
+        panel = std::move(leido).valor();
+    else
+        avisarFallo(leido.fallo(), {.titulo = kTituloCargosAuto,
+                                    .siNo = QStringLiteral("No se pudieron cargar los cargos"),
+                                    .texto = TextoDeFallo::tecnico});
 }
 
 void CargosAutoController::cambiarFiltro(const QString& clave) {
@@ -178,13 +170,10 @@ QCoro::Task<> CargosAutoController::accionCargo(AccionCargoAuto accion, CintaCar
 }
 
 QCoro::Task<QStringList> CargosAutoController::subgruposDelCliente_(qint64 idCliente) {
-    try {
-        auto lectura = apiCliente_.obtenerCintaCxc(idCliente);
-        const CintaCxcCliente cinta = co_await std::move(lectura);
-        co_return sugerenciasSubgrupoCargoAuto(cinta);
-    } catch (...) {
-        co_return QStringList{};
-    }
+    // Sin la cinta, el cargo se reanuda sin sugerencias de subgrupo.
+    auto lectura = apiCliente_.obtenerCintaCxc(idCliente);
+    const auto cinta = co_await intentar(lectura);
+    co_return cinta ? sugerenciasSubgrupoCargoAuto(*cinta) : QStringList{};
 }
 
 } // namespace nuvra

@@ -7,6 +7,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_fila.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
@@ -17,6 +18,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_calendario.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_fecha.h"
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
@@ -788,123 +790,141 @@ QCoro::Task<DecisionCargoPausado> mostrarDialogoCargoPausado(CintaCargoAuto carg
 QCoro::Task<bool> mandarCargoAutoDesdeFormulario(std::shared_ptr<std::optional<ResultadoCargoAutoCinta>> destino,
                                                  std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar,
                                                  QString titulo, QString falla) {
-    try {
-        auto llamada = llamar();
-        *destino = co_await std::move(llamada);
+    auto llamada = llamar();
+    auto respuesta = co_await intentar(llamada);
+    if (respuesta) {
+        *destino = std::move(respuesta).valor();
         co_return true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        AppSnackbar::banner(titulo, falla);
     }
+    avisarFallo(respuesta.fallo(), {.titulo = titulo, .siNo = falla, .texto = TextoDeFallo::tecnico});
     co_return false;
 }
 
-QCoro::Task<std::optional<ResultadoCargoAutoCinta>>
-ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringList sugerencias,
-                        bool confirmarCancelar) {
+namespace {
+
+// La acción sin avisar su falla: la falla llega a quien la espera.
+QCoro::Task<std::optional<ResultadoCargoAutoCinta>> correrAccionCargoAuto(AccionCargoAuto accion,
+                                                                          CintaCargoAuto cargo,
+                                                                          QStringList sugerencias,
+                                                                          bool confirmarCancelar) {
     using A = AccionCargoAuto;
-    try {
-        auto& api = buscar<ApiClienteService>();
-        const QString diaMes = diaMesProximoCargoAuto(cargo);
-        const qint64 id = cargo.idCargo;
-        // Lo que contestó el servidor a un formulario que mandó con el formulario abierto.
-        auto respuesta = std::make_shared<std::optional<ResultadoCargoAutoCinta>>();
-        switch (accion) {
-        case A::cobrarYa: {
-            const QString clave = clavesCargoAuto().clave(QStringLiteral("ya|%1|").arg(id) +
-                                                              cargo.proximaFecha.value_or(QString()),
-                                                          [&] { return claveCobrarYaCargoAuto(cargo); });
-            auto llamada = clavesCargoAuto().esperar(clave, api.cobrarYaCargoAutoCinta(id, clave));
-            ResultadoCargoAutoCinta r = co_await llamada;
-            AppSnackbar::exito(QStringLiteral("Se agregó el cargo del ") + diaMes, kTituloCargosAutoDlg);
-            co_return r;
-        }
-        case A::adelantar: {
-            GuardarCargoAuto<int> guardar = [respuesta, &api, cargo, id](int periodos) {
-                std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, cargo, id, periodos] {
-                    const QString clave =
-                        clavesCargoAuto().clave(QStringLiteral("adelanto|%1|%2|").arg(id).arg(periodos) +
-                                                    cargo.proximaFecha.value_or(QString()),
-                                                [&] { return claveAdelantoCargoAuto(cargo, periodos); });
-                    return clavesCargoAuto().esperar(clave, api.adelantarCargoAutoCinta(id, clave, periodos));
-                };
-                return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg, kFallaAccion);
-            };
-            auto dialogo = mostrarDialogoAdelantoCargoAuto(cargo, nullptr, std::move(guardar));
-            co_await std::move(dialogo);
-            if (!*respuesta) co_return std::nullopt;
-            const ResultadoCargoAutoCinta& r = **respuesta;
-            const QString pagado = r.cargo ? r.cargo->etiquetaPagadoHasta() : QString();
-            AppSnackbar::exito(pagado.isEmpty() ? QStringLiteral("Adelanto agregado")
-                                                : QStringLiteral("Adelanto agregado. ") + pagado,
-                               kTituloCargosAutoDlg);
-            co_return r;
-        }
-        case A::saltar: {
-            auto pregunta = confirmarCargoAuto(QStringLiteral("No se cobrará el ") + diaMes +
-                                                   QStringLiteral(". Los siguientes siguen normal."),
-                                               QStringLiteral("Saltar"), QStringLiteral("Saltar próxima fecha"));
-            if (!co_await std::move(pregunta)) co_return std::nullopt;
-            auto llamada = api.saltarCargoAutoCinta(id);
-            co_return co_await std::move(llamada);
-        }
-        case A::deshacerAdelanto: {
-            auto pregunta = confirmarCargoAuto(
-                QStringLiteral("Se quita el renglón del adelanto de la Cinta y el cargo vuelve a cobrarse desde el "
-                               "primer periodo que cubría."),
-                QStringLiteral("Deshacer"), QStringLiteral("Deshacer adelanto"));
-            if (!co_await std::move(pregunta)) co_return std::nullopt;
-            auto llamada = api.deshacerAdelantoCargoAutoCinta(id);
-            co_return co_await std::move(llamada);
-        }
-        case A::editar: {
-            GuardarCargoAuto<ResultadoCapturaCinta> guardar = [respuesta, &api, id](ResultadoCapturaCinta captura) {
-                std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, id, captura] {
-                    return api.editarCargoAutoCinta(CargoAutoCambio{id, captura.texto, captura.concepto, captura.monto});
-                };
-                return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg, kFallaAccion);
-            };
-            auto dialogo = pedirEdicionCargoAuto(cargo, nullptr, std::move(guardar));
-            co_await std::move(dialogo);
-            co_return *respuesta;
-        }
-        case A::cancelar: {
-            if (confirmarCancelar) {
-                const bool pausado = cargo.esPausado();
-                auto pregunta = confirmarCargoAuto(
-                    QStringLiteral("Ya no se agregará «") + cargo.descripcion() + QStringLiteral("» de ") +
-                        formatoMoneda(cargo.monto) + QStringLiteral(". Los renglones que ya están en la Cinta se quedan."),
-                    pausado ? QStringLiteral("Terminar") : QStringLiteral("Cancelar cargo"),
-                    pausado ? QStringLiteral("Terminar cargo automático") : QStringLiteral("Cancelar cargo automático"));
-                if (!co_await std::move(pregunta)) co_return std::nullopt;
-            }
-            auto llamada = api.cancelarCargoAutoCinta(id);
-            co_return co_await std::move(llamada);
-        }
-        case A::reanudar: {
-            GuardarCargoAuto<QString> guardar = [respuesta, &api, id](QString nombre) {
-                std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, id, nombre] {
-                    return api.reanudarCargoAutoCinta(id, nombre);
-                };
-                return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg, kFallaAccion);
-            };
-            auto dialogo = pedirSubgrupoCargoAuto(cargo, sugerencias, nullptr, std::move(guardar));
-            const std::optional<QString> nombre = co_await std::move(dialogo);
-            if (!nombre || !*respuesta) co_return std::nullopt;
-            const ResultadoCargoAutoCinta& r = **respuesta;
-            AppSnackbar::exito(QStringLiteral("El cargo sigue en «") + *nombre + QStringLiteral("»"),
-                               kTituloCargosAutoDlg);
-            co_return r;
-        }
-        case A::abrirCinta:
-            co_return std::nullopt;
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloCargosAutoDlg, mensajeDesdeDio(e));
-    } catch (...) {
-        AppSnackbar::banner(kTituloCargosAutoDlg, kFallaAccion);
+    auto& api = buscar<ApiClienteService>();
+    const QString diaMes = diaMesProximoCargoAuto(cargo);
+    const qint64 id = cargo.idCargo;
+    // Lo que contestó el servidor a un formulario que mandó con el formulario abierto.
+    auto respuesta = std::make_shared<std::optional<ResultadoCargoAutoCinta>>();
+    switch (accion) {
+    case A::cobrarYa: {
+        const QString clave =
+            clavesCargoAuto().clave(QStringLiteral("ya|%1|").arg(id) + cargo.proximaFecha.value_or(QString()),
+                                    [&] { return claveCobrarYaCargoAuto(cargo); });
+        auto llamada = clavesCargoAuto().esperar(clave, api.cobrarYaCargoAutoCinta(id, clave));
+        ResultadoCargoAutoCinta r = co_await llamada;
+        AppSnackbar::exito(QStringLiteral("Se agregó el cargo del ") + diaMes, kTituloCargosAutoDlg);
+        co_return r;
     }
+    case A::adelantar: {
+        GuardarCargoAuto<int> guardar = [respuesta, &api, cargo, id](int periodos) {
+            std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, cargo, id, periodos] {
+                const QString clave =
+                    clavesCargoAuto().clave(QStringLiteral("adelanto|%1|%2|").arg(id).arg(periodos) +
+                                                cargo.proximaFecha.value_or(QString()),
+                                            [&] { return claveAdelantoCargoAuto(cargo, periodos); });
+                return clavesCargoAuto().esperar(clave, api.adelantarCargoAutoCinta(id, clave, periodos));
+            };
+            return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg,
+                                                  kFallaAccion);
+        };
+        auto dialogo = mostrarDialogoAdelantoCargoAuto(cargo, nullptr, std::move(guardar));
+        co_await std::move(dialogo);
+        if (!*respuesta) co_return std::nullopt;
+        const ResultadoCargoAutoCinta& r = **respuesta;
+        const QString pagado = r.cargo ? r.cargo->etiquetaPagadoHasta() : QString();
+        AppSnackbar::exito(pagado.isEmpty() ? QStringLiteral("Adelanto agregado")
+                                            : QStringLiteral("Adelanto agregado. ") + pagado,
+                           kTituloCargosAutoDlg);
+        co_return r;
+    }
+    case A::saltar: {
+        auto pregunta = confirmarCargoAuto(QStringLiteral("No se cobrará el ") + diaMes +
+                                               QStringLiteral(". Los siguientes siguen normal."),
+                                           QStringLiteral("Saltar"), QStringLiteral("Saltar próxima fecha"));
+        if (!co_await std::move(pregunta)) co_return std::nullopt;
+        auto llamada = api.saltarCargoAutoCinta(id);
+        co_return co_await std::move(llamada);
+    }
+    case A::deshacerAdelanto: {
+        auto pregunta = confirmarCargoAuto(
+            QStringLiteral(
+                "Se quita el renglón del adelanto de la Cinta y el cargo vuelve a cobrarse desde el "
+                "primer periodo que cubría."),
+            QStringLiteral("Deshacer"), QStringLiteral("Deshacer adelanto"));
+        if (!co_await std::move(pregunta)) co_return std::nullopt;
+        auto llamada = api.deshacerAdelantoCargoAutoCinta(id);
+        co_return co_await std::move(llamada);
+    }
+    case A::editar: {
+        GuardarCargoAuto<ResultadoCapturaCinta> guardar = [respuesta, &api,
+                                                           id](ResultadoCapturaCinta captura) {
+            std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, id, captura] {
+                return api.editarCargoAutoCinta(
+                    CargoAutoCambio{id, captura.texto, captura.concepto, captura.monto});
+            };
+            return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg,
+                                                  kFallaAccion);
+        };
+        auto dialogo = pedirEdicionCargoAuto(cargo, nullptr, std::move(guardar));
+        co_await std::move(dialogo);
+        co_return *respuesta;
+    }
+    case A::cancelar: {
+        if (confirmarCancelar) {
+            const bool pausado = cargo.esPausado();
+            auto pregunta =
+                confirmarCargoAuto(QStringLiteral("Ya no se agregará «") + cargo.descripcion() +
+                                       QStringLiteral("» de ") + formatoMoneda(cargo.monto) +
+                                       QStringLiteral(". Los renglones que ya están en la Cinta se quedan."),
+                                   pausado ? QStringLiteral("Terminar") : QStringLiteral("Cancelar cargo"),
+                                   pausado ? QStringLiteral("Terminar cargo automático")
+                                           : QStringLiteral("Cancelar cargo automático"));
+            if (!co_await std::move(pregunta)) co_return std::nullopt;
+        }
+        auto llamada = api.cancelarCargoAutoCinta(id);
+        co_return co_await std::move(llamada);
+    }
+    case A::reanudar: {
+        GuardarCargoAuto<QString> guardar = [respuesta, &api, id](QString nombre) {
+            std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [&api, id, nombre] {
+                return api.reanudarCargoAutoCinta(id, nombre);
+            };
+            return mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoDlg,
+                                                  kFallaAccion);
+        };
+        auto dialogo = pedirSubgrupoCargoAuto(cargo, sugerencias, nullptr, std::move(guardar));
+        const std::optional<QString> nombre = co_await std::move(dialogo);
+        if (!nombre || !*respuesta) co_return std::nullopt;
+        const ResultadoCargoAutoCinta& r = **respuesta;
+        AppSnackbar::exito(QStringLiteral("El cargo sigue en «") + *nombre + QStringLiteral("»"),
+                           kTituloCargosAutoDlg);
+        co_return r;
+    }
+    case A::abrirCinta:
+        co_return std::nullopt;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<ResultadoCargoAutoCinta>> ejecutarAccionCargoAuto(AccionCargoAuto accion,
+                                                                            CintaCargoAuto cargo,
+                                                                            QStringList sugerencias,
+                                                                            bool confirmarCancelar) {
+    auto corrida = correrAccionCargoAuto(accion, std::move(cargo), std::move(sugerencias), confirmarCancelar);
+    auto hecha = co_await intentar(corrida);
+    if (hecha) co_return std::move(hecha).valor();
+    avisarFallo(hecha.fallo(),
+                {.titulo = kTituloCargosAutoDlg, .siNo = kFallaAccion, .texto = TextoDeFallo::tecnico});
     co_return std::nullopt;
 }
 

@@ -6,11 +6,13 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
+#include "marco/resultado.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 #include "modulos/ventas/cobranza/cinta/cinta_archivar_saldados.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
@@ -114,34 +116,38 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
     if (!confirmado || cerrado()) co_return;
 
     guardando = true;
-    bool archivado = false;
-    try {
-        const qint64 id = idCliente;
-        // Una clave nueva por cada confirmación, salvo si la anterior quedó sin respuesta.
-        const QString clave = claves_.clave(QStringLiteral("archivar-cinta"), QString::number(id),
-                                            QStringLiteral("archivar|%1").arg(id));
-        auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
-        const ResultadoArchivarCinta r = co_await envio;
-        cinta = CintaCxcCliente::fromJson(r.cinta);
-        revisionCinta = revisionCinta.value() + 1;
-        asegurarGrupoActivo_();
-        archivado = true;
-        AppSnackbar::banner(kTituloHistorialCinta,
-                            QStringLiteral(u"Archivados %1 renglón(es)").arg(r.totalArchivados));
-        if (!r.archivados.isEmpty()) {
-            const QString nombre = nombreParaPdfHistorialCinta(nombreCliente.value());
-            auto pdf = PdfHistorialCintaArchivadaService::asegurar().generarYAbrir(id, r.archivados, nombre);
-            co_await std::move(pdf);
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloHistorialCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        // Ya archivado, lo único que falló fue el PDF.
-        AppSnackbar::banner(kTituloHistorialCinta, archivado ? QStringLiteral("No se pudo abrir el historial PDF")
-                                                                 : QStringLiteral("No se pudo archivar lo saldado"));
+    const qint64 id = idCliente;
+    auto archivo = archivarSaldados_(id);
+    auto archivados = co_await intentar(archivo);
+    if (!archivados) {
+        avisarFallo(archivados.fallo(), {.titulo = kTituloHistorialCinta,
+                                         .siNo = QStringLiteral("No se pudo archivar lo saldado"),
+                                         .texto = TextoDeFallo::tecnico});
+    } else if (!archivados->isEmpty()) {
+        // Ya archivado, lo único que puede fallar es el PDF.
+        const QString nombre = nombreParaPdfHistorialCinta(nombreCliente.value());
+        auto pdf = PdfHistorialCintaArchivadaService::asegurar().generarYAbrir(id, *archivados, nombre);
+        const auto abierto = co_await intentar(pdf);
+        if (!abierto)
+            avisarFallo(abierto.fallo(), {.titulo = kTituloHistorialCinta,
+                                          .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
+                                          .texto = TextoDeFallo::tecnico});
     }
     guardando = false;
+}
+
+QCoro::Task<QList<MovimientoCintaArchivado>> CobranzaCintaController::archivarSaldados_(qint64 id) {
+    // Una clave nueva por cada confirmación, salvo si la anterior quedó sin respuesta.
+    const QString clave = claves_.clave(QStringLiteral("archivar-cinta"), QString::number(id),
+                                        QStringLiteral("archivar|%1").arg(id));
+    auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
+    const ResultadoArchivarCinta r = co_await envio;
+    cinta = CintaCxcCliente::fromJson(r.cinta);
+    revisionCinta = revisionCinta.value() + 1;
+    asegurarGrupoActivo_();
+    AppSnackbar::banner(kTituloHistorialCinta,
+                        QStringLiteral(u"Archivados %1 renglón(es)").arg(r.totalArchivados));
+    co_return r.archivados;
 }
 
 QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
@@ -156,40 +162,37 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
         periodo = co_await std::move(pregunta);
     }
     if (!periodo || cerrado()) co_return;
-    const qint64 id = idCliente;
-    const QString desde = formatearFechaIsoReporte(periodo->first);
-    const QString hasta = formatearFechaIsoReporte(periodo->second);
-    try {
-        auto lecturaArchivados = apiCliente_.listarArchivadosCintaCxc(id, desde, hasta);
-        const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
-        QList<VentaAbonoHistorial> abonos;
-        try {
-            FiltrosAbonosPeriodo filtros{.fechaInicio = desde, .fechaFin = hasta, .idCliente = id, .soloActivos = true};
-            auto lecturaAbonos = apiVentas_.listarAbonosPeriodo(std::move(filtros));
-            abonos = co_await std::move(lecturaAbonos);
-        } catch (...) {
-            relanzarSiCierre();
-            // Sin los abonos a las ventas el PDF sale igual, sin esa tabla.
-            abonos.clear();
-        }
-        auto lecturaPagos = pagosCintaDelPeriodo(apiCliente_, id, desde, hasta);
-        const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
-        const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
-        if (lineas.isEmpty() && abonos.isEmpty()) {
-            AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("Sin historial ni abonos en ese periodo"));
-            co_return;
-        }
-        OpcionesHistorialCintaPdf opciones{.abonosVentas = abonos, .fechaDesde = periodo->first,
-                                           .fechaHasta = periodo->second};
-        const QString nombre = nombreParaPdfHistorialCinta(nombreCliente.value());
-        auto pdf = PdfHistorialCintaArchivadaService::asegurar().generarYAbrir(id, lineas, nombre, std::move(opciones));
-        co_await std::move(pdf);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloHistorialCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("No se pudo abrir el historial PDF"));
+    auto pdf = abrirPdfHistorialPeriodo_(idCliente, periodo->first, periodo->second);
+    const auto abierto = co_await intentar(pdf);
+    if (!abierto)
+        avisarFallo(abierto.fallo(), {.titulo = kTituloHistorialCinta,
+                                      .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
+                                      .texto = TextoDeFallo::tecnico});
+}
+
+QCoro::Task<> CobranzaCintaController::abrirPdfHistorialPeriodo_(qint64 id, QDate inicio, QDate fin) {
+    const QString desde = formatearFechaIsoReporte(inicio);
+    const QString hasta = formatearFechaIsoReporte(fin);
+    auto lecturaArchivados = apiCliente_.listarArchivadosCintaCxc(id, desde, hasta);
+    const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
+    FiltrosAbonosPeriodo filtros{
+        .fechaInicio = desde, .fechaFin = hasta, .idCliente = id, .soloActivos = true};
+    auto lecturaAbonos = apiVentas_.listarAbonosPeriodo(std::move(filtros));
+    // Sin los abonos a las ventas el PDF sale igual, sin esa tabla.
+    auto abonosLeidos = co_await intentar(lecturaAbonos);
+    const QList<VentaAbonoHistorial> abonos = std::move(abonosLeidos).valorO({});
+    auto lecturaPagos = pagosCintaDelPeriodo(apiCliente_, id, desde, hasta);
+    const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
+    const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
+    if (lineas.isEmpty() && abonos.isEmpty()) {
+        AppSnackbar::banner(kTituloHistorialCinta, QStringLiteral("Sin historial ni abonos en ese periodo"));
+        co_return;
     }
+    OpcionesHistorialCintaPdf opciones{.abonosVentas = abonos, .fechaDesde = inicio, .fechaHasta = fin};
+    const QString nombre = nombreParaPdfHistorialCinta(nombreCliente.value());
+    auto pdf =
+        PdfHistorialCintaArchivadaService::asegurar().generarYAbrir(id, lineas, nombre, std::move(opciones));
+    co_await std::move(pdf);
 }
 
 QToolButton* crearMenuHistorialCinta(CobranzaCintaController& c, QWidget* parent) {

@@ -5,9 +5,11 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -123,46 +125,24 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
     guardando = true;
     std::optional<CintaCxcMovimiento> guardado;
     std::optional<QString> sinRed;
-    try {
-        CintaCxcCliente nueva;
-        if (corrigiendo) {
-            MovimientoCintaCambio cambio;
-            cambio.idMovimiento = *editando;
-            cambio.nombreGrupo = grupo;
-            cambio.textoCaptura = leido->texto;
-            cambio.concepto = leido->concepto;
-            cambio.monto = leido->monto;
-            auto envio = apiCliente_.actualizarMovimientoCintaCxc(std::move(cambio));
-            nueva = co_await std::move(envio);
-        } else {
-            MovimientoCintaNuevo nuevo;
-            nuevo.idCliente = idCliente;
-            const QString clave =
-                claves_.clave(QStringLiteral("cinta-cxc"), QString::number(idCliente) + u'-' + grupo,
-                              QStringLiteral("cinta-cxc|%1|").arg(idCliente) + grupo + u'|' + leido->texto);
-            nuevo.idempotencyKey = clave;
-            nuevo.nombreGrupo = grupo;
-            nuevo.textoCaptura = leido->texto;
-            nuevo.concepto = leido->concepto;
-            nuevo.monto = leido->monto;
-            auto envio = claves_.esperar(clave, apiCliente_.crearMovimientoCintaCxc(std::move(nuevo)));
-            nueva = co_await envio;
-        }
-        cinta = nueva;
+    auto envio = mandarRenglon_(corrigiendo ? editando : std::nullopt, grupo, *leido);
+    auto nueva = co_await intentar(envio);
+    if (nueva) {
+        cinta = *nueva;
         grupoActivo = grupo;
         idMovimientoEditando = std::nullopt;
         capturaCtrl.ponerTexto(QString());
         limpiarBusquedaProducto_();
         Q_EMIT focoCapturaPedido();
-        guardado = encontrarMovimientoGuardadoCinta(nueva, editando, grupo, leido->texto);
-    } catch (const ErrorHttp& e) {
-        sinRed = mensajeGuardadaOfflineCinta(e);
-        if (!sinRed) AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
-    } catch (const OperacionGuardadaOffline& e) {
-        sinRed = e.mensaje();
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo guardar el renglón"));
+        guardado = encontrarMovimientoGuardadoCinta(*nueva, editando, grupo, leido->texto);
+    } else if (const auto* o = nueva.falloDe<OperacionGuardadaOffline>()) {
+        sinRed = o->mensaje();
+    } else {
+        if (const auto* e = nueva.falloDe<ErrorHttp>()) sinRed = mensajeGuardadaOfflineCinta(*e);
+        if (!sinRed)
+            avisarFallo(nueva.fallo(), {.titulo = kTituloCapturaCinta,
+                                        .siNo = QStringLiteral("No se pudo guardar el renglón"),
+                                        .texto = TextoDeFallo::tecnico});
     }
     if (sinRed) {
         // Quedó en la cola: cuenta como guardado. Dejar el texto en la línea haría que un
@@ -175,6 +155,33 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
     }
     guardando = false;
     co_return guardado;
+}
+
+QCoro::Task<CintaCxcCliente> CobranzaCintaController::mandarRenglon_(std::optional<qint64> corregido,
+                                                                     QString grupo,
+                                                                     ResultadoCapturaCinta leido) {
+    if (corregido) {
+        MovimientoCintaCambio cambio;
+        cambio.idMovimiento = *corregido;
+        cambio.nombreGrupo = grupo;
+        cambio.textoCaptura = leido.texto;
+        cambio.concepto = leido.concepto;
+        cambio.monto = leido.monto;
+        auto envio = apiCliente_.actualizarMovimientoCintaCxc(std::move(cambio));
+        co_return co_await std::move(envio);
+    }
+    MovimientoCintaNuevo nuevo;
+    nuevo.idCliente = idCliente;
+    const QString clave =
+        claves_.clave(QStringLiteral("cinta-cxc"), QString::number(idCliente) + u'-' + grupo,
+                      QStringLiteral("cinta-cxc|%1|").arg(idCliente) + grupo + u'|' + leido.texto);
+    nuevo.idempotencyKey = clave;
+    nuevo.nombreGrupo = grupo;
+    nuevo.textoCaptura = leido.texto;
+    nuevo.concepto = leido.concepto;
+    nuevo.monto = leido.monto;
+    auto envio = claves_.esperar(clave, apiCliente_.crearMovimientoCintaCxc(std::move(nuevo)));
+    co_return co_await envio;
 }
 
 // --- Corregir ---
@@ -234,20 +241,15 @@ QCoro::Task<std::optional<CintaCxcCliente>>
 CobranzaCintaController::escribirCinta_(std::function<QCoro::Task<CintaCxcCliente>()> envio,
                                         QString textoFalla) {
     guardando = true;
-    std::optional<CintaCxcCliente> escrita;
-    try {
-        auto tarea = envio();
-        CintaCxcCliente nueva = co_await std::move(tarea);
-        cinta = nueva;
-        escrita = nueva;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloCapturaCinta, textoFalla);
-    }
+    auto tarea = envio();
+    auto escrita = co_await intentar(tarea);
+    if (escrita)
+        cinta = *escrita;
+    else
+        avisarFallo(escrita.fallo(),
+                    {.titulo = kTituloCapturaCinta, .siNo = textoFalla, .texto = TextoDeFallo::tecnico});
     guardando = false;
-    co_return escrita;
+    co_return std::move(escrita).comoOpcional();
 }
 
 // --- Ordenar ---
@@ -319,20 +321,17 @@ QCoro::Task<> CobranzaCintaController::buscarProductosCatalogo_(QString termino)
     if (!apiArticulos_) co_return;
     auto vigente = [&] { return !cerrado() && numero == secuenciaBusqueda_; };
     buscandoProductos = true;
-    try {
-        std::optional<QString> q = termino;
-        auto consulta = apiArticulos_->obtenerArticulos(q);
-        QList<ArticuloListaItem> lista = co_await std::move(consulta);
-        if (!vigente()) co_return;
-        if (modoBuscarProducto.value()) productosEncontrados = lista.mid(0, kMaxProductosCinta);
-    } catch (const ErrorHttp& e) {
-        if (!vigente()) co_return;
+    std::optional<QString> q = termino;
+    auto consulta = apiArticulos_->obtenerArticulos(q);
+    auto lista = co_await intentar(consulta);
+    if (!vigente()) co_return;
+    if (lista) {
+        if (modoBuscarProducto.value()) productosEncontrados = lista->mid(0, kMaxProductosCinta);
+    } else {
         productosEncontrados = QList<ArticuloListaItem>{};
-        AppSnackbar::banner(QStringLiteral("Producto"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!vigente()) co_return;
-        productosEncontrados = QList<ArticuloListaItem>{};
+        // Solo una petición fallida tiene algo que decir.
+        if (const auto* e = lista.falloDe<ErrorHttp>())
+            AppSnackbar::banner(QStringLiteral("Producto"), mensajeDesdeDio(*e));
     }
     buscandoProductos = false;
 }

@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/portapapeles_imagen.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/monto_cinta_alineado.h"
@@ -567,48 +568,55 @@ QCoro::Task<std::optional<QByteArray>> capturarCintaPng(QWidget* contexto, const
     co_return png;
 }
 
+namespace {
+
+// La imagen bajo el aviso de progreso, al portapapeles o a la hoja de compartir.
+QCoro::Task<> copiarOCompartirImagenCinta(ControlDialogoProgreso& progreso, QWidget* contexto,
+                                          QPointer<QWidget> ctx, QPointer<const CobranzaCintaController> ctrl,
+                                          QString titulo) {
+    ControlDialogoProgreso::OpcionesMostrar op;
+    op.mostrarCancelar = false;
+    op.context = contexto;
+    auto apertura = progreso.mostrar(QString(), op);
+    co_await std::move(apertura);
+    std::optional<QByteArray> png;
+    if (ctrl) {
+        auto captura = capturarCintaPng(ctx.data(), *ctrl);
+        png = co_await std::move(captura);
+    }
+    if (progreso.estaAbierto()) {
+        auto cierre = progreso.cerrar();
+        co_await std::move(cierre);
+    }
+    if (!ctrl || !png || png->isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar la imagen"));
+        co_return;
+    }
+    if (PortapapelesImagen::actual().ponerPng(*png)) {
+        AppSnackbar::banner(titulo, QStringLiteral("Imagen copiada al portapapeles"));
+        co_return;
+    }
+    // El portapapeles no toma imágenes: la hoja de compartir con el PNG.
+    const QString nombre =
+        QStringLiteral("cinta_%1_%2.png").arg(ctrl->idCliente).arg(Reloj::actual().ahoraMs());
+    const QString asunto = QStringLiteral("Cinta ") + ctrl->nombreCliente.value();
+    const QString ruta = escribirBytesTemp(*png, nombre);
+    QList<ArchivoCompartir> archivos{ArchivoCompartir{ruta, QStringLiteral("image/png")}};
+    auto compartir = PlataformaArchivos::actual().compartir(archivos, QString(), asunto);
+    co_await std::move(compartir);
+    AppSnackbar::banner(titulo, QStringLiteral("Imagen lista para compartir"));
+}
+
+} // namespace
+
 QCoro::Task<> copiarImagenCintaAlPortapapeles(QWidget* contexto, const CobranzaCintaController& c) {
     const QString titulo = QStringLiteral("Cinta");
     QPointer<QWidget> ctx(contexto);
     QPointer<const CobranzaCintaController> ctrl(&c);
     ControlDialogoProgreso progreso;
-    bool fallo = false;
-    try {
-        ControlDialogoProgreso::OpcionesMostrar op;
-        op.mostrarCancelar = false;
-        op.context = contexto;
-        auto apertura = progreso.mostrar(QString(), op);
-        co_await std::move(apertura);
-        std::optional<QByteArray> png;
-        if (ctrl) {
-            auto captura = capturarCintaPng(ctx.data(), *ctrl);
-            png = co_await std::move(captura);
-        }
-        if (progreso.estaAbierto()) {
-            auto cierre = progreso.cerrar();
-            co_await std::move(cierre);
-        }
-        if (!ctrl || !png || png->isEmpty()) {
-            AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar la imagen"));
-            co_return;
-        }
-        if (PortapapelesImagen::actual().ponerPng(*png)) {
-            AppSnackbar::banner(titulo, QStringLiteral("Imagen copiada al portapapeles"));
-            co_return;
-        }
-        // El portapapeles no toma imágenes: la hoja de compartir con el PNG.
-        const QString nombre =
-            QStringLiteral("cinta_%1_%2.png").arg(ctrl->idCliente).arg(Reloj::actual().ahoraMs());
-        const QString asunto = QStringLiteral("Cinta ") + ctrl->nombreCliente.value();
-        const QString ruta = escribirBytesTemp(*png, nombre);
-        QList<ArchivoCompartir> archivos{ArchivoCompartir{ruta, QStringLiteral("image/png")}};
-        auto compartir = PlataformaArchivos::actual().compartir(archivos, QString(), asunto);
-        co_await std::move(compartir);
-        AppSnackbar::banner(titulo, QStringLiteral("Imagen lista para compartir"));
-    } catch (...) {
-        fallo = true;
-    }
-    if (!fallo) co_return;
+    auto pasos = copiarOCompartirImagenCinta(progreso, contexto, ctx, ctrl, titulo);
+    const auto hecho = co_await intentar(pasos);
+    if (hecho) co_return;
     if (progreso.estaAbierto()) {
         auto cierre = progreso.cerrar();
         co_await std::move(cierre);

@@ -6,6 +6,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_calendario.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
@@ -108,25 +109,24 @@ void CobranzaCintaController::revisarCargosPausados_() {
 }
 
 QCoro::Task<> CobranzaCintaController::preguntarCargoPausado_(CintaCargoAuto cargo) {
-    try {
-        auto pregunta = mostrarDialogoCargoPausado(cargo);
-        const DecisionCargoPausado decision = co_await std::move(pregunta);
-        if (decision == DecisionCargoPausado::continuar) {
-            auto accion = accionCargoAuto(AccionCargoAuto::reanudar, cargo);
-            co_await std::move(accion);
-        } else if (decision == DecisionCargoPausado::terminar) {
-            // La pregunta ya fue la confirmación.
-            auto accion = accionCargoAuto(AccionCargoAuto::cancelar, cargo, false);
-            co_await std::move(accion);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        // La revisión espera al siguiente cambio de la cinta.
-        revisandoCargoPausado_ = false;
-        co_return;
-    }
+    auto decision = decidirCargoPausado_(std::move(cargo));
+    const auto decidido = co_await intentar(decision);
     revisandoCargoPausado_ = false;
-    revisarCargosPausados_();
+    // Tras una falla, la revisión espera al siguiente cambio de la cinta.
+    if (decidido) revisarCargosPausados_();
+}
+
+QCoro::Task<> CobranzaCintaController::decidirCargoPausado_(CintaCargoAuto cargo) {
+    auto pregunta = mostrarDialogoCargoPausado(cargo);
+    const DecisionCargoPausado decision = co_await std::move(pregunta);
+    if (decision == DecisionCargoPausado::continuar) {
+        auto accion = accionCargoAuto(AccionCargoAuto::reanudar, cargo);
+        co_await std::move(accion);
+    } else if (decision == DecisionCargoPausado::terminar) {
+        // La pregunta ya fue la confirmación.
+        auto accion = accionCargoAuto(AccionCargoAuto::cancelar, cargo, false);
+        co_await std::move(accion);
+    }
 }
 
 } // namespace nuvra

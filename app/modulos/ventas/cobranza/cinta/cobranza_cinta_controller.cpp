@@ -1,15 +1,17 @@
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
-#include "modulos/ventas/cobranza/cinta/factura_cinta.h"
 
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/cobranza/cinta/cinta_archivar_saldados.h"
+#include "modulos/ventas/cobranza/cinta/factura_cinta.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "services/api_articulo_service.h"
@@ -280,68 +282,62 @@ QCoro::Task<> CobranzaCintaController::cargar() {
         co_return;
     }
     const quint64 carga = ++cargaVigente_;
-    auto vigente = [&] { return !cerrado() && carga == cargaVigente_; };
     cargando = true;
-    try {
-        const qint64 id = idCliente;
-        CintaCxcCliente leida = co_await apiCliente_.obtenerCintaCxc(id);
-        if (!vigente()) co_return;
-        cinta = leida;
-        if (nombreCliente.value().trimmed().isEmpty()) {
-            const QString alias = leida.aliasCliente.trimmed();
-            nombreCliente = alias.isEmpty() ? leida.nombreCliente : alias;
-        }
+    auto lectura = cargarCinta_(carga);
+    const auto leida = co_await intentar(lectura);
+    // Una carga más nueva ya manda: esta no toca el indicador ni avisa.
+    if (cerrado() || carga != cargaVigente_) co_return;
+    cargando = false;
+    if (!leida)
+        avisarFallo(leida.fallo(), {.titulo = kTituloCinta,
+                                    .siNo = QStringLiteral("No se pudo cargar la cinta"),
+                                    .texto = TextoDeFallo::tecnico});
+}
 
-        QList<VentaDocumentoResumen> ventas;
-        try {
-            FiltrosHistorialVentas filtros;
-            filtros.idCliente = id;
-            filtros.soloConSaldo = true;
-            auto tarea = apiVentas_.obtenerHistorial(filtros);
-            ventas = co_await std::move(tarea);
-        } catch (...) {
-            relanzarSiCierre();
-            ventas.clear();
-        }
-        if (!vigente()) co_return;
-        ventasConSaldo = ventas;
-
-        ticketsPorVenta_.clear();
-        ++generacionTickets_;
-        ticketVentaActiva = std::nullopt;
-        revisionCinta = revisionCinta.value() + 1;
-
-        co_await migrarGeneralAOtrosSiAplica_(carga);
-        if (!vigente()) co_return;
-        asegurarGrupoActivo_();
-
-        if (viendoSubgrupoManual()) {
-            const auto g = grupoManualPorNombre(grupoActivo.value());
-            aplicaIva = g && g->aplicaIva;
-        } else {
-            aplicaIva = false;
-        }
-
-        if (viendoResumen()) {
-            co_await cargarTicketsResumen_();
-        } else if (viendoNotasSistema()) {
-            co_await cargarTicketSiVentaActiva_();
-        }
-        if (!vigente()) co_return;
-
-        co_await archivarSaldadosAutomatico_(carga);
-        if (!vigente()) co_return;
-        cargando = false;
-    } catch (const ErrorHttp& e) {
-        if (!vigente()) co_return;
-        cargando = false;
-        AppSnackbar::banner(kTituloCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        if (!vigente()) co_return;
-        cargando = false;
-        AppSnackbar::banner(kTituloCinta, QStringLiteral("No se pudo cargar la cinta"));
+QCoro::Task<> CobranzaCintaController::cargarCinta_(quint64 carga) {
+    auto vigente = [&] { return !cerrado() && carga == cargaVigente_; };
+    const qint64 id = idCliente;
+    auto lectura = apiCliente_.obtenerCintaCxc(id);
+    CintaCxcCliente leida = co_await std::move(lectura);
+    if (!vigente()) co_return;
+    cinta = leida;
+    if (nombreCliente.value().trimmed().isEmpty()) {
+        const QString alias = leida.aliasCliente.trimmed();
+        nombreCliente = alias.isEmpty() ? leida.nombreCliente : alias;
     }
+
+    FiltrosHistorialVentas filtros;
+    filtros.idCliente = id;
+    filtros.soloConSaldo = true;
+    auto tarea = apiVentas_.obtenerHistorial(filtros);
+    auto ventas = co_await intentar(tarea);
+    if (!vigente()) co_return;
+    ventasConSaldo = std::move(ventas).valorO({});
+
+    ticketsPorVenta_.clear();
+    ++generacionTickets_;
+    ticketVentaActiva = std::nullopt;
+    revisionCinta = revisionCinta.value() + 1;
+
+    co_await migrarGeneralAOtrosSiAplica_(carga);
+    if (!vigente()) co_return;
+    asegurarGrupoActivo_();
+
+    if (viendoSubgrupoManual()) {
+        const auto g = grupoManualPorNombre(grupoActivo.value());
+        aplicaIva = g && g->aplicaIva;
+    } else {
+        aplicaIva = false;
+    }
+
+    if (viendoResumen()) {
+        co_await cargarTicketsResumen_();
+    } else if (viendoNotasSistema()) {
+        co_await cargarTicketSiVentaActiva_();
+    }
+    if (!vigente()) co_return;
+
+    co_await archivarSaldadosAutomatico_(carga);
 }
 
 QCoro::Task<> CobranzaCintaController::migrarGeneralAOtrosSiAplica_(quint64 carga) {
@@ -352,17 +348,13 @@ QCoro::Task<> CobranzaCintaController::migrarGeneralAOtrosSiAplica_(quint64 carg
         if (g.nombreGrupo == u"General") general = g;
     }
     if (!general) co_return;
-    try {
-        const QString otros = QStringLiteral("Otros");
-        auto tarea = apiCliente_.renombrarGrupoCintaCxc(general->idCuenta, otros);
-        CintaCxcCliente renombrada = co_await std::move(tarea);
-        if (carga != cargaVigente_) co_return;
-        cinta = renombrada;
-        if (grupoActivo.value().trimmed() == u"General") grupoActivo = QStringLiteral("Otros");
-    } catch (...) {
-        relanzarSiCierre();
-        // Si el servidor no acepta el nombre, la cinta queda como se leyó.
-    }
+    const QString otros = QStringLiteral("Otros");
+    auto tarea = apiCliente_.renombrarGrupoCintaCxc(general->idCuenta, otros);
+    auto renombrada = co_await intentar(tarea);
+    // Si el servidor no acepta el nombre, la cinta queda como se leyó.
+    if (!renombrada || carga != cargaVigente_) co_return;
+    cinta = *renombrada;
+    if (grupoActivo.value().trimmed() == u"General") grupoActivo = QStringLiteral("Otros");
 }
 
 void CobranzaCintaController::asegurarGrupoActivo_() {
@@ -373,24 +365,20 @@ void CobranzaCintaController::asegurarGrupoActivo_() {
 
 QCoro::Task<> CobranzaCintaController::archivarSaldadosAutomatico_(quint64 carga) {
     if (idCliente <= 0 || !puedeArchivarSaldados()) co_return;
-    try {
-        const QString clave = claves_.clave(QStringLiteral("archivar-auto"), QString::number(idCliente),
-                                            QStringLiteral("archivar|%1").arg(idCliente));
-        const qint64 id = idCliente;
-        auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
-        ResultadoArchivarCinta r = co_await envio;
-        if (carga != cargaVigente_) co_return;
-        cinta = CintaCxcCliente::fromJson(r.cinta);
-        revisionCinta = revisionCinta.value() + 1;
-        asegurarGrupoActivo_();
-        if (r.totalArchivados > 0)
-            AppSnackbar::banner(
-                kTituloCinta,
-                QStringLiteral(u"Se archivaron %1 renglón(es) ya pagados").arg(r.totalArchivados));
-    } catch (...) {
-        relanzarSiCierre();
-        // El archivo automático es un extra de la carga: si falla, la cinta queda como se leyó.
-    }
+    const QString clave = claves_.clave(QStringLiteral("archivar-auto"), QString::number(idCliente),
+                                        QStringLiteral("archivar|%1").arg(idCliente));
+    const qint64 id = idCliente;
+    auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
+    auto archivado = co_await intentar(envio);
+    // El archivo automático es un extra de la carga: si falla, la cinta queda como se leyó.
+    if (!archivado || carga != cargaVigente_) co_return;
+    const ResultadoArchivarCinta& r = *archivado;
+    cinta = CintaCxcCliente::fromJson(r.cinta);
+    revisionCinta = revisionCinta.value() + 1;
+    asegurarGrupoActivo_();
+    if (r.totalArchivados > 0)
+        AppSnackbar::banner(
+            kTituloCinta, QStringLiteral(u"Se archivaron %1 renglón(es) ya pagados").arg(r.totalArchivados));
 }
 
 // --- Chips y tickets ---
@@ -445,32 +433,29 @@ QCoro::Task<> CobranzaCintaController::cargarTicketSiVentaActiva_() {
     }
     const quint64 generacion = generacionTickets_;
     empezarDetalle_();
-    try {
-        VentaTicket ticket = co_await apiVentas_.obtenerTicket(idVenta);
-        if (generacion == generacionTickets_) ticketsPorVenta_.insert(idVenta, ticket);
-        revisionCinta = revisionCinta.value() + 1;
-        // Quien ya se fue a otro chip no ve aparecer el detalle de esta venta.
-        const auto sigue = ventaActiva();
-        if (sigue && sigue->idVenta == idVenta) ticketVentaActiva = ticket;
-        terminarDetalle_();
-    } catch (const ErrorHttp& e) {
+    auto lectura = apiVentas_.obtenerTicket(idVenta);
+    auto leido = co_await intentar(lectura);
+    if (!leido) {
         terminarDetalle_();
         ticketVentaActiva = std::nullopt;
-        AppSnackbar::banner(kTituloCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        terminarDetalle_();
-        ticketVentaActiva = std::nullopt;
-        AppSnackbar::banner(kTituloCinta, QStringLiteral("No se pudo cargar el detalle de la venta"));
+        avisarFallo(leido.fallo(), {.titulo = kTituloCinta,
+                                    .siNo = QStringLiteral("No se pudo cargar el detalle de la venta"),
+                                    .texto = TextoDeFallo::tecnico});
+        co_return;
     }
+    const VentaTicket& ticket = *leido;
+    if (generacion == generacionTickets_) ticketsPorVenta_.insert(idVenta, ticket);
+    revisionCinta = revisionCinta.value() + 1;
+    // Quien ya se fue a otro chip no ve aparecer el detalle de esta venta.
+    const auto sigue = ventaActiva();
+    if (sigue && sigue->idVenta == idVenta) ticketVentaActiva = ticket;
+    terminarDetalle_();
 }
 
 QCoro::Task<std::optional<VentaTicket>> CobranzaCintaController::leerTicketSinFalla_(qint64 idVenta) {
-    try {
-        co_return co_await apiVentas_.obtenerTicket(idVenta);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    auto lectura = apiVentas_.obtenerTicket(idVenta);
+    auto leido = co_await intentar(lectura);
+    co_return std::move(leido).comoOpcional();
 }
 
 QCoro::Task<> CobranzaCintaController::cargarTicketsResumen_() {

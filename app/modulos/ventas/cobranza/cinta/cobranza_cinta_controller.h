@@ -2,6 +2,7 @@
 
 #include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "models/articulo_lista_item.h"
 #include "models/cinta_cxc.h"
@@ -24,8 +25,8 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class QWidget;
 
@@ -35,6 +36,7 @@ class ApiArticuloService;
 class ApiClienteService;
 struct ArticuloLigadoSat;
 struct CapturaSatLinea;
+struct ResultadoCapturaCinta;
 class ApiVentasService;
 class HistorialVentasController;
 struct Cliente;
@@ -273,9 +275,21 @@ private:
     QCoro::Task<std::optional<CintaCxcMovimiento>> guardarRenglonCapturaActual_();
     static QString mensajeRenglonBloqueado_(const CintaCxcMovimiento& linea);
     QCoro::Task<> buscarProductosCatalogo_(QString termino);
+    // El renglón capturado al servidor: la corrección de `corregido`, o uno nuevo con su clave.
+    QCoro::Task<CintaCxcCliente> mandarRenglon_(std::optional<qint64> corregido, QString grupo,
+                                                ResultadoCapturaCinta leido);
+    // Archiva lo saldado y deja la cinta que contestó el servidor; da los renglones archivados.
+    QCoro::Task<QList<MovimientoCintaArchivado>> archivarSaldados_(qint64 idCliente);
+    // Lo archivado, los pagos y los abonos del periodo en el PDF del historial.
+    QCoro::Task<> abrirPdfHistorialPeriodo_(qint64 idCliente, QDate desde, QDate hasta);
     void limpiarBusquedaProducto_();
     QCoro::Task<bool> asignarConceptoRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idConcepto,
                                               bool recordar);
+    // Suelta `vinculandoRenglon` y deja la cinta que contestó el servidor o avisa la falla de la
+    // petición; otra falla sigue su camino.
+    bool aplicarLigaRenglon_(const Resultado<CintaCxcCliente>& nueva, const QString& titulo);
+    // El cliente de la cinta (si tiene id) y la empresa, para revisar la factura.
+    QCoro::Task<std::pair<std::optional<Cliente>, Empresa>> leerDatosFiscales_();
     QCoro::Task<bool> vincularArticuloRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idArticulo,
                                                OpcionesVinculoArticuloCinta opciones = {});
     void sincronizarAplicaIva_();
@@ -287,6 +301,9 @@ private:
     void ponerVentanasCinta_();
     void ponerFacturaCinta_();
     void ponerFusionCinta_();
+    // La cinta, sus ventas con saldo y lo que se hace al leerla; una lectura que falla llega a
+    // quien la espera.
+    QCoro::Task<> cargarCinta_(quint64 carga);
     QCoro::Task<> migrarGeneralAOtrosSiAplica_(quint64 carga);
     void asegurarGrupoActivo_();
     QCoro::Task<> archivarSaldadosAutomatico_(quint64 carga);
@@ -299,6 +316,8 @@ private:
     // cada uno una sola vez por visita.
     void revisarCargosPausados_();
     QCoro::Task<> preguntarCargoPausado_(CintaCargoAuto cargo);
+    // La pregunta por un cargo pausado y lo que se decidió en ella.
+    QCoro::Task<> decidirCargoPausado_(CintaCargoAuto cargo);
     QStringList sugerenciasSubgrupoCargo_() const;
     HistorialVentasController& controladorFactura_();
     void leerArgumentos_(const QVariant& argumentos);

@@ -1,14 +1,16 @@
-#include "marco/alcance.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/factura_cinta.h"
 #include "modulos/ventas/cobranza/cinta/revision_factura_cinta_dialogo.h"
@@ -145,31 +147,30 @@ QCoro::Task<> CobranzaCintaController::previaFacturar(std::optional<SeleccionTim
         datos.usoCfdi = seleccion->usoCfdi;
     }
     generandoPrevia = true;
-    try {
-        ApiClienteService* api = &apiCliente_;
-        auto tarea = [api, datos]() -> QCoro::Task<bool> {
-            auto peticion = api->previaFacturarMovimientosCintaCxc(datos);
-            Json previa = co_await std::move(peticion);
-            auto& r = Registro::instancia();
-            if (!r.registrado<VentaDocumentoSalidaService>())
-                r.perezoso<VentaDocumentoSalidaService>(
-                    [] { return std::make_unique<VentaDocumentoSalidaService>(); }, true);
-            const QString nombre =
-                previa.is_object() && previa.contains("nombreGrupo") && previa.at("nombreGrupo").is_string()
-                    ? QString::fromStdString(previa.at("nombreGrupo").get<std::string>()).trimmed()
-                    : QString();
-            const QString etiqueta = nombre.isEmpty() ? QStringLiteral("Cinta") : QStringLiteral("Cinta ") + nombre;
-            auto abrir = abrirPdfPreviaFactura(etiqueta, std::move(previa), r.buscar<VentaDocumentoSalidaService>());
-            co_return co_await std::move(abrir);
-        };
-        auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
-        co_await std::move(conAviso);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar la previa"));
-    }
+    ApiClienteService* api = &apiCliente_;
+    auto tarea = [api, datos]() -> QCoro::Task<bool> {
+        auto peticion = api->previaFacturarMovimientosCintaCxc(datos);
+        Json previa = co_await std::move(peticion);
+        auto& r = Registro::instancia();
+        if (!r.registrado<VentaDocumentoSalidaService>())
+            r.perezoso<VentaDocumentoSalidaService>(
+                [] { return std::make_unique<VentaDocumentoSalidaService>(); }, true);
+        const QString nombre =
+            previa.is_object() && previa.contains("nombreGrupo") && previa.at("nombreGrupo").is_string()
+                ? QString::fromStdString(previa.at("nombreGrupo").get<std::string>()).trimmed()
+                : QString();
+        const QString etiqueta =
+            nombre.isEmpty() ? QStringLiteral("Cinta") : QStringLiteral("Cinta ") + nombre;
+        auto abrir =
+            abrirPdfPreviaFactura(etiqueta, std::move(previa), r.buscar<VentaDocumentoSalidaService>());
+        co_return co_await std::move(abrir);
+    };
+    auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
+    const auto abierta = co_await intentar(conAviso);
+    if (!abierta)
+        avisarFallo(abierta.fallo(), {.titulo = titulo,
+                                      .siNo = QStringLiteral("No se pudo generar la previa"),
+                                      .texto = TextoDeFallo::tecnico});
     generandoPrevia = false;
 }
 
@@ -217,17 +218,12 @@ QCoro::Task<> CobranzaCintaController::crearYTimbrarSeleccion_(SeleccionTimbrado
         semilla.append(QString::number(id));
     const QString llave = claves_.clave(QStringLiteral("cinta-facturar"), semilla.join(u'-'));
     guardando = true;
-    std::optional<ResultadoFacturarCinta> hecho;
-    try {
-        auto envio = claves_.esperar(llave, apiCliente_.facturarMovimientosCintaCxc(idCliente, llave, ids));
-        hecho = co_await envio;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloFacturarCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        AppSnackbar::banner(kTituloFacturarCinta, QStringLiteral("No se pudo preparar la factura"));
-    }
+    auto envio = claves_.esperar(llave, apiCliente_.facturarMovimientosCintaCxc(idCliente, llave, ids));
+    auto hecho = co_await intentar(envio);
     if (!hecho) {
+        avisarFallo(hecho.fallo(), {.titulo = kTituloFacturarCinta,
+                                    .siNo = QStringLiteral("No se pudo preparar la factura"),
+                                    .texto = TextoDeFallo::tecnico});
         guardando = false;
         co_return;
     }
@@ -260,17 +256,17 @@ QCoro::Task<> CobranzaCintaController::timbrarDocumentoCinta_(qint64 idVenta, QS
 
 QCoro::Task<> CobranzaCintaController::liberarDocumentoCinta(qint64 idVenta) {
     guardando = true;
-    try {
-        auto envio = apiCliente_.liberarFacturaCintaCxc(idVenta);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        cinta = nueva;
+    auto envio = apiCliente_.liberarFacturaCintaCxc(idVenta);
+    auto nueva = co_await intentar(envio);
+    if (nueva) {
+        cinta = *nueva;
         AppSnackbar::banner(QStringLiteral("Cinta"), QStringLiteral("Renglones liberados"));
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Cinta"), mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
+    } else if (nueva.falloDe<ErrorHttp>()) {
+        avisarFallo(nueva.fallo(), {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico});
+    } else {
+        // Otra falla que una petición sigue su camino, con la cinta ya desocupada.
         guardando = false;
-        throw;
+        std::rethrow_exception(nueva.fallo());
     }
     guardando = false;
 }

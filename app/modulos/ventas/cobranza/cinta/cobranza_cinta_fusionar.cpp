@@ -1,7 +1,8 @@
-#include "marco/alcance.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/dialogo_fusionar_cinta.h"
@@ -129,21 +130,15 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
     }
     if (accion != AccionSoloVentas::unirNotas || idsVenta.size() < 2) co_return;
     guardando = true;
-    std::optional<VentaDocumento> unida;
-    try {
-        const QString llave = claves_.clave(QStringLiteral("cinta-unir"), unirIdsFusion(idsVenta));
-        auto envio = claves_.esperar(llave, apiVentas_.unirNotas(llave, idsVenta));
-        unida = co_await envio;
-    } catch (const ErrorHttp& e) {
-        {
-            guardando = false;
-            AppSnackbar::banner(kTituloFusionarCinta, mensajeDesdeDio(e));
-        }
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
+    const QString llave = claves_.clave(QStringLiteral("cinta-unir"), unirIdsFusion(idsVenta));
+    auto envio = claves_.esperar(llave, apiVentas_.unirNotas(llave, idsVenta));
+    auto unida = co_await intentar(envio);
+    if (!unida) {
         guardando = false;
-        throw;
+        // Otra falla que una petición sigue su camino, con la cinta ya desocupada.
+        if (!unida.falloDe<ErrorHttp>()) std::rethrow_exception(unida.fallo());
+        avisarFallo(unida.fallo(), {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico});
+        co_return;
     }
     cancelarModoFusionar();
     AppSnackbar::banner(kTituloFusionarCinta, QStringLiteral("Ventas unidas en folio ") + unida->folio);
@@ -192,19 +187,17 @@ QCoro::Task<> CobranzaCintaController::fusionarEnCinta_(QList<qint64> idCuentas,
                 datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
         datos.idempotencyKey = llave;
         yo->guardando = true;
-        try {
-            auto envio = yo->claves_.esperar(llave, yo->apiCliente_.fusionarCintaCxc(std::move(datos)));
-            *hecha = co_await envio;
-        } catch (const ErrorHttp& e) {
-            if (yo) {
-                yo->guardando = false;
-                AppSnackbar::banner(kTituloFusionarCinta, mensajeDesdeDio(e));
-            }
-            co_return false;
-        } catch (...) {
+        auto envio = yo->claves_.esperar(llave, yo->apiCliente_.fusionarCintaCxc(std::move(datos)));
+        auto respuesta = co_await intentar(envio);
+        if (!respuesta) {
             if (yo) yo->guardando = false;
-            throw;
+            if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
+            if (yo)
+                avisarFallo(respuesta.fallo(),
+                            {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico});
+            co_return false;
         }
+        *hecha = std::move(respuesta).valor();
         co_return true;
     };
     auto dialogo = elegirDestinoFusion(opciones, sugerido, int(idCuentas.size()), int(idsVenta.size()),

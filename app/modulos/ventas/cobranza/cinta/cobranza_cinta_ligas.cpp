@@ -1,10 +1,11 @@
 // Las claves SAT y los artículos ligados a los renglones, el IVA del subgrupo y los
 // subgrupos mismos (crear, renombrar, eliminar) con sus nombres reservados.
 
-#include "marco/alcance.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -122,21 +123,9 @@ QCoro::Task<bool> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovim
                                                                    bool recordar) {
     if (vinculandoRenglon.value()) co_return false;
     vinculandoRenglon = true;
-    bool hecho = false;
-    try {
-        auto envio = apiCliente_.asignarConceptoMovimientoCintaCxc(linea.idMovimiento, idConcepto, recordar);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        cinta = nueva;
-        hecho = true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloClavesSatCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        vinculandoRenglon = false;
-        throw;
-    }
-    vinculandoRenglon = false;
-    co_return hecho;
+    auto envio = apiCliente_.asignarConceptoMovimientoCintaCxc(linea.idMovimiento, idConcepto, recordar);
+    auto nueva = co_await intentar(envio);
+    co_return aplicarLigaRenglon_(nueva, kTituloClavesSatCinta);
 }
 
 QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovimiento linea,
@@ -144,29 +133,29 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
                                                                     OpcionesVinculoArticuloCinta opciones) {
     if (vinculandoRenglon.value()) co_return false;
     vinculandoRenglon = true;
-    bool hecho = false;
-    try {
-        ArticuloMovimientoCinta d;
-        d.idMovimiento = linea.idMovimiento;
-        d.idArticulo = idArticulo;
-        d.cantidad = opciones.cantidad;
-        d.descontarStock = opciones.descontarStock;
-        d.claveProdServ = opciones.claveProdServ;
-        d.claveUnidad = opciones.claveUnidad;
-        d.objetoImp = opciones.objetoImp;
-        auto envio = apiCliente_.vincularArticuloMovimientoCintaCxc(std::move(d));
-        CintaCxcCliente nueva = co_await std::move(envio);
-        cinta = nueva;
-        hecho = true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloProductoCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        relanzarSiCierre();
-        vinculandoRenglon = false;
-        throw;
-    }
+    ArticuloMovimientoCinta d;
+    d.idMovimiento = linea.idMovimiento;
+    d.idArticulo = idArticulo;
+    d.cantidad = opciones.cantidad;
+    d.descontarStock = opciones.descontarStock;
+    d.claveProdServ = opciones.claveProdServ;
+    d.claveUnidad = opciones.claveUnidad;
+    d.objetoImp = opciones.objetoImp;
+    auto envio = apiCliente_.vincularArticuloMovimientoCintaCxc(std::move(d));
+    auto nueva = co_await intentar(envio);
+    co_return aplicarLigaRenglon_(nueva, kTituloProductoCinta);
+}
+
+bool CobranzaCintaController::aplicarLigaRenglon_(const Resultado<CintaCxcCliente>& nueva,
+                                                  const QString& titulo) {
     vinculandoRenglon = false;
-    co_return hecho;
+    // Otra falla que una petición sigue su camino, con el renglón ya desocupado.
+    if (!nueva && !nueva.falloDe<ErrorHttp>()) std::rethrow_exception(nueva.fallo());
+    if (nueva)
+        cinta = *nueva;
+    else
+        avisarFallo(nueva.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico});
+    return nueva.ok();
 }
 
 QCoro::Task<> CobranzaCintaController::quitarSatRenglon(CintaCxcMovimiento linea) {

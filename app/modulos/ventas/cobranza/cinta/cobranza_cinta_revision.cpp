@@ -1,5 +1,6 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
 #include "models/cliente.h"
@@ -59,31 +60,33 @@ QCoro::Task<> CobranzaCintaController::continuarFacturar() {
     co_await std::move(crear);
 }
 
+QCoro::Task<std::pair<std::optional<Cliente>, Empresa>> CobranzaCintaController::leerDatosFiscales_() {
+    std::optional<Cliente> cliente;
+    if (idCliente > 0) {
+        auto lectura = apiCliente_.obtenerClientePorId(idCliente);
+        cliente = co_await std::move(lectura);
+    }
+    auto lecturaEmpresa = Registro::instancia().buscar<ApiEmpresaService>().obtenerEmpresa();
+    Empresa empresa = co_await std::move(lecturaEmpresa);
+    co_return std::pair{std::move(cliente), std::move(empresa)};
+}
+
 QCoro::Task<std::optional<SeleccionTimbradoCfdi>> CobranzaCintaController::revisarAntesDeFacturar_() {
     QPointer<CobranzaCintaController> yo(this);
     revisandoFactura = true;
-    std::optional<Cliente> cliente;
-    Empresa empresa;
-    try {
-        if (idCliente > 0) {
-            auto lectura = apiCliente_.obtenerClientePorId(idCliente);
-            cliente = co_await std::move(lectura);
-        }
-        auto lecturaEmpresa = Registro::instancia().buscar<ApiEmpresaService>().obtenerEmpresa();
-        empresa = co_await std::move(lecturaEmpresa);
-    } catch (const ErrorHttp& e) {
+    auto lectura = leerDatosFiscales_();
+    auto datos = co_await intentar(lectura);
+    if (!datos) {
         if (yo) {
-            AppSnackbar::banner(kTituloRevisarCinta, mensajeDesdeDio(e));
-            yo->revisandoFactura = false;
-        }
-        co_return std::nullopt;
-    } catch (...) {
-        if (yo) {
-            AppSnackbar::banner(kTituloRevisarCinta, QStringLiteral("No se pudieron revisar los datos fiscales"));
+            avisarFallo(datos.fallo(), {.titulo = kTituloRevisarCinta,
+                                        .siNo = QStringLiteral("No se pudieron revisar los datos fiscales"),
+                                        .texto = TextoDeFallo::tecnico});
             yo->revisandoFactura = false;
         }
         co_return std::nullopt;
     }
+    const std::optional<Cliente> cliente = datos->first;
+    const Empresa empresa = datos->second;
     if (!yo || yo->cerrado()) co_return std::nullopt;
     revisandoFactura = false;
 

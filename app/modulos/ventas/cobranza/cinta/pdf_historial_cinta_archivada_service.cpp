@@ -303,18 +303,26 @@ QCoro::Task<> PdfHistorialCintaArchivadaService::generarYAbrir(qint64 idCliente,
                                                                QString nombreCliente,
                                                                OpcionesHistorialCintaPdf opciones) {
     if (lineas.isEmpty() && opciones.abonosVentas.isEmpty()) co_return;
-    auto tarea = [this, idCliente, lineas, nombreCliente, opciones]() -> QCoro::Task<> {
-        auto generacion = generarPdfBytes(lineas, nombreCliente, opciones);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString nombre =
-            QStringLiteral("historial_cinta_%1_%2.pdf").arg(idCliente).arg(Reloj::actual().ahoraMs());
-        const QString ruta = escribirBytesTemp(bytes, nombre);
-        ultimoArchivo_ = ruta;
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
+    // La capa de progreso llama a la corrutina miembro, ligada al servicio.
+    auto tarea = [this, idCliente, lineas, nombreCliente, opciones] {
+        return escribirYAbrir_(idCliente, lineas, nombreCliente, opciones);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfHistorialCintaArchivadaService::escribirYAbrir_(qint64 idCliente,
+                                                                 QList<MovimientoCintaArchivado> lineas,
+                                                                 QString nombreCliente,
+                                                                 OpcionesHistorialCintaPdf opciones) {
+    auto generacion = generarPdfBytes(lineas, nombreCliente, opciones);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString nombre =
+        QStringLiteral("historial_cinta_%1_%2.pdf").arg(idCliente).arg(Reloj::actual().ahoraMs());
+    const QString ruta = escribirBytesTemp(bytes, nombre);
+    ultimoArchivo_ = ruta;
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 } // namespace nuvra

@@ -51,6 +51,8 @@ public:
     QString ultimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    QCoro::Task<> escribirYAbrir_(qint64 idCliente, QList<MovimientoCintaArchivado> lineas,
+                                  QString nombreCliente, OpcionesHistorialCintaPdf opciones);
     QString ultimoArchivo_;
 };
 
