@@ -72,17 +72,16 @@ const Json& miembroLista(const Json& objeto, std::string_view clave, ElementoNoO
 // Deja en la consola cuántos registros de una lista se omitieron por inválidos.
 void anotarRegistrosOmitidos(qsizetype cuantos);
 
-// Los elementos de una lista JSON leídos como registros. Cada fila pasa antes por los límites
-// de json::exigirRegistroCuerdo; la que no los cumple, o que el lector rechaza con
-// RegistroInvalido, se omite y se cuenta.
+// Lo que leerLista lee, sin anotar en la consola los omitidos: los cuenta en `invalidos`.
+// No toca el registro, así que puede correr en otro hilo; quien la llama anota después.
 template <class T>
-QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer, ElementoNoObjeto modo) {
+QList<T> leerListaContando(const Json& lista, const std::function<T(const Json&)>& leer, ElementoNoObjeto modo,
+                           qsizetype& invalidos) {
     QList<T> salida;
     if (!lista.is_array()) {
         if (lista.is_null() || modo == ElementoNoObjeto::omitir) return salida;
         throw ErrorFormato("Se esperaba una lista");
     }
-    qsizetype invalidos = 0;
     for (const Json& e : lista) {
         if (!e.is_object()) {
             if (modo == ElementoNoObjeto::omitir) continue;
@@ -96,6 +95,16 @@ QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer,
             ++invalidos;
         }
     }
+    return salida;
+}
+
+// Los elementos de una lista JSON leídos como registros. Cada fila pasa antes por los límites
+// de json::exigirRegistroCuerdo; la que no los cumple, o que el lector rechaza con
+// RegistroInvalido, se omite y se cuenta.
+template <class T>
+QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer, ElementoNoObjeto modo) {
+    qsizetype invalidos = 0;
+    QList<T> salida = leerListaContando(lista, leer, modo, invalidos);
     anotarRegistrosOmitidos(invalidos);
     return salida;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ids/identidad_dispositivo.h"
 #include "core/network/interceptor_sesion.h"
+#include "marco/segundo_plano.h"
 
 using namespace std::chrono_literals;
 
@@ -82,14 +83,29 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     p.cabeceras.poner(QStringLiteral("X-Version-App"), versionApp);
     if (idEmpresa) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
     p.decodificarAparte = true;
+    p.redAparte = true;
 
     auto tarea = dio().enviar(std::move(p));
-    const RespuestaHttp respuesta = co_await std::move(tarea);
+    RespuestaHttp respuesta = co_await std::move(tarea);
     if (!respuesta.esJson()) co_return QList<ResultadoOperacionSync>{};
     // Un resultado que no cumple se omite: su operación queda como sin respuesta del servidor.
-    co_return api::leerLista<ResultadoOperacionSync>(
-        api::miembroLista(respuesta.json(), "resultados", api::ElementoNoObjeto::omitir),
-        &ResultadoOperacionSync::fromJson, api::ElementoNoObjeto::omitir);
+    // Los doscientos de un lote se leen (y su JSON se suelta) fuera de la ventana; los
+    // omitidos se anotan aquí.
+    struct Leidos {
+        QList<ResultadoOperacionSync> resultados;
+        qsizetype invalidos = 0;
+    };
+    auto leer = [cuerpo = std::get<Json>(std::move(respuesta.cuerpo))]() {
+        Leidos l;
+        l.resultados = api::leerListaContando<ResultadoOperacionSync>(
+            api::miembroLista(cuerpo, "resultados", api::ElementoNoObjeto::omitir),
+            &ResultadoOperacionSync::fromJson, api::ElementoNoObjeto::omitir, l.invalidos);
+        return l;
+    };
+    auto lectura = enSegundoPlano(std::move(leer));
+    Leidos leidos = co_await std::move(lectura);
+    api::anotarRegistrosOmitidos(leidos.invalidos);
+    co_return std::move(leidos.resultados);
 }
 
 QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 desdeId,
@@ -102,6 +118,7 @@ QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 de
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/sync/pull"), std::move(consulta));
     if (idEmpresa && *idEmpresa >= 1) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
     zona.marcar(p);
+    p.redAparte = true;
     auto tarea = dio().enviar(std::move(p));
     co_return api::objetoDe(co_await std::move(tarea));
 }

@@ -690,6 +690,8 @@ QCoro::Task<LoteSync> cerrarToma(OutboxRepository& outbox, LoteSync lote) {
         lote.cuerpos = std::move(cuerpos);
         lote.enviadas = std::move(enviadas);
     }
+    // Leídas en el hilo de la base, se sueltan fuera de la ventana.
+    soltarEnSegundoPlano(std::exchange(lote.tomadas, {}));
     co_return lote;
 }
 
@@ -706,6 +708,42 @@ QString mensajeDeResultado(const ResultadoOperacionSync& r) {
     return (QStringLiteral("Error ") + (r.status ? QString::number(*r.status) : QString())).trimmed();
 }
 
+// Las filas de un lote junto con lo que el servidor contestó de cada una.
+struct Contestadas {
+    // Las que ya quedaron anotadas como subidas.
+    EscrituraLote anotadas;
+    // Las que decide su clase, en el orden del lote; sin resultado, el servidor no la contestó.
+    QList<std::pair<OutboxItem, std::optional<ResultadoOperacionSync>>> porDecidir;
+};
+
+// Junta cada fila con su resultado por su clave. En un lote sin clases con gancho, las que
+// subieron quedan anotadas aquí mismo: es casi todo el lote, y su anotación no depende de su
+// clase. No toca el registro ni la base: corre en otro hilo, donde se sueltan también las
+// filas y los resultados ya anotados.
+Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacionSync> resultados,
+                             bool anotarSubidas, bool conOperaciones) {
+    QHash<QString, ResultadoOperacionSync> porClave;
+    porClave.reserve(resultados.size());
+    for (auto& r : resultados) {
+        const QString clave = r.opUuid;
+        porClave.insert(clave, std::move(r));
+    }
+    Contestadas c;
+    c.anotadas.conOperaciones = conOperaciones;
+    for (auto& fila : enviadas) {
+        const QString clave = claveFila(fila);
+        const auto it = porClave.constFind(clave);
+        if (it == porClave.constEnd()) {
+            c.porDecidir.append({std::move(fila), std::nullopt});
+        } else if (anotarSubidas && it->estado == u"ok") {
+            c.anotadas.anotarHecho(fila, clave, *it);
+        } else {
+            c.porDecidir.append({std::move(fila), *it});
+        }
+    }
+    return c;
+}
+
 // Lo que el servidor contestó de un lote. Las filas con gancho se escriben aquí, con las del
 // lote sin gancho; si no hay ninguna, lo de las demás vuelve para escribirse en el hilo de la
 // base mientras el lote siguiente va al servidor. `detener` queda en true si la clase de una
@@ -715,21 +753,20 @@ QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
                                                            RecuentoLotes& recuento,
                                                            std::optional<QString>& ultimo,
                                                            bool& detener) {
-    QHash<QString, ResultadoOperacionSync> porClave;
-    porClave.reserve(resultados.size());
-    for (auto& r : resultados) {
-        const QString clave = r.opUuid;
-        porClave.insert(clave, std::move(r));
-    }
-    EscrituraLote aparte;
-    aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+    const bool conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+    auto juntar = [enviadas = std::move(lote.enviadas), resultados = std::move(resultados),
+                   anotarSubidas = !lote.conGancho, conOperaciones]() mutable {
+        return juntarResultados(std::move(enviadas), std::move(resultados), anotarSubidas, conOperaciones);
+    };
+    auto tareaJuntar = enSegundoPlano(std::move(juntar));
+    Contestadas contestadas = co_await std::move(tareaJuntar);
+    EscrituraLote aparte = std::move(contestadas.anotadas);
     QList<GanchoFila> ganchos;
     ClasesDelLote clases;
-    for (auto& fila : lote.enviadas) {
+    for (auto& [fila, resultado] : contestadas.porDecidir) {
         QString clave = claveFila(fila);
-        const auto it = porClave.find(clave);
         const TipoFilaSync* tipo = clases.de(fila);
-        if (it == porClave.end()) {
+        if (!resultado) {
             const DecisionFallaSync decision =
                 TipoFilaSync::decidirPara(tipo, FallaSync{ClaseFallaSync::otra, 0}, AlcanceFallaSync::fila);
             detener = detener || decision.detener;
@@ -738,7 +775,7 @@ QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
             anotarDecision(aparte, ganchos, tipo, std::move(fila), std::move(clave), decision, std::move(mensaje));
             continue;
         }
-        ResultadoOperacionSync& r = it.value();
+        ResultadoOperacionSync& r = *resultado;
         if (r.estado == u"ok") {
             if (tieneGancho(tipo, true)) {
                 ganchos.append({tipo, std::move(fila), std::move(clave), std::move(r), {}});

@@ -12,7 +12,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace nuvra {
@@ -26,10 +30,71 @@ QPointer<QNetworkAccessManager>& gestorCreado() {
     return gestor;
 }
 
+// El gestor del hilo de red aparte, visto solo desde ese hilo; nulo en cualquier otro.
+thread_local QNetworkAccessManager* gestorDelHilo = nullptr;
+
 QNetworkAccessManager& gestorRed() {
+    if (gestorDelHilo) return *gestorDelHilo;
     auto& gestor = gestorCreado();
     if (!gestor) gestor = new QNetworkAccessManager(QCoreApplication::instance());
     return *gestor;
+}
+
+void abortarRespuestas(QNetworkAccessManager& gestor) {
+    for (QNetworkReply* r : gestor.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        if (r->isRunning()) r->abort();
+}
+
+// El hilo de las peticiones con `redAparte`: su ciclo de eventos y su propio gestor de red,
+// con la misma configuración que el de la ventana (la de Qt por omisión). Uno para el
+// proceso, como el gestor de la ventana; se arranca con la primera de esas peticiones y se
+// espera al destruirse la aplicación, que es su dueña.
+class HiloRedAparte final : public QThread {
+public:
+    HiloRedAparte()
+        : QThread(QCoreApplication::instance()) {
+        setObjectName(QStringLiteral("red aparte"));
+        contexto_.moveToThread(this);
+        start();
+    }
+    ~HiloRedAparte() override {
+        quit();
+        wait();
+    }
+    HiloRedAparte(const HiloRedAparte&) = delete;
+    HiloRedAparte& operator=(const HiloRedAparte&) = delete;
+
+    // Corre `f` en el hilo, tras lo ya encargado.
+    template <class F> void encargar(F f) {
+        QMetaObject::invokeMethod(&contexto_, std::move(f), Qt::QueuedConnection);
+    }
+
+protected:
+    void run() override {
+        QNetworkAccessManager gestor;
+        gestorDelHilo = &gestor;
+        exec();
+        // Lo que siga en la red al cerrar se corta, y su corrutina termina aquí antes de
+        // soltar el gestor (y con él sus respuestas).
+        abortarRespuestas(gestor);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        gestorDelHilo = nullptr;
+    }
+
+private:
+    QObject contexto_;
+};
+
+QPointer<HiloRedAparte>& hiloRedCreado() {
+    static QPointer<HiloRedAparte> hilo;
+    return hilo;
+}
+
+HiloRedAparte& hiloRedAparte() {
+    auto& hilo = hiloRedCreado();
+    if (!hilo) hilo = new HiloRedAparte();
+    return *hilo;
 }
 
 ErrorHttp comoErrorHttp(std::exception_ptr e, const PeticionHttp& p) {
@@ -153,8 +218,9 @@ QNetworkRequest armarPeticionRed(const PeticionHttp& p, const QUrl& url) {
     return req;
 }
 
-bool& cerrandoPrograma() {
-    static bool cerrando = false;
+// Lo lee también el hilo de red aparte.
+std::atomic<bool>& cerrandoPrograma() {
+    static std::atomic<bool> cerrando = false;
     return cerrando;
 }
 
@@ -554,7 +620,8 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
         respuesta.mensajeEstado = std::move(x.mensajeEstado);
         respuesta.cabeceras = std::move(x.cabeceras);
         const QString tipoContenido = respuesta.cabeceras.valor(QStringLiteral("Content-Type"));
-        if (p.tipoRespuesta != TipoRespuestaHttp::bytes &&
+        // En el hilo de red aparte se decodifica ahí mismo: ya no es la ventana.
+        if (!gestorDelHilo && p.tipoRespuesta != TipoRespuestaHttp::bytes &&
             (x.datos.size() > kCuerpoQueSeDecodificaAparte || (p.decodificarAparte && !x.datos.isEmpty()))) {
             // Decodificar una página grande del catálogo detendría la ventana decenas de
             // milisegundos; las respuestas chicas siguen aquí, sin el viaje a otro hilo.
@@ -573,6 +640,75 @@ QCoro::Task<RespuestaHttp> transportar(PeticionHttp& p) {
         }
         co_return respuesta;
     }
+}
+
+// Lo que vuelve del hilo de red aparte. El fallo vuelve sin la petición de allá (su
+// cancelación es un objeto de ese hilo): se arma otra vez aquí con la de quien llamó.
+struct EnvioAparte {
+    QPromise<void> promesa;
+    std::optional<RespuestaHttp> respuesta;
+    std::optional<TipoErrorHttp> tipoFallo;
+    QString mensajeFallo;
+    std::optional<RespuestaHttp> respuestaFallo;
+    std::exception_ptr otroFallo;
+    // Solo se toca en el hilo de red; se suelta allá al terminar.
+    std::shared_ptr<CancelacionHttp> cancelacion;
+};
+
+// Corre en el hilo de red aparte.
+QCoro::Task<> transportarEnHilo(std::shared_ptr<EnvioAparte> e, PeticionHttp p) {
+    try {
+        auto tarea = transportar(p);
+        e->respuesta.emplace(co_await std::move(tarea));
+    } catch (const ErrorHttp& error) {
+        e->tipoFallo = error.tipo();
+        e->mensajeFallo = error.mensaje();
+        if (const RespuestaHttp* r = error.respuesta()) e->respuestaFallo = *r;
+    } catch (...) {
+        e->otroFallo = std::current_exception();
+    }
+    p.cancelacion.reset();
+    e->cancelacion.reset();
+    e->promesa.finish();
+}
+
+bool puedeIrAparte(const PeticionHttp& p) {
+    return p.redAparte && !p.alProgresoDescarga && !p.cuerpo.esMultiparte();
+}
+
+// La red de la petición en el hilo aparte; la espera, aquí. La cancelación de quien llama
+// se pasa al hilo como un aviso.
+QCoro::Task<RespuestaHttp> transportarAparte(PeticionHttp& p) {
+    if (p.cancelacion && p.cancelacion->cancelada()) {
+        throw ErrorHttp(TipoErrorHttp::cancelado, p, QStringLiteral("Solicitud cancelada"));
+    }
+    auto e = std::make_shared<EnvioAparte>();
+    e->promesa.start();
+    QFuture<void> futuro = e->promesa.future();
+    HiloRedAparte& hilo = hiloRedAparte();
+    QObject guardia;
+    const bool cancelable = p.cancelacion != nullptr;
+    if (cancelable) {
+        QObject::connect(p.cancelacion.get(), &CancelacionHttp::alCancelar, &guardia, [e] {
+            hiloRedAparte().encargar([e] {
+                if (e->cancelacion) e->cancelacion->cancelar();
+            });
+        });
+    }
+    PeticionHttp copia = p;
+    copia.cancelacion.reset();
+    hilo.encargar([e, copia = std::move(copia), cancelable]() mutable {
+        if (cancelable) {
+            e->cancelacion = std::make_shared<CancelacionHttp>();
+            copia.cancelacion = e->cancelacion;
+        }
+        // Sigue sola: avisa con la promesa.
+        transportarEnHilo(e, std::move(copia));
+    });
+    co_await futuro;
+    if (e->respuesta) co_return std::move(*e->respuesta);
+    if (e->otroFallo) std::rethrow_exception(e->otroFallo);
+    throw ErrorHttp(*e->tipoFallo, p, e->mensajeFallo, std::move(e->respuestaFallo));
 }
 
 void completar(PeticionHttp& p, const OpcionesClienteHttp& op) {
@@ -629,7 +765,13 @@ QCoro::Task<RespuestaHttp> ejecutar(OpcionesClienteHttp op,
 
     if (!decidida) {
         try {
-            respuesta = co_await transportar(p);
+            if (puedeIrAparte(p)) {
+                auto tarea = transportarAparte(p);
+                respuesta = co_await std::move(tarea);
+            } else {
+                auto tarea = transportar(p);
+                respuesta = co_await std::move(tarea);
+            }
         } catch (...) {
             error = comoErrorHttp(std::current_exception(), p);
         }
@@ -698,9 +840,11 @@ void terminarPeticionesAlSalir(std::chrono::milliseconds limite) {
     cerrandoPrograma() = true;
     for (;;) {
         // Lo que se reanuda puede pedir algo más: cada vuelta corta también eso.
-        if (QNetworkAccessManager* gestor = gestorCreado()) {
-            for (QNetworkReply* r : gestor->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
-                if (r->isRunning()) r->abort();
+        if (QNetworkAccessManager* gestor = gestorCreado()) abortarRespuestas(*gestor);
+        if (HiloRedAparte* hilo = hiloRedCreado()) {
+            hilo->encargar([] {
+                if (gestorDelHilo) abortarRespuestas(*gestorDelHilo);
+            });
         }
         // Lo comprometido que perdió su respuesta cae a su respaldo (la base local) en estas vueltas.
         if ((enCurso() == 0 && TrabajoComprometido::enCurso() == 0) || reloj.hasExpired(limite.count())) break;

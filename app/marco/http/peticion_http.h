@@ -149,6 +149,12 @@ struct PeticionHttp {
     // La respuesta se decodifica en otro hilo aunque sea chica: quien manda muchas seguidas
     // (los lotes de la subida) deja a la ventana solo el viaje de vuelta. Las grandes siempre.
     bool decodificarAparte = false;
+    // La petición va por la red en el hilo de red aparte, con su propio gestor de red: quien
+    // manda muchas seguidas mientras la ventana trabaja (los lotes de la subida, las páginas
+    // de la descarga) deja en ella solo la cadena de interceptores y la respuesta ya
+    // decodificada. `validarEstado` corre entonces en ese hilo y solo puede leer lo suyo. Con
+    // `alProgresoDescarga` o un formulario multiparte la petición sigue en el hilo que llama.
+    bool redAparte = false;
     // Qué estados cuentan como éxito; sin función, los 2xx.
     std::function<bool(int)> validarEstado;
     // Con true se sigue una redirección solo hacia el mismo origen (esquema, servidor y

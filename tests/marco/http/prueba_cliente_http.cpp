@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <future>
@@ -1021,6 +1022,80 @@ private Q_SLOTS:
         cliente.reset();
         QCOMPARE(esperar(std::move(tarea)).json()["ok"], 1);
         QCOMPARE(pasos.join(QLatin1Char(',')), QStringLiteral("A.pedir,A.responder"));
+    }
+
+    // Por el hilo de red aparte la petición sale y vuelve igual que por la ventana: la cadena
+    // corre aquí, la red y la decodificación allá, y el fallo lleva la petición de quien llamó.
+    // Va al final: cortar al salir deja al cliente en modo «cerrando».
+    void porLaRedAparte_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("ida y vuelta") << "eco" << -1;
+        QTest::newRow("estado de error con su respuesta") << "500" << int(TipoErrorHttp::respuestaInvalida);
+        QTest::newRow("respuesta que no llega") << "callada" << int(TipoErrorHttp::tiempoRecepcion);
+        QTest::newRow("cancelada por quien llama") << "cancelada" << int(TipoErrorHttp::cancelado);
+        QTest::newRow("escritura cortada al salir") << "salida" << int(TipoErrorHttp::errorConexion);
+    }
+    void porLaRedAparte() {
+        QFETCH(QString, caso);
+        QFETCH(int, tipo);
+        BackendFalso backend;
+        const QString ruta = QStringLiteral("/eco");
+        backend.responderCon(QStringLiteral("POST"), ruta, [caso](const PeticionRecibida& r) {
+            if (caso == u"500") return RespuestaFalsa::json(500, Json{{"mensaje", "Falló"}});
+            return RespuestaFalsa::json(201, r.json()).conCabecera("X-Eco", "1");
+        });
+        if (caso == u"callada") backend.callar(QStringLiteral("POST"), ruta);
+        if (caso == u"cancelada" || caso == u"salida") backend.retrasar(QStringLiteral("POST"), ruta, 5000);
+        QStringList pasos;
+        ClienteHttp cliente(opciones(backend.url(), 3000ms, caso == u"callada" ? 250ms : 3000ms));
+        cliente.agregarInterceptor(anotador(QStringLiteral("A"), &pasos));
+        PeticionHttp p = PeticionHttp::post(ruta, CuerpoHttp::jsonEscrito(R"({"a":[1,"dos"]})"));
+        p.redAparte = true;
+        p.extra.insert(QStringLiteral("marca"), true);
+        QThread* const ventana = QThread::currentThread();
+        auto hilo = std::make_shared<std::atomic<QThread*>>(nullptr);
+        p.validarEstado = [hilo](int estado) {
+            hilo->store(QThread::currentThread());
+            return estado >= 200 && estado < 300;
+        };
+        if (caso == u"cancelada") {
+            p.cancelacion = std::make_shared<CancelacionHttp>();
+            QTimer::singleShot(100, p.cancelacion.get(), &CancelacionHttp::cancelar);
+        }
+        auto tarea = cliente.enviar(p);
+        if (caso == u"salida") {
+            QTRY_COMPARE(backend.cuantas(), 1);
+            QElapsedTimer reloj;
+            reloj.start();
+            terminarPeticionesAlSalir();
+            QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+            QCOMPARE(peticionesHttpEnCurso(), 0);
+        }
+        if (tipo < 0) {
+            const RespuestaHttp r = esperar(std::move(tarea));
+            QCOMPARE(r.estado, 201);
+            QCOMPARE(r.cabeceras.valor(QStringLiteral("x-eco")), QStringLiteral("1"));
+            QVERIFY(r.esJson());
+            QCOMPARE(json::aTexto(r.json()), QStringLiteral(R"({"a":[1,"dos"]})"));
+            QCOMPARE(pasos.join(QLatin1Char(',')), QStringLiteral("A.pedir,A.responder"));
+        } else {
+            const auto e = fallo(std::move(tarea));
+            QVERIFY(e);
+            QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp(tipo)));
+            QCOMPARE(e->peticion().cancelacion, p.cancelacion);
+            QVERIFY(e->peticion().extra.value(QStringLiteral("marca")).toBool());
+            QCOMPARE(e->peticion().urlTexto(), backend.url(ruta));
+            QCOMPARE(pasos.join(QLatin1Char(',')), QStringLiteral("A.pedir,A.fallar"));
+            if (caso == u"500") QCOMPARE(json::leerTexto(e->respuesta()->json(), "mensaje"), "Falló");
+            if (caso == u"salida")
+                QCOMPARE(e->mensaje(), QStringLiteral("La conexión se cortó al cerrar el programa"));
+        }
+        // Lo que tuvo estado se validó en el hilo de red, no en la ventana.
+        if (caso == u"eco" || caso == u"500") {
+            QVERIFY(hilo->load() != nullptr);
+            QVERIFY(hilo->load() != ventana);
+        }
     }
 };
 
