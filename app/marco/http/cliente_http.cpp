@@ -291,7 +291,9 @@ struct Limites {
 };
 
 bool esDeArchivos(const PeticionHttp& p) {
-    return p.cuerpo.esMultiparte() || p.cuerpo.esBytes() || p.tipoRespuesta == TipoRespuestaHttp::bytes;
+    // Un JSON escrito de antemano viaja como bytes, pero es un cuerpo como cualquier otro.
+    return p.cuerpo.esMultiparte() || (p.cuerpo.esBytes() && !p.cuerpo.esJsonEscrito()) ||
+           p.tipoRespuesta == TipoRespuestaHttp::bytes;
 }
 
 milliseconds plazoPorOmision(const PeticionHttp& p, const Limites& l) {

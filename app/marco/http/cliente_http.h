@@ -44,8 +44,8 @@ QString textoRespuestaDemasiadoGrande();
 // arranque mezclando conexión y recepción y no dice cuál de los dos se agotó.
 // - total: desde que sale la petición hasta que termina su respuesta, redirecciones
 //   incluidas. Sin uno dado, la suma de conexión, recepción y (con cuerpo) envío; para
-//   archivos (formulario, cuerpo o respuesta en bytes) diez veces eso y al menos diez
-//   minutos. Sin ningún límite, sin plazo. Agotarlo es un fallo `tiempoRecepcion`.
+//   archivos (formulario, cuerpo o respuesta en bytes, salvo un JSON ya escrito) diez veces
+//   eso y al menos diez minutos. Sin ningún límite, sin plazo. Agotarlo es un fallo `tiempoRecepcion`.
 //
 // Una respuesta con más bytes que el límite de la petición (por su Content-Length o al
 // contarlos mientras llegan) se corta y falla `respuestaInvalida` con

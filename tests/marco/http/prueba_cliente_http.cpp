@@ -840,27 +840,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("plazoPeticion");
         QTest::addColumn<int>("plazoCliente");
         QTest::addColumn<bool>("comoBytes");
+        QTest::addColumn<bool>("conJsonEscrito");
         QTest::addColumn<bool>("debeFallar");
         QTest::addColumn<int>("plazoEsperado");
-        QTest::newRow("plazo de la petición") << 400 << 0 << false << true << 400;
-        QTest::newRow("plazo del cliente") << 0 << 400 << false << true << 400;
-        QTest::newRow("deducido de conexión y recepción") << 0 << 0 << false << true << 450;
-        QTest::newRow("archivo con el plazo deducido") << 0 << 0 << true << false << 0;
+        QTest::newRow("plazo de la petición") << 400 << 0 << false << false << true << 400;
+        QTest::newRow("plazo del cliente") << 0 << 400 << false << false << true << 400;
+        QTest::newRow("deducido de conexión y recepción") << 0 << 0 << false << false << true << 450;
+        QTest::newRow("archivo con el plazo deducido") << 0 << 0 << true << false << false << 0;
+        // Un JSON ya escrito en bytes no es un archivo: su plazo suma también el envío.
+        QTest::newRow("JSON escrito con el plazo deducido") << 0 << 0 << false << true << true << 700;
     }
     void plazoTotal() {
         QFETCH(int, plazoPeticion);
         QFETCH(int, plazoCliente);
         QFETCH(bool, comoBytes);
+        QFETCH(bool, conJsonEscrito);
         QFETCH(bool, debeFallar);
         QFETCH(int, plazoEsperado);
         BackendFalso backend;
         // Un byte cada 60 ms: 1,8 s en total, nunca más de 60 ms callado.
-        backend.responder(QStringLiteral("GET"), QStringLiteral("/goteo"),
-                          RespuestaFalsa::texto(200, QString(30, QLatin1Char('x'))).enTrozos(30, 60));
+        for (const char* metodo : {"GET", "POST"})
+            backend.responder(QString::fromLatin1(metodo), QStringLiteral("/goteo"),
+                              RespuestaFalsa::texto(200, QString(30, QLatin1Char('x'))).enTrozos(30, 60));
         OpcionesClienteHttp o = opciones(backend.url(), 200ms, 250ms);
         o.limiteTotal = std::chrono::milliseconds(plazoCliente);
         ClienteHttp cliente(o);
-        PeticionHttp p = PeticionHttp::get(QStringLiteral("/goteo"));
+        PeticionHttp p = conJsonEscrito
+                             ? PeticionHttp::post(QStringLiteral("/goteo"), CuerpoHttp::jsonEscrito("{\"a\":1}"))
+                             : PeticionHttp::get(QStringLiteral("/goteo"));
         if (plazoPeticion > 0) p.limiteTotal = std::chrono::milliseconds(plazoPeticion);
         if (comoBytes) p.tipoRespuesta = TipoRespuestaHttp::bytes;
         QElapsedTimer reloj;
