@@ -121,13 +121,17 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
         abono["nota"] = nota;
         if (nombreGrupo) abono["nombreGrupo"] = *nombreGrupo;
         if (comprobante)
-            abono["comprobante"] = Json{{"nombre", comprobante->nombre},
-                                        {"mimeType", comprobante->mimeType},
-                                        {"base64", QString::fromLatin1(comprobante->bytes.toBase64())}};
+            abono["comprobante"] = Json{{"nombre", comprobante->nombre}, {"mimeType", comprobante->mimeType}};
     }
-    auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
-        DiarioEscrituras::tipoFila, anotar ? clave : QString(),
-        DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"), abono), QString(),
+    // El comprobante (hasta 8 MB) se pasa a base64 y se escribe en la nota en el hilo de la base.
+    auto cuerpo = [fila = DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"), abono),
+                   bytes = anotar && comprobante ? std::optional<QByteArray>(comprobante->bytes)
+                                                 : std::optional<QByteArray>()]() mutable {
+        if (bytes) fila["payload"]["comprobante"]["base64"] = QString::fromLatin1(bytes->toBase64());
+        return std::move(fila);
+    };
+    auto tarea = DiarioEscrituras::enviarAnotadaEnTrabajador<RespuestaHttp>(
+        DiarioEscrituras::tipoFila, anotar ? clave : QString(), std::move(cuerpo), QString(),
         [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
     const Json r = api::objetoDe(co_await std::move(tarea));
     co_return json::leerRegistro<CintaCxp>(api::miembroObjeto(r, "cinta"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "core/offline/tipo_operacion_sync.h"
 #include "models/corte_caja.h"
 #include "models/venta_documento.h"
@@ -235,6 +236,9 @@ public:
     QCoro::Task<VentaFacturaResultado> cancelarFacturaVenta(DatosCancelarFactura datos);
     QCoro::Task<QString> descargarXmlFacturaVenta(qint64 idVenta);
     QCoro::Task<ResultadoEmailVenta> enviarEmailCfdiVenta(qint64 idVenta, QString pdfBase64);
+    // El complemento de un abono es uno, lo pida la pantalla que lo pida: `idempotencyKey` vale
+    // para un intento nuevo; mientras el anterior del mismo abono siga en duda (un 5xx, la
+    // conexión cortada, la pantalla cerrada esperando), el reintento lleva la clave de aquel.
     QCoro::Task<Json> facturarPagoAbono(QString formaPagoSat, qint64 idAbono, QString idempotencyKey);
     QCoro::Task<Json> cancelarComplementoPagoAbono(DatosCancelarFactura datos);
     QCoro::Task<VentaDocumento> actualizarSatLineaVenta(DatosSatLineaVenta datos);
@@ -254,6 +258,9 @@ public:
 
 private:
     QCoro::Task<ResultadoEmailVenta> enviarEmail_(QString ruta, QString pdfBase64, const char* seccion);
+    QCoro::Task<Json> enviarComplementoPago_(QString formaPagoSat, qint64 idAbono, QString idempotencyKey);
+
+    ClavesEnDuda clavesComplemento_ = ClavesEnDuda::deSesion(QStringLiteral("complemento-pago"));
 
     QHash<qint64, ReembolsoTerminalSugerido> reembolsosSugeridos_{};
     QSet<qint64> ticketsTrasTimbrado_{};

@@ -119,11 +119,13 @@ QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 i
     co_return co_await std::move(tarea);
 }
 
+// No es corrutina: el trabajo comprometido se liga así al alcance de la pantalla que espera,
+// que al cerrarse deja de mirar y el desenlace se avisa por el shell.
 QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,
                                                       QString idempotencyKey) {
-    PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::post(
-        QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono), Json{{"formaPagoSat", formaPagoSat}}));
-    ponerIdempotencyKey(p, idempotencyKey);
+    const QString clave = clavesComplemento_.clave(QString::number(idAbono), [&] { return idempotencyKey; });
+    // Lo anotado en las claves va dentro del trabajo: vale aunque la pantalla ya no esté.
+    auto envio = clavesComplemento_.esperar(clave, enviarComplementoPago_(std::move(formaPagoSat), idAbono, clave));
     // El complemento es de la sesión, lo pida la pantalla que lo pida: si se cierra mientras
     // espera, sigue hasta la respuesta y el shell dice cómo terminó.
     TrabajoComprometido::SinPantalla<Json> aviso;
@@ -134,8 +136,15 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
                                                                          : QStringLiteral("UUID: ") + uuid);
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("CFDI P")); };
-    auto tarea = TrabajoComprometido::correr(QStringLiteral("Ventas.complementoPago"),
-                                             timbrarComplemento(dio(), std::move(p)), std::move(aviso));
+    return TrabajoComprometido::correr(QStringLiteral("Ventas.complementoPago"), std::move(envio), std::move(aviso));
+}
+
+QCoro::Task<Json> ApiVentasService::enviarComplementoPago_(QString formaPagoSat, qint64 idAbono,
+                                                           QString idempotencyKey) {
+    PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::post(
+        QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono), Json{{"formaPagoSat", formaPagoSat}}));
+    ponerIdempotencyKey(p, idempotencyKey);
+    auto tarea = timbrarComplemento(dio(), std::move(p));
     co_return co_await std::move(tarea);
 }
 

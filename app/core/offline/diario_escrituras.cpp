@@ -35,11 +35,20 @@ OfflineDb* baseConDiario() {
     if (!db->property(kPreparada).toBool()) {
         db->ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS escritura_en_duda ("
                                     "clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT NULL, cuerpo TEXT NOT NULL, "
-                                    "corrida TEXT NOT NULL, creada TEXT NOT NULL)"));
+                                    "corrida TEXT NOT NULL, creada TEXT NOT NULL, idEmpresa INTEGER)"));
+        // Las anotadas antes de guardar su empresa se reponen como entonces, con la activa.
+        if (!db->columnas(QStringLiteral("escritura_en_duda")).contains(QStringLiteral("idEmpresa")))
+            db->ejecutar(QStringLiteral("ALTER TABLE escritura_en_duda ADD COLUMN idEmpresa INTEGER"));
         db->setProperty(kPreparada, true);
     }
     return db;
 }
+
+// Con la empresa activa al anotarla: su copia va a la cola y a las tablas del equipo de esa
+// empresa, así que solo se repone con ella activa (las de otra esperan a que se entre a la suya).
+const QString kAnotar = QStringLiteral("INSERT OR REPLACE INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, "
+                                       "idEmpresa) VALUES (?, ?, ?, ?, ?, ?)");
+const QString kDeLaEmpresaActiva = QStringLiteral("(idEmpresa IS NULL OR idEmpresa = ?)");
 
 void anotarEnConsola(const QString& texto) {
     if (auto* consola = buscarSiExiste<AppConsoleService>())
@@ -194,10 +203,24 @@ bool DiarioEscrituras::anotar(const QString& tipo, const QString& clave, const J
     if (clave.trimmed().isEmpty()) return false;
     auto* db = baseConDiario();
     if (!db) return false;
-    db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {clave, tipo, json::aTexto(cuerpo), corridaActual(), offline::ahoraIso()});
+    db->ejecutar(kAnotar, {clave, tipo, json::aTexto(cuerpo), corridaActual(), offline::ahoraIso(),
+                           offline::valorOpcional(ContextoOffline::empresaActiva())});
     return true;
+}
+
+QCoro::Task<bool> DiarioEscrituras::anotarEnTrabajador(QString tipo, QString clave, std::function<Json()> cuerpo) {
+    if (clave.trimmed().isEmpty()) co_return false;
+    // La tabla se prepara en la conexión de la ventana (es corto); la fila, en la del hilo.
+    auto* db = baseConDiario();
+    if (!db) co_return false;
+    auto escribir = [tipo = std::move(tipo), clave = std::move(clave), cuerpo = std::move(cuerpo),
+                     corrida = corridaActual(), creada = offline::ahoraIso(),
+                     empresa = offline::valorOpcional(ContextoOffline::empresaActiva())](OfflineDb& base) {
+        base.ejecutar(kAnotar, {clave, tipo, json::aTexto(cuerpo()), corrida, creada, empresa});
+    };
+    auto tarea = db->enTrabajador(std::move(escribir));
+    co_await std::move(tarea);
+    co_return true;
 }
 
 void DiarioEscrituras::cerrar(const QString& clave) {
@@ -252,9 +275,10 @@ QCoro::Task<int> DiarioEscrituras::reponerEnDuda() {
     auto* db = baseConDiario();
     if (!db) co_return 0;
     QList<Anotada> enDuda;
-    db->recorrer(QStringLiteral("SELECT clave, tipo, cuerpo FROM escritura_en_duda WHERE corrida <> ? "
-                                "ORDER BY creada"),
-                 {corridaActual()}, [&enDuda](const QSqlQuery& q) {
+    db->recorrer(QStringLiteral("SELECT clave, tipo, cuerpo FROM escritura_en_duda WHERE corrida <> ? AND ") +
+                     kDeLaEmpresaActiva + QStringLiteral(" ORDER BY creada"),
+                 {corridaActual(), offline::valorOpcional(ContextoOffline::empresaActiva())},
+                 [&enDuda](const QSqlQuery& q) {
                      enDuda.append({q.value(0).toString(), q.value(1).toString(),
                                     json::parsear(q.value(2).toString()).value_or(Json::object())});
                  });
@@ -278,12 +302,12 @@ QCoro::Task<> DiarioEscrituras::reponerAhora(QString clave) {
     auto* db = baseConDiario();
     if (!db) throw std::runtime_error("sin base local");
     std::optional<Anotada> anotada;
-    db->recorrer(QStringLiteral("SELECT tipo, cuerpo FROM escritura_en_duda WHERE clave = ?"), {clave},
-                 [&](const QSqlQuery& q) {
+    db->recorrer(QStringLiteral("SELECT tipo, cuerpo FROM escritura_en_duda WHERE clave = ? AND ") + kDeLaEmpresaActiva,
+                 {clave, offline::valorOpcional(ContextoOffline::empresaActiva())}, [&](const QSqlQuery& q) {
                      anotada = Anotada{clave, q.value(0).toString(),
                                        json::parsear(q.value(1).toString()).value_or(Json::object())};
                  });
-    if (!anotada) throw std::runtime_error("escritura no anotada");
+    if (!anotada) throw std::runtime_error("escritura no anotada con la empresa activa");
     auto tarea = reponer(std::move(*anotada));
     co_await std::move(tarea);
 }
@@ -325,6 +349,11 @@ DiarioEscrituras::Nota::~Nota() {
 
 void DiarioEscrituras::Nota::anotar(const QString& tipo, const QString& clave, const Json& cuerpo) {
     if (DiarioEscrituras::anotar(tipo, clave, cuerpo)) clave_ = clave;
+}
+
+QCoro::Task<> DiarioEscrituras::Nota::anotarEnTrabajador(QString tipo, QString clave, std::function<Json()> cuerpo) {
+    auto escritura = DiarioEscrituras::anotarEnTrabajador(std::move(tipo), clave, std::move(cuerpo));
+    if (co_await std::move(escritura)) clave_ = clave;
 }
 
 void DiarioEscrituras::Nota::anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,

@@ -58,6 +58,10 @@ public:
     // Anota (o reemplaza, con la misma clave) la escritura de esta corrida; sin base local no
     // anota y devuelve false.
     static bool anotar(const QString& tipo, const QString& clave, const Json& cuerpo);
+    // Lo mismo con un cuerpo grande (un archivo adjunto en base64): `cuerpo` lo arma y se
+    // escribe en el hilo de la base, sin detener la ventana. `cuerpo` corre en ese hilo: solo
+    // con copias, nada del registro.
+    static QCoro::Task<bool> anotarEnTrabajador(QString tipo, QString clave, std::function<Json()> cuerpo);
     // La respuesta quedó guardada: ya no está en duda.
     static void cerrar(const QString& clave);
     // Quien esperaba la respuesta se fue sin ella (su espera se canceló): queda en duda ya, y
@@ -94,6 +98,7 @@ public:
         Nota& operator=(const Nota&) = delete;
         ~Nota();
         void anotar(const QString& tipo, const QString& clave, const Json& cuerpo);
+        QCoro::Task<> anotarEnTrabajador(QString tipo, QString clave, std::function<Json()> cuerpo);
         void anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,
                              const Json& payload, const DeltasRespaldoOffline& deltas);
         bool activa() const { return !clave_.isEmpty(); }
@@ -122,6 +127,34 @@ public:
                                         std::function<QCoro::Task<T>()> envio) {
         Nota nota;
         nota.anotar(tipo, clave, cuerpo);
+        auto tarea = enviarConNota_<T>(nota, std::move(guardada), std::move(envio));
+        co_return co_await std::move(tarea);
+    }
+    // Lo mismo con un cuerpo grande, armado y escrito en el hilo de la base (anotarEnTrabajador):
+    // la petición sale solo cuando la nota ya quedó escrita.
+    template <class T>
+    static QCoro::Task<T> enviarAnotadaEnTrabajador(QString tipo, QString clave, std::function<Json()> cuerpo,
+                                                    QString guardada, std::function<QCoro::Task<T>()> envio) {
+        Nota nota;
+        auto escritura = nota.anotarEnTrabajador(std::move(tipo), std::move(clave), std::move(cuerpo));
+        co_await std::move(escritura);
+        auto tarea = enviarConNota_<T>(nota, std::move(guardada), std::move(envio));
+        co_return co_await std::move(tarea);
+    }
+    // Las anotadas ahora (de cualquier corrida); para las pruebas y el diagnóstico.
+    static int anotadas();
+
+    static Json ventaOfflineComoJson(const DatosVentaOffline& d);
+    static DatosVentaOffline ventaOfflineDesdeJson(const Json& j);
+    // La corrida del programa: otra distinta anotó lo que hay en duda. Las pruebas simulan un
+    // arranque nuevo con otra.
+    static QString corrida();
+    static void nuevaCorrida();
+
+private:
+    // La nota ya escrita (o ninguna): manda y la cierra o la deja en duda según la respuesta.
+    template <class T>
+    static QCoro::Task<T> enviarConNota_(Nota& nota, QString guardada, std::function<QCoro::Task<T>()> envio) {
         std::exception_ptr fallo;
         std::optional<T> resultado;
         try {
@@ -153,15 +186,6 @@ public:
         nota.concluir(fallo);
         std::rethrow_exception(fallo);
     }
-    // Las anotadas ahora (de cualquier corrida); para las pruebas y el diagnóstico.
-    static int anotadas();
-
-    static Json ventaOfflineComoJson(const DatosVentaOffline& d);
-    static DatosVentaOffline ventaOfflineDesdeJson(const Json& j);
-    // La corrida del programa: otra distinta anotó lo que hay en duda. Las pruebas simulan un
-    // arranque nuevo con otra.
-    static QString corrida();
-    static void nuevaCorrida();
 };
 
 } // namespace nuvra

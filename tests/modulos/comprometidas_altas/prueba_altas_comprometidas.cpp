@@ -14,6 +14,8 @@
 #include "modulos/comprometidas/montaje_comprometidas.h"
 #include "modulos/deudas/cinta/deudas_cinta_binding.h"
 #include "modulos/deudas/cinta/deudas_cinta_controller.h"
+#include "modulos/ventas/abonos_venta/abonos_venta_binding.h"
+#include "modulos/ventas/abonos_venta/abonos_venta_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/crear_venta/crear_venta_binding.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
@@ -178,6 +180,31 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         return a;
     }
 
+    // El complemento de pago de un abono, timbrado desde los pagos de una venta ya facturada.
+    Accion complementoPago() {
+        Accion a;
+        a.ruta = QStringLiteral("/abonos-venta");
+        a.argumentos = QVariantMap{{QStringLiteral("idVenta"), 12}};
+        a.rutaServidor = QStringLiteral("/ventas/abonos/900/facturar-pago");
+        a.opCola = QStringLiteral("POST");
+        a.tituloHecho = QStringLiteral("CFDI P");
+        a.exito = Json{{"uuidCfdiPago", "UUID-P"}};
+        a.copiaSinRed = false;
+        a.anotadaSinCopia = true;
+        a.colaConClave = true;
+        a.empezar = [] {
+            auto& c = buscar<AbonosVentaController>();
+            QVERIFY(hastaQue([&] { return !c.cargando.value(); }));
+            c.venta = VentaDocumento::fromJson(Json{{"idVenta", 12}, {"folio", "V-12"}, {"estadoFactura", "TIMBRADA"},
+                                                    {"uuidCfdi", "UUID-I"}, {"total", 116.0}});
+            pulsarCuandoAparezca(QStringLiteral("dialogoFormaPagoComplemento"), QStringLiteral("formaPagoSat03"));
+            lanzar(c.timbrarComplementoPago(VentaAbono::fromJson(
+                       Json{{"idVentaAbono", 900}, {"tipoMovimiento", "ABONO"}, {"montoAbono", 50}})),
+                   QStringLiteral("prueba"));
+        };
+        return a;
+    }
+
     // El abono a la cinta de un acreedor, mandado desde su diálogo (que sigue abierto mientras
     // espera).
     Accion abonoCinta() {
@@ -281,6 +308,7 @@ private Q_SLOTS:
              {},
              {}},
             {QStringLiteral("/deudas/cinta"), [] { DeudasCintaBinding().dependencies(); }, {}, {}},
+            {QStringLiteral("/abonos-venta"), [] { AbonosVentaBinding().dependencies(); }, {}, {}},
         });
     }
     void cleanup() { desmontarComprometidas(); }
@@ -323,6 +351,16 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(timbrado(), salida, desenlace);
+    }
+
+    void complementoDePago_data() {
+        columnasSalida();
+        filasSalida();
+    }
+    void complementoDePago() {
+        QFETCH(QString, salida);
+        QFETCH(QString, desenlace);
+        comprometerYSalir(complementoPago(), salida, desenlace);
     }
 
     void abonoACinta_data() {
