@@ -12,11 +12,20 @@
    espera con intentar() (marco/resultado.h) y sus fallas se avisan con avisarFallo(); la
    cancelación por cierre es solo del kit.
 
-Lo que debe quedar a mano lleva en su renglón (o en el de arriba) un comentario
-`// a mano: <por qué>`; el script lo acepta.
+4. Corrutinas que guardan a un dueño a mano (app/modulos): una función corrutina libre o
+   estática, o una lambda corrutina, que toma o captura un `QPointer` de un dueño (un parámetro
+   `QPointer<X>`, un `QPointer<X>` o `std::shared_ptr<QPointer<X>>` propio, una captura
+   `yo`/`self` o de un `QPointer<X>`) y lo mira después de su primera espera. No se liga: se
+   escribe como corrutina miembro del dueño, o como función cuyo primer parámetro es `Dueño&`, y
+   el cierre la termina como a toda corrutina ligada. Mirarlo antes de esperar y pasar la espera
+   a una corrutina miembro (`if (yo) co_await yo->cargar();`) no es guardarlo a mano.
 
-Las reglas 2 y 3 se revisan en los módulos de MODULOS_REVISADOS (los que ya esperan su trabajo
-como valor); la 1, en todo app/.
+Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
+`// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
+corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
+
+La regla 1 se revisa en todo app/; la 2 y la 3, en app/modulos; la 4, en los módulos de
+MODULOS_GUARDAS_REVISADOS.
 
 Uso: comprobar-alcance.py RAIZ          revisa el árbol
      comprobar-alcance.py --muestra D   D es un árbol de muestra: comprueba que salgan justo
@@ -29,57 +38,16 @@ import re
 import runpy
 import sys
 
-# Módulos de app/modulos que ya no guardan su trabajo a mano.
-MODULOS_REVISADOS = (
-    "ahorros",
-    "almacen",
-    "articulos/agregar_articulos",
-    "articulos/compartido",
-    "articulos/compatibilidad",
-    "articulos/compatibles",
-    "articulos/departamentos",
-    "articulos/detalle_articulo",
-    "articulos/etiquetas_articulos",
-    "articulos/galeria",
-    "articulos/ingreso_rapido",
-    "articulos/kits",
-    "articulos/listar_articulos/models",
-    "articulos/listar_articulos/widgets",
-    "articulos/precargas",
+# Módulos de app/modulos cuyas corrutinas libres, estáticas y lambdas ya no guardan a su dueño
+# a mano (regla 4).
+MODULOS_GUARDAS_REVISADOS = (
     "cintas_saldo",
-    "clientes",
-    "configuracion",
-    "crm",
-    "datos_empresa",
-    "deudas",
     "dispositivos",
     "email_config",
-    "etiquetas",
-    "etiquetas_cable",
-    "flota",
     "formularios",
-    "garantias_composturas",
-    "home",
-    "licencias",
-    "usuarios",
     "ia_config",
-    "inventario_negocio",
-    "mercadopago_conciliacion",
-    "mercadopago_config",
     "monitoreo",
     "perfil",
-    "proveedores",
-    "reportes",
-    "sincronizacion",
-    "ventas/abonos_venta",
-    "ventas/cobranza",
-    "ventas/crear_venta",
-    "ventas/facturacion",
-    "ventas/historial_cortes",
-    "ventas/historial_ventas",
-    "ventas/pdf",
-    "ventas/services",
-    "whatsapp",
     "whatsapp_host",
 )
 
@@ -113,6 +81,16 @@ DEF_CORRUTINA = re.compile(r"^QCoro::Task<[^;{]*?>\s+(?:\w+::)*?(\w+)::(~?\w+)\s
 DECL_ESTATICA = re.compile(r"\bstatic\s+QCoro::Task<[^;{]*?>\s+(\w+)\s*\(")
 LAMBDA_CORRUTINA = re.compile(r"\[([^\[\]]*)\]\s*(?:\([^()]*(?:\([^()]*\)[^()]*)*\))?\s*(?:mutable\s*)?->\s*QCoro::Task")
 CATCH_TODO = re.compile(r"catch\s*\(\s*\.\.\.\s*\)")
+# Una función corrutina con su nombre (y el de su clase o su espacio, si lo lleva).
+DEF_FUNCION = re.compile(r"^([ \t]*)(?:template\s*<[^;{]*?>\s*)?((?:(?:static|inline|friend)\s+)*)"
+                         r"QCoro::Task<[^;{]*?>\s+((?:\w+::)*)(\w+)\s*\(", re.M)
+# Un QPointer propio: `QPointer<X> yo(this)`, `auto c = QPointer<X>(…)`, `std::shared_ptr<QPointer<X>> p`.
+DECL_QPOINTER = re.compile(r"\bQPointer<\s*(?:\w+::)*(\w+)\s*>\s*>?\s*(\w+)\s*[({=;]"
+                           r"|\b(\w+)\s*=\s*(?:std::make_shared<\s*)?QPointer<\s*(?:\w+::)*(\w+)\s*>")
+PARAM_QPOINTER = re.compile(r"\bQPointer<\s*(?:\w+::)*(\w+)\s*>")
+CAPTURA_PROPIA = re.compile(r"^&?\s*(\w+)\s*(?:=\s*(.*))?$", re.S)
+INICIO_LAMBDA = re.compile(r"\[[^\[\]]*\]\s*(?:\([^()]*(?:\([^()]*\)[^()]*)*\))?\s*(?:mutable\s*)?"
+                           r"(?:->\s*[^{;()]*?)?\s*\{")
 DEF_MIEMBRO = re.compile(r"^(?!\s)(?:[\w:<>,*&\s]+?\s)?(\w+)::~?\w+\s*\([^;]*$", re.M)
 
 
@@ -198,13 +176,26 @@ def linea_de(texto, pos):
 
 
 def marcado(crudo, linea):
+    """Si el renglón, o el comentario que lo precede, lleva la marca «// a mano:»."""
     renglones = crudo.split("\n")
-    return any(MARCA.search(renglones[n - 1]) for n in (linea, linea - 1) if 0 < n <= len(renglones))
+    if 0 < linea <= len(renglones) and MARCA.search(renglones[linea - 1]):
+        return True
+    n = linea - 1
+    while 0 < n <= len(renglones) and renglones[n - 1].lstrip().startswith("//"):
+        if MARCA.search(renglones[n - 1]):
+            return True
+        n -= 1
+    return False
 
 
-def revisado(arbol, ruta):
+def modulo_de(arbol, ruta):
+    """La ruta dentro de app/modulos, o None fuera de ahí."""
     rel = os.path.relpath(ruta, os.path.join(arbol.app, "modulos")).replace(os.sep, "/")
-    return not rel.startswith("..") and any(rel == m or rel.startswith(m + "/") for m in MODULOS_REVISADOS)
+    return None if rel.startswith("..") else rel
+
+
+def guardas_revisadas(rel):
+    return any(rel == m or rel.startswith(m + "/") for m in MODULOS_GUARDAS_REVISADOS)
 
 
 def clase_que_rodea(limpio, pos):
@@ -231,12 +222,134 @@ def cuerpo_espera(limpio, desde):
     return re.search(r"\bco_(await|return|yield)\b", limpio[i:j]) is not None
 
 
+def pareja(texto, i):
+    """La posición del cierre que empareja la apertura en texto[i] ( `(`, `{` )."""
+    abre = texto[i]
+    cierra = {"(": ")", "{": "}", "[": "]"}[abre]
+    nivel = 0
+    for j in range(i, len(texto)):
+        if texto[j] == abre:
+            nivel += 1
+        elif texto[j] == cierra:
+            nivel -= 1
+            if nivel == 0:
+                return j
+    return len(texto)
+
+
+def sin_lambdas(cuerpo):
+    """El cuerpo con el de sus lambdas en blanco (conserva los renglones): lo que es suyo."""
+    partes, desde = [], 0
+    for m in INICIO_LAMBDA.finditer(cuerpo):
+        if m.start() < desde:
+            continue
+        fin = pareja(cuerpo, m.end() - 1)
+        partes.append(cuerpo[desde:m.end()])
+        partes.append(re.sub(r"[^\n]", " ", cuerpo[m.end():fin]))
+        desde = fin
+    partes.append(cuerpo[desde:])
+    return "".join(partes)
+
+
+def punteros_propios(arbol, texto):
+    """Los nombres declarados en `texto` como QPointer de un dueño, con su posición."""
+    for m in DECL_QPOINTER.finditer(texto):
+        clase, nombre = (m.group(1), m.group(2)) if m.group(2) else (m.group(4), m.group(3))
+        if arbol.es_dueno(clase):
+            yield nombre, m.start()
+
+
+def tras_esperar(cuerpo):
+    """Lo que sigue a la sentencia de la primera espera de `cuerpo` (sin sus lambdas), o None
+    si no espera nada."""
+    propio = sin_lambdas(cuerpo)
+    m = re.search(r"\bco_await\b", propio)
+    if not m:
+        return None
+    fin = propio.find(";", m.end())
+    return propio[fin + 1:] if fin >= 0 else ""
+
+
+def usa(nombre, texto):
+    return re.search(r"\b%s\b" % re.escape(nombre), texto) is not None
+
+
+def params_qpointer(arbol, params):
+    """Los nombres de los parámetros `QPointer<X>` de un dueño en `params`."""
+    for p in PARAM_QPOINTER.finditer(params):
+        n = re.match(r"\s*&?\s*(\w+)", params[p.end():])
+        if arbol.es_dueno(p.group(1)) and n:
+            yield n.group(1), p.start()
+
+
+def guardas_de_funciones(arbol, limpio):
+    """Regla 4 en funciones corrutina libres y estáticas: (posición, qué)."""
+    for m in DEF_FUNCION.finditer(limpio):
+        sangria, palabras, calificador, nombre = m.groups()
+        clase = calificador[:-2].split("::")[-1] if calificador else None
+        if clase in arbol.bases and (clase, nombre) not in arbol.estaticas:
+            continue  # corrutina miembro: la liga su dueño
+        if not clase and sangria and "static" not in palabras:
+            continue  # definida dentro de su clase
+        abre = m.end() - 1
+        cierra = pareja(limpio, abre)
+        resto = re.match(r"[^;{]*", limpio[cierra + 1:]).group(0)
+        if cierra + 1 + len(resto) >= len(limpio) or limpio[cierra + 1 + len(resto)] != "{":
+            continue  # solo declarada
+        i = cierra + 1 + len(resto)
+        cuerpo = limpio[i:pareja(limpio, i) + 1]
+        despues = tras_esperar(cuerpo)
+        if despues is None:
+            continue
+        # Un caso por función, en el renglón del primer QPointer que mira: ahí va su marca.
+        mirados = [(abre + pos, n) for n, pos in params_qpointer(arbol, limpio[abre:cierra]) if usa(n, despues)]
+        mirados += [(i + pos, n) for n, pos in punteros_propios(arbol, sin_lambdas(cuerpo)) if usa(n, despues)]
+        if mirados:
+            yield mirados[0][0], "mira %s (QPointer) después de esperar" % ", ".join("«%s»" % n for _, n in mirados)
+
+
+def inicio_de_funcion(limpio, pos):
+    """Donde empieza la definición de primer nivel que contiene `pos`."""
+    ultimo = 0
+    for m in re.finditer(r"^(?![}\s#/])", limpio[:pos], re.M):
+        ultimo = m.start()
+    return ultimo
+
+
+def guarda_de_lambda(arbol, limpio, m):
+    """Regla 4 en una lambda corrutina: qué guarda a mano después de esperar, o None."""
+    i = limpio.find("{", m.end())
+    despues = tras_esperar(limpio[i:pareja(limpio, i) + 1])
+    if despues is None:
+        return None
+    if any(usa(n, despues) for n, _ in params_qpointer(arbol, limpio[m.start():m.end()])):
+        return "toma un QPointer"
+    propios = None
+    for parte in m.group(1).split(","):
+        c = CAPTURA_PROPIA.match(parte.strip())
+        if not c or not usa(c.group(1), despues):
+            continue
+        nombre, valor = c.group(1), (c.group(2) or "").strip()
+        if nombre in ("yo", "self") or valor in ("yo", "self"):
+            return "captura «%s»" % nombre
+        q = PARAM_QPOINTER.search(valor)
+        if q and arbol.es_dueno(q.group(1)):
+            return "captura un QPointer"
+        if propios is None:
+            propios = {n for n, _ in punteros_propios(arbol, limpio[inicio_de_funcion(limpio, m.start()):m.start()])}
+        if (re.fullmatch(r"\w+", valor) and valor in propios) or (not valor and nombre in propios):
+            return "captura un QPointer"
+    return None
+
+
 def toma_this(captura):
     partes = [p.strip() for p in captura.split(",")]
     return any(p in ("this", "*this", "=", "&") for p in partes)
 
 
-def revisar(arbol):
+def revisar(arbol, guardas=None):
+    """`guardas` dice en qué módulos va la regla 4 (por omisión, los de MODULOS_GUARDAS_REVISADOS)."""
+    guardas = guardas or guardas_revisadas
     hallazgos = []
     for ruta, limpio in arbol.limpio.items():
         crudo = arbol.crudo[ruta]
@@ -250,31 +363,43 @@ def revisar(arbol):
                 if not marcado(crudo, n):
                     hallazgos.append((ruta, n, "corrutinas miembro de %s sin ligar: falta ver %s"
                                       % (", ".join(sorted(clases)), ALCANCE)))
-        if not revisado(arbol, ruta):
+        rel = modulo_de(arbol, ruta)
+        if rel is None:
             continue
         for m in LAMBDA_CORRUTINA.finditer(limpio):
             # Una lambda que solo devuelve la corrutina miembro ya ligada no es una corrutina.
-            if not toma_this(m.group(1)) or not cuerpo_espera(limpio, m.end()):
-                continue
-            clase = clase_que_rodea(limpio, m.start())
-            if clase and not arbol.es_dueno(clase):
+            if not cuerpo_espera(limpio, m.end()):
                 continue
             n = linea_de(limpio, m.start())
-            if not marcado(crudo, n):
-                hallazgos.append((ruta, n, "lambda corrutina que toma this de un dueño: hágala corrutina miembro"))
+            if toma_this(m.group(1)):
+                clase = clase_que_rodea(limpio, m.start())
+                if not (clase and not arbol.es_dueno(clase)) and not marcado(crudo, n):
+                    hallazgos.append((ruta, n, "lambda corrutina que toma this de un dueño: hágala corrutina miembro"))
+            if guardas(rel):
+                que = guarda_de_lambda(arbol, limpio, m)
+                if que and not marcado(crudo, n):
+                    hallazgos.append((ruta, n, "lambda corrutina que %s de un dueño: hágala corrutina miembro "
+                                      "o ligue la función con «Dueño&» primero" % que))
+        if guardas(rel):
+            for pos, que in guardas_de_funciones(arbol, limpio):
+                n = linea_de(limpio, pos)
+                if not marcado(crudo, n):
+                    hallazgos.append((ruta, n, "corrutina libre o estática que %s, de un dueño: hágala corrutina "
+                                      "miembro o ligue la función con «Dueño&» primero" % que))
         for m in CATCH_TODO.finditer(limpio):
             n = linea_de(limpio, m.start())
             if not marcado(crudo, n):
                 hallazgos.append((ruta, n, "catch (...) en una pantalla: espere con intentar() y avise con avisarFallo()"))
-    return sorted(hallazgos)
+    return sorted(set(hallazgos))
 
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "--muestra":
+        # En la muestra la regla 4 va en todos los módulos: la lista es del árbol real.
         arbol = Arbol(argv[2], ".txt")
         esperados = {(r, n) for r, t in arbol.crudo.items()
                      for n, l in enumerate(t.split("\n"), 1) if "// mal" in l}
-        hallados = {(r, n) for r, n, _ in revisar(arbol)}
+        hallados = {(r, n) for r, n, _ in revisar(arbol, lambda rel: True)}
         for r, n in sorted(esperados - hallados):
             print(f"{r}:{n}: no se halló este caso")
         for r, n in sorted(hallados - esperados):

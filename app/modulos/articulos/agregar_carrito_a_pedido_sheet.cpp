@@ -1,16 +1,16 @@
 #include "modulos/articulos/agregar_carrito_a_pedido_sheet.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_pedido_proveedor_service.h"
 
 #include <QLabel>
@@ -169,25 +169,18 @@ QString AgregarCarritoAPedidoSheet::tituloDe(qint64 idPedido, const QString& tit
 }
 
 QCoro::Task<> AgregarCarritoAPedidoSheet::cargarPedidosAbiertos() {
-    QPointer<AgregarCarritoAPedidoSheet> vivo(this);
     cargandoPedidos_ = true;
     errorCarga_.reset();
     redibujar_();
-    auto& api = api_;
-    try {
-        auto tarea = api.listar(QStringLiteral("ABIERTO"));
-        auto pedidos = co_await std::move(tarea);
-        if (!vivo || estado()->terminado) co_return;
-        pedidosAbiertos_ = std::move(pedidos);
-        cargandoPedidos_ = false;
-    } catch (const ErrorHttp& e) {
-        if (!vivo || estado()->terminado) co_return;
-        cargandoPedidos_ = false;
-        errorCarga_ = mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-        if (!vivo || estado()->terminado) co_return;
-        cargandoPedidos_ = false;
-        errorCarga_ = QStringLiteral("No se pudieron cargar los pedidos");
+    auto tarea = api_.listar(QStringLiteral("ABIERTO"));
+    auto pedidos = co_await intentar(tarea);
+    if (estado()->terminado) co_return;
+    cargandoPedidos_ = false;
+    if (pedidos) {
+        pedidosAbiertos_ = std::move(pedidos).valor();
+    } else {
+        errorCarga_ = textoDeFallo(pedidos.fallo(), QStringLiteral("No se pudieron cargar los pedidos"),
+                                   TextoDeFallo::usuario);
     }
     redibujar_();
 }
@@ -204,50 +197,44 @@ std::optional<QList<LineaNuevaPedido>> AgregarCarritoAPedidoSheet::lineasOAviso_
 QCoro::Task<> AgregarCarritoAPedidoSheet::agregarAPedido(PedidoProveedorResumen pedido) {
     const auto lineas = lineasOAviso_();
     if (!lineas || guardando_) co_return;
-    QPointer<AgregarCarritoAPedidoSheet> vivo(this);
     guardando_ = true;
     redibujar_();
-    auto& api = api_;
-    try {
-        auto tarea = api.agregarLineas(pedido.idPedido, *lineas);
-        co_await std::move(tarea);
-        if (!vivo) co_return;
+    auto tarea = api_.agregarLineas(pedido.idPedido, *lineas);
+    const auto agregado = co_await intentar(tarea);
+    if (agregado) {
         cerrarCon(
             ResultadoAgregarCarritoPedido{tituloDe(pedido.idPedido, pedido.titulo), int(lineas->size())});
         co_return;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(tituloAvisos, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        AppSnackbar::banner(tituloAvisos, QStringLiteral("No se pudieron agregar los artículos"));
     }
-    if (!vivo || estado()->terminado) co_return;
-    guardando_ = false;
-    redibujar_();
+    avisarFallo(agregado.fallo(), {.titulo = tituloAvisos,
+                                   .siNo = QStringLiteral("No se pudieron agregar los artículos"),
+                                   .texto = TextoDeFallo::usuario});
+    guardandoTermino_();
 }
 
 QCoro::Task<> AgregarCarritoAPedidoSheet::crearYAgregar() {
     const auto lineas = lineasOAviso_();
     if (!lineas || guardando_) co_return;
-    QPointer<AgregarCarritoAPedidoSheet> vivo(this);
     const std::optional<QString> titulo = co_await pedirTituloPedido(this);
-    if (!vivo || estado()->terminado || !titulo || guardando_) co_return;
+    if (estado()->terminado || !titulo || guardando_) co_return;
     guardando_ = true;
     redibujar_();
-    auto& api = api_;
-    try {
-        const QString limpio = titulo->trimmed();
-        auto tarea = api.crear(limpio, *lineas);
-        const PedidoProveedorDetalle creado = co_await std::move(tarea);
-        if (!vivo) co_return;
+    auto tarea = api_.crear(titulo->trimmed(), *lineas);
+    const auto creado = co_await intentar(tarea);
+    if (creado) {
         cerrarCon(
-            ResultadoAgregarCarritoPedido{tituloDe(creado.idPedido, creado.titulo), int(lineas->size())});
+            ResultadoAgregarCarritoPedido{tituloDe(creado->idPedido, creado->titulo), int(lineas->size())});
         co_return;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(tituloAvisos, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        AppSnackbar::banner(tituloAvisos, QStringLiteral("No se pudo crear el pedido"));
     }
-    if (!vivo || estado()->terminado) co_return;
+    avisarFallo(creado.fallo(), {.titulo = tituloAvisos,
+                                 .siNo = QStringLiteral("No se pudo crear el pedido"),
+                                 .texto = TextoDeFallo::usuario});
+    guardandoTermino_();
+}
+
+// Tras un envío fallido la hoja vuelve a aceptar otro, si sigue abierta.
+void AgregarCarritoAPedidoSheet::guardandoTermino_() {
+    if (estado()->terminado) return;
     guardando_ = false;
     redibujar_();
 }

@@ -66,6 +66,7 @@ private:
     // Lista las líneas; sin ninguna avisa y devuelve nada.
     std::optional<QList<LineaNuevaPedido>> lineasOAviso_() const;
     void redibujar_();
+    void guardandoTermino_();
     QWidget* filaPedido_(const PedidoProveedorResumen& pedido);
 
     ApiPedidoProveedorService& api_;

@@ -10,7 +10,6 @@
 #include "services/api_departamento_service.h"
 #include "services/api_subcategoria_articulo_service.h"
 
-#include <QPointer>
 
 namespace nuvra {
 
@@ -34,13 +33,7 @@ void detalle::avisarCreacion(const QString& titulo, const QString& mensaje) {
 }
 
 QString detalle::mensajeFalloCreacion(std::exception_ptr error, const QString& fallo) {
-    if (!error) return fallo;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (...) {
-    }
+    if (const auto* e = falloDe<ErrorHttp>(error)) return mensajeDesdeDio(*e);
     return fallo;
 }
 
@@ -59,12 +52,11 @@ QString idempotencyKeySubCategoriaRapida(qint64 idCategoriaArticulo) {
 
 QCoro::Task<std::optional<Departamento>> solicitarYCrearDepartamentoRapido(ApiDepartamentoService& api,
                                                                            QWidget* context) {
-    QPointer<ApiDepartamentoService> cliente(&api);
     auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral("Nombre del departamento"), QStringLiteral(u"Ej. SEGURIDAD, FERRETERÍA"),
         QStringLiteral("Nuevo departamento"), CapitalizacionTexto::caracteres, context);
     const auto nombre = co_await std::move(tarea);
-    if (!nombre || !cliente) co_return std::nullopt;
+    if (!nombre) co_return std::nullopt;
     Departamento d;
     d.nombreDepartamento = *nombre;
     d.eliminado = QStringLiteral("N");
@@ -73,7 +65,7 @@ QCoro::Task<std::optional<Departamento>> solicitarYCrearDepartamentoRapido(ApiDe
             const QString clave =
                 clavesCatalogoRapido().clave(QStringLiteral("departamento|") + *nombre,
                                              [&] { return idempotencyKeyDepartamentoRapido(*nombre); });
-            return clavesCatalogoRapido().esperar(clave, cliente->crearDepartamento(d, clave));
+            return clavesCatalogoRapido().esperar(clave, api.crearDepartamento(d, clave));
         },
         fraseConNombreRapido(QStringLiteral(u"Departamento «"), *nombre, QStringLiteral(u"» creado")),
         QStringLiteral("No se pudo crear el departamento"));
@@ -87,12 +79,11 @@ solicitarYCrearCategoriaRapida(ApiCategoriaArticuloService& api, qint64 idDepart
                                 QStringLiteral(u"Elige o crea un departamento antes de crear una categoría"));
         co_return std::nullopt;
     }
-    QPointer<ApiCategoriaArticuloService> cliente(&api);
     auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral("Nombre de la categoria"), QStringLiteral(u"Ej. Cámaras, Grabadores"),
         QStringLiteral("Nueva categoria"), CapitalizacionTexto::oraciones, context);
     const auto nombre = co_await std::move(tarea);
-    if (!nombre || !cliente) co_return std::nullopt;
+    if (!nombre) co_return std::nullopt;
     CategoriaArticulo c;
     c.idDepartamento = idDepartamento;
     c.nombreCategoria = *nombre;
@@ -103,7 +94,7 @@ solicitarYCrearCategoriaRapida(ApiCategoriaArticuloService& api, qint64 idDepart
             const QString clave = clavesCatalogoRapido().clave(
                 QStringLiteral("categoria|%1|").arg(idDepartamento) + *nombre,
                 [&] { return idempotencyKeyCategoriaRapida(idDepartamento, *nombre); });
-            return clavesCatalogoRapido().esperar(clave, cliente->crearCategoria(c, clave));
+            return clavesCatalogoRapido().esperar(clave, api.crearCategoria(c, clave));
         },
         fraseConNombreRapido(QStringLiteral(u"Categoria «"), *nombre, QStringLiteral(u"» creada")),
         QStringLiteral("No se pudo crear la categoria"));
@@ -113,12 +104,11 @@ solicitarYCrearCategoriaRapida(ApiCategoriaArticuloService& api, qint64 idDepart
 QCoro::Task<std::optional<SubCategoriaArticulo>>
 solicitarYCrearSubCategoriaRapida(ApiSubCategoriaArticuloService& api, qint64 idCategoriaArticulo,
                                   qint64 idDepartamento, QWidget* context) {
-    QPointer<ApiSubCategoriaArticuloService> cliente(&api);
     auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral(u"Nombre de la subcategoría"), QStringLiteral("Ej. Accesorios, Herramientas"),
         QStringLiteral(u"Nueva subcategoría"), CapitalizacionTexto::oraciones, context);
     const auto nombre = co_await std::move(tarea);
-    if (!nombre || !cliente) co_return std::nullopt;
+    if (!nombre) co_return std::nullopt;
     SubCategoriaArticulo s;
     s.idCategoriaArticulo = idCategoriaArticulo;
     s.idDepartamento = idDepartamento;
@@ -130,7 +120,7 @@ solicitarYCrearSubCategoriaRapida(ApiSubCategoriaArticuloService& api, qint64 id
             const QString clave = clavesCatalogoRapido().clave(
                 QStringLiteral("subcategoria|%1|").arg(idCategoriaArticulo) + *nombre,
                 [&] { return idempotencyKeySubCategoriaRapida(idCategoriaArticulo); });
-            return clavesCatalogoRapido().esperar(clave, cliente->crearSubCategoria(s, clave));
+            return clavesCatalogoRapido().esperar(clave, api.crearSubCategoria(s, clave));
         },
         fraseConNombreRapido(QStringLiteral(u"Subcategoría «"), *nombre, QStringLiteral(u"» creada")),
         QStringLiteral(u"No se pudo crear la subcategoría"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marco/resultado.h"
 #include "models/categoria_articulo.h"
 #include "models/departamento.h"
 #include "models/subcategoria_articulo.h"
@@ -45,13 +46,10 @@ QString mensajeFalloCreacion(std::exception_ptr error, const QString& fallo);
 
 template <class T, class Llamada>
 QCoro::Task<std::optional<T>> detalle::crearYAvisar(Llamada llamada, QString exito, QString fallo) {
-    std::optional<T> creado;
-    std::exception_ptr error;
-    try {
-        creado = co_await llamada();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto tarea = llamada();
+    auto r = co_await intentar(tarea);
+    std::optional<T> creado = std::move(r).comoOpcional();
+    const std::exception_ptr error = r.fallo();
     if (!creado) {
         avisarCreacion(QStringLiteral("Error"), mensajeFalloCreacion(error, fallo));
         co_return std::nullopt;

@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/catalogo_articulo_rapido_helper.h"
 #include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
 #include "services/api_grupo_etiqueta_service.h"
@@ -67,7 +68,6 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
             AppSnackbar::banner(titulo, mensaje);
         }
     };
-    QPointer<ApiGrupoEtiquetaService> cliente(&api);
     std::optional<QString> nombre;
     if (opciones.pedirNombre) {
         auto tarea = opciones.pedirNombre(grupo.nombreGrupo);
@@ -77,39 +77,32 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
         nombre = co_await std::move(tarea);
     }
     if (nombre) *nombre = nombre->trimmed();
-    if (!nombre || nombre->isEmpty() || !cliente) co_return std::nullopt;
+    if (!nombre || nombre->isEmpty()) co_return std::nullopt;
 
     Etiqueta nueva;
     nueva.nombreEtiqueta = *nombre;
     nueva.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
     if (idRapidoValido(idSubGrupo)) nueva.idSubGrupo = idSubGrupo;
     nueva.eliminado = QStringLiteral("N");
-    std::optional<Etiqueta> creada;
-    std::exception_ptr error;
-    try {
-        const QString clave = idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' +
-                                                                        lugar(nueva.idSubGrupo));
-        auto alta = clavesEtiquetaRapida().esperar(clave, cliente->crearEtiqueta(nueva, clave));
-        creada = co_await std::move(alta);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const QString clave =
+        idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' + lugar(nueva.idSubGrupo));
+    auto alta = clavesEtiquetaRapida().esperar(clave, api.crearEtiqueta(nueva, clave));
+    auto creada = co_await intentar(alta);
     if (!creada) {
         avisar(QStringLiteral("Error"),
-               detalle::mensajeFalloCreacion(error, QStringLiteral("No se pudo crear la etiqueta")));
+               detalle::mensajeFalloCreacion(creada.fallo(), QStringLiteral("No se pudo crear la etiqueta")));
         co_return std::nullopt;
     }
     avisar(QStringLiteral("Listo"), QStringLiteral(u"Etiqueta «") + *nombre + QStringLiteral(u"» agregada"));
-    co_return creada;
+    co_return std::move(creada).valor();
 }
 
 QCoro::Task<std::optional<GrupoEtiqueta>>
 solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<qint64> idDepartamento,
                                    std::optional<qint64> idCategoriaArticulo,
                                    std::optional<qint64> idSubCategoriaArticulo, QWidget* context) {
-    QPointer<ApiGrupoEtiquetaService> cliente(&api);
     const auto r = co_await mostrarDialogoCrearGrupoEtiquetaRapida(context);
-    if (!r || !cliente) co_return std::nullopt;
+    if (!r) co_return std::nullopt;
     GrupoEtiqueta g;
     g.nombreGrupo = r->nombre;
     g.idDepartamento = idDepartamento;
@@ -124,7 +117,7 @@ solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<q
             const QString clave = idempotencyKeyGrupoEtiquetaRapida(
                 r->nombre, lugar(idDepartamento) + u'-' + lugar(idCategoriaArticulo) + u'-' +
                                lugar(idSubCategoriaArticulo));
-            return clavesEtiquetaRapida().esperar(clave, cliente->crearGrupoEtiqueta(g, clave));
+            return clavesEtiquetaRapida().esperar(clave, api.crearGrupoEtiqueta(g, clave));
         },
         QStringLiteral(u"Grupo «") + r->nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el grupo de etiquetas"));
@@ -134,12 +127,11 @@ solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<q
 QCoro::Task<std::optional<SubGrupo>> solicitarYCrearSubGrupoRapido(ApiSubGrupoService& api, GrupoEtiqueta grupo,
                                                                    QWidget* context) {
     if (!idRapidoValido(grupo.idGrupoEtiqueta)) co_return std::nullopt;
-    QPointer<ApiSubGrupoService> cliente(&api);
     auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral("Nombre del subgrupo"), QStringLiteral("Ej. MARCA, TIPO, MEMORIA"),
         QStringLiteral("Nuevo subgrupo en ") + grupo.nombreGrupo, CapitalizacionTexto::oraciones, context);
     const auto nombre = co_await std::move(tarea);
-    if (!nombre || !cliente) co_return std::nullopt;
+    if (!nombre) co_return std::nullopt;
     SubGrupo s;
     s.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
     s.nombreSubGrupo = *nombre;
@@ -148,7 +140,7 @@ QCoro::Task<std::optional<SubGrupo>> solicitarYCrearSubGrupoRapido(ApiSubGrupoSe
     auto tarea2 = detalle::crearYAvisar<SubGrupo>(
         [&] {
             const QString clave = idempotencyKeySubGrupoRapido(*nombre, lugar(grupo.idGrupoEtiqueta));
-            return clavesEtiquetaRapida().esperar(clave, cliente->crearSubGrupo(s, clave));
+            return clavesEtiquetaRapida().esperar(clave, api.crearSubGrupo(s, clave));
         },
         QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el subgrupo"));
@@ -240,19 +232,19 @@ mostrarSelectorDestinoEtiquetaRapida(QList<DestinoEtiquetaRapida> destinos, QWid
 QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaEnDirectorioRapida(ApiGrupoEtiquetaService& api,
                                                                               ApiSubGrupoService& apiSubGrupos,
                                                                               QWidget* context) {
-    QPointer<ApiGrupoEtiquetaService> cliente(&api);
+    // a mano: la corrutina es del cliente; la pantalla que la pide no es su dueño, puede faltar y
+    // se mira además que siga a la vista.
     QPointer<QWidget> pantalla(context);
-    std::optional<QList<GrupoEtiqueta>> grupos;
+    // Las dos lecturas salen juntas y se esperan juntas.
+    auto tareaGrupos = api.obtenerArbolGruposEtiquetas();
+    auto tareaSubGrupos = apiSubGrupos.obtenerSubGrupos();
+    auto grupos = co_await intentar(tareaGrupos);
+    std::exception_ptr error = grupos.fallo();
     std::optional<QList<SubGrupo>> subGrupos;
-    std::exception_ptr error;
-    try {
-        // Las dos lecturas salen juntas y se esperan juntas.
-        auto tareaGrupos = api.obtenerArbolGruposEtiquetas();
-        auto tareaSubGrupos = apiSubGrupos.obtenerSubGrupos();
-        grupos = co_await std::move(tareaGrupos);
-        subGrupos = co_await std::move(tareaSubGrupos);
-    } catch (...) {
-        error = std::current_exception();
+    if (grupos) {
+        auto leidos = co_await intentar(tareaSubGrupos);
+        error = leidos.fallo();
+        subGrupos = std::move(leidos).comoOpcional();
     }
     if (context && (!pantalla || !pantalla->isVisible())) co_return std::nullopt;
     if (error) {
@@ -268,11 +260,11 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaEnDirectorioRapida(A
     }
     auto tarea = mostrarSelectorDestinoEtiquetaRapida(destinos, pantalla.data());
     const auto destino = co_await std::move(tarea);
-    if (!destino || !cliente) co_return std::nullopt;
+    if (!destino) co_return std::nullopt;
     OpcionesEtiquetaRapida opciones;
     opciones.context = pantalla.data();
     auto tarea2 = solicitarYCrearEtiquetaRapida(
-        *cliente, destino->grupo, destino->subGrupo ? destino->subGrupo->idSubGrupo : std::nullopt, opciones);
+        api, destino->grupo, destino->subGrupo ? destino->subGrupo->idSubGrupo : std::nullopt, opciones);
     co_return co_await std::move(tarea2);
 }
 

@@ -2,11 +2,10 @@
 
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_articulo_service.h"
 
-#include <QPointer>
 #include <algorithm>
-#include <stdexcept>
 
 namespace nuvra {
 
@@ -61,34 +60,28 @@ void BusquedaArticulosService::aplicarSinonimosAprendidos_(const Json& sinonimos
 }
 
 QCoro::Task<> BusquedaArticulosService::refrescarResumenAprendizajeLegacy() {
-    try {
-        auto* api = buscarSiExiste<ApiArticuloService>();
-        if (!api) throw std::runtime_error("Sin cliente de artículos");
-        const SinonimosBusqueda leido = co_await api->obtenerAprendizajeBusquedaArticulos();
-        sinonimosAprendidos_.clear();
-        fusionarSinonimosAprendidosBajoTokenCanonico_(filtrarSinonimosAprendidosValidos_(leido));
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
+    if (auto* api = buscarSiExiste<ApiArticuloService>()) {
+        auto tarea = api->obtenerAprendizajeBusquedaArticulos();
+        const auto leido = co_await intentar(tarea);
+        if (leido) {
+            sinonimosAprendidos_.clear();
+            fusionarSinonimosAprendidosBajoTokenCanonico_(filtrarSinonimosAprendidosValidos_(*leido));
+            co_return;
+        }
     }
+    // Sin cliente o sin respuesta: no se usa lo aprendido de una lectura anterior.
     sinonimosAprendidos_.clear();
 }
 
 QCoro::Task<> BusquedaArticulosService::ejecutarMantenimientoBusquedaAutomatico() {
-    try {
-        auto* api = buscarSiExiste<ApiArticuloService>();
-        if (!api) co_return;
-        co_await api->limpiarAprendizajeInvalidoBusquedaArticulos();
-    } catch (...) {
-        relanzarSiCierre();
-        // Un servidor sin la limpieza (404) o sin red: lo aprendido se queda como estaba.
-        co_return;
-    }
-    try {
-        co_await refrescarResumenAprendizajeLegacy();
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    auto* api = buscarSiExiste<ApiArticuloService>();
+    if (!api) co_return;
+    auto limpieza = api->limpiarAprendizajeInvalidoBusquedaArticulos();
+    // Un servidor sin la limpieza (404) o sin red: lo aprendido se queda como estaba.
+    const auto limpia = co_await intentar(limpieza);
+    if (!limpia) co_return;
+    auto refresco = refrescarResumenAprendizajeLegacy();
+    co_await intentar(refresco);
 }
 
 int BusquedaArticulosService::totalTokensAprendidos() const {
