@@ -41,7 +41,9 @@ import sys
 # Módulos de app/modulos cuyas corrutinas libres, estáticas y lambdas ya no guardan a su dueño
 # a mano (regla 4).
 MODULOS_GUARDAS_REVISADOS = (
+    "ahorros",
     "cintas_saldo",
+    "deudas",
     "dispositivos",
     "email_config",
     "formularios",
