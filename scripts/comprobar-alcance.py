@@ -42,6 +42,7 @@ import sys
 # a mano (regla 4).
 MODULOS_GUARDAS_REVISADOS = (
     "ahorros",
+    "almacen",
     "cintas_saldo",
     "deudas",
     "dispositivos",
