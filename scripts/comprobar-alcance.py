@@ -47,6 +47,7 @@ MODULOS_GUARDAS_REVISADOS = (
     "deudas",
     "dispositivos",
     "email_config",
+    "flota",
     "formularios",
     "ia_config",
     "monitoreo",
