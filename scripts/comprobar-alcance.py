@@ -52,6 +52,7 @@ MODULOS_GUARDAS_REVISADOS = (
     "ia_config",
     "monitoreo",
     "perfil",
+    "proveedores",
     "whatsapp_host",
 )
 
