@@ -53,6 +53,7 @@ MODULOS_GUARDAS_REVISADOS = (
     "monitoreo",
     "perfil",
     "proveedores",
+    "ventas",
     "whatsapp_host",
 )
 
