@@ -64,22 +64,23 @@ struct EstadoHistorialHojas {
     }
 };
 
-QCoro::Task<> elegirDesdeHistorialHojas(std::shared_ptr<EstadoHistorialHojas> e, QPointer<QWidget> ancla) {
-    auto pregunta = pedirDiaCalendario(ancla, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(), e->desde,
+// Ligadas al contenido del diálogo: si se borra mientras el calendario está abierto, terminan ahí.
+QCoro::Task<> elegirDesdeHistorialHojas(QWidget& ancla, std::shared_ptr<EstadoHistorialHojas> e) {
+    auto pregunta = pedirDiaCalendario(&ancla, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(), e->desde,
                                        QStringLiteral("calendarioDesde"));
     const auto dia = co_await std::move(pregunta);
-    if (!dia || !e->abierta || !ancla) co_return;
+    if (!dia || !e->abierta) co_return;
     e->desde = *dia;
     if (e->hasta < e->desde) e->hasta = e->desde;
     e->redibujar();
 }
 
-QCoro::Task<> elegirHastaHistorialHojas(std::shared_ptr<EstadoHistorialHojas> e, QPointer<QWidget> ancla) {
+QCoro::Task<> elegirHastaHistorialHojas(QWidget& ancla, std::shared_ptr<EstadoHistorialHojas> e) {
     const QDate inicial = e->hasta < e->desde ? e->desde : e->hasta;
-    auto pregunta = pedirDiaCalendario(ancla, e->desde, ultimoDiaCalendarioReporte(), inicial,
+    auto pregunta = pedirDiaCalendario(&ancla, e->desde, ultimoDiaCalendarioReporte(), inicial,
                                        QStringLiteral("calendarioHasta"));
     const auto dia = co_await std::move(pregunta);
-    if (!dia || !e->abierta || !ancla) co_return;
+    if (!dia || !e->abierta) co_return;
     e->hasta = *dia;
     e->redibujar();
 }
@@ -126,12 +127,11 @@ QWidget* contenidoHistorialHojas(const std::shared_ptr<EstadoHistorialHojas>& e)
     e->filaHasta = new FilaFechaReporte(QStringLiteral("Hasta"), QStringLiteral("filaHasta"));
     columna->addWidget(e->filaDesde);
     columna->addWidget(e->filaHasta);
-    QPointer<QWidget> ancla(raiz);
-    QObject::connect(e->filaDesde, &QPushButton::clicked, raiz, [e, ancla] {
-        lanzar(elegirDesdeHistorialHojas(e, ancla), QStringLiteral("DialogoHistorialHojasCliente"));
+    QObject::connect(e->filaDesde, &QPushButton::clicked, raiz, [e, raiz] {
+        lanzar(elegirDesdeHistorialHojas(*raiz, e), QStringLiteral("DialogoHistorialHojasCliente"));
     });
-    QObject::connect(e->filaHasta, &QPushButton::clicked, raiz, [e, ancla] {
-        lanzar(elegirHastaHistorialHojas(e, ancla), QStringLiteral("DialogoHistorialHojasCliente"));
+    QObject::connect(e->filaHasta, &QPushButton::clicked, raiz, [e, raiz] {
+        lanzar(elegirHastaHistorialHojas(*raiz, e), QStringLiteral("DialogoHistorialHojasCliente"));
     });
 
     auto* linea = new QFrame;

@@ -405,6 +405,8 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
 
     QWidget* ventana = contexto ? contexto->window() : nullptr;
     if (!ventana) co_return;
+    // a mano: el diálogo es el que abre esta función; quien la lanza no es su dueño, y el usuario
+    // puede cerrarlo mientras se dibujan las páginas.
     QPointer<DialogoTarjeta> d = new DialogoTarjeta(ventana, 480);
     d->setObjectName(QStringLiteral("vistaPreviaEtiquetas"));
     d->tarjeta()->setFixedHeight(560);

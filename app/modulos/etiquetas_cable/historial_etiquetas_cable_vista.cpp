@@ -310,6 +310,47 @@ void HistorialEtiquetasCableVista::elegirAccion(int fila, const QString& accion)
     else if (accion == QStringLiteral("ocultar")) lanzar(c_->ocultar(e), origen);
 }
 
+namespace {
+
+// La bitácora pedida al controlador, puesta en el diálogo. Ligada a la pila de estados del
+// diálogo: si el diálogo se cierra antes de la respuesta, no se pone nada.
+QCoro::Task<> ponerBitacoraCable(QStackedWidget& estados, QScrollArea& area, EtiquetasCableController& c,
+                                 EtiquetaCable e) {
+    auto tarea = c.bitacora(e);
+    const std::optional<BitacoraEtiquetaCable> b = co_await std::move(tarea);
+    if (!b) {
+        estados.setCurrentIndex(1);
+        co_return;
+    }
+    auto* cuerpo = new QWidget;
+    auto* col = new QVBoxLayout(cuerpo);
+    col->addWidget(textoHistorialCable(b->etiqueta.textoCompleto(), RolTexto::titularPequeno,
+                                       QStringLiteral("bitacoraTitulo")));
+    const QString creador = b->etiqueta.nombreCreador.isEmpty() ? QStringLiteral("—") : b->etiqueta.nombreCreador;
+    col->addWidget(textoHistorialCable(QStringLiteral("Creada por ") + creador + QStringLiteral(" el ") +
+                                           EtiquetasCableController::fechaHoraCorta(b->etiqueta.creadoEn),
+                                       RolTexto::cuerpoPequeno, QStringLiteral("bitacoraCreada")));
+    auto* divisor = new QFrame;
+    divisor->setFrameShape(QFrame::HLine);
+    col->addWidget(divisor);
+    int n = 0;
+    for (const auto& ev : b->eventos) {
+        auto* filaEv = new QWidget;
+        filaEv->setObjectName(QStringLiteral("eventoBitacora") + QString::number(n++));
+        auto* colEv = new QVBoxLayout(filaEv);
+        colEv->setContentsMargins(0, 4, 0, 4);
+        colEv->addWidget(textoHistorialCable(HistorialEtiquetasCableVista::tituloEvento(ev), RolTexto::tituloPequeno, QStringLiteral("titulo")));
+        colEv->addWidget(textoHistorialCable(HistorialEtiquetasCableVista::lineasEvento(ev).join(u'\n'), RolTexto::cuerpoPequeno,
+                                             QStringLiteral("lineas")));
+        col->addWidget(filaEv);
+    }
+    col->addStretch(1);
+    area.setWidget(cuerpo);
+    estados.setCurrentIndex(2);
+}
+
+} // namespace
+
 void HistorialEtiquetasCableVista::mostrarBitacora(int fila) {
     if (!c_ || fila < 0 || fila >= modelo_->rowCount()) return;
     QWidget* ventana = ventanaParaOverlay(this);
@@ -333,46 +374,8 @@ void HistorialEtiquetasCableVista::mostrarBitacora(int fila) {
     estados->addWidget(desplazable);
     d->columna()->addWidget(estados, 1);
 
-    QPointer<QStackedWidget> pEstados = estados;
-    QPointer<QScrollArea> pDesplazable = desplazable;
     const EtiquetaCable etiqueta = modelo_->en(fila);
-    auto pedir = [](QPointer<EtiquetasCableController> c, EtiquetaCable e, QPointer<QStackedWidget> estados,
-                    QPointer<QScrollArea> area) -> QCoro::Task<> {
-        if (!c) co_return;
-        auto tarea = c->bitacora(e);
-        const std::optional<BitacoraEtiquetaCable> b = co_await std::move(tarea);
-        if (!estados || !area) co_return;
-        if (!b) {
-            estados->setCurrentIndex(1);
-            co_return;
-        }
-        auto* cuerpo = new QWidget;
-        auto* col = new QVBoxLayout(cuerpo);
-        col->addWidget(textoHistorialCable(b->etiqueta.textoCompleto(), RolTexto::titularPequeno,
-                                           QStringLiteral("bitacoraTitulo")));
-        const QString creador = b->etiqueta.nombreCreador.isEmpty() ? QStringLiteral("—") : b->etiqueta.nombreCreador;
-        col->addWidget(textoHistorialCable(QStringLiteral("Creada por ") + creador + QStringLiteral(" el ") +
-                                               EtiquetasCableController::fechaHoraCorta(b->etiqueta.creadoEn),
-                                           RolTexto::cuerpoPequeno, QStringLiteral("bitacoraCreada")));
-        auto* divisor = new QFrame;
-        divisor->setFrameShape(QFrame::HLine);
-        col->addWidget(divisor);
-        int n = 0;
-        for (const auto& ev : b->eventos) {
-            auto* filaEv = new QWidget;
-            filaEv->setObjectName(QStringLiteral("eventoBitacora") + QString::number(n++));
-            auto* colEv = new QVBoxLayout(filaEv);
-            colEv->setContentsMargins(0, 4, 0, 4);
-            colEv->addWidget(textoHistorialCable(tituloEvento(ev), RolTexto::tituloPequeno, QStringLiteral("titulo")));
-            colEv->addWidget(textoHistorialCable(lineasEvento(ev).join(u'\n'), RolTexto::cuerpoPequeno,
-                                                 QStringLiteral("lineas")));
-            col->addWidget(filaEv);
-        }
-        col->addStretch(1);
-        area->setWidget(cuerpo);
-        estados->setCurrentIndex(2);
-    };
-    lanzar(pedir(c_, etiqueta, pEstados, pDesplazable), QStringLiteral("Etiquetas de cable"));
+    lanzar(ponerBitacoraCable(*estados, *desplazable, *c_, etiqueta), QStringLiteral("Etiquetas de cable"));
     lanzar(DialogoKit::abrirYEsperar(d), QStringLiteral("Etiquetas de cable"));
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -206,25 +207,25 @@ void EntregarDineroDialogo::registrar() {
     cerrarCon(true);
 }
 
-QCoro::Task<> mostrarDialogEntregarDinero(QWidget* contexto, HomeController& controller) {
-    QPointer<HomeController> c(&controller);
+QCoro::Task<> mostrarDialogEntregarDinero(HomeController& controller, QWidget* contexto) {
+    // a mano: la página que abre el diálogo no es el dueño (lo es el controlador) y puede irse
+    // mientras se cargan las cifras; el guardado lo llama el diálogo, que puede haberse ido.
     QPointer<QWidget> ctx(contexto);
     auto carga = controller.cargarEntregaCajaHoy();
     co_await std::move(carga);
-    if (!c) co_return;
     QWidget* ventana = ventanaParaOverlay(ctx);
     if (!ventana) co_return;
-    auto* d = new EntregarDineroDialogo(ventana, *c);
-    // La entrega se manda con el diálogo abierto: si no se registra, sigue con lo tecleado.
+    auto* d = new EntregarDineroDialogo(ventana, controller);
+    // La entrega se manda con el diálogo abierto: si no se registra, sigue con lo tecleado. El
+    // diálogo solo vive mientras esta corrutina lo espera, y ella termina con el controlador.
     QPointer<EntregarDineroDialogo> dp(d);
-    d->guardarAntesDeCerrar([dp, c](std::any) -> QCoro::Task<bool> {
-        if (!dp || !c) co_return false;
+    d->guardarAntesDeCerrar([dp, &controller](std::any) {
+        if (!dp) return []() -> QCoro::Task<bool> { co_return false; }();
         const double monto = HomeController::leerMontoCaja(dp->campoMonto()->texto());
         const double reserva = HomeController::leerMontoCaja(dp->campoReserva()->texto());
         const QString detalle = dp->campoDetalle()->texto().trimmed();
         const QString observaciones = dp->campoObservaciones()->texto().trimmed();
-        auto entrega = c->entregarCaja(detalle, observaciones, monto, reserva);
-        co_return co_await std::move(entrega);
+        return controller.entregarCaja(detalle, observaciones, monto, reserva);
     });
     auto espera = DialogoKit::abrirYEsperar(d);
     co_await std::move(espera);
@@ -322,13 +323,23 @@ RealizarCorteDialogo::RealizarCorteDialogo(QWidget* ventana, const LineasCorteCa
     connect(confirmar_, &QPushButton::clicked, this, [this] { cerrarCon(true); });
 }
 
-QCoro::Task<> mostrarDialogRealizarCorte(QWidget* contexto, HomeController& controller) {
-    QPointer<HomeController> c(&controller);
+namespace {
+// La confirmación del diálogo de corte: deja en `creado` el corte que contestó el servidor.
+QCoro::Task<bool> confirmarCorteCaja(HomeController& c, std::shared_ptr<std::optional<CorteCaja>> creado) {
+    bool pendiente = false;
+    auto corte = c.realizarCorteCaja(&pendiente);
+    *creado = co_await std::move(corte);
+    co_return creado->has_value() || pendiente;
+}
+} // namespace
+
+QCoro::Task<> mostrarDialogRealizarCorte(HomeController& controller, QWidget* contexto) {
+    // a mano: la página que abre el diálogo no es el dueño (lo es el controlador) y puede irse
+    // mientras se cargan las cifras.
     QPointer<QWidget> ctx(contexto);
     auto equipo = controller.cargarCajaEquipoHoy();
     co_await std::move(equipo);
-    if (!c) co_return;
-    const CifrasCorteCaja cifras = CifrasCorteCaja::de(*c);
+    const CifrasCorteCaja cifras = CifrasCorteCaja::de(controller);
     std::optional<CorteCaja> previa;
     try {
         auto tarea = buscar<ApiVentasService>().previsualizarCorteCaja();
@@ -338,20 +349,13 @@ QCoro::Task<> mostrarDialogRealizarCorte(QWidget* contexto, HomeController& cont
                                   QString::fromUtf8(e.what());
         previa.reset();
     }
-    if (!c) co_return;
     QWidget* ventana = ventanaParaOverlay(ctx);
     if (!ventana) co_return;
-    auto* d = new RealizarCorteDialogo(ventana, LineasCorteCaja::de(cifras, previa), !c->realizandoCorte.value());
+    auto* d = new RealizarCorteDialogo(ventana, LineasCorteCaja::de(cifras, previa), !controller.realizandoCorte.value());
     // El corte se manda con el diálogo abierto: si no se registra (ni queda guardado para
     // subirse), el diálogo sigue y se puede confirmar otra vez. El PDF se abre ya cerrado.
     auto creado = std::make_shared<std::optional<CorteCaja>>();
-    d->guardarAntesDeCerrar([c, creado](std::any) -> QCoro::Task<bool> {
-        if (!c) co_return false;
-        bool pendiente = false;
-        auto corte = c->realizarCorteCaja(&pendiente);
-        *creado = co_await std::move(corte);
-        co_return creado->has_value() || pendiente;
-    });
+    d->guardarAntesDeCerrar([&controller, creado](std::any) { return confirmarCorteCaja(controller, creado); });
     auto espera = DialogoKit::abrirYEsperar(d);
     co_await std::move(espera);
     if (!*creado) co_return;

@@ -18,11 +18,11 @@ class HomeController;
 
 // La entrega de dinero del usuario: carga sus cifras, pide monto, reserva, detalle y
 // observaciones y registra la entrega. Se abre desde el resumen de las ventas del periodo.
-QCoro::Task<> mostrarDialogEntregarDinero(QWidget* contexto, HomeController& controller);
+QCoro::Task<> mostrarDialogEntregarDinero(HomeController& controller, QWidget* contexto);
 
 // El corte de la caja del equipo: carga las cifras y la vista previa del corte, pide
 // confirmación, corta y abre el PDF del corte.
-QCoro::Task<> mostrarDialogRealizarCorte(QWidget* contexto, HomeController& controller);
+QCoro::Task<> mostrarDialogRealizarCorte(HomeController& controller, QWidget* contexto);
 
 // El diálogo "Entregar dinero". Se cierra con true al registrar; Cancelar, Esc o un toque
 // fuera lo cierran sin valor.

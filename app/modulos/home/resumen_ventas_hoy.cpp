@@ -368,14 +368,14 @@ QList<QWidget*> accionesBarraResumenHoy(const AccionesResumenHoy& acciones, QPoi
         botones << new AppBarAccionPrincipal(
             QStringLiteral("point_of_sale"), QStringLiteral("Realizar corte"),
             [c, pagina] {
-                if (c) lanzar(mostrarDialogRealizarCorte(pagina, *c), kOrigenResumenHoy);
+                if (c) lanzar(mostrarDialogRealizarCorte(*c, pagina), kOrigenResumenHoy);
             },
             QStringLiteral("accionRealizarCorte"), kAnchoEtiquetasAccionesResumen);
     if (acciones.entrega)
         botones << new AppBarAccionPrincipal(
             QStringLiteral("payments"), QStringLiteral("Entregar dinero"),
             [c, pagina] {
-                if (c) lanzar(mostrarDialogEntregarDinero(pagina, *c), kOrigenResumenHoy);
+                if (c) lanzar(mostrarDialogEntregarDinero(*c, pagina), kOrigenResumenHoy);
             },
             QStringLiteral("accionEntregarDinero"), kAnchoEtiquetasAccionesResumen);
     return botones;
@@ -662,21 +662,22 @@ void ResumenVentasHoyCuerpo::abrirVistaPreviaVenta_(const VentaDocumentoResumen&
 }
 
 namespace {
-// El ticket de la venta del abono, leído con su capa de espera, en su vista previa.
-QCoro::Task<> mostrarTicketDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo, qint64 id) {
+// El ticket de la venta del abono, leído con su capa de espera, en su vista previa. Ligadas al
+// cuerpo: si se cierra mientras se lee, no se muestra nada.
+QCoro::Task<> mostrarTicketDelAbonoResumen(ResumenVentasHoyCuerpo& cuerpo, qint64 id) {
     auto leer = [id]() -> QCoro::Task<VentaTicket> {
         auto tarea = buscar<ApiVentasService>().obtenerTicket(id);
         co_return co_await std::move(tarea);
     };
     auto tarea = conOverlayCargaSimple(leer, QString());
     const VentaTicket ticket = co_await std::move(tarea);
-    if (!cuerpo || !contextoMontado(cuerpo)) co_return;
+    if (!contextoMontado(&cuerpo)) co_return;
     CargadorTicketPrevia cargador = [ticket]() -> QCoro::Task<VentaTicket> { co_return ticket; };
-    auto previa = VistaPreviaDocumentoDialogo::mostrar(cargador, cuerpo, filaDesdeTicketResumen(ticket));
+    auto previa = VistaPreviaDocumentoDialogo::mostrar(cargador, &cuerpo, filaDesdeTicketResumen(ticket));
     co_await std::move(previa);
 }
 
-QCoro::Task<> abrirVentaDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo, VentaAbonoHistorial abono) {
+QCoro::Task<> abrirVentaDelAbonoResumen(ResumenVentasHoyCuerpo& cuerpo, VentaAbonoHistorial abono) {
     if (esAbonoCintaHoy(abono)) {
         if (!abono.idCliente || *abono.idCliente < 1) {
             AppSnackbar::banner(QStringLiteral("Cobranza"), QStringLiteral("Cobro de cinta CxC (sin folio de venta)"));
@@ -697,7 +698,7 @@ QCoro::Task<> abrirVentaDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo,
 } // namespace
 
 void ResumenVentasHoyCuerpo::abrirVentaDelAbono_(const VentaAbonoHistorial& abono) {
-    lanzar(abrirVentaDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo>(this), abono), kOrigenResumenHoy);
+    lanzar(abrirVentaDelAbonoResumen(*this, abono), kOrigenResumenHoy);
 }
 
 } // namespace nuvra

@@ -37,8 +37,8 @@ void ListaReinversionCompraController::onInit() {
     Controlador::onInit();
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<ListaReinversionCompraController> yo(this);
-        empresa->ponerPaso(PasoEmpresa::listaReinversionCompra, [yo](qint64) -> QCoro::Task<> {
-            if (yo && !yo->cerrado()) co_await yo->cargar();
+        empresa->ponerPaso(PasoEmpresa::listaReinversionCompra, [yo](qint64) {
+            return yo && !yo->cerrado() ? yo->cargar() : []() -> QCoro::Task<> { co_return; }();
         });
     }
 }

@@ -19,8 +19,8 @@ void PanelSaldosNegocioController::onInit() {
     Controlador::onInit();
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<PanelSaldosNegocioController> yo(this);
-        empresa->ponerPaso(PasoEmpresa::panelSaldosNegocio, [yo](qint64) -> QCoro::Task<> {
-            if (yo && !yo->cerrado()) co_await yo->cargar();
+        empresa->ponerPaso(PasoEmpresa::panelSaldosNegocio, [yo](qint64) {
+            return yo && !yo->cerrado() ? yo->cargar() : []() -> QCoro::Task<> { co_return; }();
         });
     }
 }

@@ -23,12 +23,10 @@ namespace {
 
 const QString kTituloMp = QStringLiteral("Mercado Pago");
 
-QCoro::Task<> recargarConciliacionMp(QPointer<MercadoPagoConciliacionController> controlador) {
-    if (controlador && !controlador->cerrado()) co_await controlador->cargar();
-}
-
-bool vivoConciliacionMp(const QPointer<MercadoPagoConciliacionController>& c) {
-    return c && !c->cerrado();
+// El paso del cambio de empresa: recarga el controlador mientras siga abierto.
+QCoro::Task<> recargarConciliacionMp(const QPointer<MercadoPagoConciliacionController>& controlador) {
+    if (controlador && !controlador->cerrado()) return controlador->cargar();
+    return []() -> QCoro::Task<> { co_return; }();
 }
 
 const QList<ColumnaReporte>& columnasConciliacionMp() {
@@ -253,60 +251,66 @@ void MercadoPagoConciliacionController::reemplazar_(const CobroTerminal& cobro) 
     }
 }
 
+QCoro::Task<> MercadoPagoConciliacionController::consultar_(qint64 id) {
+    auto consulta = buscar<ApiMercadoPagoService>().consultarCobro(id, true);
+    const CobroTerminal nuevo = co_await std::move(consulta);
+    reemplazar_(nuevo);
+}
+
 QCoro::Task<> MercadoPagoConciliacionController::refrescar(CobroTerminal cobro) {
-    QPointer<MercadoPagoConciliacionController> yo(this);
     const qint64 id = cobro.idPagoTerminal;
-    auto accion = [yo, id]() -> QCoro::Task<> {
-        auto consulta = buscar<ApiMercadoPagoService>().consultarCobro(id, true);
-        const CobroTerminal nuevo = co_await std::move(consulta);
-        if (vivoConciliacionMp(yo)) yo->reemplazar_(nuevo);
-    };
-    auto proceso = conProceso_(std::move(cobro), accion);
+    auto proceso = conProceso_(std::move(cobro), [this, id] { return consultar_(id); });
     co_await std::move(proceso);
+}
+
+QCoro::Task<> MercadoPagoConciliacionController::cancelar_(qint64 id) {
+    auto envio = buscar<ApiMercadoPagoService>().cancelarCobro(id);
+    const CobroTerminal nuevo = co_await std::move(envio);
+    reemplazar_(nuevo);
+    AppSnackbar::banner(kTituloMp, QStringLiteral("Cobro ") + nuevo.folio() + QStringLiteral(": ") +
+                                       nuevo.etiquetaEstado());
 }
 
 QCoro::Task<> MercadoPagoConciliacionController::cancelar(CobroTerminal cobro) {
-    QPointer<MercadoPagoConciliacionController> yo(this);
     const qint64 id = cobro.idPagoTerminal;
-    auto accion = [yo, id]() -> QCoro::Task<> {
-        auto envio = buscar<ApiMercadoPagoService>().cancelarCobro(id);
-        const CobroTerminal nuevo = co_await std::move(envio);
-        if (!vivoConciliacionMp(yo)) co_return;
-        yo->reemplazar_(nuevo);
-        AppSnackbar::banner(kTituloMp, QStringLiteral("Cobro ") + nuevo.folio() + QStringLiteral(": ") +
-                                           nuevo.etiquetaEstado());
-    };
-    auto proceso = conProceso_(std::move(cobro), accion);
+    auto proceso = conProceso_(std::move(cobro), [this, id] { return cancelar_(id); });
     co_await std::move(proceso);
 }
 
+QCoro::Task<> MercadoPagoConciliacionController::aplicarAbono_(CobroTerminal cobro) {
+    auto registro = registrarAbonoPagadoConTerminal(cobro, cobro.folioVenta.value_or(QString()), *cobro.idVenta);
+    co_await std::move(registro);
+    AppSnackbar::exito(QStringLiteral("Abono registrado y ligado (") + cobro.folio() + u')', kTituloMp);
+    auto recarga = cargar();
+    co_await std::move(recarga);
+}
+
+QCoro::Task<> MercadoPagoConciliacionController::aplicarFolio_(qint64 id, QString folio, QString folioCobro) {
+    DatosAplicarCobro datos;
+    datos.folio = folio;
+    auto envio = buscar<ApiMercadoPagoService>().aplicarCobro(id, datos);
+    const CobroTerminal nuevo = co_await std::move(envio);
+    reemplazar_(nuevo);
+    AppSnackbar::exito(QStringLiteral("Cobro ") + folioCobro + QStringLiteral(" ligado a la venta ") + folio,
+                       kTituloMp);
+}
+
 QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
-    QPointer<MercadoPagoConciliacionController> yo(this);
     if (cobro.origen == u"ABONO") {
         if (!cobro.idVenta) {
             AppSnackbar::error(QStringLiteral("El cobro de abono no tiene venta asociada."), nullptr,
                                kTituloMp);
             co_return;
         }
-        auto accion = [yo, cobro]() -> QCoro::Task<> {
-            auto registro =
-                registrarAbonoPagadoConTerminal(cobro, cobro.folioVenta.value_or(QString()), *cobro.idVenta);
-            co_await std::move(registro);
-            if (!vivoConciliacionMp(yo)) co_return;
-            AppSnackbar::exito(QStringLiteral("Abono registrado y ligado (") + cobro.folio() + u')',
-                               kTituloMp);
-            auto recarga = yo->cargar();
-            co_await std::move(recarga);
-        };
-        auto proceso = conProceso_(cobro, accion);
+        auto proceso = conProceso_(cobro, [this, cobro] { return aplicarAbono_(cobro); });
         co_await std::move(proceso);
         co_return;
     }
 
     // El folio tecleado no se pierde en silencio: con otra acción corriendo se avisa antes
     // de pedirlo (y, si alguna empezó mientras se tecleaba, después).
-    const auto ocupado = [yo] {
-        if (!yo->procesando.value()) return false;
+    const auto ocupado = [this] {
+        if (!procesando.value()) return false;
         AppSnackbar::validacion(QStringLiteral("Espera a que termine la acción en curso"), nullptr,
                                 kTituloMp);
         return true;
@@ -314,21 +318,12 @@ QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
     if (ocupado()) co_return;
     auto pregunta = pedirFolioVenta(cobro);
     const std::optional<QString> folioVenta = co_await std::move(pregunta);
-    if (!vivoConciliacionMp(yo) || !folioVenta || folioVenta->isEmpty() || ocupado()) co_return;
+    if (!folioVenta || folioVenta->isEmpty() || ocupado()) co_return;
     const QString folioCobro = cobro.folio();
     const QString folio = *folioVenta;
     const qint64 id = cobro.idPagoTerminal;
-    auto accion = [yo, id, folio, folioCobro]() -> QCoro::Task<> {
-        DatosAplicarCobro datos;
-        datos.folio = folio;
-        auto envio = buscar<ApiMercadoPagoService>().aplicarCobro(id, datos);
-        const CobroTerminal nuevo = co_await std::move(envio);
-        if (!vivoConciliacionMp(yo)) co_return;
-        yo->reemplazar_(nuevo);
-        AppSnackbar::exito(
-            QStringLiteral("Cobro ") + folioCobro + QStringLiteral(" ligado a la venta ") + folio, kTituloMp);
-    };
-    auto proceso = conProceso_(std::move(cobro), accion);
+    auto proceso =
+        conProceso_(std::move(cobro), [this, id, folio, folioCobro] { return aplicarFolio_(id, folio, folioCobro); });
     co_await std::move(proceso);
 }
 

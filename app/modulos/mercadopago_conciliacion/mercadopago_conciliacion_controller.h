@@ -75,6 +75,11 @@ private:
     // Si ya corre otra acción, no hace nada (sin aviso).
     QCoro::Task<> conProceso_(CobroTerminal cobro, std::function<QCoro::Task<>()> accion);
     void reemplazar_(const CobroTerminal& cobro);
+    // Las acciones sobre un cobro, con lo que necesitan copiado.
+    QCoro::Task<> consultar_(qint64 id);
+    QCoro::Task<> cancelar_(qint64 id);
+    QCoro::Task<> aplicarAbono_(CobroTerminal cobro);
+    QCoro::Task<> aplicarFolio_(qint64 id, QString folio, QString folioCobro);
 };
 
 } // namespace nuvra

@@ -16,9 +16,10 @@ namespace nuvra {
 
 namespace {
 
-// El paso del cambio de empresa; el puntero viaja copiado en la corrutina.
-QCoro::Task<> recargarConfigMp(QPointer<MercadoPagoConfigController> controlador) {
-    if (controlador && !controlador->cerrado()) co_await controlador->cargar();
+// El paso del cambio de empresa: recarga el controlador mientras siga abierto.
+QCoro::Task<> recargarConfigMp(const QPointer<MercadoPagoConfigController>& controlador) {
+    if (controlador && !controlador->cerrado()) return controlador->cargar();
+    return []() -> QCoro::Task<> { co_return; }();
 }
 
 // Las operaciones de una terminal, con sus datos copiados en la corrutina.

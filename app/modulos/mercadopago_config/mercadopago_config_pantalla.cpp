@@ -309,20 +309,7 @@ QWidget* MercadoPagoConfigPantalla::tarjetaTerminal_(const TerminalMp& t, int i)
     auto* nombre = piezas_mp::boton(QStringLiteral("Nombre"), QStringLiteral("btnNombreTerminal"),
                                     QStringLiteral("texto"), QStringLiteral("edit"));
     nombre->setEnabled(!enCambio);
-    QPointer<MercadoPagoConfigPantalla> yo(this);
-    connect(nombre, &QPushButton::clicked, this, [yo, c, t] {
-        lanzar(
-            [](QPointer<MercadoPagoConfigPantalla> p, QPointer<MercadoPagoConfigController> ctl,
-               TerminalMp terminal) -> QCoro::Task<> {
-                auto tarea = pedirNombre(p, terminal.alias);
-                const std::optional<QString> alias = co_await std::move(tarea);
-                if (alias && ctl && !ctl->cerrado()) {
-                    auto tarea2 = ctl->guardarAlias(terminal, *alias);
-                    co_await std::move(tarea2);
-                }
-            }(yo, c, t),
-            kOrigenConfigMp);
-    });
+    connect(nombre, &QPushButton::clicked, this, [this, t] { lanzar(renombrarTerminal_(t), kOrigenConfigMp); });
     acciones->addWidget(nombre);
     auto* modoBtn = piezas_mp::boton(
         t.enModoPdv() ? QStringLiteral("Pasar a modo normal") : QStringLiteral("Activar modo PDV"),
@@ -333,6 +320,16 @@ QWidget* MercadoPagoConfigPantalla::tarjetaTerminal_(const TerminalMp& t, int i)
     acciones->addWidget(modoBtn);
     v->addLayout(acciones);
     return tarjeta;
+}
+
+QCoro::Task<> MercadoPagoConfigPantalla::renombrarTerminal_(TerminalMp terminal) {
+    auto tarea = pedirNombre(this, terminal.alias);
+    const std::optional<QString> alias = co_await std::move(tarea);
+    // El controlador no es de la pantalla: puede haberse cerrado mientras se tecleaba.
+    if (alias && c_ && !c_->cerrado()) {
+        auto guardado = c_->guardarAlias(terminal, *alias);
+        co_await std::move(guardado);
+    }
 }
 
 QCoro::Task<std::optional<QString>> MercadoPagoConfigPantalla::pedirNombre(QWidget* contexto, QString alias) {

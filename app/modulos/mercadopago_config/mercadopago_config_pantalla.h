@@ -27,6 +27,8 @@ public:
 private:
     QWidget* construirFormulario_();
     QWidget* tarjetaTerminal_(const TerminalMp& terminal, int indice);
+    // Pide el nombre nuevo de la terminal y lo guarda.
+    QCoro::Task<> renombrarTerminal_(TerminalMp terminal);
 
     QPointer<MercadoPagoConfigController> c_;
 };

@@ -417,11 +417,12 @@ protected:
 };
 
 // El botón de la tarjeta: sin forzar, y si al final no hay nada que instalar se dice por qué.
-QCoro::Task<> buscarEInstalar(QPointer<AppUpdateService> u) {
-    if (!u) co_return;
-    co_await u->comprobarYOfrecerSiCorresponde();
-    if (!u || u->hayActualizacion.value()) co_return;
-    const QString error = u->errorActualizacion.value().value_or(QString()).trimmed();
+// Es trabajo del servicio, no de la pantalla: el aviso sale aunque ella ya se haya cerrado.
+QCoro::Task<> buscarEInstalar(AppUpdateService& u) {
+    auto comprobacion = u.comprobarYOfrecerSiCorresponde();
+    co_await std::move(comprobacion);
+    if (u.hayActualizacion.value()) co_return;
+    const QString error = u.errorActualizacion.value().value_or(QString()).trimmed();
     AppSnackbar::banner(QStringLiteral("Actualización"),
                         !error.isEmpty() ? error : QStringLiteral("Ya tienes la última versión"));
 }
@@ -486,7 +487,10 @@ void construirTarjetaActualizacion(AppUpdateService& u, QVBoxLayout* v) {
     const bool ocupado = comprobando || predescargando;
     QPointer<AppUpdateService> servicio(&u);
     auto* b = new AppButtonPrimary(
-        texto, [servicio] { lanzar(buscarEInstalar(servicio), AppUpdateService::fuente); },
+        texto,
+        [servicio] {
+            if (servicio) lanzar(buscarEInstalar(*servicio), AppUpdateService::fuente);
+        },
         QStringLiteral("botonActualizarApp"), ocupado);
     b->setEnabled(!ocupado);
     v->addWidget(b);

@@ -80,7 +80,8 @@ AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioA
         existente ? QStringLiteral("Usuario · ") + existente->usuario : QStringLiteral("Nuevo usuario");
     auto contenido = [yo, existente](PaginaModal& pagina) -> QWidget* {
         QPointer<PaginaModal> pp(&pagina);
-        auto alGuardar = [yo, existente](DatosFormularioUsuario datos) -> QCoro::Task<bool> {
+        // Guarda el controlador mientras siga vivo; la página del formulario no es suya.
+        auto alGuardar = [yo, existente](DatosFormularioUsuario datos) {
             if (!yo) return []() -> QCoro::Task<bool> { co_return false; }();
             return yo->persistirFormulario(std::move(datos), existente);
         };
@@ -90,7 +91,7 @@ AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioA
     };
     auto pagina = AppModalPantallaCompleta::mostrar<bool>(std::move(contenido), titulo);
     const std::optional<bool> r = co_await std::move(pagina);
-    if (!yo || !r.value_or(false)) co_return;
+    if (!r.value_or(false)) co_return;
     co_await cargarLista();
 }
 

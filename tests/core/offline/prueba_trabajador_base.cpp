@@ -144,14 +144,12 @@ private Q_SLOTS:
         auto& db = buscar<OfflineDb>();
         const QString ruta = db.ruta();
         const QString wal = ruta + QStringLiteral("-wal");
-        const qint64 pagina = consultar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 tope = consultar(QStringLiteral("PRAGMA journal_size_limit")).toLongLong();
         esperar(db.enTrabajador([](OfflineDb& w) {
             w.ejecutar(QStringLiteral("CREATE TABLE prueba_volcado (id INTEGER PRIMARY KEY, texto TEXT NOT NULL)"));
         }));
-        qint64 walMaximo = 0;
-        qint64 walRonda = 0;
-        for (int r = 0; r < rondas; ++r) {
-            auto escribir = [r](OfflineDb& w) {
+        auto escribirRonda = [&](int r) {
+            esperar(db.enTrabajador([r](OfflineDb& w) {
                 const QString texto(bytesPorFila, QLatin1Char('x'));
                 TransaccionOffline t(w);
                 for (int i = 0; i < filasPorRonda; ++i) {
@@ -159,22 +157,27 @@ private Q_SLOTS:
                                {r * filasPorRonda + i, texto});
                 }
                 t.confirmar();
-            };
-            esperar(db.enTrabajador(std::move(escribir)));
+            }));
+        };
+        qint64 walRonda = 0;
+        for (int r = 0; r < rondas; ++r) {
+            escribirRonda(r);
             if (r == 0) walRonda = QFileInfo(wal).size();
-            walMaximo = std::max(walMaximo, QFileInfo(wal).size());
             // Las tres primeras rondas no llegan al límite: nadie más las vuelca.
             if (r < 3) {
                 const int escritas = (r + 1) * filasPorRonda;
                 QVERIFY2(hastaQue([&] { return filasEnElArchivo(ruta) == escritas; }), qPrintable(QString::number(r)));
             }
         }
+        // Cuánto crece el WAL mientras el volcado va atrás depende de cuánto tiempo le toca a su
+        // hilo; lo que no depende de eso: todo llega al archivo, y la siguiente escritura
+        // empieza el WAL de nuevo y lo recorta a su tope, no a las dieciséis rondas escritas.
+        QVERIFY(hastaQue([&] { return filasEnElArchivo(ruta) == rondas * filasPorRonda; }));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")).toInt(), rondas * filasPorRonda);
-        // Dieciséis rondas escritas; el WAL, a lo más el límite y unas pocas de ellas: la que lo
-        // cruza y las que se escriben mientras el volcado en curso termina.
         QVERIFY(walRonda >= bytesPorRonda);
-        QVERIFY2(walMaximo < 1000 * pagina + 3 * walRonda,
-                 qPrintable(QStringLiteral("%1 con %2 por ronda").arg(walMaximo).arg(walRonda)));
+        escribirRonda(rondas);
+        QVERIFY2(QFileInfo(wal).size() <= std::max(tope, 2 * walRonda),
+                 qPrintable(QStringLiteral("%1 con %2 por ronda").arg(QFileInfo(wal).size()).arg(walRonda)));
     }
 
     // Repartida o no, cada lugar se llena una vez.

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, monto);
         QFETCH(QString, reserva);
         HomeController c;
-        lanzar(mostrarDialogEntregarDinero(ventana_.get(), c));
+        lanzar(mostrarDialogEntregarDinero(c, ventana_.get()));
         EntregarDineroDialogo* d = nullptr;
         QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
         QCOMPARE(d->campoMonto()->texto(), QStringLiteral("120.00"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
     // Enter en el monto pulsa "Registrar" (aquí se detiene en su validación).
     void entregarDineroRegistraConEnter() {
         HomeController c;
-        lanzar(mostrarDialogEntregarDinero(ventana_.get(), c));
+        lanzar(mostrarDialogEntregarDinero(c, ventana_.get()));
         EntregarDineroDialogo* d = nullptr;
         QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
         d->campoMonto()->setTexto(QStringLiteral("-10"));
@@ -203,7 +203,7 @@ private Q_SLOTS:
     void entregaFallidaConservaElDialogo() {
         HomeController c;
         backend_->responder("POST", "/ventas/entrega-caja", 500, Json{{"message", "Falla interna"}});
-        lanzar(mostrarDialogEntregarDinero(ventana_.get(), c));
+        lanzar(mostrarDialogEntregarDinero(c, ventana_.get()));
         EntregarDineroDialogo* d = nullptr;
         QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
         d->campoMonto()->setTexto(QStringLiteral("80"));
@@ -256,7 +256,7 @@ private Q_SLOTS:
         backend_->responder("POST", "/ventas/cortes", 200, Json{{"corte", corteCajaJson(12, 7, false)}});
         HomeController c;
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
-        lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
+        lanzar(mostrarDialogRealizarCorte(c, ventana_.get()));
         RealizarCorteDialogo* d = nullptr;
         QVERIFY(hastaQue([&] { return (d = primeroVisible<RealizarCorteDialogo>()) != nullptr; }));
         QVERIFY(!d->findChild<QLabel*>(QStringLiteral("terminalCorte")));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         backend_->responder("POST", "/ventas/cortes", 500, Json{{"message", "Falla interna"}});
         HomeController c;
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
-        lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
+        lanzar(mostrarDialogRealizarCorte(c, ventana_.get()));
         RealizarCorteDialogo* d = nullptr;
         QVERIFY(hastaQue([&] { return (d = primeroVisible<RealizarCorteDialogo>()) != nullptr; }));
         QTest::mouseClick(d->botonConfirmar(), Qt::LeftButton);

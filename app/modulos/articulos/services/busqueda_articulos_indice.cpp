@@ -167,6 +167,7 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
             num.cortes.reserve(size_t(campos.size()) * 10 + 1);
             num.cortesResto.reserve(size_t(campos.size()) * 3 + 1);
             num.mismos.reserve(size_t(campos.size()));
+            num.resumenesNombre.reserve(size_t(campos.size()));
         } else {
             destino->reserve(size_t(campos.size()));
         }
@@ -232,6 +233,7 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
             }
             num.mismos.push_back(mismo);
             agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
+            num.resumenesNombre.push_back(resumenNombre(p.nombre.texto));
             f.lugares = guardarLetras(num.letras, p);
             num.filas.push_back(f);
         }

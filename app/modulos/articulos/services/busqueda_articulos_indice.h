@@ -85,7 +85,12 @@ struct IndiceBusquedaArticulos::Datos {
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
         std::vector<Fila> filas;
+        // Por artículo, un resumen de su nombre normalizado (ver resumenNombre): buscar los
+        // nombres iguales a la consulta entre miles compara números seguidos en memoria y solo
+        // lee las letras de los que coinciden.
+        std::vector<quint32> resumenesNombre;
     };
+    static quint32 resumenNombre(QStringView nombre) { return quint32(qHash(nombre, size_t(0))); }
     // Las claves SAT se repiten en miles de artículos: una sola copia de cada una, y cada
     // artículo guarda solo su número (0 es la vacía).
     QStringList clavesSat{QString()};
@@ -188,6 +193,11 @@ struct IndiceBusquedaArticulos::Datos {
         }
         // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
         const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat)); }
+        // nombre(i) == q, dado resumenNombre(q).
+        bool nombreEs(size_t i, const QString& q, quint32 resumenQ) const {
+            if (propios) return (*propios)[i].nombre.texto == q;
+            return num->resumenesNombre[i] == resumenQ && nombre(i) == q;
+        }
         bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
             if (propios) return (*propios)[i].nombre.contiene(q, mq);
             const Fila& f = num->filas[i];

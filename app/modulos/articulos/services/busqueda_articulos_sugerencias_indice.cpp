@@ -319,8 +319,9 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
             if (!rara || largo(*w) < largo(*rara)) rara = w;
         }
         const auto& textos = d.textos(false);
+        const quint32 resumenQ = IndiceBusquedaArticulos::Datos::resumenNombre(q);
         for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
-            if (textos.nombre(delNombre.articulos[j]) == q) nombreEsQ.push_back(delNombre.articulos[j]);
+            if (textos.nombreEs(delNombre.articulos[j], q, resumenQ)) nombreEsQ.push_back(delNombre.articulos[j]);
         return true;
     };
     int tope = !nombresIgualesAQ()                                           ? 600

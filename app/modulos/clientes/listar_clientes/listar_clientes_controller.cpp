@@ -72,8 +72,8 @@ void ListarClientesController::onInit() {
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<ListarClientesController> yo(this);
         // La página, el tamaño y la búsqueda se quedan: solo cambia de quién son los clientes.
-        empresa->ponerPaso(PasoEmpresa::listarClientes, [yo](qint64) -> QCoro::Task<> {
-            if (yo) co_await yo->listarClientes();
+        empresa->ponerPaso(PasoEmpresa::listarClientes, [yo](qint64) {
+            return yo ? yo->listarClientes() : []() -> QCoro::Task<> { co_return; }();
         });
     }
     if (opciones_.cargarAlIniciar) recargar_();

@@ -30,6 +30,7 @@ QLabel* textoLector(const QString& t, const char* estilo, const QString& nombre 
 
 // Lee con el diálogo de captura y, si la página sigue ahí, muestra lo leído. Cancelar o
 // aceptar en blanco no cambia el resultado anterior.
+// a mano: el diálogo de captura no se cierra con la página; lo que se lea después ya no se muestra.
 QCoro::Task<> leerDePrueba(QPointer<LectorCodigoPantalla> pagina, std::function<void(const QString&)> mostrar) {
     const QString titulo = QStringLiteral("Probar lectura");
     auto lectura = LectorCodigoService::leer(pagina, titulo);

@@ -46,8 +46,8 @@ void ListarGarantiasComposturasController::onInit() {
     Controlador::onInit();
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<ListarGarantiasComposturasController> yo(this);
-        empresa->ponerPaso(PasoEmpresa::listarGarantiasComposturas, [yo](qint64) -> QCoro::Task<> {
-            if (yo) co_await yo->cargar();
+        empresa->ponerPaso(PasoEmpresa::listarGarantiasComposturas, [yo](qint64) {
+            return yo ? yo->cargar() : []() -> QCoro::Task<> { co_return; }();
         });
     }
     if (opciones_.cargarAlIniciar) lanzar(cargar(), kOrigenListaGarantias);

@@ -114,8 +114,8 @@ void ListarLicenciasController::onInit() {
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<ListarLicenciasController> yo(this);
         // Al cambiar de empresa se recarga la lista; las cuentas no.
-        empresa->ponerPaso(PasoEmpresa::listarLicencias, [yo](qint64) -> QCoro::Task<> {
-            if (yo) co_await yo->cargar();
+        empresa->ponerPaso(PasoEmpresa::listarLicencias, [yo](qint64) {
+            return yo ? yo->cargar() : []() -> QCoro::Task<> { co_return; }();
         });
     }
     if (opciones_.cargarAlIniciar) {

@@ -48,6 +48,13 @@ std::optional<double> numeroLineaDinero(const Json& linea, std::string_view clav
     return v->get<double>();
 }
 
+// Guarda el borrador ya copiado y da el subtítulo de lo pendiente.
+QCoro::Task<QString> guardarBorradorDinero(ReportesDineroBorradorDatos borrador) {
+    auto guardar = ReportesDineroBorradorStore::guardar(borrador);
+    co_await std::move(guardar);
+    co_return ReportesDineroController::subtituloPendiente(borrador);
+}
+
 } // namespace
 
 ReportesDineroController::ReportesDineroController()
@@ -57,13 +64,11 @@ ReportesDineroController::ReportesDineroController()
 ReportesDineroController::~ReportesDineroController() = default;
 
 void ReportesDineroController::onInit() {
+    // El borrador se copia al arrancar el guardado: lo que sigue ya no mira al controlador.
     QPointer<ReportesDineroController> yo(this);
-    ponerGuardadoBorradorPendiente(kRutaReportesDinero, [yo]() -> QCoro::Task<QString> {
-        if (!yo) co_return QStringLiteral("Preguntas, reorden y anomalías");
-        const ReportesDineroBorradorDatos borrador = yo->exportarBorradorPendiente();
-        auto guardar = ReportesDineroBorradorStore::guardar(borrador);
-        co_await std::move(guardar);
-        co_return subtituloPendiente(borrador);
+    ponerGuardadoBorradorPendiente(kRutaReportesDinero, [yo] {
+        if (!yo) return []() -> QCoro::Task<QString> { co_return QStringLiteral("Preguntas, reorden y anomalías"); }();
+        return guardarBorradorDinero(yo->exportarBorradorPendiente());
     });
     lanzar(intentarRestaurarPendiente_(), QStringLiteral("ReportesDineroController"));
 }

@@ -6,6 +6,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/icono_whatsapp.h"
 #include "core/ui/indicador_circular.h"
+#include "marco/alcance.h"
 #include "marco/texto.h"
 #include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
 #include "modulos/whatsapp/lib/services/servicio_plantillas_whatsapp.h"
@@ -157,26 +158,26 @@ void PinAutorizacionCuerpo::ponerEstado(bool enviando, bool enviado, std::option
 
 void PinAutorizacionCuerpo::enviarPin() {
     if (enviando_) return;
-    correrEnvio(QPointer<PinAutorizacionCuerpo>(this));
+    correrEnvio();
 }
 
-QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo> cuerpo) {
-    cuerpo->enviando_ = true;
-    cuerpo->mensaje_.reset();
-    cuerpo->refrescar();
-    const QStringList parametros = cuerpo->parametros_;
-    const int codigo = cuerpo->codigo_;
+QCoro::Task<> PinAutorizacionCuerpo::correrEnvio() {
+    enviando_ = true;
+    mensaje_.reset();
+    refrescar();
+    const QStringList parametros = parametros_;
+    const int codigo = codigo_;
     std::optional<QString> fallo;
     try {
-        if (!cuerpo->servicioConfig_)
-            cuerpo->servicioConfig_ =
+        if (!servicioConfig_)
+            servicioConfig_ =
                 std::make_shared<ServicioConfigWhatsapp>(crearWhatsappRepositorioHost(), AlmacenConfigWhatsappLocal{});
-        const std::shared_ptr<ServicioConfigWhatsapp> servicio = cuerpo->servicioConfig_;
-        const std::optional<ConfigWhatsapp> config = co_await servicio->recuperarInformacion();
-        if (!cuerpo) co_return;
+        const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
+        auto lectura = servicio->recuperarInformacion();
+        const std::optional<ConfigWhatsapp> config = co_await std::move(lectura);
         const QString numero = ApiConfig::numeroWhatsappAdministrador();
         if (!config || !config->esValida() || numero.isEmpty()) {
-            cuerpo->mensaje_ = kNoConfiguradoWhatsapp;
+            mensaje_ = kNoConfiguradoWhatsapp;
         } else {
             CambiosConfigWhatsapp cambios;
             cambios.numerosTelefonicos = QStringList{numero};
@@ -184,10 +185,9 @@ QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo>
             ServicioPlantillasWhatsapp plantillas;
             auto tarea = plantillas.mandarMensaje3Parametros(copia, parametros);
             const ResultadoEnvioWhatsapp r = co_await std::move(tarea);
-            if (!cuerpo) co_return;
             if (r.completo()) {
-                cuerpo->enviado_ = true;
-                cuerpo->mensaje_ = QStringLiteral("PIN enviado por WhatsApp al administrador (") + numero.mid(2) +
+                enviado_ = true;
+                mensaje_ = QStringLiteral("PIN enviado por WhatsApp al administrador (") + numero.mid(2) +
                                    QStringLiteral("). Pídeselo y escríbelo aquí.");
             } else {
                 fallo = r.mensajeError.isEmpty() ? QStringLiteral("No se pudo enviar el PIN por WhatsApp.")
@@ -199,10 +199,9 @@ QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo>
                 sinPinWhatsapp(QString::fromUtf8(e.what()), codigo);
     }
     if (fallo) qWarning().noquote() << QStringLiteral("PIN por WhatsApp sin enviar:") << *fallo;
-    if (!cuerpo) co_return;
-    if (fallo) cuerpo->mensaje_ = *fallo;
-    cuerpo->enviando_ = false;
-    cuerpo->refrescar();
+    if (fallo) mensaje_ = *fallo;
+    enviando_ = false;
+    refrescar();
 }
 
 void PinAutorizacionCuerpo::validarPin() {

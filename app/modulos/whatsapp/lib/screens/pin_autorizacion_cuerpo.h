@@ -37,7 +37,7 @@ public:
     void ponerEstado(bool enviando, bool enviado, std::optional<QString> mensaje);
 
 private:
-    static QCoro::Task<> correrEnvio(QPointer<PinAutorizacionCuerpo> cuerpo);
+    QCoro::Task<> correrEnvio();
     void refrescar();
 
     PaginaModal& pagina_;
