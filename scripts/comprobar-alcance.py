@@ -11,7 +11,6 @@
 3. `catch (...)` en el código de las pantallas y sus controladores (app/modulos): su trabajo se
    espera con intentar() (marco/resultado.h) y sus fallas se avisan con avisarFallo(); la
    cancelación por cierre es solo del kit.
-
 4. Corrutinas que guardan a un dueño a mano (app/modulos): una función corrutina libre o
    estática, o una lambda corrutina, que toma o captura un `QPointer` de un dueño (un parámetro
    `QPointer<X>`, un `QPointer<X>` o `std::shared_ptr<QPointer<X>>` propio, una captura
@@ -25,7 +24,7 @@ Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un
 corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
 
 La regla 1 se revisa en todo app/; la 2 y la 3, en app/modulos; la 4, en los módulos de
-MODULOS_GUARDAS_REVISADOS.
+MODULOS_GUARDAS_REVISADOS (en la muestra, en todos).
 
 Uso: comprobar-alcance.py RAIZ          revisa el árbol
      comprobar-alcance.py --muestra D   D es un árbol de muestra: comprueba que salgan justo
@@ -43,9 +42,11 @@ import sys
 MODULOS_GUARDAS_REVISADOS = (
     "ahorros",
     "almacen",
+    "articulos",
     "cintas_saldo",
     "clientes",
     "configuracion",
+    "crm",
     "datos_empresa",
     "deudas",
     "dispositivos",

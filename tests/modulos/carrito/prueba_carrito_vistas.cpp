@@ -271,6 +271,23 @@ private Q_SLOTS:
         QVERIFY(!esperar(std::move(tarea)));
     }
 
+    // La hoja que se cierra mientras manda las líneas no deja un aviso de falla detrás.
+    void cerrarMientrasAgregaNoAvisa() {
+        auto ventana = abrirVentanaPrueba();
+        backend_->responder("GET", "/pedidos-proveedor", 200, Json::array({pedido(4, "Surtido")}));
+        backend_->responder("POST", "/pedidos-proveedor/4/lineas",
+                            RespuestaFalsa::json(200, Json{{"idPedido", 4}}).conRetraso(150));
+        auto tarea = AgregarCarritoAPedidoSheet::mostrar({fila(1, 1, 0)});
+        auto* hoja = hojaAbierta();
+        QVERIFY(hoja);
+        lanzar(hoja->agregarAPedido(hoja->pedidosAbiertos().at(0)));
+        QVERIFY(hoja->guardando());
+        delete hoja;
+        QVERIFY(!esperar(std::move(tarea)));
+        QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0 && trampolinesDeEsperaVivos() == 0; }));
+        QCOMPARE(textoBanner(), QString());
+    }
+
     void carritoSinArticulosValidos() {
         auto ventana = abrirVentanaPrueba();
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array({pedido(4, "Surtido")}));

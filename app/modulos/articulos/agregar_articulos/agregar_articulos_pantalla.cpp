@@ -211,6 +211,8 @@ AgregarArticuloDialog::mostrar(std::optional<PrellenadoAltaEscaneo> prellenadoEs
     // ruta de abajo (sobre una recepción restaurada restauraría un borrador de artículo).
     auto nuevo = std::make_unique<AgregarArticulosController>(QVariant());
     auto pagina = std::make_shared<QPointer<PaginaModal>>();
+    // a mano: esta corrutina pone el controlador del diálogo y lo quita al cerrarse; el registro
+    // puede quitarlo antes (otro diálogo pone el suyo) y ella sigue para devolver lo guardado.
     QPointer<AgregarArticulosController> ctrl(nuevo.get());
     nuevo->configurarModoDialogo([pagina, ctrl](bool) {
         if (!*pagina || !ctrl) return;

@@ -220,8 +220,9 @@ SelectorProductosRelacionados::SelectorProductosRelacionados(EntradasProductosRe
         busqueda_->clear();
         alCambiarBusqueda_();
     });
-    connect(espera_, &QTimer::timeout, this,
-            [this] { buscarRemoto_(busqueda_->text().trimmed(), secuencia_); });
+    connect(espera_, &QTimer::timeout, this, [this] {
+        lanzar(buscarRemoto_(busqueda_->text().trimmed(), secuencia_), QStringLiteral("Relacionados"));
+    });
     connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int i = item->data(Qt::UserRole).toInt();
         if (i >= 0 && i < resultados_.size())
@@ -276,27 +277,22 @@ void SelectorProductosRelacionados::alCambiarBusqueda_() {
     redibujar_();
 }
 
-void SelectorProductosRelacionados::buscarRemoto_(QString texto, int secuencia) {
-    auto tarea = [](QPointer<SelectorProductosRelacionados> yo, QString texto,
-                    int secuencia) -> QCoro::Task<> {
-        std::optional<QList<ArticuloListaItem>> respuesta;
-        if (yo && yo->e_.buscar) {
-            auto tarea = yo->e_.buscar(texto);
-            auto hallados = co_await intentar(tarea);
-            respuesta = std::move(hallados).comoOpcional();
-        }
-        // Solo cuenta la respuesta de la búsqueda más nueva.
-        if (!yo || yo->secuencia_ != secuencia) co_return;
-        if (respuesta) {
-            yo->resultados_ = yo->filtrarCandidatos(*respuesta);
-        } else if (yo->resultados_.isEmpty()) {
-            yo->resultados_ = yo->filtrarCandidatos(yo->e_.catalogo);
-        }
-        yo->buscando_ = false;
-        yo->redibujar_();
-    };
-    lanzar(tarea(QPointer<SelectorProductosRelacionados>(this), std::move(texto), secuencia),
-           QStringLiteral("Relacionados"));
+QCoro::Task<> SelectorProductosRelacionados::buscarRemoto_(QString texto, int secuencia) {
+    std::optional<QList<ArticuloListaItem>> respuesta;
+    if (e_.buscar) {
+        auto tarea = e_.buscar(texto);
+        auto hallados = co_await intentar(tarea);
+        respuesta = std::move(hallados).comoOpcional();
+    }
+    // Solo cuenta la respuesta de la búsqueda más nueva.
+    if (secuencia_ != secuencia) co_return;
+    if (respuesta) {
+        resultados_ = filtrarCandidatos(*respuesta);
+    } else if (resultados_.isEmpty()) {
+        resultados_ = filtrarCandidatos(e_.catalogo);
+    }
+    buscando_ = false;
+    redibujar_();
 }
 
 QList<ArticuloListaItem> SelectorProductosRelacionados::seleccionados() const {
@@ -467,20 +463,18 @@ QCoro::Task<> SelectorProductosRelacionados::seleccionarRelacionado(ArticuloList
 
 namespace {
 
-// Suma a las relaciones de `destino` las de `copiar` que aún no tiene; si sigue el cliente al
-// final, las guarda. Si se guardaron.
-QCoro::Task<bool> copiarRelacionesA(QPointer<ApiArticuloService> cliente, qint64 destino,
+// Suma a las relaciones de `destino` las de `copiar` que aún no tiene y las guarda. Si se
+// guardaron.
+QCoro::Task<bool> copiarRelacionesA(ApiArticuloService& cliente, qint64 destino,
                                     QList<ArticuloRelacionAgrupada> copiar) {
-    if (!cliente) co_return false;
-    auto lectura = cliente->obtenerRelacionesAgrupadas(destino);
+    auto lectura = cliente.obtenerRelacionesAgrupadas(destino);
     QList<ArticuloRelacionAgrupada> actuales = co_await std::move(lectura);
     QSet<qint64> yaEstan;
     for (const auto& r : actuales)
         yaEstan.insert(r.idArticulo);
     for (const auto& r : copiar)
         if (r.idArticulo != destino && !yaEstan.contains(r.idArticulo)) actuales.push_back(r);
-    if (!cliente) co_return false;
-    auto tarea = cliente->guardarRelacionesAgrupadas(destino, actuales);
+    auto tarea = cliente.guardarRelacionesAgrupadas(destino, actuales);
     co_await std::move(tarea);
     co_return true;
 }
@@ -510,7 +504,11 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     int fallidos = 0;
     // Un destino tras otro; una relación que el destino ya tiene conserva sus grupos.
     for (qint64 destino : *destinos) {
-        auto copia = copiarRelacionesA(cliente, destino, copiar);
+        if (!cliente) {
+            ++fallidos;
+            continue;
+        }
+        auto copia = copiarRelacionesA(*cliente, destino, copiar);
         auto hecho = co_await intentar(copia);
         ++(std::move(hecho).valorO(false) ? copiados : fallidos);
     }
@@ -617,6 +615,8 @@ mostrarCopiarRelacionesDialog(QList<ArticuloListaItem> catalogo, std::optional<q
                          [estado, filtrar, pintar, buscar, buscarCampo, p] {
                              const QString texto = buscarCampo->text();
                              const int secuencia = estado->secuencia;
+                             // a mano: el diálogo es de esta función libre y su estado es local;
+                             // la búsqueda mira que siga abierto.
                              auto tarea = [](std::shared_ptr<Estado> estado, decltype(filtrar) filtrar,
                                              decltype(pintar) pintar, decltype(buscar) buscar, QString texto,
                                              int secuencia, QPointer<DialogoKit> p) -> QCoro::Task<> {

@@ -86,7 +86,7 @@ public:
 
 private:
     void alCambiarBusqueda_();
-    void buscarRemoto_(QString texto, int secuencia);
+    QCoro::Task<> buscarRemoto_(QString texto, int secuencia);
     void redibujar_();
 
     EntradasProductosRelacionados e_;

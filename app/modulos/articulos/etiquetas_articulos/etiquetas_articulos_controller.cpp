@@ -131,19 +131,19 @@ QCoro::Task<> EtiquetasArticulosController::cargarGrupos() {
 }
 
 namespace {
-// Lee una lista y la pone; si falla la deja vacía, sin avisar.
+// Lee una lista y la pone; si falla la deja vacía, sin avisar. El controlador va primero: la
+// liga a él, y con él cerrado no pone nada.
 template <class T, class Lectura>
-QCoro::Task<> cargarSilencioso(QPointer<EtiquetasArticulosController> yo, QProperty<QList<T>>& destino,
-                               Lectura lectura) {
+QCoro::Task<> cargarSilencioso(EtiquetasArticulosController&, QProperty<QList<T>>& destino, Lectura lectura) {
     auto tarea = lectura();
     auto lista = co_await intentar(tarea);
-    if (yo && !yo->cerrado()) destino = std::move(lista).valorO(QList<T>{});
+    destino = std::move(lista).valorO(QList<T>{});
 }
 } // namespace
 
 QCoro::Task<> EtiquetasArticulosController::cargarDepartamentos() {
     const bool ocultos = incluirOcultos.value();
-    auto tarea = cargarSilencioso(QPointer(this), departamentos, [this, ocultos] {
+    auto tarea = cargarSilencioso(*this, departamentos, [this, ocultos] {
         return apiDepartamentos_.obtenerDepartamentos(ocultos);
     });
     co_await std::move(tarea);
@@ -151,7 +151,7 @@ QCoro::Task<> EtiquetasArticulosController::cargarDepartamentos() {
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodasLasCategorias() {
     const bool ocultos = incluirOcultos.value();
-    auto tarea = cargarSilencioso(QPointer(this), categorias, [this, ocultos] {
+    auto tarea = cargarSilencioso(*this, categorias, [this, ocultos] {
         return apiCategorias_.obtenerCategorias(std::nullopt, ocultos);
     });
     co_await std::move(tarea);
@@ -159,7 +159,7 @@ QCoro::Task<> EtiquetasArticulosController::cargarTodasLasCategorias() {
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodasLasSubCategorias() {
     const bool ocultos = incluirOcultos.value();
-    auto tarea = cargarSilencioso(QPointer(this), subCategorias, [this, ocultos] {
+    auto tarea = cargarSilencioso(*this, subCategorias, [this, ocultos] {
         return apiSubCategorias_.obtenerSubCategorias(std::nullopt, ocultos);
     });
     co_await std::move(tarea);
@@ -167,7 +167,7 @@ QCoro::Task<> EtiquetasArticulosController::cargarTodasLasSubCategorias() {
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodosLosSubGrupos() {
     const bool ocultos = incluirOcultos.value();
-    auto tarea = cargarSilencioso(QPointer(this), subGrupos, [this, ocultos] {
+    auto tarea = cargarSilencioso(*this, subGrupos, [this, ocultos] {
         return apiSubGrupos_.obtenerSubGrupos(std::nullopt, ocultos);
     });
     co_await std::move(tarea);

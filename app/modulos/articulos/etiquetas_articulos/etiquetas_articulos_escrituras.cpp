@@ -335,6 +335,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(
         }
         refrescar();
         const std::optional<qint64> pedido = estado->departamento;
+        // a mano: el estado del diálogo es local a esta función; la lectura mira que el diálogo
+        // siga abierto antes de llenarlo.
         auto leer = [](QPointer<EtiquetasArticulosController> c, QPointer<DialogoNodoJerarquia> v,
                        std::shared_ptr<Estado> e, std::optional<qint64> pedido,
                        std::function<void()> refrescar) -> QCoro::Task<> {
@@ -913,6 +915,8 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
             return;
         }
         DialogoNodoJerarquia::llenarCombo(cat, opcionesCategorias(estado->opciones), std::nullopt);
+        // a mano: el estado del diálogo es local a esta función; la lectura mira que el diálogo
+        // siga abierto antes de llenarlo.
         auto leer = [](QPointer<EtiquetasArticulosController> c, QPointer<DialogoNodoJerarquia> v,
                        std::shared_ptr<Estado> e, std::optional<qint64> pedido,
                        QComboBox* combo) -> QCoro::Task<> {

@@ -219,6 +219,8 @@ template <class T> struct QuitarNivel {
 };
 
 template <class T>
+// a mano: mira la pantalla y el controlador, dos dueños que se cierran por separado; una
+// corrutina se liga a uno solo.
 QCoro::Task<> quitarElegido(QPointer<QWidget> pantalla, QPointer<EtiquetasArticulosController> c,
                             QuitarNivel<T> q) {
     std::optional<T> elegido;
@@ -246,8 +248,9 @@ QCoro::Task<> quitarElegido(QPointer<QWidget> pantalla, QPointer<EtiquetasArticu
     co_await std::move(operacion);
 }
 
-QCoro::Task<> crearEtiquetaEligiendoGrupo(QPointer<QWidget> pantalla,
-                                          QPointer<EtiquetasArticulosController> c) {
+// a mano: mira la pantalla y el controlador, dos dueños que se cierran por separado; una
+// corrutina se liga a uno solo.
+QCoro::Task<> crearEtiquetaEligiendoGrupo(QPointer<QWidget> pantalla, QPointer<EtiquetasArticulosController> c) {
     QList<GrupoEtiqueta> candidatos;
     for (const GrupoEtiqueta& g : c->grupos.value())
         if (g.idGrupoEtiqueta) candidatos.push_back(g);
@@ -275,6 +278,7 @@ QCoro::Task<> crearEtiquetaEligiendoGrupo(QPointer<QWidget> pantalla,
 } // namespace
 
 QCoro::Task<> abrirMenuCrearJerarquia(QWidget* pantallaCruda, EtiquetasArticulosController* cCrudo) {
+    // a mano: la pantalla y el controlador se cierran por separado.
     QPointer<QWidget> pantalla(pantallaCruda);
     QPointer<EtiquetasArticulosController> c(cCrudo);
     if (!pantalla || !c) co_return;
@@ -323,6 +327,7 @@ QCoro::Task<> abrirMenuCrearJerarquia(QWidget* pantallaCruda, EtiquetasArticulos
 }
 
 QCoro::Task<> abrirMenuQuitarJerarquia(QWidget* pantallaCruda, EtiquetasArticulosController* cCrudo) {
+    // a mano: la pantalla y el controlador se cierran por separado.
     QPointer<QWidget> pantalla(pantallaCruda);
     QPointer<EtiquetasArticulosController> c(cCrudo);
     if (!pantalla || !c) co_return;

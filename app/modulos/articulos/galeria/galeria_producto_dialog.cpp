@@ -142,14 +142,15 @@ private:
     QLabel* posicion_ = nullptr;
 };
 
-QCoro::Task<> cargarDescripcionGaleria(QPointer<DialogoGaleriaProducto> d, std::function<QCoro::Task<QString>()> carga) {
+// Ligada al diálogo: si se cierra antes de la respuesta, no pone nada.
+QCoro::Task<> cargarDescripcionGaleria(DialogoGaleriaProducto& d, std::function<QCoro::Task<QString>()> carga) {
     QString texto;
     if (carga) {
         auto lectura = carga();
         auto leido = co_await intentar(lectura);
         texto = std::move(leido).valorO(QString());
     }
-    if (d) d->ponerDescripcion(texto);
+    d.ponerDescripcion(texto);
 }
 
 } // namespace
@@ -166,8 +167,7 @@ QCoro::Task<> GaleriaProductoDialog::mostrar(std::function<void(QString)> alComp
     QWidget* ventana = ventanaParaOverlay();
     if (!ventana) co_return;
     auto* d = new DialogoGaleriaProducto(ventana, std::move(articulo), std::move(urls));
-    lanzar(cargarDescripcionGaleria(QPointer<DialogoGaleriaProducto>(d), std::move(cargaDescripcion)),
-           QStringLiteral("GaleriaProductoDialog"));
+    lanzar(cargarDescripcionGaleria(*d, std::move(cargaDescripcion)), QStringLiteral("GaleriaProductoDialog"));
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     const auto* url = std::any_cast<QString>(&r);
     if (!url) co_return;

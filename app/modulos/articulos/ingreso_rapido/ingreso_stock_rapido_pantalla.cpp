@@ -869,6 +869,8 @@ QCoro::Task<std::optional<IngresoStockRapidoConfirmacion>>
 IngresoStockRapidoDialog::mostrar(ArticuloListaItem fila, QWidget* context) {
     QWidget* ventana = context ? context->window() : QApplication::activeWindow();
     if (!ventana) co_return std::nullopt;
+    // a mano: la página es de esta corrutina, que la crea, espera su señal de cierre y la borra;
+    // si alguien más la borra antes, no hay resultado.
     QPointer<IngresoStockRapidoPantalla> pagina = new IngresoStockRapidoPantalla(std::move(fila), ventana);
     pagina->setWindowFlag(Qt::Window, true);
     pagina->setWindowModality(Qt::WindowModal);

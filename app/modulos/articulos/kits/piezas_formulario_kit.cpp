@@ -161,6 +161,7 @@ QCoro::Task<std::optional<qint64>> elegirPrecarga(QList<PrecargaVenta> precargas
 }
 
 QCoro::Task<bool> confirmarQuitar(QString titulo, QString nombre, QWidget* contexto) {
+    // a mano: el contexto es opcional y solo ubica el diálogo (sin él, la ventana activa).
     QPointer<QWidget> ctx(contexto);
     co_await QCoro::sleepFor(std::chrono::milliseconds(80));
     QWidget* ventana = ctx ? ventanaParaOverlay(ctx) : ventanaParaOverlay();

@@ -277,15 +277,7 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
             colSug->addWidget(new CrearArticuloDesdeBusquedaBanner(
                 q,
                 [pc, yo] {
-                    if (!pc) return;
-                    lanzar(
-                        [](QPointer<PrecargaFormularioController> pc,
-                           QPointer<PrecargaFormularioPantalla> yo) -> QCoro::Task<> {
-                            auto alta = pc->crearArticuloDesdeBusqueda();
-                            const std::optional<int> i = co_await std::move(alta);
-                            if (i && *i >= 0 && yo) co_await yo->abrirEditorLinea(*i);
-                        }(pc, yo),
-                        kOrigenPrecargaPantalla);
+                    if (pc && yo) lanzar(yo->crearArticuloDesdeBusqueda_(), kOrigenPrecargaPantalla);
                 },
                 {}, true));
             return;
@@ -405,6 +397,12 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
              });
     alCambiar(lista_, c_.catalogo, [this](const QList<ArticuloListaItem>&) { lista_->viewport()->update(); });
     return panel;
+}
+
+QCoro::Task<> PrecargaFormularioPantalla::crearArticuloDesdeBusqueda_() {
+    auto alta = c_.crearArticuloDesdeBusqueda();
+    const std::optional<int> i = co_await std::move(alta);
+    if (i && *i >= 0) co_await abrirEditorLinea(*i);
 }
 
 QCoro::Task<> PrecargaFormularioPantalla::abrirEditorLinea(int indice) {

@@ -23,6 +23,8 @@ public:
 
 private:
     QWidget* construirFormulario_();
+    // Da de alta el artículo buscado y abre su renglón.
+    QCoro::Task<> crearArticuloDesdeBusqueda_();
 
     PrecargaFormularioController& c_;
     ListaLineasFormulario* lista_ = nullptr;

@@ -391,12 +391,10 @@ DocumentoPdf PdfInventarioArticulosService::documento(const QList<ArticuloListaI
 
 QCoro::Task<QByteArray> PdfInventarioArticulosService::generarPdfBytes(QList<ArticuloListaItem> articulos,
                                                                        InventarioPdfColumnasOpciones opciones) {
-    QPointer<PdfInventarioArticulosService> yo(this);
     auto cargaTema = temaPdf();
     const TemaPdf tema = co_await std::move(cargaTema);
     auto cargaLogo = cargarLogoEmpresaMemoryImage();
     const std::optional<QImage> logo = co_await std::move(cargaLogo);
-    if (!yo) throw std::runtime_error("Servicio del inventario en PDF destruido");
     const QDateTime momento = Reloj::actual().ahora().toLocalTime();
     const bool conFotos = settings_.pdfConImagenesProductos.value() && opciones.incluirFoto;
     const Empresa datos = empresa();
@@ -425,19 +423,25 @@ QCoro::Task<QByteArray> PdfInventarioArticulosService::generarPdfBytes(QList<Art
 
 QCoro::Task<> PdfInventarioArticulosService::generarYAbrir(QList<ArticuloListaItem> articulos,
                                                            InventarioPdfColumnasOpciones opciones) {
-    QPointer<PdfInventarioArticulosService> yo(this);
-    auto tarea = [yo, articulos = std::move(articulos), opciones]() -> QCoro::Task<> {
+    // El aviso de carga se muestra antes de llamarla: el servicio pudo irse mientras tanto.
+    auto tarea = [yo = QPointer<PdfInventarioArticulosService>(this), articulos = std::move(articulos),
+                  opciones]() mutable {
         if (!yo) throw std::runtime_error("Servicio del inventario en PDF destruido");
-        auto generacion = yo->generarPdfBytes(articulos, opciones);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString nombre = nombreArchivo(Reloj::actual().ahora().toLocalTime().date());
-        const QString ruta = escribirBytesTemp(bytes, nombre);
-        if (yo) yo->ultimoArchivo_ = ruta;
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
+        return yo->generarYAbrirSinOverlay_(std::move(articulos), opciones);
     };
     auto conOverlay = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfInventarioArticulosService::generarYAbrirSinOverlay_(QList<ArticuloListaItem> articulos,
+                                                                     InventarioPdfColumnasOpciones opciones) {
+    auto generacion = generarPdfBytes(articulos, opciones);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString nombre = nombreArchivo(Reloj::actual().ahora().toLocalTime().date());
+    const QString ruta = escribirBytesTemp(bytes, nombre);
+    ultimoArchivo_ = ruta;
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 } // namespace nuvra

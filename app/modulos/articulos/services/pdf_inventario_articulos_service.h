@@ -92,6 +92,7 @@ public:
     QString ultimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    QCoro::Task<> generarYAbrirSinOverlay_(QList<ArticuloListaItem> articulos, InventarioPdfColumnasOpciones opciones);
     AppSettingsService& settings_;
     QString ultimoArchivo_;
 };

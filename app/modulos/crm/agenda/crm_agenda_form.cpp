@@ -648,6 +648,8 @@ QCoro::Task<> FormularioCitaCrm::guardar() {
 QCoro::Task<std::optional<CrmAgendaFormResultado>> mostrarFormularioCitaCrm(QWidget* contexto,
                                                                            bool clienteObligatorio,
                                                                            ArgumentosFormularioCitaCrm argumentos) {
+    // a mano: no tiene dueño propio (es de quien la llama); la ventana solo ubica el formulario y
+    // puede cerrarse mientras se leen los usuarios.
     QPointer<QWidget> ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     QList<UsuarioAsignableCita> usuarios;

@@ -326,18 +326,7 @@ CrmExpedientePantalla::CrmExpedientePantalla(QWidget* parent)
         [this] { lanzar(c_.crearCitaRapida(), kOrigenPantallaExpediente); }, QStringLiteral("accionCita"), 520);
     acciones_ << new AppBarAccionPrincipal(
         QStringLiteral("construction"), QStringLiteral("Servicio"),
-        [this] {
-            QPointer<CrmExpedienteController> c(&c_);
-            lanzar(
-                [](QPointer<CrmExpedienteController> c, QWidget* contexto) -> QCoro::Task<> {
-                    const auto tipo = co_await elegirTipoHojaExpediente(contexto);
-                    if (tipo && c) {
-                        auto tarea = c->crearServicioRapido(*tipo);
-                        co_await std::move(tarea);
-                    }
-                }(c, this),
-                kOrigenPantallaExpediente);
-        },
+        [this] { lanzar(crearServicioRapido_(), kOrigenPantallaExpediente); },
         QStringLiteral("accionServicio"), 520);
     for (auto* a : acciones_) op.acciones << a;
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Expediente CRM"), op, this));
@@ -569,6 +558,15 @@ void CrmExpedientePantalla::redibujarCarga_() {
     // La rueda solo antes del primer cliente: una recarga deja las pestañas en pantalla.
     const bool rueda = c_.cargando.value() && !c_.cliente.value();
     cuerpo_->setCurrentIndex(rueda ? 0 : 1);
+}
+
+QCoro::Task<> CrmExpedientePantalla::crearServicioRapido_() {
+    // El controlador no es el dueño de esta corrutina (lo es la pantalla): se mira tras la pregunta.
+    QPointer<CrmExpedienteController> c(&c_);
+    const auto tipo = co_await elegirTipoHojaExpediente(this);
+    if (!tipo || !c) co_return;
+    auto tarea = c->crearServicioRapido(*tipo);
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

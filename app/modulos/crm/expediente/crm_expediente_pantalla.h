@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QListView;
@@ -25,6 +26,8 @@ public:
     QTabBar* pestanas() const { return pestanas_; }
 
 private:
+    // Pregunta el tipo de hoja y crea el servicio.
+    QCoro::Task<> crearServicioRapido_();
     QWidget* paginaLista_(int pestana, const QString& nombre, const QString& vacio);
     void redibujarResumen_();
     void redibujarListas_();

@@ -93,7 +93,7 @@ QString fechaCortaHoja(const QDateTime& f) {
 
 } // namespace
 
-QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f);
+QCoro::Task<> altaRapidaHoja(FormularioNuevaHojaTrabajo& f);
 
 bool FormularioNuevaHojaTrabajo::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn) {
@@ -244,7 +244,7 @@ void FormularioNuevaHojaTrabajo::construir_() {
         agregar->setIcon(iconoMaterial(QStringLiteral("person_add"), colores.onSecondaryContainer, 18));
         agregar->setStyleSheet(estilos_kit::botonTonal(AppTheme::actual(), 18, 12));
         connect(agregar, &QPushButton::clicked, this, [this] {
-            lanzar(altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo>(this)), kOrigenNuevaHoja);
+            lanzar(altaRapidaHoja(*this), kOrigenNuevaHoja);
         });
         fila->addWidget(agregar, 0, Qt::AlignVCenter);
         col->addLayout(fila);
@@ -833,13 +833,14 @@ QCoro::Task<CrmServicio> FormularioNuevaHojaTrabajo::crearHoja_(qint64 idCliente
     co_return co_await envio;
 }
 
-QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f) {
-    if (!f || !f->altaCliente) co_return;
-    auto alta = f->altaCliente(f, f->buscarCliente_ ? f->buscarCliente_->texto().trimmed() : QString());
+// Ligada al formulario (su primer parámetro): si se cierra durante el alta, no elige nada.
+QCoro::Task<> altaRapidaHoja(FormularioNuevaHojaTrabajo& f) {
+    if (!f.altaCliente) co_return;
+    auto alta = f.altaCliente(&f, f.buscarCliente_ ? f.buscarCliente_->texto().trimmed() : QString());
     const auto cliente = co_await std::move(alta);
-    if (!f || !cliente) co_return;
-    f->catalogo_ << *cliente;
-    f->seleccionarCliente(*cliente);
+    if (!cliente) co_return;
+    f.catalogo_ << *cliente;
+    f.seleccionarCliente(*cliente);
 }
 
 QCoro::Task<std::optional<CrmServicio>>

@@ -94,7 +94,7 @@ private:
     // La sucursal y el alta de la hoja; su falla la avisa crear().
     QCoro::Task<CrmServicio> crearHoja_(qint64 idCliente, QString titulo);
 
-    friend QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f);
+    friend QCoro::Task<> altaRapidaHoja(FormularioNuevaHojaTrabajo& f);
 
     OpcionesNuevaHojaTrabajo opciones_;
     std::function<void(std::optional<CrmServicio>)> alTerminar_;

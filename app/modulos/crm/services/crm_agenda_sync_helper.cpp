@@ -44,6 +44,7 @@ QCoro::Task<> CrmAgendaCalendarioDispositivoService::eliminarEvento(qint64) {
 QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
     if (!registrado<ApiCrmService>()) co_return;
     if (auto* n = notifAgenda()) {
+        // a mano: las notificaciones son otro servicio, no el dueño de esta corrutina.
         QPointer<CrmAgendaNotificacionesService> servicio(n);
         // La espera tiene el límite del propio servicio: la recarga de la agenda, que el
         // cambio de empresa espera, no se queda colgada si las notificaciones no arrancan.

@@ -17,6 +17,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -380,18 +381,22 @@ QString PdfHojaTrabajoService::nombreArchivo(const CrmServicio& hoja) {
 }
 
 QCoro::Task<> PdfHojaTrabajoService::generarYAbrir(DatosPdfHojaTrabajo datos) {
-    QPointer<PdfHojaTrabajoService> yo(this);
-    auto tarea = [datos = std::move(datos), yo]() -> QCoro::Task<> {
-        if (!yo) co_return;
-        auto generacion = yo->generarPdfBytes(datos);
-        const QByteArray bytes = co_await std::move(generacion);
-        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(datos.hoja));
-        if (yo) yo->ultimoArchivo_ = ruta;
-        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
-        co_await std::move(apertura);
+    // El aviso de carga se muestra antes de llamarla: el servicio pudo irse mientras tanto.
+    auto tarea = [yo = QPointer<PdfHojaTrabajoService>(this), datos = std::move(datos)]() mutable {
+        if (!yo) throw std::runtime_error("Servicio de la hoja de trabajo en PDF destruido");
+        return yo->generarYAbrirSinOverlay_(std::move(datos));
     };
-    auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
+    auto conOverlay = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);
+}
+
+QCoro::Task<> PdfHojaTrabajoService::generarYAbrirSinOverlay_(DatosPdfHojaTrabajo datos) {
+    auto generacion = generarPdfBytes(datos);
+    const QByteArray bytes = co_await std::move(generacion);
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo(datos.hoja));
+    ultimoArchivo_ = ruta;
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 QCoro::Task<QByteArray> PdfHojaTrabajoService::generarPdfBytes(DatosPdfHojaTrabajo d) {

@@ -43,6 +43,7 @@ public:
     QString ultimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    QCoro::Task<> generarYAbrirSinOverlay_(DatosPdfHojaTrabajo datos);
     QString ultimoArchivo_;
 };
 

@@ -81,6 +81,7 @@ std::unique_ptr<QObject> latidoConQTimer(std::chrono::milliseconds periodo, std:
 
 // Lo que queda al salir de la pantalla: lo pendiente de la ficha y del informe, y después el
 // candado. Solo toma lo que se le pasa; el controlador ya no existe cuando termina.
+// a mano: es de la sesión, no de la pantalla: no se liga a nadie y mira que el cliente siga.
 QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
                                     std::shared_ptr<GuardadosHojaEnCurso> enVuelo,
                                     std::optional<QCoro::Task<>> flush, std::optional<CrmServicio> cuerpo,

@@ -223,6 +223,7 @@ QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEd
         // Las sucursales del cliente se leen una vez, al abrir; sin ellas la página sirve igual.
         QPointer<QWidget> vivo(cuerpo);
         lanzar(
+            // a mano: la página es de esta función libre; la lectura mira que siga abierta.
             [](QPointer<QWidget> vivo, qint64 id, QProgressBar* barra, QWidget* chips, QVBoxLayout* colChips,
                std::shared_ptr<EstadoEditorSucursalHoja> e, std::function<void()> ponerMapa) -> QCoro::Task<> {
                 QList<ClienteSucursal> lista;

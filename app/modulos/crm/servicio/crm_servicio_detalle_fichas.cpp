@@ -33,6 +33,8 @@ template <class T> struct ManejoFicha {
 // Manda lo que espera en la cola, uno tras otro, hasta que ya no quede nada. Cada respuesta
 // pasa a la hoja si el controlador sigue y la hoja es la misma.
 template <class T>
+// a mano: lo que se manda es de la sesión y sigue con la hoja cerrada; el controlador solo
+// recibe la respuesta si sigue.
 QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<ApiCrmService> crm,
                           std::shared_ptr<ColaFicha<T>> cola, qint64 idServicio, ManejoFicha<T> manejo) {
     cola->enVuelo = true;
@@ -67,28 +69,30 @@ QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<Ap
     cola->enVuelo = false;
 }
 
+// Ligada al controlador (su primer parámetro): con la hoja cerrada no avisa; el envío de la
+// cola sigue por su cuenta.
 template <class T>
-QCoro::Task<> guardarFicha(CrmServicioDetalleController* c, ApiCrmService* crm,
+QCoro::Task<> guardarFicha(CrmServicioDetalleController& c, ApiCrmService* crm,
                            std::shared_ptr<ColaFicha<T>> cola, T ficha, bool silencioso,
                            ManejoFicha<T> manejo) {
-    if (silencioso ? !c->puedeEditarHoja() : !c->exigirEditable()) co_return;
-    const auto s = c->servicio.value();
+    if (silencioso ? !c.puedeEditarHoja() : !c.exigirEditable()) co_return;
+    const auto s = c.servicio.value();
     if (!s || !s->idServicio) co_return;
-    QPointer<CrmServicioDetalleController> yo(c);
-    if (!silencioso) c->guardandoFicha = true;
+    if (!silencioso) c.guardandoFicha = true;
     const qint64 mio = ++cola->pedidos;
     cola->pendiente = std::move(ficha);
     cola->numeroPendiente = mio;
     if (!cola->enVuelo)
-        lanzar(bombearCola<T>(yo, QPointer<ApiCrmService>(crm), cola, *s->idServicio, manejo), kOrigenFichas);
+        lanzar(bombearCola<T>(QPointer<CrmServicioDetalleController>(&c), QPointer<ApiCrmService>(crm), cola,
+                              *s->idServicio, manejo),
+               kOrigenFichas);
     while (cola->hecho < mio)
         co_await qCoro(cola.get(), &AvisoColaFicha::avanzo);
     const bool ok = cola->ok;
     const std::exception_ptr otra = cola->otra;
-    if (!yo) co_return;
     if (!silencioso) {
         if (ok) AppSnackbar::banner(QStringLiteral("Ficha"), manejo.exito);
-        yo->guardandoFicha = false;
+        c.guardandoFicha = false;
     }
     if (otra) std::rethrow_exception(otra);
 }
@@ -101,26 +105,26 @@ CrmServicioDetalleController::ColasFicha& CrmServicioDetalleController::colas_()
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaComputo(CrmFichaComputo ficha, bool silencioso) {
-    return guardarFicha<CrmFichaComputo>(this, &crm_, colas_().computo, std::move(ficha), silencioso,
+    return guardarFicha<CrmFichaComputo>(*this, &crm_, colas_().computo, std::move(ficha), silencioso,
                                          {&ApiCrmService::guardarFichaComputo, &CrmServicio::fichaComputo,
                                           QStringLiteral(u"Recepción de cómputo guardada")});
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaCamaras(CrmFichaCamaras ficha, bool silencioso) {
-    return guardarFicha<CrmFichaCamaras>(this, &crm_, colas_().camaras, std::move(ficha), silencioso,
+    return guardarFicha<CrmFichaCamaras>(*this, &crm_, colas_().camaras, std::move(ficha), silencioso,
                                          {&ApiCrmService::guardarFichaCamaras, &CrmServicio::fichaCamaras,
                                           QStringLiteral("Ficha CCTV guardada")});
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaSoftware(CrmFichaSoftware ficha, bool silencioso) {
-    return guardarFicha<CrmFichaSoftware>(this, &crm_, colas_().software, std::move(ficha), silencioso,
+    return guardarFicha<CrmFichaSoftware>(*this, &crm_, colas_().software, std::move(ficha), silencioso,
                                           {&ApiCrmService::guardarFichaSoftware, &CrmServicio::fichaSoftware,
                                            QStringLiteral("Ficha de software guardada")});
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaCotizacion(CrmFichaCotizacion ficha,
                                                                    bool silencioso) {
-    return guardarFicha<CrmFichaCotizacion>(this, &crm_, colas_().cotizacion, std::move(ficha), silencioso,
+    return guardarFicha<CrmFichaCotizacion>(*this, &crm_, colas_().cotizacion, std::move(ficha), silencioso,
                                             {&ApiCrmService::guardarFichaCotizacion,
                                              &CrmServicio::fichaCotizacion,
                                              QStringLiteral(u"Ficha de cotización guardada")});

@@ -112,22 +112,22 @@ private:
     std::function<void()> f_;
 };
 
-// La firma guardada: se baja al mostrarse; si no se puede, el icono de imagen rota.
-QCoro::Task<> cargarFirmaEn(QPointer<QLabel> destino, QString url) {
+// La firma guardada: se baja al mostrarse; si no se puede, el icono de imagen rota. Ligada al
+// cuadro: si se borra antes, la descarga se corta.
+QCoro::Task<> cargarFirmaEn(QLabel& destino, QString url) {
     auto descarga = descargarImagenRemota(url, QSize());
     auto bajada = co_await intentar(descarga);
     const QImage imagen = std::move(bajada).valorO(QImage());
     const bool ok = !imagen.isNull();
-    if (!destino) co_return;
     if (!ok) {
         qDebug().noquote() << "No se pudo cargar la firma"
                            << QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-        destino->setPixmap(
+        destino.setPixmap(
             iconoMaterial(QStringLiteral("broken_image"), QColor(0x75, 0x75, 0x75), 48).pixmap(48, 48));
-        destino->setProperty("rota", true);
+        destino.setProperty("rota", true);
         co_return;
     }
-    destino->setPixmap(QPixmap::fromImage(imagen.scaledToHeight(100, Qt::SmoothTransformation)));
+    destino.setPixmap(QPixmap::fromImage(imagen.scaledToHeight(100, Qt::SmoothTransformation)));
 }
 
 } // namespace
@@ -876,7 +876,7 @@ void CrmServicioDetallePantalla::redibujarFirmas_() {
         actual = u;
         destino->clear();
         destino->setProperty("rota", false);
-        if (!u.isEmpty()) lanzar(cargarFirmaEn(QPointer<QLabel>(destino), u), kOrigenPantallaHoja);
+        if (!u.isEmpty()) lanzar(cargarFirmaEn(*destino, u), kOrigenPantallaHoja);
     };
     if (!cotizacion) {
         firma(firmaCliente_, urlFirmaCliente_, s.firmaClienteUrl);

@@ -147,6 +147,8 @@ QCoro::Task<std::optional<qint64>> elegirHojaParaTarea(QList<CrmServicio> hojas,
 QCoro::Task<> abrirHojaEncimaDeTarea(QPointer<QWidget> cuerpo, qint64 id) {
     auto* nav = Navegador::actual();
     if (!nav || !cuerpo) co_return;
+    // a mano: la página del detalle es de su ruta, no de esta corrutina; se esconde mientras la
+    // hoja está encima y vuelve al regresar, si sigue.
     QPointer<DialogoKit> pagina = paginaDe(cuerpo);
     if (pagina) pagina->hide();
     const QString ruta = QStringLiteral("/crm-servicio-detalle?idServicio=") + QString::number(id);

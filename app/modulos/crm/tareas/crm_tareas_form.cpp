@@ -530,6 +530,8 @@ QCoro::Task<> FormularioTareaCrm::enviar_(bool serieNueva, DatosSerieTareaCrm se
 }
 
 QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTareaCrm opciones) {
+    // a mano: no tiene dueño propio (es de quien la llama, que puede no dar contexto); la ventana
+    // solo ubica el formulario y ambos pueden cerrarse mientras se leen los usuarios y las hojas.
     QPointer<QWidget> llamador(contexto);
     QPointer<QWidget> ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return;

@@ -265,6 +265,8 @@ QCoro::Task<> mostrarEditarSerieCrm(QWidget* contexto, CrmTareasController& c, J
         AppSnackbar::banner(kSerieEditor, QStringLiteral("No tienes permiso para editar series"));
         co_return;
     }
+    // a mano: el contexto es opcional y solo ubica el formulario; el contenido del formulario, que se
+    // arma ya abierto el modal, mira que el controlador siga.
     QPointer<QWidget> montado(contexto);
     QPointer<CrmTareasController> ctrl(&c);
     co_await c.cargarEmpleadosEquipo_();

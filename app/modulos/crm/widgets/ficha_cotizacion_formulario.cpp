@@ -124,22 +124,23 @@ QCoro::Task<> flushFormularioCotizacion(QPointer<FichaCotizacionFormulario> f) {
     co_await std::move(guardado);
 }
 
-QCoro::Task<> agregarRubroOtroFormulario(QPointer<FichaCotizacionFormulario> f) {
-    auto pregunta = f->pedirRubroOtro(f);
+// Ligada al formulario (su primer parámetro): cerrado mientras pregunta, no agrega nada.
+QCoro::Task<> agregarRubroOtroFormulario(FichaCotizacionFormulario& f) {
+    auto pregunta = f.pedirRubroOtro(&f);
     const std::optional<QString> r = co_await std::move(pregunta);
     const QString codigo = normalizarRubroCotizacionPersonalizado(r.value_or(QString()));
-    if (codigo.isEmpty() || !f) co_return;
-    if (!f->rubrosExtra_.contains(codigo) && !rubrosBase().contains(codigo)) f->rubrosExtra_ << codigo;
-    QStringList elegidos = FichaCotizacionFormulario::partesRubroCsv(f->rubro_);
+    if (codigo.isEmpty()) co_return;
+    if (!f.rubrosExtra_.contains(codigo) && !rubrosBase().contains(codigo)) f.rubrosExtra_ << codigo;
+    QStringList elegidos = FichaCotizacionFormulario::partesRubroCsv(f.rubro_);
     elegidos << codigo;
     QStringList nuevo;
-    for (const QString& o : f->opcionesRubro()) {
+    for (const QString& o : f.opcionesRubro()) {
         if (o != u"OTRO" && elegidos.contains(o)) nuevo << o;
     }
-    f->rubro_ = nuevo.join(u',');
-    f->redibujarRubros_();
-    FichaCotizacionFormulario::guardarRubrosExtraLocales(f->rubrosExtra_);
-    f->programarAutoGuardado_();
+    f.rubro_ = nuevo.join(u',');
+    f.redibujarRubros_();
+    FichaCotizacionFormulario::guardarRubrosExtraLocales(f.rubrosExtra_);
+    f.programarAutoGuardado_();
 }
 
 FichaCotizacionFormulario::FichaCotizacionFormulario(
@@ -292,7 +293,7 @@ void FichaCotizacionFormulario::registrarFlushEnController_() {
 }
 
 void FichaCotizacionFormulario::agregarRubroOtro_() {
-    lanzar(agregarRubroOtroFormulario(QPointer<FichaCotizacionFormulario>(this)), kOrigenCotizacion);
+    lanzar(agregarRubroOtroFormulario(*this), kOrigenCotizacion);
 }
 
 void FichaCotizacionFormulario::cargarExtrasPersistidos_() {

@@ -157,7 +157,7 @@ private:
     void redibujarRubros_();
 
     friend QCoro::Task<> flushFormularioCotizacion(QPointer<FichaCotizacionFormulario> f);
-    friend QCoro::Task<> agregarRubroOtroFormulario(QPointer<FichaCotizacionFormulario> f);
+    friend QCoro::Task<> agregarRubroOtroFormulario(FichaCotizacionFormulario& f);
 
     CrmFichaCotizacion ficha_;
     std::function<QCoro::Task<>(CrmFichaCotizacion, bool)> onGuardar_;

@@ -142,6 +142,8 @@ BotonFiltrosEtiquetasMovil::BotonFiltrosEtiquetasMovil(QWidget* parent)
 }
 
 QCoro::Task<> FiltrosEtiquetasMovilDialog::mostrar(QWidget* context) {
+    // a mano: el controlador es de la lista, no de este diálogo; al cerrarse el diálogo restablece
+    // lo pendiente si el controlador sigue.
     QPointer<ListarArticulosController> c = buscarSiExiste<ListarArticulosController>();
     if (!c) co_return;
     restablecerDialogoEtiquetas(c);

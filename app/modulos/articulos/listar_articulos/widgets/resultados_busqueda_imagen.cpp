@@ -8,6 +8,7 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/alcance.h"
 #include "marco/lanzar.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 
@@ -34,17 +35,17 @@ QLabel* cuadroImagenCoincidencia(int lado, const QString& icono) {
     return l;
 }
 
-QCoro::Task<> cargarImagenCoincidencia(QPointer<QLabel> destino, QString direccion) {
+// Ligada al cuadro: si se borra antes de que llegue la imagen, la descarga se corta.
+QCoro::Task<> cargarImagenCoincidencia(QLabel& destino, QString direccion) {
     try {
         auto tarea = descargarImagenRemota(direccion, QSize(56, 56));
         const QImage img = co_await std::move(tarea);
-        if (destino) destino->setPixmap(QPixmap::fromImage(img));
+        destino.setPixmap(QPixmap::fromImage(img));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("ResultadosBusquedaImagen: imagen falló ") + direccion +
                                   QStringLiteral(": ") + QString::fromUtf8(e.what());
-        if (destino)
-            destino->setPixmap(iconoMaterial(QStringLiteral("broken_image"), AppTheme::actual().colores.onSurfaceVariant, 28)
-                                   .pixmap(28, 28));
+        destino.setPixmap(iconoMaterial(QStringLiteral("broken_image"), AppTheme::actual().colores.onSurfaceVariant, 28)
+                              .pixmap(28, 28));
     }
 }
 
@@ -145,7 +146,7 @@ DialogoTarjeta* ResultadosBusquedaImagen::crearDialogo(QWidget* ventana, const Q
         h->setSpacing(10);
         const std::optional<QString> url = urlSlotCoincidente(m);
         QLabel* foto56 = cuadroImagenCoincidencia(56, QStringLiteral("inventory_2"));
-        if (url) lanzar(cargarImagenCoincidencia(foto56, urlImagenArticuloPantalla(*url)),
+        if (url) lanzar(cargarImagenCoincidencia(*foto56, urlImagenArticuloPantalla(*url)),
                         QStringLiteral("ResultadosBusquedaImagen"));
         h->addWidget(foto56);
         auto* datos = new QVBoxLayout;

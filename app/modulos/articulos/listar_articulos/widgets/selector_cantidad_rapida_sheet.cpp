@@ -41,10 +41,9 @@ QCoro::Task<> SelectorCantidadRapidaSheet::mostrar(CarritoLocalService& carrito,
                                                    QWidget* context) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return;
-    QPointer<CarritoLocalService> destino(&carrito);
+    // Ligada al carrito (su primer parámetro): sigue vivo al volver del diálogo.
     const std::any r = co_await DialogoKit::abrirYEsperar(crearDialogo(ventana));
-    const int* n = std::any_cast<int>(&r);
-    if (n && destino) destino->agregarConCantidad(articulo, *n, DestinoCarrito::venta);
+    if (const int* n = std::any_cast<int>(&r)) carrito.agregarConCantidad(articulo, *n, DestinoCarrito::venta);
 }
 
 } // namespace nuvra
