@@ -41,16 +41,20 @@ import sys
 # Módulos de app/modulos cuyas corrutinas libres, estáticas y lambdas ya no guardan a su dueño
 # a mano (regla 4).
 MODULOS_GUARDAS_REVISADOS = (
+    "ahorros",
+    "almacen",
     "articulos",
     "cintas_saldo",
     "clientes",
     "configuracion",
     "crm",
     "datos_empresa",
+    "deudas",
     "dispositivos",
     "email_config",
     "etiquetas",
     "etiquetas_cable",
+    "flota",
     "formularios",
     "garantias_composturas",
     "home",
@@ -61,9 +65,11 @@ MODULOS_GUARDAS_REVISADOS = (
     "mercadopago_config",
     "monitoreo",
     "perfil",
+    "proveedores",
     "reportes",
     "sincronizacion",
     "usuarios",
+    "ventas",
     "whatsapp",
     "whatsapp_host",
 )

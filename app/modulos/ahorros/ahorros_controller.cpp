@@ -119,41 +119,41 @@ QCoro::Task<> AhorrosController::cargar() {
 }
 
 QCoro::Task<> AhorrosController::nuevaCuenta() {
-    QPointer<AhorrosController> yo(this);
     // El alta se manda con el formulario abierto; la cinta nueva se abre ya cerrado.
     auto creada = std::make_shared<std::optional<qint64>>();
-    DialogoCuentaAhorro::Guardar guardar = [yo, creada](Json datos) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
-        yo->ocupado = true;
-        auto espera = yo->api_.crearCuenta(datos);
-        const auto cinta = co_await intentar(espera);
-        if (!cinta) {
-            if (yo && !yo->cerrado()) {
-                yo->ocupado = false;
-                if (cinta.falloDe<ErrorHttp>())
-                    avisarFallo(cinta.fallo(),
-                                {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
-            }
-            // Otra falla que una petición sigue su camino.
-            if (!cinta.falloDe<ErrorHttp>()) std::rethrow_exception(cinta.fallo());
-            co_return false;
-        }
-        *creada = cinta->cuenta.idAhorro;
-        if (!yo || yo->cerrado()) co_return true;
-        AppSnackbar::banner(kTituloListaAhorros,
-                            QStringLiteral(u"Ahorro «") + cinta->cuenta.nombre + QStringLiteral(u"» creado"));
-        yo->ocupado = false;
-        co_return true;
+    DialogoCuentaAhorro::Guardar guardar = [this, creada](Json datos) {
+        return guardarCuentaNueva_(creada, std::move(datos));
     };
     auto dialogo = dialogos.nuevaCuenta(std::move(guardar));
     co_await std::move(dialogo);
-    if (!*creada || !yo || cerrado() || ocupado.value()) co_return;
+    if (!*creada || ocupado.value()) co_return;
     // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
     ocupado = true;
     auto abrir = abrirCinta(**creada);
     const auto abierta = co_await intentar(abrir);
-    if (yo && !cerrado()) ocupado = false;
+    ocupado = false;
     if (!abierta) std::rethrow_exception(abierta.fallo());
+}
+
+QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::optional<qint64>> creada,
+                                                         Json datos) {
+    if (cerrado() || ocupadoDice_()) co_return false;
+    ocupado = true;
+    auto espera = api_.crearCuenta(datos);
+    const auto cinta = co_await intentar(espera);
+    if (!cinta) {
+        ocupado = false;
+        if (cinta.falloDe<ErrorHttp>())
+            avisarFallo(cinta.fallo(), {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
+        // Otra falla que una petición sigue su camino.
+        if (!cinta.falloDe<ErrorHttp>()) std::rethrow_exception(cinta.fallo());
+        co_return false;
+    }
+    *creada = cinta->cuenta.idAhorro;
+    AppSnackbar::banner(kTituloListaAhorros,
+                        QStringLiteral(u"Ahorro «") + cinta->cuenta.nombre + QStringLiteral(u"» creado"));
+    ocupado = false;
+    co_return true;
 }
 
 bool AhorrosController::ocupadoDice_() {
@@ -163,36 +163,28 @@ bool AhorrosController::ocupadoDice_() {
 }
 
 QCoro::Task<> AhorrosController::abrirCinta(qint64 idAhorro) {
-    QPointer<AhorrosController> yo(this);
-    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
-        if (!yo || yo->cerrado()) co_return;
-        auto recarga = yo->cargar();
-        co_await std::move(recarga);
-    };
-    auto espera = abrirCintaYRecargar(QStringLiteral("/ahorros/cinta"), {{QStringLiteral("idAhorro"), idAhorro}},
-                                      std::move(recargar));
+    std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
+    auto espera = abrirCintaYRecargar(*this, QStringLiteral("/ahorros/cinta"),
+                                      {{QStringLiteral("idAhorro"), idAhorro}}, std::move(recargar));
     co_await std::move(espera);
 }
 
 QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
-    QPointer<AhorrosController> yo(this);
     DialogoOperacionAhorro::Datos datos;
     auto bolsa = api_.bolsaPersonal();
     datos.disponiblePersonal = co_await std::move(bolsa);
-    if (!yo || cerrado()) co_return;
     datos.retiro = false;
     datos.nombre = cuenta.nombre;
     datos.saldo = cuenta.saldo;
-    DialogoOperacionAhorro::Guardar guardar = [yo, cuenta](DatosOperacionAhorro r) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
-        auto envio = yo->enviarDeposito_(cuenta, std::move(r));
-        co_return co_await std::move(envio);
+    DialogoOperacionAhorro::Guardar guardar = [this, cuenta](DatosOperacionAhorro r) {
+        return enviarDeposito_(cuenta, std::move(r));
     };
     auto dialogo = dialogos.deposito(std::move(datos), std::move(guardar));
     co_await std::move(dialogo);
 }
 
 QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
+    if (cerrado() || ocupadoDice_()) co_return false;
     ocupado = true;
     auto registro = registrarDeposito_(std::move(cuenta), std::move(r));
     const auto registrado = co_await intentar(registro);

@@ -68,6 +68,8 @@ private:
     // Con otro cambio en curso lo dice y da verdadero.
     bool ocupadoDice_();
     QCoro::Task<bool> enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro deposito);
+    // Lo que el diálogo de alta corre al aceptar; `creada` guarda el ahorro nuevo.
+    QCoro::Task<bool> guardarCuentaNueva_(std::shared_ptr<std::optional<qint64>> creada, Json datos);
     // El depósito con su llave y el aviso de lo que contestó el servidor.
     QCoro::Task<> registrarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro deposito);
     bool cargarAlIniciar_ = true;

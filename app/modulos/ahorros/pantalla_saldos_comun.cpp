@@ -8,6 +8,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/recarga_con_rueda.h"
+#include "marco/controlador.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/texto_editable.h"
 
@@ -97,7 +98,8 @@ QScrollArea* areaVaciaSaldos(const QString& nombre, std::function<void()> recarg
     return area;
 }
 
-QCoro::Task<> abrirCintaYRecargar(QString ruta, QVariantMap argumentos, std::function<QCoro::Task<>()> recargar) {
+QCoro::Task<> abrirCintaYRecargar(Controlador& /*dueno*/, QString ruta, QVariantMap argumentos,
+                                  std::function<QCoro::Task<>()> recargar) {
     auto* nav = Navegador::actual();
     if (!nav) co_return;
     auto espera = nav->irAYEsperar(std::move(ruta), std::move(argumentos));

@@ -20,6 +20,7 @@ class QWidget;
 // la búsqueda, el aviso de lista vacía y la lista de tarjetas pintadas.
 namespace nuvra {
 
+class Controlador;
 class TextoEditable;
 
 struct OpcionesPantallaSaldos {
@@ -48,7 +49,9 @@ QWidget* franjaBusquedaSaldos(const QString& nombre, const QString& pista, Texto
 // Un texto centrado en un área que, con la rueda arriba del todo, corre `recargar`.
 QScrollArea* areaVaciaSaldos(const QString& nombre, std::function<void()> recargar, QLabel** etiqueta);
 // Abre la cinta de esa ruta, espera a que se cierre y corre `recargar` (los saldos cambiados
-// en la cinta se ven al volver).
-QCoro::Task<> abrirCintaYRecargar(QString ruta, QVariantMap argumentos, std::function<QCoro::Task<>()> recargar);
+// en la cinta se ven al volver). Va ligada a `dueno`: cerrado mientras la cinta sigue abierta,
+// ya no recarga.
+QCoro::Task<> abrirCintaYRecargar(Controlador& dueno, QString ruta, QVariantMap argumentos,
+                                  std::function<QCoro::Task<>()> recargar);
 
 } // namespace nuvra

@@ -315,40 +315,38 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::crearAcreedor_() {
-    QPointer<DeudasController> yo(this);
     auto creado = std::make_shared<std::optional<qint64>>();
-    GuardarNuevoAcreedor guardar = [yo, creado](DatosNuevoAcreedor datos) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        const QString nombre = datos.nombre.trimmed();
-        // Con el nombre en blanco no se da de alta a nadie.
-        if (nombre.isEmpty()) co_return true;
-        try {
-            auto espera = yo->api_.crearAcreedor(nombre, datos.notas.trimmed(), datos.telefono.trimmed());
-            const AcreedorCxp a = co_await std::move(espera);
-            if (a.idAcreedor >= 1) *creado = a.idAcreedor;
-            co_return true;
-        } catch (const ErrorHttp& e) {
-            if (yo && !yo->cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
-        }
-        co_return false;
+    GuardarNuevoAcreedor guardar = [this, creado](DatosNuevoAcreedor datos) {
+        return guardarAcreedor_(creado, std::move(datos));
     };
     auto dialogo = dialogos.nuevoAcreedor(std::move(guardar));
     co_await std::move(dialogo);
-    if (!yo || cerrado()) co_return std::nullopt;
     co_return *creado;
 }
 
+QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::optional<qint64>> creado,
+                                                     DatosNuevoAcreedor datos) {
+    if (cerrado()) co_return false;
+    const QString nombre = datos.nombre.trimmed();
+    // Con el nombre en blanco no se da de alta a nadie.
+    if (nombre.isEmpty()) co_return true;
+    try {
+        auto espera = api_.crearAcreedor(nombre, datos.notas.trimmed(), datos.telefono.trimmed());
+        const AcreedorCxp a = co_await std::move(espera);
+        if (a.idAcreedor >= 1) *creado = a.idAcreedor;
+        co_return true;
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    }
+    co_return false;
+}
+
 QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {
-    QPointer<DeudasController> yo(this);
-    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
-        if (!yo || yo->cerrado()) co_return;
-        auto recarga = yo->cargar();
-        co_await std::move(recarga);
-    };
-    auto espera = abrirCintaYRecargar(QStringLiteral("/deudas/cinta"),
-                                      {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)},
-                                       {QStringLiteral("idTitular"), idTitular}},
-                                      std::move(recargar));
+    std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
+    auto espera = abrirCintaYRecargar(
+        *this, QStringLiteral("/deudas/cinta"),
+        {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)}, {QStringLiteral("idTitular"), idTitular}},
+        std::move(recargar));
     co_await std::move(espera);
 }
 
@@ -357,17 +355,15 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("No hay saldo pendiente con ") + titular.nombre);
         co_return;
     }
-    QPointer<DeudasController> yo(this);
-    GuardarAbonoDeuda guardar = [yo, titular](DatosAbonoDeuda abono) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        auto envio = yo->enviarAbono_(titular, std::move(abono));
-        co_return co_await std::move(envio);
+    GuardarAbonoDeuda guardar = [this, titular](DatosAbonoDeuda abono) {
+        return enviarAbono_(titular, std::move(abono));
     };
     auto dialogo = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
     co_await std::move(dialogo);
 }
 
 QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
+    if (cerrado()) co_return false;
     // Un abono a la vez: lo aceptado mientras otro corre no se manda, y se dice.
     if (abonando.value()) {
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Espera a que termine el cambio en curso"));

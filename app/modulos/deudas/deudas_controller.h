@@ -126,6 +126,9 @@ private:
     QCoro::Task<std::optional<qint64>> elegirProveedor_();
     QCoro::Task<std::optional<qint64>> elegirAcreedor_();
     QCoro::Task<std::optional<qint64>> crearAcreedor_();
+    // Lo que el diálogo de alta corre al aceptar; con el nombre en blanco no da de alta a nadie.
+    QCoro::Task<bool> guardarAcreedor_(std::shared_ptr<std::optional<qint64>> creado,
+                                       DatosNuevoAcreedor datos);
 
     bool cargarAlIniciar_ = true;
     ApiCuentasCxpService& api_;

@@ -100,18 +100,18 @@ QCoro::Task<std::optional<QString>> elegirOpcionDocumentos(QWidget* contexto, QS
     co_return std::nullopt;
 }
 
-QCoro::Task<> cargarMiniaturaDocumento(QPointer<QLabel> l, QString url) {
+// Ligada a la etiqueta: borrada mientras baja la imagen, ya no la pinta.
+QCoro::Task<> cargarMiniaturaDocumento(QLabel& l, QString url) {
     auto descarga = FlotaController::descargarBytesUrl_(url);
     const std::optional<QByteArray> bytes = co_await std::move(descarga);
-    if (!l) co_return;
     QPixmap p;
     if (!bytes || !p.loadFromData(*bytes)) {
         logErrorImagenFlota(url, std::make_exception_ptr(std::runtime_error("no se pudo leer la imagen")));
-        l->setPixmap(marcaDocumento(QStringLiteral("broken_image")));
-        l->setObjectName(QStringLiteral("miniaturaDocumentoRota"));
+        l.setPixmap(marcaDocumento(QStringLiteral("broken_image")));
+        l.setObjectName(QStringLiteral("miniaturaDocumentoRota"));
         co_return;
     }
-    l->setPixmap(p.scaled(56, 56, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, 56, 56));
+    l.setPixmap(p.scaled(56, 56, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, 56, 56));
 }
 
 } // namespace
@@ -196,7 +196,7 @@ QWidget* miniaturaDocumentoServicio(const Json& documento) {
     } else {
         l->setObjectName(QStringLiteral("miniaturaDocumento"));
         l->setText(QStringLiteral("…"));
-        lanzar(cargarMiniaturaDocumento(QPointer<QLabel>(l), url), kOrigenDocumentos);
+        lanzar(cargarMiniaturaDocumento(*l, url), kOrigenDocumentos);
     }
     return l;
 }
@@ -292,45 +292,52 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
 
 namespace {
 
-QCoro::Task<> quitarDocumentoDeServicio(QPointer<FlotaController> c, QPointer<PaginaModal> pagina, qint64 idDocumento,
-                              qint64 idServicio, qint64 idUnidad) {
-    if (idDocumento < 1 || !c) co_return;
-    auto tarea = c->ocultarDocumentoServicio(idDocumento, idServicio, idUnidad);
+// Ligada a la página: cerrada mientras se oculta, ya no la toca.
+QCoro::Task<> quitarDocumentoDeServicio(PaginaModal& pagina, FlotaController& c, qint64 idDocumento,
+                                        qint64 idServicio, qint64 idUnidad) {
+    if (idDocumento < 1) co_return;
+    auto tarea = c.ocultarDocumentoServicio(idDocumento, idServicio, idUnidad);
     co_await std::move(tarea);
-    if (pagina) pagina->cerrarCon(false);
+    pagina.cerrarCon(false);
 }
 
-QCoro::Task<> agregarDocumentosDePagina(QPointer<FlotaController> c, QPointer<PaginaModal> pagina, qint64 idServicio,
-                                qint64 idUnidad) {
-    if (!pagina) co_return;
-    auto pideTipo = elegirOpcionDocumentos(pagina, QStringLiteral("tipoDocumentoNuevo"), QStringLiteral("Tipo de documento"),
+// Los pasos en la página: el tipo, el origen, los archivos y su identificación. Al final la
+// cierra, antes de subir, para que los mismos archivos no se manden dos veces. Ligada a la página.
+QCoro::Task<std::optional<QList<FlotaDocumentoPendiente>>>
+elegirDocumentosDePagina(PaginaModal& pagina, std::shared_ptr<SelectorImagenes> picker) {
+    auto pideTipo = elegirOpcionDocumentos(&pagina, QStringLiteral("tipoDocumentoNuevo"), QStringLiteral("Tipo de documento"),
                                  tiposDocumentoBitacora());
     const std::optional<QString> tipo = co_await std::move(pideTipo);
-    if (!tipo || !pagina) co_return;
-    auto pideOrigen = elegirOpcionDocumentos(pagina, QStringLiteral("origenDocumentoNuevo"), QStringLiteral("¿Qué vas a subir?"),
+    if (!tipo) co_return std::nullopt;
+    auto pideOrigen = elegirOpcionDocumentos(&pagina, QStringLiteral("origenDocumentoNuevo"), QStringLiteral("¿Qué vas a subir?"),
                                    {{QStringLiteral("foto"), QStringLiteral("Tomar foto")},
                                     {QStringLiteral("archivo"), QStringLiteral("Galería o PDF\nVarios archivos a la vez")}},
                                    {QStringLiteral("photo_camera"), QStringLiteral("folder")});
     const std::optional<QString> origen = co_await std::move(pideOrigen);
-    if (!origen || !pagina) co_return;
+    if (!origen) co_return std::nullopt;
     QList<FlotaDocumentoPendiente> docs;
     if (*origen == QLatin1String("foto")) {
-        auto foto = tomarFotoDocumentoFlota(pagina, *tipo, c ? c->picker.get() : nullptr);
+        auto foto = tomarFotoDocumentoFlota(&pagina, *tipo, picker.get());
         if (auto d = co_await std::move(foto)) docs.append(std::move(*d));
     } else {
         auto archivos = elegirArchivosDocumentoFlota(*tipo);
         docs = co_await std::move(archivos);
     }
-    if (docs.isEmpty() || !pagina) co_return;
-    auto identificar = identificarDocumentosPendientes(pagina, std::move(docs));
-    const std::optional<QList<FlotaDocumentoPendiente>> listos = co_await std::move(identificar);
-    if (!listos || listos->isEmpty() || !pagina) co_return;
-    // Se cierra antes de subir, para que los mismos archivos no se manden dos veces.
-    pagina->cerrarCon(false);
-    if (c) {
-        auto tarea = c->agregarDocumentosAServicio(*listos, idServicio, idUnidad);
-        co_await std::move(tarea);
-    }
+    if (docs.isEmpty()) co_return std::nullopt;
+    auto identificar = identificarDocumentosPendientes(&pagina, std::move(docs));
+    std::optional<QList<FlotaDocumentoPendiente>> listos = co_await std::move(identificar);
+    if (!listos || listos->isEmpty()) co_return std::nullopt;
+    pagina.cerrarCon(false);
+    co_return listos;
+}
+
+// Ligada al controlador: lo elegido en la página se sube mientras él siga abierto.
+QCoro::Task<> agregarDocumentosDePagina(FlotaController& c, PaginaModal& pagina, qint64 idServicio, qint64 idUnidad) {
+    auto eleccion = elegirDocumentosDePagina(pagina, c.picker);
+    const std::optional<QList<FlotaDocumentoPendiente>> listos = co_await std::move(eleccion);
+    if (!listos) co_return;
+    auto tarea = c.agregarDocumentosAServicio(*listos, idServicio, idUnidad);
+    co_await std::move(tarea);
 }
 
 } // namespace
@@ -398,13 +405,15 @@ QWidget* cuerpoDocumentosServicio(QPointer<FlotaController> pc, qint64 idUnidad,
                              [doc] { abrirUrlDocumentoServicio(textoClaveFlota(doc, "accessUrl")); });
             const qint64 idDocumento = idClaveDocumentos(doc, "idDocumento");
             QObject::connect(quitar, &QPushButton::clicked, quitar, [pc, pp, idDocumento, idServicio, idUnidad] {
-                lanzar(quitarDocumentoDeServicio(pc, pp, idDocumento, idServicio, idUnidad), kOrigenDocumentos);
+                if (!pc || !pp) return;
+                lanzar(quitarDocumentoDeServicio(*pp, *pc, idDocumento, idServicio, idUnidad), kOrigenDocumentos);
             });
             col->addWidget(fila);
         }
         auto* agregar = botonDocumentos(QStringLiteral("Agregar foto o PDF"), QStringLiteral("agregarDocumento"), "contorno");
         QObject::connect(agregar, &QPushButton::clicked, agregar, [pc, pp, idServicio, idUnidad] {
-            lanzar(agregarDocumentosDePagina(pc, pp, idServicio, idUnidad), kOrigenDocumentos);
+            if (!pc || !pp) return;
+            lanzar(agregarDocumentosDePagina(*pc, *pp, idServicio, idUnidad), kOrigenDocumentos);
         });
         col->addWidget(agregar, 0, Qt::AlignLeft);
         col->addStretch(1);

@@ -54,20 +54,18 @@ QCoro::Task<std::optional<FotoElegida>> leerElegida(ArchivoElegido archivo) {
 
 // Fuente, imagen y, con ventana, la anotación; nada si el usuario no eligió.
 QCoro::Task<std::optional<FotoElegida>> elegirFotoNueva(FlotaController& c, QString tituloEditor) {
-    QPointer<FlotaController> yo(&c);
     auto fuente = c.elegirFuenteFoto_();
     const auto origen = co_await std::move(fuente);
-    if (!yo || !origen) co_return std::nullopt;
+    if (!origen) co_return std::nullopt;
     auto eleccion = seleccionarImagen(*origen, kAnchoMaximoFoto, kCalidadFoto, c.picker.get());
     const auto archivo = co_await std::move(eleccion);
-    if (!yo || !archivo) co_return std::nullopt;
+    if (!archivo) co_return std::nullopt;
     auto lectura = leerElegida(*archivo);
     auto foto = co_await std::move(lectura);
-    if (!yo || !foto) co_return std::nullopt;
+    if (!foto) co_return std::nullopt;
     if (ventanaParaOverlay()) {
         auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), foto->bytes, tituloEditor);
         const QByteArray anotada = co_await std::move(editor);
-        if (!yo) co_return std::nullopt;
         if (!anotada.isEmpty()) foto->bytes = anotada;
     }
     co_return foto;

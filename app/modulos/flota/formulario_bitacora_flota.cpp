@@ -156,11 +156,12 @@ private:
     QImage imagen_;
 };
 
-QCoro::Task<> decodificarMiniatura(QPointer<MiniaturaPendiente> m, QByteArray bytes, QString nombre) {
+// Ligada a la miniatura: borrada mientras se decodifica, ya no se pinta.
+QCoro::Task<> decodificarMiniatura(MiniaturaPendiente& m, QByteArray bytes, QString nombre) {
     auto tarea = decodificarImagenEnSegundoPlano(bytes, QString(), nombre.toLower().endsWith(QStringLiteral(".avif")),
                                                  QSize(48, 48));
     const ImagenDecodificada r = co_await std::move(tarea);
-    if (m) m->ponerImagen(r.imagen);
+    m.ponerImagen(r.imagen);
 }
 
 } // namespace
@@ -366,7 +367,7 @@ QCoro::Task<> verDocumentoPendienteFlota(QWidget* contexto, FlotaDocumentoPendie
 QWidget* miniaturaDocumentoPendienteFlota(const FlotaDocumentoPendiente& documento) {
     auto* m = new MiniaturaPendiente(documento.esPdf());
     if (!documento.esPdf() && !documento.bytes.isEmpty())
-        lanzar(decodificarMiniatura(QPointer<MiniaturaPendiente>(m), documento.bytes, documento.nombre),
+        lanzar(decodificarMiniatura(*m, documento.bytes, documento.nombre),
                kOrigenBitacora);
     return m;
 }

@@ -168,37 +168,39 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No hay saldo para retirar"));
         co_return;
     }
-    QPointer<AhorrosCintaController> yo(this);
     DialogoOperacionAhorro::Datos datos;
     if (!retiro) {
         auto bolsa = api_.bolsaPersonal();
         datos.disponiblePersonal = co_await std::move(bolsa);
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     datos.retiro = retiro;
     datos.nombre = c->cuenta.nombre;
     datos.saldo = c->cuenta.saldo;
     datos.grupos = gruposCaptura();
     datos.grupoInicial = grupoSeleccionadoCaptura();
-    DialogoOperacionAhorro::Guardar guardar = [yo, retiro](DatosOperacionAhorro d) -> QCoro::Task<bool> {
-        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
-        AhorrosCintaController* c = yo.data();
-        const qint64 id = c->idAhorro;
-        const QString operacion = retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep");
-        const QString llave = c->llaves_.clave(operacion, QString::number(id),
-                                               operacion + u'|' + QString::number(id) + u'|' +
-                                                   QString::number(d.monto, 'f', 2) + u'|' + d.metodoPago + u'|' +
-                                                   d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
-        auto envio = c->ejecutar_(
-            [c, id, retiro, d, llave] {
-                return c->llaves_.esperar(llave, c->api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente,
-                                                                   d.nota, d.nombreGrupo, d.comprobante, llave));
-            },
-            retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
-        co_return co_await std::move(envio);
+    DialogoOperacionAhorro::Guardar guardar = [this, retiro](DatosOperacionAhorro d) {
+        return guardarOperacion_(retiro, std::move(d));
     };
     auto espera3 = dialogos.operacion(std::move(datos), std::move(guardar));
     co_await std::move(espera3);
+}
+
+QCoro::Task<bool> AhorrosCintaController::guardarOperacion_(bool retiro, DatosOperacionAhorro d) {
+    if (!vivo_() || ocupadoDice_()) co_return false;
+    const qint64 id = idAhorro;
+    const QString operacion = retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep");
+    const QString llave =
+        llaves_.clave(operacion, QString::number(id),
+                      operacion + u'|' + QString::number(id) + u'|' + QString::number(d.monto, 'f', 2) +
+                          u'|' + d.metodoPago + u'|' + d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
+    auto envio = ejecutar_(
+        [this, id, retiro, d, llave] {
+            return llaves_.esperar(llave, api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota,
+                                                         d.nombreGrupo, d.comprobante, llave));
+        },
+        retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> AhorrosCintaController::pagarDeuda() {
@@ -207,7 +209,6 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No hay saldo para pagar"));
         co_return;
     }
-    QPointer<AhorrosCintaController> yo(this);
     QList<TitularCxp> titulares;
     try {
         auto espera5 = buscar<ApiCuentasCxpService>().resumen();
@@ -215,10 +216,10 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
         for (const TitularCxp& t : resumen.titulares)
             if (t.saldo > kUmbralSaldoCinta) titulares << t;
     } catch (const ErrorHttp& e) {
-        if (yo && vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
+        if (vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
         co_return;
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (titulares.isEmpty()) {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No tienes deudas pendientes"));
         co_return;
@@ -233,47 +234,52 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     }
     auto espera6 = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
     const std::optional<qint64> elegido = co_await std::move(espera6);
-    if (!elegido || *elegido < 0 || *elegido >= titulares.size() || !yo || !vivo_()) co_return;
+    if (!elegido || *elegido < 0 || *elegido >= titulares.size() || !vivo_()) co_return;
     const TitularCxp titular = titulares[int(*elegido)];
-    DialogoPagarDeudaAhorro::Guardar guardar = [yo, titular](DatosPagoDeudaAhorro d) -> QCoro::Task<bool> {
-        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
-        AhorrosCintaController* c = yo.data();
-        const qint64 id = c->idAhorro;
-        const QString llave = c->llaves_.clave(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave(),
-                                               QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
-                                                   QString::number(d.monto, 'f', 2));
-        auto envio = c->ejecutar_(
-            [c, id, titular, d, llave] {
-                return c->llaves_.esperar(llave, c->api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
-                                                                    titular.idTitular, d.monto, d.nota, llave));
-            },
-            QStringLiteral("Pago registrado en Deudas"));
-        co_return co_await std::move(envio);
+    DialogoPagarDeudaAhorro::Guardar guardar = [this, titular](DatosPagoDeudaAhorro d) {
+        return guardarPagoDeuda_(titular, std::move(d));
     };
     auto espera7 = dialogos.pagarDeuda(c->cuenta.nombre, titular, c->cuenta.saldo, std::move(guardar));
     co_await std::move(espera7);
 }
 
+QCoro::Task<bool> AhorrosCintaController::guardarPagoDeuda_(TitularCxp titular, DatosPagoDeudaAhorro d) {
+    if (!vivo_() || ocupadoDice_()) co_return false;
+    const qint64 id = idAhorro;
+    const QString llave = llaves_.clave(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave(),
+                                        QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
+                                            QString::number(d.monto, 'f', 2));
+    auto envio = ejecutar_(
+        [this, id, titular, d, llave] {
+            return llaves_.esperar(llave, api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
+                                                          titular.idTitular, d.monto, d.nota, llave));
+        },
+        QStringLiteral("Pago registrado en Deudas"));
+    co_return co_await std::move(envio);
+}
+
 QCoro::Task<> AhorrosCintaController::rendimiento() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
-    QPointer<AhorrosCintaController> yo(this);
-    DialogoRendimientoAhorro::Guardar guardar = [yo](DatosRendimientoAhorro d) -> QCoro::Task<bool> {
-        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
-        AhorrosCintaController* c = yo.data();
-        const qint64 id = c->idAhorro;
-        const QString llave =
-            c->llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
-                             QStringLiteral("ahorro-rend|%1|").arg(id) + QString::number(d.monto, 'f', 2));
-        auto envio = c->ejecutar_(
-            [c, id, d, llave] {
-                return c->llaves_.esperar(llave, c->api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
-            },
-            QStringLiteral("Rendimiento registrado"));
-        co_return co_await std::move(envio);
+    DialogoRendimientoAhorro::Guardar guardar = [this](DatosRendimientoAhorro d) {
+        return guardarRendimiento_(std::move(d));
     };
     auto espera9 = dialogos.rendimiento(c->cuenta.nombre, std::move(guardar));
     co_await std::move(espera9);
+}
+
+QCoro::Task<bool> AhorrosCintaController::guardarRendimiento_(DatosRendimientoAhorro d) {
+    if (!vivo_() || ocupadoDice_()) co_return false;
+    const qint64 id = idAhorro;
+    const QString llave =
+        llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
+                      QStringLiteral("ahorro-rend|%1|").arg(id) + QString::number(d.monto, 'f', 2));
+    auto envio = ejecutar_(
+        [this, id, d, llave] {
+            return llaves_.esperar(llave, api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
+        },
+        QStringLiteral("Rendimiento registrado"));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> AhorrosCintaController::transferir() {
@@ -282,7 +288,6 @@ QCoro::Task<> AhorrosCintaController::transferir() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No hay saldo para transferir"));
         co_return;
     }
-    QPointer<AhorrosCintaController> yo(this);
     QList<QPair<qint64, QString>> destinos;
     try {
         auto espera11 = api_.resumen();
@@ -290,32 +295,34 @@ QCoro::Task<> AhorrosCintaController::transferir() {
         for (const CuentaAhorro& cuenta : resumen.cuentas)
             if (cuenta.idAhorro != c->cuenta.idAhorro) destinos.append({cuenta.idAhorro, cuenta.nombre});
     } catch (const ErrorHttp& e) {
-        if (yo && vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
+        if (vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
         co_return;
     }
-    if (!yo || !vivo_()) co_return;
+    if (!vivo_()) co_return;
     if (destinos.isEmpty()) {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("Crea otro ahorro para poder transferir"));
         co_return;
     }
-    DialogoTransferirAhorro::Guardar guardar = [yo](DatosTransferenciaAhorro d) -> QCoro::Task<bool> {
-        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
-        AhorrosCintaController* c = yo.data();
-        const qint64 id = c->idAhorro;
-        const QString llave =
-            c->llaves_.clave(QStringLiteral("ahorro-trf"), QString::number(id),
-                             QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(d.idAhorroDestino) +
-                                 QString::number(d.monto, 'f', 2));
-        auto envio = c->ejecutar_(
-            [c, id, d, llave] {
-                return c->llaves_.esperar(llave, c->api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
-            },
-            QStringLiteral("Transferencia registrada"));
-        co_return co_await std::move(envio);
+    DialogoTransferirAhorro::Guardar guardar = [this](DatosTransferenciaAhorro d) {
+        return guardarTransferencia_(std::move(d));
     };
     auto espera12 =
         dialogos.transferir(std::move(destinos), c->cuenta.nombre, c->cuenta.saldo, std::move(guardar));
     co_await std::move(espera12);
+}
+
+QCoro::Task<bool> AhorrosCintaController::guardarTransferencia_(DatosTransferenciaAhorro d) {
+    if (!vivo_() || ocupadoDice_()) co_return false;
+    const qint64 id = idAhorro;
+    const QString llave = llaves_.clave(QStringLiteral("ahorro-trf"), QString::number(id),
+                                        QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(d.idAhorroDestino) +
+                                            QString::number(d.monto, 'f', 2));
+    auto envio = ejecutar_(
+        [this, id, d, llave] {
+            return llaves_.esperar(llave, api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
+        },
+        QStringLiteral("Transferencia registrada"));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
@@ -340,17 +347,17 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
 QCoro::Task<> AhorrosCintaController::editarCuenta() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
-    QPointer<AhorrosCintaController> yo(this);
-    DialogoCuentaAhorro::Guardar guardar = [yo](Json datos) -> QCoro::Task<bool> {
-        if (!yo || !yo->vivo_() || yo->ocupadoDice_()) co_return false;
-        AhorrosCintaController* c = yo.data();
-        const qint64 id = c->idAhorro;
-        auto envio = c->ejecutar_([c, id, d = std::move(datos)] { return c->api_.actualizarCuenta(id, d); },
-                                  QStringLiteral("Ahorro actualizado"));
-        co_return co_await std::move(envio);
-    };
+    DialogoCuentaAhorro::Guardar guardar = [this](Json datos) { return guardarCuenta_(std::move(datos)); };
     auto espera24 = dialogos.cuenta(c->cuenta, std::move(guardar));
     co_await std::move(espera24);
+}
+
+QCoro::Task<bool> AhorrosCintaController::guardarCuenta_(Json datos) {
+    if (!vivo_() || ocupadoDice_()) co_return false;
+    const qint64 id = idAhorro;
+    auto envio = ejecutar_([this, id, d = std::move(datos)] { return api_.actualizarCuenta(id, d); },
+                           QStringLiteral("Ahorro actualizado"));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> AhorrosCintaController::eliminarCuenta() {

@@ -104,6 +104,12 @@ protected:
 
 private:
     QCoro::Task<> operacion_(bool retiro);
+    // Lo que cada diálogo corre al aceptar: el movimiento con su llave.
+    QCoro::Task<bool> guardarOperacion_(bool retiro, DatosOperacionAhorro d);
+    QCoro::Task<bool> guardarPagoDeuda_(TitularCxp titular, DatosPagoDeudaAhorro d);
+    QCoro::Task<bool> guardarRendimiento_(DatosRendimientoAhorro d);
+    QCoro::Task<bool> guardarTransferencia_(DatosTransferenciaAhorro d);
+    QCoro::Task<bool> guardarCuenta_(Json datos);
     bool vivo_() const;
 
     ApiAhorrosService& api_;

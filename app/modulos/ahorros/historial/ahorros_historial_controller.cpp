@@ -3,10 +3,10 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/ahorros_controller.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/historial/ahorros_historial_fecha.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "services/api_ahorros_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -125,15 +125,15 @@ PedirPaginaHistorial<PaginaHistorialAhorro> AhorrosHistorialController::pagina_(
 
 QCoro::Task<> AhorrosHistorialController::cargar() {
     PedirPaginaHistorial<PaginaHistorialAhorro> pedir = pagina_();
-    auto espera =
-        primeraPaginaHistorial<EventoHistorialAhorro, PaginaHistorialAhorro>(this, &estado, std::move(pedir));
+    auto espera = primeraPaginaHistorial<EventoHistorialAhorro, PaginaHistorialAhorro>(*this, &estado,
+                                                                                       std::move(pedir));
     co_await std::move(espera);
 }
 
 QCoro::Task<> AhorrosHistorialController::cargarMas() {
     PedirPaginaHistorial<PaginaHistorialAhorro> pedir = pagina_();
-    auto espera =
-        siguientePaginaHistorial<EventoHistorialAhorro, PaginaHistorialAhorro>(this, &estado, std::move(pedir));
+    auto espera = siguientePaginaHistorial<EventoHistorialAhorro, PaginaHistorialAhorro>(*this, &estado,
+                                                                                         std::move(pedir));
     co_await std::move(espera);
 }
 
@@ -173,18 +173,12 @@ void AhorrosHistorialController::limpiarFiltros() {
 }
 
 QCoro::Task<> AhorrosHistorialController::abrirCinta(EventoHistorialAhorro evento) {
-    QPointer<AhorrosHistorialController> yo(this);
     // Al volver recarga la lista (que recarga también este historial) o, sin ella, solo este.
-    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
-        if (auto* host = buscarSiExiste<AhorrosController>()) {
-            auto recarga = host->cargar();
-            co_await std::move(recarga);
-        } else if (yo && !yo->cerrado()) {
-            auto recarga = yo->cargar();
-            co_await std::move(recarga);
-        }
+    std::function<QCoro::Task<>()> recargar = [this] {
+        if (auto* host = buscarSiExiste<AhorrosController>()) return host->cargar();
+        return cargar();
     };
-    auto espera = abrirCintaYRecargar(QStringLiteral("/ahorros/cinta"),
+    auto espera = abrirCintaYRecargar(*this, QStringLiteral("/ahorros/cinta"),
                                       {{QStringLiteral("idAhorro"), evento.idAhorro}}, std::move(recargar));
     co_await std::move(espera);
 }

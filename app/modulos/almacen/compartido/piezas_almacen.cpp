@@ -140,19 +140,24 @@ QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar) {
     return volver;
 }
 
+namespace {
+
+// Ligada a la pantalla: cerrada mientras se elige, no cambia nada.
+QCoro::Task<> elegirPeriodoEn(QWidget& pantalla, QDate inicio, QDate fin,
+                              std::function<QCoro::Task<>(QDateTime, QDateTime)> alElegir) {
+    const QDate hoy = ahora().toLocalTime().date();
+    auto pregunta = pedirRangoFechas(&pantalla, inicio, fin, {QDate(hoy.year() - 5, 1, 1)});
+    const auto rango = co_await std::move(pregunta);
+    if (!rango) co_return;
+    auto cambio = alElegir(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
+    co_await std::move(cambio);
+}
+
+} // namespace
+
 void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& hasta,
                    std::function<QCoro::Task<>(QDateTime, QDateTime)> cambiar, const QString& origen) {
-    lanzar(
-        [](QPointer<QWidget> p, QDate inicio, QDate fin,
-           std::function<QCoro::Task<>(QDateTime, QDateTime)> alElegir) -> QCoro::Task<> {
-            const QDate hoy = ahora().toLocalTime().date();
-            auto pregunta = pedirRangoFechas(p, inicio, fin, {QDate(hoy.year() - 5, 1, 1)});
-            const auto rango = co_await std::move(pregunta);
-            if (!rango || !p) co_return;
-            auto cambio = alElegir(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
-            co_await std::move(cambio);
-        }(pantalla, desde.date(), hasta.date(), std::move(cambiar)),
-        origen);
+    lanzar(elegirPeriodoEn(*pantalla, desde.date(), hasta.date(), std::move(cambiar)), origen);
 }
 
 } // namespace piezas_almacen

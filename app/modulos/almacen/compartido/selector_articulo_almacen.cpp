@@ -129,7 +129,7 @@ public:
         auto* escanear = new BotonIcono(QStringLiteral("qr_code_scanner"), QStringLiteral("Escanear"),
                                         QStringLiteral("btnEscanearSelectorAlmacen"));
         connect(escanear, &QToolButton::clicked, this,
-                [this] { lanzar(escanear_(this), kOrigenSelectorAlmacen); });
+                [this] { lanzar(escanear_(), kOrigenSelectorAlmacen); });
         AppTextfieldRedondeado::Opciones op;
         op.nombre = QStringLiteral("busquedaArticuloAlmacen");
         op.etiqueta = QStringLiteral("Nombre, SKU o código");
@@ -165,7 +165,7 @@ public:
         // resuelve como un escaneo: un código exacto cierra solo, lo demás se busca.
         EleccionConTeclado teclado;
         teclado.codigoExacto = [this](const QString& texto) {
-            lanzar(resolverEnter_(this, texto), kOrigenSelectorAlmacen);
+            lanzar(resolverEnter_(texto), kOrigenSelectorAlmacen);
             return true;
         };
         teclado.fila = [this](int fila) { elegir_(fila); };
@@ -188,11 +188,11 @@ public:
 
         temporizador_.setSingleShot(true);
         temporizador_.setInterval(kEsperaTecleoMs);
-        connect(&temporizador_, &QTimer::timeout, this, [this] { lanzar(buscar_(this, textoPendiente_), kOrigenSelectorAlmacen); });
+        connect(&temporizador_, &QTimer::timeout, this, [this] { lanzar(buscar_(textoPendiente_), kOrigenSelectorAlmacen); });
         pintar_();
         // La primera búsqueda sale al abrir, sin esperar.
         if (buscarAlAbrir)
-            QTimer::singleShot(0, this, [this] { lanzar(buscar_(this, QString()), kOrigenSelectorAlmacen); });
+            QTimer::singleShot(0, this, [this] { lanzar(buscar_(QString()), kOrigenSelectorAlmacen); });
     }
 
     // Tocar fuera o Esc cierran el diálogo por su cuenta: desde ahí nada se aplica.
@@ -223,100 +223,99 @@ private:
         // Lo que quedaba de la última tecla también sale; la búsqueda más nueva gana.
         if (temporizador_.isActive()) {
             temporizador_.stop();
-            lanzar(buscar_(this, textoPendiente_), kOrigenSelectorAlmacen);
+            lanzar(buscar_(textoPendiente_), kOrigenSelectorAlmacen);
         }
-        lanzar(buscar_(this, texto), kOrigenSelectorAlmacen);
+        lanzar(buscar_(texto), kOrigenSelectorAlmacen);
     }
 
-    static QCoro::Task<> buscar_(QPointer<CuerpoSelectorArticuloAlmacen> yo, QString texto) {
-        if (!yo || yo->cerrado_) co_return;
-        const quint64 numero = ++yo->secuencia_;
-        yo->cargando_ = true;
-        yo->error_->clear();
-        yo->pintar_();
+    QCoro::Task<> buscar_(QString texto) {
+        if (cerrado_) co_return;
+        const quint64 numero = ++secuencia_;
+        cargando_ = true;
+        error_->clear();
+        pintar_();
         FiltrosArticulosPaginado f;
         f.pagina = 1;
         f.limite = kLimiteSelectorAlmacen;
         const QString q = texto.trimmed();
         f.q = q;
         f.orden = q.isEmpty() ? QStringLiteral("nombre_asc") : QStringLiteral("recien_agregados");
-        auto pagina = yo->api_.obtenerArticulosPaginado(std::move(f));
+        auto pagina = api_.obtenerArticulosPaginado(std::move(f));
         const auto hallados = co_await intentar(pagina);
-        if (!yo || !yo->vigente_(numero)) co_return;
+        if (!vigente_(numero)) co_return;
         if (hallados) {
             QList<ArticuloListaItem> productos;
             for (const ArticuloListaItem& a : hallados->items)
                 if (!a.esServicio) productos << a;
-            yo->modelo_->reemplazar(std::move(productos));
+            modelo_->reemplazar(std::move(productos));
         } else {
-            yo->error_->setText(QStringLiteral("No se pudo buscar: ") + textoFallaAlmacen(hallados.fallo()));
+            error_->setText(QStringLiteral("No se pudo buscar: ") + textoFallaAlmacen(hallados.fallo()));
         }
-        yo->cargando_ = false;
-        yo->pintar_();
+        cargando_ = false;
+        pintar_();
     }
 
-    static QCoro::Task<> escanear_(QPointer<CuerpoSelectorArticuloAlmacen> yo) {
-        if (!yo || yo->cerrado_) co_return;
-        auto lectura = LectorCodigoService::leer(yo, QStringLiteral("Escanear artículo"));
+    QCoro::Task<> escanear_() {
+        if (cerrado_) co_return;
+        auto lectura = LectorCodigoService::leer(this, QStringLiteral("Escanear artículo"));
         const std::optional<QString> codigo = co_await std::move(lectura);
-        if (!codigo || !yo || yo->cerrado_) co_return;
-        auto resolucion = resolverCodigo_(yo, *codigo, false);
+        if (!codigo || cerrado_) co_return;
+        auto resolucion = resolverCodigo_(*codigo, false);
         co_await std::move(resolucion);
     }
 
     // Enter con algo tecleado: como un escaneo, pero si no es un código exacto, la búsqueda de
     // siempre por lo tecleado.
-    static QCoro::Task<> resolverEnter_(QPointer<CuerpoSelectorArticuloAlmacen> yo, QString texto) {
-        if (!yo || yo->cerrado_) co_return;
+    QCoro::Task<> resolverEnter_(QString texto) {
+        if (cerrado_) co_return;
         // Lo que quedaba de la última tecla no debe pisar lo que se resuelva.
-        yo->temporizador_.stop();
-        auto resolucion = resolverCodigo_(yo, texto, true);
+        temporizador_.stop();
+        auto resolucion = resolverCodigo_(texto, true);
         co_await std::move(resolucion);
     }
 
-    static QCoro::Task<> resolverCodigo_(QPointer<CuerpoSelectorArticuloAlmacen> yo, QString codigoLeido,
-                                         bool buscarSiNoEsExacto) {
-        if (!yo || yo->cerrado_) co_return;
+    QCoro::Task<> resolverCodigo_(QString codigoLeido, bool buscarSiNoEsExacto) {
+        if (cerrado_) co_return;
         const std::optional<QString> codigo = codigoLeido;
-        const quint64 numero = ++yo->secuencia_;
-        yo->cargando_ = true;
-        yo->error_->clear();
-        yo->pintar_();
-        auto resolucion = yo->api_.resolverEscaneo(*codigo);
+        const quint64 numero = ++secuencia_;
+        cargando_ = true;
+        error_->clear();
+        pintar_();
+        auto resolucion = api_.resolverEscaneo(*codigo);
         const auto resultado = co_await intentar(resolucion);
-        if (!yo || !yo->vigente_(numero)) co_return;
+        if (!vigente_(numero)) co_return;
         if (resultado) {
             QList<ArticuloListaItem> productos;
             for (const ArticuloListaItem& a : resultado->articulos)
                 if (!a.esServicio) productos << a;
             if (resultado->esExactoUnico() && productos.size() == 1) {
-                yo->cerrar_(productos.first());
+                cerrar_(productos.first());
                 co_return;
             }
             if (buscarSiNoEsExacto) {
-                yo->cargando_ = false;
-                yo->buscarYa_(*codigo);
+                cargando_ = false;
+                buscarYa_(*codigo);
                 co_return;
             }
             // El código queda en el campo sin disparar una búsqueda por tecleo.
             {
-                const QSignalBlocker bloqueo(yo->campo_->lineaEdicion());
-                yo->campo_->setTexto(*codigo);
+                const QSignalBlocker bloqueo(campo_->lineaEdicion());
+                campo_->setTexto(*codigo);
             }
             const bool ninguno = productos.isEmpty();
-            yo->modelo_->reemplazar(std::move(productos));
+            modelo_->reemplazar(std::move(productos));
             if (ninguno)
-                yo->error_->setText(QStringLiteral("Ningún artículo con \"") + *codigo + QStringLiteral("\"."));
+                error_->setText(QStringLiteral("Ningún artículo con \"") + *codigo + QStringLiteral("\"."));
         } else if (buscarSiNoEsExacto) {
-            yo->cargando_ = false;
-            yo->buscarYa_(*codigo);
+            cargando_ = false;
+            buscarYa_(*codigo);
             co_return;
         } else {
-            yo->error_->setText(QStringLiteral("No se pudo resolver el código: ") +
+            error_->setText(QStringLiteral("No se pudo resolver el código: ") +
                                 textoFallaAlmacen(resultado.fallo()));
         }
-        yo->cargando_ = false;
-        yo->pintar_();
+        cargando_ = false;
+        pintar_();
     }
 
     void pintar_() {

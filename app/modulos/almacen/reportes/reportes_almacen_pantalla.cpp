@@ -25,6 +25,17 @@ namespace nuvra {
 
 namespace {
 
+// Pregunta el día y lo pone en `valor`, con la hora que tenía; ligada al controlador.
+QCoro::Task<> elegirDiaReporte(ReportesAlmacenController& c, QWidget* contexto, QDate minimo, QDate hoy, QDate inicial,
+                               QString etiqueta, QString nombre,
+                               QProperty<QDateTime> ReportesAlmacenController::*valor) {
+    auto pregunta = pedirDiaCalendario(contexto, minimo, hoy, inicial, nombre, etiqueta);
+    const std::optional<QDate> dia = co_await std::move(pregunta);
+    if (!dia) co_return;
+    const QDateTime anterior = (c.*valor).value();
+    (c.*valor) = QDateTime(*dia, anterior.time());
+}
+
 QPushButton* chipReporteAlmacen(const QString& texto, const QString& nombre, bool elegido) {
     auto* b = new QPushButton(texto);
     b->setObjectName(nombre);
@@ -136,16 +147,8 @@ ReportesAlmacenPantalla::ReportesAlmacenPantalla(QWidget* parent)
                 if (!c || !yo) return;
                 const QDate actual = (c.data()->*valor).value().date();
                 const QDate inicial = actual > hoy ? hoy : actual;
-                auto tarea = [](QPointer<ReportesAlmacenController> c, QPointer<QWidget> yo, QDate minimo, QDate hoy,
-                                QDate inicial, QString etiqueta, QString nombre,
-                                QProperty<QDateTime> ReportesAlmacenController::*valor) -> QCoro::Task<> {
-                    auto pregunta = pedirDiaCalendario(yo, minimo, hoy, inicial, nombre, etiqueta);
-                    const std::optional<QDate> dia = co_await std::move(pregunta);
-                    if (!dia || !c) co_return;
-                    const QDateTime anterior = (c.data()->*valor).value();
-                    (c.data()->*valor) = QDateTime(*dia, anterior.time());
-                };
-                lanzar(tarea(c, yo, minimo, hoy, inicial, etiqueta, nombre, valor), QStringLiteral("Reportes de almacén"));
+                lanzar(elegirDiaReporte(*c, yo, minimo, hoy, inicial, etiqueta, nombre, valor),
+                       QStringLiteral("Reportes de almacén"));
             });
             return b;
         };

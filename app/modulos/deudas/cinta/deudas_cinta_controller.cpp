@@ -175,27 +175,27 @@ QCoro::Task<> DeudasCintaController::abonar() {
     const QStringList captura = gruposCaptura();
     std::optional<QString> inicial = grupoSeleccionado.value();
     if (inicial && !captura.contains(*inicial)) inicial.reset();
-    QPointer<DeudasCintaController> yo(this);
-    GuardarAbonoDeuda guardar = [yo](DatosAbonoDeuda d) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado() || yo->ocupadoDice_()) co_return false;
-        const TipoTitularCxp t = yo->tipo;
-        const qint64 id = yo->idTitular;
-        const QString semilla = TipoTitularCxpApi::ruta(t) + QString::number(id);
-        const QString llave =
-            yo->llavesAbono_.clave(QStringLiteral("cxp-abono"), semilla,
-                                   semilla + u'|' + QString::number(d.monto, 'f', 2) + u'|' + d.metodoPago + u'|' +
-                                       d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
-        DeudasCintaController* c = yo.data();
-        auto envio = c->ejecutar_(
-            [c, t, id, d, llave] {
-                return c->llavesAbono_.esperar(llave, c->api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
-                                                                     d.nombreGrupo, d.comprobante, llave));
-            },
-            QStringLiteral("Abono registrado"));
-        co_return co_await std::move(envio);
-    };
+    GuardarAbonoDeuda guardar = [this](DatosAbonoDeuda d) { return guardarAbono_(std::move(d)); };
     auto espera14 = dialogos.abonar(c->nombre, c->saldo, captura, inicial, std::move(guardar));
     co_await std::move(espera14);
+}
+
+QCoro::Task<bool> DeudasCintaController::guardarAbono_(DatosAbonoDeuda d) {
+    if (cerrado() || ocupadoDice_()) co_return false;
+    const TipoTitularCxp t = tipo;
+    const qint64 id = idTitular;
+    const QString semilla = TipoTitularCxpApi::ruta(t) + QString::number(id);
+    const QString llave =
+        llavesAbono_.clave(QStringLiteral("cxp-abono"), semilla,
+                           semilla + u'|' + QString::number(d.monto, 'f', 2) + u'|' + d.metodoPago + u'|' +
+                               d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
+    auto envio = ejecutar_(
+        [this, t, id, d, llave] {
+            return llavesAbono_.esperar(llave, api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
+                                                           d.nombreGrupo, d.comprobante, llave));
+        },
+        QStringLiteral("Abono registrado"));
+    co_return co_await std::move(envio);
 }
 
 QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {

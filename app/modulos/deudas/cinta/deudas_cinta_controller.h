@@ -80,6 +80,9 @@ protected:
     Cambio cambioQuitarRenglon_(qint64 idMovimiento) override;
 
 private:
+    // Lo que el diálogo de abono corre al aceptar: el abono con su llave.
+    QCoro::Task<bool> guardarAbono_(DatosAbonoDeuda d);
+
     ApiCuentasCxpService& api_;
     // Las llaves de los abonos cuyo envío quedó sin respuesta: el mismo abono otra vez lleva la
     // misma y el servidor no lo registra dos veces.

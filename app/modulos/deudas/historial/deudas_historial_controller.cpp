@@ -3,8 +3,8 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/deudas/deudas_controller.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
 #include "services/api_cuentas_cxp_service.h"
@@ -111,14 +111,15 @@ PedirPaginaHistorial<PaginaHistorialCxp> DeudasHistorialController::pedir_() {
 
 QCoro::Task<> DeudasHistorialController::cargar() {
     PedirPaginaHistorial<PaginaHistorialCxp> pedir = pedir_();
-    auto espera = primeraPaginaHistorial<EventoHistorialCxp, PaginaHistorialCxp>(this, &estado, std::move(pedir));
+    auto espera =
+        primeraPaginaHistorial<EventoHistorialCxp, PaginaHistorialCxp>(*this, &estado, std::move(pedir));
     co_await std::move(espera);
 }
 
 QCoro::Task<> DeudasHistorialController::cargarMas() {
     PedirPaginaHistorial<PaginaHistorialCxp> pedir = pedir_();
     auto espera =
-        siguientePaginaHistorial<EventoHistorialCxp, PaginaHistorialCxp>(this, &estado, std::move(pedir));
+        siguientePaginaHistorial<EventoHistorialCxp, PaginaHistorialCxp>(*this, &estado, std::move(pedir));
     co_await std::move(espera);
 }
 
@@ -147,18 +148,12 @@ void DeudasHistorialController::alEscribirBusqueda(const QString& texto) {
 }
 
 QCoro::Task<> DeudasHistorialController::abrirCinta(EventoHistorialCxp evento) {
-    QPointer<DeudasHistorialController> yo(this);
     // Al volver recarga la lista (que recarga también este historial) o, sin ella, solo este.
-    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
-        if (auto* host = buscarSiExiste<DeudasController>()) {
-            auto recarga = host->cargar();
-            co_await std::move(recarga);
-        } else if (yo && !yo->cerrado()) {
-            auto recarga = yo->cargar();
-            co_await std::move(recarga);
-        }
+    std::function<QCoro::Task<>()> recargar = [this] {
+        if (auto* host = buscarSiExiste<DeudasController>()) return host->cargar();
+        return cargar();
     };
-    auto espera = abrirCintaYRecargar(QStringLiteral("/deudas/cinta"),
+    auto espera = abrirCintaYRecargar(*this, QStringLiteral("/deudas/cinta"),
                                       {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(evento.tipo)},
                                        {QStringLiteral("idTitular"), evento.idTitular}},
                                       std::move(recargar));

@@ -76,22 +76,22 @@ template <class E> struct EstadoHistorial {
 // Pide una página con los filtros como están al llamarla; con cursor, la de antes de él.
 template <class P> using PedirPaginaHistorial = std::function<QCoro::Task<P>(std::optional<qint64> antesDe)>;
 
+// Las dos páginas van ligadas al controlador que las pide (su primer parámetro): al cerrarlo
+// terminan, y `s`, que es suyo, ya no se toca.
 template <class E, class P>
-QCoro::Task<> primeraPaginaHistorial(QPointer<Controlador> dueno, EstadoHistorial<E>* s,
+QCoro::Task<> primeraPaginaHistorial(Controlador& /*dueno*/, EstadoHistorial<E>* s,
                                      PedirPaginaHistorial<P> pedir) {
     const int mio = ++s->numeroPeticion;
     s->cargando = true;
     s->error = std::nullopt;
-    const auto vivo = [&dueno] { return dueno && !dueno->cerrado(); };
     auto espera = pedir(std::nullopt);
     const auto pagina = co_await intentar(espera);
     const auto* falla = pagina.template falloDe<ErrorHttp>();
     if (!pagina && !falla) {
         // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        if (vivo() && s->numeroPeticion == mio) s->cargando = false;
+        if (s->numeroPeticion == mio) s->cargando = false;
         std::rethrow_exception(pagina.fallo());
     }
-    if (!vivo()) co_return;
     if (s->numeroPeticion == mio) {
         if (falla) {
             s->error = mensajeUsuarioDesdeDio(*falla);
@@ -105,20 +105,18 @@ QCoro::Task<> primeraPaginaHistorial(QPointer<Controlador> dueno, EstadoHistoria
 }
 
 template <class E, class P>
-QCoro::Task<> siguientePaginaHistorial(QPointer<Controlador> dueno, EstadoHistorial<E>* s,
+QCoro::Task<> siguientePaginaHistorial(Controlador& /*dueno*/, EstadoHistorial<E>* s,
                                        PedirPaginaHistorial<P> pedir) {
     if (!s->hayMas.value() || s->cargandoMas.value() || s->cargando.value() || !s->cursor) co_return;
     const int mio = s->numeroPeticion;
     s->cargandoMas = true;
-    const auto vivo = [&dueno] { return dueno && !dueno->cerrado(); };
     auto espera = pedir(s->cursor);
     const auto pagina = co_await intentar(espera);
     if (!pagina && !pagina.template falloDe<ErrorHttp>()) {
         // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        if (vivo()) s->cargandoMas = false;
+        s->cargandoMas = false;
         std::rethrow_exception(pagina.fallo());
     }
-    if (!vivo()) co_return;
     if (!pagina) {
         avisarFallo(pagina.fallo(), {.titulo = QStringLiteral("Historial"), .texto = TextoDeFallo::usuario});
     } else if (s->numeroPeticion == mio) {

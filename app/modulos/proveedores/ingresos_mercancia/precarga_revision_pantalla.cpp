@@ -213,6 +213,8 @@ QCoro::Task<> verIngresoDuplicado(qint64 id) {
     auto& r = Registro::instancia();
     const bool propio = !r.registrado<DetalleIngresoMercanciaController>();
     if (propio) r.poner(std::make_unique<DetalleIngresoMercanciaController>(o));
+    // Quita el controlador que puso al cerrarse la página, aunque otro lo haya cerrado antes.
+    // a mano: el controlador es de la página y esta corrutina lo pone y lo quita
     QPointer<DetalleIngresoMercanciaController> c(&buscar<DetalleIngresoMercanciaController>());
     auto pagina = AppModalPantallaCompleta::mostrar<bool>(
         [c](PaginaModal& p) -> QWidget* {
@@ -227,6 +229,41 @@ QCoro::Task<> verIngresoDuplicado(qint64 id) {
     co_await std::move(pagina);
     if (c) c->alSalir = {};
     if (propio) r.quitar<DetalleIngresoMercanciaController>(QString(), true);
+}
+
+// Las acciones de la revisión que esperan un diálogo, ligadas a su controlador: cerrado
+// mientras se contesta, no cambian nada.
+QCoro::Task<> crearProveedorDeDocumento(PrecargaRevisionController& c, QString nombre, QString rfc) {
+    auto dialogo = dialogoCrearProveedor(nombre, rfc);
+    const auto datos = co_await std::move(dialogo);
+    if (!datos) co_return;
+    auto tarea = c.crearProveedorDesdeDocumento(datos->nombre, datos->rfc);
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> elegirFechaRevision(PrecargaRevisionController& c, QWidget* boton) {
+    const QDate hoy = ahora().date();
+    const QDate inicial = c.fecha.value() ? c.fecha.value()->date() : hoy;
+    auto pregunta =
+        pedirDiaCalendario(boton, QDate(2000, 1, 1), hoy.addDays(1), inicial, QStringLiteral("calendarioRevision"));
+    const auto dia = co_await std::move(pregunta);
+    if (dia) c.cambiarFecha(QDateTime(*dia, QTime(0, 0)));
+}
+
+QCoro::Task<> buscarArticuloDeLinea(PrecargaRevisionController& c, qint64 uid, QString descripcion) {
+    auto dialogo = buscarArticuloDialogo(&c, descripcion);
+    const auto a = co_await std::move(dialogo);
+    if (a) c.elegirArticulo(uid, *a);
+}
+
+QCoro::Task<> descartarPrecarga(PrecargaRevisionController& c) {
+    auto pregunta = ConfirmacionDialogo::mostrar(
+        QStringLiteral(u"Se borra lo que llevas revisado. El formulario de ingreso no cambia."),
+        QStringLiteral("Descartar"), QStringLiteral("Descartar precarga"), ConfirmacionDialogo::opcionesDestructivas());
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
+    auto descarte = c.descartar();
+    co_await std::move(descarte);
 }
 
 } // namespace
@@ -783,15 +820,7 @@ QWidget* PrecargaRevisionPantalla::encabezado_() {
             crear->setEnabled(!c_->creandoProveedor.value());
             const QString nombre = doc.proveedorTexto, rfc = doc.rfcEmisor.value_or(QString());
             connect(crear, &QPushButton::clicked, this, [c, nombre, rfc] {
-                lanzar(
-                    [](QPointer<PrecargaRevisionController> c, QString n, QString r) -> QCoro::Task<> {
-                        auto dialogo = dialogoCrearProveedor(n, r);
-                        const auto datos = co_await std::move(dialogo);
-                        if (!datos || !c) co_return;
-                        auto tarea = c->crearProveedorDesdeDocumento(datos->nombre, datos->rfc);
-                        co_await std::move(tarea);
-                    }(c, nombre, rfc),
-                    kOrigenRevisionPantalla);
+                if (c) lanzar(crearProveedorDeDocumento(*c, nombre, rfc), kOrigenRevisionPantalla);
             });
             v->addWidget(crear, 0, Qt::AlignLeft);
         }
@@ -806,17 +835,7 @@ QWidget* PrecargaRevisionPantalla::encabezado_() {
     auto* fecha = piezas_almacen::boton(fechaCortaPrecarga(c_->fecha.value()), QStringLiteral("btnFechaRevision"),
                         QStringLiteral("contorno"), QStringLiteral("calendar_today"));
     connect(fecha, &QPushButton::clicked, this, [c, fecha] {
-        lanzar(
-            [](QPointer<PrecargaRevisionController> c, QPointer<QPushButton> b) -> QCoro::Task<> {
-                if (!c) co_return;
-                const QDate hoy = ahora().date();
-                const QDate inicial = c->fecha.value() ? c->fecha.value()->date() : hoy;
-                auto pregunta = pedirDiaCalendario(b, QDate(2000, 1, 1), hoy.addDays(1), inicial,
-                                                   QStringLiteral("calendarioRevision"));
-                const auto dia = co_await std::move(pregunta);
-                if (dia && c) c->cambiarFecha(QDateTime(*dia, QTime(0, 0)));
-            }(c, fecha),
-            kOrigenRevisionPantalla);
+        if (c) lanzar(elegirFechaRevision(*c, fecha), kOrigenRevisionPantalla);
     });
     fila->addWidget(fecha);
     v->addLayout(fila);
@@ -933,13 +952,7 @@ QWidget* PrecargaRevisionPantalla::tarjetaLinea_(const LineaRevisionPrecarga& l)
                           QStringLiteral("btnBuscarArticuloLinea"), QStringLiteral("contorno"), QStringLiteral("search"));
     const QString descripcion = l.descripcion;
     connect(buscarB, &QPushButton::clicked, this, [c, uid, descripcion] {
-        lanzar(
-            [](QPointer<PrecargaRevisionController> c, qint64 uid, QString d) -> QCoro::Task<> {
-                auto dialogo = buscarArticuloDialogo(c, d);
-                const auto a = co_await std::move(dialogo);
-                if (a && c) c->elegirArticulo(uid, *a);
-            }(c, uid, descripcion),
-            kOrigenRevisionPantalla);
+        if (c) lanzar(buscarArticuloDeLinea(*c, uid, descripcion), kOrigenRevisionPantalla);
     });
     fa->addWidget(buscarB);
     auto* crear = piezas_almacen::boton(QStringLiteral(u"Crear artículo"), QStringLiteral("btnCrearArticuloLinea"),
@@ -998,26 +1011,16 @@ QCoro::Task<std::optional<ResultadoRevisionPrecarga>> abrirRevisionPrecargaPagin
     // La página tiene su propio controlador mientras vive; uno que quedara de otra revisión se va.
     if (registro.registrado<PrecargaRevisionController>()) registro.quitar<PrecargaRevisionController>(QString(), true);
     auto& c = registro.poner(std::make_unique<PrecargaRevisionController>(std::move(args)));
+    // Quita el controlador que puso y da el resultado de la página aunque otro lo haya cerrado antes.
+    // a mano: el controlador es de la página y esta corrutina lo pone y lo quita
     QPointer<PrecargaRevisionController> cp(&c);
     auto* pagina = new PaginaModal(
         ventana, QStringLiteral("Revisar precarga"), [](PaginaModal&) -> QWidget* { return new PrecargaRevisionPantalla; },
-        [cp](PaginaModal& p) -> QList<QWidget*> {
+        [cp](PaginaModal&) -> QList<QWidget*> {
             auto* descartar = new BotonIcono(QStringLiteral("delete"), QStringLiteral("Descartar precarga"),
                                              QStringLiteral("btnDescartarPrecarga"));
-            QPointer<PaginaModal> pp(&p);
-            QObject::connect(descartar, &QToolButton::clicked, descartar, [cp, pp] {
-                lanzar(
-                    [](QPointer<PrecargaRevisionController> c, QPointer<PaginaModal> p) -> QCoro::Task<> {
-                        auto pregunta = ConfirmacionDialogo::mostrar(
-                            QStringLiteral(
-                                u"Se borra lo que llevas revisado. El formulario de ingreso no cambia."),
-                            QStringLiteral("Descartar"), QStringLiteral("Descartar precarga"),
-                            ConfirmacionDialogo::opcionesDestructivas());
-                        const bool si = co_await std::move(pregunta);
-                        if (si && c) co_await c->descartar();
-                        Q_UNUSED(p);
-                    }(cp, pp),
-                    kOrigenRevisionPantalla);
+            QObject::connect(descartar, &QToolButton::clicked, descartar, [cp] {
+                if (cp) lanzar(descartarPrecarga(*cp), kOrigenRevisionPantalla);
             });
             return {descartar};
         },

@@ -28,15 +28,15 @@ const QString kOrigenFiltrosCobranza = QStringLiteral("Cobranza");
 constexpr int kAltoSugerenciasCobranza = 36;
 
 // El selector de clientes con el texto del campo; el elegido pasa a ser el cliente de la caja.
-QCoro::Task<> elegirClienteFiltrosCobranza(QPointer<QWidget> contexto, QPointer<CobranzaController> c,
-                                           QString texto) {
+// Ligada al controlador.
+QCoro::Task<> elegirClienteFiltrosCobranza(CobranzaController& c, QWidget* contexto, QString texto) {
     SelectorCliente::Opciones op;
     op.textoBusquedaInicial = texto;
-    auto tarea = SelectorCliente::mostrarDialogo(contexto.data(), op);
+    auto tarea = SelectorCliente::mostrarDialogo(contexto, op);
     const std::optional<Cliente> elegido = co_await std::move(tarea);
-    if (!elegido || !c) co_return;
+    if (!elegido) co_return;
     const Cliente cliente = *elegido;
-    auto tarea2 = c->seleccionarClienteBusqueda(cliente);
+    auto tarea2 = c.seleccionarClienteBusqueda(cliente);
     co_await std::move(tarea2);
 }
 
@@ -210,7 +210,7 @@ void CobranzaFiltros::buscarOElegir_() {
         lanzar(c_.buscarClienteOFolio(), kOrigenFiltrosCobranza);
         return;
     }
-    lanzar(elegirClienteFiltrosCobranza(this, &c_, texto), kOrigenFiltrosCobranza);
+    lanzar(elegirClienteFiltrosCobranza(c_, this, texto), kOrigenFiltrosCobranza);
 }
 
 } // namespace nuvra

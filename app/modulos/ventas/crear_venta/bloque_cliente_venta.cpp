@@ -231,7 +231,7 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     opciones_->setAccessibleName(QStringLiteral("Opciones de cliente"));
     QPointer<BloqueClienteVenta> yo(this);
     connect(opciones_, &QToolButton::clicked, this, [c, yo] {
-        if (c && !c->cerrado()) lanzar(abrirOpcionesCliente(c, QPointer<QWidget>(yo.data())), kOrigenBloqueCliente);
+        if (c && !c->cerrado()) lanzar(abrirOpcionesCliente(*c, yo.data()), kOrigenBloqueCliente);
     });
     filaCliente->addWidget(opciones_, 0, Qt::AlignVCenter);
     publicoGeneral_ = new BotonIcono(QStringLiteral("groups"), QStringLiteral(u"Público general"),
@@ -364,15 +364,17 @@ void BloqueClienteVenta::refrescar_() {
     if (credito_->texto() != textoCredito) credito_->setTexto(textoCredito);
 }
 
-QCoro::Task<> BloqueClienteVenta::abrirOpcionesCliente(QPointer<CrearVentaController> controller,
-                                                       QPointer<QWidget> contexto) {
-    auto opciones = OpcionesClienteVentaSheet::mostrar(contexto.data());
+QCoro::Task<> BloqueClienteVenta::abrirOpcionesCliente(CrearVentaController& controller, QWidget* contexto) {
+    auto opciones = OpcionesClienteVentaSheet::mostrar(contexto);
     const std::optional<QString> eleccion = co_await std::move(opciones);
-    if (!eleccion || !controller || controller->cerrado()) co_return;
-    if (*eleccion == OpcionesClienteVentaSheet::kAlta)
-        co_await controller->abrirAltaCliente();
-    else if (*eleccion == OpcionesClienteVentaSheet::kBuscar)
-        co_await controller->abrirSelectorCliente();
+    if (!eleccion) co_return;
+    if (*eleccion == OpcionesClienteVentaSheet::kAlta) {
+        auto alta = controller.abrirAltaCliente();
+        co_await std::move(alta);
+    } else if (*eleccion == OpcionesClienteVentaSheet::kBuscar) {
+        auto selector = controller.abrirSelectorCliente();
+        co_await std::move(selector);
+    }
 }
 
 } // namespace nuvra

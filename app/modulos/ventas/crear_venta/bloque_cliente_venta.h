@@ -70,9 +70,8 @@ public:
     SugerenciasClienteVenta* sugerencias() const { return sugerencias_; }
 
     // La hoja de opciones del cliente: "alta" abre el alta rápida y "buscar" el selector;
-    // cerrarla no cambia nada.
-    static QCoro::Task<> abrirOpcionesCliente(QPointer<CrearVentaController> controller,
-                                              QPointer<QWidget> contexto = {});
+    // cerrarla no cambia nada. Ligada al controlador.
+    static QCoro::Task<> abrirOpcionesCliente(CrearVentaController& controller, QWidget* contexto = nullptr);
 
 private:
     void refrescar_();

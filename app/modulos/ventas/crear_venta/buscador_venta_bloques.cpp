@@ -166,6 +166,27 @@ QFrame* tarjetaBloqueVenta(const QString& nombre, QWidget* padre) {
 
 // --- Barra del buscador ---
 
+namespace {
+
+// Las dos van ligadas al editor: cerrado mientras se lee o se agrega, no siguen.
+QCoro::Task<> escanearEnVenta(CrearVentaController& ctl, QWidget* bloque) {
+    auto lectura = LectorCodigoService::leer(bloque);
+    const std::optional<QString> codigo = co_await std::move(lectura);
+    if (!codigo) co_return;
+    auto escaneo = ctl.procesarEscaneo(*codigo);
+    co_await std::move(escaneo);
+}
+
+QCoro::Task<> agregarEscaneados(CrearVentaController& ctl, QStringList pendientes) {
+    for (const QString& codigo : pendientes) {
+        ctl.aplicarBusquedaEscaneada(codigo);
+        auto agregar = ctl.agregarConEnter();
+        co_await std::move(agregar);
+    }
+}
+
+} // namespace
+
 BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidget* parent)
     : QFrame(parent)
     , c_(&controller) {
@@ -216,18 +237,8 @@ BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidg
     fila->addWidget(kit_);
     auto* escanear = new BotonIcono(QStringLiteral("qr_code_scanner"), QStringLiteral(u"Escanear artículo"),
                                     QStringLiteral("escanearArticuloVenta"), this);
-    QPointer<BuscadorVentaBloque> yo(this);
-    connect(escanear, &QToolButton::clicked, this, [c, yo] {
-        if (!c) return;
-        lanzar(
-            [](QPointer<CrearVentaController> ctl, QPointer<BuscadorVentaBloque> bloque) -> QCoro::Task<> {
-                auto lectura = LectorCodigoService::leer(bloque.data());
-                const std::optional<QString> codigo = co_await std::move(lectura);
-                if (!codigo || !ctl) co_return;
-                auto escaneo = ctl->procesarEscaneo(*codigo);
-                co_await std::move(escaneo);
-            }(c, yo),
-            QStringLiteral("CrearVenta.escanearArticulo"));
+    connect(escanear, &QToolButton::clicked, this, [this, c] {
+        if (c) lanzar(escanearEnVenta(*c, this), QStringLiteral("CrearVenta.escanearArticulo"));
     });
     fila->addWidget(escanear);
     refrescarKits_();
@@ -245,16 +256,8 @@ void BuscadorVentaBloque::recibirEscaneos_(CrearVentaController& controller) {
     EntradaLectorTeclado::Receptor receptor;
     receptor.libre = [c] { return c && !c->cerrado() && !c->cargando.value() && !c->cargandoDocumento.value(); };
     receptor.entregar = [c](QStringList codigos) {
-        lanzar(
-            [](QPointer<CrearVentaController> ctl, QStringList pendientes) -> QCoro::Task<> {
-                for (const QString& codigo : pendientes) {
-                    if (!ctl || ctl->cerrado()) co_return;
-                    ctl->aplicarBusquedaEscaneada(codigo);
-                    auto agregar = ctl->agregarConEnter();
-                    co_await std::move(agregar);
-                }
-            }(c, std::move(codigos)),
-            QStringLiteral("CrearVenta.escaneoGuardado"));
+        if (c && !c->cerrado())
+            lanzar(agregarEscaneados(*c, std::move(codigos)), QStringLiteral("CrearVenta.escaneoGuardado"));
     };
     EntradaLectorTeclado::ponerReceptor(linea, std::move(receptor));
     // Un cobro en curso retiene lo escaneado entretanto; al terminar, llega a la venta nueva.

@@ -152,22 +152,21 @@ MiniaturaArticuloSat::MiniaturaArticuloSat(const std::optional<QString>& url, in
     vista_ = QStringLiteral("cargando");
     anillo_ = new IndicadorCircular(16, 2, this);
     anillo_->move((lado - 16) / 2, (lado - 16) / 2);
-    lanzar(cargar_(QPointer<MiniaturaArticuloSat>(this), direccion), QStringLiteral("CapturaSat"));
+    lanzar(cargar_(direccion), QStringLiteral("CapturaSat"));
 }
 
-QCoro::Task<> MiniaturaArticuloSat::cargar_(QPointer<MiniaturaArticuloSat> yo, QString url) {
-    const qreal dpr = yo->devicePixelRatioF();
-    const QSize destino(qRound(yo->lado_ * dpr), qRound(yo->lado_ * dpr));
+QCoro::Task<> MiniaturaArticuloSat::cargar_(QString url) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize destino(qRound(lado_ * dpr), qRound(lado_ * dpr));
     QString error;
     try {
         auto descarga = descargarImagenRemota(url, destino);
         const QImage imagen = co_await std::move(descarga);
-        if (!yo) co_return;
-        yo->imagen_ = imagen;
-        yo->imagen_.setDevicePixelRatio(dpr);
-        yo->vista_ = QStringLiteral("imagen");
-        yo->anillo_->hide();
-        yo->update();
+        imagen_ = imagen;
+        imagen_.setDevicePixelRatio(dpr);
+        vista_ = QStringLiteral("imagen");
+        anillo_->hide();
+        update();
         co_return;
     } catch (const ErrorHttp& e) {
         error = mensajeDesdeDio(e);
@@ -175,10 +174,9 @@ QCoro::Task<> MiniaturaArticuloSat::cargar_(QPointer<MiniaturaArticuloSat> yo, Q
         error = QString::fromUtf8(e.what());
     }
     qDebug().noquote() << QStringLiteral("[CapturaSat] imagen ") + url + QStringLiteral(": ") + error;
-    if (!yo) co_return;
-    yo->vista_ = QStringLiteral("fallo");
-    yo->anillo_->hide();
-    yo->update();
+    vista_ = QStringLiteral("fallo");
+    anillo_->hide();
+    update();
 }
 
 void MiniaturaArticuloSat::paintEvent(QPaintEvent*) {
@@ -243,15 +241,15 @@ CapturaSatLineaDialogo::CapturaSatLineaDialogo(QWidget* ventana, VentaLinea line
 
     QPointer<CapturaSatLineaDialogo> yo(this);
     connect(&esperaConceptos_, &QTimer::timeout, this, [yo] {
-        if (yo) lanzar(cargarSugerencias_(yo, yo->txtBuscarConcepto_->text()), QStringLiteral("CapturaSat"));
+        if (yo) lanzar(yo->cargarSugerencias_(yo->txtBuscarConcepto_->text()), QStringLiteral("CapturaSat"));
     });
     connect(&esperaArticulos_, &QTimer::timeout, this, [yo] {
         if (yo)
-            lanzar(buscarArticulos_(yo, yo->txtBuscarArticulo_->text().trimmed()),
+            lanzar(yo->buscarArticulos_(yo->txtBuscarArticulo_->text().trimmed()),
                    QStringLiteral("CapturaSat"));
     });
     refrescar_();
-    if (muestraConceptos()) lanzar(cargarSugerencias_(yo, QString()), QStringLiteral("CapturaSat"));
+    if (muestraConceptos()) lanzar(cargarSugerencias_(QString()), QStringLiteral("CapturaSat"));
 }
 
 bool CapturaSatLineaDialogo::esCinta_() const {
@@ -776,8 +774,7 @@ void CapturaSatLineaDialogo::quitarArticuloElegido_() {
     refrescarClaves_();
     refrescar_();
     if (sugerencias_.isEmpty())
-        lanzar(cargarSugerencias_(QPointer<CapturaSatLineaDialogo>(this), QString()),
-               QStringLiteral("CapturaSat"));
+        lanzar(cargarSugerencias_(QString()), QStringLiteral("CapturaSat"));
 }
 
 std::optional<QString> CapturaSatLineaDialogo::errorClaves_() const {
@@ -805,7 +802,7 @@ void CapturaSatLineaDialogo::guardarClaves_() {
                                 QStringLiteral(u"Escribe la descripción del concepto"));
             return;
         }
-        lanzar(crearConcepto_(QPointer<CapturaSatLineaDialogo>(this)), QStringLiteral("CapturaSat"));
+        lanzar(crearConcepto_(), QStringLiteral("CapturaSat"));
         return;
     }
     CapturaSatLinea r;
@@ -850,103 +847,100 @@ void CapturaSatLineaDialogo::ligarArticulo_() {
     cerrarCon(r);
 }
 
-QCoro::Task<> CapturaSatLineaDialogo::cargarSugerencias_(QPointer<CapturaSatLineaDialogo> yo, QString texto) {
-    if (!yo) co_return;
+QCoro::Task<> CapturaSatLineaDialogo::cargarSugerencias_(QString texto) {
     auto* api = buscarSiExiste<ApiVentasService>();
     if (!api) co_return;
-    yo->cargandoSugerencias_ = true;
-    yo->refrescarConceptos_();
-    const QString contexto = yo->linea_.nombreArticulo;
+    cargandoSugerencias_ = true;
+    refrescarConceptos_();
+    const QString contexto = linea_.nombreArticulo;
     auto tarea = api->listarConceptosFacturables(texto, contexto);
     auto lista = co_await intentar(tarea);
     if (lista) {
         // Gana la última respuesta en llegar, sea del texto que sea.
-        if (yo && yo->abierto_) yo->sugerencias_ = std::move(lista).valor();
+        if (abierto_) sugerencias_ = std::move(lista).valor();
     } else if (const auto* e = lista.falloDe<ErrorHttp>()) {
         qDebug().noquote() << QStringLiteral("[CapturaSat] sugerencias: ") + mensajeDesdeDio(*e);
     } else {
         // Otra falla que una petición sigue su camino, con la espera ya apagada.
-        if (yo && yo->abierto_) {
-            yo->cargandoSugerencias_ = false;
-            yo->refrescarConceptos_();
+        if (abierto_) {
+            cargandoSugerencias_ = false;
+            refrescarConceptos_();
         }
         std::rethrow_exception(lista.fallo());
     }
-    if (!yo || !yo->abierto_) co_return;
-    yo->cargandoSugerencias_ = false;
-    yo->refrescarConceptos_();
-    yo->refrescarBotones_();
+    if (!abierto_) co_return;
+    cargandoSugerencias_ = false;
+    refrescarConceptos_();
+    refrescarBotones_();
 }
 
-QCoro::Task<> CapturaSatLineaDialogo::buscarArticulos_(QPointer<CapturaSatLineaDialogo> yo, QString texto) {
-    if (!yo) co_return;
+QCoro::Task<> CapturaSatLineaDialogo::buscarArticulos_(QString texto) {
     auto* api = buscarSiExiste<ApiArticuloService>();
     if (!api) co_return;
-    yo->buscando_ = true;
-    yo->refrescarArticulo_();
+    buscando_ = true;
+    refrescarArticulo_();
     auto tarea = api->obtenerArticulos(texto);
     auto lista = co_await intentar(tarea);
     if (lista) {
         // Solo si el campo sigue diciendo lo mismo.
-        if (yo && yo->abierto_ && yo->txtBuscarArticulo_->text().trimmed() == texto)
-            yo->resultados_ = lista->mid(0, kMaxResultados);
+        if (abierto_ && txtBuscarArticulo_->text().trimmed() == texto)
+            resultados_ = lista->mid(0, kMaxResultados);
     } else if (const auto* e = lista.falloDe<ErrorHttp>()) {
         qDebug().noquote() << QStringLiteral("[CapturaSat] artículos: ") + mensajeDesdeDio(*e);
     } else {
-        if (yo && yo->abierto_) {
-            yo->buscando_ = false;
-            yo->refrescarArticulo_();
+        if (abierto_) {
+            buscando_ = false;
+            refrescarArticulo_();
         }
         std::rethrow_exception(lista.fallo());
     }
-    if (!yo || !yo->abierto_) co_return;
-    yo->buscando_ = false;
-    yo->refrescarArticulo_();
+    if (!abierto_) co_return;
+    buscando_ = false;
+    refrescarArticulo_();
 }
 
-QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_(QPointer<CapturaSatLineaDialogo> yo) {
-    if (!yo) co_return;
+QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
     auto* api = buscarSiExiste<ApiVentasService>();
     if (!api) {
         AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral("No se pudo guardar el concepto"));
         co_return;
     }
-    const QString descripcion = yo->txtDescripcion_->text().trimmed();
+    const QString descripcion = txtDescripcion_->text().trimmed();
     DatosConceptoFacturable datos;
     datos.descripcion = descripcion;
-    datos.claveProdServ = yo->claveProdServ_;
-    datos.claveUnidad = yo->claveUnidad_;
-    datos.objetoImp = yo->objetoImp_;
-    datos.idempotencyKey = yo->clavesAlta_.clave(QStringLiteral("concepto-facturable"), descripcion);
+    datos.claveProdServ = claveProdServ_;
+    datos.claveUnidad = claveUnidad_;
+    datos.objetoImp = objetoImp_;
+    datos.idempotencyKey = clavesAlta_.clave(QStringLiteral("concepto-facturable"), descripcion);
     const QString clave = datos.idempotencyKey;
-    yo->guardando_ = true;
-    yo->refrescarBotones_();
-    auto tarea = yo->clavesAlta_.esperar(clave, api->crearConceptoFacturable(std::move(datos)));
+    guardando_ = true;
+    refrescarBotones_();
+    auto tarea = clavesAlta_.esperar(clave, api->crearConceptoFacturable(std::move(datos)));
     auto creado = co_await intentar(tarea);
     if (!creado) {
         if (!creado.falloDe<ErrorHttp>()) {
-            if (yo && yo->abierto_) {
-                yo->guardando_ = false;
-                yo->refrescarBotones_();
+            if (abierto_) {
+                guardando_ = false;
+                refrescarBotones_();
             }
             std::rethrow_exception(creado.fallo());
         }
         avisarFallo(creado.fallo(), {.titulo = QStringLiteral("Concepto"), .texto = TextoDeFallo::tecnico});
-    } else if (yo && yo->abierto_) {
+    } else if (abierto_) {
         if (creado->idConcepto < 1) {
             AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral("No se pudo guardar el concepto"));
         } else {
             CapturaSatLinea r;
             r.idConcepto = creado->idConcepto;
-            r.recordar = yo->recordar_;
-            yo->guardando_ = false;
-            yo->cerrarCon(r);
+            r.recordar = recordar_;
+            guardando_ = false;
+            cerrarCon(r);
             co_return;
         }
     }
-    if (!yo || !yo->abierto_) co_return;
-    yo->guardando_ = false;
-    yo->refrescarBotones_();
+    if (!abierto_) co_return;
+    guardando_ = false;
+    refrescarBotones_();
 }
 
 void CapturaSatLineaDialogo::done(int resultado) {

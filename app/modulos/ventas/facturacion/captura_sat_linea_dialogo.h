@@ -67,7 +67,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    static QCoro::Task<> cargar_(QPointer<MiniaturaArticuloSat> yo, QString url);
+    QCoro::Task<> cargar_(QString url);
 
     int lado_;
     QString vista_;
@@ -136,9 +136,9 @@ private:
     std::optional<QString> errorClaves_() const;
     void guardarClaves_();
     void ligarArticulo_();
-    static QCoro::Task<> cargarSugerencias_(QPointer<CapturaSatLineaDialogo> yo, QString texto);
-    static QCoro::Task<> buscarArticulos_(QPointer<CapturaSatLineaDialogo> yo, QString texto);
-    static QCoro::Task<> crearConcepto_(QPointer<CapturaSatLineaDialogo> yo);
+    QCoro::Task<> cargarSugerencias_(QString texto);
+    QCoro::Task<> buscarArticulos_(QString texto);
+    QCoro::Task<> crearConcepto_();
 
     VentaLinea linea_;
     std::optional<ArticuloLigadoSat> articuloLigado_;

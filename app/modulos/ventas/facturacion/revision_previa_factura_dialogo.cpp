@@ -574,7 +574,7 @@ QWidget* RevisionPreviaFacturaVentana::cuerpo_() {
     v->addWidget(RevisionPreviaFacturaDialogo::tarjetaConceptos_(
         validacion_.conceptos, capturando_,
         [yo](const ConceptoRevisionFactura& c) {
-            if (yo) lanzar(capturar_(yo.data(), yo->entrada_.onCapturar, c), QStringLiteral("Revisión previa"));
+            if (yo) lanzar(yo->capturar_(yo->entrada_.onCapturar, c), QStringLiteral("Revisión previa"));
         },
         {}));
     v->addSpacing(14);

@@ -215,25 +215,21 @@ QWidget* VentanaRevisionFactura::filaBotones_(const QString& objeto, const QMarg
     return fila;
 }
 
-QCoro::Task<> VentanaRevisionFactura::capturar_(QPointer<VentanaRevisionFactura> yo, CapturarConceptoRevision accion,
-                                                ConceptoRevisionFactura concepto) {
-    if (!yo || yo->capturando_ || !accion) co_return;
-    yo->capturando_ = true;
-    yo->redibujar_();
+QCoro::Task<> VentanaRevisionFactura::capturar_(CapturarConceptoRevision accion, ConceptoRevisionFactura concepto) {
+    if (capturando_ || !accion) co_return;
+    capturando_ = true;
+    redibujar_();
     auto tarea = accion(std::move(concepto));
     auto r = co_await intentar(tarea);
     if (!r) {
         // La falla sigue su camino con la captura ya desocupada.
-        if (yo) {
-            yo->capturando_ = false;
-            yo->redibujar_();
-        }
+        capturando_ = false;
+        redibujar_();
         std::rethrow_exception(r.fallo());
     }
-    if (yo && *r) yo->validacion_ = std::move(**r);
-    if (!yo) co_return;
-    yo->capturando_ = false;
-    yo->redibujar_();
+    if (*r) validacion_ = std::move(**r);
+    capturando_ = false;
+    redibujar_();
 }
 
 void VentanaRevisionFactura::acomodar_() {

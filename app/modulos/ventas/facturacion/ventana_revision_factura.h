@@ -104,8 +104,7 @@ protected:
 
     // Captura un concepto y toma la validación que vuelve; mientras dura, `capturando` está
     // puesto. Una falla sigue su camino, pero la revisión no se queda bloqueada.
-    static QCoro::Task<> capturar_(QPointer<VentanaRevisionFactura> yo, CapturarConceptoRevision accion,
-                                   ConceptoRevisionFactura concepto);
+    QCoro::Task<> capturar_(CapturarConceptoRevision accion, ConceptoRevisionFactura concepto);
 
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* evento) override;

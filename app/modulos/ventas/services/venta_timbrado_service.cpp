@@ -411,39 +411,42 @@ QCoro::Task<std::optional<ResultadoValidacionFactura>>
 VentaTimbradoService::capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea,
                                                   Empresa empresa, VentaDocumentoResumen fila) {
     if (!linea.idVentaDetalle || *linea.idVentaDetalle < 1) co_return std::nullopt;
-    QPointer<VentaTimbradoService> yo(this);
     // Las claves se mandan con la captura abierta: si el servidor falla, lo elegido sigue ahí
     // para intentarlo otra vez.
     auto guardada = std::make_shared<std::optional<VentaDocumento>>();
-    CapturaSatLineaDialogo::Guardar guardar =
-        [yo, guardada, idVenta = fila.idVenta,
-         idDetalle = *linea.idVentaDetalle](CapturaSatLinea captura) -> QCoro::Task<bool> {
-        DatosSatLineaVenta datos;
-        datos.idVenta = idVenta;
-        datos.idVentaDetalle = idDetalle;
-        if (captura.idConcepto) {
-            datos.idConcepto = captura.idConcepto;
-            datos.recordar = captura.recordar;
-        } else {
-            datos.claveProdServ = captura.claveProdServ;
-            datos.claveUnidad = captura.claveUnidad;
-            datos.objetoImp = captura.objetoImp;
-        }
-        try {
-            auto envio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
-            *guardada = co_await std::move(envio);
-            co_return true;
-        } catch (const ErrorHttp& e) {
-            if (yo && yo->sigueVivo_()) AppSnackbar::banner(QStringLiteral("Claves SAT"), mensajeDesdeDio(e));
-        }
-        co_return false;
+    CapturaSatLineaDialogo::Guardar guardar = [this, guardada, idVenta = fila.idVenta,
+                                               idDetalle = *linea.idVentaDetalle](CapturaSatLinea captura) {
+        return guardarSatLinea_(guardada, idVenta, idDetalle, std::move(captura));
     };
     auto dialogo =
         CapturaSatLineaDialogo::mostrar(linea, std::nullopt, 1, false, nullptr, std::move(guardar));
     const std::optional<CapturaSatLinea> captura = co_await std::move(dialogo);
-    if (!yo || !sigueVivo_() || !captura || !*guardada) co_return std::nullopt;
+    if (!sigueVivo_() || !captura || !*guardada) co_return std::nullopt;
     co_return VentaFacturacionValidacionService::validar(cliente, empresa, (*guardada)->items, fila);
     co_return std::nullopt;
+}
+
+QCoro::Task<bool> VentaTimbradoService::guardarSatLinea_(std::shared_ptr<std::optional<VentaDocumento>> guardada,
+                                                         qint64 idVenta, qint64 idDetalle, CapturaSatLinea captura) {
+    DatosSatLineaVenta datos;
+    datos.idVenta = idVenta;
+    datos.idVentaDetalle = idDetalle;
+    if (captura.idConcepto) {
+        datos.idConcepto = captura.idConcepto;
+        datos.recordar = captura.recordar;
+    } else {
+        datos.claveProdServ = captura.claveProdServ;
+        datos.claveUnidad = captura.claveUnidad;
+        datos.objetoImp = captura.objetoImp;
+    }
+    try {
+        auto envio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
+        *guardada = co_await std::move(envio);
+        co_return true;
+    } catch (const ErrorHttp& e) {
+        if (sigueVivo_()) AppSnackbar::banner(QStringLiteral("Claves SAT"), mensajeDesdeDio(e));
+    }
+    co_return false;
 }
 
 QCoro::Task<> VentaTimbradoService::mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor,

@@ -12,6 +12,7 @@
 
 namespace nuvra {
 
+struct CapturaSatLinea;
 struct DatosTimbrarVenta;
 struct Empresa;
 struct ResultadoValidacionFactura;
@@ -80,6 +81,9 @@ private:
     QCoro::Task<std::optional<ResultadoValidacionFactura>>
     capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea, Empresa empresa,
                                 VentaDocumentoResumen fila);
+    // Lo que la captura de claves corre al aceptar; la venta que contesta queda en `guardada`.
+    QCoro::Task<bool> guardarSatLinea_(std::shared_ptr<std::optional<VentaDocumento>> guardada, qint64 idVenta,
+                                       qint64 idDetalle, CapturaSatLinea captura);
     QCoro::Task<> mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor, qint64 idVenta,
                                            SeleccionTimbradoCfdi seleccion);
     QCoro::Task<std::optional<VentaDocumentoResumen>>

@@ -388,24 +388,27 @@ QCoro::Task<> PedidoDetalleController::cambiarProveedorLinea(PedidoProveedorLine
 QCoro::Task<> PedidoDetalleController::editarEncabezado() {
     const auto p = pedido.value();
     if (!p) co_return;
-    QPointer<PedidoDetalleController> yo(this);
-    GuardarEncabezadoPedido guardar = [yo](std::pair<QString, QString> datos) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        const QString titulo = datos.first.trimmed();
-        const QString notas = datos.second.trimmed();
-        if (titulo.isEmpty()) co_return true;
-        try {
-            auto peticion = yo->api_.actualizarEncabezado(yo->idPedido, titulo, notas);
-            PedidoProveedorDetalle nuevo = co_await std::move(peticion);
-            if (yo && !yo->cerrado()) yo->aplicarPedido(std::move(nuevo));
-            co_return true;
-        } catch (const ErrorHttp& e) {
-            if (yo && !yo->cerrado()) yo->avisarFalla_(e);
-        }
-        co_return false;
+    GuardarEncabezadoPedido guardar = [this](std::pair<QString, QString> datos) {
+        return guardarEncabezado_(std::move(datos));
     };
     auto pregunta = preguntas.encabezado(p->titulo, p->notas, std::move(guardar));
     co_await std::move(pregunta);
+}
+
+QCoro::Task<bool> PedidoDetalleController::guardarEncabezado_(std::pair<QString, QString> datos) {
+    if (cerrado()) co_return false;
+    const QString titulo = datos.first.trimmed();
+    const QString notas = datos.second.trimmed();
+    if (titulo.isEmpty()) co_return true;
+    try {
+        auto peticion = api_.actualizarEncabezado(idPedido, titulo, notas);
+        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
+        aplicarPedido(std::move(nuevo));
+        co_return true;
+    } catch (const ErrorHttp& e) {
+        avisarFalla_(e);
+    }
+    co_return false;
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarEstado(QString estado) {
@@ -563,32 +566,32 @@ QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoPro
 }
 
 QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedorGrupo> grupo) {
-    QPointer<PedidoDetalleController> yo(this);
     // Un correo mal escrito o un envío fallido dejan el diálogo con lo escrito.
-    GuardarTextoPedido guardar = [yo, grupo](QString texto) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        const QString correo = texto.trimmed();
-        if (correo.isEmpty()) co_return true;
-        if (!correo.contains(u'@')) {
-            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral(u"Escribe un correo válido"));
-            co_return false;
-        }
-        try {
-            auto peticion = yo->api_.enviarEmail(yo->idPedido, correo,
-                                                 grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
-            co_await std::move(peticion);
-            if (yo && !yo->cerrado())
-                AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
-            co_return true;
-        } catch (const ErrorHttp& e) {
-            if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
-        }
-        co_return false;
-    };
+    GuardarTextoPedido guardar = [this, grupo](QString texto) { return mandarCorreo_(grupo, std::move(texto)); };
     auto pregunta = preguntas.correo(QStringLiteral("Enviar ") +
                                          (grupo ? grupo->nombre : QStringLiteral("pedido completo")),
                                      std::move(guardar));
     co_await std::move(pregunta);
+}
+
+QCoro::Task<bool> PedidoDetalleController::mandarCorreo_(std::optional<PedidoProveedorGrupo> grupo, QString texto) {
+    if (cerrado()) co_return false;
+    const QString correo = texto.trimmed();
+    if (correo.isEmpty()) co_return true;
+    if (!correo.contains(u'@')) {
+        AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral(u"Escribe un correo válido"));
+        co_return false;
+    }
+    try {
+        auto peticion =
+            api_.enviarEmail(idPedido, correo, grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+        co_await std::move(peticion);
+        AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
+        co_return true;
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
+    }
+    co_return false;
 }
 
 QVariantMap PedidoDetalleController::argumentosIngreso(const PedidoProveedorGrupo& grupo) const {

@@ -123,6 +123,9 @@ Q_SIGNALS:
     void buscadorCambiado();
 
 private:
+    // Lo que corren los diálogos del encabezado y del correo al aceptar.
+    QCoro::Task<bool> guardarEncabezado_(std::pair<QString, QString> datos);
+    QCoro::Task<bool> mandarCorreo_(std::optional<PedidoProveedorGrupo> grupo, QString texto);
     // Al abrir: primero lo que quedó sin subir, luego el pedido y al final los catálogos.
     QCoro::Task<> arrancar_();
     bool sinRed_() const;

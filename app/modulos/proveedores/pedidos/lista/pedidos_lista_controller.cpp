@@ -82,30 +82,31 @@ void PedidosListaController::cambiarFiltro(std::optional<QString> estado) {
 
 QCoro::Task<> PedidosListaController::nuevoPedido() {
     if (creando.value()) co_return;
-    QPointer<PedidosListaController> yo(this);
     // El pedido se crea con el diálogo abierto; se abre ya cerrado el diálogo.
     auto creado = std::make_shared<std::optional<qint64>>();
-    GuardarTextoPedido guardar = [yo, creado](QString titulo) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        if (yo->creando.value()) {
-            AppSnackbar::banner(QStringLiteral("Pedido"), QStringLiteral("Espera a que termine el cambio en curso"));
-            co_return false;
-        }
-        yo->creando = true;
-        try {
-            auto peticion = yo->api_.crear(titulo.trimmed());
-            const PedidoProveedorDetalle p = co_await std::move(peticion);
-            *creado = p.idPedido;
-        } catch (const ErrorHttp& e) {
-            if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
-        }
-        if (yo && !yo->cerrado()) yo->creando = false;
-        co_return creado->has_value();
-    };
+    GuardarTextoPedido guardar = [this, creado](QString titulo) { return crearPedido_(creado, std::move(titulo)); };
     auto pregunta = pedirTitulo(std::move(guardar));
     co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !*creado) co_return;
+    if (!*creado) co_return;
     co_await abrir(**creado);
+}
+
+QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::optional<qint64>> creado, QString titulo) {
+    if (cerrado()) co_return false;
+    if (creando.value()) {
+        AppSnackbar::banner(QStringLiteral("Pedido"), QStringLiteral("Espera a que termine el cambio en curso"));
+        co_return false;
+    }
+    creando = true;
+    try {
+        auto peticion = api_.crear(titulo.trimmed());
+        const PedidoProveedorDetalle p = co_await std::move(peticion);
+        *creado = p.idPedido;
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+    }
+    creando = false;
+    co_return creado->has_value();
 }
 
 QCoro::Task<> PedidosListaController::abrir(qint64 idPedido) {

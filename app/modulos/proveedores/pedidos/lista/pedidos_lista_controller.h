@@ -49,6 +49,8 @@ public:
     std::function<QCoro::Task<QVariant>(QString ruta, QVariant argumentos)> abrirYEsperar;
 
 private:
+    // Lo que el diálogo del título corre al aceptar; `creado` guarda el pedido nuevo.
+    QCoro::Task<bool> crearPedido_(std::shared_ptr<std::optional<qint64>> creado, QString titulo);
     ApiPedidoProveedorService& api_;
     bool cargarAlIniciar_;
 };

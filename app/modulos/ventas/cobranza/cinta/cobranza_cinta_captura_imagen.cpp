@@ -572,6 +572,7 @@ namespace {
 
 // La imagen bajo el aviso de progreso, al portapapeles o a la hoja de compartir.
 QCoro::Task<> copiarOCompartirImagenCinta(ControlDialogoProgreso& progreso, QWidget* contexto,
+                                          // a mano: cierra su aviso de progreso y dice si no hubo imagen aunque la cinta ya no esté
                                           QPointer<QWidget> ctx, QPointer<const CobranzaCintaController> ctrl,
                                           QString titulo) {
     ControlDialogoProgreso::OpcionesMostrar op;

@@ -48,50 +48,54 @@ QCoro::Task<> CobranzaCintaController::accionCargoAuto(AccionCargoAuto accion, C
 }
 
 QCoro::Task<> CobranzaCintaController::crearCargoAutoInteractivo(CintaCxcGrupo grupo) {
-    QPointer<CobranzaCintaController> yo(this);
     // El cargo se manda con el formulario abierto: si el servidor no lo crea, el formulario
     // sigue con lo tecleado para intentarlo otra vez.
     auto respuesta = std::make_shared<std::optional<ResultadoCargoAutoCinta>>();
-    GuardarCargoAuto<DatosNuevoCargoAuto> guardar = [yo, grupo, respuesta](DatosNuevoCargoAuto datos) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        CargoAutoNuevo nuevo;
-        nuevo.idCliente = yo->idCliente;
-        nuevo.idCuenta = grupo.idCuenta;
-        nuevo.textoCaptura = datos.textoCaptura;
-        nuevo.concepto = datos.concepto;
-        nuevo.monto = datos.monto;
-        nuevo.frecuencia = datos.frecuencia;
-        nuevo.diaMes = datos.diaMes;
-        nuevo.diaSemana = datos.diaSemana;
-        nuevo.fechaInicio = datos.fechaInicio;
-        nuevo.fechaFin = datos.fechaFin;
-        const qint64 idCliente = yo->idCliente;
-        const QString firma = QStringLiteral("cargo-auto|%1|%2|").arg(idCliente).arg(grupo.idCuenta) +
-                              nuevo.textoCaptura + u'|' + json::numeroComoTexto(nuevo.monto) + u'|' +
-                              nuevo.frecuencia + u'|' + QString::number(nuevo.diaMes.value_or(0)) + u'|' +
-                              QString::number(nuevo.diaSemana.value_or(0)) + u'|' + nuevo.fechaInicio + u'|' +
-                              nuevo.fechaFin.value_or(QString());
-        nuevo.idempotencyKey =
-            yo->claves_.clave(firma, [&] { return claveCrearCargoAuto(idCliente, grupo.idCuenta); });
-        yo->guardando = true;
-        std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [yo, nuevo] {
-            return yo->claves_.esperar(nuevo.idempotencyKey, yo->apiCliente_.crearCargoAutoCinta(nuevo));
-        };
-        auto envio = mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoCinta,
-                                                    QStringLiteral("No se pudo crear el cargo automático"));
-        const bool hecho = co_await std::move(envio);
-        if (yo) yo->guardando = false;
-        co_return hecho;
+    GuardarCargoAuto<DatosNuevoCargoAuto> guardar = [this, grupo, respuesta](DatosNuevoCargoAuto datos) {
+        return guardarCargoAutoNuevo_(grupo, respuesta, std::move(datos));
     };
     auto formulario = mostrarFormularioCargoAuto(grupo.nombreGrupo, nullptr, std::move(guardar));
     co_await std::move(formulario);
-    if (!yo || yo->cerrado() || !*respuesta) co_return;
+    if (!*respuesta) co_return;
     const ResultadoCargoAutoCinta& r = **respuesta;
     cinta = r.cinta;
     const QString proxima = r.cargo ? etiquetaFechaCargoAuto(r.cargo->proximaFecha.value_or(QString())) : QString();
     AppSnackbar::exito(proxima.isEmpty() ? QStringLiteral("Cargo automático creado")
                                          : QStringLiteral("Cargo automático creado. Próximo: ") + proxima,
                        kTituloCargosAutoCinta);
+}
+
+QCoro::Task<bool> CobranzaCintaController::guardarCargoAutoNuevo_(
+    CintaCxcGrupo grupo, std::shared_ptr<std::optional<ResultadoCargoAutoCinta>> respuesta, DatosNuevoCargoAuto datos) {
+    if (cerrado()) co_return false;
+    CargoAutoNuevo nuevo;
+    nuevo.idCliente = idCliente;
+    nuevo.idCuenta = grupo.idCuenta;
+    nuevo.textoCaptura = datos.textoCaptura;
+    nuevo.concepto = datos.concepto;
+    nuevo.monto = datos.monto;
+    nuevo.frecuencia = datos.frecuencia;
+    nuevo.diaMes = datos.diaMes;
+    nuevo.diaSemana = datos.diaSemana;
+    nuevo.fechaInicio = datos.fechaInicio;
+    nuevo.fechaFin = datos.fechaFin;
+    const qint64 cliente = idCliente;
+    const QString firma = QStringLiteral("cargo-auto|%1|%2|").arg(cliente).arg(grupo.idCuenta) +
+                          nuevo.textoCaptura + u'|' + json::numeroComoTexto(nuevo.monto) + u'|' +
+                          nuevo.frecuencia + u'|' + QString::number(nuevo.diaMes.value_or(0)) + u'|' +
+                          QString::number(nuevo.diaSemana.value_or(0)) + u'|' + nuevo.fechaInicio + u'|' +
+                          nuevo.fechaFin.value_or(QString());
+    nuevo.idempotencyKey =
+        claves_.clave(firma, [&] { return claveCrearCargoAuto(cliente, grupo.idCuenta); });
+    guardando = true;
+    std::function<QCoro::Task<ResultadoCargoAutoCinta>()> llamar = [this, nuevo] {
+        return claves_.esperar(nuevo.idempotencyKey, apiCliente_.crearCargoAutoCinta(nuevo));
+    };
+    auto envio = mandarCargoAutoDesdeFormulario(respuesta, std::move(llamar), kTituloCargosAutoCinta,
+                                                QStringLiteral("No se pudo crear el cargo automático"));
+    const bool hecho = co_await std::move(envio);
+    guardando = false;
+    co_return hecho;
 }
 
 void CobranzaCintaController::revisarCargosPausados_() {

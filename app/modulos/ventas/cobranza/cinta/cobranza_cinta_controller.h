@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
@@ -36,6 +37,7 @@ class ApiArticuloService;
 class ApiClienteService;
 struct ArticuloLigadoSat;
 struct CapturaSatLinea;
+struct DatosNuevoCargoAuto;
 struct ResultadoCapturaCinta;
 class ApiVentasService;
 class HistorialVentasController;
@@ -273,6 +275,16 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<CintaCxcMovimiento>> guardarRenglonCapturaActual_();
+    // Lo que corren al aceptar el formulario del cargo automático, el diálogo de la fusión y la
+    // captura SAT de un renglón; el resultado queda en el compartido para quien los abrió.
+    QCoro::Task<bool> guardarCargoAutoNuevo_(CintaCxcGrupo grupo,
+                                             std::shared_ptr<std::optional<ResultadoCargoAutoCinta>> respuesta,
+                                             DatosNuevoCargoAuto datos);
+    QCoro::Task<bool> guardarFusion_(QList<qint64> idCuentas, QList<qint64> idsVenta,
+                                     std::shared_ptr<std::optional<ResultadoFusionarCinta>> hecha,
+                                     ResultadoDialogoFusion r);
+    QCoro::Task<bool> guardarCapturaSat_(CintaCxcMovimiento linea, bool deVenta, std::shared_ptr<bool> desligado,
+                                         CapturaSatLinea r);
     static QString mensajeRenglonBloqueado_(const CintaCxcMovimiento& linea);
     QCoro::Task<> buscarProductosCatalogo_(QString termino);
     // El renglón capturado al servidor: la corrección de `corregido`, o uno nuevo con su clave.

@@ -163,50 +163,17 @@ QCoro::Task<> CobranzaCintaController::fusionarEnCinta_(QList<qint64> idCuentas,
     }
     std::optional<qint64> sugerido;
     if (!idCuentas.isEmpty()) sugerido = idCuentas.first();
-    QPointer<CobranzaCintaController> yo(this);
     // La fusión se manda con el diálogo abierto: si el servidor falla, el diálogo sigue con el
     // destino y el nombre tecleado para intentarlo otra vez.
     auto hecha = std::make_shared<std::optional<ResultadoFusionarCinta>>();
     std::function<QCoro::Task<bool>(ResultadoDialogoFusion)> guardar =
-        [yo, idCuentas, idsVenta, hecha](ResultadoDialogoFusion r) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        FusionCinta datos;
-        datos.idCliente = yo->idCliente;
-        datos.idCuentas = idCuentas;
-        datos.idsVenta = idsVenta;
-        if (r.idCuenta && *r.idCuenta >= 1)
-            datos.idCuentaDestino = *r.idCuenta;
-        else
-            datos.nombreGrupoDestino = r.nombreNuevo.trimmed();
-        datos.aplicaIva = r.aplicaIva;
-        const QString semilla = QString::number(yo->idCliente) + u'-' + unirIdsFusion(idCuentas) +
-                                QStringLiteral("-v") + unirIdsFusion(idsVenta);
-        const QString llave = yo->claves_.clave(
-            QStringLiteral("cinta-fusionar"), semilla,
-            QStringLiteral("cinta-fusionar|") + semilla + u'|' + QString::number(datos.idCuentaDestino) + u'|' +
-                datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
-        datos.idempotencyKey = llave;
-        yo->guardando = true;
-        auto envio = yo->claves_.esperar(llave, yo->apiCliente_.fusionarCintaCxc(std::move(datos)));
-        auto respuesta = co_await intentar(envio);
-        if (!respuesta) {
-            if (yo) yo->guardando = false;
-            if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
-            if (yo)
-                avisarFallo(respuesta.fallo(),
-                            {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico});
-            co_return false;
-        }
-        *hecha = std::move(respuesta).valor();
-        co_return true;
-    };
+        [this, idCuentas, idsVenta, hecha](ResultadoDialogoFusion r) {
+            return guardarFusion_(idCuentas, idsVenta, hecha, std::move(r));
+        };
     auto dialogo = elegirDestinoFusion(opciones, sugerido, int(idCuentas.size()), int(idsVenta.size()),
                                        montoSubgrupos, montoVentas, std::move(guardar));
     co_await std::move(dialogo);
-    if (!yo || yo->cerrado() || !*hecha) {
-        if (yo && *hecha) yo->guardando = false;
-        co_return;
-    }
+    if (!*hecha) co_return;
     const auto& hecho = *hecha;
     cancelarModoFusionar();
     cinta = hecho->cinta;
@@ -215,9 +182,42 @@ QCoro::Task<> CobranzaCintaController::fusionarEnCinta_(QList<qint64> idCuentas,
     guardando = false;
     auto recarga = cargar();
     co_await std::move(recarga);
-    if (!yo || yo->cerrado() || hecho->nombreGrupoDestino.isEmpty()) co_return;
+    if (hecho->nombreGrupoDestino.isEmpty()) co_return;
     auto elegir = seleccionarGrupo(hecho->nombreGrupoDestino);
     co_await std::move(elegir);
+}
+
+QCoro::Task<bool> CobranzaCintaController::guardarFusion_(QList<qint64> idCuentas, QList<qint64> idsVenta,
+                                                          std::shared_ptr<std::optional<ResultadoFusionarCinta>> hecha,
+                                                          ResultadoDialogoFusion r) {
+    if (cerrado()) co_return false;
+    FusionCinta datos;
+    datos.idCliente = idCliente;
+    datos.idCuentas = idCuentas;
+    datos.idsVenta = idsVenta;
+    if (r.idCuenta && *r.idCuenta >= 1)
+        datos.idCuentaDestino = *r.idCuenta;
+    else
+        datos.nombreGrupoDestino = r.nombreNuevo.trimmed();
+    datos.aplicaIva = r.aplicaIva;
+    const QString semilla = QString::number(idCliente) + u'-' + unirIdsFusion(idCuentas) +
+                            QStringLiteral("-v") + unirIdsFusion(idsVenta);
+    const QString llave = claves_.clave(
+        QStringLiteral("cinta-fusionar"), semilla,
+        QStringLiteral("cinta-fusionar|") + semilla + u'|' + QString::number(datos.idCuentaDestino) + u'|' +
+            datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
+    datos.idempotencyKey = llave;
+    guardando = true;
+    auto envio = claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos)));
+    auto respuesta = co_await intentar(envio);
+    if (!respuesta) {
+        guardando = false;
+        if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
+        avisarFallo(respuesta.fallo(), {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico});
+        co_return false;
+    }
+    *hecha = std::move(respuesta).valor();
+    co_return true;
 }
 
 } // namespace nuvra

@@ -81,41 +81,45 @@ QCoro::Task<> CobranzaCintaController::capturarSatRenglon(CintaCxcMovimiento lin
         ligado = a;
     }
     const double sugerida = cantidadCapturadaCinta(linea.textoCaptura, linea.monto);
-    QPointer<CobranzaCintaController> yo(this);
     // Lo elegido se manda con la captura abierta: si el servidor falla, sigue con el concepto o
     // el artículo, la cantidad y las claves para intentarlo otra vez.
     auto desligado = std::make_shared<bool>(false);
     std::function<QCoro::Task<bool>(CapturaSatLinea)> guardar =
-        [yo, linea, deVenta, desligado](CapturaSatLinea r) -> QCoro::Task<bool> {
-        if (!yo || yo->cerrado()) co_return false;
-        if (r.desligar) {
-            auto quitar = yo->vincularArticuloRenglon_(linea, std::nullopt);
-            co_return co_await std::move(quitar);
-        }
-        if (r.idArticulo) {
-            OpcionesVinculoArticuloCinta op;
-            op.cantidad = r.cantidad;
-            op.descontarStock = r.descontarStock;
-            op.claveProdServ = r.claveProdServ;
-            op.claveUnidad = r.claveUnidad;
-            op.objetoImp = r.objetoImp;
-            auto ligar = yo->vincularArticuloRenglon_(linea, r.idArticulo, op);
-            co_return co_await std::move(ligar);
-        }
-        if (!r.idConcepto) co_return true;
-        // Un renglón nunca queda con concepto y artículo a la vez: primero se desliga (una sola
-        // vez, aunque el concepto se reintente).
-        if (linea.articulo && !deVenta && !*desligado) {
-            auto quitar = yo->vincularArticuloRenglon_(linea, std::nullopt);
-            const bool hecho = co_await std::move(quitar);
-            if (!yo || yo->cerrado() || !hecho) co_return false;
-            *desligado = true;
-        }
-        auto asignar = yo->asignarConceptoRenglon_(linea, r.idConcepto, r.recordar);
-        co_return co_await std::move(asignar);
-    };
+        [this, linea, deVenta, desligado](CapturaSatLinea r) {
+            return guardarCapturaSat_(linea, deVenta, desligado, std::move(r));
+        };
     auto captura = abrirCapturaSat(lineaProvisionalCinta(linea), ligado, sugerida, !deVenta, std::move(guardar));
     co_await std::move(captura);
+}
+
+QCoro::Task<bool> CobranzaCintaController::guardarCapturaSat_(CintaCxcMovimiento linea, bool deVenta,
+                                                              std::shared_ptr<bool> desligado, CapturaSatLinea r) {
+    if (cerrado()) co_return false;
+    if (r.desligar) {
+        auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
+        co_return co_await std::move(quitar);
+    }
+    if (r.idArticulo) {
+        OpcionesVinculoArticuloCinta op;
+        op.cantidad = r.cantidad;
+        op.descontarStock = r.descontarStock;
+        op.claveProdServ = r.claveProdServ;
+        op.claveUnidad = r.claveUnidad;
+        op.objetoImp = r.objetoImp;
+        auto ligar = vincularArticuloRenglon_(linea, r.idArticulo, op);
+        co_return co_await std::move(ligar);
+    }
+    if (!r.idConcepto) co_return true;
+    // Un renglón nunca queda con concepto y artículo a la vez: primero se desliga (una sola
+    // vez, aunque el concepto se reintente).
+    if (linea.articulo && !deVenta && !*desligado) {
+        auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
+        const bool hecho = co_await std::move(quitar);
+        if (!hecho) co_return false;
+        *desligado = true;
+    }
+    auto asignar = asignarConceptoRenglon_(linea, r.idConcepto, r.recordar);
+    co_return co_await std::move(asignar);
 }
 
 QCoro::Task<bool> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovimiento linea,

@@ -24,25 +24,19 @@ const QString kTituloRevisarCinta = QStringLiteral("Facturar");
 
 // Captura las claves del renglón que sigue en la selección y vuelve a revisar con el mismo
 // cliente y la misma empresa; la captura escribe en el servidor y refresca la cinta.
-QCoro::Task<std::optional<ResultadoValidacionFactura>>
-recapturarRenglonCinta(QPointer<CobranzaCintaController> yo, std::optional<Cliente> cliente, Empresa empresa,
-                       ConceptoRevisionFactura concepto) {
-    if (!yo) co_return std::nullopt;
+// Ligada a la cinta: cerrada mientras se captura, ya no vuelve a revisar.
+QCoro::Task<std::optional<ResultadoValidacionFactura>> recapturarRenglonCinta(CobranzaCintaController& c,
+                                                                              std::optional<Cliente> cliente,
+                                                                              Empresa empresa,
+                                                                              ConceptoRevisionFactura concepto) {
     const qint64 id = concepto.linea.idMovimientoCinta.value_or(0);
     std::optional<CintaCxcMovimiento> linea;
-    for (const auto& m : yo->movimientosSeleccionadosFacturar())
+    for (const auto& m : c.movimientosSeleccionadosFacturar())
         if (m.idMovimiento == id) linea = m;
     if (!linea) co_return std::nullopt;
-    auto captura = yo->capturarSatRenglon(*linea);
+    auto captura = c.capturarSatRenglon(*linea);
     co_await std::move(captura);
-    if (!yo || yo->cerrado()) co_return std::nullopt;
-    co_return yo->validarSeleccionFacturar_(cliente, empresa);
-}
-
-QCoro::Task<> previaDesdeRevisionCinta(QPointer<CobranzaCintaController> yo, SeleccionTimbradoCfdi seleccion) {
-    if (!yo) co_return;
-    auto previa = yo->previaFacturar(std::move(seleccion));
-    co_await std::move(previa);
+    co_return c.validarSeleccionFacturar_(cliente, empresa);
 }
 
 } // namespace
@@ -72,34 +66,28 @@ QCoro::Task<std::pair<std::optional<Cliente>, Empresa>> CobranzaCintaController:
 }
 
 QCoro::Task<std::optional<SeleccionTimbradoCfdi>> CobranzaCintaController::revisarAntesDeFacturar_() {
-    QPointer<CobranzaCintaController> yo(this);
     revisandoFactura = true;
     auto lectura = leerDatosFiscales_();
     auto datos = co_await intentar(lectura);
     if (!datos) {
-        if (yo) {
-            avisarFallo(datos.fallo(), {.titulo = kTituloRevisarCinta,
-                                        .siNo = QStringLiteral("No se pudieron revisar los datos fiscales"),
-                                        .texto = TextoDeFallo::tecnico});
-            yo->revisandoFactura = false;
-        }
+        avisarFallo(datos.fallo(), {.titulo = kTituloRevisarCinta,
+                                    .siNo = QStringLiteral("No se pudieron revisar los datos fiscales"),
+                                    .texto = TextoDeFallo::tecnico});
+        revisandoFactura = false;
         co_return std::nullopt;
     }
     const std::optional<Cliente> cliente = datos->first;
     const Empresa empresa = datos->second;
-    if (!yo || yo->cerrado()) co_return std::nullopt;
     revisandoFactura = false;
 
     const auto grupo = viendoSubgrupoManual() ? grupoActual() : std::nullopt;
     const QString nombre = grupo ? grupo->nombreGrupo.trimmed() : QString();
     EntradaRevisionFacturaCinta entrada;
     entrada.formaPagoEmpresa = empresa.formaPagoSatDefault;
-    entrada.onCapturar = [yo, cliente, empresa](ConceptoRevisionFactura concepto) {
-        return recapturarRenglonCinta(yo, cliente, empresa, std::move(concepto));
+    entrada.onCapturar = [this, cliente, empresa](ConceptoRevisionFactura concepto) {
+        return recapturarRenglonCinta(*this, cliente, empresa, std::move(concepto));
     };
-    entrada.onPrevia = [yo](SeleccionTimbradoCfdi seleccion) {
-        return previaDesdeRevisionCinta(yo, std::move(seleccion));
-    };
+    entrada.onPrevia = [this](SeleccionTimbradoCfdi seleccion) { return previaFacturar(std::move(seleccion)); };
     entrada.esPublicoGeneral =
         cliente && cliente->rfcCliente.trimmed().toUpper() == QStringLiteral("XAXX010101000");
     entrada.regimenFiscalCliente = cliente ? cliente->regimenFiscalCliente : QString();

@@ -44,11 +44,10 @@ protected:
 
 QCoro::Task<> pedirEliminarRenglonCinta(CobranzaCintaController& c, CintaCxcMovimiento linea) {
     if (linea.estaBloqueado() || c.modoFacturar.value() || c.guardando.value()) co_return;
-    QPointer<CobranzaCintaController> yo(&c);
     auto pregunta = c.confirmarEliminarRenglon();
     const bool si = co_await std::move(pregunta);
-    if (!yo || yo->cerrado() || !si) co_return;
-    auto quitar = yo->eliminarRenglon(linea);
+    if (!si) co_return;
+    auto quitar = c.eliminarRenglon(linea);
     co_await std::move(quitar);
 }
 

@@ -194,7 +194,7 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
     v->addWidget(RevisionPreviaFacturaDialogo::listaConceptosRevision(
         validacion_.conceptos, capturando_,
         [yo](const ConceptoRevisionFactura& c) {
-            if (yo) lanzar(capturar_(yo.data(), yo->entrada_.onCapturar, c), kOrigenRevisionCinta);
+            if (yo) lanzar(yo->capturar_(yo->entrada_.onCapturar, c), kOrigenRevisionCinta);
         },
         renglonCapturableCinta));
 
