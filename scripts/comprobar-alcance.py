@@ -24,8 +24,7 @@ Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
 corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
 
-La regla 1 se revisa en todo app/; la 2 y la 3, en app/modulos; la 4, en los módulos de
-MODULOS_GUARDAS_REVISADOS (en la muestra, en todos).
+La regla 1 se revisa en todo app/; la 2, la 3 y la 4, en app/modulos.
 
 Uso: comprobar-alcance.py RAIZ          revisa el árbol
      comprobar-alcance.py --muestra D   D es un árbol de muestra: comprueba que salgan justo
@@ -37,42 +36,6 @@ import os
 import re
 import runpy
 import sys
-
-# Módulos de app/modulos cuyas corrutinas libres, estáticas y lambdas ya no guardan a su dueño
-# a mano (regla 4).
-MODULOS_GUARDAS_REVISADOS = (
-    "ahorros",
-    "almacen",
-    "articulos",
-    "cintas_saldo",
-    "clientes",
-    "configuracion",
-    "crm",
-    "datos_empresa",
-    "deudas",
-    "dispositivos",
-    "email_config",
-    "etiquetas",
-    "etiquetas_cable",
-    "flota",
-    "formularios",
-    "garantias_composturas",
-    "home",
-    "ia_config",
-    "inventario_negocio",
-    "licencias",
-    "mercadopago_conciliacion",
-    "mercadopago_config",
-    "monitoreo",
-    "perfil",
-    "proveedores",
-    "reportes",
-    "sincronizacion",
-    "usuarios",
-    "ventas",
-    "whatsapp",
-    "whatsapp_host",
-)
 
 # Clases de Qt que hacen de una clase un widget (y por lo tanto un dueño).
 WIDGETS_QT = set("""
@@ -215,10 +178,6 @@ def modulo_de(arbol, ruta):
     """La ruta dentro de app/modulos, o None fuera de ahí."""
     rel = os.path.relpath(ruta, os.path.join(arbol.app, "modulos")).replace(os.sep, "/")
     return None if rel.startswith("..") else rel
-
-
-def guardas_revisadas(rel):
-    return any(rel == m or rel.startswith(m + "/") for m in MODULOS_GUARDAS_REVISADOS)
 
 
 def clase_que_rodea(limpio, pos):
@@ -388,9 +347,7 @@ def toma_this(captura):
     return any(p in ("this", "*this", "=", "&") for p in partes)
 
 
-def revisar(arbol, guardas=None):
-    """`guardas` dice en qué módulos va la regla 4 (por omisión, los de MODULOS_GUARDAS_REVISADOS)."""
-    guardas = guardas or guardas_revisadas
+def revisar(arbol):
     hallazgos = []
     for ruta, limpio in arbol.limpio.items():
         crudo = arbol.crudo[ruta]
@@ -423,17 +380,15 @@ def revisar(arbol, guardas=None):
                 clase = clase_que_rodea(limpio, m.start())
                 if not (clase and not arbol.es_dueno(clase)) and not marcado(crudo, n):
                     hallazgos.append((ruta, n, "lambda corrutina que toma this de un dueño: hágala corrutina miembro"))
-            if guardas(rel):
-                que = guarda_de_lambda(arbol, limpio, m)
-                if que and not marcado(crudo, n):
-                    hallazgos.append((ruta, n, "lambda corrutina que %s de un dueño: hágala corrutina miembro "
-                                      "o ligue la función con «Dueño&» primero" % que))
-        if guardas(rel):
-            for pos, que in guardas_de_funciones(arbol, limpio):
-                n = linea_de(limpio, pos)
-                if not marcado(crudo, n):
-                    hallazgos.append((ruta, n, "corrutina libre o estática que %s, de un dueño: hágala corrutina "
-                                      "miembro o ligue la función con «Dueño&» primero" % que))
+            que = guarda_de_lambda(arbol, limpio, m)
+            if que and not marcado(crudo, n):
+                hallazgos.append((ruta, n, "lambda corrutina que %s de un dueño: hágala corrutina miembro "
+                                  "o ligue la función con «Dueño&» primero" % que))
+        for pos, que in guardas_de_funciones(arbol, limpio):
+            n = linea_de(limpio, pos)
+            if not marcado(crudo, n):
+                hallazgos.append((ruta, n, "corrutina libre o estática que %s, de un dueño: hágala corrutina "
+                                  "miembro o ligue la función con «Dueño&» primero" % que))
         for m in CATCH_TODO.finditer(limpio):
             n = linea_de(limpio, m.start())
             if not marcado(crudo, n):
@@ -447,7 +402,7 @@ def main(argv):
         arbol = Arbol(argv[2], ".txt")
         esperados = {(r, n) for r, t in arbol.crudo.items()
                      for n, l in enumerate(t.split("\n"), 1) if "// mal" in l}
-        hallados = {(r, n) for r, n, _ in revisar(arbol, lambda rel: True)}
+        hallados = {(r, n) for r, n, _ in revisar(arbol)}
         for r, n in sorted(esperados - hallados):
             print(f"{r}:{n}: no se halló este caso")
         for r, n in sorted(hallados - esperados):

@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
+#include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
@@ -139,7 +140,15 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
                                                          Json datos) {
     if (cerrado() || ocupadoDice_()) co_return false;
     ocupado = true;
-    auto espera = api_.crearCuenta(datos);
+    // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    TrabajoComprometido::SinPantalla<CintaAhorro> aviso;
+    aviso.hecho = [](const CintaAhorro& c) {
+        avisarHechoComprometido(kTituloListaAhorros,
+                                QStringLiteral(u"Ahorro «") + c.cuenta.nombre + QStringLiteral(u"» creado"));
+    };
+    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloListaAhorros); };
+    auto espera =
+        TrabajoComprometido::correr(QStringLiteral("Ahorros.nuevaCuenta"), api_.crearCuenta(datos), std::move(aviso));
     const auto cinta = co_await intentar(espera);
     if (!cinta) {
         ocupado = false;

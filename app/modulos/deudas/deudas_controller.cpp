@@ -331,7 +331,13 @@ QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::option
     // Con el nombre en blanco no se da de alta a nadie.
     if (nombre.isEmpty()) co_return true;
     try {
-        auto espera = api_.crearAcreedor(nombre, datos.notas.trimmed(), datos.telefono.trimmed());
+        // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto espera = TrabajoComprometido::correr(
+            QStringLiteral("Deudas.nuevoAcreedor"),
+            api_.crearAcreedor(nombre, datos.notas.trimmed(), datos.telefono.trimmed()),
+            avisoComprometido<AcreedorCxp>(kTituloListaDeudas,
+                                           QStringLiteral(u"Acreedor «") + nombre + QStringLiteral(u"» registrado"),
+                                           kTituloListaDeudas));
         const AcreedorCxp a = co_await std::move(espera);
         if (a.idAcreedor >= 1) *creado = a.idAcreedor;
         co_return true;

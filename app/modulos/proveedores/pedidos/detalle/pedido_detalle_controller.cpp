@@ -7,6 +7,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
@@ -401,7 +402,11 @@ QCoro::Task<bool> PedidoDetalleController::guardarEncabezado_(std::pair<QString,
     const QString notas = datos.second.trimmed();
     if (titulo.isEmpty()) co_return true;
     try {
-        auto peticion = api_.actualizarEncabezado(idPedido, titulo, notas);
+        // El cambio es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto peticion = TrabajoComprometido::correr(
+            QStringLiteral("Pedido.encabezado"), api_.actualizarEncabezado(idPedido, titulo, notas),
+            avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido actualizado"),
+                                                      QStringLiteral("Pedido")));
         PedidoProveedorDetalle nuevo = co_await std::move(peticion);
         aplicarPedido(std::move(nuevo));
         co_return true;
@@ -574,6 +579,16 @@ QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedo
     co_await std::move(pregunta);
 }
 
+namespace {
+// El envío del correo con un valor, para dárselo al trabajo de la sesión.
+QCoro::Task<bool> enviarCorreoPedido(ApiPedidoProveedorService& api, qint64 idPedido, QString correo,
+                                     std::optional<qint64> idProveedor) {
+    auto envio = api.enviarEmail(idPedido, std::move(correo), idProveedor);
+    co_await std::move(envio);
+    co_return true;
+}
+} // namespace
+
 QCoro::Task<bool> PedidoDetalleController::mandarCorreo_(std::optional<PedidoProveedorGrupo> grupo, QString texto) {
     if (cerrado()) co_return false;
     const QString correo = texto.trimmed();
@@ -583,8 +598,13 @@ QCoro::Task<bool> PedidoDetalleController::mandarCorreo_(std::optional<PedidoPro
         co_return false;
     }
     try {
-        auto peticion =
-            api_.enviarEmail(idPedido, correo, grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+        // El envío es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto peticion = TrabajoComprometido::correr(
+            QStringLiteral("Pedido.correo"),
+            enviarCorreoPedido(api_, idPedido, correo,
+                               grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt),
+            avisoComprometido<bool>(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo,
+                                    QStringLiteral("Correo")));
         co_await std::move(peticion);
         AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
         co_return true;

@@ -4,6 +4,7 @@
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -99,7 +100,11 @@ QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::opti
     }
     creando = true;
     try {
-        auto peticion = api_.crear(titulo.trimmed());
+        // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+        auto peticion = TrabajoComprometido::correr(
+            QStringLiteral("Pedido.crear"), api_.crear(titulo.trimmed()),
+            avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido creado"),
+                                                      QStringLiteral("Pedido")));
         const PedidoProveedorDetalle p = co_await std::move(peticion);
         *creado = p.idPedido;
     } catch (const ErrorHttp& e) {
