@@ -13,6 +13,8 @@
 #include "modulos/clientes/agregar_cliente/agregar_cliente_controller.h"
 #include "modulos/comprometidas/montaje_comprometidas.h"
 #include "modulos/deudas/cinta/deudas_cinta_binding.h"
+#include "modulos/deudas/deudas_binding.h"
+#include "modulos/deudas/deudas_controller.h"
 #include "modulos/deudas/cinta/deudas_cinta_controller.h"
 #include "modulos/ventas/abonos_venta/abonos_venta_binding.h"
 #include "modulos/ventas/abonos_venta/abonos_venta_controller.h"
@@ -308,6 +310,7 @@ private Q_SLOTS:
              {},
              {}},
             {QStringLiteral("/deudas/cinta"), [] { DeudasCintaBinding().dependencies(); }, {}, {}},
+            {QStringLiteral("/deudas"), [] { DeudasBinding().dependencies(); }, {}, {}},
             {QStringLiteral("/abonos-venta"), [] { AbonosVentaBinding().dependencies(); }, {}, {}},
         });
     }
@@ -361,6 +364,43 @@ private Q_SLOTS:
         QFETCH(QString, salida);
         QFETCH(QString, desenlace);
         comprometerYSalir(complementoPago(), salida, desenlace);
+    }
+
+    // El alta de un acreedor se manda con su diálogo abierto; dejada la lista mientras espera,
+    // sigue hasta el servidor y el shell la avisa.
+    void acreedorNuevoTrasSalir_data() {
+        QTest::addColumn<QString>("salida");
+        for (const char* salida : {"atras", "otraRuta", "sesion"})
+            QTest::newRow(salida) << QString::fromLatin1(salida);
+    }
+    void acreedorNuevoTrasSalir() {
+        QFETCH(QString, salida);
+        const QString ruta = QStringLiteral("/cuentas-cxp/acreedores");
+        backend_->responder("GET", "/cuentas-cxp/resumen", 200, Json::object());
+        backend_->responder("GET", ruta, 200, Json::array());
+        backend_->responderCon("POST", ruta, [](const PeticionRecibida&) {
+            return RespuestaFalsa::json(200, Json{{"idAcreedor", 9}, {"nombre", "DON PEPE"}}).conRetraso(150);
+        });
+        QVERIFY(nav_->irA(QStringLiteral("/deudas")));
+        auto& c = buscar<DeudasController>();
+        c.dialogos.aQuien = [](bool) -> QCoro::Task<std::optional<bool>> { co_return false; };
+        c.dialogos.elegirTitular = [](QString, QList<OpcionTitular>,
+                                      std::optional<QString>) -> QCoro::Task<std::optional<qint64>> { co_return -1; };
+        c.dialogos.nuevoAcreedor = [](GuardarNuevoAcreedor guardar) -> QCoro::Task<std::optional<DatosNuevoAcreedor>> {
+            DatosNuevoAcreedor d;
+            d.nombre = QStringLiteral("Don Pepe");
+            auto envio = guardar(d);
+            const bool hecho = co_await std::move(envio);
+            co_return hecho ? std::optional<DatosNuevoAcreedor>(d) : std::nullopt;
+        };
+        lanzar(c.agregarDeuda(), QStringLiteral("prueba"));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) >= 1; }));
+        salir(salida);
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QCOMPARE(backend_->cuantas("POST", ruta), 1);
+        QVERIFY2(hastaQue([] { return mensajeDelAviso() == QStringLiteral(u"Acreedor «Don Pepe» registrado"); }),
+                 qPrintable(mensajeDelAviso()));
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Deudas"));
     }
 
     void abonoACinta_data() {
