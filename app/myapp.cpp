@@ -9,6 +9,7 @@
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/barra_navegacion_global.h"
 #include "core/theme/aplicador_tema.h"
+#include "core/theme/fuentes.h"
 #include "core/theme/proveedor_tema_sistema.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -91,12 +92,18 @@ Myapp::~Myapp() {
 Myapp& Myapp::ejecutar(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveedorTema) {
     // La ventana es su dueña: vive lo mismo que ella.
     auto* app = new Myapp(ventana, std::move(proveedorTema));
+    // La primera pantalla mide y dibuja texto: antes, las fuentes del programa registradas
+    // (el tema solo tomó sus nombres; si otro hilo aún las registra, aquí se le espera).
+    cargarFuentes();
     app->navegador_->reemplazarTodoCon(rutaInicial);
     return *app;
 }
 
 void Myapp::conectarNavegacion() {
-    navegador_->ponerEnvoltura([this](QWidget* pantalla) { return envolverPagina(pantalla); });
+    // Cada envoltura nace ya dentro de la pila: las partes con hoja de estilo propia (la
+    // pantalla, la franja) se vuelven a pulir cada vez que cambian de padre, así lo hacen una
+    // sola vez por nivel que les falta y no otra al entrar a la pila.
+    navegador_->ponerEnvoltura([this](QWidget* pantalla) { return envolverPaginaEn(pantalla, pila_); });
     navegador_->ponerAlCambiarRuta(
         [this](const QString& anterior, const QString& actual) { alCambiarRuta(anterior, actual); });
     navegador_->ponerAviso([](const QString& mensaje) {
@@ -167,7 +174,11 @@ void Myapp::ponerEnvolturaBarraNavegacion(EnvolturaPagina f) {
 }
 
 QWidget* Myapp::envolverPagina(QWidget* pagina) {
-    auto* columna = new QWidget;
+    return envolverPaginaEn(pagina, nullptr);
+}
+
+QWidget* Myapp::envolverPaginaEn(QWidget* pagina, QWidget* padre) {
+    auto* columna = new QWidget(padre);
     columna->setObjectName(QStringLiteral("envolturaPagina"));
     auto* capa = new QVBoxLayout(columna);
     capa->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +187,7 @@ QWidget* Myapp::envolverPagina(QWidget* pagina) {
         if (QWidget* franja = fabricaFranja()()) {
             // La franja aparece y se va sola; su renglón queda apartado aunque no se vea,
             // para que la página no salte bajo el puntero cada vez que lo hace.
-            auto* renglon = new QWidget;
+            auto* renglon = new QWidget(columna);
             renglon->setObjectName(QStringLiteral("renglonFranjaEstado"));
             // La franja fija su alto.
             renglon->setFixedHeight(franja->minimumHeight());

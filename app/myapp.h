@@ -53,6 +53,8 @@ public:
     static void ponerEnvolturaBarraNavegacion(EnvolturaPagina f);
 
 private:
+    // Como envolverPagina, con la columna ya puesta en `padre`.
+    QWidget* envolverPaginaEn(QWidget* pagina, QWidget* padre);
     void configurarIdioma();
     void aplicarModoTema();
     void conectarNavegacion();

@@ -66,6 +66,9 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
+    // Lo primero: la configuración de fontconfig se lee en otro hilo mientras se arma todo lo
+    // demás (si ya hay otra instancia, se espera a ese hilo al salir).
+    nuvra::prepararFuentesEnSegundoPlano();
     nuvra::AplicacionNuvra::configurarIdentidad();
 
     // Una instancia por sesión: si ya hay una en marcha, se le pide traer su ventana al
@@ -83,23 +86,31 @@ int main(int argc, char** argv) {
 #endif
     const std::vector<std::string> argumentos = nuvra::lanzador::argumentosDelPrograma(argc, argv);
 
-    // Las preferencias y la configuración de las fuentes se leen mientras Qt arranca.
+    // Las preferencias se leen mientras Qt arranca.
     nuvra::AlmacenPreferencias::leerArchivoPorAdelantado();
-    nuvra::prepararFuentesEnSegundoPlano();
     nuvra::AplicacionNuvra app(argc, argv);
+    // Con la aplicación creada, el hilo de las fuentes también llena la base de fuentes y
+    // registra las del programa mientras se arma la ventana.
+    nuvra::registrarFuentesEnSegundoPlano();
 
     auto ventana = std::make_unique<nuvra::lanzador::VentanaPrincipal>();
-    instancia.escuchar(nuvra::lanzador::VentanaPrincipal::titulo(), ventana.get(),
-                       [v = ventana.get()] { v->traerAlFrente(); });
 
     // Lo que la primera pantalla no necesita arranca cuando la ventana ya se ve. El medidor
     // se instala después, así que ve el pintado antes e informa antes de que eso arranque.
     nuvra::AplicacionNuvra::vigilarPrimerFotograma(*ventana);
     nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [v = ventana.get()] { v->ponerIcono(); });
+    // El punto de encuentro con otro arranque (crearlo escribe en la carpeta de ejecución)
+    // también: el candado ya es de este proceso, así que nadie más abre otra ventana.
+    nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [&instancia, v = ventana.get()] {
+        instancia.escuchar(nuvra::lanzador::VentanaPrincipal::titulo(), v, [v] { v->traerAlFrente(); });
+    });
     MedidorPrimerFotograma medidor(reloj);
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 
     const int estado = nuvra::lanzador::correr(*ventana, nuvra::main, argumentos);
+    // Si la entrada falló antes de usar las fuentes, el hilo que las registra termina aquí,
+    // con la aplicación todavía viva.
+    nuvra::cargarFuentes();
     // Lo que aún espera al servidor termina mientras la ventana y los servicios siguen en pie.
     nuvra::terminarPeticionesAlSalir();
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.

@@ -21,10 +21,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -m 700 "$tmp/ejecucion"
 
+# valgrind no lee la información de depuración DWARF 5 de clang: corre una copia sin ella,
+# con la misma tabla de símbolos.
+objcopy --strip-debug "$programa" "$tmp/nuvra"
+
 # Una carpeta de ejecución propia: un Nuvra abierto en la máquina no recibe el arranque.
 QT_QPA_PLATFORM=offscreen NUVRA_MEDIR_ARRANQUE=1 XDG_RUNTIME_DIR="$tmp/ejecucion" \
   valgrind --tool=callgrind --demangle=no --compress-strings=no --compress-pos=no \
-  --callgrind-out-file="$tmp/cg.out" "$programa" >/dev/null 2>"$tmp/valgrind.txt" ||
+  --callgrind-out-file="$tmp/cg.out" "$tmp/nuvra" >/dev/null 2>"$tmp/valgrind.txt" ||
   { cat "$tmp/valgrind.txt" >&2; exit 1; }
 
 # fn= nombra cada función la primera vez que aparece. callgrind no siempre sabe de qué objeto

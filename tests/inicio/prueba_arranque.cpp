@@ -108,6 +108,23 @@ private Q_SLOTS:
         QTRY_COMPARE(otraVentana.palette().color(QPalette::Window), AppTheme::dark().fondoPagina);
     }
 
+    // La pantalla del arranque toma su tema al pulirse, ya dentro de la ventana: la superficie
+    // de fondo, la tienda dibujada y el texto en seminegrita desde el primer fotograma.
+    void laPantallaDeArranqueSaleConSuTema() {
+        Arranque a;
+        auto* pantalla = a.app->pilaPaginas()->findChild<QWidget*>(QStringLiteral("appBootstrapPantalla"));
+        QVERIFY(pantalla);
+        QVERIFY(pantalla->isVisible());
+        QVERIFY2(pantalla->styleSheet().contains(AppTheme::light().colores.surface.name()),
+                 qPrintable(pantalla->styleSheet()));
+        auto* icono = pantalla->findChild<QLabel*>(QStringLiteral("iconoArranque"));
+        QVERIFY(icono && !icono->pixmap().isNull());
+        auto* texto = pantalla->findChild<QLabel*>(QStringLiteral("textoArranque"));
+        QVERIFY(texto);
+        QCOMPARE(texto->font().weight(), QFont::DemiBold);
+        QCOMPARE(texto->text(), QStringLiteral(u"Iniciando Nuvra…"));
+    }
+
     // La franja de estado aparece y se va sin mover la página que tiene debajo.
     void laFranjaDeEstadoNoMueveLaPagina() {
         Arranque a;

@@ -6,6 +6,7 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/vigia_tema.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,11 +42,19 @@ AppBootstrapPantalla::AppBootstrapPantalla(QWidget* parent)
     columna->addWidget(texto_, 0, Qt::AlignHCenter);
     columna->addStretch(1);
 
-    aplicarTema();
+    // El tema (hojas propias, icono y letra) se pone al pulirse la pantalla por primera vez, ya
+    // en su lugar dentro de la ventana: un widget con hoja propia se vuelve a pulir entero cada
+    // vez que cambia de padre, y la pantalla se crea suelta y después se envuelve.
     alCambiarTema(this, [this] { aplicarTema(); });
 }
 
+bool AppBootstrapPantalla::event(QEvent* evento) {
+    if (evento->type() == QEvent::Polish && !temaPuesto_) aplicarTema();
+    return QWidget::event(evento);
+}
+
 void AppBootstrapPantalla::aplicarTema() {
+    temaPuesto_ = true;
     const auto& tema = AppTheme::actual();
     const auto& c = tema.colores;
     setStyleSheet(QStringLiteral("QWidget#appBootstrapPantalla { background-color: %1; }")

@@ -13,11 +13,15 @@ class AppBootstrapPantalla : public QWidget {
 public:
     explicit AppBootstrapPantalla(QWidget* parent = nullptr);
 
+protected:
+    bool event(QEvent* evento) override;
+
 private:
     void aplicarTema();
 
     QLabel* icono_ = nullptr;
     QLabel* texto_ = nullptr;
+    bool temaPuesto_ = false;
 };
 
 } // namespace nuvra

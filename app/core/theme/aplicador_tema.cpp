@@ -13,7 +13,6 @@ AplicadorTema::AplicadorTema(std::unique_ptr<ProveedorTemaSistema> proveedor, QO
     : QObject(padre)
     , proveedor_(std::move(proveedor)) {
     if (!proveedor_) proveedor_ = std::make_unique<ProveedorTemaSistemaEscritorio>();
-    cargarFuentes();
     connect(proveedor_.get(), &ProveedorTemaSistema::cambio, this, [this] {
         if (modo_ == ModoTema::system) ponerTema(proveedor_->oscuro());
     });

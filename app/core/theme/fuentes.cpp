@@ -10,27 +10,12 @@
 #include "marco/hilo_adelantado.h"
 
 #include <fontconfig/fontconfig.h>
+#include <future>
 #endif
 
 namespace nuvra {
 
 namespace {
-
-#ifdef NUVRA_CON_FONTCONFIG
-// El hilo que deja lista la configuración de fontconfig.
-HiloAdelantado& preparacion() {
-    static HiloAdelantado h;
-    return h;
-}
-#endif
-
-// Antes de llenar la base de fuentes: lo que se adelantó ya terminó, así Qt no lee otra vez
-// la configuración mientras el hilo aún la lee.
-void esperarPreparacion() {
-#ifdef NUVRA_CON_FONTCONFIG
-    preparacion().esperar();
-#endif
-}
 
 struct EstadoFuentes {
     bool todas = false;
@@ -38,9 +23,10 @@ struct EstadoFuentes {
     QString iconos = QStringLiteral("Material Icons");
 };
 
-EstadoFuentes cargar() {
+// Llena la base de fuentes del sistema y registra las del programa. Pide la aplicación
+// gráfica; la base de fuentes admite que sea desde otro hilo.
+EstadoFuentes registrar() {
     EstadoFuentes e;
-    esperarPreparacion();
     // Primero la base de fuentes del sistema: si las nuestras se registran antes, al llenarse
     // la base una familia del sistema con el mismo nombre queda por encima de la nuestra. Con
     // los iconos eso significa abrir la copia WOFF2 del sistema (unos 20 ms de descompresión
@@ -71,6 +57,69 @@ EstadoFuentes cargar() {
     return e;
 }
 
+#ifdef NUVRA_CON_FONTCONFIG
+// El hilo del arranque: lee la configuración de fontconfig y, en cuanto existe la aplicación
+// gráfica, llena la base de fuentes y registra las del programa, mientras la ventana se arma.
+struct Preparacion {
+    HiloAdelantado hilo;
+    // Verdadero: ya hay aplicación y el hilo registra las fuentes; falso: solo fontconfig.
+    std::promise<bool> aplicacion;
+    // Solo los toca el hilo principal.
+    bool iniciada = false;
+    bool avisada = false;
+    bool registra = false;
+    // Lo escribe el hilo; se lee después de esperarlo.
+    std::optional<EstadoFuentes> resultado;
+
+    void avisar(bool hayAplicacion) {
+        if (avisada) return;
+        avisada = true;
+        registra = hayAplicacion;
+        aplicacion.set_value(hayAplicacion);
+    }
+    // Un hilo que aún espera el aviso no queda colgado al salir.
+    ~Preparacion() {
+        avisar(false);
+        hilo.esperar();
+    }
+};
+
+Preparacion& preparacion() {
+    static Preparacion p;
+    return p;
+}
+#endif
+
+// Antes de tocar la base de fuentes desde este hilo: lo que se adelantó ya terminó, así Qt no
+// lee otra vez la configuración mientras el hilo aún la lee ni registra a la vez que él. Un
+// hilo al que aún no se le dio la aplicación ya no registra: lo hace quien espera.
+void esperarPreparacion() {
+#ifdef NUVRA_CON_FONTCONFIG
+    auto& p = preparacion();
+    p.avisar(false);
+    p.hilo.esperar();
+#endif
+}
+
+// Mientras el hilo del arranque registra las fuentes nadie lo ha esperado todavía: las familias
+// son las que dan los archivos del programa (las de EstadoFuentes).
+bool registroEnCurso() {
+#ifdef NUVRA_CON_FONTCONFIG
+    const auto& p = preparacion();
+    return p.registra && p.hilo.enMarcha();
+#else
+    return false;
+#endif
+}
+
+EstadoFuentes cargar() {
+    esperarPreparacion();
+#ifdef NUVRA_CON_FONTCONFIG
+    if (auto& r = preparacion().resultado) return *r;
+#endif
+    return registrar();
+}
+
 // Sin aplicación gráfica no hay base de fuentes: no se recuerda el intento fallido.
 const EstadoFuentes& estado() {
     static std::optional<EstadoFuentes> cargado;
@@ -84,7 +133,20 @@ void prepararFuentesEnSegundoPlano() {
 #ifdef NUVRA_CON_FONTCONFIG
     // FcInit no toca nada de Qt y fontconfig admite varios hilos: si Qt llegara a pedir la
     // configuración mientras tanto, cada uno la armaría y se quedaría con una sola.
-    preparacion().iniciar([] { FcInit(); });
+    auto& p = preparacion();
+    if (p.iniciada || p.avisada) return;
+    p.iniciada = true;
+    p.hilo.iniciar([&p, aplicacion = p.aplicacion.get_future()]() mutable {
+        FcInit();
+        if (aplicacion.get()) p.resultado = registrar();
+    });
+#endif
+}
+
+void registrarFuentesEnSegundoPlano() {
+#ifdef NUVRA_CON_FONTCONFIG
+    auto& p = preparacion();
+    if (p.hilo.enMarcha() && QGuiApplication::instance()) p.avisar(true);
 #endif
 }
 
@@ -103,6 +165,9 @@ bool cargarFuentes() {
 }
 
 QString familiaTexto() {
+    // El tema arma sus letras con el nombre mientras las fuentes aún se registran; medir o
+    // dibujar texto pasa antes por cargarFuentes(), que espera al hilo.
+    if (registroEnCurso()) return EstadoFuentes().texto;
     return estado().texto;
 }
 

@@ -11,6 +11,11 @@ namespace nuvra {
 // la base de fuentes espera a que termine. Sin fontconfig no hace nada.
 void prepararFuentesEnSegundoPlano();
 
+// Ya creada la aplicación gráfica: el mismo hilo, al terminar con fontconfig, llena la base de
+// fuentes y registra las del programa (lo que haría cargarFuentes), y el primer uso de las
+// fuentes espera a que termine en lugar de hacerlo él. Sin el hilo en marcha no hace nada.
+void registrarFuentesEnSegundoPlano();
+
 // Registra en QFontDatabase las fuentes que el programa lleva en sus recursos (Roboto
 // normal, media y negrita, y los iconos Material). Se puede llamar varias veces: solo la
 // primera carga. Devuelve si las cuatro quedaron registradas.

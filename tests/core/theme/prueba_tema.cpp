@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -475,6 +476,18 @@ private Q_SLOTS:
         aplicador->aplicar(ModoTema::light);
         QCOMPARE(QApplication::font().family(), QStringLiteral("Roboto"));
         QCOMPARE(QApplication::font().pixelSize(), 14);
+    }
+
+    // Como al arrancar el programa: fontconfig y el registro de las fuentes en otro hilo, con
+    // la aplicación ya creada. El tema toma el nombre de la letra sin esperarlo y lo primero que
+    // mide texto encuentra las fuentes del programa registradas.
+    void lasFuentesSeRegistranEnOtroHilo() {
+        prepararFuentesEnSegundoPlano();
+        registrarFuentesEnSegundoPlano();
+        QCOMPARE(familiaTexto(), QStringLiteral("Roboto"));
+        QVERIFY(cargarFuentes());
+        QCOMPARE(familiaIconos(), QStringLiteral("Material Icons"));
+        QCOMPARE(QFontInfo(QFont(familiaIconos())).family(), QStringLiteral("Material Icons"));
     }
 
     // Cada texto del tema contra cada fondo donde se dibuja, en los dos temas.
