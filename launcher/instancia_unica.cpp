@@ -71,6 +71,20 @@ bool InstanciaUnica::tomar() {
 #endif
 }
 
+bool InstanciaUnica::candadoTomadoPorOtro() const {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    QLockFile candado(rutaCandado());
+    candado.setStaleLockTime(0);
+    if (candado.tryLock(0)) {
+        candado.unlock();
+        return false;
+    }
+    return candado.error() == QLockFile::LockFailedError;
+#endif
+}
+
 void InstanciaUnica::escuchar(const QString& titulo, QObject* contexto, std::function<void()> alActivar) {
     contexto_ = contexto;
     alActivar_ = [this, f = std::move(alActivar)] {
@@ -107,19 +121,35 @@ void InstanciaUnica::avisarALaEnMarcha(const QString& carpeta, std::chrono::mill
 #else
     auto* app = QCoreApplication::instance();
     if (!app) return;
+    const InstanciaUnica destino(carpeta);
     QLocalSocket socket;
     QTimer tope;
     tope.setSingleShot(true);
     // Terminar en la siguiente vuelta: un fallo inmediato llega antes de que el ciclo corra.
     QObject::connect(&tope, &QTimer::timeout, app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // La instancia en marcha abre su punto de encuentro cuando ya pintó su ventana: mientras
+    // su candado siga tomado, un punto que aún no existe se vuelve a intentar en un momento.
+    // Sin candado tomado no hay a quién avisar y se termina en el acto.
+    QTimer reintento;
+    reintento.setSingleShot(true);
+    reintento.setInterval(25);
+    QObject::connect(&reintento, &QTimer::timeout, &socket,
+                     [&socket, &destino] { socket.connectToServer(destino.nombrePuntoDeEncuentro()); });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, app,
+                     [&reintento, &destino, app](QLocalSocket::LocalSocketError error) {
+                         const bool aunNoEscucha = error == QLocalSocket::ServerNotFoundError ||
+                                                   error == QLocalSocket::ConnectionRefusedError;
+                         if (aunNoEscucha && destino.candadoTomadoPorOtro())
+                             reintento.start();
+                         else
+                             QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+                     });
     QObject::connect(&socket, &QLocalSocket::connected, &socket, [&socket] { socket.write(kAviso); });
     QObject::connect(&socket, &QLocalSocket::bytesWritten, app, [&socket, app] {
         if (socket.bytesToWrite() == 0)
             QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    socket.connectToServer(InstanciaUnica(carpeta).nombrePuntoDeEncuentro());
+    socket.connectToServer(destino.nombrePuntoDeEncuentro());
     tope.start(limite);
     QCoreApplication::exec();
 #endif

@@ -39,10 +39,14 @@ public:
     void escuchar(const QString& titulo, QObject* contexto, std::function<void()> alActivar);
 
     // Lo que hace un arranque posterior: deja un aviso a la instancia en marcha y vuelve
-    // cuando el aviso quedó escrito, cuando no hay a quién dárselo, o pasado `limite`. Corre
+    // cuando el aviso quedó escrito, cuando no hay a quién dárselo, o pasado `limite`. Si la
+    // instancia en marcha aún no escucha (acaba de arrancar), lo intenta de nuevo. Corre
     // el ciclo principal de la aplicación (que debe existir) solo ese rato.
     static void avisarALaEnMarcha(const QString& carpeta,
                                   std::chrono::milliseconds limite = std::chrono::seconds(2));
+
+    // Verdadero si otro proceso vivo tiene el candado (la instancia en marcha).
+    bool candadoTomadoPorOtro() const;
 
     QString rutaCandado() const;
     QString nombrePuntoDeEncuentro() const;

@@ -235,6 +235,20 @@ private Q_SLOTS:
         QVERIFY(ventana.isVisible());
     }
 
+    // Un segundo arranque que llega mientras la primera aún no pinta su ventana (y por eso
+    // todavía no abre su punto de encuentro) le deja el aviso en cuanto escucha.
+    void unAvisoAntesDeQueLaPrimeraEscucheLlegaCuandoEscucha() {
+        QTemporaryDir carpeta;
+        InstanciaUnica primera(carpeta.path());
+        QVERIFY(primera.tomar());
+        QObject contexto;
+        int avisos = 0;
+        QTimer::singleShot(150, &contexto, [&] { primera.escuchar(QStringLiteral("Nuvra"), &contexto, [&] { ++avisos; }); });
+        // El límite solo acota un fallo: vuelve en cuanto el aviso quedó escrito.
+        InstanciaUnica::avisarALaEnMarcha(carpeta.path(), std::chrono::seconds(60));
+        QTRY_COMPARE(avisos, 1);
+    }
+
     void sinAQuienAvisarNoEsperaLosDosSegundos() {
         QTemporaryDir carpeta;
         QElapsedTimer t;
