@@ -466,8 +466,11 @@ QCoro::Task<Intercambio> intercambiar(const PeticionHttp& p, QUrl url, const Lim
         if (esperaCuerpo && largo.isValid() && largo.toLongLong() > l.bytes) demasiadoGrande();
     });
     QObject::connect(r, &QNetworkReply::readyRead, &guardia, [&] {
-        const QByteArray trozo = r->readAll();
+        // Pasado el límite ya no se saca nada: el búfer de Qt se queda lleno y su hilo de red
+        // deja de leer del servidor mientras llega el aborto (sacarlo lo dejaba seguir leyendo
+        // tanto como tardara la ventana en atenderlo).
         if (v.demasiadoGrande) return;
+        const QByteArray trozo = r->readAll();
         if (recibido.size() + trozo.size() > l.bytes) {
             demasiadoGrande();
             return;
