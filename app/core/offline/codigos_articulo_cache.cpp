@@ -69,6 +69,21 @@ std::string elementosJson(const QString& localId, const Json& g) {
     return texto.substr(1, texto.size() - 2);
 }
 
+std::array<QByteArray, 5> codigosDeEscaneo(const Json& g) {
+    std::array<QByteArray, 5> codigos;
+    if (!g.is_object()) return codigos;
+    using C = CampoCodigoArticulo;
+    const QString barras = campoTexto(g, "codigoBarras");
+    const QString sku = campoTexto(g, "sku");
+    const QString proveedor = campoTexto(g, "skuProveedor");
+    codigos[0] = clave(C::barras, barras).toUtf8();
+    codigos[1] = clave(C::sku, sku).toUtf8();
+    codigos[2] = clave(C::skuCompacto, sku).toUtf8();
+    codigos[3] = clave(C::skuProveedor, proveedor).toUtf8();
+    codigos[4] = clave(C::skuProveedorCompacto, proveedor).toUtf8();
+    return codigos;
+}
+
 void guardarVarias(OfflineDb& db, const QString& localIds, const std::string& elementos) {
     db.ejecutar(QStringLiteral("DELETE FROM articulo_codigo WHERE localId IN (SELECT value FROM json_each(?))"),
                 {localIds});

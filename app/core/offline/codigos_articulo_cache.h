@@ -2,7 +2,9 @@
 
 #include "marco/json/json_fwd.h"
 
+#include <QByteArray>
 #include <QString>
+#include <array>
 #include <string>
 
 namespace nuvra {
@@ -36,6 +38,10 @@ void guardar(OfflineDb& db, const QString& localId, const Json& guardado);
 // Los códigos de la fila `localId` como elementos de la lista que recibe guardarVarias
 // ([campo,"código","localId"] separados por comas). Solo lee: puede correr en cualquier hilo.
 std::string elementosJson(const QString& localId, const Json& guardado);
+// Los códigos de escaneo de lo guardado (todos menos el id temporal, que sale del localId de
+// la fila), en el orden de CampoCodigoArticulo desde `barras`, en su forma guardada y en
+// UTF-8; uno vacío no se guarda. Solo lee: puede correr en cualquier hilo.
+std::array<QByteArray, 5> codigosDeEscaneo(const Json& guardado);
 // Reescribe de una vez los códigos de muchas filas, con dos sentencias y no siete por fila:
 // `localIds`, una lista JSON de los localId; `elementos`, lo que elementosJson dio de cada
 // uno, unido por comas. La descarga escribe así los de cada página.
