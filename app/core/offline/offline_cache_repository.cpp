@@ -546,17 +546,6 @@ QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articu
     co_await std::move(tarea);
 }
 
-QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosServidor(
-    QList<Json> entradas, std::function<LoteArticulosServidor(QList<Json>)> separar,
-    std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor) {
-    std::function<PaginaArticulosPreparada()> armar = [entradas = std::move(entradas),
-                                                       separar = std::move(separar)]() mutable {
-        return prepararArticulosServidor(separar(std::move(entradas)));
-    };
-    auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::move(cursor));
-    co_await std::move(tarea);
-}
-
 QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosPreparada(
     PaginaArticulosPreparada pagina, std::optional<qint64> idEmpresa,
     std::optional<std::pair<QString, QString>> cursor) {

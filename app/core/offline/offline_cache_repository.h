@@ -101,23 +101,16 @@ public:
     // una transacción.
     QCoro::Task<> upsertArticulosServidor(QList<Json> articulos, std::optional<qint64> idEmpresa = std::nullopt,
                                           QList<qint64> ocultos = {});
-    // Lo mismo con la página tal como llegó del servidor: `separar` la vuelve filas y bajas
-    // en el hilo de la base, y ahí mismo se libera; la ventana no copia ni destruye sus miles
-    // de objetos. `separar` corre en ese hilo: solo lee lo que recibe.
-    // `cursor` (clave, valor), si se da, se guarda en sync_estado en la misma transacción que
-    // la página: el cursor de la descarga nunca pasa a una página que no quedó escrita, y la
-    // ventana no escribe nada entre página y página.
-    QCoro::Task<> upsertPaginaArticulosServidor(QList<Json> entradas,
-                                                std::function<LoteArticulosServidor(QList<Json>)> separar,
-                                                std::optional<qint64> idEmpresa,
-                                                std::optional<std::pair<QString, QString>> cursor = std::nullopt);
-    // Arma la página que escribe upsertPaginaArticulosPreparada a partir de las filas y
-    // bajas de un lote. Solo lee lo que recibe y no toca la base: corre en cualquier hilo
-    // (la descarga la arma fuera de la ventana mientras se escribe la página anterior), y
-    // ahí mismo se liberan los objetos JSON del lote.
+    // La página de la descarga, tal como llegó del servidor, ya separada en filas y bajas
+    // (lo que hace una página de clientes con su `separar`) y preparada: la forma guardada de
+    // cada artículo, su texto y sus códigos. Solo lee lo que recibe y no toca la base: corre
+    // en cualquier hilo (la descarga la arma fuera de la ventana mientras se escribe la
+    // página anterior), y ahí mismo se liberan los objetos JSON del lote.
     static PaginaArticulosPreparada prepararArticulosServidor(LoteArticulosServidor lote);
-    // Escribe en el hilo de la base, en una transacción, una página ya preparada, con su
-    // `cursor` como upsertPaginaArticulosServidor; el resultado en la base es el mismo.
+    // Escribe una página preparada en el hilo de la base, en una transacción, con el mismo
+    // resultado que upsertArticulosServidor. `cursor` (clave, valor), si se da, se guarda en
+    // sync_estado en la misma transacción que la página: el cursor de la descarga nunca pasa
+    // a una página que no quedó escrita, y la ventana no escribe nada entre página y página.
     QCoro::Task<> upsertPaginaArticulosPreparada(PaginaArticulosPreparada pagina, std::optional<qint64> idEmpresa,
                                                  std::optional<std::pair<QString, QString>> cursor = std::nullopt);
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
