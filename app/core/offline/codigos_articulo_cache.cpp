@@ -59,24 +59,19 @@ void guardar(OfflineDb& db, const QString& localId, const Json& g) {
                     {static_cast<int>(campo), codigo, localId});
 }
 
-std::string elementosJson(const QString& localId, const Json& g) {
-    const std::string local = localId.toStdString();
-    Json lista = Json::array();
-    for (const auto& [campo, codigo] : codigosDe(localId, g))
-        lista.push_back(Json::array({static_cast<int>(campo), codigo.toStdString(), local}));
-    // Sin los corchetes de la lista: quien escribe la página une los de todas sus filas.
-    const std::string texto = lista.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return texto.substr(1, texto.size() - 2);
-}
-
-void guardarVarias(OfflineDb& db, const QString& localIds, const std::string& elementos) {
-    db.ejecutar(QStringLiteral("DELETE FROM articulo_codigo WHERE localId IN (SELECT value FROM json_each(?))"),
-                {localIds});
-    if (elementos.empty()) return;
-    db.ejecutar(QStringLiteral("INSERT OR IGNORE INTO articulo_codigo (campo, codigo, localId) "
-                               "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
-                               "json_extract(value, '$[2]') FROM json_each(?)"),
-                {QString::fromStdString('[' + elementos + ']')});
+std::array<QByteArray, 5> codigosDeEscaneo(const Json& g) {
+    std::array<QByteArray, 5> codigos;
+    if (!g.is_object()) return codigos;
+    using C = CampoCodigoArticulo;
+    const QString barras = campoTexto(g, "codigoBarras");
+    const QString sku = campoTexto(g, "sku");
+    const QString proveedor = campoTexto(g, "skuProveedor");
+    codigos[0] = clave(C::barras, barras).toUtf8();
+    codigos[1] = clave(C::sku, sku).toUtf8();
+    codigos[2] = clave(C::skuCompacto, sku).toUtf8();
+    codigos[3] = clave(C::skuProveedor, proveedor).toUtf8();
+    codigos[4] = clave(C::skuProveedorCompacto, proveedor).toUtf8();
+    return codigos;
 }
 
 void llenarTodos(OfflineDb& db) {

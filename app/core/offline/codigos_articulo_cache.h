@@ -2,8 +2,9 @@
 
 #include "marco/json/json_fwd.h"
 
+#include <QByteArray>
 #include <QString>
-#include <string>
+#include <array>
 
 namespace nuvra {
 
@@ -33,13 +34,10 @@ QString clave(CampoCodigoArticulo campo, const QString& texto);
 
 // Reescribe los códigos de la fila `localId` a partir de lo guardado en su JSON.
 void guardar(OfflineDb& db, const QString& localId, const Json& guardado);
-// Los códigos de la fila `localId` como elementos de la lista que recibe guardarVarias
-// ([campo,"código","localId"] separados por comas). Solo lee: puede correr en cualquier hilo.
-std::string elementosJson(const QString& localId, const Json& guardado);
-// Reescribe de una vez los códigos de muchas filas, con dos sentencias y no siete por fila:
-// `localIds`, una lista JSON de los localId; `elementos`, lo que elementosJson dio de cada
-// uno, unido por comas. La descarga escribe así los de cada página.
-void guardarVarias(OfflineDb& db, const QString& localIds, const std::string& elementos);
+// Los códigos de escaneo de lo guardado (todos menos el id temporal, que sale del localId de
+// la fila), en el orden de CampoCodigoArticulo desde `barras`, en su forma guardada y en
+// UTF-8; uno vacío no se guarda. Solo lee: puede correr en cualquier hilo.
+std::array<QByteArray, 5> codigosDeEscaneo(const Json& guardado);
 // Vuelve a llenar la tabla entera desde articulo_cache, en una transacción; para la subida
 // de versión de una base que ya tenía catálogo.
 void llenarTodos(OfflineDb& db);

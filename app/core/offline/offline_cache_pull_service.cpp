@@ -15,6 +15,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/segundo_plano.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -53,8 +54,8 @@ QList<Json> sacarObjetos(Json& respuesta, std::string_view clave) {
     return salida;
 }
 
-// Las altas y bajas de una página de artículos del servidor. Corre en el hilo de la base
-// (upsertPaginaArticulosServidor): `fila` es un lector puro de la entrada.
+// Las altas y bajas de una página de artículos del servidor. Corre fuera de la ventana, al
+// preparar la página: `fila` es un lector puro de la entrada.
 LoteArticulosServidor separarArticulos(QList<Json> entradas, const std::function<Json(const Json&)>& fila) {
     LoteArticulosServidor lote;
     for (Json& e : entradas) {
@@ -259,6 +260,22 @@ OfflineCachePullService::pullRecurso_(QString etiqueta, std::function<QCoro::Tas
     co_return r;
 }
 
+QCoro::Task<OfflineCachePullService::Recibida> OfflineCachePullService::recibirPagina_(QCoro::Task<Json> peticion,
+                                                                                      Pagina preparar) {
+    Recibida r;
+    r.respuesta = co_await std::move(peticion);
+    QList<Json> items = sacarObjetos(r.respuesta, "items");
+    r.sinItems = items.isEmpty();
+    // Leer, separar y armar la página pide procesador que crece con ella: en otro hilo, y
+    // ahí mismo se liberan sus objetos.
+    auto preparacion = [preparar = std::move(preparar), items = std::move(items)]() mutable {
+        return preparar(std::move(items));
+    };
+    auto tarea = enSegundoPlano(std::move(preparacion));
+    r.escribir = co_await std::move(tarea);
+    co_return r;
+}
+
 QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pagina alRecibir,
                                                            ContextoDescargaCatalogo contexto) {
     const ServidorSync& servidor = ServidorSync::actual();
@@ -274,29 +291,31 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
     }
     const QString etiqueta = entidad == u"articulos" ? QStringLiteral("artículos") : entidad;
     GuardiaPaginas guardia(etiqueta, desde + QLatin1Char('|') + QString::number(desdeId));
-    // La página siguiente se pide mientras la actual se escribe: la red y la lectura de su
-    // JSON corren a la par de la escritura en el hilo de la base, no después. El cursor de
-    // cada página se guarda solo cuando ella quedó escrita, como sin adelanto.
-    std::optional<QCoro::Task<Json>> adelantada;
+    // La página siguiente se pide mientras la actual se escribe: la red, la lectura de su
+    // JSON y su preparación corren a la par de la escritura en el hilo de la base, no
+    // después. El cursor de cada página se guarda solo cuando ella quedó escrita, como sin
+    // adelanto.
+    std::optional<QCoro::Task<Recibida>> adelantada;
     std::exception_ptr sinAvance;
     for (int pagina = 0;; ++pagina) {
-        Json respuesta;
+        Recibida recibida;
         try {
             if (adelantada) {
                 auto tarea = std::move(*adelantada);
                 adelantada.reset();
-                respuesta = co_await std::move(tarea);
+                recibida = co_await std::move(tarea);
             } else {
                 if (!servidor.disponible()) throw DescargaInterrumpida{};
-                auto tarea = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
-                respuesta = co_await std::move(tarea);
+                auto peticion = servidor.pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+                auto tarea = recibirPagina_(std::move(peticion), alRecibir);
+                recibida = co_await std::move(tarea);
             }
         } catch (const ErrorHttp& e) {
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;
             throw;
         }
-        QList<Json> items = sacarObjetos(respuesta, "items");
-        const bool sinItems = items.isEmpty();
+        const Json& respuesta = recibida.respuesta;
+        const bool sinItems = recibida.sinItems;
         std::optional<std::pair<QString, qint64>> cursorNuevo;
         if (const Json* cursor = json::campo(respuesta, "cursor"); cursor && cursor->is_object()) {
             if (const Json* d = json::campo(*cursor, "desde"))
@@ -310,9 +329,11 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
             // Una descarga que no avanza se corta después de escribir esta página, como antes.
             try {
                 guardia.siguiente(siguienteDesde + QLatin1Char('|') + QString::number(siguienteId));
-                if (servidor.disponible())
-                    adelantada = servidor.pull(entidad, siguienteDesde, siguienteId, empresaDeFilas(contexto),
-                                               contexto.zona);
+                if (servidor.disponible()) {
+                    auto peticion = servidor.pull(entidad, siguienteDesde, siguienteId, empresaDeFilas(contexto),
+                                                  contexto.zona);
+                    adelantada = recibirPagina_(std::move(peticion), alRecibir);
+                }
             } catch (const ErrorDescargaSinAvance&) {
                 sinAvance = std::current_exception();
             }
@@ -323,10 +344,10 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
             if (cursorNuevo)
                 estado = std::pair{clave, cursorNuevo->first + QLatin1Char('|') + QString::number(cursorNuevo->second)};
             bool guardado = false;
-            // Una página vacía que mueve el cursor también pasa por alRecibir: su cursor lo
-            // escribe el hilo de la base, no la conexión de la ventana.
+            // Una página vacía que mueve el cursor también se escribe: su cursor lo escribe el
+            // hilo de la base, no la conexión de la ventana.
             if (!sinItems || estado) {
-                auto tarea = alRecibir(std::move(items), estado);
+                auto tarea = recibida.escribir(estado);
                 guardado = co_await std::move(tarea);
             }
             if (estado && !guardado) {
@@ -373,24 +394,20 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     const auto empresa = empresaDeFilas(contexto);
     const auto fila = fuentes_.filaArticulo;
     const auto paginaArticulos = fuentes_.paginaArticulos;
-    Pagina alRecibir = [repo, empresa, fila](QList<Json> items,
-                                             std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
-        // La página pasa entera al hilo de la base, que la lee, escribe bajas y altas en una
-        // sola transacción (cortada, la caché queda como antes de la página) y la libera: en
-        // el de la ventana no se copia ni se destruye.
-        // Lo cuenta el hilo de la base; se lee aquí cuando la página ya se escribió.
-        auto invalidas = std::make_shared<qsizetype>(0);
-        std::function<LoteArticulosServidor(QList<Json>)> separar = [fila, invalidas](QList<Json> entradas) {
-            LoteArticulosServidor lote = separarArticulos(std::move(entradas), fila);
-            *invalidas = lote.invalidas;
-            return lote;
+    Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> Escritura {
+        // Fuera de la ventana: la página se lee, se separa en altas y bajas y cada artículo
+        // queda en la forma guardada, con su texto y sus códigos; sus objetos JSON se liberan
+        // aquí. Al hilo de la base solo le queda escribirla, con bajas, altas y cursor en una
+        // sola transacción (cortada, la caché queda como antes de la página).
+        auto pagina = std::make_shared<PaginaArticulosPreparada>(
+            OfflineCacheRepository::prepararArticulosServidor(separarArticulos(std::move(items), fila)));
+        return [repo, empresa, pagina](std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
+            const qsizetype invalidas = pagina->invalidas;
+            auto tarea = vigente(repo).upsertPaginaArticulosPreparada(std::move(*pagina), empresa, std::move(cursor));
+            co_await std::move(tarea);
+            anotarRegistrosOmitidos(invalidas, QStringLiteral("artículos"));
+            co_return true;
         };
-        // El cursor va en la misma transacción que la página, en el hilo de la base.
-        auto tarea = vigente(repo).upsertPaginaArticulosServidor(std::move(items), std::move(separar), empresa,
-                                                                 std::move(cursor));
-        co_await std::move(tarea);
-        anotarRegistrosOmitidos(*invalidas, QStringLiteral("artículos"));
-        co_return true;
     };
     const QString entidad = QStringLiteral("articulos");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);
@@ -419,22 +436,24 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
     const auto empresa = empresaDeFilas(contexto);
     const auto registro = fuentes_.registroCliente;
     const auto listarClientes = fuentes_.listarClientes;
-    Pagina alRecibir = [repo, empresa,
-                        registro](QList<Json> items,
-                                  std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
-        // Como la de artículos: la página, sus bajas y su cursor se escriben juntos en el hilo
-        // de la base.
-        auto invalidas = std::make_shared<qsizetype>(0);
-        std::function<LoteClientesServidor(QList<Json>)> separar = [registro, invalidas](QList<Json> entradas) {
-            LoteClientesServidor lote = separarClientes(std::move(entradas), registro);
-            *invalidas = lote.invalidas;
-            return lote;
+    Pagina alRecibir = [repo, empresa, registro](QList<Json> items) -> Escritura {
+        auto entradas = std::make_shared<QList<Json>>(std::move(items));
+        return [repo, empresa, registro,
+                entradas](std::optional<std::pair<QString, QString>> cursor) -> QCoro::Task<bool> {
+            // Como la de artículos: la página, sus bajas y su cursor se escriben juntos en el
+            // hilo de la base, que la lee y la libera.
+            auto invalidas = std::make_shared<qsizetype>(0);
+            std::function<LoteClientesServidor(QList<Json>)> separar = [registro, invalidas](QList<Json> e) {
+                LoteClientesServidor lote = separarClientes(std::move(e), registro);
+                *invalidas = lote.invalidas;
+                return lote;
+            };
+            auto tarea = vigente(repo).upsertPaginaClientesServidor(std::move(*entradas), std::move(separar), empresa,
+                                                                    std::move(cursor));
+            co_await std::move(tarea);
+            anotarRegistrosOmitidos(*invalidas, QStringLiteral("clientes"));
+            co_return true;
         };
-        auto tarea = vigente(repo).upsertPaginaClientesServidor(std::move(items), std::move(separar), empresa,
-                                                                std::move(cursor));
-        co_await std::move(tarea);
-        anotarRegistrosOmitidos(*invalidas, QStringLiteral("clientes"));
-        co_return true;
     };
     const QString entidad = QStringLiteral("clientes");
     auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);

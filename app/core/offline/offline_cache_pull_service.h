@@ -91,13 +91,24 @@ private:
         bool fallo = false;
         QString mensaje;
     };
-    // Recibe los objetos de una página y el cursor que le sigue (clave, valor); devuelve si
-    // guardó el cursor junto con la página. Si no, lo guarda quien descarga, tras ella.
-    using Pagina = std::function<QCoro::Task<bool>(QList<Json>, std::optional<std::pair<QString, QString>>)>;
+    // Escribe una página ya preparada con el cursor que le sigue (clave, valor); devuelve si
+    // guardó el cursor junto con ella. Si no, lo guarda quien descarga, tras ella.
+    using Escritura = std::function<QCoro::Task<bool>(std::optional<std::pair<QString, QString>>)>;
+    // Prepara los objetos de una página y devuelve con qué escribirla. Corre fuera de la
+    // ventana en cuanto la página llega, también la pedida por adelantado mientras se escribe
+    // la anterior: solo lee lo que recibe.
+    using Pagina = std::function<Escritura(QList<Json>)>;
+    // Una página recibida y preparada: la respuesta (sin sus objetos) y su escritura.
+    struct Recibida {
+        Json respuesta;
+        Escritura escribir;
+        bool sinItems = true;
+    };
 
     QCoro::Task<bool> pullDeEmpresa_(qint64 idEmpresa);
     QCoro::Task<bool> ejecutarPull_(ContextoDescargaCatalogo contexto);
     QCoro::Task<ResultadoPull> pullRecurso_(QString etiqueta, std::function<QCoro::Task<>()> descarga);
+    static QCoro::Task<Recibida> recibirPagina_(QCoro::Task<Json> peticion, Pagina preparar);
     QCoro::Task<bool> pullIncremental_(QString entidad, Pagina alRecibir, ContextoDescargaCatalogo contexto);
     QCoro::Task<> pullArticulos_(ContextoDescargaCatalogo contexto);
     QCoro::Task<> pullClientes_(ContextoDescargaCatalogo contexto);

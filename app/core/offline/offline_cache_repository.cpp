@@ -538,26 +538,47 @@ QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
 QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos,
                                                              std::optional<qint64> idEmpresa,
                                                              QList<qint64> ocultos) {
-    std::function<LoteArticulosServidor()> armar =
+    std::function<PaginaArticulosPreparada()> armar =
         [lote = LoteArticulosServidor{std::move(articulos), std::move(ocultos)}]() mutable {
-            return std::move(lote);
+            return prepararArticulosServidor(std::move(lote));
         };
     auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::nullopt);
     co_await std::move(tarea);
 }
 
-QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosServidor(
-    QList<Json> entradas, std::function<LoteArticulosServidor(QList<Json>)> separar,
-    std::optional<qint64> idEmpresa, std::optional<std::pair<QString, QString>> cursor) {
-    std::function<LoteArticulosServidor()> armar = [entradas = std::move(entradas),
-                                                    separar = std::move(separar)]() mutable {
-        return separar(std::move(entradas));
+QCoro::Task<> OfflineCacheRepository::upsertPaginaArticulosPreparada(
+    PaginaArticulosPreparada pagina, std::optional<qint64> idEmpresa,
+    std::optional<std::pair<QString, QString>> cursor) {
+    std::function<PaginaArticulosPreparada()> armar = [pagina = std::move(pagina)]() mutable {
+        return std::move(pagina);
     };
     auto tarea = escribirLoteServidor_(std::move(armar), idEmpresa, std::move(cursor));
     co_await std::move(tarea);
 }
 
-QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
+PaginaArticulosPreparada OfflineCacheRepository::prepararArticulosServidor(LoteArticulosServidor lote) {
+    PaginaArticulosPreparada pagina;
+    pagina.ocultos = std::move(lote.ocultos);
+    pagina.invalidas = lote.invalidas;
+    const QList<Json> filas = std::move(lote.filas);
+    pagina.filas.resize(static_cast<size_t>(filas.size()));
+    // La forma guardada de cada artículo, su texto y sus códigos: casi todo el procesador de
+    // la página, repartido entre hilos. Un artículo sin id de servidor queda con id 0 en su
+    // lugar y no se escribe.
+    enParalelo(filas.size(), [&](qsizetype i) {
+        const Json& a = filas[i];
+        const qint64 id = json::leerEntero(a, "idArticulo");
+        if (id < 1) return;
+        const Json g = articuloParaGuardar(a, id);
+        ArticuloServidorPreparado& p = pagina.filas[static_cast<size_t>(i)];
+        p.id = id;
+        p.guardado = json::aBytes(g);
+        p.codigos = codigos_articulo::codigosDeEscaneo(g);
+    });
+    return pagina;
+}
+
+QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<PaginaArticulosPreparada()> armar,
                                                             std::optional<qint64> idEmpresa,
                                                             std::optional<std::pair<QString, QString>> cursor) {
     auto* db = OfflineDb::abiertaEnRegistro();
@@ -565,66 +586,103 @@ QCoro::Task<> OfflineCacheRepository::escribirLoteServidor_(std::function<LoteAr
     const QString ahora = offline::ahoraIso();
     const QVariant empresa = offline::valorOpcional(idEmpresa ? idEmpresa : ContextoOffline::empresaActiva());
     auto escribir = [armar = std::move(armar), ahora, empresa, cursor = std::move(cursor)](OfflineDb& w) mutable {
-        // El lote sale de la función y vive solo en este hilo: se arma, se escribe y se libera
-        // aquí, aunque quien espera suelte el trabajo después en el de la ventana.
-        const LoteArticulosServidor lote = std::exchange(armar, nullptr)();
-        if (lote.filas.isEmpty() && lote.ocultos.isEmpty() && !cursor) return;
-        escribirArticulosServidor_(w, lote.filas, lote.ocultos, ahora, empresa, cursor);
+        // La página sale de la función y vive solo en este hilo: se arma, se escribe y se
+        // libera aquí, aunque quien espera suelte el trabajo después en el de la ventana.
+        const PaginaArticulosPreparada pagina = std::exchange(armar, nullptr)();
+        if (pagina.filas.empty() && pagina.ocultos.isEmpty() && !cursor) return;
+        escribirArticulosServidor_(w, pagina, ahora, empresa, cursor);
     };
     auto tarea = db->enTrabajador(std::move(escribir));
     co_await std::move(tarea);
 }
 
-void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
-                                                        const QList<qint64>& ocultos, const QString& ahora,
-                                                        const QVariant& empresa,
+void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const PaginaArticulosPreparada& pagina,
+                                                        const QString& ahora, const QVariant& empresa,
                                                         const std::optional<std::pair<QString, QString>>& cursor) {
     // Todo el lote en una transacción: miles de artículos no esperan un fsync cada uno,
     // y un fallo (o el programa cerrado a la fuerza) a media página no deja la caché a medias.
     TransaccionOffline t(db);
-    if (!ocultos.isEmpty()) {
+    if (!pagina.ocultos.isEmpty()) {
         Json ids = Json::array();
-        for (const qint64 id : ocultos)
+        for (const qint64 id : pagina.ocultos)
             ids.push_back(id);
         db.ejecutar(QStringLiteral("UPDATE articulo_cache SET pendingDelete = 1, updatedAt = ? "
                                    "WHERE dirty = 0 AND serverId IN (SELECT value FROM json_each(?))"),
                     {ahora, json::aTexto(ids)});
     }
-    // Un lote grande (la lista entera, sin cursor) va por tramos: el texto de cada sentencia
-    // no crece con el catálogo.
+    // Un lote grande (la lista entera, sin cursor) va por tramos: lo que se busca y se escribe
+    // junto no crece con el catálogo.
     constexpr qsizetype porTramo = 1000;
-    for (qsizetype desde = 0; desde < articulos.size(); desde += porTramo)
-        escribirTramoServidor_(db, articulos.constData() + desde, std::min(porTramo, articulos.size() - desde),
-                               ahora, empresa);
+    const qsizetype total = static_cast<qsizetype>(pagina.filas.size());
+    for (qsizetype desde = 0; desde < total; desde += porTramo)
+        escribirTramoServidor_(db, pagina.filas.data() + desde, std::min(porTramo, total - desde), ahora, empresa);
     if (cursor) guardarEstado_(db, cursor->first, cursor->second);
     t.confirmar();
 }
 
-void OfflineCacheRepository::escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
-                                                    const QString& ahora, const QVariant& empresa) {
-    // Unas pocas sentencias por tramo, no una decena por artículo: cada una recibe sus filas
-    // en un solo valor, una lista JSON que SQLite recorre con json_each. Un id repetido en el
-    // tramo se escribe una vez, con lo último que trajo y en su lugar (como quedaba al
-    // escribirlos uno tras otro).
+namespace {
+
+// Las filas de un tramo se escriben con sentencias de varias filas ("INSERT … VALUES (…),
+// (…)"), en tandas de hasta kTanda filas: una sentencia por tanda y no una por fila, y
+// sin pasar los valores por una lista JSON que SQLite tendría que volver a leer. Las tandas
+// miden potencias de dos, así hay pocas sentencias distintas, cada una preparada una vez por
+// conexión. Los textos van como bytes UTF-8 (CAST(? AS TEXT) los guarda como texto tal
+// cual): ni se pasan a UTF-16 aquí ni SQLite los vuelve a UTF-8.
+constexpr qsizetype kTanda = 32;
+
+// Corre `cabeza` seguida de tantas `fila` como filas lleve la tanda, para las filas
+// [0, n); poner(i, valores) agrega los valores de la fila i.
+template <class Poner>
+void insertarPorTandas(OfflineDb& db, const QString& cabeza, const QString& fila, qsizetype n, Poner&& poner) {
+    QVariantList valores;
+    QString sql;
+    for (qsizetype i = 0; i < n;) {
+        qsizetype tanda = kTanda;
+        while (tanda > n - i)
+            tanda /= 2;
+        sql = cabeza;
+        for (qsizetype k = 0; k < tanda; ++k) {
+            if (k > 0) sql += QLatin1Char(',');
+            sql += fila;
+        }
+        valores.clear();
+        for (qsizetype k = 0; k < tanda; ++k)
+            poner(i + k, valores);
+        db.ejecutar(sql, valores);
+        i += tanda;
+    }
+}
+
+// La lista JSON de unos localId, como bytes para json_each(CAST(? AS TEXT)).
+QByteArray listaDeLocales(const QList<QString>& locales) {
+    Json lista = Json::array();
+    for (const QString& l : locales)
+        lista.push_back(l.toStdString());
+    return json::aBytes(lista);
+}
+
+} // namespace
+
+void OfflineCacheRepository::escribirTramoServidor_(OfflineDb& db, const ArticuloServidorPreparado* articulos,
+                                                    qsizetype cuantos, const QString& ahora, const QVariant& empresa) {
+    // Un id repetido en el tramo se escribe una vez, con lo último que trajo y en su lugar
+    // (como quedaba al escribirlos uno tras otro).
     QHash<qint64, qsizetype> ultimo;
     ultimo.reserve(cuantos);
-    QList<qint64> idDe(cuantos, 0);
-    for (qsizetype i = 0; i < cuantos; ++i) {
-        const qint64 id = json::leerEntero(articulos[i], "idArticulo");
-        if (id < 1) continue;
-        idDe[i] = id;
-        ultimo.insert(id, i);
-    }
+    for (qsizetype i = 0; i < cuantos; ++i)
+        if (articulos[i].id >= 1) ultimo.insert(articulos[i].id, i);
     // Los que se escriben, en el orden del tramo.
     QList<qsizetype> orden;
     orden.reserve(ultimo.size());
     for (qsizetype i = 0; i < cuantos; ++i)
-        if (idDe[i] >= 1 && ultimo.value(idDe[i]) == i) orden.append(i);
+        if (articulos[i].id >= 1 && ultimo.value(articulos[i].id) == i) orden.append(i);
     if (orden.isEmpty()) return;
-    Json ids = Json::array();
-    for (const qsizetype i : orden)
-        ids.push_back(idDe[i]);
-    const QString textoIds = json::aTexto(ids);
+    QByteArray textoIds = "[";
+    for (const qsizetype i : orden) {
+        if (textoIds.size() > 1) textoIds += ',';
+        textoIds += QByteArray::number(articulos[i].id);
+    }
+    textoIds += ']';
 
     // Cada artículo se busca por su id de servidor en el índice de id_map, con su fila de la
     // caché en la misma consulta: el costo por artículo no crece con el catálogo. Si dos
@@ -638,7 +696,7 @@ void OfflineCacheRepository::escribirTramoServidor_(OfflineDb& db, const Json* a
     destinos.reserve(ultimo.size());
     db.recorrer(QStringLiteral("SELECT m.serverId, m.localId, c.dirty FROM id_map m LEFT JOIN articulo_cache c "
                                "ON c.localId = m.localId WHERE m.entityType = ? AND m.serverId IN "
-                               "(SELECT value FROM json_each(?))"),
+                               "(SELECT value FROM json_each(CAST(? AS TEXT)))"),
                 {kEntidadArticulo, textoIds}, [&](const QSqlQuery& q) {
                     const QString l = q.value(1).toString();
                     Destino& d = destinos[q.value(0).toLongLong()];
@@ -648,78 +706,79 @@ void OfflineCacheRepository::escribirTramoServidor_(OfflineDb& db, const Json* a
                 });
     // Los que el mapa no tiene quedan con su localId de servidor; una fila de la caché con
     // ese localId (y sin mapa) conserva su cambio local si lo tiene.
-    Json nuevos = Json::array();
-    Json localesNuevos = Json::array();
+    QList<qsizetype> nuevos;
+    QList<QString> localesNuevos;
     QHash<QString, qint64> idDeNuevo;
     for (const qsizetype i : orden) {
-        const qint64 id = idDe[i];
+        const qint64 id = articulos[i].id;
         if (destinos.contains(id)) continue;
         const QString localId = localIdArticuloServidor(id);
         destinos.insert(id, Destino{localId, false});
         idDeNuevo.insert(localId, id);
-        nuevos.push_back(Json::array({localId.toStdString(), id}));
-        localesNuevos.push_back(localId.toStdString());
+        nuevos.append(i);
+        localesNuevos.append(localId);
     }
-    if (!idDeNuevo.isEmpty()) {
-        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO id_map (entityType, localId, serverId) "
-                                   "SELECT ?, json_extract(value, '$[0]'), json_extract(value, '$[1]') "
-                                   "FROM json_each(?)"),
-                    {kEntidadArticulo, json::aTexto(nuevos)});
+    if (!nuevos.isEmpty()) {
+        insertarPorTandas(db, QStringLiteral("INSERT OR REPLACE INTO id_map (entityType, localId, serverId) VALUES "),
+                          QStringLiteral("(?, CAST(? AS TEXT), ?)"), nuevos.size(), [&](qsizetype k, QVariantList& v) {
+                              v << kEntidadArticulo << localesNuevos[k].toUtf8() << articulos[nuevos[k]].id;
+                          });
         db.recorrer(QStringLiteral("SELECT localId, dirty FROM articulo_cache WHERE localId IN "
-                                   "(SELECT value FROM json_each(?))"),
-                    {json::aTexto(localesNuevos)}, [&](const QSqlQuery& q) {
+                                   "(SELECT value FROM json_each(CAST(? AS TEXT)))"),
+                    {listaDeLocales(localesNuevos)}, [&](const QSqlQuery& q) {
                         destinos[idDeNuevo.value(q.value(0).toString())].sucia = q.value(1).toInt() == 1;
                     });
     }
 
     // Lo que un cambio local sin subir tiene (dirty) no lo pisa la descarga.
     QList<qsizetype> aEscribir;
-    QStringList locales;
+    QList<QString> locales;
     aEscribir.reserve(orden.size());
     locales.reserve(orden.size());
     for (const qsizetype i : orden) {
-        const Destino& d = destinos[idDe[i]];
+        const Destino& d = destinos[articulos[i].id];
         if (d.sucia) continue;
         aEscribir.append(i);
         locales.append(d.localId);
     }
     if (aEscribir.isEmpty()) return;
-    // La forma guardada de cada artículo, su texto y sus códigos se arman en varios hilos:
-    // es lo que más procesador pide de la página, y el hilo de la base solo espera.
-    struct Preparado {
-        std::string fila;
-        std::string codigos;
+    struct Codigo {
+        int campo;
+        QByteArray texto;
+        qsizetype fila;
     };
-    std::vector<Preparado> preparados(static_cast<size_t>(aEscribir.size()));
-    enParalelo(aEscribir.size(), [&](qsizetype k) {
-        const qsizetype i = aEscribir[k];
-        const QString& localId = locales[k];
-        const Json g = articuloParaGuardar(articulos[i], idDe[i]);
-        const Json fila = Json::array({localId.toStdString(), idDe[i], json::aBytes(g).toStdString()});
-        Preparado& p = preparados[static_cast<size_t>(k)];
-        p.fila = fila.dump(-1, ' ', false, Json::error_handler_t::replace);
-        p.codigos = codigos_articulo::elementosJson(localId, g);
-    });
-    std::string filas = "[";
-    std::string codigos;
-    Json listaLocales = Json::array();
-    for (const Preparado& p : preparados) {
-        if (filas.size() > 1) filas += ',';
-        filas += p.fila;
-        if (!p.codigos.empty()) {
-            if (!codigos.empty()) codigos += ',';
-            codigos += p.codigos;
-        }
+    QList<QByteArray> localesBytes;
+    QList<Codigo> codigos;
+    localesBytes.reserve(aEscribir.size());
+    codigos.reserve(aEscribir.size() * 6);
+    for (qsizetype k = 0; k < aEscribir.size(); ++k) {
+        localesBytes.append(locales[k].toUtf8());
+        // Los mismos de codigos_articulo::guardar: el id temporal de la fila y los de escaneo.
+        codigos.append({static_cast<int>(CampoCodigoArticulo::idTemporal),
+                        QByteArray::number(idTemporalDesdeLocalId(locales[k])), k});
+        const auto& deEscaneo = articulos[aEscribir[k]].codigos;
+        for (size_t c = 0; c < deEscaneo.size(); ++c)
+            if (!deEscaneo[c].isEmpty())
+                codigos.append({static_cast<int>(CampoCodigoArticulo::barras) + static_cast<int>(c), deEscaneo[c], k});
     }
-    filas += ']';
-    for (const QString& l : std::as_const(locales))
-        listaLocales.push_back(l.toStdString());
-    // El orden de la lista es el de la tabla: json_each da sus elementos en orden.
-    db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, pendingDelete, "
-                               "updatedAt, idEmpresa) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
-                               "json_extract(value, '$[2]'), 0, 0, ?, ? FROM json_each(?)"),
-                {ahora, empresa, QString::fromStdString(filas)});
-    codigos_articulo::guardarVarias(db, json::aTexto(listaLocales), codigos);
+    // El orden de las filas es el de la tabla.
+    insertarPorTandas(db,
+                      QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
+                                     "pendingDelete, updatedAt, idEmpresa) VALUES "),
+                      QStringLiteral("(CAST(? AS TEXT), ?, CAST(? AS TEXT), 0, 0, ?, ?)"), aEscribir.size(),
+                      [&](qsizetype k, QVariantList& v) {
+                          const ArticuloServidorPreparado& a = articulos[aEscribir[k]];
+                          v << localesBytes[k] << a.id << a.guardado << ahora << empresa;
+                      });
+    db.ejecutar(QStringLiteral("DELETE FROM articulo_codigo WHERE localId IN "
+                               "(SELECT value FROM json_each(CAST(? AS TEXT)))"),
+                {listaDeLocales(locales)});
+    insertarPorTandas(db, QStringLiteral("INSERT OR IGNORE INTO articulo_codigo (campo, codigo, localId) VALUES "),
+                      QStringLiteral("(?, CAST(? AS TEXT), CAST(? AS TEXT))"), codigos.size(),
+                      [&](qsizetype k, QVariantList& v) {
+                          const Codigo& c = codigos[k];
+                          v << c.campo << c.texto << localesBytes[c.fila];
+                      });
 }
 
 void OfflineCacheRepository::marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora) {

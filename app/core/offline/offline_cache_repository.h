@@ -4,13 +4,16 @@
 #include "marco/json/json_fwd.h"
 #include "models/articulo_lista_item.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -28,6 +31,24 @@ struct LoteArticulosServidor {
 };
 // Lo mismo de una página de clientes: sus registros y los ids que dio de baja.
 using LoteClientesServidor = LoteArticulosServidor;
+
+// Un artículo de la descarga ya en la forma en que se guarda: el texto de su JSON y sus
+// códigos de escaneo (código de barras, clave propia y del proveedor, tal cual y
+// compactadas), en UTF-8, como quedan en la base; un código vacío no se guarda.
+struct ArticuloServidorPreparado {
+    qint64 id = 0;
+    QByteArray guardado;
+    std::array<QByteArray, 5> codigos;
+};
+// Una página de artículos lista para escribirse: lo que pide procesador (la forma guardada
+// de cada fila, su texto y sus códigos) ya está hecho, y al hilo de la base solo le queda
+// escribir. Las filas van en el orden de la página; una sin id de servidor (id 0) no se
+// escribe.
+struct PaginaArticulosPreparada {
+    std::vector<ArticuloServidorPreparado> filas;
+    QList<qint64> ocultos;
+    qsizetype invalidas = 0;
+};
 
 // Una página de la caché de artículos. `q` busca, sin distinguir mayúsculas, en el
 // nombre, la clave propia, la del proveedor y el código de barras. `limite` 0 = todo.
@@ -80,16 +101,18 @@ public:
     // una transacción.
     QCoro::Task<> upsertArticulosServidor(QList<Json> articulos, std::optional<qint64> idEmpresa = std::nullopt,
                                           QList<qint64> ocultos = {});
-    // Lo mismo con la página tal como llegó del servidor: `separar` la vuelve filas y bajas
-    // en el hilo de la base, y ahí mismo se libera; la ventana no copia ni destruye sus miles
-    // de objetos. `separar` corre en ese hilo: solo lee lo que recibe.
-    // `cursor` (clave, valor), si se da, se guarda en sync_estado en la misma transacción que
-    // la página: el cursor de la descarga nunca pasa a una página que no quedó escrita, y la
-    // ventana no escribe nada entre página y página.
-    QCoro::Task<> upsertPaginaArticulosServidor(QList<Json> entradas,
-                                                std::function<LoteArticulosServidor(QList<Json>)> separar,
-                                                std::optional<qint64> idEmpresa,
-                                                std::optional<std::pair<QString, QString>> cursor = std::nullopt);
+    // La página de la descarga, tal como llegó del servidor, ya separada en filas y bajas
+    // (lo que hace una página de clientes con su `separar`) y preparada: la forma guardada de
+    // cada artículo, su texto y sus códigos. Solo lee lo que recibe y no toca la base: corre
+    // en cualquier hilo (la descarga la arma fuera de la ventana mientras se escribe la
+    // página anterior), y ahí mismo se liberan los objetos JSON del lote.
+    static PaginaArticulosPreparada prepararArticulosServidor(LoteArticulosServidor lote);
+    // Escribe una página preparada en el hilo de la base, en una transacción, con el mismo
+    // resultado que upsertArticulosServidor. `cursor` (clave, valor), si se da, se guarda en
+    // sync_estado en la misma transacción que la página: el cursor de la descarga nunca pasa
+    // a una página que no quedó escrita, y la ventana no escribe nada entre página y página.
+    QCoro::Task<> upsertPaginaArticulosPreparada(PaginaArticulosPreparada pagina, std::optional<qint64> idEmpresa,
+                                                 std::optional<std::pair<QString, QString>> cursor = std::nullopt);
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
     QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
     QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
@@ -134,15 +157,14 @@ private:
                                    const FiltroArticulosCache& filtro, const Convertir& convertir);
     static QList<Json> articulosPorCodigo_(OfflineDb& db, std::optional<qint64> empresa,
                                            const QList<std::pair<CampoCodigoArticulo, QString>>& codigos);
-    QCoro::Task<> escribirLoteServidor_(std::function<LoteArticulosServidor()> armar,
+    QCoro::Task<> escribirLoteServidor_(std::function<PaginaArticulosPreparada()> armar,
                                         std::optional<qint64> idEmpresa,
                                         std::optional<std::pair<QString, QString>> cursor);
-    static void escribirArticulosServidor_(OfflineDb& db, const QList<Json>& articulos,
-                                           const QList<qint64>& ocultos, const QString& ahora,
-                                           const QVariant& empresa,
+    static void escribirArticulosServidor_(OfflineDb& db, const PaginaArticulosPreparada& pagina,
+                                           const QString& ahora, const QVariant& empresa,
                                            const std::optional<std::pair<QString, QString>>& cursor);
-    static void escribirTramoServidor_(OfflineDb& db, const Json* articulos, qsizetype cuantos,
-                                       const QString& ahora, const QVariant& empresa);
+    static void escribirTramoServidor_(OfflineDb& db, const ArticuloServidorPreparado* articulos,
+                                       qsizetype cuantos, const QString& ahora, const QVariant& empresa);
     static void marcarOculto_(OfflineDb& db, qint64 idArticulo, const QString& ahora);
     static void escribirClientesServidor_(OfflineDb& db, const QList<Json>& clientes,
                                           const QList<qint64>& ocultos, qint64 idEmpresa,

@@ -9,6 +9,7 @@
 #include "core/offline/guardia_paginas.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_pull_service.h"
+#include "core/offline/offline_comun.h"
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
@@ -277,6 +278,106 @@ private Q_SLOTS:
     // Con los clientes de la aplicación enlazados como en el arranque: las listas completas
     // salen con la empresa con que empezó la descarga aunque la activa cambie, y las filas
     // se guardan en la forma de la caché.
+    // Lo que la descarga deja en la base, columna por columna y byte por byte: el JSON guardado
+    // (orden de las claves, números, nulos, textos con acentos, comillas, diagonales y fuera
+    // del plano básico), su tipo en SQLite, los códigos de cada artículo, su id en el mapa, la
+    // baja, el orden de las filas y el cursor. Una fila ya guardada se reescribe en su lugar.
+    void filasDescargadasTalCualSeGuardan() {
+        instalarRelojFalso(QDateTime(QDate(2026, 12, 15), QTime(10, 0, 5, 250)));
+        auto& repo = buscar<OfflineCacheRepository>();
+        esperar(repo.upsertArticulosServidor({articulo(9), articulo(8)}, 5));
+        const Json completo{
+            {"idArticulo", 7},
+            {"nombre", "Cúter \"pro\" ñ \\ \U0001F600\n"},
+            {"descripcion", "  "},
+            {"urlWeb", "https://nuvra.mx/a?x=1&y=é"},
+            {"sku", " ab-12/x "},
+            {"skuProveedor", "PRV 7.ñ"},
+            {"codigoBarras", "abc750"},
+            {"claveProdServ", "31161500"},
+            {"claveUnidad", " "},
+            {"precioCompra", 7.5},
+            {"precioVenta", "12.90"},
+            {"stock", 3.25},
+            {"unidadMedida", "KG"},
+            {"permiteDecimales", "S"},
+            {"ubicacion", "A-1"},
+            {"categoria", ""},
+            {"idDepartamento", "4"},
+            {"nombreDepartamento", "Ferretería"},
+            {"idCategoriaArticulo", 2.5},
+            {"idRecursoImagen", 11},
+            {"imagenUrl", "https://img/7.jpg"},
+            {"imagenUrl2", nullptr},
+            {"imagenes", Json::array({Json{{"idRecurso", 11}, {"url", "https://img/7.jpg"}},
+                                      Json{{"idRecurso", "12"}, {"url", " https://img/7b.jpg "}},
+                                      Json{{"url", ""}}, 3})},
+            {"eliminado", "N"},
+            {"otroCampo", Json::array({1, 2})}};
+        const QString t = QStringLiteral("2026-12-01T10:00:00");
+        backend_->responderCon("GET", "/sync/pull", [&](const PeticionRecibida& p) {
+            if (p.parametro("entidad") != u"articulos")
+                return RespuestaFalsa::json(200, pagina(Json::array(), std::nullopt, false));
+            if (!p.tieneParametro("desde"))
+                return RespuestaFalsa::json(200, pagina(Json::array({completo, Json{{"idArticulo", 6}, {"stock", "2"}}}),
+                                                        std::pair{t, qint64(7)}, true));
+            return RespuestaFalsa::json(
+                200, pagina(Json::array({Json{{"idArticulo", 8}, {"nombre", "Lija"}, {"precioVenta", 1e21}},
+                                         Json{{"idArticulo", 9}, {"eliminado", "si"}}}),
+                            std::pair{t, qint64(9)}, false));
+        });
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        const QString ahora = offline::ahoraIso();
+        // localId|serverId|tipo|json|dirty pendingDelete|updatedAt de ahora|idEmpresa.
+        const QStringList filas{
+            QString::fromUtf8("srv-art-9|9|text|{\"idArticulo\":9,\"nombre\":\"Artículo 9\",\"descripcion\":null,\"urlWeb\":null,\"sku\":\"\",\"sk"
+                              "uProveedor\":\"\",\"codigoBarras\":\"\",\"claveProdServ\":\"\",\"claveUnidad\":\"\",\"objetoImp\":\"\",\"precioCompra\":0"
+                              ".0,\"precioVenta\":0.0,\"stock\":0,\"unidadMedida\":\"\",\"permiteDecimales\":false,\"ubicacion\":\"\",\"categoria\""
+                              ":\"\",\"idDepartamento\":null,\"nombreDepartamento\":null,\"idCategoriaArticulo\":null,\"nombreCategoriaArtic"
+                              "ulo\":null,\"idRecursoImagen\":null,\"imagenUrl\":null,\"idRecursoImagen2\":null,\"imagenUrl2\":null,\"idRecur"
+                              "soImagen3\":null,\"imagenUrl3\":null,\"imagenesExtra\":[]}|01|1|5"),
+            QString::fromUtf8("srv-art-7|7|text|{\"idArticulo\":7,\"nombre\":\"Cúter \\\"pro\\\" ñ \\\\ 😀\\n\",\"descripcion\":null,\"urlWeb\":\"http"
+                              "s://nuvra.mx/a?x=1&y=é\",\"sku\":\" ab-12/x \",\"skuProveedor\":\"PRV 7.ñ\",\"codigoBarras\":\"abc750\",\"clavePro"
+                              "dServ\":\"31161500\",\"claveUnidad\":\" \",\"objetoImp\":\"\",\"precioCompra\":7.5,\"precioVenta\":12.9,\"stock\":3.2"
+                              "5,\"unidadMedida\":\"KG\",\"permiteDecimales\":true,\"ubicacion\":\"A-1\",\"categoria\":\"\",\"idDepartamento\":4,\"n"
+                              "ombreDepartamento\":\"Ferretería\",\"idCategoriaArticulo\":null,\"nombreCategoriaArticulo\":null,\"idRecurso"
+                              "Imagen\":11,\"imagenUrl\":\"https://img/7.jpg\",\"idRecursoImagen2\":null,\"imagenUrl2\":null,\"idRecursoImage"
+                              "n3\":null,\"imagenUrl3\":null,\"imagenesExtra\":[{\"idRecurso\":12,\"url\":\"https://img/7b.jpg\"}]}|00|1|5"),
+            QString::fromUtf8("srv-art-6|6|text|{\"idArticulo\":6,\"nombre\":\"\",\"descripcion\":null,\"urlWeb\":null,\"sku\":\"\",\"skuProveedor"
+                              "\":\"\",\"codigoBarras\":\"\",\"claveProdServ\":\"\",\"claveUnidad\":\"\",\"objetoImp\":\"\",\"precioCompra\":0.0,\"precio"
+                              "Venta\":0.0,\"stock\":2,\"unidadMedida\":\"\",\"permiteDecimales\":false,\"ubicacion\":\"\",\"categoria\":\"\",\"idDep"
+                              "artamento\":null,\"nombreDepartamento\":null,\"idCategoriaArticulo\":null,\"nombreCategoriaArticulo\":null,"
+                              "\"idRecursoImagen\":null,\"imagenUrl\":null,\"idRecursoImagen2\":null,\"imagenUrl2\":null,\"idRecursoImagen3\""
+                              ":null,\"imagenUrl3\":null,\"imagenesExtra\":[]}|00|1|5"),
+            QString::fromUtf8("srv-art-8|8|text|{\"idArticulo\":8,\"nombre\":\"Lija\",\"descripcion\":null,\"urlWeb\":null,\"sku\":\"\",\"skuProve"
+                              "edor\":\"\",\"codigoBarras\":\"\",\"claveProdServ\":\"\",\"claveUnidad\":\"\",\"objetoImp\":\"\",\"precioCompra\":0.0,\"pr"
+                              "ecioVenta\":1e+21,\"stock\":0,\"unidadMedida\":\"\",\"permiteDecimales\":false,\"ubicacion\":\"\",\"categoria\":\"\","
+                              "\"idDepartamento\":null,\"nombreDepartamento\":null,\"idCategoriaArticulo\":null,\"nombreCategoriaArticulo\""
+                              ":null,\"idRecursoImagen\":null,\"imagenUrl\":null,\"idRecursoImagen2\":null,\"imagenUrl2\":null,\"idRecursoIm"
+                              "agen3\":null,\"imagenUrl3\":null,\"imagenesExtra\":[]}|00|1|5"),
+        };
+        QCOMPARE(consultarCatalogo(
+                     QStringLiteral("SELECT group_concat(f, char(10)) FROM (SELECT localId || '|' || serverId || '|' || "
+                                    "typeof(json) || '|' || json || '|' || dirty || pendingDelete || '|' || "
+                                    "(updatedAt = ?) || '|' || idEmpresa AS f FROM articulo_cache ORDER BY rowid)"),
+                     {ahora})
+                     .toString(),
+                 filas.join(QLatin1Char('\n')));
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT group_concat(f, ';') FROM (SELECT campo || ':' || typeof(codigo) "
+                                                  "|| ':' || codigo || ':' || localId AS f FROM articulo_codigo "
+                                                  "ORDER BY localId, campo, codigo)"))
+                     .toString(),
+                 QString::fromUtf8("6:text:-1:srv-art-6;1:text:ABC750:srv-art-7;2:text:ab-12/x:srv-art-7;3:text:ab12x:srv-art-"
+                                   "7;4:text:prv 7.ñ:srv-art-7;5:text:prv7n:srv-art-7;6:text:-1:srv-art-7;6:text:-1:srv-art-8;"
+                                   "6:text:-1:srv-art-9"));
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT group_concat(f, ';') FROM (SELECT entityType || ':' || localId "
+                                                  "|| ':' || typeof(serverId) || serverId AS f FROM id_map ORDER BY rowid)"))
+                     .toString(),
+                 QStringLiteral("articulo:srv-art-9:integer9;articulo:srv-art-8:integer8;articulo:srv-art-7:integer7;articulo:srv-art-6:integer6"));
+        QCOMPARE(esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5))),
+                 std::optional<QString>(t + QStringLiteral("|9")));
+    }
+
     // La página incremental se lee con el lector de artículos de la aplicación (ahora en el
     // hilo de la base): los nombres del servidor quedan con las claves de la caché, la baja se
     // marca y una página sin ningún artículo válido no escribe pero mueve el cursor.
