@@ -231,9 +231,22 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     textosRepetidos(Repetido::ubicacion).compartirEn(a.ubicacion);
     TextosCompartidos& departamentos = textosRepetidos(Repetido::departamento);
     departamentos.compartirEn(a.categoria);
-    juntarTextosPropios({{&a.nombre}, {&a.sku}, {&a.skuProveedor}, {&a.codigoBarras}, {nullptr, &a.descripcion},
-                         {nullptr, &a.imagenUrl}, {nullptr, &a.imagenUrl2}, {nullptr, &a.imagenUrl3},
-                         {nullptr, &a.urlWeb}, {nullptr, &a.notasInternas}});
+    // Lo que sí se repite ya quedó compartido; lo que no (una ubicación única) también se junta.
+    juntarTextosPropios({{&a.nombre},
+                         {&a.sku},
+                         {&a.skuProveedor},
+                         {&a.codigoBarras},
+                         {nullptr, &a.descripcion},
+                         {nullptr, &a.imagenUrl},
+                         {nullptr, &a.imagenUrl2},
+                         {nullptr, &a.imagenUrl3},
+                         {nullptr, &a.urlWeb},
+                         {nullptr, &a.notasInternas},
+                         {&a.ubicacion},
+                         {&a.claveProdServ},
+                         {&a.categoria},
+                         {nullptr, &a.nombreDepartamento},
+                         {nullptr, &a.nombreCategoriaArticulo}});
     for (TextoOpcional* t : {&a.nombreDepartamento, &a.nombreCategoriaArticulo})
         if (*t) *t = departamentos.compartir(**t);
     return a;

@@ -144,7 +144,7 @@ private Q_SLOTS:
             {&*a.descripcion, ""},          {&*a.imagenUrl, "https://f/1.jpg"}, {&*a.urlWeb, "https://w"}};
         for (const auto& [texto, esperado] : esperados) {
             QCOMPARE(*texto, QString::fromUtf8(esperado));
-            QCOMPARE(QString::fromUtf16(texto->utf16()), QString::fromUtf8(esperado));
+            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(texto->utf16())), QString::fromUtf8(esperado));
         }
         QVERIFY(a.nombre.isSharedWith(a.sku));
         a.sku.append(QStringLiteral("-XYZ"));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QString solo = ArticuloListaItem::fromJson(j).codigoBarras;
         solo.append(QStringLiteral("-X"));
         QCOMPARE(solo, QStringLiteral("7501-X"));
-        QCOMPARE(QString::fromUtf16(solo.utf16()), QStringLiteral("7501-X"));
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(solo.utf16())), QStringLiteral("7501-X"));
         solo.append(QString(200, u'9'));
         QCOMPARE(solo, QStringLiteral("7501-X") + QString(200, u'9'));
         QVERIFY(copia == ArticuloListaItem::fromJson(j));
