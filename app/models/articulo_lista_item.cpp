@@ -231,6 +231,8 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     textosRepetidos(Repetido::ubicacion).compartirEn(a.ubicacion);
     TextosCompartidos& departamentos = textosRepetidos(Repetido::departamento);
     departamentos.compartirEn(a.categoria);
+    for (TextoOpcional* t : {&a.nombreDepartamento, &a.nombreCategoriaArticulo})
+        if (*t) *t = departamentos.compartir(**t);
     // Lo que sí se repite ya quedó compartido; lo que no (una ubicación única) también se junta.
     juntarTextosPropios({{&a.nombre},
                          {&a.sku},
@@ -247,8 +249,6 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
                          {&a.categoria},
                          {nullptr, &a.nombreDepartamento},
                          {nullptr, &a.nombreCategoriaArticulo}});
-    for (TextoOpcional* t : {&a.nombreDepartamento, &a.nombreCategoriaArticulo})
-        if (*t) *t = departamentos.compartir(**t);
     return a;
 }
 
