@@ -23,9 +23,12 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -69,9 +72,14 @@ struct Entorno {
 // Dónde quedan los bytes del catálogo que guarda la lista: el renglón de cada artículo y los
 // bloques de memoria de sus textos y listas, cada bloque contado una vez (lo compartido entre
 // artículos cuenta en el primero que lo tiene), por el tamaño que de verdad ocupa en el montón.
+// Los textos propios de un artículo comparten un bloque, que cuenta en su nombre. Aparte, lo que
+// se podría ahorrar: la reserva de la lista sin renglones y las letras de los textos iguales a
+// otro ya visto que no comparten su memoria.
 struct DesgloseLista {
     qsizetype articulos = 0;
     double renglon = 0;
+    double holguraLista = 0, holguraResidente = 0;
+    double repetidos = 0;
     std::vector<std::pair<const char*, double>> campos;
     double total() const {
         double t = renglon;
@@ -85,18 +93,40 @@ DesgloseLista desglosarLista(const QList<ArticuloListaItem>& catalogo) {
     DesgloseLista d;
     d.articulos = catalogo.size();
     d.renglon = double(sizeof(ArticuloListaItem)) * double(catalogo.size());
+    d.holguraLista = double(catalogo.capacity() - catalogo.size()) * double(sizeof(ArticuloListaItem));
+    // La reserva sin renglones cuenta en la memoria residente solo por las páginas ya tocadas.
+    const auto pagina = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto desde = (reinterpret_cast<uintptr_t>(catalogo.constData() + catalogo.size()) + pagina - 1) & ~(pagina - 1);
+    const auto hasta = reinterpret_cast<uintptr_t>(catalogo.constData() + catalogo.capacity()) & ~(pagina - 1);
+    if (hasta > desde) {
+        std::vector<unsigned char> enMemoria((hasta - desde) / pagina);
+        if (mincore(reinterpret_cast<void*>(desde), hasta - desde, enMemoria.data()) == 0) {
+            for (const unsigned char p : enMemoria)
+                d.holguraResidente += double(p & 1) * double(pagina);
+        }
+    }
     std::unordered_set<const void*> vistos;
+    QHash<QString, const void*> primerBloque;
     const auto bloque = [&](const void* p) -> double {
         if (!p || !vistos.insert(p).second) return 0;
         return double(malloc_usable_size(const_cast<void*>(p)));
     };
-    const auto texto = [&](const QString& t) { return bloque(const_cast<QString&>(t).data_ptr().d_ptr()); };
+    // Un texto igual a otro ya visto en otro bloque cuenta sus letras como repetidas.
+    const auto texto = [&](const QString& t) {
+        const void* p = const_cast<QString&>(t).data_ptr().d_ptr();
+        if (p && !t.isEmpty()) {
+            const auto it = primerBloque.constFind(t);
+            if (it == primerBloque.cend()) primerBloque.insert(t, p);
+            else if (*it != p) d.repetidos += double(t.size() + 1) * 2;
+        }
+        return bloque(p);
+    };
     // De una lista se cuenta su reserva con la cabecera, una vez por lista compartida.
     const auto lista = [&]<class T>(const QList<T>& l) -> double {
         if (!l.constData() || !vistos.insert(l.constData()).second) return 0;
         return double(l.capacity()) * double(sizeof(T)) + 16;
     };
-    const auto opcional = [&](const std::optional<QString>& t) { return t ? texto(*t) : 0.0; };
+    const auto opcional = [&](const auto& t) { return t ? texto(*t) : 0.0; };
     double nombre = 0, descripcion = 0, claves = 0, sat = 0, unidades = 0, departamento = 0, etiquetas = 0,
            imagenes = 0, otros = 0;
     for (const ArticuloListaItem& a : catalogo) {
@@ -133,6 +163,10 @@ void imprimirDesglose(const DesgloseLista& d, double kibResidente, double kibEnU
         std::fprintf(stderr, "  %s %.1f\n", nombre, bytes / n);
     std::fprintf(stderr, "  total contado %.0f; lista + índice: residente %.0f, en uso %.0f\n", d.total() / n,
                  kibResidente * 1024, kibEnUso * 1024);
+    std::fprintf(stderr,
+                 "  sin contar: reserva de la lista sin renglones %.1f (residente %.1f); letras de textos iguales "
+                 "sin compartir %.1f\n",
+                 d.holguraLista / n, d.holguraResidente / n, d.repetidos / n);
 }
 
 Entorno& entorno() {

@@ -7,6 +7,7 @@
 #include "models/lectores_modelo.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -124,6 +125,50 @@ QList<EtiquetaArticulo> etiquetasCompartidas(const Json& tags) {
     return lista;
 }
 
+// Los textos propios de un artículo (su nombre, sus códigos, sus direcciones) van juntos en un
+// solo bloque de memoria: cada bloque aparte lleva su cabecera y el redondeo del asignador, que
+// en textos de una docena de letras cuestan casi lo que el texto. Cada uno sigue siendo un
+// QString cualquiera, con su fin en cero; el que se cambie se copia aparte como cualquier
+// QString compartido. Un texto largo o ya compartido con otros artículos se queda como está.
+struct TextoPropio {
+    QString* texto = nullptr;
+    TextoOpcional* opcional = nullptr;
+    const QString& leer() const { return texto ? *texto : **opcional; }
+    void poner(QString t) const {
+        if (texto) *texto = std::move(t);
+        else *opcional = std::move(t);
+    }
+};
+
+void juntarTextosPropios(std::initializer_list<TextoPropio> textos) {
+    constexpr qsizetype kLargoMaximo = 1024;
+    const auto juntable = [](const QString& t) {
+        return !t.isEmpty() && t.size() <= kLargoMaximo && !t.data_ptr().isShared();
+    };
+    qsizetype total = 0;
+    int cuantos = 0;
+    for (const TextoPropio& t : textos) {
+        if (!juntable(t.leer())) continue;
+        total += t.leer().size() + 1;
+        ++cuantos;
+    }
+    if (cuantos < 2) return;
+    QString bloque(total - 1, Qt::Uninitialized);
+    char16_t* letras = bloque.data_ptr().data();
+    qsizetype pos = 0;
+    for (const TextoPropio& t : textos) {
+        const QString& original = t.leer();
+        if (!juntable(original)) continue;
+        const qsizetype n = original.size();
+        std::copy_n(original.utf16(), n, letras + pos);
+        letras[pos + n] = u'\0';
+        QString::DataPointer parte = bloque.data_ptr();
+        parte.ptr = letras + pos;
+        parte.size = n;
+        t.poner(QString(std::move(parte)));
+        pos += n + 1;
+    }
+}
 
 // Lo que hace inservible a un artículo del servidor, antes de leer nada: un texto enorme
 // (un nombre de 30 MB llegaba entero a la caché y a la ventana) o un id que no cabe en 64
@@ -186,8 +231,24 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     textosRepetidos(Repetido::ubicacion).compartirEn(a.ubicacion);
     TextosCompartidos& departamentos = textosRepetidos(Repetido::departamento);
     departamentos.compartirEn(a.categoria);
-    departamentos.compartirEn(a.nombreDepartamento);
-    departamentos.compartirEn(a.nombreCategoriaArticulo);
+    for (TextoOpcional* t : {&a.nombreDepartamento, &a.nombreCategoriaArticulo})
+        if (*t) *t = departamentos.compartir(**t);
+    // Lo que sí se repite ya quedó compartido; lo que no (una ubicación única) también se junta.
+    juntarTextosPropios({{&a.nombre},
+                         {&a.sku},
+                         {&a.skuProveedor},
+                         {&a.codigoBarras},
+                         {nullptr, &a.descripcion},
+                         {nullptr, &a.imagenUrl},
+                         {nullptr, &a.imagenUrl2},
+                         {nullptr, &a.imagenUrl3},
+                         {nullptr, &a.urlWeb},
+                         {nullptr, &a.notasInternas},
+                         {&a.ubicacion},
+                         {&a.claveProdServ},
+                         {&a.categoria},
+                         {nullptr, &a.nombreDepartamento},
+                         {nullptr, &a.nombreCategoriaArticulo}});
     return a;
 }
 
@@ -212,7 +273,7 @@ std::optional<QString> ArticuloListaItem::primeraImagenDisponible() const {
 
 QList<ImagenArticulo> ArticuloListaItem::imagenes() const {
     QList<ImagenArticulo> salida;
-    const std::pair<const std::optional<qint64>*, const std::optional<QString>*> lugares[] = {
+    const std::pair<const IdOpcional*, const TextoOpcional*> lugares[] = {
         {&idRecursoImagen, &imagenUrl}, {&idRecursoImagen2, &imagenUrl2}, {&idRecursoImagen3, &imagenUrl3}};
     for (const auto& [id, url] : lugares) {
         const QString t = url->value_or(QString()).trimmed();

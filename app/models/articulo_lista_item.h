@@ -1,6 +1,8 @@
 #pragma once
 
+#include "marco/id_opcional.h"
 #include "marco/json/json_fwd.h"
+#include "marco/texto_opcional.h"
 #include "models/etiqueta_articulo.h"
 #include "models/imagen_articulo.h"
 
@@ -18,11 +20,13 @@ enum class ArticulosEstadoStock { ok, bajo, agotado, negativo };
 // El renglón de artículo que pasa entre listas, editor de venta, carrito, proveedores,
 // etiquetas y el caché sin conexión. Es un valor: un cambio hace un renglón nuevo.
 struct ArticuloListaItem {
+    // Un catálogo guarda cientos de miles de renglones: lo que puede faltar guarda la falta
+    // en su propio valor (TextoOpcional, IdOpcional) y los bool van juntos al final.
     qint64 idArticulo = 0;
     QString nombre;
-    std::optional<QString> descripcion;
-    std::optional<QString> notasInternas;
-    std::optional<QString> urlWeb;
+    TextoOpcional descripcion;
+    TextoOpcional notasInternas;
+    TextoOpcional urlWeb;
     QString sku;
     QString skuProveedor;
     QString codigoBarras;
@@ -34,27 +38,27 @@ struct ArticuloListaItem {
     double stock = 0;
     double stockMinimo = 0;
     QString unidadMedida = QStringLiteral("PIEZA");
+    QString ubicacion;
+    IdOpcional idProveedorPreferido;
+    QString categoria;
+    IdOpcional idDepartamento;
+    TextoOpcional nombreDepartamento;
+    IdOpcional idCategoriaArticulo;
+    TextoOpcional nombreCategoriaArticulo;
+    QList<EtiquetaArticulo> etiquetas;
+    IdOpcional idRecursoImagen;
+    TextoOpcional imagenUrl;
+    IdOpcional idRecursoImagen2;
+    TextoOpcional imagenUrl2;
+    IdOpcional idRecursoImagen3;
+    TextoOpcional imagenUrl3;
+    QList<ImagenArticulo> imagenesExtra;
+    std::optional<QDateTime> fechaCreacion;
     bool permiteDecimales = false;
     bool separarGananciaInventario = false;
     bool esServicio = false;
     bool excluirMasVendidos = false;
-    QString ubicacion;
     bool controlaSerie = false;
-    std::optional<qint64> idProveedorPreferido;
-    QString categoria;
-    std::optional<qint64> idDepartamento;
-    std::optional<QString> nombreDepartamento;
-    std::optional<qint64> idCategoriaArticulo;
-    std::optional<QString> nombreCategoriaArticulo;
-    QList<EtiquetaArticulo> etiquetas;
-    std::optional<qint64> idRecursoImagen;
-    std::optional<QString> imagenUrl;
-    std::optional<qint64> idRecursoImagen2;
-    std::optional<QString> imagenUrl2;
-    std::optional<qint64> idRecursoImagen3;
-    std::optional<QString> imagenUrl3;
-    QList<ImagenArticulo> imagenesExtra;
-    std::optional<QDateTime> fechaCreacion;
 
     // Lee un objeto del servidor; no rechaza nada: lo raro da el valor por omisión.
     static ArticuloListaItem fromJson(const Json& j);
