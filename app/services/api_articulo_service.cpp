@@ -5,6 +5,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/services/enlace_servicio.h"
+#include "marco/segundo_plano.h"
 #include "models/lectores_modelo.h"
 #include "services/api_catalogo_comun.h"
 #include "services/api_operaciones_comun.h"
@@ -150,10 +151,18 @@ QCoro::Task<QList<ArticuloListaItem>> ApiArticuloService::obtenerArticulos(std::
     // distribuidor con 200 000 artículos pasa de sobra el límite de una respuesta JSON común.
     // Este pedido acepta el de un catálogo así (unos pocos KiB por artículo).
     p.limiteRespuesta = kLimiteRespuestaCatalogoCompleto;
+    // Decodificar el catálogo entero y leer sus renglones crece con él (cientos de ms a
+    // 200 000 artículos): la red aparte lo decodifica en su hilo y los renglones se leen en el
+    // grupo de hilos, donde también se suelta el documento. La ventana solo recibe la lista.
+    p.redAparte = true;
     auto tarea = dio().enviar(std::move(p));
-    const auto r = co_await std::move(tarea);
-    co_return api::leerLista<ArticuloListaItem>(api::listaDe(r), &ArticuloListaItem::fromJson,
-                                                api::ElementoNoObjeto::fallar);
+    RespuestaHttp r = co_await std::move(tarea);
+    auto leer = [r = std::move(r)] {
+        return api::leerLista<ArticuloListaItem>(api::listaDe(r), &ArticuloListaItem::fromJson,
+                                                 api::ElementoNoObjeto::fallar);
+    };
+    auto lectura = enSegundoPlano(std::move(leer));
+    co_return co_await std::move(lectura);
 }
 
 QCoro::Task<ArticulosListadoPaginado>
