@@ -192,6 +192,9 @@ void ListarArticulosController::prepararCambioEmpresa() {
     posicionesHalladas_.clear();
     puntajesHallados_.clear();
     primerosHallados_.clear();
+    // Lo que esperaba los puntajes era de la lista de la otra empresa.
+    cortarPuntuacionHallados_();
+    trasPuntuar_.clear();
     memoOrden_ = MemoOrdenLocal{};
     memoBase_ = MemoBaseLocal{};
     notificarActualizacionCatalogoCompatibles_();
