@@ -478,6 +478,12 @@ private:
         bool paginaEnCatalogo = false;
     };
     mutable MemoBaseLocal memoBase_;
+    // El catálogo con sus copias compartidas y su índice, para soltarlos juntos en otro hilo.
+    struct CatalogoSoltado {
+        QList<ArticuloListaItem> lista, completo, orden, base;
+        std::optional<QList<ArticuloListaItem>> pagina;
+        IndiceBusquedaArticulos indice;
+    };
     MemoBaseLocal& memoBaseActual_() const;
     // Si poner `pagina` sobre `base` deja `base` igual (cada fila ya está en su lugar, igual).
     bool paginaYaEnCatalogo_(const QList<ArticuloListaItem>& base, const QList<ArticuloListaItem>& pagina) const;

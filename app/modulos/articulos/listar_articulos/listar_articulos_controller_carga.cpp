@@ -269,6 +269,11 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     totalPaginasServidor = 1;
     // La lista que había puede ser el catálogo guardado entero de un respaldo anterior.
     QList<ArticuloListaItem> anterior = articulos.value();
+    // Con dos listas del mismo tamaño la propiedad las compararía renglón por renglón en la
+    // ventana (y, iguales, se quedaría la anterior y la recién leída moriría aquí): se vacía
+    // antes, y la nueva se pone sin comparar.
+    if (!anterior.isEmpty() && anterior.size() == filas.size() && !mismosDatos(anterior, filas))
+        articulos = QList<ArticuloListaItem>{};
     articulos = filas;
     soltarEnSegundoPlano(std::move(anterior));
     AppSnackbar::banner(QStringLiteral("Offline"),
