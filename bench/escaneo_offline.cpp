@@ -8,6 +8,7 @@
 // que tarda la ventana en cerrar la lista.
 #include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
+#include "apoyo/catalogo_generado.h"
 #include "apoyo/esperar.h"
 #include "config/api_config.h"
 #include "core/offline/codigos_articulo_cache.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <vector>
 
 using namespace nuvra;
@@ -162,6 +164,71 @@ void BM_ListaSinRed(benchmark::State& estado) {
     Registro::instancia().limpiar();
 }
 
+// Un filtro puesto justo tras una búsqueda en el catálogo descargado que halla miles (el
+// servidor no la encuentra): la búsqueda solo puntuó lo de la primera página y el filtro pide
+// el orden de todo lo hallado. detencion_ms es la detención más larga de la ventana desde el
+// filtro hasta leer su página; ancla_ms, en la misma corrida, lo que tarda en un solo hilo
+// puntuar todo lo hallado con un índice propio (lo que la ventana hacía al leer esa página).
+void BM_FiltroTrasBuscar(benchmark::State& estado) {
+    const int total = static_cast<int>(estado.range(0));
+    Registro::instancia().limpiar();
+    pruebas::BackendFalso backend;
+    ApiConfig::fijar(backend.url());
+    const QList<ArticuloListaItem> catalogo = pruebas::generarCatalogo(total);
+    Json todos = Json::array();
+    for (const ArticuloListaItem& a : catalogo)
+        todos.push_back(pruebas::articuloGeneradoComoJson(a));
+    backend.responderCon("GET", "/articulos", [todos](const pruebas::PeticionRecibida& p) {
+        if (p.tieneParametro("pagina"))
+            return pruebas::RespuestaFalsa::json(200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
+        return pruebas::RespuestaFalsa::json(200, todos);
+    });
+    Registro::instancia().crear<ApiArticuloService>();
+    Registro::instancia().crear<BusquedaArticulosService>();
+    const QStringList consultas{QStringLiteral("camara"), QStringLiteral("cable")};
+    BusquedaArticulosService propio;
+    const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo);
+    std::vector<double> detenciones, anclas;
+    qsizetype hallados = 0;
+    {
+        auto controlador = std::make_unique<ListarArticulosController>();
+        ListarArticulosController& lista = *controlador;
+        bench::MedidorDetencion medidor;
+        int vuelta = 0;
+        for (auto _ : estado) {
+            estado.PauseTiming();
+            const QString consulta = consultas.at(vuelta++ % consultas.size());
+            lista.filtroEstado = QStringLiteral("todos");
+            lista.busqueda = consulta;
+            pruebas::esperar(lista.cargarPaginaCatalogo(), 600000);
+            estado.ResumeTiming();
+            medidor.empezar();
+            lista.cambiarFiltrosEstado(QStringLiteral("agotados"));
+            pruebas::hastaQue([&] { return lista.filtroEstado.value() == QStringLiteral("agotados"); }, 600000);
+            benchmark::DoNotOptimize(lista.articulosPagina().size());
+            detenciones.push_back(medidor.terminarMs());
+            estado.PauseTiming();
+            const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+            const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+            const QList<qsizetype> posiciones = propio.coincidentesConPuntajes(indice, consulta).first;
+            hallados = posiciones.size();
+            QElapsedTimer reloj;
+            reloj.start();
+            benchmark::DoNotOptimize(
+                propio.puntajesRelevancia(indice, posiciones, q, tokens, propio.expandirTokens(tokens)).size());
+            anclas.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+            estado.ResumeTiming();
+        }
+    }
+    const double detencion = *std::max_element(detenciones.begin(), detenciones.end());
+    const double ancla = bench::mediana(anclas);
+    estado.counters["detencion_ms"] = detencion;
+    estado.counters["ancla_ms"] = ancla;
+    estado.counters["razon_ancla"] = ancla > 0 ? detencion / ancla : 0;
+    estado.counters["hallados"] = static_cast<double>(hallados);
+    Registro::instancia().limpiar();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +242,11 @@ int main(int argc, char** argv) {
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(51)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_FiltroTrasBuscar", BM_FiltroTrasBuscar)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(8)
             ->UseRealTime();
         benchmark::RegisterBenchmark("BM_ListaSinRed", BM_ListaSinRed)
             ->Args({n, 0})

@@ -12,10 +12,12 @@
 #include "core/offline/outbox_repository.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "marco/segundo_plano.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
@@ -194,11 +196,15 @@ void BM_ListarCatalogoCompleto(benchmark::State& estado) {
     medidor.empezar();
     for (auto _ : estado) {
         // Como la lee quien muestra el catálogo entero (lista, editor de ventas, etiquetas):
-        // ya convertido en el hilo de la base.
-        const auto todo = QCoro::waitFor(cache.listarArticulosGuardados());
+        // ya convertido en el hilo de la base. Y como lo suelta al reemplazarlo o al cerrarse:
+        // fuera de la ventana (destruir cientos de miles de renglones en ella la detendría).
+        auto todo = QCoro::waitFor(cache.listarArticulosGuardados());
         benchmark::DoNotOptimize(todo.size());
+        soltarEnSegundoPlano(std::move(todo));
     }
     estado.counters["detencion_ms"] = medidor.terminarMs();
+    // Lo último soltado termina de liberarse antes de medir lo siguiente.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

@@ -91,12 +91,7 @@ ListarArticulosController::ListarArticulosController(QObject* parent)
 ListarArticulosController::~ListarArticulosController() {
     // El catálogo descargado o guardado (cientos de miles de renglones) tiene aquí varias
     // copias compartidas y su índice: se sueltan juntas en otro hilo, que libera la última.
-    struct Catalogo {
-        QList<ArticuloListaItem> lista, completo, orden, base;
-        std::optional<QList<ArticuloListaItem>> pagina;
-        IndiceBusquedaArticulos indice;
-    };
-    soltarEnSegundoPlano(Catalogo{sacarDePropiedad(articulos), std::exchange(catalogoCompleto_, {}),
+    soltarEnSegundoPlano(CatalogoSoltado{sacarDePropiedad(articulos), std::exchange(catalogoCompleto_, {}),
                                   std::exchange(memoOrden_.filas, {}), std::exchange(memoBase_.base, {}),
                                   std::exchange(memoBase_.paginaFusionada, std::nullopt),
                                   std::exchange(indiceCatalogo_, {})});
@@ -185,15 +180,25 @@ void ListarArticulosController::prepararCambioEmpresa() {
     idArticuloSeleccionado = std::nullopt;
     idsRelacionadosSeleccionado = QList<qint64>{};
     cacheRelacionados_.clear();
+    // El catálogo de la empresa anterior (y sus copias en las memorias) se suelta fuera de la
+    // ventana, como al cerrarse: liberar cientos de miles de renglones la detendría.
+    CatalogoSoltado anterior{articulos.value(),
+                             std::exchange(catalogoCompleto_, {}),
+                             std::exchange(memoOrden_.filas, {}),
+                             std::exchange(memoBase_.base, {}),
+                             std::exchange(memoBase_.paginaFusionada, std::nullopt),
+                             std::exchange(indiceCatalogo_, {})};
     articulos = QList<ArticuloListaItem>{};
-    catalogoCompleto_ = QList<ArticuloListaItem>{};
-    indiceCatalogo_ = IndiceBusquedaArticulos{};
     rangosRecientes_.reset();
     posicionesHalladas_.clear();
     puntajesHallados_.clear();
     primerosHallados_.clear();
+    // Lo que esperaba los puntajes era de la lista de la otra empresa.
+    cortarPuntuacionHallados_();
+    trasPuntuar_.clear();
     memoOrden_ = MemoOrdenLocal{};
     memoBase_ = MemoBaseLocal{};
+    soltarEnSegundoPlano(std::move(anterior));
     notificarActualizacionCatalogoCompatibles_();
 }
 

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -197,6 +198,9 @@ public:
     // --- Filtro y orden en el equipo ---
     // Una lista nueva en cada lectura.
     QList<ArticuloListaItem> articulosFiltrados() const;
+    // Lo mismo, sin puntuar en la ventana lo hallado por una búsqueda grande: espera a que se
+    // puntúe fuera de ella (y a lo que se pidió antes).
+    QCoro::Task<QList<ArticuloListaItem>> articulosFiltradosPuntuados();
     QList<ArticuloListaItem> articulosPagina() const;
     // Negativo, cero o positivo; los números en orden total (NaN al final, −0 antes de 0).
     static int compararPorOrden(const ArticuloListaItem& a, const ArticuloListaItem& b, const QString& orden);
@@ -394,9 +398,9 @@ private:
     // Mientras las filas cargadas sean esas mismas, filtro, orden y página leen solo esas.
     QList<qsizetype> posicionesHalladas_;
     // Los puntajes de lo hallado (a la par de las posiciones), para la búsqueda que lo halló
-    // (`consultaHallados_`). La búsqueda solo puntúa lo que puede llegar a la primera página:
-    // los de todo se sacan cuando se pide otra página (fuera de la ventana al pasar de página)
-    // o se filtra lo hallado, una vez por búsqueda.
+    // (`consultaHallados_`). La búsqueda solo puntúa lo que puede llegar a la primera página
+    // (todo, si hay un filtro puesto): los de lo demás se sacan fuera de la ventana en cuanto
+    // se pone lo hallado, una vez por búsqueda, y lo que los pida antes los espera.
     mutable QList<int> puntajesHallados_;
     QString consultaHallados_;
     // Si la búsqueda solo puntuó lo de la primera página y aún faltan los demás.
@@ -406,10 +410,27 @@ private:
     }
     // puntajesHallados_ de todo lo hallado, sacados aquí si aún no están.
     const QList<int>& puntajesDeHallados_() const;
-    // Si ir a la página `pagina` de lo hallado pide puntuar lo que aún no se puntuó; entonces
-    // se puntúa fuera de la ventana y luego se va a ella.
+    // Si faltan los puntajes de lo hallado y son tantos que sacarlos en la ventana pasaría de
+    // un cuadro: entonces se sacan fuera de ella.
+    bool puntuarFueraDeLaVentana_() const;
+    // Si ir a la página `pagina` de lo hallado pide puntuar lo que aún no se puntuó.
     bool paginaPidePuntajes_(int pagina) const;
-    QCoro::Task<> irAPaginaPuntuando_(int pagina);
+    // Un filtro, otro orden u otra página que piden los puntajes (`pidePuntajes`) mientras
+    // faltan, o que llegan cuando otros ya esperan, quedan en `trasPuntuar_` y se aplican en
+    // el orden en que llegaron en cuanto estén los puntajes: ninguno se pierde, lo que queda a
+    // la vista es lo del último y la ventana nunca muestra una página a medio filtrar. true si
+    // `cambio` quedó en espera (si no, quien llama lo aplica ya).
+    bool esperarPuntajes_(bool pidePuntajes, std::function<void()> cambio);
+    // Arranca puntuarHallados_ si faltan los puntajes y no corre ya.
+    void empezarPuntuacionHallados_();
+    // Puntúa lo hallado fuera de la ventana, por tramos, mientras falte; luego aplica lo que
+    // esperaba. Una búsqueda nueva corta la puntuación en curso (no espera el índice tras ella).
+    QCoro::Task<> puntuarHallados_();
+    void cortarPuntuacionHallados_();
+    bool puntuandoHallados_ = false;
+    std::shared_ptr<std::atomic_bool> cortePuntuacion_;
+    std::vector<std::function<void()>> trasPuntuar_;
+    void quitarFiltroPrecio_();
     // La primera página de lo hallado, ordenada fuera de la ventana (ver HalladosEnCatalogo).
     std::vector<qsizetype> primerosHallados_;
     // Los de armarRangosRecientes_ del catálogo entero, armados fuera de la ventana con su índice:
@@ -457,6 +478,12 @@ private:
         bool paginaEnCatalogo = false;
     };
     mutable MemoBaseLocal memoBase_;
+    // El catálogo con sus copias compartidas y su índice, para soltarlos juntos en otro hilo.
+    struct CatalogoSoltado {
+        QList<ArticuloListaItem> lista, completo, orden, base;
+        std::optional<QList<ArticuloListaItem>> pagina;
+        IndiceBusquedaArticulos indice;
+    };
     MemoBaseLocal& memoBaseActual_() const;
     // Si poner `pagina` sobre `base` deja `base` igual (cada fila ya está en su lugar, igual).
     bool paginaYaEnCatalogo_(const QList<ArticuloListaItem>& base, const QList<ArticuloListaItem>& pagina) const;

@@ -171,13 +171,24 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
     HalladosEnCatalogo r;
     r.catalogo = catalogoCompleto_;
+    // Lo que aún se puntúe de la búsqueda anterior no la hace esperar por el índice.
+    cortarPuntuacionHallados_();
+    // Con un filtro puesto, la página no es la primera de todo lo hallado: se puntúa todo allá.
+    const bool conFiltros = filtroEstado.value() != kTodos || filtroPrecio.value() != kTodos ||
+                            filtroDepartamento.value().trimmed() != kTodos ||
+                            !etiquetasFiltroAplicadas.value().isEmpty();
     // La primera página por relevancia también se ordena allá: la ventana solo la lee.
-    // Solo se puntúa lo que puede llegar a ella; lo demás, cuando se pida otra página.
+    // Solo se puntúa lo que puede llegar a ella; lo demás, fuera de la ventana en cuanto se pone.
     auto buscar = [b = buscador.get(), indice = indiceCatalogo_, consulta, descripcion = buscarEnDescripcion.value(),
-                   rangos = rangosRecientes_, cuantos = qsizetype(std::max(1, porPagina.value()))] {
+                   rangos = rangosRecientes_, cuantos = qsizetype(std::max(1, porPagina.value())), conFiltros] {
         const bool deEsteCatalogo = rangos && qsizetype(rangos->size()) == indice.size();
         const std::vector<quint32>* deEste = deEsteCatalogo ? rangos.get() : nullptr;
         auto [posiciones, puntajes, primeros] = b->coincidentesConPrimeros(indice, consulta, descripcion, deEste, cuantos);
+        if (conFiltros && puntajes.size() != posiciones.size()) {
+            const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+            const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+            puntajes = b->puntajesRelevancia(indice, posiciones, q, tokens, b->expandirTokens(tokens));
+        }
         if (primeros.empty()) primeros = primerosPorRelevancia_(posiciones, puntajes, deEste, cuantos);
         return std::tuple{std::move(posiciones), std::move(puntajes), std::move(primeros)};
     };
@@ -213,6 +224,8 @@ void ListarArticulosController::ponerHallados_(HalladosEnCatalogo hallados) {
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
         if (mismaLista && otrasPosiciones) generacionHallados_ = generacionHallados_.value() + 1;
         paginaActual = 1;
+        // Los demás puntajes, listos para cuando se filtre o se pase de página.
+        empezarPuntuacionHallados_();
         return;
     }
     articulos = QList<ArticuloListaItem>{};
@@ -256,6 +269,11 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     totalPaginasServidor = 1;
     // La lista que había puede ser el catálogo guardado entero de un respaldo anterior.
     QList<ArticuloListaItem> anterior = articulos.value();
+    // Con dos listas del mismo tamaño la propiedad las compararía renglón por renglón en la
+    // ventana (y, iguales, se quedaría la anterior y la recién leída moriría aquí): se vacía
+    // antes, y la nueva se pone sin comparar.
+    if (!anterior.isEmpty() && anterior.size() == filas.size() && !mismosDatos(anterior, filas))
+        articulos = QList<ArticuloListaItem>{};
     articulos = filas;
     soltarEnSegundoPlano(std::move(anterior));
     AppSnackbar::banner(QStringLiteral("Offline"),
@@ -335,54 +353,99 @@ void ListarArticulosController::recargarTrasCambioFiltro_() {
 }
 
 void ListarArticulosController::paginaSiguiente() {
+    if (esperarPuntajes_(paginaPidePuntajes_(paginaActual.value() + 1), [this] { paginaSiguiente(); })) return;
     if (paginaActual.value() >= totalPaginas()) return;
-    if (paginaPidePuntajes_(paginaActual.value() + 1)) {
-        lanzar(irAPaginaPuntuando_(paginaActual.value() + 1),
-               QStringLiteral("ListarArticulosController.irAPaginaPuntuando"));
-        return;
-    }
     paginaActual = paginaActual.value() + 1;
     if (modoServidor())
         lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
 }
 
 void ListarArticulosController::paginaAnterior() {
+    if (esperarPuntajes_(paginaPidePuntajes_(paginaActual.value() - 1), [this] { paginaAnterior(); })) return;
     if (paginaActual.value() <= 1) return;
-    if (paginaPidePuntajes_(paginaActual.value() - 1)) {
-        lanzar(irAPaginaPuntuando_(paginaActual.value() - 1),
-               QStringLiteral("ListarArticulosController.irAPaginaPuntuando"));
-        return;
-    }
     paginaActual = paginaActual.value() - 1;
     if (modoServidor())
         lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
 }
 
-bool ListarArticulosController::paginaPidePuntajes_(int pagina) const {
-    // Puntuar unos cientos cuesta mucho menos que un cuadro: eso se hace al leer la página.
-    constexpr qsizetype kHalladosQuePuntuaLaVentana = 512;
-    if (modoServidor() || !filasSonHalladas_(articulos.value()) || !puntajesPendientes_() ||
-        posicionesHalladas_.size() <= kHalladosQuePuntuaLaVentana)
-        return false;
-    return qsizetype(pagina) * std::max(1, porPagina.value()) > qsizetype(primerosHallados_.size());
+namespace {
+// Puntuar unos cientos cuesta mucho menos que un cuadro: eso se hace al leer la página.
+constexpr qsizetype kHalladosQuePuntuaLaVentana = 512;
+// Lo que se puntúa fuera de la ventana va por tramos de este tamaño: entre uno y otro, una
+// búsqueda nueva la corta y toma el índice sin esperar a que se puntúe todo lo anterior.
+constexpr qsizetype kTramoPuntuacion = 4096;
+} // namespace
+
+bool ListarArticulosController::puntuarFueraDeLaVentana_() const {
+    return !modoServidor() && filasSonHalladas_(articulos.value()) && puntajesPendientes_() &&
+           posicionesHalladas_.size() > kHalladosQuePuntuaLaVentana;
 }
 
-QCoro::Task<> ListarArticulosController::irAPaginaPuntuando_(int pagina) {
-    // Puntuar todo lo hallado crece con ello: fuera de la ventana, con un buscador suelto. Lo
-    // que llegue se pone solo si lo hallado sigue siendo lo mismo.
-    const QList<qsizetype> posiciones = posicionesHalladas_;
-    const QString consulta = consultaHallados_;
-    std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
-    auto puntuar = [buscador, indice = indiceCatalogo_, posiciones, consulta] {
-        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
-        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
-        return buscador->puntajesRelevancia(indice, posiciones, q, tokens, buscador->expandirTokens(tokens));
-    };
-    auto tarea = enSegundoPlano(std::move(puntuar));
-    QList<int> puntajes = co_await std::move(tarea);
-    if (cerrado() || !mismosDatos(posiciones, posicionesHalladas_) || consulta != consultaHallados_) co_return;
-    if (puntajes.size() == posicionesHalladas_.size()) puntajesHallados_ = std::move(puntajes);
-    paginaActual = std::clamp(pagina, 1, std::max(1, totalPaginas()));
+bool ListarArticulosController::paginaPidePuntajes_(int pagina) const {
+    return puntuarFueraDeLaVentana_() &&
+           qsizetype(pagina) * std::max(1, porPagina.value()) > qsizetype(primerosHallados_.size());
+}
+
+bool ListarArticulosController::esperarPuntajes_(bool pidePuntajes, std::function<void()> cambio) {
+    // Lo que llega tras otro que espera, espera también: aplicarlo antes lo dejaría debajo.
+    if (trasPuntuar_.empty() && !(pidePuntajes && puntuarFueraDeLaVentana_())) return false;
+    trasPuntuar_.push_back(std::move(cambio));
+    if (!puntuandoHallados_)
+        lanzar(puntuarHallados_(), QStringLiteral("ListarArticulosController.puntuarHallados"));
+    return true;
+}
+
+void ListarArticulosController::empezarPuntuacionHallados_() {
+    if (puntuandoHallados_ || !puntuarFueraDeLaVentana_()) return;
+    lanzar(puntuarHallados_(), QStringLiteral("ListarArticulosController.puntuarHallados"));
+}
+
+void ListarArticulosController::cortarPuntuacionHallados_() {
+    if (cortePuntuacion_) cortePuntuacion_->store(true);
+}
+
+QCoro::Task<> ListarArticulosController::puntuarHallados_() {
+    puntuandoHallados_ = true;
+    while (puntuarFueraDeLaVentana_()) {
+        // Puntuar todo lo hallado crece con ello: fuera de la ventana, con un buscador suelto.
+        // Lo que llegue se pone solo si lo hallado sigue siendo lo mismo.
+        const QList<qsizetype> posiciones = posicionesHalladas_;
+        const QString consulta = consultaHallados_;
+        auto corte = std::make_shared<std::atomic_bool>(false);
+        cortePuntuacion_ = corte;
+        std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
+        auto puntuar = [buscador, indice = indiceCatalogo_, posiciones, consulta, corte] {
+            const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+            const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+            const QList<QStringList> grupos = buscador->expandirTokens(tokens);
+            // Cada artículo se puntúa solo: por tramos salen los mismos puntajes.
+            QList<int> puntajes;
+            puntajes.reserve(posiciones.size());
+            for (qsizetype desde = 0; desde < posiciones.size(); desde += kTramoPuntuacion) {
+                if (corte->load()) return QList<int>{};
+                const qsizetype cuantos = std::min(kTramoPuntuacion, posiciones.size() - desde);
+                puntajes.append(
+                    buscador->puntajesRelevancia(indice, posiciones.sliced(desde, cuantos), q, tokens, grupos));
+            }
+            return puntajes;
+        };
+        auto tarea = enSegundoPlano(std::move(puntuar));
+        QList<int> puntajes = co_await std::move(tarea);
+        const bool mismos = mismosDatos(posiciones, posicionesHalladas_) && consulta == consultaHallados_;
+        if (mismos && puntajes.size() == posicionesHalladas_.size()) {
+            puntajesHallados_ = std::move(puntajes);
+            continue;
+        }
+        // Cortada por una búsqueda nueva sin nada en espera: lo hallado que traiga se puntúa
+        // al ponerse. Con algo en espera se vuelve a puntuar lo que haya entonces.
+        if (mismos && (!corte->load() || trasPuntuar_.empty())) break;
+    }
+    cortePuntuacion_.reset();
+    puntuandoHallados_ = false;
+    // Juntos y en orden: la pantalla dibuja una vez, ya con el último.
+    const std::vector<std::function<void()>> cambios = std::exchange(trasPuntuar_, {});
+    for (const std::function<void()>& cambio : cambios)
+        cambio();
 }
 
 void ListarArticulosController::cambiarPorPagina(int valor) {
@@ -403,6 +466,7 @@ void ListarArticulosController::cambiarBuscarEnDescripcion(bool valor) {
 }
 
 void ListarArticulosController::limpiarFiltros() {
+    if (esperarPuntajes_(false, [this] { limpiarFiltros(); })) return;
     temporizadorSugerencias_.stop();
     limpiarSugerenciasBusqueda_();
     busqueda = QString();

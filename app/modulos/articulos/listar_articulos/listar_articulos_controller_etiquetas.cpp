@@ -157,6 +157,7 @@ bool ListarArticulosController::etiquetaFiltroEstaSeleccionada(qint64 idEtiqueta
 }
 
 void ListarArticulosController::alternarEtiquetaFiltro(qint64 idEtiqueta) {
+    if (esperarPuntajes_(true, [this, idEtiqueta] { alternarEtiquetaFiltro(idEtiqueta); })) return;
     ConjuntoIdsEtiquetas copia = etiquetasFiltroAplicadas.value();
     alternarEtiquetaEnConjunto(copia, idEtiqueta);
     etiquetasFiltroAplicadas = copia;
@@ -165,6 +166,8 @@ void ListarArticulosController::alternarEtiquetaFiltro(qint64 idEtiqueta) {
 }
 
 void ListarArticulosController::alternarEtiquetaFiltroPendiente(qint64 idEtiqueta) {
+    // Lo marcado va tras lo aplicado que espera: aplicarlo después lo pisaría.
+    if (esperarPuntajes_(false, [this, idEtiqueta] { alternarEtiquetaFiltroPendiente(idEtiqueta); })) return;
     ConjuntoIdsEtiquetas copia = etiquetasFiltroPendientes.value();
     alternarEtiquetaEnConjunto(copia, idEtiqueta);
     etiquetasFiltroPendientes = copia;
@@ -173,6 +176,8 @@ void ListarArticulosController::alternarEtiquetaFiltroPendiente(qint64 idEtiquet
 void ListarArticulosController::alternarEtiquetasFiltroPorIds_(const ConjuntoIdsEtiquetas& ids,
                                                                bool enPendientes) {
     if (ids.isEmpty()) return;
+    if (esperarPuntajes_(!enPendientes, [this, ids, enPendientes] { alternarEtiquetasFiltroPorIds_(ids, enPendientes); }))
+        return;
     QProperty<ConjuntoIdsEtiquetas>& destino =
         enPendientes ? etiquetasFiltroPendientes : etiquetasFiltroAplicadas;
     ConjuntoIdsEtiquetas copia = destino.value();
@@ -234,6 +239,7 @@ ListarArticulosController::estadoSeleccionDepartamentoFiltro(const RamaDepartame
 }
 
 void ListarArticulosController::sincronizarEtiquetasPendientesDesdeAplicadas() {
+    if (esperarPuntajes_(false, [this] { sincronizarEtiquetasPendientesDesdeAplicadas(); })) return;
     etiquetasFiltroPendientes = etiquetasFiltroAplicadas.value();
 }
 
@@ -246,15 +252,18 @@ bool ListarArticulosController::hayCambiosEtiquetasPendientes() const {
 }
 
 void ListarArticulosController::aplicarFiltrosEtiquetasPendientes() {
+    if (esperarPuntajes_(true, [this] { aplicarFiltrosEtiquetasPendientes(); })) return;
     etiquetasFiltroAplicadas = etiquetasFiltroPendientes.value();
     recargarTrasCambioFiltro_();
 }
 
 void ListarArticulosController::limpiarEtiquetasPendientes() {
+    if (esperarPuntajes_(false, [this] { limpiarEtiquetasPendientes(); })) return;
     etiquetasFiltroPendientes = ConjuntoIdsEtiquetas{};
 }
 
 void ListarArticulosController::limpiarSoloFiltrosEtiquetas() {
+    if (esperarPuntajes_(true, [this] { limpiarSoloFiltrosEtiquetas(); })) return;
     etiquetasFiltroAplicadas = ConjuntoIdsEtiquetas{};
     etiquetasFiltroPendientes = ConjuntoIdsEtiquetas{};
     recargarTrasCambioFiltro_();
@@ -262,6 +271,7 @@ void ListarArticulosController::limpiarSoloFiltrosEtiquetas() {
 
 void ListarArticulosController::filtrarPorEtiquetaDesdeChip(qint64 idEtiqueta) {
     if (idEtiqueta <= 0) return;
+    if (esperarPuntajes_(true, [this, idEtiqueta] { filtrarPorEtiquetaDesdeChip(idEtiqueta); })) return;
     if (etiquetaFiltroEstaSeleccionada(idEtiqueta)) {
         quitarEtiquetaFiltro(idEtiqueta);
         return;
@@ -276,6 +286,7 @@ void ListarArticulosController::filtrarPorEtiquetaDesdeChip(qint64 idEtiqueta) {
 }
 
 void ListarArticulosController::quitarEtiquetaFiltro(qint64 idEtiqueta) {
+    if (esperarPuntajes_(true, [this, idEtiqueta] { quitarEtiquetaFiltro(idEtiqueta); })) return;
     ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
     aplicadas.removeAll(idEtiqueta);
     etiquetasFiltroAplicadas = aplicadas;

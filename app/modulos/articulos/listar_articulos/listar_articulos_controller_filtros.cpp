@@ -52,11 +52,14 @@ using namespace lista_articulos_interno;
 // Filtros, orden, chips y contadores
 
 void ListarArticulosController::cambiarFiltrosEstado(const QString& estado) {
+    if (esperarPuntajes_(true, [this, estado] { cambiarFiltrosEstado(estado); })) return;
     filtroEstado = estado;
     recargarTrasCambioFiltro_();
 }
 
 void ListarArticulosController::cambiarRangoPrecio() {
+    // El siguiente sale del rango que haya al aplicarse: dos toques seguidos avanzan dos.
+    if (esperarPuntajes_(true, [this] { cambiarRangoPrecio(); })) return;
     const QString actual = filtroPrecio.value();
     QString siguiente = kTodos;
     if (actual == kTodos)
@@ -70,6 +73,7 @@ void ListarArticulosController::cambiarRangoPrecio() {
 }
 
 void ListarArticulosController::cambiarFiltroDepartamento(const QString& departamento) {
+    if (esperarPuntajes_(true, [this, departamento] { cambiarFiltroDepartamento(departamento); })) return;
     filtroDepartamento = departamento;
     lanzar(cargarGruposEtiquetasFiltro(),
            QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
@@ -77,7 +81,15 @@ void ListarArticulosController::cambiarFiltroDepartamento(const QString& departa
 }
 
 void ListarArticulosController::cambiarOrden(const QString& nuevo) {
+    // Lo hallado va siempre por relevancia: otro orden no pide los puntajes, solo su turno.
+    if (esperarPuntajes_(false, [this, nuevo] { cambiarOrden(nuevo); })) return;
     orden = nuevo;
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::quitarFiltroPrecio_() {
+    if (esperarPuntajes_(true, [this] { quitarFiltroPrecio_(); })) return;
+    filtroPrecio = kTodos;
     recargarTrasCambioFiltro_();
 }
 
@@ -144,9 +156,7 @@ QList<ChipFiltroActivoArticulo> ListarArticulosController::chipsFiltrosActivos()
     }
     if (filtroPrecio.value() != kTodos) {
         chips.append({QStringLiteral("Precio: ") + filtroPrecio.value(), [yo] {
-                          if (!yo) return;
-                          yo->filtroPrecio = kTodos;
-                          yo->recargarTrasCambioFiltro_();
+                          if (yo) yo->quitarFiltroPrecio_();
                       }});
     }
     if (filtroDepartamento.value() != kTodos) {

@@ -454,6 +454,68 @@ private Q_SLOTS:
         QCOMPARE(ids(c_->articulosPagina()), agotados);
     }
 
+    // Lo que se pide justo tras buscar, mientras lo hallado (demasiado para puntuarlo en la
+    // ventana) se puntúa fuera de ella: filtros, toques al precio y páginas se aplican todos y
+    // en su orden, lo que queda es el tramo del orden artículo por artículo que pide el último,
+    // y entre tanto no se dibuja la página de ningún paso intermedio.
+    void pedidosMientrasSePuntua_data() {
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<int>("pagina");
+        QTest::newRow("el último filtro gana") << QStringList{"agotados", "bajos"} << "bajos"
+                                               << "todos" << 1;
+        QTest::newRow("dos toques al precio avanzan dos") << QStringList{"precio", "precio", "todos"} << "todos"
+                                                          << "101-500" << 1;
+        QTest::newRow("dos páginas adelante") << QStringList{"siguiente", "siguiente"} << "todos"
+                                              << "todos" << 3;
+        QTest::newRow("filtro y luego su segunda página") << QStringList{"agotados", "siguiente"} << "agotados"
+                                                          << "todos" << 2;
+    }
+    void pedidosMientrasSePuntua() {
+        QFETCH(QStringList, pasos);
+        QFETCH(QString, estado);
+        QFETCH(QString, precio);
+        QFETCH(int, pagina);
+        const std::vector<std::pair<int, ArticuloListaItem>> esperados =
+            buscarEnCatalogoRepartido(QStringLiteral("camara"));
+        // Más de los que la ventana puntúa por su cuenta.
+        QVERIFY2(esperados.size() > 512, QByteArray::number(qsizetype(esperados.size())));
+        QList<qint64> quedan;
+        for (const auto& [puntaje, a] : esperados) {
+            const bool porEstado = estado == QStringLiteral("todos") ||
+                                   (estado == QStringLiteral("agotados") && a.estadoStock() == ArticulosEstadoStock::agotado) ||
+                                   (estado == QStringLiteral("bajos") && a.estadoStock() == ArticulosEstadoStock::bajo);
+            const bool porPrecio = precio == QStringLiteral("todos") || (a.precioVenta > 100 && a.precioVenta <= 500);
+            if (porEstado && porPrecio) quedan << a.idArticulo;
+        }
+        const QList<qint64> deLaPagina = quedan.mid((pagina - 1) * 25, 25);
+        QVERIFY(!deLaPagina.isEmpty());
+
+        QObject dueno;
+        QList<QList<qint64>> dibujadas;
+        ParteReactiva vista(&dueno, [&] { dibujadas << ids(c_->articulosPagina()); });
+        const QList<qint64> antes = dibujadas.value(0);
+        for (const QString& paso : pasos) {
+            if (paso == QStringLiteral("siguiente"))
+                c_->paginaSiguiente();
+            else if (paso == QStringLiteral("precio"))
+                c_->cambiarRangoPrecio();
+            else
+                c_->cambiarFiltrosEstado(paso);
+        }
+        QVERIFY(hastaQue([&] {
+            return c_->filtroEstado.value() == estado && c_->filtroPrecio.value() == precio &&
+                   c_->paginaActual.value() == pagina;
+        }));
+        QCOMPARE(ids(c_->articulosPagina()), deLaPagina);
+        QTRY_COMPARE(dibujadas.last(), deLaPagina);
+        for (const QList<qint64>& dibujada : std::as_const(dibujadas))
+            QVERIFY(dibujada == antes || dibujada == deLaPagina);
+        // Y la lista entera, en el mismo orden.
+        QCOMPARE(ids(esperar(c_->articulosFiltradosPuntuados())), quedan);
+    }
+
 private:
     // Busca `consulta` en un catálogo que la búsqueda reparte entre varios hilos (el servidor no
     // la encuentra), con páginas de 25, y da lo hallado en el orden que dan los puntajes
