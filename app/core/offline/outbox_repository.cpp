@@ -268,10 +268,21 @@ QList<FilaTomada> OutboxRepository::tomarConEstadoEn(OfflineDb& db, const QList<
                 });
     QList<FilaTomada> tomadas;
     if (antes.isEmpty()) return tomadas;
-    const QList<qint64> marcadas = tomarEn(db, ids, ahoraIso);
-    tomadas.reserve(marcadas.size());
-    for (const qint64 id : marcadas)
-        if (const auto it = antes.constFind(id); it != antes.constEnd()) tomadas.append(*it);
+    // Las que se marcan son justo las leídas: la transacción ya tiene el candado de escritura
+    // (BEGIN IMMEDIATE), así que nadie cambió su estado entre las dos sentencias, y la marca no
+    // necesita devolverlas otra vez.
+    tomadas.reserve(antes.size());
+    QList<qint64> libres;
+    libres.reserve(antes.size());
+    for (const qint64 id : ids) {
+        if (const auto it = antes.constFind(id); it != antes.constEnd()) {
+            tomadas.append(*it);
+            libres.append(id);
+        }
+    }
+    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                               "WHERE id IN (SELECT value FROM json_each(?))"),
+                {ahoraIso, listaJson(libres)});
     return tomadas;
 }
 
