@@ -60,11 +60,18 @@ bool esCampoSecreto(const std::string& clave) {
 }
 
 // Los ids como lista JSON: un solo valor ligado que json_each abre en SQLite.
+// Se escribe a mano: son cientos de ids por lote, y armar la lista JSON para escribirla costaba
+// más que la sentencia.
 QString listaJson(const QList<qint64>& ids) {
-    Json lista = Json::array();
-    for (const qint64 id : ids)
-        lista.push_back(id);
-    return json::aTexto(lista);
+    QString texto;
+    texto.reserve(2 + ids.size() * 8);
+    texto += QLatin1Char('[');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0) texto += QLatin1Char(',');
+        texto += QString::number(ids[i]);
+    }
+    texto += QLatin1Char(']');
+    return texto;
 }
 
 Json valorDeColumna(const QVariant& v) {

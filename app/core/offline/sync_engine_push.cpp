@@ -603,9 +603,13 @@ struct CuerpoPreparado {
 
 // No toca el registro ni la base: corre en otro hilo. Lanza si el payload no se puede leer.
 CuerpoPreparado prepararCuerpo(const OutboxItem& fila) {
-    const Json guardado = fila.payload();
-    Json datos = Json::object();
-    if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
+    Json guardado = fila.payload();
+    // Lo que el servidor recibe sale de aquí sin copiarse; lo de arriba ya no lo lee nadie.
+    auto datosDe = [](Json& g) {
+        Json* p = campoMutable(g, "payload");
+        return p && p->is_object() ? std::move(*p) : Json::object();
+    };
+    Json datos = datosDe(guardado);
     CuerpoPreparado r;
     Json& cuerpo = r.cuerpo;
     cuerpo = Json::object();
@@ -626,13 +630,15 @@ CuerpoPreparado prepararCuerpo(const OutboxItem& fila) {
     } else {
         cuerpo["fechaCliente"] = nullptr;
     }
-    Json resuelto = datos;
     AnotadorPedidos anotador(r.pedidos);
-    resolverReferenciasCon(resuelto, anotador);
+    resolverReferenciasCon(datos, anotador);
     if (r.pedidos.vacios()) {
-        cuerpo["payload"] = std::move(resuelto);
+        cuerpo["payload"] = std::move(datos);
     } else {
-        r.datos = std::move(datos);
+        // Pocas filas piden referencias: el anotador ya cambió lo que recorrió, y lo guardado
+        // se lee otra vez para completarlo con lo hallado.
+        Json original = fila.payload();
+        r.datos = datosDe(original);
     }
     return r;
 }
