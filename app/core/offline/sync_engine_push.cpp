@@ -269,10 +269,11 @@ struct EscrituraYToma {
 };
 
 // Las dos van juntas en una sola transacción del hilo de la base: un solo viaje y una sola
-// confirmación por lote. Cada una va en su punto de guardado, así que la falla de una no
-// deshace la otra: la escritura que falló sale como antes, al terminar el lote de fuera, y la
-// toma que falló no tomó nada y sale cuando toca mandar ese lote. Si la confirmación misma
-// falla, ninguna de las dos quedó.
+// confirmación por lote. Cada una va en su punto de guardado: la escritura que falló sale como
+// antes, al terminar el lote de fuera, y con ella la corrida termina sin mandar el siguiente,
+// así que tras ella no se toma nada (SQLite pudo deshacer ya la transacción entera, y lo que
+// siguiera correría suelto). La toma que falló no tomó nada y sale cuando toca mandar ese lote.
+// Si la confirmación misma falla, ninguna de las dos quedó.
 QCoro::Task<EscrituraYToma> escribirYTomar(std::optional<EscrituraLote> escritura, QList<qint64> ids) {
     EscrituraYToma r;
     auto* db = OfflineDb::abiertaEnRegistro();
@@ -292,7 +293,8 @@ QCoro::Task<EscrituraYToma> escribirYTomar(std::optional<EscrituraLote> escritur
                 hecho.falloEscritura = std::current_exception();
             }
         }
-        if (!ids.isEmpty()) {
+        const bool toma = !ids.isEmpty() && !hecho.falloEscritura;
+        if (toma) {
             try {
                 TransaccionOffline punto(w);
                 hecho.tomadas = OutboxRepository::tomarConEstadoEn(w, ids, ahoraIso);
@@ -301,7 +303,13 @@ QCoro::Task<EscrituraYToma> escribirYTomar(std::optional<EscrituraLote> escritur
                 hecho.falloToma = std::current_exception();
             }
         }
-        t.confirmar();
+        try {
+            t.confirmar();
+        } catch (...) {
+            if (escribe && !hecho.falloEscritura) hecho.falloEscritura = std::current_exception();
+            if (toma && !hecho.falloToma) hecho.falloToma = std::current_exception();
+            hecho.tomadas.clear();
+        }
         return hecho;
     };
     try {
