@@ -60,11 +60,18 @@ bool esCampoSecreto(const std::string& clave) {
 }
 
 // Los ids como lista JSON: un solo valor ligado que json_each abre en SQLite.
+// Se escribe a mano: son cientos de ids por lote, y armar la lista JSON para escribirla costaba
+// más que la sentencia.
 QString listaJson(const QList<qint64>& ids) {
-    Json lista = Json::array();
-    for (const qint64 id : ids)
-        lista.push_back(id);
-    return json::aTexto(lista);
+    QString texto;
+    texto.reserve(2 + ids.size() * 8);
+    texto += QLatin1Char('[');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0) texto += QLatin1Char(',');
+        texto += QString::number(ids[i]);
+    }
+    texto += QLatin1Char(']');
+    return texto;
 }
 
 Json valorDeColumna(const QVariant& v) {
@@ -268,10 +275,21 @@ QList<FilaTomada> OutboxRepository::tomarConEstadoEn(OfflineDb& db, const QList<
                 });
     QList<FilaTomada> tomadas;
     if (antes.isEmpty()) return tomadas;
-    const QList<qint64> marcadas = tomarEn(db, ids, ahoraIso);
-    tomadas.reserve(marcadas.size());
-    for (const qint64 id : marcadas)
-        if (const auto it = antes.constFind(id); it != antes.constEnd()) tomadas.append(*it);
+    // Las que se marcan son justo las leídas: la transacción ya tiene el candado de escritura
+    // (BEGIN IMMEDIATE), así que nadie cambió su estado entre las dos sentencias, y la marca no
+    // necesita devolverlas otra vez.
+    tomadas.reserve(antes.size());
+    QList<qint64> libres;
+    libres.reserve(antes.size());
+    for (const qint64 id : ids) {
+        if (const auto it = antes.constFind(id); it != antes.constEnd()) {
+            tomadas.append(*it);
+            libres.append(id);
+        }
+    }
+    db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
+                               "WHERE id IN (SELECT value FROM json_each(?))"),
+                {ahoraIso, listaJson(libres)});
     return tomadas;
 }
 

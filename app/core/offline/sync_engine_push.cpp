@@ -260,6 +260,67 @@ QCoro::Task<> escribirLote(EscrituraLote aparte, QList<GanchoFila> ganchos, Recu
     t.confirmar();
 }
 
+// Lo que deja el viaje al hilo de la base de cada vuelta de la subida: la escritura de lo
+// que el servidor contestó del lote anterior y la toma del siguiente.
+struct EscrituraYToma {
+    std::exception_ptr falloEscritura;
+    QList<FilaTomada> tomadas;
+    std::exception_ptr falloToma;
+};
+
+// Las dos van juntas en una sola transacción del hilo de la base: un solo viaje y una sola
+// confirmación por lote. Cada una va en su punto de guardado: la escritura que falló sale como
+// antes, al terminar el lote de fuera, y con ella la corrida termina sin mandar el siguiente,
+// así que tras ella no se toma nada (SQLite pudo deshacer ya la transacción entera, y lo que
+// siguiera correría suelto). La toma que falló no tomó nada y sale cuando toca mandar ese lote.
+// Si la confirmación misma falla, ninguna de las dos quedó.
+QCoro::Task<EscrituraYToma> escribirYTomar(std::optional<EscrituraLote> escritura, QList<qint64> ids) {
+    EscrituraYToma r;
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return r;
+    const bool escribe = escritura && !escritura->vacia();
+    if (!escribe && ids.isEmpty()) co_return r;
+    auto trabajo = [escritura = std::move(escritura), ids = std::move(ids), escribe, momento = ahora(),
+                    ahoraIso = offline::ahoraIso()](OfflineDb& w) {
+        EscrituraYToma hecho;
+        TransaccionOffline t(w);
+        if (escribe) {
+            try {
+                TransaccionOffline punto(w);
+                escritura->escribir(w, momento);
+                punto.confirmar();
+            } catch (...) {
+                hecho.falloEscritura = std::current_exception();
+            }
+        }
+        const bool toma = !ids.isEmpty() && !hecho.falloEscritura;
+        if (toma) {
+            try {
+                TransaccionOffline punto(w);
+                hecho.tomadas = OutboxRepository::tomarConEstadoEn(w, ids, ahoraIso);
+                punto.confirmar();
+            } catch (...) {
+                hecho.falloToma = std::current_exception();
+            }
+        }
+        try {
+            t.confirmar();
+        } catch (...) {
+            if (escribe && !hecho.falloEscritura) hecho.falloEscritura = std::current_exception();
+            if (toma && !hecho.falloToma) hecho.falloToma = std::current_exception();
+            hecho.tomadas.clear();
+        }
+        return hecho;
+    };
+    try {
+        auto tarea = db->enTrabajador(std::move(trabajo));
+        r = co_await std::move(tarea);
+    } catch (...) {
+        if (escribe) r.falloEscritura = std::current_exception();
+        if (!ids.isEmpty()) r.falloToma = std::current_exception();
+    }
+    co_return r;
+}
 
 // Las filas de una empresa, en el orden en que suben.
 struct GrupoEmpresa {
@@ -550,9 +611,13 @@ struct CuerpoPreparado {
 
 // No toca el registro ni la base: corre en otro hilo. Lanza si el payload no se puede leer.
 CuerpoPreparado prepararCuerpo(const OutboxItem& fila) {
-    const Json guardado = fila.payload();
-    Json datos = Json::object();
-    if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
+    Json guardado = fila.payload();
+    // Lo que el servidor recibe sale de aquí sin copiarse; lo de arriba ya no lo lee nadie.
+    auto datosDe = [](Json& g) {
+        Json* p = campoMutable(g, "payload");
+        return p && p->is_object() ? std::move(*p) : Json::object();
+    };
+    Json datos = datosDe(guardado);
     CuerpoPreparado r;
     Json& cuerpo = r.cuerpo;
     cuerpo = Json::object();
@@ -573,13 +638,15 @@ CuerpoPreparado prepararCuerpo(const OutboxItem& fila) {
     } else {
         cuerpo["fechaCliente"] = nullptr;
     }
-    Json resuelto = datos;
     AnotadorPedidos anotador(r.pedidos);
-    resolverReferenciasCon(resuelto, anotador);
+    resolverReferenciasCon(datos, anotador);
     if (r.pedidos.vacios()) {
-        cuerpo["payload"] = std::move(resuelto);
+        cuerpo["payload"] = std::move(datos);
     } else {
-        r.datos = std::move(datos);
+        // Pocas filas piden referencias: el anotador ya cambió lo que recorrió, y lo guardado
+        // se lee otra vez para completarlo con lo hallado.
+        Json original = fila.payload();
+        r.datos = datosDe(original);
     }
     return r;
 }
@@ -875,11 +942,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             continue;
         }
 
-        std::optional<QCoro::Task<>> escrituraAnterior;
-        if (diferida) {
-            escrituraAnterior.emplace(escribirLote(std::move(*diferida), {}, recuento));
-            diferida.reset();
-        }
+        std::optional<EscrituraLote> anterior = std::exchange(diferida, std::nullopt);
+        const bool escribeAnterior = anterior.has_value();
         QList<ResultadoOperacionSync> resultados;
         std::optional<ErrorHttp> falloHttp;
         std::exception_ptr otroFallo;
@@ -893,13 +957,14 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         }
         std::optional<LoteSync> proximo;
         if (envio) proximo = reparto.siguiente();
-        std::optional<QCoro::Task<QList<FilaTomada>>> tomaProxima;
-        if (proximo) {
-            tomaProxima.emplace(outbox.tomarLote(proximo->ids()));
-            if (!lote->conGancho) {
-                auto armar = armarCuerpos(std::move(*proximo));
-                proximo = co_await std::move(armar);
-            }
+        // La escritura del lote anterior y la toma del siguiente van en un solo viaje al hilo
+        // de la base mientras este lote está en el servidor.
+        std::optional<QCoro::Task<EscrituraYToma>> escrituraYToma;
+        if (anterior || proximo)
+            escrituraYToma.emplace(escribirYTomar(std::move(anterior), proximo ? proximo->ids() : QList<qint64>{}));
+        if (proximo && !lote->conGancho) {
+            auto armar = armarCuerpos(std::move(*proximo));
+            proximo = co_await std::move(armar);
         }
         if (envio) {
             try {
@@ -911,21 +976,24 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             }
         }
         // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
-        // escribe lo que el servidor contestó y después sale el fallo.
+        // escribe lo que el servidor contestó y después sale el fallo. Una toma que falló no
+        // tomó nada: su fallo sale cuando toca mandar ese lote.
         std::exception_ptr falloAnterior;
-        if (escrituraAnterior) {
-            try {
-                co_await std::move(*escrituraAnterior);
-            } catch (...) {
-                falloAnterior = std::current_exception();
+        if (escrituraYToma) {
+            EscrituraYToma hecho = co_await std::move(*escrituraYToma);
+            falloAnterior = hecho.falloEscritura;
+            if (proximo) {
+                if (hecho.falloToma) falloToma = hecho.falloToma;
+                else proximo->tomadas = std::move(hecho.tomadas);
             }
-        }
-        // Una toma que falló no tomó nada: su fallo sale cuando toca mandar ese lote.
-        if (tomaProxima) {
-            try {
-                proximo->tomadas = co_await std::move(*tomaProxima);
-            } catch (...) {
-                falloToma = std::current_exception();
+            if (escribeAnterior && !falloAnterior) {
+                // El recuento que sigue a cada escritura de un lote.
+                try {
+                    auto recontar = escribirLote(EscrituraLote{}, {}, recuento);
+                    co_await std::move(recontar);
+                } catch (...) {
+                    falloAnterior = std::current_exception();
+                }
             }
         }
         std::exception_ptr fallo = otroFallo;

@@ -1244,6 +1244,75 @@ private Q_SLOTS:
             QCOMPARE(estado(id), QStringLiteral("hecho"));
     }
 
+    // Mientras un lote está en el servidor se escribe lo que contestó el anterior y se toma el
+    // siguiente. Si la subida se corta en ese lote, lo ya contestado queda hecho, el lote de
+    // fuera vuelve a subir una vez más con las mismas claves y el tomado de antemano sube sin
+    // haber salido antes: ninguna fila se pierde ni sube dos veces de más.
+    void corteConElLoteAnteriorEscribiendose_data() {
+        QTest::addColumn<int>("loteCortado");
+        QTest::addColumn<QString>("falla");
+        QTest::newRow("la red, en el segundo de tres") << 2 << "red";
+        QTest::newRow("la red, en el último") << 3 << "red";
+        QTest::newRow("la conexión se pierde") << 2 << "sin conexion";
+        QTest::newRow("la sesión rechazada") << 2 << "sesion";
+    }
+    void corteConElLoteAnteriorEscribiendose() {
+        QFETCH(int, loteCortado);
+        QFETCH(QString, falla);
+        QList<qint64> filas;
+        for (int i = 0; i < 2 * SyncEngine::tamanoLote + 50; ++i)
+            filas << operacion(QStringLiteral("inventario.ajuste"), 1);
+        // Lo que el servidor contestó y lo que le llegó sin respuesta, por clave. Desde el lote
+        // cortado, todo se corta (también lo que la red vuelva a mandar por su cuenta).
+        QHash<QString, int> contestadas;
+        QSet<QString> sinRespuesta;
+        int lotes = 0;
+        bool cortando = true;
+        backend_->responderCon("POST", "/sync/push", [&](const PeticionRecibida& p) {
+            const Json cuerpo = p.json();
+            if (!cortando || ++lotes < loteCortado) {
+                for (const Json& op : cuerpo["operaciones"])
+                    ++contestadas[QString::fromStdString(op["opUuid"].get<std::string>())];
+                return aceptarTodo(p, siguienteId_);
+            }
+            for (const Json& op : cuerpo["operaciones"])
+                sinRespuesta.insert(QString::fromStdString(op["opUuid"].get<std::string>()));
+            if (falla == u"sesion") return RespuestaFalsa::json(401, Json{{"ok", false}});
+            if (falla == u"sin conexion") conectividad().online = false;
+            return RespuestaFalsa::corte();
+        });
+        sincronizar();
+
+        const qsizetype hechas = static_cast<qsizetype>(loteCortado - 1) * SyncEngine::tamanoLote;
+        const qsizetype cortadas = std::min<qsizetype>(SyncEngine::tamanoLote, filas.size() - hechas);
+        QStringList claves;
+        for (const qint64 id : filas)
+            claves << consultar(QStringLiteral("SELECT opUuid FROM outbox WHERE id = ?"), {id}).toString();
+        QCOMPARE(sinRespuesta, QSet<QString>(claves.begin() + hechas, claves.begin() + hechas + cortadas));
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            const QString esperado = i < hechas                ? QStringLiteral("hecho")
+                                     : i < hechas + cortadas ? QStringLiteral("error")
+                                                             : QStringLiteral("pendiente");
+            QCOMPARE(estado(filas[i]), esperado);
+            // Ni la red ni la sesión cuentan como intento de la fila.
+            QCOMPARE(intentos(filas[i]), qint64(0));
+        }
+
+        cortando = false;
+        pasarUnaHora();
+        if (falla == u"sin conexion") conectividad().online = true;
+        esperar(motor().esperarCorridaEnCurso());
+        sincronizar();
+        QVERIFY(hastaQue([&] { return !motor().enCurso(); }));
+
+        // Cada fila la contestó el servidor una sola vez, con la clave de la cola.
+        QCOMPARE(contestadas.size(), filas.size());
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            QCOMPARE(contestadas.value(claves[i]), 1);
+            QCOMPARE(estado(filas[i]), QStringLiteral("hecho"));
+        }
+    }
+
     // Una venta falla con el reloj un día adelantado y luego el reloj se corrige: el reintento
     // programado (a menos de un minuto) la sube solo, sin esperar el día.
     void ventaFallidaConElRelojAdelantadoSubeSola() {
