@@ -507,16 +507,45 @@ struct BusquedaArticulosService::RecorridoTexto {
                 (a.megapixel && !m.megapixelPorPalabra))
                 continue;
             if (pasos == 254) continue;
-            // Sin megapíxeles (una marca estricta), las palabras que cuentan son de las que
-            // pueden pasar las pruebas de palabra y de clave: las candidatas del vocabulario,
-            // sin recorrer todas las de las listas.
-            std::optional<CandidatasVocabulario> cand;
-            if (!a.megapixel) cand = candidatasVocabulario_(d, a, m);
+            // Las palabras que cuentan son de las que pueden pasar las pruebas de palabra y de
+            // clave (las candidatas del vocabulario) o, con megapíxeles, de las que tienen una
+            // de sus formas o son un sufijo: no se recorren todas las de las listas.
+            std::optional<CandidatasVocabulario> cand = candidatasVocabulario_(d, a, m);
+            if (cand->hay && a.megapixel) cand->hay = agregarMegapixel(*cand, a);
             const size_t costoVocabulario =
                 cand && cand->hay ? cand->size() * (c.inversos.size() / 2) : palabrasInversas;
             if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
             subir(aceptadasSinSerDirecta(k, cand && cand->hay ? &*cand : nullptr));
         }
+    }
+
+    // Agrega a `cand` las palabras en que una palabra de megapíxeles puede contar sin pasar las
+    // pruebas de palabra: un tramo con una de sus formas (su número y un sufijo), una palabra
+    // que empieza con una de ellas o que es un sufijo (también uno mal escrito o que empieza con
+    // «megapix»). Las que tienen una forma o «megapix» están en la lista de uno de sus tríos;
+    // los sufijos se buscan uno por uno. Falso si eso no se puede saber así.
+    bool agregarMegapixel(CandidatasVocabulario& cand, const TokenPreparado& a) {
+        const auto& trios = d.trios();
+        std::vector<quint32> conForma;
+        for (const QString& f : a.formasMegapixel) {
+            const auto deF = trios.menor(f);
+            if (!deF) return false;
+            unirOrdenadas(conForma, *deF);
+        }
+        unirOrdenadas(cand.deTramos, conForma);
+        const auto megapix = trios.menor(u"megapix");
+        if (!megapix) return false;
+        unirOrdenadas(conForma, *megapix);
+        std::vector<quint32> sufijos;
+        for (const QStringList* l : {&sufijosMegapixel(), &erroresMegapixel()})
+            for (const QString& x : *l)
+                if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd())
+                    sufijos.push_back(quint32(*it));
+        std::sort(sufijos.begin(), sufijos.end());
+        sufijos.erase(std::unique(sufijos.begin(), sufijos.end()), sufijos.end());
+        unirOrdenadas(conForma, sufijos);
+        unirOrdenadas(cand.dePalabras, conForma);
+        return true;
     }
 
     // Las palabras de las listas al revés con que la palabra k (no directa) puede contar. Con
