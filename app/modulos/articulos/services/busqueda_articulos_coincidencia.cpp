@@ -374,14 +374,19 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
     CandidatosFlexibles candidatos;
     // Con los números de las palabras del artículo, lo decidido por palabra se recuerda.
     const bool conMemo = memo && idsArticulo && qsizetype(idsArticulo->size()) == tokensArticulo.size();
-    const auto decideConMascaras = [&](int gi, int id, const QString& x) {
+    // La palabra del artículo solo se lee si sus letras no la descartan: casi ninguna pasa, y
+    // sus textos están dispersos en memoria.
+    const auto decideConMascaras = [&](int gi, int id, qsizetype j) {
         const QStringList& grupo = grupos.at(gi);
         const quint64 mx = (*memo->mascaras)[size_t(id)];
         const std::vector<quint64>& mv = memo->mascarasGrupo[size_t(gi)];
-        for (qsizetype k = 0; k < grupo.size(); ++k)
+        for (qsizetype k = 0; k < grupo.size(); ++k) {
+            if (!puedeCoincidirFuzzyPorLetras(mv[size_t(k)], mx)) continue;
+            const QString& x = tokensArticulo.at(j);
             if (puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size()) &&
                 coincideTokenFuzzy_(grupo.at(k), x))
                 return true;
+        }
         return false;
     };
     // Con la tabla de todos los grupos juntos, lo de cada palabra se lee una sola vez.
@@ -394,7 +399,7 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
             deGrupos[j] = quint8(memo->juntos.valor(size_t(id), [&] {
                 int bits = 0;
                 for (int gi = 0; gi < g; ++gi)
-                    if (decideConMascaras(gi, id, tokensArticulo.at(j))) bits |= 1 << gi;
+                    if (decideConMascaras(gi, id, j)) bits |= 1 << gi;
                 return bits;
             }));
         }
@@ -411,7 +416,7 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
             const int id = conMemo ? (*idsArticulo)[size_t(j)] : -1;
             const bool coincide = juntos    ? ((deGrupos[j] >> gi) & 1) != 0
                                   : conMemo ? memorizado(memo->porGrupo[size_t(gi)], id,
-                                                         [&] { return decideConMascaras(gi, id, x); })
+                                                         [&] { return decideConMascaras(gi, id, j); })
                                             : decide();
             if (!coincide) continue;
             // Con un solo grupo, una palabra que lo ocupe basta.

@@ -506,13 +506,51 @@ struct BusquedaArticulosService::RecorridoTexto {
             if (directo[k] || a.a.isEmpty() || !m.usable || !m.largasOtras.isEmpty() ||
                 (a.megapixel && !m.megapixelPorPalabra))
                 continue;
-            if (pasos > 0 && (pasos == 254 || quedan * costoPorArticulo(k) < palabrasInversas)) continue;
-            subir(aceptadasSinSerDirecta(k));
+            if (pasos == 254) continue;
+            // Las palabras que cuentan son de las que pueden pasar las pruebas de palabra y de
+            // clave (las candidatas del vocabulario) o, con megapíxeles, de las que tienen una
+            // de sus formas o son un sufijo: no se recorren todas las de las listas.
+            std::optional<CandidatasVocabulario> cand = candidatasVocabulario_(d, a, m);
+            if (cand->hay && a.megapixel) cand->hay = agregarMegapixel(*cand, a);
+            const size_t costoVocabulario =
+                cand && cand->hay ? cand->size() * (c.inversos.size() / 2) : palabrasInversas;
+            if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
+            subir(aceptadasSinSerDirecta(k, cand && cand->hay ? &*cand : nullptr));
         }
     }
 
-    // Las palabras de las listas al revés con que la palabra k (no directa) puede contar.
-    std::vector<Acierto> aceptadasSinSerDirecta(size_t k) {
+    // Agrega a `cand` las palabras en que una palabra de megapíxeles puede contar sin pasar las
+    // pruebas de palabra: un tramo con una de sus formas (su número y un sufijo), una palabra
+    // que empieza con una de ellas o que es un sufijo (también uno mal escrito o que empieza con
+    // «megapix»). Las que tienen una forma o «megapix» están en la lista de uno de sus tríos;
+    // los sufijos se buscan uno por uno. Falso si eso no se puede saber así.
+    bool agregarMegapixel(CandidatasVocabulario& cand, const TokenPreparado& a) {
+        const auto& trios = d.trios();
+        std::vector<quint32> conForma;
+        for (const QString& f : a.formasMegapixel) {
+            const auto deF = trios.menor(f);
+            if (!deF) return false;
+            unirOrdenadas(conForma, *deF);
+        }
+        unirOrdenadas(cand.deTramos, conForma);
+        const auto megapix = trios.menor(u"megapix");
+        if (!megapix) return false;
+        unirOrdenadas(conForma, *megapix);
+        std::vector<quint32> sufijos;
+        for (const QStringList* l : {&sufijosMegapixel(), &erroresMegapixel()})
+            for (const QString& x : *l)
+                if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd())
+                    sufijos.push_back(quint32(*it));
+        std::sort(sufijos.begin(), sufijos.end());
+        sufijos.erase(std::unique(sufijos.begin(), sufijos.end()), sufijos.end());
+        unirOrdenadas(conForma, sufijos);
+        unirOrdenadas(cand.dePalabras, conForma);
+        return true;
+    }
+
+    // Las palabras de las listas al revés con que la palabra k (no directa) puede contar. Con
+    // `cand`, solo se miran las candidatas (en orden de número, como están en las listas).
+    std::vector<Acierto> aceptadasSinSerDirecta(size_t k, const CandidatasVocabulario* cand = nullptr) {
         const TokenPreparado& a = preparados.at(qsizetype(k));
         const MemoToken& m = memos[k];
         std::vector<quint64> mascarasCortas;
@@ -537,6 +575,17 @@ struct BusquedaArticulosService::RecorridoTexto {
                     (decidePalabra_(a, m, id) || decideCodigo_(a, m, id))) ||
                    (rasgos() & palabraConSufijo) != 0;
         };
+        if (cand) {
+            std::vector<Acierto> todas;
+            for (quint8 tramo = 0; tramo < quint8(c.inversos.size()); ++tramo) {
+                const auto& inv = c.inversos[tramo];
+                const bool deTramo = tramo % 2 == 0;
+                for (quint32 id : deTramo ? cand->deTramos : cand->dePalabras)
+                    if (const qint64 w = inv.lugar(id); w >= 0 && cuenta(deTramo, int(id), inv.mascaras[size_t(w)]))
+                        todas.push_back({tramo, quint32(w)});
+            }
+            return todas;
+        }
         const auto aceptadas =
             porPiezasDeListas(equipo, c.inversos, [&](quint8 tramo, size_t desde, size_t hasta) {
                 std::vector<Acierto> r;
@@ -572,7 +621,8 @@ struct BusquedaArticulosService::RecorridoTexto {
     // Si el artículo i coincide, ya sabido que tiene todas las palabras: la consulta entera en
     // un campo, o la comparación flexible (lo mismo que coincideTextoFinal_, leído del índice sin
     // armar el artículo).
-    bool coincideFinal(PruebasContiguas& pc, qsizetype i) {
+    // Con `alFlexible`, cuenta ahí si llegó a la comparación flexible.
+    bool coincideFinal(PruebasContiguas& pc, qsizetype i, size_t* alFlexible = nullptr) {
         const size_t campos = incluirDescripcion ? 4 : 3;
         if (qEnTramos) {
             const auto tramoContieneQ = [&](int id) {
@@ -587,6 +637,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
         // Ningún campo contiene q: queda la comparación flexible, que solo lee el texto y las
         // palabras de ella.
+        if (alFlexible) ++*alFlexible;
         const std::span<const int> ids = textos.idsBase(size_t(i));
         return coincideBusquedaFlexible_(textos.texto(size_t(i), 5), VistaPalabras{&d.palabras, &ids}, tokens,
                                          grupos, &ids, &flexible);
@@ -595,6 +646,8 @@ struct BusquedaArticulosService::RecorridoTexto {
     // Cada artículo de [desde, hasta) se decide solo, en orden; con un límite, hasta llenarlo.
     void recorrer(qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados) {
         PruebasContiguas pc{c};
+        // Cuántos llegaron a la prueba final y cuántos de ellos a la comparación flexible.
+        size_t alFinal = 0, alFlexible = 0;
         // Falso si ya no hace falta ver más.
         const auto decidir = [&](qsizetype i) {
             if (limite >= 0 && hallados.size() >= limite) return false;
@@ -604,7 +657,9 @@ struct BusquedaArticulosService::RecorridoTexto {
             }
             if (pasos > 0 && escalon[size_t(i)] != pasos) return true;
             pc.en(i);
-            if (todasLasPalabras(pc, i) && coincideFinal(pc, i)) hallados.append(i);
+            if (!todasLasPalabras(pc, i)) return true;
+            ++alFinal;
+            if (coincideFinal(pc, i, &alFlexible)) hallados.append(i);
             return true;
         };
         if (pasos == 0) {
@@ -617,9 +672,18 @@ struct BusquedaArticulosService::RecorridoTexto {
         std::vector<qsizetype> quedanTramo;
         for (qsizetype i = desde; i < hasta; ++i)
             if (conClave[size_t(i)] || escalon[size_t(i)] == pasos) quedanTramo.push_back(i);
+        // La comparación flexible lee de cada palabra del artículo su celda recordada y sus
+        // letras, al azar en tablas del tamaño del vocabulario: mientras a ella llegue uno de
+        // cada cuatro de los que llegan a la prueba final (o aún ninguno llegó a esta), se piden
+        // a la memoria unos lugares antes, ya llegados los números del artículo.
+        const auto cerca = [&](qsizetype i) {
+            if (alFlexible * 4 < alFinal) return;
+            for (int id : textos.idsBase(size_t(i)))
+                flexible.adelantar(size_t(id));
+        };
         recorrerAdelantando(
             quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
-            decidir);
+            cerca, decidir);
     }
 };
 

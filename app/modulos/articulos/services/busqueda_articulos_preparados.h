@@ -179,6 +179,9 @@ struct BusquedaArticulosService::TablaRecordada {
         return v;
     }
 
+    // Pide a la memoria, sin esperarla, la celda de `id`.
+    void adelantar(size_t id) const { __builtin_prefetch(c_->celdas.data() + id); }
+
 private:
     void soltar() {
         if (reserva_ && c_) reserva_->devolver(std::move(c_));
@@ -243,6 +246,18 @@ struct BusquedaArticulosService::MemoFlexible {
     // para descartar casi todas las palabras sin leer las suyas, dispersas en memoria.
     const std::vector<quint64>* mascaras = nullptr;
     std::vector<std::vector<quint64>> mascarasGrupo;
+
+    // Lo que la comparación leerá de la palabra `id` del vocabulario (sus celdas y sus letras),
+    // pedido a la memoria sin esperarlo.
+    void adelantar(size_t id) const {
+        __builtin_prefetch(mascaras->data() + id);
+        if (conJuntos) {
+            juntos.adelantar(id);
+            return;
+        }
+        for (const TablaRecordada& t : porGrupo)
+            t.adelantar(id);
+    }
 
     MemoFlexible(const QList<QStringList>& grupos, const std::vector<quint64>& mascarasVocabulario,
                  const std::shared_ptr<ReservaTablas>& reserva)

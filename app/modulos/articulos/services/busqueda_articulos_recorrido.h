@@ -124,14 +124,21 @@ void adelantarHallado(const Pruebas& pc, const Textos& textos, const char* exist
 }
 
 // Recorre `lugares` en orden y, antes de dar cada uno a `visitar` (falso: ya no más), pide a
-// la memoria lo de los que siguen con `adelantar(lugar, lejos)`.
-template <class L, class A, class V> void recorrerAdelantando(const L& lugares, A adelantar, V visitar) {
+// la memoria lo de los que siguen con `adelantar(lugar, lejos)` y, ya llegado eso, lo que se
+// lee a partir de ello con `cerca(lugar)`, unos lugares antes del que se visita.
+template <class L, class A, class C, class V>
+void recorrerAdelantando(const L& lugares, A adelantar, C cerca, V visitar) {
+    constexpr size_t kCerca = kArticulosAdelantados / 2;
     const size_t total = size_t(lugares.size());
     for (size_t k = 0; k < total; ++k) {
         if (k + 2 * kArticulosAdelantados < total) adelantar(lugares[k + 2 * kArticulosAdelantados], true);
         if (k + kArticulosAdelantados < total) adelantar(lugares[k + kArticulosAdelantados], false);
+        if (k + kCerca < total) cerca(lugares[k + kCerca]);
         if (!visitar(lugares[k])) return;
     }
+}
+template <class L, class A, class V> void recorrerAdelantando(const L& lugares, A adelantar, V visitar) {
+    recorrerAdelantando(lugares, adelantar, [](const auto&) {}, visitar);
 }
 
 template <class Tabla, class F> bool memorizado(Tabla& tabla, int id, F calcular) {
