@@ -198,9 +198,6 @@ public:
     // --- Filtro y orden en el equipo ---
     // Una lista nueva en cada lectura.
     QList<ArticuloListaItem> articulosFiltrados() const;
-    // Lo mismo, sin puntuar en la ventana lo hallado por una búsqueda grande: espera a que se
-    // puntúe fuera de ella (y a lo que se pidió antes).
-    QCoro::Task<QList<ArticuloListaItem>> articulosFiltradosPuntuados();
     QList<ArticuloListaItem> articulosPagina() const;
     // Negativo, cero o positivo; los números en orden total (NaN al final, −0 antes de 0).
     static int compararPorOrden(const ArticuloListaItem& a, const ArticuloListaItem& b, const QString& orden);

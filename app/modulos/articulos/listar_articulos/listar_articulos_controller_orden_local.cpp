@@ -63,14 +63,6 @@ QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
     return salida;
 }
 
-QCoro::Task<QList<ArticuloListaItem>> ListarArticulosController::articulosFiltradosPuntuados() {
-    auto listo = std::make_shared<QPromise<void>>();
-    listo->start();
-    QFuture<void> puntuado = listo->future();
-    if (esperarPuntajes_(true, [listo] { listo->finish(); })) co_await puntuado;
-    co_return articulosFiltrados();
-}
-
 QList<ArticuloListaItem> ListarArticulosController::primerosFiltrados_(qsizetype cuantos) const {
     const QList<ArticuloListaItem> cargados = articulos.value();
     if (modoServidor()) return cargados.first(std::min(cuantos, cargados.size()));

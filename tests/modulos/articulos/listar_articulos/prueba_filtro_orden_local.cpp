@@ -512,8 +512,8 @@ private Q_SLOTS:
         QTRY_COMPARE(dibujadas.last(), deLaPagina);
         for (const QList<qint64>& dibujada : std::as_const(dibujadas))
             QVERIFY(dibujada == antes || dibujada == deLaPagina);
-        // Y la lista entera, en el mismo orden.
-        QCOMPARE(ids(esperar(c_->articulosFiltradosPuntuados())), quedan);
+        // Y la lista entera, en el mismo orden (los puntajes ya están: nada se puntúa aquí).
+        QCOMPARE(ids(c_->articulosFiltrados()), quedan);
     }
 
 private:
