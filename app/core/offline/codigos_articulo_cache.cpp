@@ -16,20 +16,27 @@ QString campoTexto(const Json& g, std::string_view clave) {
     return v && !v->is_null() ? json::textoDe(*v) : QString();
 }
 
+// Los cinco de escaneo de lo guardado, en el orden de CampoCodigoArticulo desde `barras`,
+// ya en su forma guardada (vacíos incluidos).
+std::array<std::pair<CampoCodigoArticulo, QString>, 5> deEscaneo(const Json& g) {
+    using C = CampoCodigoArticulo;
+    const QString barras = campoTexto(g, "codigoBarras");
+    const QString sku = campoTexto(g, "sku");
+    const QString proveedor = campoTexto(g, "skuProveedor");
+    return {std::pair{C::barras, clave(C::barras, barras)}, std::pair{C::sku, clave(C::sku, sku)},
+            std::pair{C::skuCompacto, clave(C::skuCompacto, sku)},
+            std::pair{C::skuProveedor, clave(C::skuProveedor, proveedor)},
+            std::pair{C::skuProveedorCompacto, clave(C::skuProveedorCompacto, proveedor)}};
+}
+
 // Los códigos de una fila, ya en su forma guardada; los vacíos no van.
 QList<std::pair<CampoCodigoArticulo, QString>> codigosDe(const QString& localId, const Json& g) {
-    using C = CampoCodigoArticulo;
-    QList<std::pair<C, QString>> codigos;
-    codigos.append({C::idTemporal, QString::number(OfflineCacheRepository::idTemporalDesdeLocalId(localId))});
-    if (g.is_object()) {
-        const QString barras = campoTexto(g, "codigoBarras");
-        const QString sku = campoTexto(g, "sku");
-        const QString proveedor = campoTexto(g, "skuProveedor");
-        for (const auto& [campo, texto] : {std::pair{C::barras, barras}, std::pair{C::sku, sku},
-                                           std::pair{C::skuCompacto, sku}, std::pair{C::skuProveedor, proveedor},
-                                           std::pair{C::skuProveedorCompacto, proveedor}})
-            codigos.append({campo, clave(campo, texto)});
-    }
+    QList<std::pair<CampoCodigoArticulo, QString>> codigos;
+    codigos.append({CampoCodigoArticulo::idTemporal,
+                    QString::number(OfflineCacheRepository::idTemporalDesdeLocalId(localId))});
+    if (g.is_object())
+        for (auto& c : deEscaneo(g))
+            codigos.append(std::move(c));
     codigos.removeIf([](const auto& c) { return c.second.isEmpty(); });
     return codigos;
 }
@@ -62,15 +69,9 @@ void guardar(OfflineDb& db, const QString& localId, const Json& g) {
 std::array<QByteArray, 5> codigosDeEscaneo(const Json& g) {
     std::array<QByteArray, 5> codigos;
     if (!g.is_object()) return codigos;
-    using C = CampoCodigoArticulo;
-    const QString barras = campoTexto(g, "codigoBarras");
-    const QString sku = campoTexto(g, "sku");
-    const QString proveedor = campoTexto(g, "skuProveedor");
-    codigos[0] = clave(C::barras, barras).toUtf8();
-    codigos[1] = clave(C::sku, sku).toUtf8();
-    codigos[2] = clave(C::skuCompacto, sku).toUtf8();
-    codigos[3] = clave(C::skuProveedor, proveedor).toUtf8();
-    codigos[4] = clave(C::skuProveedorCompacto, proveedor).toUtf8();
+    const auto textos = deEscaneo(g);
+    for (size_t i = 0; i < textos.size(); ++i)
+        codigos[i] = textos[i].second.toUtf8();
     return codigos;
 }
 
