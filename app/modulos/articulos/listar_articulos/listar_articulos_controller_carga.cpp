@@ -184,11 +184,8 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
         const bool deEsteCatalogo = rangos && qsizetype(rangos->size()) == indice.size();
         const std::vector<quint32>* deEste = deEsteCatalogo ? rangos.get() : nullptr;
         auto [posiciones, puntajes, primeros] = b->coincidentesConPrimeros(indice, consulta, descripcion, deEste, cuantos);
-        if (conFiltros && puntajes.size() != posiciones.size()) {
-            const QString q = BusquedaArticulosService::normalizarTexto(consulta);
-            const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
-            puntajes = b->puntajesRelevancia(indice, posiciones, q, tokens, b->expandirTokens(tokens));
-        }
+        if (conFiltros && puntajes.size() != posiciones.size())
+            puntajes = b->puntajesDeConsulta(indice, posiciones, consulta);
         if (primeros.empty()) primeros = primerosPorRelevancia_(posiciones, puntajes, deEste, cuantos);
         return std::tuple{std::move(posiciones), std::move(puntajes), std::move(primeros)};
     };
@@ -415,17 +412,13 @@ QCoro::Task<> ListarArticulosController::puntuarHallados_() {
         cortePuntuacion_ = corte;
         std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
         auto puntuar = [buscador, indice = indiceCatalogo_, posiciones, consulta, corte] {
-            const QString q = BusquedaArticulosService::normalizarTexto(consulta);
-            const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
-            const QList<QStringList> grupos = buscador->expandirTokens(tokens);
             // Cada artículo se puntúa solo: por tramos salen los mismos puntajes.
             QList<int> puntajes;
             puntajes.reserve(posiciones.size());
             for (qsizetype desde = 0; desde < posiciones.size(); desde += kTramoPuntuacion) {
                 if (corte->load()) return QList<int>{};
                 const qsizetype cuantos = std::min(kTramoPuntuacion, posiciones.size() - desde);
-                puntajes.append(
-                    buscador->puntajesRelevancia(indice, posiciones.sliced(desde, cuantos), q, tokens, grupos));
+                puntajes.append(buscador->puntajesDeConsulta(indice, posiciones.sliced(desde, cuantos), consulta));
             }
             return puntajes;
         };

@@ -319,11 +319,7 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
 const QList<int>& ListarArticulosController::puntajesDeHallados_() const {
     if (puntajesHallados_.size() == posicionesHalladas_.size()) return puntajesHallados_;
     // Con la consulta que los halló, como los puntuaría la búsqueda misma.
-    const QString q = BusquedaArticulosService::normalizarTexto(consultaHallados_);
-    const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
-    const BusquedaArticulosService& buscador = buscador_();
-    puntajesHallados_ =
-        buscador.puntajesRelevancia(indiceCatalogo_, posicionesHalladas_, q, tokens, buscador.expandirTokens(tokens));
+    puntajesHallados_ = buscador_().puntajesDeConsulta(indiceCatalogo_, posicionesHalladas_, consultaHallados_);
     return puntajesHallados_;
 }
 

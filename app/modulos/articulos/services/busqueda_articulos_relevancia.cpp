@@ -45,6 +45,14 @@ int BusquedaArticulosService::puntajeRelevanciaPreparado_(const CamposBusquedaAr
     return puntajeArticuloPreparado_(prepararArticulo_(articulo, false), articulo.stock, c);
 }
 
+QList<int> BusquedaArticulosService::puntajesDeConsulta(const IndiceBusquedaArticulos& indice,
+                                                        const QList<qsizetype>& posiciones,
+                                                        const QString& consulta) const {
+    const QString q = normalizarTexto(consulta);
+    const QStringList tokens = tokenizarTexto(q);
+    return puntajesRelevancia(indice, posiciones, q, tokens, expandirTokens(tokens));
+}
+
 QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArticulos& indice,
                                                         const QList<qsizetype>& posiciones,
                                                         const QString& consulta, const QStringList& tokens,

@@ -206,6 +206,10 @@ public:
     QList<int> puntajesRelevancia(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
                                   const QString& consulta, const QStringList& tokens,
                                   const QList<QStringList>& grupos) const;
+    // Los mismos, con la consulta tal como se escribió (la que halló esas posiciones): se
+    // normaliza, se parte en palabras y se expande como en la búsqueda misma.
+    QList<int> puntajesDeConsulta(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
+                                  const QString& consulta) const;
 
     // indicesCoincidentes y, de lo hallado, puntajesRelevancia con la consulta normalizada,
     // sus palabras y sus grupos (vacíos sin palabras), en un solo recorrido: cada tramo del
