@@ -510,12 +510,11 @@ struct BusquedaArticulosService::RecorridoTexto {
             // Las palabras que cuentan son de las que pueden pasar las pruebas de palabra y de
             // clave (las candidatas del vocabulario) o, con megapíxeles, de las que tienen una
             // de sus formas o son un sufijo: no se recorren todas las de las listas.
-            std::optional<CandidatasVocabulario> cand = candidatasVocabulario_(d, a, m);
-            if (cand->hay && a.megapixel) cand->hay = agregarMegapixel(*cand, a);
-            const size_t costoVocabulario =
-                cand && cand->hay ? cand->size() * (c.inversos.size() / 2) : palabrasInversas;
+            CandidatasVocabulario cand = candidatasVocabulario_(d, a, m);
+            if (cand.hay && a.megapixel) cand.hay = agregarMegapixel(cand, a);
+            const size_t costoVocabulario = cand.hay ? cand.size() * (c.inversos.size() / 2) : palabrasInversas;
             if (pasos > 0 && quedan * costoPorArticulo(k) < costoVocabulario) continue;
-            subir(aceptadasSinSerDirecta(k, cand && cand->hay ? &*cand : nullptr));
+            subir(aceptadasSinSerDirecta(k, cand.hay ? &cand : nullptr));
         }
     }
 
