@@ -1,7 +1,8 @@
 // Tiempo desde que arranca el proceso hasta el primer fotograma de la ventana raíz, y
 // memoria pico en ese momento, en la plataforma sin pantalla. En la misma corrida, alternado
 // arranque por arranque, el ancla: una ventana de Qt a secas del mismo tamaño; y la razón
-// entre las medianas de los dos.
+// entre las medianas de los dos. El arranque del programa sale también en sus dos partes: lo
+// que tarda antes de su main (el cargador, con sus bibliotecas) y de su main al fotograma.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,6 +17,9 @@ namespace {
 struct Arranque {
     double ms = 0;
     double memoriaKb = 0;
+    // Lo que el programa midió desde su main hasta el primer fotograma; nada si no lo dice (el
+    // ancla). El resto del arranque es lo de antes de main: el cargador con las bibliotecas.
+    std::optional<double> desdeMainMs;
 };
 
 // Un arranque del programa dado, hasta que informa su primer fotograma; nada si no llegó.
@@ -40,6 +44,8 @@ std::optional<Arranque> arrancar(const QString& programa, const QString& ejecuci
     if (!salida.contains("primer-fotograma")) return std::nullopt;
     const int i = salida.indexOf("memoria-pico-kb=");
     if (i >= 0) a.memoriaKb = salida.mid(i + 16).split('\n').first().trimmed().toDouble();
+    const int j = salida.indexOf("primer-fotograma-ms=");
+    if (j >= 0) a.desdeMainMs = salida.mid(j + 20).split('\n').first().trimmed().toDouble();
     return a;
 }
 
@@ -55,6 +61,8 @@ void BM_Arranque(benchmark::State& estado) {
     QTemporaryDir ejecucion;
     std::vector<double> propios;
     std::vector<double> anclas;
+    std::vector<double> desdeMain;
+    std::vector<double> antesDeMain;
     for (auto _ : estado) {
         const auto ancla = arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path());
         const auto propio = arrancar(QStringLiteral(NUVRA_LANZADOR), ejecucion.path());
@@ -65,12 +73,19 @@ void BM_Arranque(benchmark::State& estado) {
         estado.SetIterationTime(propio->ms / 1000.0);
         propios.push_back(propio->ms);
         anclas.push_back(ancla->ms);
+        if (propio->desdeMainMs) {
+            desdeMain.push_back(*propio->desdeMainMs);
+            antesDeMain.push_back(propio->ms - *propio->desdeMainMs);
+        }
         memoriaMaxKb = std::max(memoriaMaxKb, propio->memoriaKb);
     }
     const double ancla = mediana(anclas);
     estado.counters["memoria_pico_MiB"] = memoriaMaxKb / 1024.0;
     estado.counters["mediana_ms"] = mediana(propios);
     estado.counters["ancla_ms"] = ancla;
+    // Las dos partes del arranque del programa, cada una con su mediana.
+    estado.counters["desde_main_ms"] = mediana(desdeMain);
+    estado.counters["antes_de_main_ms"] = mediana(antesDeMain);
     estado.counters["razon_ancla"] = ancla > 0 ? mediana(propios) / ancla : 0;
 }
 
