@@ -12,6 +12,7 @@
 #include "marco/reloj.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 
 namespace nuvra {
@@ -35,6 +36,35 @@ std::map<std::pair<QString, qint64>, double> juntarSaldo(const QList<DeltaSaldoL
         if (d.delta != 0) suma[{d.entidad, d.idEntidad}] += d.delta;
     }
     return suma;
+}
+
+// Un texto como cadena JSON, añadido a `destino`. Las listas de un lote (cientos de uuids con
+// su id del servidor) se escriben así, directo en el texto que se liga: armarlas como JSON
+// para luego escribirlas costaba más que las sentencias que las leen.
+void anadirCadenaJson(QString& destino, const QString& texto) {
+    destino += QLatin1Char('"');
+    const bool tal = std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == u'"' || c == u'\\';
+    });
+    if (tal) {
+        destino += texto;
+        destino += QLatin1Char('"');
+        return;
+    }
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            destino += QLatin1Char('\\');
+            destino += c;
+        } else if (u < 0x20) {
+            destino += QStringLiteral("\\u00");
+            destino += QLatin1Char("0123456789abcdef"[u >> 4]);
+            destino += QLatin1Char("0123456789abcdef"[u & 0xF]);
+        } else {
+            destino += c;
+        }
+    }
+    destino += QLatin1Char('"');
 }
 
 } // namespace
@@ -142,17 +172,36 @@ void OfflineOperacionesRepository::registrarResultadosEn(OfflineDb& db, const QL
                                                          const QString& ahoraIso) {
     // Las aceptadas van juntas, una sentencia por tabla: cada una con su id del servidor, en
     // una lista JSON que SQLite abre con json_each. Las rechazadas son pocas y van una a una.
-    QHash<QString, Json> aceptadasPorTabla;
+    // Las filas seguidas casi siempre son del mismo tipo: su tabla se busca una vez por racha.
+    QHash<QString, QString> aceptadasPorTabla;
     QStringList aceptadas;
+    aceptadas.reserve(resultados.size());
+    const QString* tipoAnterior = nullptr;
+    std::optional<QString> tabla;
+    QString* lista = nullptr;
     for (const ResultadoLocal& r : resultados) {
-        const auto tabla = TipoOperacionSync::tablaLocal(r.tipo);
+        if (!tipoAnterior || *tipoAnterior != r.tipo) {
+            tipoAnterior = &r.tipo;
+            tabla = TipoOperacionSync::tablaLocal(r.tipo);
+            lista = nullptr;
+        }
         if (r.ok) {
             aceptadas.append(r.opUuid);
             if (!tabla) continue;
-            Json& lista = aceptadasPorTabla[*tabla];
-            if (lista.is_null()) lista = Json::array();
-            lista.push_back(Json::array({r.opUuid.toStdString(), r.idServidor ? Json(*r.idServidor) : Json(),
-                                         r.error ? Json(r.error->toStdString()) : Json()}));
+            if (!lista) {
+                lista = &aceptadasPorTabla[*tabla];
+                if (lista->isEmpty()) lista->reserve(resultados.size() * 56);
+            }
+            lista->append(lista->isEmpty() ? QLatin1Char('[') : QLatin1Char(','));
+            lista->append(QLatin1Char('['));
+            anadirCadenaJson(*lista, r.opUuid);
+            lista->append(QLatin1Char(','));
+            if (r.idServidor) lista->append(QString::number(*r.idServidor));
+            else lista->append(QLatin1String("null"));
+            lista->append(QLatin1Char(','));
+            if (r.error) anadirCadenaJson(*lista, *r.error);
+            else lista->append(QLatin1String("null"));
+            lista->append(QLatin1Char(']'));
             continue;
         }
         if (!tabla) continue;
@@ -161,13 +210,14 @@ void OfflineOperacionesRepository::registrarResultadosEn(OfflineDb& db, const QL
                         .arg(*tabla),
                     {offline::valorOpcional(r.idServidor), offline::valorOpcional(r.error), ahoraIso, r.opUuid});
     }
-    for (auto it = aceptadasPorTabla.cbegin(); it != aceptadasPorTabla.cend(); ++it) {
+    for (auto it = aceptadasPorTabla.begin(); it != aceptadasPorTabla.end(); ++it) {
+        it.value().append(QLatin1Char(']'));
         db.ejecutar(QStringLiteral("UPDATE %1 SET estado = 'sincronizada', idServidor = COALESCE(r.id, %1.idServidor), "
                                    "error = r.error, updatedAt = ? FROM (SELECT json_extract(value, '$[0]') AS uuid, "
                                    "json_extract(value, '$[1]') AS id, json_extract(value, '$[2]') AS error "
                                    "FROM json_each(?)) AS r WHERE %1.uuid = r.uuid")
                         .arg(it.key()),
-                    {ahoraIso, json::aTexto(it.value())});
+                    {ahoraIso, it.value()});
     }
     if (!aceptadas.isEmpty()) limpiarDeltasEn(db, aceptadas);
 }
@@ -181,10 +231,14 @@ QCoro::Task<> OfflineOperacionesRepository::limpiarDeltas(QString opUuid) {
 }
 
 void OfflineOperacionesRepository::limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids) {
-    Json lista = Json::array();
-    for (const QString& u : opUuids)
-        lista.push_back(u.toStdString());
-    const QString texto = json::aTexto(lista);
+    QString texto;
+    texto.reserve(2 + opUuids.size() * 40);
+    texto += QLatin1Char('[');
+    for (qsizetype i = 0; i < opUuids.size(); ++i) {
+        if (i > 0) texto += QLatin1Char(',');
+        anadirCadenaJson(texto, opUuids[i]);
+    }
+    texto += QLatin1Char(']');
     db.ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid IN (SELECT value FROM json_each(?))"),
                 {texto});
     db.ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid IN (SELECT value FROM json_each(?))"),

@@ -30,7 +30,8 @@ OutboxItem leerItem(const QSqlQuery& q) {
     it.localId = q.value(2).toString();
     it.op = q.value(3).toString();
     it.payloadJson = q.value(4).toString();
-    it.intentos = q.value(5).isNull() ? 0 : q.value(5).toLongLong();
+    const QVariant intentos = q.value(5);
+    it.intentos = intentos.isNull() ? 0 : intentos.toLongLong();
     it.error = offline::textoOpcional(q.value(6));
     it.opUuid = offline::textoOpcional(q.value(7));
     it.idEmpresa = offline::enteroOpcional(q.value(8));
@@ -266,10 +267,11 @@ QList<FilaTomada> OutboxRepository::tomarConEstadoEn(OfflineDb& db, const QList<
     // más escribe entre las dos sentencias.
     QHash<qint64, FilaTomada> antes;
     antes.reserve(ids.size());
+    const QString todas = listaJson(ids);
     db.recorrer(QStringLiteral(
                     "SELECT id, estado, updatedAt FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
                     "AND +estado IN ('pendiente', 'error')"),
-                {listaJson(ids)}, [&](const QSqlQuery& q) {
+                {todas}, [&](const QSqlQuery& q) {
                     const qint64 id = q.value(0).toLongLong();
                     antes.insert(id, FilaTomada{id, q.value(1).toString(), q.value(2).toString()});
                 });
@@ -287,9 +289,10 @@ QList<FilaTomada> OutboxRepository::tomarConEstadoEn(OfflineDb& db, const QList<
             libres.append(id);
         }
     }
+    // Casi siempre se toman todas: la lista ya escrita sirve otra vez.
     db.ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? "
                                "WHERE id IN (SELECT value FROM json_each(?))"),
-                {ahoraIso, listaJson(libres)});
+                {ahoraIso, libres.size() == ids.size() ? todas : listaJson(libres)});
     return tomadas;
 }
 

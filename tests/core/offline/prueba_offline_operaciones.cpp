@@ -138,6 +138,58 @@ private Q_SLOTS:
         QCOMPARE(filas("stock_delta_local", "venta-1"), 0);
     }
 
+    // Un lote anota de una vez operaciones de varias clases, alternadas, y con uuids que piden
+    // escaparse en la lista que se liga: cada una queda con su estado, su id y sus cambios.
+    void registrarResultadosDeUnLote() {
+        struct Caso {
+            QString uuid;
+            QString tipo;
+            bool ok;
+            std::optional<qint64> idServidor;
+            QString tabla;
+        };
+        const QList<Caso> casos = {
+            {QStringLiteral("aj-1"), QStringLiteral("inventario.ajuste"), true, 11, QStringLiteral("ajuste_local")},
+            {QStringLiteral("aj-\"comillas\""), QStringLiteral("inventario.ajuste"), true, std::nullopt,
+             QStringLiteral("ajuste_local")},
+            {QStringLiteral("ab-\\barra"), QStringLiteral("venta.abono"), true, 22, QStringLiteral("abono_local")},
+            {QStringLiteral("aj-salto\nlínea"), QStringLiteral("inventario.ajuste"), true, 33,
+             QStringLiteral("ajuste_local")},
+            {QStringLiteral("aj-rechazada"), QStringLiteral("inventario.ajuste"), false, std::nullopt,
+             QStringLiteral("ajuste_local")},
+            {QStringLiteral("ve-1"), QStringLiteral("venta.crear"), true, 44, QString()},
+            {QStringLiteral("ab-ñ"), QStringLiteral("venta.abono"), true, 55, QStringLiteral("abono_local")},
+        };
+        QList<OfflineOperacionesRepository::ResultadoLocal> resultados;
+        for (const Caso& c : casos) {
+            OpcionesOperacionOffline o;
+            o.opUuid = c.uuid;
+            o.deltasStock = {{20, -1}};
+            esperar(ops().encolar(QStringLiteral("Op"), Json::object(), c.tipo, o));
+            resultados.append({c.uuid, c.ok, c.tipo, c.ok ? std::nullopt : std::optional<QString>("No"),
+                               c.idServidor});
+        }
+        {
+            auto& db = buscar<OfflineDb>();
+            TransaccionOffline t(db);
+            OfflineOperacionesRepository::registrarResultadosEn(db, resultados, QStringLiteral("2026-01-01T00:00:00"));
+            t.confirmar();
+        }
+        for (const Caso& c : casos) {
+            QCOMPARE(filas("stock_delta_local", c.uuid), c.ok ? 0 : 1);
+            if (c.tabla.isEmpty()) continue;
+            const QString esperado = c.ok ? QStringLiteral("sincronizada|") +
+                                                (c.idServidor ? QString::number(*c.idServidor) : QString())
+                                          : QStringLiteral("conflicto|No");
+            QCOMPARE(consultar(QStringLiteral("SELECT estado || '|' || COALESCE(idServidor, error, '') FROM %1 "
+                                              "WHERE uuid = ?")
+                                   .arg(c.tabla),
+                               {c.uuid})
+                         .toString(),
+                     esperado);
+        }
+    }
+
     void deltasPendientesPorEmpresa() {
         encolarConStock({{10, -2}});
         encolarConStock({{10, -3}});
