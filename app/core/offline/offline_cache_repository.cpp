@@ -603,12 +603,9 @@ void OfflineCacheRepository::escribirArticulosServidor_(OfflineDb& db, const Pag
     // y un fallo (o el programa cerrado a la fuerza) a media página no deja la caché a medias.
     TransaccionOffline t(db);
     if (!pagina.ocultos.isEmpty()) {
-        Json ids = Json::array();
-        for (const qint64 id : pagina.ocultos)
-            ids.push_back(id);
         db.ejecutar(QStringLiteral("UPDATE articulo_cache SET pendingDelete = 1, updatedAt = ? "
                                    "WHERE dirty = 0 AND serverId IN (SELECT value FROM json_each(?))"),
-                    {ahora, json::aTexto(ids)});
+                    {ahora, offline::listaJson(pagina.ocultos)});
     }
     // Un lote grande (la lista entera, sin cursor) va por tramos: lo que se busca y se escribe
     // junto no crece con el catálogo.
@@ -655,10 +652,7 @@ void insertarPorTandas(OfflineDb& db, const QString& cabeza, const QString& fila
 
 // La lista JSON de unos localId, como bytes para json_each(CAST(? AS TEXT)).
 QByteArray listaDeLocales(const QList<QString>& locales) {
-    Json lista = Json::array();
-    for (const QString& l : locales)
-        lista.push_back(l.toStdString());
-    return json::aBytes(lista);
+    return offline::listaJson(locales).toUtf8();
 }
 
 } // namespace

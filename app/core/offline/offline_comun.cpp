@@ -8,6 +8,7 @@
 #include "marco/reloj.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace nuvra::offline {
 
@@ -21,6 +22,56 @@ std::optional<int> versionUuid(const QString& texto) { return nuvra::versionUuid
 
 QString textoIso(const QDateTime& momento) {
     return json::fechaHoraATexto(momento);
+}
+
+QString listaJson(const QList<qint64>& ids) {
+    QString texto;
+    texto.reserve(2 + ids.size() * 8);
+    texto += QLatin1Char('[');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0) texto += QLatin1Char(',');
+        texto += QString::number(ids[i]);
+    }
+    texto += QLatin1Char(']');
+    return texto;
+}
+
+QString listaJson(const QList<QString>& textos) {
+    QString texto;
+    texto.reserve(2 + textos.size() * 40);
+    texto += QLatin1Char('[');
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        if (i > 0) texto += QLatin1Char(',');
+        anadirCadenaJson(texto, textos[i]);
+    }
+    texto += QLatin1Char(']');
+    return texto;
+}
+
+void anadirCadenaJson(QString& destino, const QString& texto) {
+    destino += QLatin1Char('"');
+    const bool tal = std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == u'"' || c == u'\\';
+    });
+    if (tal) {
+        destino += texto;
+        destino += QLatin1Char('"');
+        return;
+    }
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            destino += QLatin1Char('\\');
+            destino += c;
+        } else if (u < 0x20) {
+            destino += QStringLiteral("\\u00");
+            destino += QLatin1Char("0123456789abcdef"[u >> 4]);
+            destino += QLatin1Char("0123456789abcdef"[u & 0xF]);
+        } else {
+            destino += c;
+        }
+    }
+    destino += QLatin1Char('"');
 }
 
 QString ahoraIso() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -30,6 +31,14 @@ template <class T> QVariant valorOpcional(const std::optional<T>& v) {
 }
 std::optional<qint64> enteroOpcional(const QVariant& v);
 std::optional<QString> textoOpcional(const QVariant& v);
+
+// Listas JSON para `json_each(?)`: un solo valor ligado con los cientos de ids o uuids de un
+// lote. Se escriben a mano: armarlas como Json para luego escribirlas costaba más que la
+// sentencia que las lee.
+QString listaJson(const QList<qint64>& ids);
+QString listaJson(const QList<QString>& textos);
+// `texto` como cadena JSON (entre comillas, con lo que haga falta escapado) al final de `destino`.
+void anadirCadenaJson(QString& destino, const QString& texto);
 
 // Lo que dice el servicio de conectividad registrado; sin él se supone que hay red.
 bool hayConexion();

@@ -38,34 +38,7 @@ std::map<std::pair<QString, qint64>, double> juntarSaldo(const QList<DeltaSaldoL
     return suma;
 }
 
-// Un texto como cadena JSON, añadido a `destino`. Las listas de un lote (cientos de uuids con
-// su id del servidor) se escriben así, directo en el texto que se liga: armarlas como JSON
-// para luego escribirlas costaba más que las sentencias que las leen.
-void anadirCadenaJson(QString& destino, const QString& texto) {
-    destino += QLatin1Char('"');
-    const bool tal = std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
-        return c.unicode() < 0x20 || c == u'"' || c == u'\\';
-    });
-    if (tal) {
-        destino += texto;
-        destino += QLatin1Char('"');
-        return;
-    }
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            destino += QLatin1Char('\\');
-            destino += c;
-        } else if (u < 0x20) {
-            destino += QStringLiteral("\\u00");
-            destino += QLatin1Char("0123456789abcdef"[u >> 4]);
-            destino += QLatin1Char("0123456789abcdef"[u & 0xF]);
-        } else {
-            destino += c;
-        }
-    }
-    destino += QLatin1Char('"');
-}
+using offline::anadirCadenaJson;
 
 } // namespace
 
@@ -231,14 +204,7 @@ QCoro::Task<> OfflineOperacionesRepository::limpiarDeltas(QString opUuid) {
 }
 
 void OfflineOperacionesRepository::limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids) {
-    QString texto;
-    texto.reserve(2 + opUuids.size() * 40);
-    texto += QLatin1Char('[');
-    for (qsizetype i = 0; i < opUuids.size(); ++i) {
-        if (i > 0) texto += QLatin1Char(',');
-        anadirCadenaJson(texto, opUuids[i]);
-    }
-    texto += QLatin1Char(']');
+    const QString texto = offline::listaJson(opUuids);
     db.ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid IN (SELECT value FROM json_each(?))"),
                 {texto});
     db.ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid IN (SELECT value FROM json_each(?))"),

@@ -60,20 +60,7 @@ bool esCampoSecreto(const std::string& clave) {
     return std::any_of(contiene.cbegin(), contiene.cend(), [&](const QString& c) { return k.contains(c); });
 }
 
-// Los ids como lista JSON: un solo valor ligado que json_each abre en SQLite.
-// Se escribe a mano: son cientos de ids por lote, y armar la lista JSON para escribirla costaba
-// más que la sentencia.
-QString listaJson(const QList<qint64>& ids) {
-    QString texto;
-    texto.reserve(2 + ids.size() * 8);
-    texto += QLatin1Char('[');
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (i > 0) texto += QLatin1Char(',');
-        texto += QString::number(ids[i]);
-    }
-    texto += QLatin1Char(']');
-    return texto;
-}
+using offline::listaJson;
 
 Json valorDeColumna(const QVariant& v) {
     if (v.isNull()) return nullptr;
