@@ -1,7 +1,9 @@
 // Tiempo desde que arranca el proceso hasta el primer fotograma de la ventana raíz, y
 // memoria pico en ese momento, en la plataforma sin pantalla. En la misma corrida, alternado
 // arranque por arranque, el ancla: una ventana de Qt a secas del mismo tamaño; y la razón
-// entre las medianas de los dos. El arranque del programa sale también en sus dos partes: lo
+// entre las medianas de los dos. También la razón con la misma ventana con un renglón de texto
+// (`ancla_texto_ms`): la vacía no carga la base de letras ni un motor de letra, y cualquier
+// primer fotograma con texto sí. El arranque del programa sale también en sus dos partes: lo
 // que tarda antes de su main (el cargador, con sus bibliotecas) y de su main al fotograma.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +25,8 @@ struct Arranque {
 };
 
 // Un arranque del programa dado, hasta que informa su primer fotograma; nada si no llegó.
-std::optional<Arranque> arrancar(const QString& programa, const QString& ejecucion) {
+std::optional<Arranque> arrancar(const QString& programa, const QString& ejecucion,
+                                 const QStringList& argumentos = {}) {
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -33,7 +36,7 @@ std::optional<Arranque> arrancar(const QString& programa, const QString& ejecuci
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    p.start(programa, {});
+    p.start(programa, argumentos);
     QByteArray salida;
     while (!salida.contains("primer-fotograma") && p.waitForReadyRead(10000))
         salida += p.readAllStandardOutput();
@@ -61,18 +64,27 @@ void BM_Arranque(benchmark::State& estado) {
     QTemporaryDir ejecucion;
     std::vector<double> propios;
     std::vector<double> anclas;
+    std::vector<double> anclasTexto;
     std::vector<double> desdeMain;
     std::vector<double> antesDeMain;
+    // Otro programa en lugar del de esta compilación (para comparar dos compilaciones con las
+    // mismas anclas en la misma máquina).
+    const QString programa = qEnvironmentVariableIsSet("NUVRA_ARRANQUE_PROGRAMA")
+                                 ? qEnvironmentVariable("NUVRA_ARRANQUE_PROGRAMA")
+                                 : QStringLiteral(NUVRA_LANZADOR);
     for (auto _ : estado) {
         const auto ancla = arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path());
-        const auto propio = arrancar(QStringLiteral(NUVRA_LANZADOR), ejecucion.path());
-        if (!propio || !ancla) {
+        const auto propio = arrancar(programa, ejecucion.path());
+        const auto anclaTexto =
+            arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path(), {QStringLiteral("--texto")});
+        if (!propio || !ancla || !anclaTexto) {
             estado.SkipWithError("el programa no llegó a su primer fotograma");
             break;
         }
         estado.SetIterationTime(propio->ms / 1000.0);
         propios.push_back(propio->ms);
         anclas.push_back(ancla->ms);
+        anclasTexto.push_back(anclaTexto->ms);
         if (propio->desdeMainMs) {
             desdeMain.push_back(*propio->desdeMainMs);
             antesDeMain.push_back(propio->ms - *propio->desdeMainMs);
@@ -87,6 +99,9 @@ void BM_Arranque(benchmark::State& estado) {
     estado.counters["desde_main_ms"] = mediana(desdeMain);
     estado.counters["antes_de_main_ms"] = mediana(antesDeMain);
     estado.counters["razon_ancla"] = ancla > 0 ? mediana(propios) / ancla : 0;
+    const double anclaTexto = mediana(anclasTexto);
+    estado.counters["ancla_texto_ms"] = anclaTexto;
+    estado.counters["razon_ancla_texto"] = anclaTexto > 0 ? mediana(propios) / anclaTexto : 0;
 }
 
 } // namespace
