@@ -786,19 +786,25 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // Con la primera página pedida solo se puntúa lo que puede llegar a ella.
     const bool soloPrimera = primera && primera->rangos && primera->cuantos > 0 &&
                              qsizetype(primera->rangos->size()) == n;
-    if ((puntajes || soloPrimera) && limite < 0 && !tokens.isEmpty()) {
+    const bool conRelevancia = (puntajes || soloPrimera) && limite < 0 && !tokens.isEmpty();
+    if (conRelevancia) {
         d.textos(false);
         d.compacto(false);
         d.existencias();
         relevancia = prepararConsultaRelevancia_(q, tokens, grupos);
-        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
+        // Con solo la primera página, lo recordado del puntaje se pide ya soltado lo del
+        // recorrido: toma de la reserva del índice las tablas que este devolvió. Pedidas a la
+        // vez, las de una consulta de tres palabras pasaban de las que la reserva guarda y en
+        // cada consulta se pedían y llenaban de nuevo, del tamaño del vocabulario.
+        if (!soloPrimera) memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
     }
-    RecorridoTexto recorrido(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
-    recorrido.marcarDirectas();
-    recorrido.marcarNoDirectas();
-    recorrido.porTramos.emplace(q, d);
+    std::optional<RecorridoTexto> recorrido;
+    recorrido.emplace(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
+    recorrido->marcarDirectas();
+    recorrido->marcarNoDirectas();
+    recorrido->porTramos.emplace(q, d);
     if (limite >= 0) {
-        recorrido.recorrer(0, n, salida);
+        recorrido->recorrer(0, n, salida);
         return salida;
     }
     // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
@@ -806,20 +812,23 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     const auto partes =
         enTramosParalelos(equipo, n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             std::pair<QList<qsizetype>, QList<int>> parte;
-            recorrido.recorrer(desde, hasta, parte.first);
-            if (memoriaPuntajes && !soloPrimera)
+            recorrido->recorrer(desde, hasta, parte.first);
+            if (memoriaPuntajes)
                 puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
             return parte;
         });
-    const bool conPuntajes = memoriaPuntajes && !soloPrimera;
+    recorrido.reset();
+    const bool conPuntajes = conRelevancia && !soloPrimera;
     if (conPuntajes) puntajes->emplace();
     for (const auto& [hallados, suyos] : partes) {
         salida.append(hallados);
         if (conPuntajes) (*puntajes)->append(suyos);
     }
-    if (memoriaPuntajes && soloPrimera && !salida.isEmpty())
+    if (conRelevancia && soloPrimera && !salida.isEmpty()) {
+        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
         primera->lugares =
             primerosPorTope_(indice, salida, relevancia, *memoriaPuntajes, *primera->rangos, primera->cuantos);
+    }
     return salida;
 }
 
