@@ -371,7 +371,6 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
     const QList<QStringList>& grupos, const std::span<const int>* idsArticulo, MemoFlexible* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
-    CandidatosFlexibles candidatos;
     // Con los números de las palabras del artículo, lo decidido por palabra se recuerda.
     const bool conMemo = memo && idsArticulo && qsizetype(idsArticulo->size()) == tokensArticulo.size();
     // La palabra del artículo solo se lee si sus letras no la descartan: casi ninguna pasa, y
@@ -403,7 +402,36 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
                 return bits;
             }));
         }
+        // Cada grupo ocupa una palabra distinta si y solo si cada juego de grupos tiene al menos
+        // tantas palabras que ocupen alguno de ellos como grupos tiene (Hall). Basta contar las
+        // palabras por sus bits (unas pocas combinaciones distintas), sin armar las candidatas
+        // de cada grupo ni probar asignaciones. Un grupo vacío o sin palabra no coincide.
+        QVarLengthArray<quint8, 16> combinaciones;
+        QVarLengthArray<int, 16> cuantas;
+        quint8 ocupados = 0;
+        for (const quint8 bits : deGrupos) {
+            if (!bits) continue;
+            ocupados |= bits;
+            const auto it = std::find(combinaciones.begin(), combinaciones.end(), bits);
+            if (it != combinaciones.end()) {
+                ++cuantas[it - combinaciones.begin()];
+            } else {
+                combinaciones.append(bits);
+                cuantas.append(1);
+            }
+        }
+        const int todos = (1 << g) - 1;
+        if (ocupados != todos) return false;
+        for (int juego = 1; juego <= todos; ++juego) {
+            int palabras = 0;
+            for (qsizetype k = 0; k < combinaciones.size(); ++k)
+                if (combinaciones[k] & juego) palabras += cuantas[k];
+            if (palabras < std::popcount(unsigned(juego)))
+                return coincideMultiplesTokensEnTextoContinuo_(g, textoCompleto, tokensConsulta);
+        }
+        return true;
     }
+    CandidatosFlexibles candidatos;
     for (int gi = 0; gi < g; ++gi) {
         const QStringList& grupo = grupos.at(gi);
         if (grupo.isEmpty()) return false;
@@ -414,10 +442,9 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
                                    [&](const QString& v) { return coincideTokenFuzzy_(v, x); });
             };
             const int id = conMemo ? (*idsArticulo)[size_t(j)] : -1;
-            const bool coincide = juntos    ? ((deGrupos[j] >> gi) & 1) != 0
-                                  : conMemo ? memorizado(memo->porGrupo[size_t(gi)], id,
-                                                         [&] { return decideConMascaras(gi, id, j); })
-                                            : decide();
+            const bool coincide = conMemo ? memorizado(memo->porGrupo[size_t(gi)], id,
+                                                       [&] { return decideConMascaras(gi, id, j); })
+                                          : decide();
             if (!coincide) continue;
             // Con un solo grupo, una palabra que lo ocupe basta.
             if (g == 1) return true;

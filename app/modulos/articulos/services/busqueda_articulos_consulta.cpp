@@ -296,6 +296,8 @@ struct BusquedaArticulosService::RecorridoTexto {
     // del arreglo contiguo. Lo demás va por las pruebas completas del artículo.
     std::vector<char> directo;
     MemoFlexible flexible;
+    // Los artículos cuya clave SAT es la consulta; casi nunca hay: sin ellos queda vacío, sin
+    // pedir ni llenar un arreglo del tamaño del catálogo en cada consulta.
     std::vector<char> conClave;
     // Una consulta de solo letras y dígitos está en un campo si está en uno de sus tramos: lo
     // primero de la prueba final se decide por palabra del catálogo, sin leer el artículo.
@@ -307,6 +309,8 @@ struct BusquedaArticulosService::RecorridoTexto {
     // Las palabras ya decididas por sus listas, y cuántas listas tiene cada artículo (el
     // escalón): solo los que llegan a `pasos` pueden coincidir.
     std::vector<char> porListas;
+    // El escalón es de la reserva del índice: pedir en cada consulta un arreglo nuevo del tamaño
+    // del catálogo era pedirle al sistema páginas nuevas y esperar a que las limpie.
     std::vector<quint8> escalon;
     quint8 pasos = 0;
     size_t quedan = 0;
@@ -328,20 +332,26 @@ struct BusquedaArticulosService::RecorridoTexto {
         , textos(datos.textos(conDescripcion))
         , memos(prepararMemos(listas, datos))
         , flexible(variantes, datos.mascaras, datos.reservaTablas)
-        , conClave(size_t(n), 0)
         , qEnTramos(soloLetrasYDigitos(consulta))
         , mq(mascaraLetras(consulta))
         , tramoConQ(qEnTramos ? size_t(datos.palabras.size()) : 0, 1, datos.reservaTablas) {
         for (size_t k = 0; k < memos.size(); ++k)
             directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
         if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
-            for (qsizetype i : *it)
+            for (qsizetype i : *it) {
+                if (conClave.empty()) conClave.assign(size_t(n), 0);
                 conClave[size_t(i)] = 1;
+            }
         for (const auto& inv : c.inversos)
             palabrasInversas += inv.palabras.size();
         idsPorArticulo = n > 0 ? c.numeros / size_t(n) + 1 : 1;
         porListas.assign(memos.size(), 0);
     }
+    ~RecorridoTexto() {
+        if (!escalon.empty()) d.reservaTablas->devolverPorArticulo(std::move(escalon));
+    }
+    RecorridoTexto(const RecorridoTexto&) = delete;
+    RecorridoTexto& operator=(const RecorridoTexto&) = delete;
 
     static std::vector<MemoToken> prepararMemos(const QList<TokenPreparado>& preparados,
                                                 IndiceBusquedaArticulos::Datos& d) {
@@ -444,7 +454,10 @@ struct BusquedaArticulosService::RecorridoTexto {
 
     // Un escalón más para los artículos de las listas de `aciertos` que tenían todos los anteriores.
     void subir(const std::vector<Acierto>& aciertos) {
-        if (escalon.empty()) escalon.assign(size_t(n), 0);
+        if (escalon.empty()) {
+            escalon = d.reservaTablas->tomarPorArticulo();
+            escalon.assign(size_t(n), 0);
+        }
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
@@ -650,7 +663,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         // Falso si ya no hace falta ver más.
         const auto decidir = [&](qsizetype i) {
             if (limite >= 0 && hallados.size() >= limite) return false;
-            if (conClave[size_t(i)]) {
+            if (!conClave.empty() && conClave[size_t(i)]) {
                 hallados.append(i); // la clave SAT igual a la consulta basta
                 return true;
             }
@@ -670,7 +683,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         // a la memoria los que siguen.
         std::vector<qsizetype> quedanTramo;
         for (qsizetype i = desde; i < hasta; ++i)
-            if (conClave[size_t(i)] || escalon[size_t(i)] == pasos) quedanTramo.push_back(i);
+            if (escalon[size_t(i)] == pasos || (!conClave.empty() && conClave[size_t(i)])) quedanTramo.push_back(i);
         // La comparación flexible lee de cada palabra del artículo su celda recordada y sus
         // letras, al azar en tablas del tamaño del vocabulario: mientras a ella llegue uno de
         // cada cuatro de los que llegan a la prueba final (o aún ninguno llegó a esta), se piden
@@ -773,19 +786,25 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     // Con la primera página pedida solo se puntúa lo que puede llegar a ella.
     const bool soloPrimera = primera && primera->rangos && primera->cuantos > 0 &&
                              qsizetype(primera->rangos->size()) == n;
-    if ((puntajes || soloPrimera) && limite < 0 && !tokens.isEmpty()) {
+    const bool conRelevancia = (puntajes || soloPrimera) && limite < 0 && !tokens.isEmpty();
+    if (conRelevancia) {
         d.textos(false);
         d.compacto(false);
         d.existencias();
         relevancia = prepararConsultaRelevancia_(q, tokens, grupos);
-        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
+        // Con solo la primera página, lo recordado del puntaje se pide ya soltado lo del
+        // recorrido: toma de la reserva del índice las tablas que este devolvió. Pedidas a la
+        // vez, las de una consulta de tres palabras pasaban de las que la reserva guarda y en
+        // cada consulta se pedían y llenaban de nuevo, del tamaño del vocabulario.
+        if (!soloPrimera) memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
     }
-    RecorridoTexto recorrido(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
-    recorrido.marcarDirectas();
-    recorrido.marcarNoDirectas();
-    recorrido.porTramos.emplace(q, d);
+    std::optional<RecorridoTexto> recorrido;
+    recorrido.emplace(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
+    recorrido->marcarDirectas();
+    recorrido->marcarNoDirectas();
+    recorrido->porTramos.emplace(q, d);
     if (limite >= 0) {
-        recorrido.recorrer(0, n, salida);
+        recorrido->recorrer(0, n, salida);
         return salida;
     }
     // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
@@ -793,20 +812,23 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     const auto partes =
         enTramosParalelos(equipo, n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             std::pair<QList<qsizetype>, QList<int>> parte;
-            recorrido.recorrer(desde, hasta, parte.first);
-            if (memoriaPuntajes && !soloPrimera)
+            recorrido->recorrer(desde, hasta, parte.first);
+            if (memoriaPuntajes)
                 puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
             return parte;
         });
-    const bool conPuntajes = memoriaPuntajes && !soloPrimera;
+    recorrido.reset();
+    const bool conPuntajes = conRelevancia && !soloPrimera;
     if (conPuntajes) puntajes->emplace();
     for (const auto& [hallados, suyos] : partes) {
         salida.append(hallados);
         if (conPuntajes) (*puntajes)->append(suyos);
     }
-    if (memoriaPuntajes && soloPrimera && !salida.isEmpty())
+    if (conRelevancia && soloPrimera && !salida.isEmpty()) {
+        memoriaPuntajes = nuevaMemoriaPuntajes_(relevancia, d);
         primera->lugares =
             primerosPorTope_(indice, salida, relevancia, *memoriaPuntajes, *primera->rangos, primera->cuantos);
+    }
     return salida;
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
@@ -121,11 +122,22 @@ public:
         const std::lock_guard l(candado_);
         if (libres_.size() < kMaximoLibres) libres_.push_back(std::move(c));
     }
+    // Un arreglo de un byte por artículo que dejó otra consulta (su contenido no importa), o
+    // uno vacío; quien lo toma lo dimensiona y lo llena, y al terminar lo devuelve.
+    std::vector<quint8> tomarPorArticulo() {
+        const std::lock_guard l(candado_);
+        return std::exchange(porArticulo_, {});
+    }
+    void devolverPorArticulo(std::vector<quint8> v) {
+        const std::lock_guard l(candado_);
+        if (v.capacity() > porArticulo_.capacity()) porArticulo_ = std::move(v);
+    }
 
 private:
     static constexpr size_t kMaximoLibres = 24;
     std::mutex candado_;
     std::vector<std::unique_ptr<CeldasRecordadas>> libres_;
+    std::vector<quint8> porArticulo_;
 };
 } // namespace busqueda_interno
 

@@ -320,6 +320,42 @@ private Q_SLOTS:
         }
     }
 
+    // La comparación flexible pide una palabra distinta del artículo para cada palabra de la
+    // consulta: con errores de dedo que solo caben en la misma palabra (o en menos palabras de
+    // las que hay en la consulta) no pasa, y con una palabra para cada una sí. Sobre el índice,
+    // que la decide con lo recordado de cada palabra de todos los grupos a la vez, lo mismo que
+    // artículo por artículo, que prueba las asignaciones una por una.
+    void flexibleUnaPalabraPorGrupo_data() {
+        QTest::addColumn<QString>("consulta");
+        for (const char* c : {"kamara camra", "camra kamara domo", "kamara camra camara", "domo dommo",
+                              "dommo domoo camra", "kamara domo bala", "camra cmara kamara bala",
+                              "bala bala kamara", "kamara camra domo bala tubo", "camra x"})
+            QTest::newRow(c) << QString::fromUtf8(c);
+    }
+    void flexibleUnaPalabraPorGrupo() {
+        QFETCH(QString, consulta);
+        const QStringList nombres{"Camara domo",        "Camara camara domo", "Kamara camara",
+                                  "Domo domo bala",      "Camara bala domo",  "Camara",
+                                  "Camara bala bala",    "Domo tubo camara",  "Camaras kamara bala domo tubo",
+                                  "Camra cmara kamara bala"};
+        QList<ArticuloListaItem> chico;
+        for (qsizetype i = 0; i < nombres.size(); ++i) {
+            ArticuloListaItem a;
+            a.idArticulo = i + 1;
+            a.nombre = nombres.at(i);
+            a.sku = QStringLiteral("F-%1").arg(i + 1);
+            chico << a;
+        }
+        BusquedaArticulosService buscador;
+        QList<qsizetype> esperados;
+        for (qsizetype i = 0; i < chico.size(); ++i)
+            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta).isEmpty())
+                esperados << i;
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        QCOMPARE(buscador.indicesCoincidentes(indice, consulta), esperados);
+        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta).first, esperados);
+    }
+
     // Las sugerencias con el índice del catálogo dan lo mismo que sin él (cada paso artículo
     // por artículo), también para lo que parece un código o lleva megapíxeles; las huellas
     // salieron del cálculo sin índice.
