@@ -18,6 +18,19 @@ const QList<ArticuloListaItem>& catalogo() {
     return c;
 }
 
+// Un catálogo chico con esos nombres, ids desde 1 y una clave distinta para cada uno.
+QList<ArticuloListaItem> catalogoConNombres(const QStringList& nombres, const QString& prefijoSku) {
+    QList<ArticuloListaItem> chico;
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+        ArticuloListaItem a;
+        a.idArticulo = i + 1;
+        a.nombre = nombres.at(i);
+        a.sku = prefijoSku + QString::number(i + 1);
+        chico << a;
+    }
+    return chico;
+}
+
 // La huella de un resultado: cada artículo hallado, en orden, con su puntaje.
 QByteArray huella(const QList<ArticuloListaItem>& hallados, const QList<int>& puntajes) {
     QByteArray texto;
@@ -276,14 +289,7 @@ private Q_SLOTS:
             "Acamara tubo", "Amara soporte",  "Camarq fuente", "Cmara cable",  "Camaxra disco",
             "Radio portatil", "Cam lente",    "Micro sd",     "Memoria micr", "Microsd 64",
             "Bala hikvision", "Grabadora nvr", "Grabadoras dvr", "Grabdora 8", "Xgrabadora"};
-        QList<ArticuloListaItem> chico;
-        for (qsizetype i = 0; i < nombres.size(); ++i) {
-            ArticuloListaItem a;
-            a.idArticulo = i + 1;
-            a.nombre = nombres.at(i);
-            a.sku = QStringLiteral("SK-%1").arg(i + 1);
-            chico << a;
-        }
+        const QList<ArticuloListaItem> chico = catalogoConNombres(nombres, QStringLiteral("SK-"));
         const QStringList consultas{"camara", "camarq", "xamara", "camaras", "cmara", "grabadora", "grabadoras",
                                     "grabdora", "micro", "micr", "cam", "hikvision", "camara domo",
                                     "grabadora nvr", "sk 12"};
@@ -338,14 +344,7 @@ private Q_SLOTS:
                                   "Domo domo bala",      "Camara bala domo",  "Camara",
                                   "Camara bala bala",    "Domo tubo camara",  "Camaras kamara bala domo tubo",
                                   "Camra cmara kamara bala"};
-        QList<ArticuloListaItem> chico;
-        for (qsizetype i = 0; i < nombres.size(); ++i) {
-            ArticuloListaItem a;
-            a.idArticulo = i + 1;
-            a.nombre = nombres.at(i);
-            a.sku = QStringLiteral("F-%1").arg(i + 1);
-            chico << a;
-        }
+        const QList<ArticuloListaItem> chico = catalogoConNombres(nombres, QStringLiteral("F-"));
         BusquedaArticulosService buscador;
         QList<qsizetype> esperados;
         for (qsizetype i = 0; i < chico.size(); ++i)
