@@ -284,6 +284,11 @@ void IndiceBusquedaArticulos::Datos::Compacto::invertir(size_t totalArticulos,
             total += cuenta[w];
         }
         inv.desde.push_back(total);
+        // Crecieron de a uno: sin lo que sobró de su reserva, que en un catálogo grande es
+        // casi la mitad.
+        inv.palabras.shrink_to_fit();
+        inv.mascaras.shrink_to_fit();
+        inv.desde.shrink_to_fit();
         inv.articulos.resize(total);
         std::fill(ultimo.begin(), ultimo.end(), -1);
         recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
@@ -323,6 +328,8 @@ IndiceBusquedaArticulos::Datos::compacto(bool incluirDescripcion) {
             destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
             if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
         }
+        for (std::vector<qsizetype>& l : destino->porClaveSat)
+            l.shrink_to_fit();
         destino->invertir(arts.size(), mascaras);
     }
     return *destino;
@@ -436,6 +443,75 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
         if (conVocabulario) codigos.reset();
     }
     return *todosCodigo;
+}
+
+std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMemoria() const {
+    std::vector<std::pair<const char*, double>> r;
+    if (!d_) return r;
+    Datos& d = *d_;
+    const std::lock_guard candado(d.uso);
+    const auto v = [](const auto& x) { return double(x.capacity() * sizeof(x[0])); };
+    const auto textos = [](const QStringList& l) {
+        double b = double(l.capacity()) * sizeof(QString);
+        for (const QString& x : l)
+            if (const_cast<QString&>(x).data_ptr().d_ptr()) b += double(x.capacity() + 1) * 2 + 16;
+        return b;
+    };
+    r.push_back({"vocabulario: letras", double(d.letrasPalabras.bytes())});
+    r.push_back({"vocabulario: textos", double(d.palabras.capacity()) * sizeof(QString)});
+    r.push_back({"vocabulario: tabla", double(d.idPalabra.bytes())});
+    r.push_back({"vocabulario: máscaras e iniciales", v(d.mascaras) + v(d.iniciales)});
+    for (const auto& [nombre, num] : {std::pair{"sin descripción", &d.numerosSin}, std::pair{"con descripción", &d.numerosCon}}) {
+        if (num->filas.empty()) continue;
+        const bool sin = num == &d.numerosSin;
+        r.push_back({sin ? "textos sin descripción: compactos" : "textos con descripción: compactos", v(num->compactos)});
+        r.push_back({sin ? "textos sin descripción: resto" : "textos con descripción: resto", v(num->resto)});
+        r.push_back({sin ? "textos sin descripción: cortes" : "textos con descripción: cortes",
+                     v(num->cortes) + v(num->cortesResto) + v(num->mismos)});
+        r.push_back({sin ? "textos sin descripción: letras" : "textos con descripción: letras", v(num->letras)});
+        r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas", v(num->filas)});
+        r.push_back({sin ? "textos sin descripción: resúmenes" : "textos con descripción: resúmenes",
+                     v(num->resumenesNombre)});
+        Q_UNUSED(nombre);
+    }
+    for (const auto* propios : {&d.sinDescripcion, &d.conDescripcion})
+        if (*propios && !(*propios)->empty()) r.push_back({"preparados propios", v(**propios)});
+    r.push_back({"claves SAT", textos(d.clavesSat) + double(d.idClaveSat.capacity()) * 56});
+    for (const auto* c : {&d.compactoSin, &d.compactoCon}) {
+        if (!*c) continue;
+        const bool sin = c == &d.compactoSin;
+        r.push_back({sin ? "compacto sin descripción: vacíos" : "compacto con descripción: vacíos", v((*c)->vacios)});
+        double porSat = double((*c)->porClaveSat.capacity()) * 64;
+        for (const auto& l : (*c)->porClaveSat)
+            porSat += v(l) + 16;
+        r.push_back({sin ? "compacto sin descripción: por clave SAT" : "compacto con descripción: por clave SAT", porSat});
+        double palabras = 0, listas = 0, bits = 0;
+        for (const auto& inv : (*c)->inversos.propios) {
+            palabras += v(inv.palabras) + v(inv.mascaras) + v(inv.desde);
+            listas += v(inv.articulos);
+            bits += v(inv.bits) + v(inv.antes);
+        }
+        r.push_back({sin ? "inversos sin descripción: palabras" : "inversos con descripción: palabras", palabras});
+        r.push_back({sin ? "inversos sin descripción: listas" : "inversos con descripción: listas", listas});
+        r.push_back({sin ? "inversos sin descripción: bits" : "inversos con descripción: bits", bits});
+    }
+    if (d.conExistencias) r.push_back({"existencias", v(*d.conExistencias)});
+    if (d.codigos) r.push_back({"códigos preparados", v(*d.codigos)});
+    if (d.todosCodigo) {
+        const auto& t = *d.todosCodigo;
+        const auto listas = [&](const Datos::ListasPorClave& l) {
+            return double(l.lugar.bytes()) + v(l.desde) + v(l.articulos) + v(l.pendientes);
+        };
+        r.push_back({"códigos: exactos", listas(t.exacto)});
+        r.push_back({"códigos: SAT", listas(t.sat)});
+        r.push_back({"códigos: compactos", listas(t.compacto)});
+        r.push_back({"códigos: máscaras del nombre", v(t.mascarasNombre) + v(t.paresNombre)});
+        r.push_back({"códigos: letras", v(t.letras)});
+        r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.lugaresNombres)});
+    }
+    if (d.triosArmados)
+        r.push_back({"tríos", v(d.triosArmados->desde) + v(d.triosArmados->ids) + v(d.triosArmados->otras)});
+    return r;
 }
 
 qsizetype IndiceBusquedaArticulos::size() const {
