@@ -289,9 +289,9 @@ void IndiceBusquedaArticulos::Datos::Compacto::invertir(size_t totalArticulos,
         inv.palabras.shrink_to_fit();
         inv.mascaras.shrink_to_fit();
         inv.desde.shrink_to_fit();
-        inv.articulos.resize(total);
+        inv.articulos.asignar(total, totalArticulos ? quint32(totalArticulos - 1) : 0);
         std::fill(ultimo.begin(), ultimo.end(), -1);
-        recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
+        recorrer([&](size_t w, size_t i) { inv.articulos.poner(lugar[w]++, quint32(i)); });
         if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
             inv = Inverso();
             inversos.de[s] = quint8(s - 1);
@@ -488,7 +488,7 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         double palabras = 0, listas = 0, bits = 0;
         for (const auto& inv : (*c)->inversos.propios) {
             palabras += v(inv.palabras) + v(inv.mascaras) + v(inv.desde);
-            listas += v(inv.articulos);
+            listas += double(inv.articulos.bytes());
             bits += v(inv.bits) + v(inv.antes);
         }
         r.push_back({sin ? "inversos sin descripción: palabras" : "inversos con descripción: palabras", palabras});

@@ -22,6 +22,72 @@
 
 namespace nuvra {
 
+namespace busqueda_interno {
+// Números de artículo de las listas al revés: de cada uno, sus 16 bits bajos en un arreglo y
+// lo que sobra arriba (unos pocos bits: un catálogo de 200 000 pide 2) en otro, con los bits
+// justos para el mayor. Se lee por posición como un arreglo de quint32, sin armar nada: las
+// listas pesaban 4 bytes por número y estas poco más de 2.
+class NumerosArticulos {
+public:
+    // `cuantos` números en cero, ninguno mayor que `mayor`.
+    void asignar(size_t cuantos, quint32 mayor) {
+        const quint32 altos = mayor >> 16;
+        ancho_ = 0;
+        while (ancho_ < 16 && (altos >> ancho_) != 0)
+            ancho_ = ancho_ ? ancho_ * 2 : 1;
+        mascara_ = ancho_ ? quint32((quint64(1) << ancho_) - 1) : 0;
+        bajos_.assign(cuantos, 0);
+        // Sin bits altos, todos se leen del único elemento (cero).
+        altos_.assign(ancho_ ? (cuantos * ancho_ + 63) / 64 : 1, 0);
+    }
+    void poner(size_t j, quint32 v) {
+        Q_ASSERT(j < bajos_.size() && (v >> 16) <= mascara_);
+        bajos_[j] = quint16(v);
+        const size_t bit = j * ancho_;
+        altos_[bit >> 6] |= quint64(v >> 16) << (bit & 63);
+    }
+    quint32 operator[](size_t j) const {
+        const size_t bit = j * ancho_;
+        return quint32(bajos_[j]) | ((quint32(altos_[bit >> 6] >> (bit & 63)) & mascara_) << 16);
+    }
+    size_t size() const { return bajos_.size(); }
+    // Para recorrer o buscar (std::lower_bound) dentro de una lista; da cada número por valor.
+    struct iterator {
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = quint32;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = quint32;
+        const NumerosArticulos* x = nullptr;
+        difference_type j = 0;
+        quint32 operator*() const { return (*x)[size_t(j)]; }
+        quint32 operator[](difference_type k) const { return (*x)[size_t(j + k)]; }
+        iterator& operator++() { ++j; return *this; }
+        iterator operator++(int) { iterator r = *this; ++j; return r; }
+        iterator& operator--() { --j; return *this; }
+        iterator operator--(int) { iterator r = *this; --j; return r; }
+        iterator& operator+=(difference_type k) { j += k; return *this; }
+        iterator& operator-=(difference_type k) { j -= k; return *this; }
+        friend iterator operator+(iterator a, difference_type k) { return a += k; }
+        friend iterator operator+(difference_type k, iterator a) { return a += k; }
+        friend iterator operator-(iterator a, difference_type k) { return a -= k; }
+        friend difference_type operator-(const iterator& a, const iterator& b) { return a.j - b.j; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.j == b.j; }
+        friend auto operator<=>(const iterator& a, const iterator& b) { return a.j <=> b.j; }
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, std::ptrdiff_t(size())}; }
+    size_t bytes() const { return bajos_.capacity() * sizeof(quint16) + altos_.capacity() * sizeof(quint64); }
+    bool operator==(const NumerosArticulos&) const = default;
+
+private:
+    std::vector<quint16> bajos_;
+    std::vector<quint64> altos_; // `ancho_` bits por número (una potencia de dos: ninguno parte dos)
+    unsigned ancho_ = 0;
+    quint32 mascara_ = 0;
+};
+} // namespace busqueda_interno
+
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
@@ -247,7 +313,7 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<int> palabras;
             std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
             std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
-            std::vector<quint32> articulos;
+            busqueda_interno::NumerosArticulos articulos;
             // De cada palabra del vocabulario, si está en `palabras` y en qué lugar, sin buscarla:
             // un bit por palabra y, de cada 64, cuántas hay antes. Así una palabra de la consulta
             // se decide solo en las palabras que puede tener (ver Trios), no en toda la lista.
