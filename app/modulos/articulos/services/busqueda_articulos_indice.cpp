@@ -368,7 +368,7 @@ IndiceBusquedaArticulos::Datos::codigosPreparados() {
 void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
     lugar.ajustar();
     const size_t listas = size_t(lugar.size());
-    std::vector<quint32> cuenta(listas + 1, 0);
+    std::vector<quint32> cuenta(listas, 0);
     std::vector<qint64> ultimo(listas, -1);
     std::vector<std::pair<quint32, quint32>> unicos;
     unicos.reserve(pendientes.size());
@@ -376,16 +376,24 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
         ultimo[l] = qint64(i);
         unicos.emplace_back(l, i);
-        ++cuenta[l + 1];
+        ++cuenta[l];
     }
     pendientes = {};
-    desde.assign(listas + 1, 0);
-    for (size_t l = 0; l < listas; ++l)
-        desde[l + 1] = desde[l] + cuenta[l + 1];
-    articulos.resize(unicos.size());
+    // Las de varios artículos, numeradas en orden de lista; las de uno lo guardan en `unico`.
+    unico.assign(listas, 0);
+    desde.assign(1, 0);
+    for (size_t l = 0; l < listas; ++l) {
+        if (cuenta[l] < 2) continue;
+        unico[l] = kVarios | quint32(desde.size() - 1);
+        desde.push_back(desde.back() + cuenta[l]);
+    }
+    desde.shrink_to_fit();
+    articulos.resize(desde.back());
     std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
-    for (const auto& [l, i] : unicos)
-        articulos[siguiente[l]++] = i;
+    for (const auto& [l, i] : unicos) {
+        if (cuenta[l] < 2) unico[l] = i;
+        else articulos[siguiente[unico[l] & ~kVarios]++] = i;
+    }
 }
 
 const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::Datos::todosPorCodigo() {
@@ -500,7 +508,7 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
     if (d.todosCodigo) {
         const auto& t = *d.todosCodigo;
         const auto listas = [&](const Datos::ListasPorClave& l) {
-            return double(l.lugar.bytes()) + v(l.desde) + v(l.articulos) + v(l.pendientes);
+            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes);
         };
         r.push_back({"códigos: exactos", listas(t.exacto)});
         r.push_back({"códigos: SAT", listas(t.sat)});

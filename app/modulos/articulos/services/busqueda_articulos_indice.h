@@ -14,6 +14,8 @@
 #include <QSet>
 #include <array>
 #include <bit>
+#include <compare>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -389,9 +391,14 @@ struct IndiceBusquedaArticulos::Datos {
 
     // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
+    // Casi todas las claves son de un solo artículo: ese va en `unico` mismo, sin lista.
     struct ListasPorClave {
         TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
-        std::vector<quint32> desde; // la lista l va de desde[l] a desde[l + 1]
+        // De la lista l, su único artículo o, con kVarios, el número k de las de varios, que
+        // van de articulos[desde[k]] a articulos[desde[k + 1]].
+        std::vector<quint32> unico;
+        static constexpr quint32 kVarios = quint32(1) << 31;
+        std::vector<quint32> desde;
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
 
@@ -405,13 +412,18 @@ struct IndiceBusquedaArticulos::Datos {
         }
         void cerrar();
         template <class F> void paraCada(const QString& k, F f) const {
-            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
-                for (quint32 j = desde[*it]; j < desde[*it + 1]; ++j)
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
+                const quint32 u = unico[*it];
+                if (!(u & kVarios)) return f(qsizetype(u));
+                for (quint32 j = desde[u & ~kVarios]; j < desde[(u & ~kVarios) + 1]; ++j)
                     f(qsizetype(articulos[j]));
+            }
         }
         std::optional<qsizetype> primero(const QString& k) const {
-            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
-                return qsizetype(articulos[desde[*it]]);
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
+                const quint32 u = unico[*it];
+                return qsizetype(u & kVarios ? articulos[desde[u & ~kVarios]] : u);
+            }
             return std::nullopt;
         }
     };
