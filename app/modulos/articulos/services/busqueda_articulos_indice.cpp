@@ -412,9 +412,19 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
             if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
             return r;
         };
+        // Un código de barras que normalizado queda igual (casi todos: solo dígitos) se lee de
+        // las letras del renglón, que el índice tiene mientras vive (ver CamposIndice).
+        const auto delRenglon = [&](size_t i) -> QString {
+            const QString original = campos.at(qsizetype(i)).codigoBarras;
+            if (cs[i].barras.isEmpty() || cs[i].barras != original) return QString();
+            return QString::fromRawData(original.constData(), original.size());
+        };
         size_t total = 0, totalNombres = 0;
-        for (const auto& c : cs) {
-            for (const QString* x : propias(c))
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const auto& c = cs[i];
+            auto p = propias(c);
+            if (!delRenglon(i).isEmpty()) p[0] = nullptr;
+            for (const QString* x : p)
                 if (x) total += size_t(x->size());
             totalNombres += size_t(c.nombreCompacto.size());
         }
@@ -426,8 +436,10 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
         };
         for (size_t i = 0; i < cs.size(); ++i) {
             const auto& c = cs[i];
-            const auto p = propias(c);
-            const QString barras = vista(p[0], c.barras);
+            auto p = propias(c);
+            const QString renglon = delRenglon(i);
+            if (!renglon.isEmpty()) p[0] = nullptr;
+            const QString barras = renglon.isEmpty() ? vista(p[0], c.barras) : renglon;
             const QString skuCompacto = vista(p[1], c.sku);
             const QString skuProveedorCompacto = vista(p[2], c.skuProveedor);
             for (const QString* k : {&barras, &c.sku, &c.skuProveedor})
