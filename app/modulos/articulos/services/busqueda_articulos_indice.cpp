@@ -321,15 +321,19 @@ IndiceBusquedaArticulos::Datos::compacto(bool incluirDescripcion) {
                 destino->numeros += hasta - desde;
             }
         destino->vacios.reserve(arts.size() * 5);
+        // Con vocabulario, las claves SAT son las de las tablas de códigos; sin él, una búsqueda
+        // suelta no paga por armarlas y se guardan aquí.
+        if (!conVocabulario) destino->satPropia = std::make_shared<ListasPorClave>();
         for (size_t i = 0; i < arts.size(); ++i) {
             const auto& p = arts[i];
             for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion})
                 destino->vacios.push_back(t->texto.isEmpty() ? 1 : 0);
             destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
-            if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
+            // Su clave vive en los artículos preparados del índice, como la lista que la guarda.
+            if (destino->satPropia) destino->satPropia->poner(p.claveProdServ, qsizetype(i));
         }
-        for (std::vector<qsizetype>& l : destino->porClaveSat)
-            l.shrink_to_fit();
+        if (destino->satPropia) destino->satPropia->cerrar();
+        destino->porClaveSat.listas = destino->satPropia ? destino->satPropia.get() : &todosPorCodigo().sat;
         destino->invertir(arts.size(), mascaras);
     }
     return *destino;
@@ -363,6 +367,21 @@ IndiceBusquedaArticulos::Datos::codigosPreparados() {
         }
     }
     return *codigos;
+}
+
+IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::Hallado
+IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::constFind(const QString& k) const {
+    if (k.isEmpty()) return {};
+    const auto it = listas->lugar.constFind(k);
+    if (it == listas->lugar.constEnd()) return {};
+    return {listas, *it};
+}
+
+std::span<const quint32> IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::Hallado::operator*() const {
+    const quint32 u = l->unico[lista];
+    if (!(u & ListasPorClave::kVarios)) return {&l->unico[lista], 1};
+    const quint32 k = u & ~ListasPorClave::kVarios;
+    return {l->articulos.data() + l->desde[k], size_t(l->desde[k + 1] - l->desde[k])};
 }
 
 void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
@@ -501,10 +520,8 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         if (!*c) continue;
         const bool sin = c == &d.compactoSin;
         r.push_back({sin ? "compacto sin descripción: vacíos" : "compacto con descripción: vacíos", v((*c)->vacios)});
-        double porSat = double((*c)->porClaveSat.capacity()) * 64;
-        for (const auto& l : (*c)->porClaveSat)
-            porSat += v(l) + 16;
-        r.push_back({sin ? "compacto sin descripción: por clave SAT" : "compacto con descripción: por clave SAT", porSat});
+        if (const auto& l = (*c)->satPropia)
+            r.push_back({"compacto: claves SAT propias", double(l->lugar.bytes()) + v(l->unico) + v(l->desde) + v(l->articulos)});
         double palabras = 0, listas = 0, bits = 0;
         for (const auto& inv : (*c)->inversos.propios) {
             palabras += v(inv.palabras) + v(inv.mascaras) + v(inv.desde);

@@ -130,6 +130,7 @@ struct IndiceBusquedaArticulos::Datos {
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
     struct Lugar;
     struct Fila;
+    struct ListasPorClave;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -306,7 +307,33 @@ struct IndiceBusquedaArticulos::Datos {
             return Datos::limites(cortes.data() + i * 10, mismos[i], s);
         }
         std::vector<quint8> vacios;
-        QHash<QString, std::vector<qsizetype>> porClaveSat;
+        // Los artículos (en orden) de cada clave SAT normalizada: los de una ListasPorClave, la
+        // de las tablas de códigos (la misma clave de los mismos artículos) o, sin vocabulario,
+        // una propia. Se lee como una tabla de la clave a sus artículos (constFind, constEnd,
+        // contains; *it los recorre).
+        // (Con constructores y no valores en la declaración, por lo mismo que Inversos.)
+        struct PorClaveSat {
+            const ListasPorClave* listas;
+            PorClaveSat()
+                : listas(nullptr) {}
+            struct Hallado {
+                const ListasPorClave* l;
+                quint32 lista;
+                Hallado()
+                    : l(nullptr)
+                    , lista(quint32(-1)) {}
+                Hallado(const ListasPorClave* l, quint32 lista)
+                    : l(l)
+                    , lista(lista) {}
+                bool operator==(const Hallado& o) const { return lista == o.lista; }
+                std::span<const quint32> operator*() const;
+            };
+            Hallado constFind(const QString& k) const;
+            Hallado constEnd() const { return {}; }
+            bool contains(const QString& k) const { return constFind(k) != constEnd(); }
+        };
+        PorClaveSat porClaveSat;
+        std::shared_ptr<ListasPorClave> satPropia;
         // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
         // aparecen en él y, de cada una, los artículos (en orden, sin repetir) que la tienen.
         // Una palabra de la consulta se decide frente a cada palabra del catálogo una vez y
