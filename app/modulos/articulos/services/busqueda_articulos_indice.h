@@ -25,34 +25,42 @@
 namespace nuvra {
 
 namespace busqueda_interno {
-// Números de artículo de las listas al revés: de cada uno, sus 16 bits bajos en un arreglo y
-// lo que sobra arriba (unos pocos bits: un catálogo de 200 000 pide 2) en otro, con los bits
-// justos para el mayor. Se lee por posición como un arreglo de quint32, sin armar nada: las
-// listas pesaban 4 bytes por número y estas poco más de 2.
+// Números de artículo de las listas al revés: de cada uno, sus 16 bits bajos en un arreglo y,
+// si el catálogo pasa de 65 536, los 8 siguientes en otro. Se lee por posición como un arreglo
+// de quint32, sin armar nada y sin más cuentas que juntar las dos partes (las recorre lo más
+// caliente de la búsqueda): las listas pesaban 4 bytes por número y estas 2 o 3. Un catálogo
+// de más de 16 millones los guarda enteros.
 class NumerosArticulos {
 public:
     // `cuantos` números en cero, ninguno mayor que `mayor`.
     void asignar(size_t cuantos, quint32 mayor) {
-        const quint32 altos = mayor >> 16;
-        ancho_ = 0;
-        while (ancho_ < 16 && (altos >> ancho_) != 0)
-            ancho_ = ancho_ ? ancho_ * 2 : 1;
-        mascara_ = ancho_ ? quint32((quint64(1) << ancho_) - 1) : 0;
+        enteros_.clear();
+        bajos_.clear();
+        altos_.clear();
+        if (mayor >> 24) {
+            enteros_.assign(cuantos, 0);
+            return;
+        }
         bajos_.assign(cuantos, 0);
         // Sin bits altos, todos se leen del único elemento (cero).
-        altos_.assign(ancho_ ? (cuantos * ancho_ + 63) / 64 : 1, 0);
+        indice_ = (mayor >> 16) ? ~size_t(0) : 0;
+        altos_.assign((mayor >> 16) ? cuantos : 1, 0);
     }
     void poner(size_t j, quint32 v) {
-        Q_ASSERT(j < bajos_.size() && (v >> 16) <= mascara_);
+        if (!enteros_.empty()) {
+            enteros_[j] = v;
+            return;
+        }
+        Q_ASSERT(j < bajos_.size() && (indice_ || v < 65536));
         bajos_[j] = quint16(v);
-        const size_t bit = j * ancho_;
-        altos_[bit >> 6] |= quint64(v >> 16) << (bit & 63);
+        altos_[j & indice_] = quint8(v >> 16);
     }
     quint32 operator[](size_t j) const {
-        const size_t bit = j * ancho_;
-        return quint32(bajos_[j]) | ((quint32(altos_[bit >> 6] >> (bit & 63)) & mascara_) << 16);
+        if (!enteros_.empty()) [[unlikely]]
+            return enteros_[j];
+        return quint32(bajos_[j]) | (quint32(altos_[j & indice_]) << 16);
     }
-    size_t size() const { return bajos_.size(); }
+    size_t size() const { return enteros_.empty() ? bajos_.size() : enteros_.size(); }
     // Para recorrer o buscar (std::lower_bound) dentro de una lista; da cada número por valor.
     struct iterator {
         using iterator_category = std::random_access_iterator_tag;
@@ -79,14 +87,16 @@ public:
     };
     iterator begin() const { return {this, 0}; }
     iterator end() const { return {this, std::ptrdiff_t(size())}; }
-    size_t bytes() const { return bajos_.capacity() * sizeof(quint16) + altos_.capacity() * sizeof(quint64); }
+    size_t bytes() const {
+        return bajos_.capacity() * sizeof(quint16) + altos_.capacity() + enteros_.capacity() * sizeof(quint32);
+    }
     bool operator==(const NumerosArticulos&) const = default;
 
 private:
     std::vector<quint16> bajos_;
-    std::vector<quint64> altos_; // `ancho_` bits por número (una potencia de dos: ninguno parte dos)
-    unsigned ancho_ = 0;
-    quint32 mascara_ = 0;
+    std::vector<quint8> altos_; // uno por número, o uno solo (cero) si ninguno pasa de 16 bits
+    size_t indice_ = 0;         // todos los bits, o ninguno si `altos_` tiene uno solo
+    std::vector<quint32> enteros_;
 };
 } // namespace busqueda_interno
 

@@ -13,14 +13,16 @@ class PruebaListasIndice : public QObject {
 
 private Q_SLOTS:
     // Números de artículo en 16 bits y lo de arriba aparte, frente al arreglo simple: en cada
-    // tamaño de catálogo, los bordes de 16 bits y el mayor; y la búsqueda en orden por iterador.
+    // tamaño de catálogo (sin bits altos, con ocho, enteros), los bordes de 16 bits y el mayor; y
+    // la búsqueda en orden por iterador.
     void numerosComoElArregloSimple_data() {
         QTest::addColumn<quint32>("mayor");
         QTest::newRow("un artículo") << quint32(0);
         QTest::newRow("cabe en 16 bits") << quint32(65535);
         QTest::newRow("un bit arriba") << quint32(65536);
         QTest::newRow("catálogo de distribuidor") << quint32(199999);
-        QTest::newRow("ocho bits arriba") << (quint32(1) << 24);
+        QTest::newRow("ocho bits arriba") << ((quint32(1) << 24) - 1);
+        QTest::newRow("enteros") << (quint32(1) << 24);
         QTest::newRow("el mayor quint32") << quint32(0xFFFFFFFFu);
     }
     void numerosComoElArregloSimple() {
