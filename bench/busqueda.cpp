@@ -155,6 +155,18 @@ double enUsoKiB() {
     return double(m.uordblks + m.hblkhd) / 1024;
 }
 
+// Lo que guarda el índice del buscador, parte por parte, en bytes por artículo, y su suma.
+void imprimirDesgloseIndice(const IndiceBusquedaArticulos& indice, qsizetype articulos) {
+    const double n = std::max<double>(1, double(articulos));
+    double total = 0;
+    std::fprintf(stderr, "desglose del índice, bytes por artículo:\n");
+    for (const auto& [parte, bytes] : indice.desgloseMemoria()) {
+        std::fprintf(stderr, "  %s %.1f\n", parte, bytes / n);
+        total += bytes;
+    }
+    std::fprintf(stderr, "  total del índice %.0f\n", total / n);
+}
+
 void imprimirDesglose(const DesgloseLista& d, double kibResidente, double kibEnUso) {
     const double n = std::max<double>(1, double(d.articulos));
     std::fprintf(stderr, "desglose de la lista (%lld artículos), bytes por artículo:\n", qlonglong(d.articulos));
@@ -211,6 +223,7 @@ Entorno& entorno() {
         r.mibEstado = crecimiento / 1024;
         imprimirDesglose(desglosarLista(r.controlador->catalogoCompleto()), r.kibPorArticulo,
                          (enUsoKiB() - enUsoAntes) / double(catalogo().size()));
+        imprimirDesgloseIndice(r.controlador->indiceCatalogo(), catalogo().size());
         // La página del servidor sobre el catálogo ya descargado, como la leen el panel del
         // artículo y los compatibles: lo que crece mientras se guarda el catálogo fusionado.
         r.controlador->busqueda = QString();

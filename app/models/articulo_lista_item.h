@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marco/fecha_opcional.h"
 #include "marco/id_opcional.h"
 #include "marco/json/json_fwd.h"
 #include "marco/texto_opcional.h"
@@ -21,7 +22,7 @@ enum class ArticulosEstadoStock { ok, bajo, agotado, negativo };
 // etiquetas y el caché sin conexión. Es un valor: un cambio hace un renglón nuevo.
 struct ArticuloListaItem {
     // Un catálogo guarda cientos de miles de renglones: lo que puede faltar guarda la falta
-    // en su propio valor (TextoOpcional, IdOpcional) y los bool van juntos al final.
+    // en su propio valor (TextoOpcional, IdOpcional, FechaOpcional) y los bool van juntos al final.
     qint64 idArticulo = 0;
     QString nombre;
     TextoOpcional descripcion;
@@ -53,7 +54,7 @@ struct ArticuloListaItem {
     IdOpcional idRecursoImagen3;
     TextoOpcional imagenUrl3;
     QList<ImagenArticulo> imagenesExtra;
-    std::optional<QDateTime> fechaCreacion;
+    FechaOpcional fechaCreacion;
     bool permiteDecimales = false;
     bool separarGananciaInventario = false;
     bool esServicio = false;

@@ -130,6 +130,66 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, id.value());
     }
 
+    // La fecha de alta: falta si no viene, es null, vacía o no es fecha; la que llega con zona
+    // se guarda en UTC. El renglón la guarda en 8 bytes y se lee como el std::optional.
+    void fechaOpcionalIdaYVuelta_data() {
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<QDateTime>("esperada"); // nula: falta
+        const QDateTime ninguna;
+        QTest::newRow("falta") << QByteArray("{}") << ninguna;
+        QTest::newRow("null") << QByteArray(R"({"fechaCreacion":null})") << ninguna;
+        QTest::newRow("vacía") << QByteArray(R"({"fechaCreacion":"  "})") << ninguna;
+        QTest::newRow("no es fecha") << QByteArray(R"({"fechaCreacion":"ayer"})") << ninguna;
+        QTest::newRow("UTC") << QByteArray(R"({"fechaCreacion":"2026-03-04T10:11:12Z"})")
+                             << QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12), Qt::UTC);
+        QTest::newRow("con zona") << QByteArray(R"({"fechaCreacion":"2026-03-04T10:11:12-06:00"})")
+                                  << QDateTime(QDate(2026, 3, 4), QTime(16, 11, 12), Qt::UTC);
+        QTest::newRow("solo el día") << QByteArray(R"({"fechaCreacion":"2026-03-04"})")
+                                     << QDateTime(QDate(2026, 3, 4), QTime(0, 0));
+    }
+    void fechaOpcionalIdaYVuelta() {
+        QFETCH(QByteArray, entrada);
+        QFETCH(QDateTime, esperada);
+        const ArticuloListaItem a = ArticuloListaItem::fromJson(*json::parsear(entrada));
+        const std::optional<QDateTime> esperado =
+            esperada.isNull() ? std::nullopt : std::optional<QDateTime>(esperada);
+        QCOMPARE(a.fechaCreacion.has_value(), esperado.has_value());
+        QCOMPARE(bool(a.fechaCreacion), esperado.has_value());
+        QVERIFY(a.fechaCreacion == esperado);
+        QVERIFY(std::optional<QDateTime>(a.fechaCreacion) == esperado);
+        if (esperado) {
+            QCOMPARE(*a.fechaCreacion, *esperado);
+            QCOMPARE(a.fechaCreacion->timeSpec(), esperado->timeSpec());
+        }
+        const QDateTime otra(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+        QCOMPARE(a.fechaCreacion.value_or(otra), esperado.value_or(otra));
+    }
+
+    void fechaOpcionalComparaComoOptional() {
+        const QDateTime utc(QDate(2026, 3, 4), QTime(16, 0), Qt::UTC);
+        const std::optional<QDateTime> valores[] = {std::nullopt, utc, utc.toOffsetFromUtc(-6 * 3600),
+                                                    utc.addSecs(1)};
+        for (const auto& x : valores) {
+            const FechaOpcional f = x;
+            QCOMPARE(f.has_value(), x.has_value());
+            QCOMPARE(f == std::nullopt, !x.has_value());
+            for (const auto& y : valores) {
+                QCOMPARE(f == FechaOpcional(y), x == y);
+                QCOMPARE(f == y, x == y);
+                if (y) QCOMPARE(f == *y, x == *y);
+            }
+        }
+        static_assert(sizeof(FechaOpcional) == 8);
+        FechaOpcional f = utc;
+        QCOMPARE(f.value(), utc);
+        f.reset();
+        QVERIFY(!f);
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, f.value());
+        // Una fecha nula no es una fecha: guardarla es no guardar ninguna.
+        f = QDateTime();
+        QVERIFY(!f.has_value());
+    }
+
     // Los textos propios de un artículo leído comparten su memoria: cada uno se sigue leyendo
     // entero y con su fin en cero, y cambiar uno (con otros vivos o ya sin ellos) no toca a los
     // demás ni a las copias del artículo.

@@ -120,6 +120,7 @@ public:
     bool cargaEnCurso() const { return cargaEnCurso_; }
     bool modoServidor() const { return paginacionServidor.value() && !listaLocalActiva_; }
     const QList<ArticuloListaItem>& catalogoCompleto() const { return catalogoCompleto_; }
+    const IndiceBusquedaArticulos& indiceCatalogo() const { return indiceCatalogo_; }
     const QHash<qint64, QList<qint64>>& cacheRelacionados() const { return cacheRelacionados_; }
 
     // --- Carga de páginas ---

@@ -284,9 +284,14 @@ void IndiceBusquedaArticulos::Datos::Compacto::invertir(size_t totalArticulos,
             total += cuenta[w];
         }
         inv.desde.push_back(total);
-        inv.articulos.resize(total);
+        // Crecieron de a uno: sin lo que sobró de su reserva, que en un catálogo grande es
+        // casi la mitad.
+        inv.palabras.shrink_to_fit();
+        inv.mascaras.shrink_to_fit();
+        inv.desde.shrink_to_fit();
+        inv.articulos.asignar(total, totalArticulos ? quint32(totalArticulos - 1) : 0);
         std::fill(ultimo.begin(), ultimo.end(), -1);
-        recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
+        recorrer([&](size_t w, size_t i) { inv.articulos.poner(lugar[w]++, quint32(i)); });
         if (s % 2 == 1 && inv == inversos.propios[s - 1]) {
             inv = Inverso();
             inversos.de[s] = quint8(s - 1);
@@ -316,13 +321,19 @@ IndiceBusquedaArticulos::Datos::compacto(bool incluirDescripcion) {
                 destino->numeros += hasta - desde;
             }
         destino->vacios.reserve(arts.size() * 5);
+        // Con vocabulario, las claves SAT son las de las tablas de códigos; sin él, una búsqueda
+        // suelta no paga por armarlas y se guardan aquí.
+        if (!conVocabulario) destino->satPropia = std::make_shared<ListasPorClave>();
         for (size_t i = 0; i < arts.size(); ++i) {
             const auto& p = arts[i];
             for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion})
                 destino->vacios.push_back(t->texto.isEmpty() ? 1 : 0);
             destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
-            if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
+            // Su clave vive en los artículos preparados del índice, como la lista que la guarda.
+            if (destino->satPropia) destino->satPropia->poner(p.claveProdServ, qsizetype(i));
         }
+        if (destino->satPropia) destino->satPropia->cerrar();
+        destino->porClaveSat.listas = destino->satPropia ? destino->satPropia.get() : &todosPorCodigo().sat;
         destino->invertir(arts.size(), mascaras);
     }
     return *destino;
@@ -358,10 +369,25 @@ IndiceBusquedaArticulos::Datos::codigosPreparados() {
     return *codigos;
 }
 
+IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::Hallado
+IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::constFind(const QString& k) const {
+    if (k.isEmpty()) return {};
+    const auto it = listas->lugar.constFind(k);
+    if (it == listas->lugar.constEnd()) return {};
+    return {listas, *it};
+}
+
+std::span<const quint32> IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::Hallado::operator*() const {
+    const quint32 u = l->unico[lista];
+    if (!(u & ListasPorClave::kVarios)) return {&l->unico[lista], 1};
+    const quint32 k = u & ~ListasPorClave::kVarios;
+    return {l->articulos.data() + l->desde[k], size_t(l->desde[k + 1] - l->desde[k])};
+}
+
 void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
     lugar.ajustar();
     const size_t listas = size_t(lugar.size());
-    std::vector<quint32> cuenta(listas + 1, 0);
+    std::vector<quint32> cuenta(listas, 0);
     std::vector<qint64> ultimo(listas, -1);
     std::vector<std::pair<quint32, quint32>> unicos;
     unicos.reserve(pendientes.size());
@@ -369,16 +395,24 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
         ultimo[l] = qint64(i);
         unicos.emplace_back(l, i);
-        ++cuenta[l + 1];
+        ++cuenta[l];
     }
     pendientes = {};
-    desde.assign(listas + 1, 0);
-    for (size_t l = 0; l < listas; ++l)
-        desde[l + 1] = desde[l] + cuenta[l + 1];
-    articulos.resize(unicos.size());
+    // Las de varios artículos, numeradas en orden de lista; las de uno lo guardan en `unico`.
+    unico.assign(listas, 0);
+    desde.assign(1, 0);
+    for (size_t l = 0; l < listas; ++l) {
+        if (cuenta[l] < 2) continue;
+        unico[l] = kVarios | quint32(desde.size() - 1);
+        desde.push_back(desde.back() + cuenta[l]);
+    }
+    desde.shrink_to_fit();
+    articulos.resize(desde.back());
     std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
-    for (const auto& [l, i] : unicos)
-        articulos[siguiente[l]++] = i;
+    for (const auto& [l, i] : unicos) {
+        if (cuenta[l] < 2) unico[l] = i;
+        else articulos[siguiente[unico[l] & ~kVarios]++] = i;
+    }
 }
 
 const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::Datos::todosPorCodigo() {
@@ -397,9 +431,19 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
             if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
             return r;
         };
+        // Un código de barras que normalizado queda igual (casi todos: solo dígitos) se lee de
+        // las letras del renglón, que el índice tiene mientras vive (ver CamposIndice).
+        const auto delRenglon = [&](size_t i) -> QString {
+            const QString original = campos.at(qsizetype(i)).codigoBarras;
+            if (cs[i].barras.isEmpty() || cs[i].barras != original) return QString();
+            return QString::fromRawData(original.constData(), original.size());
+        };
         size_t total = 0, totalNombres = 0;
-        for (const auto& c : cs) {
-            for (const QString* x : propias(c))
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const auto& c = cs[i];
+            auto p = propias(c);
+            if (!delRenglon(i).isEmpty()) p[0] = nullptr;
+            for (const QString* x : p)
                 if (x) total += size_t(x->size());
             totalNombres += size_t(c.nombreCompacto.size());
         }
@@ -411,8 +455,10 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
         };
         for (size_t i = 0; i < cs.size(); ++i) {
             const auto& c = cs[i];
-            const auto p = propias(c);
-            const QString barras = vista(p[0], c.barras);
+            auto p = propias(c);
+            const QString renglon = delRenglon(i);
+            if (!renglon.isEmpty()) p[0] = nullptr;
+            const QString barras = renglon.isEmpty() ? vista(p[0], c.barras) : renglon;
             const QString skuCompacto = vista(p[1], c.sku);
             const QString skuProveedorCompacto = vista(p[2], c.skuProveedor);
             for (const QString* k : {&barras, &c.sku, &c.skuProveedor})
@@ -436,6 +482,73 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
         if (conVocabulario) codigos.reset();
     }
     return *todosCodigo;
+}
+
+std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMemoria() const {
+    std::vector<std::pair<const char*, double>> r;
+    if (!d_) return r;
+    Datos& d = *d_;
+    const std::lock_guard candado(d.uso);
+    const auto v = [](const auto& x) { return double(x.capacity() * sizeof(x[0])); };
+    const auto textos = [](const QStringList& l) {
+        double b = double(l.capacity()) * sizeof(QString);
+        for (const QString& x : l)
+            if (const_cast<QString&>(x).data_ptr().d_ptr()) b += double(x.capacity() + 1) * 2 + 16;
+        return b;
+    };
+    r.push_back({"vocabulario: letras", double(d.letrasPalabras.bytes())});
+    r.push_back({"vocabulario: textos", double(d.palabras.capacity()) * sizeof(QString)});
+    r.push_back({"vocabulario: tabla", double(d.idPalabra.bytes())});
+    r.push_back({"vocabulario: máscaras e iniciales", v(d.mascaras) + v(d.iniciales)});
+    for (const auto& [nombre, num] : {std::pair{"sin descripción", &d.numerosSin}, std::pair{"con descripción", &d.numerosCon}}) {
+        if (num->filas.empty()) continue;
+        const bool sin = num == &d.numerosSin;
+        r.push_back({sin ? "textos sin descripción: compactos" : "textos con descripción: compactos", v(num->compactos)});
+        r.push_back({sin ? "textos sin descripción: resto" : "textos con descripción: resto", v(num->resto)});
+        r.push_back({sin ? "textos sin descripción: cortes" : "textos con descripción: cortes",
+                     v(num->cortes) + v(num->cortesResto) + v(num->mismos)});
+        r.push_back({sin ? "textos sin descripción: letras" : "textos con descripción: letras", v(num->letras)});
+        r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas", v(num->filas)});
+        r.push_back({sin ? "textos sin descripción: resúmenes" : "textos con descripción: resúmenes",
+                     v(num->resumenesNombre)});
+        Q_UNUSED(nombre);
+    }
+    for (const auto* propios : {&d.sinDescripcion, &d.conDescripcion})
+        if (*propios && !(*propios)->empty()) r.push_back({"preparados propios", v(**propios)});
+    r.push_back({"claves SAT", textos(d.clavesSat) + double(d.idClaveSat.capacity()) * 56});
+    for (const auto* c : {&d.compactoSin, &d.compactoCon}) {
+        if (!*c) continue;
+        const bool sin = c == &d.compactoSin;
+        r.push_back({sin ? "compacto sin descripción: vacíos" : "compacto con descripción: vacíos", v((*c)->vacios)});
+        if (const auto& l = (*c)->satPropia)
+            r.push_back({"compacto: claves SAT propias", double(l->lugar.bytes()) + v(l->unico) + v(l->desde) + v(l->articulos)});
+        double palabras = 0, listas = 0, bits = 0;
+        for (const auto& inv : (*c)->inversos.propios) {
+            palabras += v(inv.palabras) + v(inv.mascaras) + v(inv.desde);
+            listas += double(inv.articulos.bytes());
+            bits += v(inv.bits) + v(inv.antes);
+        }
+        r.push_back({sin ? "inversos sin descripción: palabras" : "inversos con descripción: palabras", palabras});
+        r.push_back({sin ? "inversos sin descripción: listas" : "inversos con descripción: listas", listas});
+        r.push_back({sin ? "inversos sin descripción: bits" : "inversos con descripción: bits", bits});
+    }
+    if (d.conExistencias) r.push_back({"existencias", v(*d.conExistencias)});
+    if (d.codigos) r.push_back({"códigos preparados", v(*d.codigos)});
+    if (d.todosCodigo) {
+        const auto& t = *d.todosCodigo;
+        const auto listas = [&](const Datos::ListasPorClave& l) {
+            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes);
+        };
+        r.push_back({"códigos: exactos", listas(t.exacto)});
+        r.push_back({"códigos: SAT", listas(t.sat)});
+        r.push_back({"códigos: compactos", listas(t.compacto)});
+        r.push_back({"códigos: máscaras del nombre", v(t.mascarasNombre) + v(t.paresNombre)});
+        r.push_back({"códigos: letras", v(t.letras)});
+        r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.lugaresNombres)});
+    }
+    if (d.triosArmados)
+        r.push_back({"tríos", v(d.triosArmados->desde) + v(d.triosArmados->ids) + v(d.triosArmados->otras)});
+    return r;
 }
 
 qsizetype IndiceBusquedaArticulos::size() const {

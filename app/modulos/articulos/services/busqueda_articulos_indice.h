@@ -14,6 +14,8 @@
 #include <QSet>
 #include <array>
 #include <bit>
+#include <compare>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -21,6 +23,82 @@
 #include <vector>
 
 namespace nuvra {
+
+namespace busqueda_interno {
+// Números de artículo de las listas al revés: de cada uno, sus 16 bits bajos en un arreglo y,
+// si el catálogo pasa de 65 536, los 8 siguientes en otro. Se lee por posición como un arreglo
+// de quint32, sin armar nada y sin más cuentas que juntar las dos partes (las recorre lo más
+// caliente de la búsqueda): las listas pesaban 4 bytes por número y estas 2 o 3. Un catálogo
+// de más de 16 millones los guarda enteros.
+class NumerosArticulos {
+public:
+    // `cuantos` números en cero, ninguno mayor que `mayor`.
+    void asignar(size_t cuantos, quint32 mayor) {
+        enteros_.clear();
+        bajos_.clear();
+        altos_.clear();
+        if (mayor >> 24) {
+            enteros_.assign(cuantos, 0);
+            return;
+        }
+        bajos_.assign(cuantos, 0);
+        // Sin bits altos, todos se leen del único elemento (cero).
+        indice_ = (mayor >> 16) ? ~size_t(0) : 0;
+        altos_.assign((mayor >> 16) ? cuantos : 1, 0);
+    }
+    void poner(size_t j, quint32 v) {
+        if (!enteros_.empty()) {
+            enteros_[j] = v;
+            return;
+        }
+        Q_ASSERT(j < bajos_.size() && (indice_ || v < 65536));
+        bajos_[j] = quint16(v);
+        altos_[j & indice_] = quint8(v >> 16);
+    }
+    quint32 operator[](size_t j) const {
+        if (!enteros_.empty()) [[unlikely]]
+            return enteros_[j];
+        return quint32(bajos_[j]) | (quint32(altos_[j & indice_]) << 16);
+    }
+    size_t size() const { return enteros_.empty() ? bajos_.size() : enteros_.size(); }
+    // Para recorrer o buscar (std::lower_bound) dentro de una lista; da cada número por valor.
+    struct iterator {
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = quint32;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = quint32;
+        const NumerosArticulos* x = nullptr;
+        difference_type j = 0;
+        quint32 operator*() const { return (*x)[size_t(j)]; }
+        quint32 operator[](difference_type k) const { return (*x)[size_t(j + k)]; }
+        iterator& operator++() { ++j; return *this; }
+        iterator operator++(int) { iterator r = *this; ++j; return r; }
+        iterator& operator--() { --j; return *this; }
+        iterator operator--(int) { iterator r = *this; --j; return r; }
+        iterator& operator+=(difference_type k) { j += k; return *this; }
+        iterator& operator-=(difference_type k) { j -= k; return *this; }
+        friend iterator operator+(iterator a, difference_type k) { return a += k; }
+        friend iterator operator+(difference_type k, iterator a) { return a += k; }
+        friend iterator operator-(iterator a, difference_type k) { return a -= k; }
+        friend difference_type operator-(const iterator& a, const iterator& b) { return a.j - b.j; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.j == b.j; }
+        friend auto operator<=>(const iterator& a, const iterator& b) { return a.j <=> b.j; }
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, std::ptrdiff_t(size())}; }
+    size_t bytes() const {
+        return bajos_.capacity() * sizeof(quint16) + altos_.capacity() + enteros_.capacity() * sizeof(quint32);
+    }
+    bool operator==(const NumerosArticulos&) const = default;
+
+private:
+    std::vector<quint16> bajos_;
+    std::vector<quint8> altos_; // uno por número, o uno solo (cero) si ninguno pasa de 16 bits
+    size_t indice_ = 0;         // todos los bits, o ninguno si `altos_` tiene uno solo
+    std::vector<quint32> enteros_;
+};
+} // namespace busqueda_interno
 
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
@@ -62,6 +140,7 @@ struct IndiceBusquedaArticulos::Datos {
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
     struct Lugar;
     struct Fila;
+    struct ListasPorClave;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -238,7 +317,33 @@ struct IndiceBusquedaArticulos::Datos {
             return Datos::limites(cortes.data() + i * 10, mismos[i], s);
         }
         std::vector<quint8> vacios;
-        QHash<QString, std::vector<qsizetype>> porClaveSat;
+        // Los artículos (en orden) de cada clave SAT normalizada: los de una ListasPorClave, la
+        // de las tablas de códigos (la misma clave de los mismos artículos) o, sin vocabulario,
+        // una propia. Se lee como una tabla de la clave a sus artículos (constFind, constEnd,
+        // contains; *it los recorre).
+        // (Con constructores y no valores en la declaración, por lo mismo que Inversos.)
+        struct PorClaveSat {
+            const ListasPorClave* listas;
+            PorClaveSat()
+                : listas(nullptr) {}
+            struct Hallado {
+                const ListasPorClave* l;
+                quint32 lista;
+                Hallado()
+                    : l(nullptr)
+                    , lista(quint32(-1)) {}
+                Hallado(const ListasPorClave* l, quint32 lista)
+                    : l(l)
+                    , lista(lista) {}
+                bool operator==(const Hallado& o) const { return lista == o.lista; }
+                std::span<const quint32> operator*() const;
+            };
+            Hallado constFind(const QString& k) const;
+            Hallado constEnd() const { return {}; }
+            bool contains(const QString& k) const { return constFind(k) != constEnd(); }
+        };
+        PorClaveSat porClaveSat;
+        std::shared_ptr<ListasPorClave> satPropia;
         // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
         // aparecen en él y, de cada una, los artículos (en orden, sin repetir) que la tienen.
         // Una palabra de la consulta se decide frente a cada palabra del catálogo una vez y
@@ -247,7 +352,7 @@ struct IndiceBusquedaArticulos::Datos {
             std::vector<int> palabras;
             std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
             std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
-            std::vector<quint32> articulos;
+            busqueda_interno::NumerosArticulos articulos;
             // De cada palabra del vocabulario, si está en `palabras` y en qué lugar, sin buscarla:
             // un bit por palabra y, de cada 64, cuántas hay antes. Así una palabra de la consulta
             // se decide solo en las palabras que puede tener (ver Trios), no en toda la lista.
@@ -323,9 +428,14 @@ struct IndiceBusquedaArticulos::Datos {
 
     // Los artículos (en orden, sin repetir) de cada clave, todas las listas en un solo arreglo
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
+    // Casi todas las claves son de un solo artículo: ese va en `unico` mismo, sin lista.
     struct ListasPorClave {
         TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
-        std::vector<quint32> desde; // la lista l va de desde[l] a desde[l + 1]
+        // De la lista l, su único artículo o, con kVarios, el número k de las de varios, que
+        // van de articulos[desde[k]] a articulos[desde[k + 1]].
+        std::vector<quint32> unico;
+        static constexpr quint32 kVarios = quint32(1) << 31;
+        std::vector<quint32> desde;
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
 
@@ -339,13 +449,18 @@ struct IndiceBusquedaArticulos::Datos {
         }
         void cerrar();
         template <class F> void paraCada(const QString& k, F f) const {
-            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
-                for (quint32 j = desde[*it]; j < desde[*it + 1]; ++j)
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
+                const quint32 u = unico[*it];
+                if (!(u & kVarios)) return f(qsizetype(u));
+                for (quint32 j = desde[u & ~kVarios]; j < desde[(u & ~kVarios) + 1]; ++j)
                     f(qsizetype(articulos[j]));
+            }
         }
         std::optional<qsizetype> primero(const QString& k) const {
-            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
-                return qsizetype(articulos[desde[*it]]);
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
+                const quint32 u = unico[*it];
+                return qsizetype(u & kVarios ? articulos[desde[u & ~kVarios]] : u);
+            }
             return std::nullopt;
         }
     };

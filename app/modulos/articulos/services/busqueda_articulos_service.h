@@ -73,6 +73,8 @@ template <class T> FuenteCampos fuenteDe(const QList<T>& articulos) {
 class IndiceBusquedaArticulos {
 public:
     qsizetype size() const;
+    // Lo que guarda, parte por parte, en bytes (para medirlo); no arma nada.
+    std::vector<std::pair<const char*, double>> desgloseMemoria() const;
 
 private:
     friend class BusquedaArticulosService;

@@ -70,6 +70,11 @@ public:
         usadas_ += largo;
         return QString::fromRawData(reinterpret_cast<const QChar*>(destino), x.size());
     }
+    // Lo que ocupa en memoria (para medirlo).
+    size_t bytes() const {
+        return trozos_.capacity() * sizeof(trozos_[0]) +
+               (trozos_.empty() ? 0 : ((trozos_.size() - 1) * kLargoTrozo + largoTrozo_) * sizeof(char16_t));
+    }
 
 private:
     static constexpr size_t kLargoTrozo = size_t(1) << 15;
@@ -130,6 +135,12 @@ public:
             for (size_t k = 0; k < size_t(size()); ++k)
                 poner(k);
         }
+    }
+
+    // Lo que ocupa en memoria, sin las letras de sus textos (para medirlo).
+    size_t bytes() const {
+        return ranuras_.capacity() * sizeof(quint32) + letras_.capacity() * sizeof(const QChar*) +
+               largos_.capacity() * sizeof(quint32);
     }
 
 private:
