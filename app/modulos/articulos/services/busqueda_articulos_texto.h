@@ -241,15 +241,15 @@ inline signed char rasgosMegapixel(const QString& x, const QString& n, const QSt
 // (repite sus descartes, de la máscara y el largo de cada una, sin leer sus letras): igual,
 // prefijo o contenida exige que las letras de una estén en la otra; lo demás, lo que pide la
 // distancia.
-// Lo mismo, falso solo por las letras (sin leer los largos): el umbral es a lo más 3.
-inline bool puedeCoincidirFuzzyPorLetras(quint64 ma, quint64 mb) {
-    const quint64 soloA = ma & ~mb, soloB = mb & ~ma;
-    return soloA == 0 || soloB == 0 || (std::popcount(soloA) <= 3 && std::popcount(soloB) <= 3);
-}
 inline bool puedeCoincidirFuzzy(quint64 ma, qsizetype la, quint64 mb, qsizetype lb) {
     if ((ma & ~mb) == 0 || (mb & ~ma) == 0) return true;
     const int umbral = umbralFuzzy(std::max(la, lb));
     return std::abs(la - lb) <= umbral && !masDeBits(ma & ~mb, umbral) && !masDeBits(mb & ~ma, umbral);
+}
+// Lo mismo, falso solo por las letras (sin leer los largos): el umbral es a lo más 3.
+inline bool puedeCoincidirFuzzyPorLetras(quint64 ma, quint64 mb) {
+    const quint64 soloA = ma & ~mb, soloB = mb & ~ma;
+    return soloA == 0 || soloB == 0 || (std::popcount(soloA) <= 3 && std::popcount(soloB) <= 3);
 }
 
 } // namespace nuvra::busqueda_interno
