@@ -500,9 +500,8 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
     r.push_back({"vocabulario: textos", double(d.palabras.capacity()) * sizeof(QString)});
     r.push_back({"vocabulario: tabla", double(d.idPalabra.bytes())});
     r.push_back({"vocabulario: máscaras e iniciales", v(d.mascaras) + v(d.iniciales)});
-    for (const auto& [nombre, num] : {std::pair{"sin descripción", &d.numerosSin}, std::pair{"con descripción", &d.numerosCon}}) {
+    for (const auto& [sin, num] : {std::pair{true, &d.numerosSin}, std::pair{false, &d.numerosCon}}) {
         if (num->filas.empty()) continue;
-        const bool sin = num == &d.numerosSin;
         r.push_back({sin ? "textos sin descripción: compactos" : "textos con descripción: compactos", v(num->compactos)});
         r.push_back({sin ? "textos sin descripción: resto" : "textos con descripción: resto", v(num->resto)});
         r.push_back({sin ? "textos sin descripción: cortes" : "textos con descripción: cortes",
@@ -511,7 +510,6 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas", v(num->filas)});
         r.push_back({sin ? "textos sin descripción: resúmenes" : "textos con descripción: resúmenes",
                      v(num->resumenesNombre)});
-        Q_UNUSED(nombre);
     }
     for (const auto* propios : {&d.sinDescripcion, &d.conDescripcion})
         if (*propios && !(*propios)->empty()) r.push_back({"preparados propios", v(**propios)});
