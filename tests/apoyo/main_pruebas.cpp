@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -185,8 +186,20 @@ int main(int argc, char** argv) {
     // la del sistema. Todo lo de la prueba va en `raiz`, y sus procesos hijos y sus
     // QTemporaryDir también (TMPDIR apunta ahí): al salir no queda nada, ni en la del sistema
     // aunque un hijo muera sin limpiar.
+    //
+    // La ruta de un punto de encuentro local (un socket de Unix) no pasa de 107 bytes, y las
+    // pruebas del lanzador abren el suyo (y Qt, a su lado, una carpeta con el suyo de paso)
+    // unas 70 letras más abajo de `raiz`. En una compilación más honda que eso, `raiz` va en la
+    // carpeta temporal del sistema, con su nombre propio, y se borra igual al salir.
     QDir().mkpath(QDir::tempPath());
-    QTemporaryDir raiz;
+    constexpr qsizetype kLargoMaximoBase = 32;
+    const bool honda = QFile::encodeName(QDir::tempPath()).size() > kLargoMaximoBase;
+    std::optional<QTemporaryDir> carpetaRaiz;
+    if (honda)
+        carpetaRaiz.emplace(QStringLiteral("/tmp/nuvra-prueba-XXXXXX"));
+    else
+        carpetaRaiz.emplace();
+    QTemporaryDir& raiz = *carpetaRaiz;
     if (!raiz.isValid()) {
         std::fprintf(stderr, "No se pudo crear la carpeta temporal de la prueba en %s\n", qPrintable(QDir::tempPath()));
         return 1;
