@@ -57,8 +57,16 @@ IndiceBusquedaArticulos::Datos::guardarLetras(std::vector<char16_t>& letras,
     const auto t = textosDe(p);
     const QString& unido = *t[4];
     const QString& base = *t[5];
-    l[4] = anexar(letras, unido);
-    l[5] = base == unido ? l[4] : anexar(letras, base);
+    // Uno de los dos suele contener al otro (la base sin normalizar guarda un blanco de más al
+    // final cuando falta una clave): el más largo se guarda y el otro es parte de él.
+    if (const qsizetype en = base.indexOf(unido); en >= 0 && !unido.isEmpty()) {
+        l[5] = anexar(letras, base);
+        l[4] = {l[5].desde + quint32(en), quint32(unido.size())};
+    } else {
+        l[4] = anexar(letras, unido);
+        const qsizetype enUnido = base.isEmpty() ? -1 : unido.indexOf(base);
+        l[5] = enUnido >= 0 ? Lugar{l[4].desde + quint32(enUnido), quint32(base.size())} : anexar(letras, base);
+    }
     for (size_t k = 0; k < 4; ++k) {
         const QString& x = *t[k];
         if (x.isEmpty()) continue;
@@ -74,11 +82,28 @@ IndiceBusquedaArticulos::Datos::guardarLetras(std::vector<char16_t>& letras,
     return l;
 }
 
+void IndiceBusquedaArticulos::Datos::Numeros::ponerLugares(Fila& f, quint32 desde, const LugaresTextos& l) {
+    bool caben = true;
+    for (size_t k = 0; k < l.size(); ++k) {
+        if (l[k].largo == 0) continue; // sin letras, su lugar no importa
+        caben = caben && l[k].desde >= desde && l[k].desde - desde <= 0xffff && l[k].largo <= 0xffff;
+        f.partes[k] = {quint16(l[k].desde - desde), quint16(l[k].largo)};
+    }
+    if (caben) {
+        f.desde = desde;
+        return;
+    }
+    f.partes = {};
+    f.desde = quint32(lugaresAparte.size());
+    f.banderas |= Fila::kLugaresAparte;
+    lugaresAparte.push_back(l);
+}
+
 std::span<const int> IndiceBusquedaArticulos::Datos::Articulos::idsBase(size_t i) const {
     if (propios) return {};
     const Fila& f = num->filas[i];
     const quint32* r = num->cortesResto.data() + i * 3;
-    if (!f.idsBaseSonDeUnido) return vistaNumeros(num->resto, r + 2);
+    if (!f.idsBaseSonDeUnido()) return vistaNumeros(num->resto, r + 2);
     const quint32* c = num->cortes.data() + i * 10;
     const quint8 mismo = num->mismos[i];
     const std::span<const int> tramosUnido =
@@ -105,12 +130,12 @@ void IndiceBusquedaArticulos::Datos::Articulos::adelantar(size_t i, bool lejos) 
         return;
     }
     for (size_t k : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5)})
-        if (f.lugares[k].largo) __builtin_prefetch(num->letras.data() + f.lugares[k].desde);
+        if (const Lugar l = f.lugar(k, num->lugaresAparte); l.largo) __builtin_prefetch(num->letras.data() + l.desde);
     // Las palabras de la comparación flexible (ver articulo()): las que están en
     // `compactos` ya las pidió quien adelanta los números del artículo.
     const quint8 mismo = num->mismos[i];
     const quint32* r = num->cortesResto.data() + i * 3;
-    if (!f.idsBaseSonDeUnido)
+    if (!f.idsBaseSonDeUnido())
         __builtin_prefetch(num->resto.data() + r[2]);
     else if (!(mismo & Numeros::kMismosUnido))
         __builtin_prefetch(num->resto.data() + r[1]);
@@ -144,14 +169,14 @@ BusquedaArticulosService::ArticuloPreparado IndiceBusquedaArticulos::Datos::arti
     p.unido.idsTokens = mismo & Numeros::kMismosUnido ? p.unido.idsTramos : vistaNumeros(num.resto, r + 1);
     p.idsTokensBase = vistaNumeros(num.resto, r + 2);
     p.vocabulario = &palabras;
-    p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
+    p.idsBaseSonDeUnido = f.idsBaseSonDeUnido();
     const auto t = textosDe(p);
     for (size_t k = 0; k < t.size(); ++k)
-        *t[k] = vistaLetras(num.letras, f.lugares[k]);
+        *t[k] = vistaLetras(num.letras, f.lugar(k, num.lugaresAparte));
     // También una vista: copiar la clave compartida tocaría su cuenta de referencias desde
     // cada hilo que recorre el catálogo.
-    if (f.claveSat) {
-        const QString& k = clavesSat.at(qsizetype(f.claveSat));
+    if (f.claveSat()) {
+        const QString& k = clavesSat.at(qsizetype(f.claveSat()));
         p.claveProdServ = QString::fromRawData(k.constData(), k.size());
     }
     return p;
@@ -199,8 +224,8 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
                 base.push_back(idDe(x));
             Fila f;
             // Sin descripción, las palabras de la comparación flexible son las de «unido».
-            f.idsBaseSonDeUnido = base == n[4].second;
-            f.claveSat = idClave(p.claveProdServ);
+            const bool idsBaseSonDeUnido = base == n[4].second;
+            f.banderas = idClave(p.claveProdServ) | (idsBaseSonDeUnido ? Fila::kIdsBaseSonDeUnido : 0);
             f.mascaraNombre = p.nombre.mascara;
             f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
             quint8 mismo = 0;
@@ -232,9 +257,10 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
                 agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
             }
             num.mismos.push_back(mismo);
-            agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
+            agregar(num.resto, num.cortesResto, idsBaseSonDeUnido ? std::vector<int>() : base);
             num.resumenesNombre.push_back(resumenNombre(p.nombre.texto));
-            f.lugares = guardarLetras(num.letras, p);
+            const quint32 desde = quint32(num.letras.size());
+            num.ponerLugares(f, desde, guardarLetras(num.letras, p));
             num.filas.push_back(f);
         }
         if (conVocabulario) {
@@ -244,6 +270,7 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
             num.resto.shrink_to_fit();
             num.mismos.shrink_to_fit();
             num.letras.shrink_to_fit();
+            num.lugaresAparte.shrink_to_fit();
             // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
             idPalabra.ajustar();
             palabras.squeeze();
@@ -397,7 +424,8 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         unicos.emplace_back(l, i);
         ++cuenta[l];
     }
-    pendientes = {};
+    // Asignar {} solo vacía el arreglo y deja su reserva: así se suelta.
+    std::vector<std::pair<quint32, quint32>>().swap(pendientes);
     // Las de varios artículos, numeradas en orden de lista; las de uno lo guardan en `unico`.
     unico.assign(listas, 0);
     desde.assign(1, 0);
@@ -421,7 +449,7 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
         const auto& cs = codigosPreparados();
         todosCodigo->mascarasNombre.reserve(cs.size());
         todosCodigo->paresNombre.reserve(cs.size());
-        todosCodigo->lugaresNombres.reserve(cs.size());
+        todosCodigo->iniciosNombres.reserve(cs.size() + 1);
         // Los códigos que no son iguales a otro texto del mismo artículo pasan a
         // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
         const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
@@ -469,12 +497,13 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
             todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
             todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
             std::vector<char>& ln = todosCodigo->letrasNombres;
-            todosCodigo->lugaresNombres.push_back({quint32(ln.size()), quint32(c.nombreCompacto.size())});
+            todosCodigo->iniciosNombres.push_back(quint32(ln.size()));
             for (QChar x : c.nombreCompacto) {
                 Q_ASSERT(x.unicode() < 0x80);
                 ln.push_back(char(x.unicode()));
             }
         }
+        todosCodigo->iniciosNombres.push_back(quint32(todosCodigo->letrasNombres.size()));
         for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
             l->cerrar();
         // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
@@ -507,7 +536,8 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         r.push_back({sin ? "textos sin descripción: cortes" : "textos con descripción: cortes",
                      v(num->cortes) + v(num->cortesResto) + v(num->mismos)});
         r.push_back({sin ? "textos sin descripción: letras" : "textos con descripción: letras", v(num->letras)});
-        r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas", v(num->filas)});
+        r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas",
+                     v(num->filas) + v(num->lugaresAparte)});
         r.push_back({sin ? "textos sin descripción: resúmenes" : "textos con descripción: resúmenes",
                      v(num->resumenesNombre)});
     }
@@ -542,7 +572,7 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         r.push_back({"códigos: compactos", listas(t.compacto)});
         r.push_back({"códigos: máscaras del nombre", v(t.mascarasNombre) + v(t.paresNombre)});
         r.push_back({"códigos: letras", v(t.letras)});
-        r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.lugaresNombres)});
+        r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.iniciosNombres)});
     }
     if (d.triosArmados)
         r.push_back({"tríos", v(d.triosArmados->desde) + v(d.triosArmados->ids) + v(d.triosArmados->otras)});

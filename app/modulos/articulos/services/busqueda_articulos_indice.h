@@ -138,9 +138,13 @@ struct IndiceBusquedaArticulos::Datos {
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
-    struct Lugar;
     struct Fila;
     struct ListasPorClave;
+    // Dónde quedó cada texto de un artículo en Numeros::letras.
+    struct Lugar {
+        quint32 desde = 0, largo = 0;
+    };
+    using LugaresTextos = std::array<Lugar, 6>;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -164,6 +168,10 @@ struct IndiceBusquedaArticulos::Datos {
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
         std::vector<Fila> filas;
+        std::vector<LugaresTextos> lugaresAparte; // los de las filas con Fila::kLugaresAparte
+        Lugar lugar(size_t i, size_t k) const { return filas[i].lugar(k, lugaresAparte); }
+        // Pone en `f` los lugares de sus textos (ya en `letras`, a partir de `desde`).
+        void ponerLugares(Fila& f, quint32 desde, const LugaresTextos& l);
         // Por artículo, un resumen de su nombre normalizado (ver resumenNombre): buscar los
         // nombres iguales a la consulta entre miles compara números seguidos en memoria y solo
         // lee las letras de los que coinciden.
@@ -184,22 +192,29 @@ struct IndiceBusquedaArticulos::Datos {
         return id;
     }
 
-    // Dónde quedó cada texto de un artículo en Numeros::letras.
-    struct Lugar {
-        quint32 desde = 0, largo = 0;
-    };
-    using LugaresTextos = std::array<Lugar, 6>;
     // Lo que el índice guarda de cada artículo además de sus números y sus letras: un artículo
     // preparado completo (sus textos, listas y vistas) pesaba cerca de 700 bytes sin una sola
-    // letra; se arma de esto al leerlo, sin pedir memoria.
-    struct alignas(16) Fila {
+    // letra; se arma de esto al leerlo, sin pedir memoria. Sus textos quedan seguidos en
+    // Numeros::letras desde `desde`: de cada uno basta dónde empieza a partir de ahí y su largo,
+    // en 16 bits. Un artículo con más letras (una descripción enorme) guarda sus lugares enteros
+    // aparte (Numeros::lugaresAparte) y `desde` dice en qué lugar de esa lista.
+    struct Fila {
         // La máscara y el lugar del nombre, juntos al principio: algunos recorridos solo leen el
-        // nombre de cada artículo, y así lo hallan en una sola línea de memoria.
+        // nombre de cada artículo, y así casi siempre lo hallan en una sola línea de memoria.
         quint64 mascaraNombre = 0;
-        LugaresTextos lugares;           // los de textosDe
-        std::array<quint64, 4> mascaras; // clave, clave del proveedor, descripción, unido
-        quint32 claveSat = 0;            // su lugar en clavesSat
-        bool idsBaseSonDeUnido = false;
+        quint32 desde = 0;
+        quint32 banderas = 0;                           // su lugar en clavesSat y los dos bits de abajo
+        std::array<std::array<quint16, 2>, 6> partes{}; // de cada texto de textosDe, desde `desde` y su largo
+        std::array<quint64, 4> mascaras;                // clave, clave del proveedor, descripción, unido
+        static constexpr quint32 kIdsBaseSonDeUnido = quint32(1) << 31;
+        static constexpr quint32 kLugaresAparte = quint32(1) << 30;
+        quint32 claveSat() const { return banderas & ~(kIdsBaseSonDeUnido | kLugaresAparte); }
+        bool idsBaseSonDeUnido() const { return banderas & kIdsBaseSonDeUnido; }
+        Lugar lugar(size_t k, const std::vector<LugaresTextos>& aparte) const {
+            if (banderas & kLugaresAparte) [[unlikely]]
+                return aparte[desde][k];
+            return {desde + partes[k][0], partes[k][1]};
+        }
     };
     static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
         return {&p.nombre.texto,      &p.sku.texto,   &p.skuProveedor.texto,
@@ -240,12 +255,12 @@ struct IndiceBusquedaArticulos::Datos {
         // Lo mismo que (*this)[i].nombre.texto y (*this)[i].nombre.contiene(q, mq), sin armar
         // el artículo entero.
         QString nombre(size_t i) const {
-            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
+            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->lugar(i, 0));
         }
         // Lo mismo que el texto k de textosDe((*this)[i]) (0 nombre, 1 clave, 2 clave del
         // proveedor, 5 el de la comparación flexible), sin armar el artículo.
         QString texto(size_t i, size_t k) const {
-            if (!propios) return vistaLetras(num->letras, num->filas[i].lugares[k]);
+            if (!propios) return vistaLetras(num->letras, num->lugar(i, k));
             auto p = (*propios)[i];
             return *textosDe(p)[k];
         }
@@ -267,11 +282,11 @@ struct IndiceBusquedaArticulos::Datos {
         };
         TextoLigero textoLigero(size_t i, size_t k) const {
             const Fila& f = num->filas[i];
-            return {vistaLetras(num->letras, f.lugares[k]), k == 0 ? f.mascaraNombre : f.mascaras[k - 1],
+            return {vistaLetras(num->letras, f.lugar(k, num->lugaresAparte)), k == 0 ? f.mascaraNombre : f.mascaras[k - 1],
                     true, vistaNumeros(num->compactos, num->cortes.data() + i * 10, num->mismos[i], 2 * k)};
         }
         // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
-        const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat)); }
+        const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat())); }
         // nombre(i) == q, dado resumenNombre(q).
         bool nombreEs(size_t i, const QString& q, quint32 resumenQ) const {
             if (propios) return (*propios)[i].nombre.texto == q;
@@ -280,7 +295,7 @@ struct IndiceBusquedaArticulos::Datos {
         bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
             if (propios) return (*propios)[i].nombre.contiene(q, mq);
             const Fila& f = num->filas[i];
-            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugares[0]),
+            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugar(0, num->lugaresAparte)),
                                                                       f.mascaraNombre, q, mq);
         }
     };
@@ -476,15 +491,15 @@ struct IndiceBusquedaArticulos::Datos {
         // claves de las tablas son vistas a ellas.
         std::vector<char16_t> letras;
         // Un nombre compactado (compactarCodigoModeloArticulo) solo tiene a-z y 0-9: sus letras,
-        // de un byte cada una, y dónde está el de cada artículo.
+        // de un byte cada una, seguidos en el orden del catálogo, y dónde empieza el de cada
+        // artículo (más el final: el de i termina donde empieza el siguiente).
         std::vector<char> letrasNombres;
-        std::vector<Lugar> lugaresNombres;
+        std::vector<quint32> iniciosNombres;
 
         // contieneTexto(nombre compactado del artículo i, x).
         bool nombreCompactoContiene(size_t i, const QString& x) const {
-            const Lugar l = lugaresNombres[i];
-            const char* desde = letrasNombres.data() + l.desde;
-            const char* hasta = desde + l.largo;
+            const char* desde = letrasNombres.data() + iniciosNombres[i];
+            const char* hasta = letrasNombres.data() + iniciosNombres[i + 1];
             const auto* u = reinterpret_cast<const char16_t*>(x.utf16());
             return x.isEmpty() || std::search(desde, hasta, u, u + x.size(), [](char a, char16_t b) {
                                       return char16_t(uchar(a)) == b;
