@@ -83,18 +83,9 @@ IndiceBusquedaArticulos::Datos::guardarLetras(std::vector<char16_t>& letras,
 }
 
 void IndiceBusquedaArticulos::Datos::Numeros::ponerLugares(Fila& f, quint32 desde, const LugaresTextos& l) {
-    bool caben = true;
-    for (size_t k = 0; k < l.size(); ++k) {
-        if (l[k].largo == 0) continue; // sin letras, su lugar no importa
-        caben = caben && l[k].desde >= desde && l[k].desde - desde <= 0xffff && l[k].largo <= 0xffff;
-        f.partes[k] = {quint16(l[k].desde - desde), quint16(l[k].largo)};
-    }
-    if (caben) {
-        f.desde = desde;
-        return;
-    }
-    f.partes = {};
-    f.desde = quint32(lugaresAparte.size());
+    if (f.lugares.poner(desde, l)) return;
+    f.lugares = {};
+    f.lugares.desde = quint32(lugaresAparte.size());
     f.banderas |= Fila::kLugaresAparte;
     lugaresAparte.push_back(l);
 }

@@ -98,6 +98,34 @@ private:
     size_t indice_ = 0;         // todos los bits, o ninguno si `altos_` tiene uno solo
     std::vector<quint32> enteros_;
 };
+
+// Dónde está un texto en un arreglo de letras.
+struct LugarTexto {
+    quint32 desde = 0, largo = 0;
+};
+using LugaresTexto = std::array<LugarTexto, 6>;
+
+// Los lugares de los seis textos de un artículo, cuyas letras están seguidas desde `desde`: de
+// cada uno basta dónde empieza a partir de ahí y su largo, en 16 bits (28 bytes en vez de 48).
+// Un texto sin letras no guarda lugar (se lee en `desde`, con largo cero).
+struct LugaresCortos {
+    quint32 desde = 0;
+    std::array<std::array<quint16, 2>, 6> partes{};
+    // Falso, sin cambiar nada, si alguno no cabe en 16 bits o empieza antes de `desde`.
+    bool poner(quint32 desdeArticulo, const LugaresTexto& l) {
+        std::array<std::array<quint16, 2>, 6> p{};
+        for (size_t k = 0; k < l.size(); ++k) {
+            if (l[k].largo == 0) continue;
+            if (l[k].desde < desdeArticulo || l[k].desde - desdeArticulo > 0xffff || l[k].largo > 0xffff)
+                return false;
+            p[k] = {quint16(l[k].desde - desdeArticulo), quint16(l[k].largo)};
+        }
+        desde = desdeArticulo;
+        partes = p;
+        return true;
+    }
+    LugarTexto operator[](size_t k) const { return {desde + partes[k][0], partes[k][1]}; }
+};
 } // namespace busqueda_interno
 
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
@@ -141,10 +169,8 @@ struct IndiceBusquedaArticulos::Datos {
     struct Fila;
     struct ListasPorClave;
     // Dónde quedó cada texto de un artículo en Numeros::letras.
-    struct Lugar {
-        quint32 desde = 0, largo = 0;
-    };
-    using LugaresTextos = std::array<Lugar, 6>;
+    using Lugar = busqueda_interno::LugarTexto;
+    using LugaresTextos = busqueda_interno::LugaresTexto;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -194,26 +220,24 @@ struct IndiceBusquedaArticulos::Datos {
 
     // Lo que el índice guarda de cada artículo además de sus números y sus letras: un artículo
     // preparado completo (sus textos, listas y vistas) pesaba cerca de 700 bytes sin una sola
-    // letra; se arma de esto al leerlo, sin pedir memoria. Sus textos quedan seguidos en
-    // Numeros::letras desde `desde`: de cada uno basta dónde empieza a partir de ahí y su largo,
-    // en 16 bits. Un artículo con más letras (una descripción enorme) guarda sus lugares enteros
-    // aparte (Numeros::lugaresAparte) y `desde` dice en qué lugar de esa lista.
+    // letra; se arma de esto al leerlo, sin pedir memoria. Un artículo con más letras de las que
+    // caben en LugaresCortos (una descripción enorme) guarda sus lugares enteros aparte
+    // (Numeros::lugaresAparte) y `lugares.desde` dice en qué lugar de esa lista.
     struct Fila {
         // La máscara y el lugar del nombre, juntos al principio: algunos recorridos solo leen el
         // nombre de cada artículo, y así casi siempre lo hallan en una sola línea de memoria.
         quint64 mascaraNombre = 0;
-        quint32 desde = 0;
-        quint32 banderas = 0;                           // su lugar en clavesSat y los dos bits de abajo
-        std::array<std::array<quint16, 2>, 6> partes{}; // de cada texto de textosDe, desde `desde` y su largo
-        std::array<quint64, 4> mascaras;                // clave, clave del proveedor, descripción, unido
+        quint32 banderas = 0;                 // su lugar en clavesSat y los dos bits de abajo
+        busqueda_interno::LugaresCortos lugares; // los de textosDe
+        std::array<quint64, 4> mascaras;      // clave, clave del proveedor, descripción, unido
         static constexpr quint32 kIdsBaseSonDeUnido = quint32(1) << 31;
         static constexpr quint32 kLugaresAparte = quint32(1) << 30;
         quint32 claveSat() const { return banderas & ~(kIdsBaseSonDeUnido | kLugaresAparte); }
         bool idsBaseSonDeUnido() const { return banderas & kIdsBaseSonDeUnido; }
         Lugar lugar(size_t k, const std::vector<LugaresTextos>& aparte) const {
             if (banderas & kLugaresAparte) [[unlikely]]
-                return aparte[desde][k];
-            return {desde + partes[k][0], partes[k][1]};
+                return aparte[lugares.desde][k];
+            return lugares[k];
         }
     };
     static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {

@@ -6,8 +6,8 @@
 
 using namespace nuvra;
 
-// Cómo guarda el índice del buscador los números de artículo de sus listas al revés: se leen
-// igual que el arreglo simple del que salieron.
+// Cómo guarda el índice del buscador los números de artículo de sus listas al revés y los
+// lugares de los textos de cada artículo: se leen igual que el arreglo simple del que salieron.
 class PruebaListasIndice : public QObject {
     Q_OBJECT
 
@@ -45,6 +45,39 @@ private Q_SLOTS:
         for (quint32 buscado : {quint32(0), quint32(65536), mayor / 2, mayor}) {
             const auto en = std::lower_bound(guardados.begin(), guardados.end(), buscado) - guardados.begin();
             QCOMPARE(en, std::lower_bound(simple.begin(), simple.end(), buscado) - simple.begin());
+        }
+    }
+
+    // Los lugares de los textos de un artículo en 16 bits desde sus primeras letras, frente a
+    // los enteros de los que salieron: los bordes de 16 bits en el comienzo y en el largo, un
+    // texto sin letras (su lugar no cuenta) y los que no caben o empiezan antes, que no se
+    // guardan (el índice los guarda enteros aparte) y dejan lo que había.
+    void lugaresComoLosEnteros_data() {
+        using L = busqueda_interno::LugarTexto;
+        QTest::addColumn<quint32>("desde");
+        QTest::addColumn<std::vector<L>>("lugares");
+        QTest::addColumn<bool>("caben");
+        QTest::newRow("seguidos") << quint32(100) << std::vector<L>{{100, 5}, {106, 3}, {110, 0}, {0, 0}, {100, 13}, {100, 13}} << true;
+        QTest::newRow("bordes de 16 bits") << quint32(7) << std::vector<L>{{7 + 65535, 1}, {7, 65535}, {8, 1}, {7, 0}, {7, 65535}, {7, 2}} << true;
+        QTest::newRow("sin letras") << quint32(500) << std::vector<L>(6) << true;
+        QTest::newRow("largo de más") << quint32(0) << std::vector<L>{{0, 65536}, {3, 1}, {0, 0}, {0, 0}, {0, 65536}, {0, 65536}} << false;
+        QTest::newRow("comienzo de más") << quint32(1000) << std::vector<L>{{1000, 1}, {1000 + 65536, 2}, {0, 0}, {0, 0}, {1000, 3}, {1000, 3}} << false;
+        QTest::newRow("antes de sus letras") << quint32(1000) << std::vector<L>{{999, 1}, {1000, 2}, {0, 0}, {0, 0}, {1000, 3}, {1000, 3}} << false;
+    }
+    void lugaresComoLosEnteros() {
+        QFETCH(quint32, desde);
+        QFETCH(std::vector<busqueda_interno::LugarTexto>, lugares);
+        QFETCH(bool, caben);
+        busqueda_interno::LugaresTexto l;
+        std::copy(lugares.begin(), lugares.end(), l.begin());
+        busqueda_interno::LugaresCortos cortos;
+        const busqueda_interno::LugaresTexto antes{{{3, 1}, {4, 2}, {0, 0}, {6, 1}, {3, 4}, {3, 4}}};
+        QVERIFY(cortos.poner(3, antes));
+        QCOMPARE(cortos.poner(desde, l), caben);
+        const busqueda_interno::LugaresTexto& esperado = caben ? l : antes;
+        for (size_t k = 0; k < esperado.size(); ++k) {
+            QCOMPARE(cortos[k].largo, esperado[k].largo);
+            if (esperado[k].largo) QCOMPARE(cortos[k].desde, esperado[k].desde);
         }
     }
 };
