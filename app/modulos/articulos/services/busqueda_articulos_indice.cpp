@@ -341,7 +341,12 @@ IndiceBusquedaArticulos::Datos::compacto(bool incluirDescripcion) {
         destino->vacios.reserve(arts.size() * 5);
         // Con vocabulario, las claves SAT son las de las tablas de códigos; sin él, una búsqueda
         // suelta no paga por armarlas y se guardan aquí.
-        if (!conVocabulario) destino->satPropia = std::make_shared<ListasPorClave>();
+        if (!conVocabulario) {
+            destino->satPropia = std::make_shared<ListasPorClave>();
+            destino->satPropia->leerClavesCon([propios = arts.propios](qsizetype i, quint8) {
+                return (*propios)[size_t(i)].claveProdServ;
+            });
+        }
         for (size_t i = 0; i < arts.size(); ++i) {
             const auto& p = arts[i];
             for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion})
@@ -404,6 +409,7 @@ std::span<const quint32> IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::
 
 void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
     lugar.ajustar();
+    campos.shrink_to_fit();
     const size_t listas = size_t(lugar.size());
     std::vector<quint32> cuenta(listas, 0);
     std::vector<qint64> ultimo(listas, -1);
@@ -426,65 +432,48 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         desde.push_back(desde.back() + cuenta[l]);
     }
     desde.shrink_to_fit();
+    // Desde aquí el primer artículo de cada lista se lee de `unico` y `articulos`.
     articulos.resize(desde.back());
     std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
     for (const auto& [l, i] : unicos) {
         if (cuenta[l] < 2) unico[l] = i;
         else articulos[siguiente[unico[l] & ~kVarios]++] = i;
     }
+    std::vector<quint32>().swap(primeros);
 }
 
 const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::Datos::todosPorCodigo() {
     if (!todosCodigo) {
         todosCodigo.emplace();
         const auto& cs = codigosPreparados();
+        using C = BusquedaArticulosService::CodigosPreparados;
+        // Las tablas no guardan sus claves: mientras se arman, la de cada lista se lee de los
+        // códigos preparados de su primer artículo; después, que esos ya no están, se rehace de
+        // los campos del artículo (una consulta busca unas pocas).
+        const auto leerDe = [&](auto codigo) {
+            const std::array<QString C::*, 3> exacto{&C::barras, &C::sku, &C::skuProveedor};
+            const std::array<QString C::*, 2> compacto{&C::skuCompacto, &C::skuProveedorCompacto};
+            todosCodigo->exacto.leerClavesCon([=](qsizetype i, quint8 campo) { return codigo(i, exacto[campo]); });
+            todosCodigo->sat.leerClavesCon([=](qsizetype i, quint8) { return codigo(i, &C::sat); });
+            todosCodigo->compacto.leerClavesCon([=](qsizetype i, quint8 campo) { return codigo(i, compacto[campo]); });
+        };
+        leerDe([&cs](qsizetype i, QString C::*campo) { return cs[size_t(i)].*campo; });
         todosCodigo->mascarasNombre.reserve(cs.size());
         todosCodigo->paresNombre.reserve(cs.size());
         todosCodigo->iniciosNombres.reserve(cs.size() + 1);
-        // Los códigos que no son iguales a otro texto del mismo artículo pasan a
-        // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
-        const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
-            std::array<const QString*, 3> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto};
-            // Igual a la clave sin compactar: esa ya tiene su memoria.
-            if (c.skuCompacto == c.sku) r[1] = nullptr;
-            if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
-            return r;
-        };
-        // Un código de barras que normalizado queda igual (casi todos: solo dígitos) se lee de
-        // las letras del renglón, que el índice tiene mientras vive (ver CamposIndice).
-        const auto delRenglon = [&](size_t i) -> QString {
-            const QString original = campos.at(qsizetype(i)).codigoBarras;
-            if (cs[i].barras.isEmpty() || cs[i].barras != original) return QString();
-            return QString::fromRawData(original.constData(), original.size());
-        };
-        size_t total = 0, totalNombres = 0;
-        for (size_t i = 0; i < cs.size(); ++i) {
-            const auto& c = cs[i];
-            auto p = propias(c);
-            if (!delRenglon(i).isEmpty()) p[0] = nullptr;
-            for (const QString* x : p)
-                if (x) total += size_t(x->size());
+        size_t totalNombres = 0;
+        for (const auto& c : cs)
             totalNombres += size_t(c.nombreCompacto.size());
-        }
         todosCodigo->letrasNombres.reserve(totalNombres);
-        std::vector<char16_t>& letras = todosCodigo->letras;
-        letras.reserve(total);
-        const auto vista = [&](const QString* x, const QString& siNo) {
-            return x ? vistaLetras(letras, anexar(letras, *x)) : siNo;
-        };
         for (size_t i = 0; i < cs.size(); ++i) {
             const auto& c = cs[i];
-            auto p = propias(c);
-            const QString renglon = delRenglon(i);
-            if (!renglon.isEmpty()) p[0] = nullptr;
-            const QString barras = renglon.isEmpty() ? vista(p[0], c.barras) : renglon;
-            const QString skuCompacto = vista(p[1], c.sku);
-            const QString skuProveedorCompacto = vista(p[2], c.skuProveedor);
-            for (const QString* k : {&barras, &c.sku, &c.skuProveedor})
-                todosCodigo->exacto.poner(*k, qsizetype(i));
+            quint8 campo = 0;
+            for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
+                todosCodigo->exacto.poner(*k, qsizetype(i), campo++);
             todosCodigo->sat.poner(c.sat, qsizetype(i));
-            for (const QString* k : {&skuCompacto, &skuProveedorCompacto})
-                todosCodigo->compacto.poner(*k, qsizetype(i));
+            campo = 0;
+            for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
+                todosCodigo->compacto.poner(*k, qsizetype(i), campo++);
             todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
             todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
             std::vector<char>& ln = todosCodigo->letrasNombres;
@@ -497,6 +486,7 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
         todosCodigo->iniciosNombres.push_back(quint32(todosCodigo->letrasNombres.size()));
         for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
             l->cerrar();
+        leerDe([this](qsizetype i, QString C::*campo) { return C::de(campos.at(i)).*campo; });
         // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
         // artículo más que el nombre compactado: los demás quedan solo como claves.
         if (conVocabulario) codigos.reset();
@@ -556,13 +546,12 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
     if (d.todosCodigo) {
         const auto& t = *d.todosCodigo;
         const auto listas = [&](const Datos::ListasPorClave& l) {
-            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes);
+            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes) + v(l.primeros) + v(l.campos);
         };
         r.push_back({"códigos: exactos", listas(t.exacto)});
         r.push_back({"códigos: SAT", listas(t.sat)});
         r.push_back({"códigos: compactos", listas(t.compacto)});
         r.push_back({"códigos: máscaras del nombre", v(t.mascarasNombre) + v(t.paresNombre)});
-        r.push_back({"códigos: letras", v(t.letras)});
         r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.iniciosNombres)});
     }
     if (d.triosArmados)

@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <compare>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -125,6 +126,75 @@ struct LugaresCortos {
         return true;
     }
     LugarTexto operator[](size_t k) const { return {desde + partes[k][0], partes[k][1]}; }
+};
+
+// Textos distintos numerados en el orden en que llegan (0, 1, 2…), para hallar el número de
+// uno, como TablaTextos, pero sin guardar los textos: cada uno se lee, cuando hace falta, de
+// `leerCon` (en el índice, del artículo que lo tiene). Cada ranura lleva además ocho bits de su
+// número de dispersión, así que casi nunca se lee un texto que no es el buscado. Una vista por
+// texto eran 12 bytes, y las letras de los que no estaban en otro lado, más.
+class TablaClaves {
+public:
+    using Lector = std::function<QString(quint32 lugar)>;
+    struct Hallado {
+        qint64 lugar = -1;
+        quint32 operator*() const { return quint32(lugar); }
+        bool operator==(const Hallado&) const = default;
+    };
+    // De dónde leer el texto número k; se puede cambiar por otro que dé los mismos textos.
+    void leerCon(Lector lector) { lector_ = std::move(lector); }
+    Hallado constFind(QStringView k) const {
+        if (ranuras_.empty()) return {};
+        const quint64 h = dispersion(k);
+        for (size_t r = primeraRanura(h);; r = siguiente(r)) {
+            const quint32 s = ranuras_[r];
+            if (s == 0) return {};
+            if (etiquetas_[r] == etiqueta(h) && lector_(s - 1) == k) return {qint64(s - 1)};
+        }
+    }
+    Hallado constEnd() const { return {}; }
+    qsizetype size() const { return qsizetype(cuantos_); }
+    // `k` aún no está, su número es el siguiente (size()) y el lector ya lo da.
+    void insert(QStringView k, quint32 v) {
+        Q_ASSERT(v == cuantos_ && constFind(k) == constEnd());
+        Q_UNUSED(v);
+        if ((size_t(cuantos_) + 1) * 2 > ranuras_.size()) rehacer(std::max<size_t>(16, ranuras_.size() * 2));
+        poner(cuantos_++, dispersion(k));
+    }
+    // Ya sin agregar más: tres cuartos llenos bastan (ver TablaTextos::ajustar).
+    void ajustar() {
+        const size_t justas = std::max<size_t>(16, size_t(cuantos_) * 4 / 3 + 1);
+        if (justas < ranuras_.size()) rehacer(justas);
+    }
+    // Lo que ocupa en memoria, sin las letras de sus textos (para medirlo).
+    size_t bytes() const { return ranuras_.capacity() * sizeof(quint32) + etiquetas_.capacity(); }
+
+private:
+    static quint64 dispersion(QStringView k) { return quint64(qHash(k)); }
+    // La ranura sale de la parte alta (ver TablaTextos::primeraRanura); la etiqueta, de otros bits.
+    static quint8 etiqueta(quint64 h) { return quint8(h >> 8); }
+    size_t primeraRanura(quint64 h) const {
+        return size_t((quint64(quint32(h ^ (h >> 32))) * quint64(ranuras_.size())) >> 32);
+    }
+    size_t siguiente(size_t r) const { return r + 1 == ranuras_.size() ? 0 : r + 1; }
+    void poner(quint32 lugar, quint64 h) {
+        size_t r = primeraRanura(h);
+        while (ranuras_[r] != 0)
+            r = siguiente(r);
+        ranuras_[r] = lugar + 1;
+        etiquetas_[r] = etiqueta(h);
+    }
+    void rehacer(size_t ranuras) {
+        ranuras_.assign(ranuras, 0);
+        etiquetas_.assign(ranuras, 0);
+        for (quint32 k = 0; k < cuantos_; ++k)
+            poner(k, dispersion(lector_(k)));
+    }
+
+    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
+    std::vector<quint8> etiquetas_;
+    Lector lector_;
+    quint32 cuantos_ = 0;
 };
 } // namespace busqueda_interno
 
@@ -469,7 +539,9 @@ struct IndiceBusquedaArticulos::Datos {
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
     // Casi todas las claves son de un solo artículo: ese va en `unico` mismo, sin lista.
     struct ListasPorClave {
-        TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
+        // La clave → su lista. La tabla no guarda las claves: la de cada lista es un texto de su
+        // primer artículo (ver leerClavesCon).
+        busqueda_interno::TablaClaves lugar;
         // De la lista l, su único artículo o, con kVarios, el número k de las de varios, que
         // van de articulos[desde[k]] a articulos[desde[k + 1]].
         std::vector<quint32> unico;
@@ -477,16 +549,38 @@ struct IndiceBusquedaArticulos::Datos {
         std::vector<quint32> desde;
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
+        std::vector<quint32> primeros;                       // el primer artículo de cada lista, mientras se arma
+        // De cada lista, cuál de los textos de su primer artículo es su clave (el `campo` con
+        // que llegó), en dos bits.
+        std::vector<quint8> campos;
 
+        // La clave de cada lista es lector(su primer artículo, su campo). Se da antes de poner
+        // la primera y se puede cambiar por otro que dé los mismos textos.
+        void leerClavesCon(std::function<QString(qsizetype articulo, quint8 campo)> lector) {
+            lugar.leerCon([this, lector = std::move(lector)](quint32 l) {
+                return lector(qsizetype(primerArticulo(l)), campo(l));
+            });
+        }
         // Los artículos llegan en orden.
-        void poner(const QString& k, qsizetype i) {
+        void poner(const QString& k, qsizetype i, quint8 campo = 0) {
             if (k.isEmpty()) return;
             const auto it = lugar.constFind(k);
             const quint32 l = it != lugar.constEnd() ? *it : quint32(lugar.size());
-            if (it == lugar.constEnd()) lugar.insert(k, l);
+            if (it == lugar.constEnd()) {
+                if (l % 4 == 0) campos.push_back(0);
+                campos.back() |= quint8((campo & 3u) << (2 * (l % 4)));
+                primeros.push_back(quint32(i));
+                lugar.insert(k, l);
+            }
             pendientes.emplace_back(l, quint32(i));
         }
         void cerrar();
+        quint8 campo(quint32 l) const { return quint8((campos[l / 4] >> (2 * (l % 4))) & 3u); }
+        quint32 primerArticulo(quint32 l) const {
+            if (!primeros.empty()) return primeros[l];
+            const quint32 u = unico[l];
+            return u & kVarios ? articulos[desde[u & ~kVarios]] : u;
+        }
         template <class F> void paraCada(const QString& k, F f) const {
             if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
                 const quint32 u = unico[*it];
@@ -496,10 +590,8 @@ struct IndiceBusquedaArticulos::Datos {
             }
         }
         std::optional<qsizetype> primero(const QString& k) const {
-            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
-                const quint32 u = unico[*it];
-                return qsizetype(u & kVarios ? articulos[desde[u & ~kVarios]] : u);
-            }
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                return qsizetype(primerArticulo(*it));
             return std::nullopt;
         }
     };
@@ -511,9 +603,6 @@ struct IndiceBusquedaArticulos::Datos {
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre, paresNombre;
-        // Las letras de los códigos compactados que no son ya parte de un texto del índice: las
-        // claves de las tablas son vistas a ellas.
-        std::vector<char16_t> letras;
         // Un nombre compactado (compactarCodigoModeloArticulo) solo tiene a-z y 0-9: sus letras,
         // de un byte cada una, seguidos en el orden del catálogo, y dónde empieza el de cada
         // artículo (más el final: el de i termina donde empieza el siguiente).

@@ -1,13 +1,15 @@
 #include "apoyo/prueba.h"
 #include "modulos/articulos/services/busqueda_articulos_indice.h"
 
+#include <QHash>
 #include <QTest>
 #include <algorithm>
 
 using namespace nuvra;
 
-// Cómo guarda el índice del buscador los números de artículo de sus listas al revés y los
-// lugares de los textos de cada artículo: se leen igual que el arreglo simple del que salieron.
+// Cómo guarda el índice del buscador los números de artículo de sus listas al revés, los
+// lugares de los textos de cada artículo y las tablas de claves: se leen igual que el arreglo
+// simple o la tabla simple de la que salieron.
 class PruebaListasIndice : public QObject {
     Q_OBJECT
 
@@ -79,6 +81,58 @@ private Q_SLOTS:
             QCOMPARE(cortos[k].largo, esperado[k].largo);
             if (esperado[k].largo) QCOMPARE(cortos[k].desde, esperado[k].desde);
         }
+    }
+
+    // La tabla de claves que no las guarda, frente a un QHash: las mismas claves dan el mismo
+    // número y las que no están no dan ninguno, con pocas claves o con muchas (la tabla crece y
+    // se ajusta), con claves que solo difieren en una letra, la vacía y una larga, y cambiando de
+    // lector por otro que da los mismos textos desde otra memoria.
+    void tablaClavesComoUnQHash_data() {
+        QTest::addColumn<int>("cuantas");
+        QTest::newRow("una") << 1;
+        QTest::newRow("antes de crecer") << 8;
+        QTest::newRow("varias veces crecida") << 5000;
+    }
+    void tablaClavesComoUnQHash() {
+        QFETCH(int, cuantas);
+        QStringList claves;
+        for (int k = 0; k < cuantas; ++k)
+            claves << (k % 3 == 0 ? QStringLiteral("abc-%1").arg(k) : QStringLiteral("x%1y").arg(k));
+        if (cuantas > 2) {
+            claves[1] = QString();
+            claves[2] = QString(3000, u'q');
+        }
+        const QStringList esperadas = claves;
+        busqueda_interno::TablaClaves tabla;
+        tabla.leerCon([&claves](quint32 k) { return claves.at(qsizetype(k)); });
+        QHash<QString, quint32> simple;
+        for (const QString& k : std::as_const(claves)) {
+            const quint32 n = quint32(tabla.size());
+            QVERIFY(tabla.constFind(k) == tabla.constEnd());
+            tabla.insert(k, n);
+            simple.insert(k, n);
+        }
+        const auto comparar = [&] {
+            QCOMPARE(tabla.size(), simple.size());
+            for (const QString& k : esperadas) {
+                const auto it = tabla.constFind(k);
+                QVERIFY(it != tabla.constEnd());
+                QCOMPARE(*it, simple.value(k));
+            }
+            for (const QString& k : {QStringLiteral("abc-1"), QStringLiteral("x0y"), QStringLiteral("abc-00"),
+                                     QString(2999, u'q'), QStringLiteral("zz")})
+                QCOMPARE(tabla.constFind(k) != tabla.constEnd(), simple.contains(k));
+        };
+        comparar();
+        tabla.ajustar();
+        comparar();
+        QStringList copias;
+        for (const QString& k : esperadas)
+            copias << QString(k.constData(), k.size());
+        tabla.leerCon([&copias](quint32 k) { return copias.at(qsizetype(k)); });
+        // El lector de antes ya no da esos textos: la tabla lee del nuevo.
+        claves = QStringList(claves.size(), QStringLiteral("otra"));
+        comparar();
     }
 };
 
