@@ -407,9 +407,8 @@ std::span<const quint32> IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::
     return {l->articulos.data() + l->desde[k], size_t(l->desde[k + 1] - l->desde[k])};
 }
 
-void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
+void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar(bool soltarUnico) {
     lugar.ajustar();
-    campos.shrink_to_fit();
     const size_t listas = size_t(lugar.size());
     std::vector<quint32> cuenta(listas, 0);
     std::vector<qint64> ultimo(listas, -1);
@@ -440,6 +439,11 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         else articulos[siguiente[unico[l] & ~kVarios]++] = i;
     }
     std::vector<quint32>().swap(primeros);
+    if (soltarUnico) {
+        lugar.cambiarValores([this](quint32 l) { return unico[l]; });
+        enLaTabla = true;
+        std::vector<quint32>().swap(unico);
+    }
 }
 
 const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::Datos::todosPorCodigo() {
@@ -484,8 +488,9 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
             }
         }
         todosCodigo->iniciosNombres.push_back(quint32(todosCodigo->letrasNombres.size()));
-        for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
-            l->cerrar();
+        todosCodigo->exacto.cerrar(true);
+        todosCodigo->sat.cerrar();
+        todosCodigo->compacto.cerrar(true);
         leerDe([this](qsizetype i, QString C::*campo) { return C::de(campos.at(i)).*campo; });
         // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
         // artículo más que el nombre compactado: los demás quedan solo como claves.
@@ -546,7 +551,7 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
     if (d.todosCodigo) {
         const auto& t = *d.todosCodigo;
         const auto listas = [&](const Datos::ListasPorClave& l) {
-            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes) + v(l.primeros) + v(l.campos);
+            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes) + v(l.primeros);
         };
         r.push_back({"códigos: exactos", listas(t.exacto)});
         r.push_back({"códigos: SAT", listas(t.sat)});

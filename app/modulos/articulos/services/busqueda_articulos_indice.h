@@ -130,18 +130,21 @@ struct LugaresCortos {
 
 // Textos distintos numerados en el orden en que llegan (0, 1, 2…), para hallar el número de
 // uno, como TablaTextos, pero sin guardar los textos: cada uno se lee, cuando hace falta, de
-// `leerCon` (en el índice, del artículo que lo tiene). Cada ranura lleva además ocho bits de su
-// número de dispersión, así que casi nunca se lee un texto que no es el buscado. Una vista por
-// texto eran 12 bytes, y las letras de los que no estaban en otro lado, más.
+// `leerCon` (en el índice, del artículo que lo tiene). Cada ranura lleva además seis bits de su
+// número de dispersión, así que casi nunca se lee un texto que no es el buscado, y dos bits que
+// da quien lo agrega y recibe su lector. Una vista por texto eran 12 bytes, y las letras de los
+// que no estaban en otro lado, más. Ya armada, el número de cada texto se puede cambiar por
+// otro valor cualquiera (ver cambiarValores).
 class TablaClaves {
 public:
-    using Lector = std::function<QString(quint32 lugar)>;
+    // El texto del número (o valor) dado, con los dos bits con que se agregó.
+    using Lector = std::function<QString(quint32 valor, quint8 bits)>;
     struct Hallado {
         qint64 lugar = -1;
         quint32 operator*() const { return quint32(lugar); }
         bool operator==(const Hallado&) const = default;
     };
-    // De dónde leer el texto número k; se puede cambiar por otro que dé los mismos textos.
+    // De dónde leer cada texto; se puede cambiar por otro que dé los mismos textos.
     void leerCon(Lector lector) { lector_ = std::move(lector); }
     Hallado constFind(QStringView k) const {
         if (ranuras_.empty()) return {};
@@ -149,22 +152,31 @@ public:
         for (size_t r = primeraRanura(h);; r = siguiente(r)) {
             const quint32 s = ranuras_[r];
             if (s == 0) return {};
-            if (etiquetas_[r] == etiqueta(h) && lector_(s - 1) == k) return {qint64(s - 1)};
+            if ((etiquetas_[r] & ~3u) == etiqueta(h) && lector_(s - 1, etiquetas_[r] & 3u) == k)
+                return {qint64(s - 1)};
         }
     }
     Hallado constEnd() const { return {}; }
     qsizetype size() const { return qsizetype(cuantos_); }
     // `k` aún no está, su número es el siguiente (size()) y el lector ya lo da.
-    void insert(QStringView k, quint32 v) {
-        Q_ASSERT(v == cuantos_ && constFind(k) == constEnd());
+    void insert(QStringView k, quint32 v, quint8 bits = 0) {
+        Q_ASSERT(!valoresPropios_ && v == cuantos_ && bits < 4 && constFind(k) == constEnd());
         Q_UNUSED(v);
         if ((size_t(cuantos_) + 1) * 2 > ranuras_.size()) rehacer(std::max<size_t>(16, ranuras_.size() * 2));
-        poner(cuantos_++, dispersion(k));
+        const quint64 h = dispersion(k);
+        poner(++cuantos_, quint8(etiqueta(h) | bits), h);
     }
     // Ya sin agregar más: tres cuartos llenos bastan (ver TablaTextos::ajustar).
     void ajustar() {
         const size_t justas = std::max<size_t>(16, size_t(cuantos_) * 4 / 3 + 1);
         if (justas < ranuras_.size()) rehacer(justas);
+    }
+    // Ya ajustada, el número de cada texto pasa a ser nuevo(número), menor que 2^32 - 1; desde
+    // entonces el lector recibe ese valor y no se agregan más.
+    template <class F> void cambiarValores(F nuevo) {
+        for (quint32& s : ranuras_)
+            if (s) s = nuevo(s - 1) + 1;
+        valoresPropios_ = true;
     }
     // Lo que ocupa en memoria, sin las letras de sus textos (para medirlo).
     size_t bytes() const { return ranuras_.capacity() * sizeof(quint32) + etiquetas_.capacity(); }
@@ -172,29 +184,33 @@ public:
 private:
     static quint64 dispersion(QStringView k) { return quint64(qHash(k)); }
     // La ranura sale de la parte alta (ver TablaTextos::primeraRanura); la etiqueta, de otros bits.
-    static quint8 etiqueta(quint64 h) { return quint8(h >> 8); }
+    static quint8 etiqueta(quint64 h) { return quint8(h >> 8) & quint8(~3u); }
     size_t primeraRanura(quint64 h) const {
         return size_t((quint64(quint32(h ^ (h >> 32))) * quint64(ranuras_.size())) >> 32);
     }
     size_t siguiente(size_t r) const { return r + 1 == ranuras_.size() ? 0 : r + 1; }
-    void poner(quint32 lugar, quint64 h) {
+    void poner(quint32 s, quint8 e, quint64 h) {
         size_t r = primeraRanura(h);
         while (ranuras_[r] != 0)
             r = siguiente(r);
-        ranuras_[r] = lugar + 1;
-        etiquetas_[r] = etiqueta(h);
+        ranuras_[r] = s;
+        etiquetas_[r] = e;
     }
     void rehacer(size_t ranuras) {
-        ranuras_.assign(ranuras, 0);
-        etiquetas_.assign(ranuras, 0);
-        for (quint32 k = 0; k < cuantos_; ++k)
-            poner(k, dispersion(lector_(k)));
+        Q_ASSERT(!valoresPropios_);
+        std::vector<quint32> antes(ranuras, 0);
+        std::vector<quint8> etiquetasAntes(ranuras, 0);
+        antes.swap(ranuras_);
+        etiquetasAntes.swap(etiquetas_);
+        for (size_t r = 0; r < antes.size(); ++r)
+            if (antes[r]) poner(antes[r], etiquetasAntes[r], dispersion(lector_(antes[r] - 1, etiquetasAntes[r] & 3u)));
     }
 
-    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
+    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número (o el valor) del texto
     std::vector<quint8> etiquetas_;
     Lector lector_;
     quint32 cuantos_ = 0;
+    bool valoresPropios_ = false;
 };
 } // namespace busqueda_interno
 
@@ -540,25 +556,27 @@ struct IndiceBusquedaArticulos::Datos {
     // Casi todas las claves son de un solo artículo: ese va en `unico` mismo, sin lista.
     struct ListasPorClave {
         // La clave → su lista. La tabla no guarda las claves: la de cada lista es un texto de su
-        // primer artículo (ver leerClavesCon).
+        // primer artículo (ver leerClavesCon), y de cuál lo dicen los dos bits de su ranura.
         busqueda_interno::TablaClaves lugar;
         // De la lista l, su único artículo o, con kVarios, el número k de las de varios, que
-        // van de articulos[desde[k]] a articulos[desde[k + 1]].
+        // van de articulos[desde[k]] a articulos[desde[k + 1]]. Cerrada con `enLaTabla`, eso
+        // mismo queda en la ranura de su clave en lugar del número de la lista, y `unico` se suelta.
         std::vector<quint32> unico;
         static constexpr quint32 kVarios = quint32(1) << 31;
         std::vector<quint32> desde;
         std::vector<quint32> articulos;
         std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
         std::vector<quint32> primeros;                       // el primer artículo de cada lista, mientras se arma
-        // De cada lista, cuál de los textos de su primer artículo es su clave (el `campo` con
-        // que llegó), en dos bits.
-        std::vector<quint8> campos;
+        bool enLaTabla;
+        // En el constructor y no en la declaración, por lo mismo que Inversos.
+        ListasPorClave()
+            : enLaTabla(false) {}
 
-        // La clave de cada lista es lector(su primer artículo, su campo). Se da antes de poner
-        // la primera y se puede cambiar por otro que dé los mismos textos.
+        // La clave de cada lista es lector(su primer artículo, el `campo` con que llegó). Se da
+        // antes de poner la primera y se puede cambiar por otro que dé los mismos textos.
         void leerClavesCon(std::function<QString(qsizetype articulo, quint8 campo)> lector) {
-            lugar.leerCon([this, lector = std::move(lector)](quint32 l) {
-                return lector(qsizetype(primerArticulo(l)), campo(l));
+            lugar.leerCon([this, lector = std::move(lector)](quint32 valor, quint8 campo) {
+                return lector(qsizetype(primerArticulo(valor)), campo);
             });
         }
         // Los artículos llegan en orden.
@@ -567,23 +585,24 @@ struct IndiceBusquedaArticulos::Datos {
             const auto it = lugar.constFind(k);
             const quint32 l = it != lugar.constEnd() ? *it : quint32(lugar.size());
             if (it == lugar.constEnd()) {
-                if (l % 4 == 0) campos.push_back(0);
-                campos.back() |= quint8((campo & 3u) << (2 * (l % 4)));
                 primeros.push_back(quint32(i));
-                lugar.insert(k, l);
+                lugar.insert(k, l, campo);
             }
             pendientes.emplace_back(l, quint32(i));
         }
-        void cerrar();
-        quint8 campo(quint32 l) const { return quint8((campos[l / 4] >> (2 * (l % 4))) & 3u); }
-        quint32 primerArticulo(quint32 l) const {
-            if (!primeros.empty()) return primeros[l];
-            const quint32 u = unico[l];
+        // Con `soltarUnico`, lo de cada lista pasa a la tabla (ver `unico`): las claves SAT no,
+        // que PorClaveSat lee de `unico`.
+        void cerrar(bool soltarUnico = false);
+        // De lo que guarda la tabla para una clave (el número de su lista o, en la tabla, lo de `unico`).
+        quint32 deLista(quint32 valor) const { return enLaTabla ? valor : unico[valor]; }
+        quint32 primerArticulo(quint32 valor) const {
+            if (!primeros.empty()) return primeros[valor];
+            const quint32 u = deLista(valor);
             return u & kVarios ? articulos[desde[u & ~kVarios]] : u;
         }
         template <class F> void paraCada(const QString& k, F f) const {
             if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
-                const quint32 u = unico[*it];
+                const quint32 u = deLista(*it);
                 if (!(u & kVarios)) return f(qsizetype(u));
                 for (quint32 j = desde[u & ~kVarios]; j < desde[(u & ~kVarios) + 1]; ++j)
                     f(qsizetype(articulos[j]));

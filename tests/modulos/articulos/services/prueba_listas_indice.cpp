@@ -84,9 +84,10 @@ private Q_SLOTS:
     }
 
     // La tabla de claves que no las guarda, frente a un QHash: las mismas claves dan el mismo
-    // número y las que no están no dan ninguno, con pocas claves o con muchas (la tabla crece y
-    // se ajusta), con claves que solo difieren en una letra, la vacía y una larga, y cambiando de
-    // lector por otro que da los mismos textos desde otra memoria.
+    // número y los dos bits con que llegaron, y las que no están no dan ninguno, con pocas claves
+    // o con muchas (la tabla crece y se ajusta), con claves que solo difieren en una letra, la
+    // vacía y una larga; cambiando de lector por otro que da los mismos textos desde otra memoria,
+    // y con los números cambiados por otros valores.
     void tablaClavesComoUnQHash_data() {
         QTest::addColumn<int>("cuantas");
         QTest::newRow("una") << 1;
@@ -103,13 +104,23 @@ private Q_SLOTS:
             claves[2] = QString(3000, u'q');
         }
         const QStringList esperadas = claves;
+        // El valor de la clave k: su número, o después uno cualquiera que el lector sabe leer.
+        quint32 desplazado = 0;
+        std::vector<quint8> bitsLeidos(size_t(cuantas), 9);
+        const auto lectorDe = [&](const QStringList& textos) {
+            return [&textos, &desplazado, &bitsLeidos](quint32 v, quint8 bits) {
+                const quint32 k = v - desplazado;
+                bitsLeidos[k] = bits;
+                return textos.at(qsizetype(k));
+            };
+        };
         busqueda_interno::TablaClaves tabla;
-        tabla.leerCon([&claves](quint32 k) { return claves.at(qsizetype(k)); });
+        tabla.leerCon(lectorDe(claves));
         QHash<QString, quint32> simple;
         for (const QString& k : std::as_const(claves)) {
             const quint32 n = quint32(tabla.size());
             QVERIFY(tabla.constFind(k) == tabla.constEnd());
-            tabla.insert(k, n);
+            tabla.insert(k, n, quint8(n % 4));
             simple.insert(k, n);
         }
         const auto comparar = [&] {
@@ -117,7 +128,8 @@ private Q_SLOTS:
             for (const QString& k : esperadas) {
                 const auto it = tabla.constFind(k);
                 QVERIFY(it != tabla.constEnd());
-                QCOMPARE(*it, simple.value(k));
+                QCOMPARE(*it, simple.value(k) + desplazado);
+                QCOMPARE(bitsLeidos[simple.value(k)], quint8(simple.value(k) % 4));
             }
             for (const QString& k : {QStringLiteral("abc-1"), QStringLiteral("x0y"), QStringLiteral("abc-00"),
                                      QString(2999, u'q'), QStringLiteral("zz")})
@@ -129,9 +141,12 @@ private Q_SLOTS:
         QStringList copias;
         for (const QString& k : esperadas)
             copias << QString(k.constData(), k.size());
-        tabla.leerCon([&copias](quint32 k) { return copias.at(qsizetype(k)); });
+        tabla.leerCon(lectorDe(copias));
         // El lector de antes ya no da esos textos: la tabla lee del nuevo.
         claves = QStringList(claves.size(), QStringLiteral("otra"));
+        comparar();
+        desplazado = 1000;
+        tabla.cambiarValores([](quint32 n) { return n + 1000; });
         comparar();
     }
 };
