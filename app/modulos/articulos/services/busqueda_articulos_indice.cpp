@@ -4,6 +4,11 @@
 
 namespace nuvra {
 
+namespace {
+// Lo que solo vive mientras se arma una parte del índice (ver AsignadorPaginas).
+template <class T> using Pasajero = std::vector<T, AsignadorPaginas<T>>;
+} // namespace
+
 void busqueda_interno::Trios::armar(const QStringList& vocabulario) {
     palabras = size_t(vocabulario.size());
     desde.assign(kTrios + 1, 0);
@@ -275,9 +280,9 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
 void IndiceBusquedaArticulos::Datos::Compacto::invertir(size_t totalArticulos,
                                                         const std::vector<quint64>& mascarasPalabras) {
     const size_t vocabulario = mascarasPalabras.size();
-    std::vector<quint32> cuenta(vocabulario);
-    std::vector<qint64> ultimo(vocabulario);
-    std::vector<quint32> lugar(vocabulario);
+    Pasajero<quint32> cuenta(vocabulario);
+    Pasajero<qint64> ultimo(vocabulario);
+    Pasajero<quint32> lugar(vocabulario);
     for (size_t s = 0; s < 10; ++s) {
         Inverso& inv = inversos.propios[s];
         std::fill(cuenta.begin(), cuenta.end(), 0);
@@ -410,9 +415,9 @@ std::span<const quint32> IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::
 void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar(bool soltarUnico) {
     lugar.ajustar();
     const size_t listas = size_t(lugar.size());
-    std::vector<quint32> cuenta(listas, 0);
-    std::vector<qint64> ultimo(listas, -1);
-    std::vector<std::pair<quint32, quint32>> unicos;
+    Pasajero<quint32> cuenta(listas, 0);
+    Pasajero<qint64> ultimo(listas, -1);
+    Pasajero<std::pair<quint32, quint32>> unicos;
     unicos.reserve(pendientes.size());
     for (const auto& [l, i] : pendientes) {
         if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
@@ -421,7 +426,7 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar(bool soltarUnico) {
         ++cuenta[l];
     }
     // Asignar {} solo vacía el arreglo y deja su reserva: así se suelta.
-    std::vector<std::pair<quint32, quint32>>().swap(pendientes);
+    decltype(pendientes)().swap(pendientes);
     // Las de varios artículos, numeradas en orden de lista; las de uno lo guardan en `unico`.
     unico.assign(listas, 0);
     desde.assign(1, 0);
@@ -433,12 +438,12 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar(bool soltarUnico) {
     desde.shrink_to_fit();
     // Desde aquí el primer artículo de cada lista se lee de `unico` y `articulos`.
     articulos.resize(desde.back());
-    std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+    Pasajero<quint32> siguiente(desde.begin(), desde.end() - 1);
     for (const auto& [l, i] : unicos) {
         if (cuenta[l] < 2) unico[l] = i;
         else articulos[siguiente[unico[l] & ~kVarios]++] = i;
     }
-    std::vector<quint32>().swap(primeros);
+    decltype(primeros)().swap(primeros);
     if (soltarUnico) {
         lugar.cambiarValores([this](quint32 l) { return unico[l]; });
         enLaTabla = true;

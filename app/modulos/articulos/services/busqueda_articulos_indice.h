@@ -6,6 +6,7 @@
 // una consulta la pide, con el candado `uso` tomado; después solo se lee. Solo lo incluyen los
 // archivos del buscador.
 
+#include "marco/asignador_paginas.h"
 #include "modulos/articulos/services/busqueda_articulos_preparados.h"
 #include "modulos/articulos/services/busqueda_articulos_tablas.h"
 
@@ -198,16 +199,17 @@ private:
     }
     void rehacer(size_t ranuras) {
         Q_ASSERT(!valoresPropios_);
-        std::vector<quint32> antes(ranuras, 0);
-        std::vector<quint8> etiquetasAntes(ranuras, 0);
+        decltype(ranuras_) antes(ranuras, 0);
+        decltype(etiquetas_) etiquetasAntes(ranuras, 0);
         antes.swap(ranuras_);
         etiquetasAntes.swap(etiquetas_);
         for (size_t r = 0; r < antes.size(); ++r)
             if (antes[r]) poner(antes[r], etiquetasAntes[r], dispersion(lector_(antes[r] - 1, etiquetasAntes[r] & 3u)));
     }
 
-    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número (o el valor) del texto
-    std::vector<quint8> etiquetas_;
+    // Crecen al doble mientras se arma: lo que sueltan va directo al sistema.
+    std::vector<quint32, AsignadorPaginas<quint32>> ranuras_; // 0 vacía; si no, 1 + el número (o el valor) del texto
+    std::vector<quint8, AsignadorPaginas<quint8>> etiquetas_;
     Lector lector_;
     quint32 cuantos_ = 0;
     bool valoresPropios_ = false;
@@ -565,8 +567,9 @@ struct IndiceBusquedaArticulos::Datos {
         static constexpr quint32 kVarios = quint32(1) << 31;
         std::vector<quint32> desde;
         std::vector<quint32> articulos;
-        std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
-        std::vector<quint32> primeros;                       // el primer artículo de cada lista, mientras se arma
+        // Mientras se arma: (lista, artículo) y el primer artículo de cada lista.
+        std::vector<std::pair<quint32, quint32>, AsignadorPaginas<std::pair<quint32, quint32>>> pendientes;
+        std::vector<quint32, AsignadorPaginas<quint32>> primeros;
         bool enLaTabla;
         // En el constructor y no en la declaración, por lo mismo que Inversos.
         ListasPorClave()
