@@ -467,6 +467,9 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
             todosCodigo->compacto.leerClavesCon([=](qsizetype i, quint8 campo) { return codigo(i, compacto[campo]); });
         };
         leerDe([&cs](qsizetype i, QString C::*campo) { return cs[size_t(i)].*campo; });
+        todosCodigo->exacto.reservar(3 * cs.size());
+        todosCodigo->sat.reservar(cs.size());
+        todosCodigo->compacto.reservar(2 * cs.size());
         todosCodigo->mascarasNombre.reserve(cs.size());
         todosCodigo->paresNombre.reserve(cs.size());
         todosCodigo->iniciosNombres.reserve(cs.size() + 1);

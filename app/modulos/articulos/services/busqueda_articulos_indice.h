@@ -165,12 +165,19 @@ public:
         Q_UNUSED(v);
         if ((size_t(cuantos_) + 1) * 2 > ranuras_.size()) rehacer(std::max<size_t>(16, ranuras_.size() * 2));
         const quint64 h = dispersion(k);
+        dispersiones_.push_back(h);
         poner(++cuantos_, quint8(etiqueta(h) | bits), h);
+    }
+    // Lugar para `cuantos` textos sin crecer.
+    void reservar(size_t cuantos) {
+        dispersiones_.reserve(cuantos);
+        if (cuantos * 2 > ranuras_.size()) rehacer(cuantos * 2);
     }
     // Ya sin agregar más: tres cuartos llenos bastan (ver TablaTextos::ajustar).
     void ajustar() {
         const size_t justas = std::max<size_t>(16, size_t(cuantos_) * 4 / 3 + 1);
         if (justas < ranuras_.size()) rehacer(justas);
+        decltype(dispersiones_)().swap(dispersiones_);
     }
     // Ya ajustada, el número de cada texto pasa a ser nuevo(número), menor que 2^32 - 1; desde
     // entonces el lector recibe ese valor y no se agregan más.
@@ -180,7 +187,9 @@ public:
         valoresPropios_ = true;
     }
     // Lo que ocupa en memoria, sin las letras de sus textos (para medirlo).
-    size_t bytes() const { return ranuras_.capacity() * sizeof(quint32) + etiquetas_.capacity(); }
+    size_t bytes() const {
+        return ranuras_.capacity() * sizeof(quint32) + etiquetas_.capacity() + dispersiones_.capacity() * sizeof(quint64);
+    }
 
 private:
     static quint64 dispersion(QStringView k) { return quint64(qHash(k)); }
@@ -204,12 +213,18 @@ private:
         antes.swap(ranuras_);
         etiquetasAntes.swap(etiquetas_);
         for (size_t r = 0; r < antes.size(); ++r)
-            if (antes[r]) poner(antes[r], etiquetasAntes[r], dispersion(lector_(antes[r] - 1, etiquetasAntes[r] & 3u)));
+            if (antes[r]) {
+                const quint32 k = antes[r] - 1;
+                poner(antes[r], etiquetasAntes[r],
+                      k < dispersiones_.size() ? dispersiones_[k] : dispersion(lector_(k, etiquetasAntes[r] & 3u)));
+            }
     }
 
     // Crecen al doble mientras se arma: lo que sueltan va directo al sistema.
     std::vector<quint32, AsignadorPaginas<quint32>> ranuras_; // 0 vacía; si no, 1 + el número (o el valor) del texto
     std::vector<quint8, AsignadorPaginas<quint8>> etiquetas_;
+    // La dispersión de cada texto, por número, mientras se arma: crecer no lee los textos.
+    std::vector<quint64, AsignadorPaginas<quint64>> dispersiones_;
     Lector lector_;
     quint32 cuantos_ = 0;
     bool valoresPropios_ = false;
@@ -581,6 +596,13 @@ struct IndiceBusquedaArticulos::Datos {
             lugar.leerCon([this, lector = std::move(lector)](quint32 valor, quint8 campo) {
                 return lector(qsizetype(primerArticulo(valor)), campo);
             });
+        }
+        // Lugar para `claves` claves (y tantos artículos con ellas) sin crecer mientras se arma:
+        // lo reservado y no usado no llega a ser memoria residente (ver AsignadorPaginas).
+        void reservar(size_t claves) {
+            lugar.reservar(claves);
+            primeros.reserve(claves);
+            pendientes.reserve(claves);
         }
         // Los artículos llegan en orden.
         void poner(const QString& k, qsizetype i, quint8 campo = 0) {

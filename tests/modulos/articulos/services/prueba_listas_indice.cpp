@@ -86,16 +86,20 @@ private Q_SLOTS:
     // La tabla de claves que no las guarda, frente a un QHash: las mismas claves dan el mismo
     // número y los dos bits con que llegaron, y las que no están no dan ninguno, con pocas claves
     // o con muchas (la tabla crece y se ajusta), con claves que solo difieren en una letra, la
-    // vacía y una larga; cambiando de lector por otro que da los mismos textos desde otra memoria,
-    // y con los números cambiados por otros valores.
+    // vacía y una larga, con lugar reservado o sin él; cambiando de lector por otro que da los
+    // mismos textos desde otra memoria, y con los números cambiados por otros valores.
     void tablaClavesComoUnQHash_data() {
         QTest::addColumn<int>("cuantas");
-        QTest::newRow("una") << 1;
-        QTest::newRow("antes de crecer") << 8;
-        QTest::newRow("varias veces crecida") << 5000;
+        QTest::addColumn<int>("reservadas");
+        QTest::newRow("una") << 1 << 0;
+        QTest::newRow("antes de crecer") << 8 << 0;
+        QTest::newRow("varias veces crecida") << 5000 << 0;
+        QTest::newRow("reservada") << 5000 << 5000;
+        QTest::newRow("reservada de menos") << 5000 << 100;
     }
     void tablaClavesComoUnQHash() {
         QFETCH(int, cuantas);
+        QFETCH(int, reservadas);
         QStringList claves;
         for (int k = 0; k < cuantas; ++k)
             claves << (k % 3 == 0 ? QStringLiteral("abc-%1").arg(k) : QStringLiteral("x%1y").arg(k));
@@ -116,6 +120,7 @@ private Q_SLOTS:
         };
         busqueda_interno::TablaClaves tabla;
         tabla.leerCon(lectorDe(claves));
+        tabla.reservar(size_t(reservadas));
         QHash<QString, quint32> simple;
         for (const QString& k : std::as_const(claves)) {
             const quint32 n = quint32(tabla.size());
