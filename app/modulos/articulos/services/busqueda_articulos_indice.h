@@ -589,6 +589,9 @@ struct IndiceBusquedaArticulos::Datos {
         // En el constructor y no en la declaración, por lo mismo que Inversos.
         ListasPorClave()
             : enLaTabla(false) {}
+        // El lector de las claves la lee a ella misma: no se copia ni se mueve.
+        ListasPorClave(const ListasPorClave&) = delete;
+        ListasPorClave& operator=(const ListasPorClave&) = delete;
 
         // La clave de cada lista es lector(su primer artículo, el `campo` con que llegó). Se da
         // antes de poner la primera y se puede cambiar por otro que dé los mismos textos.
