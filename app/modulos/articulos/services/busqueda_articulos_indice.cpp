@@ -4,6 +4,11 @@
 
 namespace nuvra {
 
+namespace {
+// Lo que solo vive mientras se arma una parte del índice (ver AsignadorPaginas).
+template <class T> using Pasajero = std::vector<T, AsignadorPaginas<T>>;
+} // namespace
+
 void busqueda_interno::Trios::armar(const QStringList& vocabulario) {
     palabras = size_t(vocabulario.size());
     desde.assign(kTrios + 1, 0);
@@ -57,8 +62,16 @@ IndiceBusquedaArticulos::Datos::guardarLetras(std::vector<char16_t>& letras,
     const auto t = textosDe(p);
     const QString& unido = *t[4];
     const QString& base = *t[5];
-    l[4] = anexar(letras, unido);
-    l[5] = base == unido ? l[4] : anexar(letras, base);
+    // Uno de los dos suele contener al otro (la base sin normalizar guarda un blanco de más al
+    // final cuando falta una clave): el más largo se guarda y el otro es parte de él.
+    if (const qsizetype en = base.indexOf(unido); en >= 0 && !unido.isEmpty()) {
+        l[5] = anexar(letras, base);
+        l[4] = {l[5].desde + quint32(en), quint32(unido.size())};
+    } else {
+        l[4] = anexar(letras, unido);
+        const qsizetype enUnido = base.isEmpty() ? -1 : unido.indexOf(base);
+        l[5] = enUnido >= 0 ? Lugar{l[4].desde + quint32(enUnido), quint32(base.size())} : anexar(letras, base);
+    }
     for (size_t k = 0; k < 4; ++k) {
         const QString& x = *t[k];
         if (x.isEmpty()) continue;
@@ -74,11 +87,19 @@ IndiceBusquedaArticulos::Datos::guardarLetras(std::vector<char16_t>& letras,
     return l;
 }
 
+void IndiceBusquedaArticulos::Datos::Numeros::ponerLugares(Fila& f, quint32 desde, const LugaresTextos& l) {
+    if (f.lugares.poner(desde, l)) return;
+    f.lugares = {};
+    f.lugares.desde = quint32(lugaresAparte.size());
+    f.banderas |= Fila::kLugaresAparte;
+    lugaresAparte.push_back(l);
+}
+
 std::span<const int> IndiceBusquedaArticulos::Datos::Articulos::idsBase(size_t i) const {
     if (propios) return {};
     const Fila& f = num->filas[i];
     const quint32* r = num->cortesResto.data() + i * 3;
-    if (!f.idsBaseSonDeUnido) return vistaNumeros(num->resto, r + 2);
+    if (!f.idsBaseSonDeUnido()) return vistaNumeros(num->resto, r + 2);
     const quint32* c = num->cortes.data() + i * 10;
     const quint8 mismo = num->mismos[i];
     const std::span<const int> tramosUnido =
@@ -105,12 +126,12 @@ void IndiceBusquedaArticulos::Datos::Articulos::adelantar(size_t i, bool lejos) 
         return;
     }
     for (size_t k : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5)})
-        if (f.lugares[k].largo) __builtin_prefetch(num->letras.data() + f.lugares[k].desde);
+        if (const Lugar l = f.lugar(k, num->lugaresAparte); l.largo) __builtin_prefetch(num->letras.data() + l.desde);
     // Las palabras de la comparación flexible (ver articulo()): las que están en
     // `compactos` ya las pidió quien adelanta los números del artículo.
     const quint8 mismo = num->mismos[i];
     const quint32* r = num->cortesResto.data() + i * 3;
-    if (!f.idsBaseSonDeUnido)
+    if (!f.idsBaseSonDeUnido())
         __builtin_prefetch(num->resto.data() + r[2]);
     else if (!(mismo & Numeros::kMismosUnido))
         __builtin_prefetch(num->resto.data() + r[1]);
@@ -144,14 +165,14 @@ BusquedaArticulosService::ArticuloPreparado IndiceBusquedaArticulos::Datos::arti
     p.unido.idsTokens = mismo & Numeros::kMismosUnido ? p.unido.idsTramos : vistaNumeros(num.resto, r + 1);
     p.idsTokensBase = vistaNumeros(num.resto, r + 2);
     p.vocabulario = &palabras;
-    p.idsBaseSonDeUnido = f.idsBaseSonDeUnido;
+    p.idsBaseSonDeUnido = f.idsBaseSonDeUnido();
     const auto t = textosDe(p);
     for (size_t k = 0; k < t.size(); ++k)
-        *t[k] = vistaLetras(num.letras, f.lugares[k]);
+        *t[k] = vistaLetras(num.letras, f.lugar(k, num.lugaresAparte));
     // También una vista: copiar la clave compartida tocaría su cuenta de referencias desde
     // cada hilo que recorre el catálogo.
-    if (f.claveSat) {
-        const QString& k = clavesSat.at(qsizetype(f.claveSat));
+    if (f.claveSat()) {
+        const QString& k = clavesSat.at(qsizetype(f.claveSat()));
         p.claveProdServ = QString::fromRawData(k.constData(), k.size());
     }
     return p;
@@ -199,8 +220,8 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
                 base.push_back(idDe(x));
             Fila f;
             // Sin descripción, las palabras de la comparación flexible son las de «unido».
-            f.idsBaseSonDeUnido = base == n[4].second;
-            f.claveSat = idClave(p.claveProdServ);
+            const bool idsBaseSonDeUnido = base == n[4].second;
+            f.banderas = idClave(p.claveProdServ) | (idsBaseSonDeUnido ? Fila::kIdsBaseSonDeUnido : 0);
             f.mascaraNombre = p.nombre.mascara;
             f.mascaras = {p.sku.mascara, p.skuProveedor.mascara, p.descripcion.mascara, p.unido.mascara};
             quint8 mismo = 0;
@@ -232,9 +253,10 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
                 agregarPar(num.resto, num.cortesResto, n[4].first, n[4].second, Numeros::kMismosUnido);
             }
             num.mismos.push_back(mismo);
-            agregar(num.resto, num.cortesResto, f.idsBaseSonDeUnido ? std::vector<int>() : base);
+            agregar(num.resto, num.cortesResto, idsBaseSonDeUnido ? std::vector<int>() : base);
             num.resumenesNombre.push_back(resumenNombre(p.nombre.texto));
-            f.lugares = guardarLetras(num.letras, p);
+            const quint32 desde = quint32(num.letras.size());
+            num.ponerLugares(f, desde, guardarLetras(num.letras, p));
             num.filas.push_back(f);
         }
         if (conVocabulario) {
@@ -244,6 +266,7 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
             num.resto.shrink_to_fit();
             num.mismos.shrink_to_fit();
             num.letras.shrink_to_fit();
+            num.lugaresAparte.shrink_to_fit();
             // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
             idPalabra.ajustar();
             palabras.squeeze();
@@ -257,9 +280,9 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
 void IndiceBusquedaArticulos::Datos::Compacto::invertir(size_t totalArticulos,
                                                         const std::vector<quint64>& mascarasPalabras) {
     const size_t vocabulario = mascarasPalabras.size();
-    std::vector<quint32> cuenta(vocabulario);
-    std::vector<qint64> ultimo(vocabulario);
-    std::vector<quint32> lugar(vocabulario);
+    Pasajero<quint32> cuenta(vocabulario);
+    Pasajero<qint64> ultimo(vocabulario);
+    Pasajero<quint32> lugar(vocabulario);
     for (size_t s = 0; s < 10; ++s) {
         Inverso& inv = inversos.propios[s];
         std::fill(cuenta.begin(), cuenta.end(), 0);
@@ -323,7 +346,12 @@ IndiceBusquedaArticulos::Datos::compacto(bool incluirDescripcion) {
         destino->vacios.reserve(arts.size() * 5);
         // Con vocabulario, las claves SAT son las de las tablas de códigos; sin él, una búsqueda
         // suelta no paga por armarlas y se guardan aquí.
-        if (!conVocabulario) destino->satPropia = std::make_shared<ListasPorClave>();
+        if (!conVocabulario) {
+            destino->satPropia = std::make_shared<ListasPorClave>();
+            destino->satPropia->leerClavesCon([propios = arts.propios](qsizetype i, quint8) {
+                return (*propios)[size_t(i)].claveProdServ;
+            });
+        }
         for (size_t i = 0; i < arts.size(); ++i) {
             const auto& p = arts[i];
             for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion})
@@ -384,12 +412,12 @@ std::span<const quint32> IndiceBusquedaArticulos::Datos::Compacto::PorClaveSat::
     return {l->articulos.data() + l->desde[k], size_t(l->desde[k + 1] - l->desde[k])};
 }
 
-void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
+void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar(bool soltarUnico) {
     lugar.ajustar();
     const size_t listas = size_t(lugar.size());
-    std::vector<quint32> cuenta(listas, 0);
-    std::vector<qint64> ultimo(listas, -1);
-    std::vector<std::pair<quint32, quint32>> unicos;
+    Pasajero<quint32> cuenta(listas, 0);
+    Pasajero<qint64> ultimo(listas, -1);
+    Pasajero<std::pair<quint32, quint32>> unicos;
     unicos.reserve(pendientes.size());
     for (const auto& [l, i] : pendientes) {
         if (ultimo[l] == qint64(i)) continue; // la misma clave dos veces en un artículo
@@ -397,7 +425,8 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         unicos.emplace_back(l, i);
         ++cuenta[l];
     }
-    pendientes = {};
+    // Asignar {} solo vacía el arreglo y deja su reserva: así se suelta.
+    decltype(pendientes)().swap(pendientes);
     // Las de varios artículos, numeradas en orden de lista; las de uno lo guardan en `unico`.
     unico.assign(listas, 0);
     desde.assign(1, 0);
@@ -407,11 +436,18 @@ void IndiceBusquedaArticulos::Datos::ListasPorClave::cerrar() {
         desde.push_back(desde.back() + cuenta[l]);
     }
     desde.shrink_to_fit();
+    // Desde aquí el primer artículo de cada lista se lee de `unico` y `articulos`.
     articulos.resize(desde.back());
-    std::vector<quint32> siguiente(desde.begin(), desde.end() - 1);
+    Pasajero<quint32> siguiente(desde.begin(), desde.end() - 1);
     for (const auto& [l, i] : unicos) {
         if (cuenta[l] < 2) unico[l] = i;
         else articulos[siguiente[unico[l] & ~kVarios]++] = i;
+    }
+    decltype(primeros)().swap(primeros);
+    if (soltarUnico) {
+        lugar.cambiarValores([this](quint32 l) { return unico[l]; });
+        enLaTabla = true;
+        std::vector<quint32>().swap(unico);
     }
 }
 
@@ -419,64 +455,51 @@ const IndiceBusquedaArticulos::Datos::TodosPorCodigo& IndiceBusquedaArticulos::D
     if (!todosCodigo) {
         todosCodigo.emplace();
         const auto& cs = codigosPreparados();
+        using C = BusquedaArticulosService::CodigosPreparados;
+        // Las tablas no guardan sus claves: mientras se arman, la de cada lista se lee de los
+        // códigos preparados de su primer artículo; después, que esos ya no están, se rehace de
+        // los campos del artículo (una consulta busca unas pocas).
+        const auto leerDe = [&](auto codigo) {
+            const std::array<QString C::*, 3> exacto{&C::barras, &C::sku, &C::skuProveedor};
+            const std::array<QString C::*, 2> compacto{&C::skuCompacto, &C::skuProveedorCompacto};
+            todosCodigo->exacto.leerClavesCon([=](qsizetype i, quint8 campo) { return codigo(i, exacto[campo]); });
+            todosCodigo->sat.leerClavesCon([=](qsizetype i, quint8) { return codigo(i, &C::sat); });
+            todosCodigo->compacto.leerClavesCon([=](qsizetype i, quint8 campo) { return codigo(i, compacto[campo]); });
+        };
+        leerDe([&cs](qsizetype i, QString C::*campo) { return cs[size_t(i)].*campo; });
+        todosCodigo->exacto.reservar(3 * cs.size());
+        todosCodigo->sat.reservar(cs.size());
+        todosCodigo->compacto.reservar(2 * cs.size());
         todosCodigo->mascarasNombre.reserve(cs.size());
         todosCodigo->paresNombre.reserve(cs.size());
-        todosCodigo->lugaresNombres.reserve(cs.size());
-        // Los códigos que no son iguales a otro texto del mismo artículo pasan a
-        // `letras`; el arreglo se reserva entero antes, para que las vistas no se muevan.
-        const auto propias = [](const BusquedaArticulosService::CodigosPreparados& c) {
-            std::array<const QString*, 3> r{&c.barras, &c.skuCompacto, &c.skuProveedorCompacto};
-            // Igual a la clave sin compactar: esa ya tiene su memoria.
-            if (c.skuCompacto == c.sku) r[1] = nullptr;
-            if (c.skuProveedorCompacto == c.skuProveedor) r[2] = nullptr;
-            return r;
-        };
-        // Un código de barras que normalizado queda igual (casi todos: solo dígitos) se lee de
-        // las letras del renglón, que el índice tiene mientras vive (ver CamposIndice).
-        const auto delRenglon = [&](size_t i) -> QString {
-            const QString original = campos.at(qsizetype(i)).codigoBarras;
-            if (cs[i].barras.isEmpty() || cs[i].barras != original) return QString();
-            return QString::fromRawData(original.constData(), original.size());
-        };
-        size_t total = 0, totalNombres = 0;
-        for (size_t i = 0; i < cs.size(); ++i) {
-            const auto& c = cs[i];
-            auto p = propias(c);
-            if (!delRenglon(i).isEmpty()) p[0] = nullptr;
-            for (const QString* x : p)
-                if (x) total += size_t(x->size());
+        todosCodigo->iniciosNombres.reserve(cs.size() + 1);
+        size_t totalNombres = 0;
+        for (const auto& c : cs)
             totalNombres += size_t(c.nombreCompacto.size());
-        }
         todosCodigo->letrasNombres.reserve(totalNombres);
-        std::vector<char16_t>& letras = todosCodigo->letras;
-        letras.reserve(total);
-        const auto vista = [&](const QString* x, const QString& siNo) {
-            return x ? vistaLetras(letras, anexar(letras, *x)) : siNo;
-        };
         for (size_t i = 0; i < cs.size(); ++i) {
             const auto& c = cs[i];
-            auto p = propias(c);
-            const QString renglon = delRenglon(i);
-            if (!renglon.isEmpty()) p[0] = nullptr;
-            const QString barras = renglon.isEmpty() ? vista(p[0], c.barras) : renglon;
-            const QString skuCompacto = vista(p[1], c.sku);
-            const QString skuProveedorCompacto = vista(p[2], c.skuProveedor);
-            for (const QString* k : {&barras, &c.sku, &c.skuProveedor})
-                todosCodigo->exacto.poner(*k, qsizetype(i));
+            quint8 campo = 0;
+            for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
+                todosCodigo->exacto.poner(*k, qsizetype(i), campo++);
             todosCodigo->sat.poner(c.sat, qsizetype(i));
-            for (const QString* k : {&skuCompacto, &skuProveedorCompacto})
-                todosCodigo->compacto.poner(*k, qsizetype(i));
+            campo = 0;
+            for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
+                todosCodigo->compacto.poner(*k, qsizetype(i), campo++);
             todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
             todosCodigo->paresNombre.push_back(mascaraPares(c.nombreCompacto));
             std::vector<char>& ln = todosCodigo->letrasNombres;
-            todosCodigo->lugaresNombres.push_back({quint32(ln.size()), quint32(c.nombreCompacto.size())});
+            todosCodigo->iniciosNombres.push_back(quint32(ln.size()));
             for (QChar x : c.nombreCompacto) {
                 Q_ASSERT(x.unicode() < 0x80);
                 ln.push_back(char(x.unicode()));
             }
         }
-        for (ListasPorClave* l : {&todosCodigo->exacto, &todosCodigo->sat, &todosCodigo->compacto})
-            l->cerrar();
+        todosCodigo->iniciosNombres.push_back(quint32(todosCodigo->letrasNombres.size()));
+        todosCodigo->exacto.cerrar(true);
+        todosCodigo->sat.cerrar();
+        todosCodigo->compacto.cerrar(true);
+        leerDe([this](qsizetype i, QString C::*campo) { return C::de(campos.at(i)).*campo; });
         // Con las tablas, una búsqueda de código en el índice ya no lee los códigos de cada
         // artículo más que el nombre compactado: los demás quedan solo como claves.
         if (conVocabulario) codigos.reset();
@@ -507,7 +530,8 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         r.push_back({sin ? "textos sin descripción: cortes" : "textos con descripción: cortes",
                      v(num->cortes) + v(num->cortesResto) + v(num->mismos)});
         r.push_back({sin ? "textos sin descripción: letras" : "textos con descripción: letras", v(num->letras)});
-        r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas", v(num->filas)});
+        r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas",
+                     v(num->filas) + v(num->lugaresAparte)});
         r.push_back({sin ? "textos sin descripción: resúmenes" : "textos con descripción: resúmenes",
                      v(num->resumenesNombre)});
     }
@@ -535,14 +559,13 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
     if (d.todosCodigo) {
         const auto& t = *d.todosCodigo;
         const auto listas = [&](const Datos::ListasPorClave& l) {
-            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes);
+            return double(l.lugar.bytes()) + v(l.unico) + v(l.desde) + v(l.articulos) + v(l.pendientes) + v(l.primeros);
         };
         r.push_back({"códigos: exactos", listas(t.exacto)});
         r.push_back({"códigos: SAT", listas(t.sat)});
         r.push_back({"códigos: compactos", listas(t.compacto)});
         r.push_back({"códigos: máscaras del nombre", v(t.mascarasNombre) + v(t.paresNombre)});
-        r.push_back({"códigos: letras", v(t.letras)});
-        r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.lugaresNombres)});
+        r.push_back({"códigos: nombres compactados", v(t.letrasNombres) + v(t.iniciosNombres)});
     }
     if (d.triosArmados)
         r.push_back({"tríos", v(d.triosArmados->desde) + v(d.triosArmados->ids) + v(d.triosArmados->otras)});

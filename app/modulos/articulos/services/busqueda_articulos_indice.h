@@ -6,6 +6,7 @@
 // una consulta la pide, con el candado `uso` tomado; después solo se lee. Solo lo incluyen los
 // archivos del buscador.
 
+#include "marco/asignador_paginas.h"
 #include "modulos/articulos/services/busqueda_articulos_preparados.h"
 #include "modulos/articulos/services/busqueda_articulos_tablas.h"
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <compare>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -98,6 +100,135 @@ private:
     size_t indice_ = 0;         // todos los bits, o ninguno si `altos_` tiene uno solo
     std::vector<quint32> enteros_;
 };
+
+// Dónde está un texto en un arreglo de letras.
+struct LugarTexto {
+    quint32 desde = 0, largo = 0;
+};
+using LugaresTexto = std::array<LugarTexto, 6>;
+
+// Los lugares de los seis textos de un artículo, cuyas letras están seguidas desde `desde`: de
+// cada uno basta dónde empieza a partir de ahí y su largo, en 16 bits (28 bytes en vez de 48).
+// Un texto sin letras no guarda lugar (se lee en `desde`, con largo cero).
+struct LugaresCortos {
+    quint32 desde = 0;
+    std::array<std::array<quint16, 2>, 6> partes{};
+    // Falso, sin cambiar nada, si alguno no cabe en 16 bits o empieza antes de `desde`.
+    bool poner(quint32 desdeArticulo, const LugaresTexto& l) {
+        std::array<std::array<quint16, 2>, 6> p{};
+        for (size_t k = 0; k < l.size(); ++k) {
+            if (l[k].largo == 0) continue;
+            if (l[k].desde < desdeArticulo || l[k].desde - desdeArticulo > 0xffff || l[k].largo > 0xffff)
+                return false;
+            p[k] = {quint16(l[k].desde - desdeArticulo), quint16(l[k].largo)};
+        }
+        desde = desdeArticulo;
+        partes = p;
+        return true;
+    }
+    LugarTexto operator[](size_t k) const { return {desde + partes[k][0], partes[k][1]}; }
+};
+
+// Textos distintos numerados en el orden en que llegan (0, 1, 2…), para hallar el número de
+// uno, como TablaTextos, pero sin guardar los textos: cada uno se lee, cuando hace falta, de
+// `leerCon` (en el índice, del artículo que lo tiene). Cada ranura lleva además seis bits de su
+// número de dispersión, así que casi nunca se lee un texto que no es el buscado, y dos bits que
+// da quien lo agrega y recibe su lector. Una vista por texto eran 12 bytes, y las letras de los
+// que no estaban en otro lado, más. Ya armada, el número de cada texto se puede cambiar por
+// otro valor cualquiera (ver cambiarValores).
+class TablaClaves {
+public:
+    // El texto del número (o valor) dado, con los dos bits con que se agregó.
+    using Lector = std::function<QString(quint32 valor, quint8 bits)>;
+    struct Hallado {
+        qint64 lugar = -1;
+        quint32 operator*() const { return quint32(lugar); }
+        bool operator==(const Hallado&) const = default;
+    };
+    // De dónde leer cada texto; se puede cambiar por otro que dé los mismos textos.
+    void leerCon(Lector lector) { lector_ = std::move(lector); }
+    Hallado constFind(QStringView k) const {
+        if (ranuras_.empty()) return {};
+        const quint64 h = dispersion(k);
+        for (size_t r = primeraRanura(h);; r = siguiente(r)) {
+            const quint32 s = ranuras_[r];
+            if (s == 0) return {};
+            if ((etiquetas_[r] & ~3u) == etiqueta(h) && lector_(s - 1, etiquetas_[r] & 3u) == k)
+                return {qint64(s - 1)};
+        }
+    }
+    Hallado constEnd() const { return {}; }
+    qsizetype size() const { return qsizetype(cuantos_); }
+    // `k` aún no está, su número es el siguiente (size()) y el lector ya lo da.
+    void insert(QStringView k, quint32 v, quint8 bits = 0) {
+        Q_ASSERT(!valoresPropios_ && v == cuantos_ && bits < 4 && constFind(k) == constEnd());
+        Q_UNUSED(v);
+        if ((size_t(cuantos_) + 1) * 2 > ranuras_.size()) rehacer(std::max<size_t>(16, ranuras_.size() * 2));
+        const quint64 h = dispersion(k);
+        dispersiones_.push_back(h);
+        poner(++cuantos_, quint8(etiqueta(h) | bits), h);
+    }
+    // Lugar para `cuantos` textos sin crecer.
+    void reservar(size_t cuantos) {
+        dispersiones_.reserve(cuantos);
+        if (cuantos * 2 > ranuras_.size()) rehacer(cuantos * 2);
+    }
+    // Ya sin agregar más: tres cuartos llenos bastan (ver TablaTextos::ajustar).
+    void ajustar() {
+        const size_t justas = std::max<size_t>(16, size_t(cuantos_) * 4 / 3 + 1);
+        if (justas < ranuras_.size()) rehacer(justas);
+        decltype(dispersiones_)().swap(dispersiones_);
+    }
+    // Ya ajustada, el número de cada texto pasa a ser nuevo(número), menor que 2^32 - 1; desde
+    // entonces el lector recibe ese valor y no se agregan más.
+    template <class F> void cambiarValores(F nuevo) {
+        for (quint32& s : ranuras_)
+            if (s) s = nuevo(s - 1) + 1;
+        valoresPropios_ = true;
+    }
+    // Lo que ocupa en memoria, sin las letras de sus textos (para medirlo).
+    size_t bytes() const {
+        return ranuras_.capacity() * sizeof(quint32) + etiquetas_.capacity() + dispersiones_.capacity() * sizeof(quint64);
+    }
+
+private:
+    static quint64 dispersion(QStringView k) { return quint64(qHash(k)); }
+    // La ranura sale de la parte alta (ver TablaTextos::primeraRanura); la etiqueta, de otros bits.
+    static quint8 etiqueta(quint64 h) { return quint8(h >> 8) & quint8(~3u); }
+    size_t primeraRanura(quint64 h) const {
+        return size_t((quint64(quint32(h ^ (h >> 32))) * quint64(ranuras_.size())) >> 32);
+    }
+    size_t siguiente(size_t r) const { return r + 1 == ranuras_.size() ? 0 : r + 1; }
+    void poner(quint32 s, quint8 e, quint64 h) {
+        size_t r = primeraRanura(h);
+        while (ranuras_[r] != 0)
+            r = siguiente(r);
+        ranuras_[r] = s;
+        etiquetas_[r] = e;
+    }
+    void rehacer(size_t ranuras) {
+        Q_ASSERT(!valoresPropios_);
+        decltype(ranuras_) antes(ranuras, 0);
+        decltype(etiquetas_) etiquetasAntes(ranuras, 0);
+        antes.swap(ranuras_);
+        etiquetasAntes.swap(etiquetas_);
+        for (size_t r = 0; r < antes.size(); ++r)
+            if (antes[r]) {
+                const quint32 k = antes[r] - 1;
+                poner(antes[r], etiquetasAntes[r],
+                      k < dispersiones_.size() ? dispersiones_[k] : dispersion(lector_(k, etiquetasAntes[r] & 3u)));
+            }
+    }
+
+    // Crecen al doble mientras se arma: lo que sueltan va directo al sistema.
+    std::vector<quint32, AsignadorPaginas<quint32>> ranuras_; // 0 vacía; si no, 1 + el número (o el valor) del texto
+    std::vector<quint8, AsignadorPaginas<quint8>> etiquetas_;
+    // La dispersión de cada texto, por número, mientras se arma: crecer no lee los textos.
+    std::vector<quint64, AsignadorPaginas<quint64>> dispersiones_;
+    Lector lector_;
+    quint32 cuantos_ = 0;
+    bool valoresPropios_ = false;
+};
 } // namespace busqueda_interno
 
 // Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
@@ -138,9 +269,11 @@ struct IndiceBusquedaArticulos::Datos {
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
-    struct Lugar;
     struct Fila;
     struct ListasPorClave;
+    // Dónde quedó cada texto de un artículo en Numeros::letras.
+    using Lugar = busqueda_interno::LugarTexto;
+    using LugaresTextos = busqueda_interno::LugaresTexto;
     // Los números de palabra de cada juego de textos, de todos sus artículos en dos arreglos:
     // un vector por texto y por artículo costaba más en cabeceras y reservas que en números.
     // En `compactos`, por artículo, los diez tramos que recorre el catálogo entero (ver
@@ -164,6 +297,10 @@ struct IndiceBusquedaArticulos::Datos {
         // del índice no tienen memoria propia, son vistas a este arreglo (ver guardarLetras).
         std::vector<char16_t> letras;
         std::vector<Fila> filas;
+        std::vector<LugaresTextos> lugaresAparte; // los de las filas con Fila::kLugaresAparte
+        Lugar lugar(size_t i, size_t k) const { return filas[i].lugar(k, lugaresAparte); }
+        // Pone en `f` los lugares de sus textos (ya en `letras`, a partir de `desde`).
+        void ponerLugares(Fila& f, quint32 desde, const LugaresTextos& l);
         // Por artículo, un resumen de su nombre normalizado (ver resumenNombre): buscar los
         // nombres iguales a la consulta entre miles compara números seguidos en memoria y solo
         // lee las letras de los que coinciden.
@@ -184,22 +321,27 @@ struct IndiceBusquedaArticulos::Datos {
         return id;
     }
 
-    // Dónde quedó cada texto de un artículo en Numeros::letras.
-    struct Lugar {
-        quint32 desde = 0, largo = 0;
-    };
-    using LugaresTextos = std::array<Lugar, 6>;
     // Lo que el índice guarda de cada artículo además de sus números y sus letras: un artículo
     // preparado completo (sus textos, listas y vistas) pesaba cerca de 700 bytes sin una sola
-    // letra; se arma de esto al leerlo, sin pedir memoria.
-    struct alignas(16) Fila {
+    // letra; se arma de esto al leerlo, sin pedir memoria. Un artículo con más letras de las que
+    // caben en LugaresCortos (una descripción enorme) guarda sus lugares enteros aparte
+    // (Numeros::lugaresAparte) y `lugares.desde` dice en qué lugar de esa lista.
+    struct Fila {
         // La máscara y el lugar del nombre, juntos al principio: algunos recorridos solo leen el
-        // nombre de cada artículo, y así lo hallan en una sola línea de memoria.
+        // nombre de cada artículo, y así casi siempre lo hallan en una sola línea de memoria.
         quint64 mascaraNombre = 0;
-        LugaresTextos lugares;           // los de textosDe
-        std::array<quint64, 4> mascaras; // clave, clave del proveedor, descripción, unido
-        quint32 claveSat = 0;            // su lugar en clavesSat
-        bool idsBaseSonDeUnido = false;
+        quint32 banderas = 0;                 // su lugar en clavesSat y los dos bits de abajo
+        busqueda_interno::LugaresCortos lugares; // los de textosDe
+        std::array<quint64, 4> mascaras;      // clave, clave del proveedor, descripción, unido
+        static constexpr quint32 kIdsBaseSonDeUnido = quint32(1) << 31;
+        static constexpr quint32 kLugaresAparte = quint32(1) << 30;
+        quint32 claveSat() const { return banderas & ~(kIdsBaseSonDeUnido | kLugaresAparte); }
+        bool idsBaseSonDeUnido() const { return banderas & kIdsBaseSonDeUnido; }
+        Lugar lugar(size_t k, const std::vector<LugaresTextos>& aparte) const {
+            if (banderas & kLugaresAparte) [[unlikely]]
+                return aparte[lugares.desde][k];
+            return lugares[k];
+        }
     };
     static std::array<QString*, 6> textosDe(BusquedaArticulosService::ArticuloPreparado& p) {
         return {&p.nombre.texto,      &p.sku.texto,   &p.skuProveedor.texto,
@@ -240,12 +382,12 @@ struct IndiceBusquedaArticulos::Datos {
         // Lo mismo que (*this)[i].nombre.texto y (*this)[i].nombre.contiene(q, mq), sin armar
         // el artículo entero.
         QString nombre(size_t i) const {
-            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->filas[i].lugares[0]);
+            return propios ? (*propios)[i].nombre.texto : vistaLetras(num->letras, num->lugar(i, 0));
         }
         // Lo mismo que el texto k de textosDe((*this)[i]) (0 nombre, 1 clave, 2 clave del
         // proveedor, 5 el de la comparación flexible), sin armar el artículo.
         QString texto(size_t i, size_t k) const {
-            if (!propios) return vistaLetras(num->letras, num->filas[i].lugares[k]);
+            if (!propios) return vistaLetras(num->letras, num->lugar(i, k));
             auto p = (*propios)[i];
             return *textosDe(p)[k];
         }
@@ -267,11 +409,11 @@ struct IndiceBusquedaArticulos::Datos {
         };
         TextoLigero textoLigero(size_t i, size_t k) const {
             const Fila& f = num->filas[i];
-            return {vistaLetras(num->letras, f.lugares[k]), k == 0 ? f.mascaraNombre : f.mascaras[k - 1],
+            return {vistaLetras(num->letras, f.lugar(k, num->lugaresAparte)), k == 0 ? f.mascaraNombre : f.mascaras[k - 1],
                     true, vistaNumeros(num->compactos, num->cortes.data() + i * 10, num->mismos[i], 2 * k)};
         }
         // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
-        const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat)); }
+        const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat())); }
         // nombre(i) == q, dado resumenNombre(q).
         bool nombreEs(size_t i, const QString& q, quint32 resumenQ) const {
             if (propios) return (*propios)[i].nombre.texto == q;
@@ -280,7 +422,7 @@ struct IndiceBusquedaArticulos::Datos {
         bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
             if (propios) return (*propios)[i].nombre.contiene(q, mq);
             const Fila& f = num->filas[i];
-            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugares[0]),
+            return BusquedaArticulosService::TextoPreparado::contiene(vistaLetras(num->letras, f.lugar(0, num->lugaresAparte)),
                                                                       f.mascaraNombre, q, mq);
         }
     };
@@ -430,37 +572,73 @@ struct IndiceBusquedaArticulos::Datos {
     // de enteros: un catálogo grande tiene casi una clave distinta por artículo.
     // Casi todas las claves son de un solo artículo: ese va en `unico` mismo, sin lista.
     struct ListasPorClave {
-        TablaTextos<quint32> lugar; // la clave → su lista (las claves son vistas a textos del índice)
+        // La clave → su lista. La tabla no guarda las claves: la de cada lista es un texto de su
+        // primer artículo (ver leerClavesCon), y de cuál lo dicen los dos bits de su ranura.
+        busqueda_interno::TablaClaves lugar;
         // De la lista l, su único artículo o, con kVarios, el número k de las de varios, que
-        // van de articulos[desde[k]] a articulos[desde[k + 1]].
+        // van de articulos[desde[k]] a articulos[desde[k + 1]]. Cerrada con `enLaTabla`, eso
+        // mismo queda en la ranura de su clave en lugar del número de la lista, y `unico` se suelta.
         std::vector<quint32> unico;
         static constexpr quint32 kVarios = quint32(1) << 31;
         std::vector<quint32> desde;
         std::vector<quint32> articulos;
-        std::vector<std::pair<quint32, quint32>> pendientes; // (lista, artículo) mientras se arma
+        // Mientras se arma: (lista, artículo) y el primer artículo de cada lista.
+        std::vector<std::pair<quint32, quint32>, AsignadorPaginas<std::pair<quint32, quint32>>> pendientes;
+        std::vector<quint32, AsignadorPaginas<quint32>> primeros;
+        bool enLaTabla;
+        // En el constructor y no en la declaración, por lo mismo que Inversos.
+        ListasPorClave()
+            : enLaTabla(false) {}
+        // El lector de las claves la lee a ella misma: no se copia ni se mueve.
+        ListasPorClave(const ListasPorClave&) = delete;
+        ListasPorClave& operator=(const ListasPorClave&) = delete;
 
+        // La clave de cada lista es lector(su primer artículo, el `campo` con que llegó). Se da
+        // antes de poner la primera y se puede cambiar por otro que dé los mismos textos.
+        void leerClavesCon(std::function<QString(qsizetype articulo, quint8 campo)> lector) {
+            lugar.leerCon([this, lector = std::move(lector)](quint32 valor, quint8 campo) {
+                return lector(qsizetype(primerArticulo(valor)), campo);
+            });
+        }
+        // Lugar para `claves` claves (y tantos artículos con ellas) sin crecer mientras se arma:
+        // lo reservado y no usado no llega a ser memoria residente (ver AsignadorPaginas).
+        void reservar(size_t claves) {
+            lugar.reservar(claves);
+            primeros.reserve(claves);
+            pendientes.reserve(claves);
+        }
         // Los artículos llegan en orden.
-        void poner(const QString& k, qsizetype i) {
+        void poner(const QString& k, qsizetype i, quint8 campo = 0) {
             if (k.isEmpty()) return;
             const auto it = lugar.constFind(k);
             const quint32 l = it != lugar.constEnd() ? *it : quint32(lugar.size());
-            if (it == lugar.constEnd()) lugar.insert(k, l);
+            if (it == lugar.constEnd()) {
+                primeros.push_back(quint32(i));
+                lugar.insert(k, l, campo);
+            }
             pendientes.emplace_back(l, quint32(i));
         }
-        void cerrar();
+        // Con `soltarUnico`, lo de cada lista pasa a la tabla (ver `unico`): las claves SAT no,
+        // que PorClaveSat lee de `unico`.
+        void cerrar(bool soltarUnico = false);
+        // De lo que guarda la tabla para una clave (el número de su lista o, en la tabla, lo de `unico`).
+        quint32 deLista(quint32 valor) const { return enLaTabla ? valor : unico[valor]; }
+        quint32 primerArticulo(quint32 valor) const {
+            if (!primeros.empty()) return primeros[valor];
+            const quint32 u = deLista(valor);
+            return u & kVarios ? articulos[desde[u & ~kVarios]] : u;
+        }
         template <class F> void paraCada(const QString& k, F f) const {
             if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
-                const quint32 u = unico[*it];
+                const quint32 u = deLista(*it);
                 if (!(u & kVarios)) return f(qsizetype(u));
                 for (quint32 j = desde[u & ~kVarios]; j < desde[(u & ~kVarios) + 1]; ++j)
                     f(qsizetype(articulos[j]));
             }
         }
         std::optional<qsizetype> primero(const QString& k) const {
-            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd()) {
-                const quint32 u = unico[*it];
-                return qsizetype(u & kVarios ? articulos[desde[u & ~kVarios]] : u);
-            }
+            if (const auto it = lugar.constFind(k); !k.isEmpty() && it != lugar.constEnd())
+                return qsizetype(primerArticulo(*it));
             return std::nullopt;
         }
     };
@@ -472,19 +650,16 @@ struct IndiceBusquedaArticulos::Datos {
     struct TodosPorCodigo {
         ListasPorClave exacto, sat, compacto;
         std::vector<quint64> mascarasNombre, paresNombre;
-        // Las letras de los códigos compactados que no son ya parte de un texto del índice: las
-        // claves de las tablas son vistas a ellas.
-        std::vector<char16_t> letras;
         // Un nombre compactado (compactarCodigoModeloArticulo) solo tiene a-z y 0-9: sus letras,
-        // de un byte cada una, y dónde está el de cada artículo.
+        // de un byte cada una, seguidos en el orden del catálogo, y dónde empieza el de cada
+        // artículo (más el final: el de i termina donde empieza el siguiente).
         std::vector<char> letrasNombres;
-        std::vector<Lugar> lugaresNombres;
+        std::vector<quint32> iniciosNombres;
 
         // contieneTexto(nombre compactado del artículo i, x).
         bool nombreCompactoContiene(size_t i, const QString& x) const {
-            const Lugar l = lugaresNombres[i];
-            const char* desde = letrasNombres.data() + l.desde;
-            const char* hasta = desde + l.largo;
+            const char* desde = letrasNombres.data() + iniciosNombres[i];
+            const char* hasta = letrasNombres.data() + iniciosNombres[i + 1];
             const auto* u = reinterpret_cast<const char16_t*>(x.utf16());
             return x.isEmpty() || std::search(desde, hasta, u, u + x.size(), [](char a, char16_t b) {
                                       return char16_t(uchar(a)) == b;

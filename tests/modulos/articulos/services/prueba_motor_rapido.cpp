@@ -471,6 +471,51 @@ private Q_SLOTS:
         QCOMPARE(sugerencias(&indice), sugerencias(nullptr));
     }
 
+    // Un artículo con más letras de las que el índice ubica en 16 bits (una descripción y un
+    // nombre enormes) entre otros comunes: el índice guarda sus lugares de otra forma y tiene que
+    // hallar y puntuar igual que el recorrido, a él y a los de antes y después.
+    void textosEnormesMismosResultados_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("descripcion");
+        for (const char* consulta : {"remate", "domo", "cable", "zzzz", "cb-1", "final rojo", "nvr"})
+            for (const bool descripcion : {false, true})
+                QTest::newRow(qPrintable(QString::fromUtf8(consulta) + (descripcion ? " +desc" : "")))
+                    << QString::fromUtf8(consulta) << descripcion;
+    }
+    void textosEnormesMismosResultados() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, descripcion);
+        static const QList<ArticuloListaItem> c = [] {
+            QList<ArticuloListaItem> r(4);
+            r[0].nombre = QStringLiteral("Domo");
+            r[1].nombre = QStringLiteral("Cable ") + QString(70000, u'z') + QStringLiteral(" final");
+            r[1].sku = QStringLiteral("CB-1");
+            r[1].descripcion = QStringLiteral("<p>") + QString(70000, u'y') + QStringLiteral(" remate rojo</p>");
+            r[2].nombre = QStringLiteral("Cable");
+            r[2].descripcion = QStringLiteral("Remate ") + QString(66000, u'x') + QStringLiteral(" final rojo");
+            r[3].nombre = QStringLiteral("NVR domo");
+            r[3].sku = QStringLiteral("CB-1");
+            for (qsizetype i = 0; i < r.size(); ++i)
+                r[i].idArticulo = i + 1;
+            return r;
+        }();
+        BusquedaArticulosService buscador;
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+        const QList<ArticuloListaItem> hallados = buscador.filtrarCatalogoPorTexto(c, consulta, descripcion);
+        QList<int> puntajes;
+        for (const auto& a : hallados)
+            puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(c);
+        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
+        QList<ArticuloListaItem> rapidos;
+        for (qsizetype p : posiciones)
+            rapidos.append(c.at(p));
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)),
+                 huella(hallados, puntajes));
+    }
+
     // Lo que el índice arma después (la descripción, la primera vez que se busca en ella) es
     // del catálogo como estaba al prepararlo, aunque quien lo preparó cambie o suelte su lista.
     void indiceNoVeCambiosPosterioresDeLaLista() {
