@@ -61,13 +61,24 @@ private:
     bool visto_ = false;
 };
 
+#if defined(__GNUC__)
+// Lo primero del programa, antes aún de los constructores de sus globales (la tabla de rutas, los
+// recursos): la configuración de fontconfig, lo más largo antes del primer fotograma, empieza a
+// leerse en otro hilo en cuanto las bibliotecas están listas. Las de Qt y fontconfig ya
+// corrieron los suyos; el hilo no toca nada del programa hasta que exista la aplicación.
+__attribute__((constructor(101))) void adelantarFuentes() {
+    nuvra::prepararFuentesEnSegundoPlano();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
     // Lo primero: la configuración de fontconfig se lee en otro hilo mientras se arma todo lo
-    // demás (si ya hay otra instancia, se espera a ese hilo al salir).
+    // demás (si ya hay otra instancia, se espera a ese hilo al salir). Con GCC o clang el hilo
+    // ya arrancó antes de main y esto no hace nada.
     nuvra::prepararFuentesEnSegundoPlano();
     nuvra::AplicacionNuvra::configurarIdentidad();
 
