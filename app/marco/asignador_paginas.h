@@ -9,13 +9,14 @@
 #include <cstddef>
 #include <new>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#endif
-
 namespace nuvra {
+
+namespace asignador_paginas {
+// Páginas nuevas (en cero) del sistema para `bytes`; nullptr si no las hay.
+void* pedir(std::size_t bytes) noexcept;
+// Devuelve las de pedir(bytes).
+void soltar(void* p, std::size_t bytes) noexcept;
+} // namespace asignador_paginas
 
 template <class T> struct AsignadorPaginas {
     using value_type = T;
@@ -28,23 +29,14 @@ template <class T> struct AsignadorPaginas {
         if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kDesde) return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
-#if defined(_WIN32)
-        void* p = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        void* p = asignador_paginas::pedir(bytes);
         if (!p) throw std::bad_alloc();
-#else
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-#endif
         return static_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t n) noexcept {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kDesde) return ::operator delete(p, std::align_val_t(alignof(T)));
-#if defined(_WIN32)
-        VirtualFree(p, 0, MEM_RELEASE);
-#else
-        munmap(p, bytes);
-#endif
+        asignador_paginas::soltar(p, bytes);
     }
     template <class U> bool operator==(const AsignadorPaginas<U>&) const noexcept { return true; }
 };
