@@ -341,6 +341,32 @@ private Q_SLOTS:
         QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
     }
 
+    // Puntuar fuera de la ventana con un corte: sin ponerlo, los mismos puntajes que sin corte
+    // (también repartidos entre hilos y con cada forma de puntuar: una palabra, palabras
+    // directas, una que no lo es); ya puesto, nada, sin puntuar.
+    void puntajesConCorte_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("cortada");
+        for (const char* c : {"camara", "cable utp", "audifonos"}) {
+            QTest::newRow(c) << QString::fromUtf8(c) << false;
+            QTest::newRow((QByteArray(c) + " cortada").constData()) << QString::fromUtf8(c) << true;
+        }
+    }
+    void puntajesConCorte() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, cortada);
+        BusquedaArticulosService buscador;
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta);
+        QVERIFY(posiciones.size() > 300);
+        const std::atomic_bool corte(cortada);
+        const QList<int> puntajes = buscador.puntajesDeConsulta(indice, posiciones, consulta, corte);
+        if (cortada)
+            QVERIFY(puntajes.isEmpty());
+        else
+            QCOMPARE(puntajes, buscador.puntajesDeConsulta(indice, posiciones, consulta));
+    }
+
     // Cada palabra de la consulta se decide solo en las palabras del vocabulario que pueden
     // pasar: las que la contienen y las cercanas (una letra cambiada, de más o de menos en
     // cualquier lugar, un principio o una continuación, una variante corta con una más). En un
