@@ -342,6 +342,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         , qEnTramos(soloLetrasYDigitos(consulta))
         , mq(mascaraLetras(consulta))
         , tramoConQ(qEnTramos ? size_t(datos.palabras.size()) : 0, 1, datos.reservaTablas) {
+        flexible.iniciales = &datos.iniciales;
         for (size_t k = 0; k < memos.size(); ++k)
             directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
         if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())

@@ -445,6 +445,31 @@ private Q_SLOTS:
         QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta).first, esperados);
     }
 
+    // Palabras de una sola letra o dígito en la consulta: el índice las decide en los tramos por
+    // sus letras y, en la comparación flexible, por el largo y la primera letra de cada palabra
+    // (una de una letra queda a una edición, una de dos con la segunda igual también, una más
+    // larga solo si empieza con ella). Lo mismo que artículo por artículo.
+    void unaLetraComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        for (const char* c : {"nvr 8", "8 nvr", "canales 8", "nvr 8 canales", "x nvr", "nvr 8 8", "8", "b"})
+            QTest::newRow(c) << QString::fromUtf8(c);
+    }
+    void unaLetraComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        const QStringList nombres{"Nvr x",   "Nvr x8",          "Nvr 8x",        "Nvr xy", "Nvr 8ch",
+                                  "Nvr a8b", "Dvr 8",           "Nvr8 canales",  "Nvr 88 canales",
+                                  "Canales nvr 9", "Nvr canales", "Camara b12"};
+        const QList<ArticuloListaItem> chico = catalogoConNombres(nombres, QStringLiteral("UNO"));
+        BusquedaArticulosService buscador;
+        QList<qsizetype> esperados;
+        for (qsizetype i = 0; i < chico.size(); ++i)
+            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta).isEmpty())
+                esperados << i;
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        QCOMPARE(buscador.indicesCoincidentes(indice, consulta), esperados);
+        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta).first, esperados);
+    }
+
     // Las sugerencias con el índice del catálogo dan lo mismo que sin él (cada paso artículo
     // por artículo), también para lo que parece un código o lleva megapíxeles; las huellas
     // salieron del cálculo sin índice.
