@@ -412,13 +412,17 @@ QCoro::Task<> ListarArticulosController::puntuarHallados_() {
         cortePuntuacion_ = corte;
         std::shared_ptr<const BusquedaArticulosService> buscador = buscador_().copiaParaOtroHilo();
         auto puntuar = [buscador, indice = indiceCatalogo_, posiciones, consulta, corte] {
-            // Cada artículo se puntúa solo: por tramos salen los mismos puntajes.
+            // Cada artículo se puntúa solo: por tramos salen los mismos puntajes. Dentro de un
+            // tramo el corte también se ve, a los pocos artículos.
             QList<int> puntajes;
             puntajes.reserve(posiciones.size());
             for (qsizetype desde = 0; desde < posiciones.size(); desde += kTramoPuntuacion) {
                 if (corte->load()) return QList<int>{};
                 const qsizetype cuantos = std::min(kTramoPuntuacion, posiciones.size() - desde);
-                puntajes.append(buscador->puntajesDeConsulta(indice, posiciones.sliced(desde, cuantos), consulta));
+                const QList<int> tramo =
+                    buscador->puntajesDeConsulta(indice, posiciones.sliced(desde, cuantos), consulta, *corte);
+                if (tramo.size() != cuantos) return QList<int>{};
+                puntajes.append(tramo);
             }
             return puntajes;
         };

@@ -197,6 +197,10 @@ bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, cons
     // ahorra la búsqueda.
     const QString& r = m.palabras->at(id);
     const quint64 mr = m.mascaraDe(id);
+    // Una sola letra o dígito está en el tramo si y solo si está en sus letras (la máscara
+    // tiene un bit por cada una): sin leer el tramo.
+    if (a.a.size() == 1 && m.usable && m.mascaras && esAlfanumerico(a.a.front()) && (m.mascaraA & ~mr) == 0)
+        return true;
     const auto cabe = [&](const QString& v, quint64 mv) {
         return (mv & ~mr) == 0 && r.size() >= v.size() && r.contains(v);
     };
@@ -230,6 +234,7 @@ bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const Mem
 bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
     const QString& r = m.palabras->at(id);
     const quint64 mr = m.mascaraDe(id);
+    if (a.a.size() == 1 && m.usable && m.mascaras && esAlfanumerico(a.a.front())) return (m.mascaraA & ~mr) == 0;
     return (m.mascaraA & ~mr) == 0 && r.size() >= a.a.size() && r.contains(a.a);
 }
 
@@ -302,6 +307,20 @@ bool BusquedaArticulosService::articuloCoincideTodosTokensEnTextoPrincipal_(
     }
     return true;
 }
+
+namespace {
+// coincideTokenFuzzy_(v, x) con v de una sola letra, sin leer las letras de x salvo con dos:
+// con la primera igual (x es v o empieza con ella), de una sola (a una edición) o, de dos, con
+// la segunda igual (quitar la primera); más larga, la distancia pasa del umbral. `inicial` es la
+// primera de x si se sabe (guardada en el índice); 0 si no.
+bool coincideFuzzyUnaLetra(QChar v, const QString& x, char16_t inicial) {
+    const qsizetype largo = x.size();
+    if (largo == 0) return false;
+    if (largo == 1) return true;
+    if ((inicial ? inicial : x.front().unicode()) == v.unicode()) return true;
+    return largo == 2 && x.at(1) == v;
+}
+} // namespace
 
 bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QString& b) {
     if (mismoTexto(a, b)) return true;
@@ -382,9 +401,13 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(
         for (qsizetype k = 0; k < grupo.size(); ++k) {
             if (!puedeCoincidirFuzzyPorLetras(mv[size_t(k)], mx)) continue;
             const QString& x = tokensArticulo.at(j);
-            if (puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size()) &&
-                coincideTokenFuzzy_(grupo.at(k), x))
-                return true;
+            if (!puedeCoincidirFuzzy(mv[size_t(k)], grupo.at(k).size(), mx, x.size())) continue;
+            if (grupo.at(k).size() == 1) {
+                if (coincideFuzzyUnaLetra(grupo.at(k).front(), x, memo->iniciales ? (*memo->iniciales)[size_t(id)] : 0))
+                    return true;
+                continue;
+            }
+            if (coincideTokenFuzzy_(grupo.at(k), x)) return true;
         }
         return false;
     };

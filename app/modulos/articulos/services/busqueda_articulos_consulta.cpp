@@ -315,6 +315,13 @@ struct BusquedaArticulosService::RecorridoTexto {
     quint8 pasos = 0;
     size_t quedan = 0;
     std::optional<ConsultaPorTramos> porTramos;
+    // Una consulta de una sola palabra directa, sin signos (la palabra es la consulta entera):
+    // un artículo de la lista al revés de un tramo de nombre, clave o clave del proveedor (o
+    // descripción, si cuenta) cuya palabra contiene la consulta ya coincide, sin leerlo: tiene la
+    // palabra y la consulta entera en ese campo. Su escalón queda en kFinalSabido.
+    static constexpr quint8 kFinalSabido = 255;
+    bool finalPorListas = false;
+    bool hayFinalSabido = false;
 
     RecorridoTexto(IndiceBusquedaArticulos::Datos& datos, EquipoBusqueda& e, const QString& consulta,
                    const QStringList& palabras, const QList<QStringList>& variantes,
@@ -335,6 +342,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         , qEnTramos(soloLetrasYDigitos(consulta))
         , mq(mascaraLetras(consulta))
         , tramoConQ(qEnTramos ? size_t(datos.palabras.size()) : 0, 1, datos.reservaTablas) {
+        flexible.iniciales = &datos.iniciales;
         for (size_t k = 0; k < memos.size(); ++k)
             directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
         if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
@@ -346,6 +354,8 @@ struct BusquedaArticulosService::RecorridoTexto {
             palabrasInversas += inv.palabras.size();
         idsPorArticulo = n > 0 ? c.numeros / size_t(n) + 1 : 1;
         porListas.assign(memos.size(), 0);
+        finalPorListas = limite < 0 && qEnTramos && preparados.size() == 1 && directo.front() &&
+                         preparados.front().a == q;
     }
     ~RecorridoTexto() {
         if (!escalon.empty()) d.reservaTablas->devolverPorArticulo(std::move(escalon));
@@ -501,7 +511,32 @@ struct BusquedaArticulosService::RecorridoTexto {
             if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
             subir(aciertos);
             porListas[k] = 1;
+            if (finalPorListas && pasos == 1) marcarFinalSabido(aciertos);
         }
+    }
+
+    // Tras el primer escalón de la única palabra: los artículos que ya coinciden por un tramo
+    // que contiene la consulta (ver kFinalSabido).
+    void marcarFinalSabido(const std::vector<Acierto>& aciertos) {
+        const size_t campos = incluirDescripcion ? 4 : 3;
+        for (const Acierto& x : aciertos) {
+            if (x.tramo % 2 != 0 || size_t(x.tramo / 2) >= campos) continue;
+            const auto& inv = c.inversos[x.tramo];
+            const int id = inv.palabras[x.palabra];
+            if (!memorizado(tramoConQ, id, [&] { return tramoContieneQ(id); })) continue;
+            for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
+                quint8& e = escalon[inv.articulos[j]];
+                if (e == pasos) {
+                    e = kFinalSabido;
+                    hayFinalSabido = true;
+                }
+            }
+        }
+    }
+
+    bool tramoContieneQ(int id) const {
+        const QString& r = d.palabras.at(id);
+        return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
     }
 
     // Una palabra que no es directa (una marca estricta, un número de megapíxeles) se prueba
@@ -637,12 +672,8 @@ struct BusquedaArticulosService::RecorridoTexto {
     bool coincideFinal(PruebasContiguas& pc, qsizetype i, size_t* alFlexible = nullptr) {
         const size_t campos = incluirDescripcion ? 4 : 3;
         if (qEnTramos) {
-            const auto tramoContieneQ = [&](int id) {
-                const QString& r = d.palabras.at(id);
-                return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
-            };
             for (size_t t = 0; t < campos; ++t)
-                if (pc.algunTramo(int(t), tramoConQ, tramoContieneQ)) return true;
+                if (pc.algunTramo(int(t), tramoConQ, [&](int id) { return tramoContieneQ(id); })) return true;
         } else {
             for (size_t t = 0; t < campos; ++t)
                 if (porTramos->contiene(textos.textoLigero(size_t(i), t), q, mq)) return true;
@@ -660,18 +691,22 @@ struct BusquedaArticulosService::RecorridoTexto {
         PruebasContiguas pc{c};
         // Cuántos llegaron a la prueba final y cuántos de ellos a la comparación flexible.
         size_t alFinal = 0, alFlexible = 0;
+        // Los que ya coinciden por sus listas (solo sin límite) se juntan después en orden con
+        // los que se deciden aquí.
+        QList<qsizetype> decididos;
+        QList<qsizetype>& destino = hayFinalSabido ? decididos : hallados;
         // Falso si ya no hace falta ver más.
         const auto decidir = [&](qsizetype i) {
-            if (limite >= 0 && hallados.size() >= limite) return false;
+            if (limite >= 0 && destino.size() >= limite) return false;
             if (!conClave.empty() && conClave[size_t(i)]) {
-                hallados.append(i); // la clave SAT igual a la consulta basta
+                destino.append(i); // la clave SAT igual a la consulta basta
                 return true;
             }
             if (pasos > 0 && escalon[size_t(i)] != pasos) return true;
             pc.en(i);
             if (!todasLasPalabras(pc, i)) return true;
             ++alFinal;
-            if (coincideFinal(pc, i, &alFlexible)) hallados.append(i);
+            if (coincideFinal(pc, i, &alFlexible)) destino.append(i);
             return true;
         };
         if (pasos == 0) {
@@ -683,7 +718,9 @@ struct BusquedaArticulosService::RecorridoTexto {
         // a la memoria los que siguen.
         std::vector<qsizetype> quedanTramo;
         for (qsizetype i = desde; i < hasta; ++i)
-            if (escalon[size_t(i)] == pasos || (!conClave.empty() && conClave[size_t(i)])) quedanTramo.push_back(i);
+            if (escalon[size_t(i)] == pasos ||
+                (!conClave.empty() && conClave[size_t(i)] && escalon[size_t(i)] != kFinalSabido))
+                quedanTramo.push_back(i);
         // La comparación flexible lee de cada palabra del artículo su celda recordada y sus
         // letras, al azar en tablas del tamaño del vocabulario: mientras a ella llegue uno de
         // cada cuatro de los que llegan a la prueba final (o aún ninguno llegó a esta), se piden
@@ -696,6 +733,16 @@ struct BusquedaArticulosService::RecorridoTexto {
         recorrerAdelantando(
             quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
             cerca, decidir);
+        if (!hayFinalSabido) return;
+        qsizetype p = 0;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            if (escalon[size_t(i)] == kFinalSabido) {
+                hallados.append(i);
+            } else if (p < decididos.size() && decididos.at(p) == i) {
+                hallados.append(i);
+                ++p;
+            }
+        }
     }
 };
 

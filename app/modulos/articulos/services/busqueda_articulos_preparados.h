@@ -258,6 +258,9 @@ struct BusquedaArticulosService::MemoFlexible {
     // para descartar casi todas las palabras sin leer las suyas, dispersas en memoria.
     const std::vector<quint64>* mascaras = nullptr;
     std::vector<std::vector<quint64>> mascarasGrupo;
+    // La primera letra de cada palabra del vocabulario, si se da: una variante de una sola letra
+    // se decide con ella y el largo, sin leer la palabra.
+    const std::vector<char16_t>* iniciales = nullptr;
 
     // Lo que la comparación leerá de la palabra `id` del vocabulario (sus celdas y sus letras),
     // pedido a la memoria sin esperarlo.

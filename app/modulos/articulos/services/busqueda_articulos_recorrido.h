@@ -308,6 +308,8 @@ struct BusquedaArticulosService::MemoriaPuntajes {
     ConsultaPorTramos porTramos;
     // Con una sola palabra q: si cada palabra la contiene y si es ella.
     TablaRecordada conQ, esQ;
+    // Si se pone, se deja de puntuar (ver puntajesDeConsulta).
+    const std::atomic_bool* corte = nullptr;
 
     MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
         : porTramos(c.d->q, d) {
@@ -324,5 +326,14 @@ struct BusquedaArticulosService::MemoriaPuntajes {
         }
     }
 };
+
+namespace busqueda_interno {
+// Si `corte` ya se puso, visto cada tantos artículos (`cuenta` lleva los de un recorrido): leerlo
+// en cada uno costaría más que lo que se tarda en verlo así.
+inline bool puntuacionCortada(const std::atomic_bool* corte, size_t& cuenta) {
+    constexpr size_t kArticulosEntreVistas = 256;
+    return corte && ++cuenta % kArticulosEntreVistas == 0 && corte->load(std::memory_order_relaxed);
+}
+} // namespace busqueda_interno
 
 } // namespace nuvra

@@ -53,13 +53,33 @@ QList<int> BusquedaArticulosService::puntajesDeConsulta(const IndiceBusquedaArti
     return puntajesRelevancia(indice, posiciones, q, tokens, expandirTokens(tokens));
 }
 
+QList<int> BusquedaArticulosService::puntajesDeConsulta(const IndiceBusquedaArticulos& indice,
+                                                        const QList<qsizetype>& posiciones,
+                                                        const QString& consulta,
+                                                        const std::atomic_bool& corte) const {
+    const QString q = normalizarTexto(consulta);
+    const QStringList tokens = tokenizarTexto(q);
+    QList<int> salida = puntajesRelevancia_(indice, posiciones, q, tokens, expandirTokens(tokens), &corte);
+    if (corte.load()) return {};
+    return salida;
+}
+
 QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArticulos& indice,
                                                         const QList<qsizetype>& posiciones,
                                                         const QString& consulta, const QStringList& tokens,
                                                         const QList<QStringList>& grupos) const {
+    return puntajesRelevancia_(indice, posiciones, consulta, tokens, grupos, nullptr);
+}
+
+QList<int> BusquedaArticulosService::puntajesRelevancia_(const IndiceBusquedaArticulos& indice,
+                                                         const QList<qsizetype>& posiciones,
+                                                         const QString& consulta, const QStringList& tokens,
+                                                         const QList<QStringList>& grupos,
+                                                         const std::atomic_bool* corte) const {
     QList<int> salida;
     if (!indice.d_) return salida;
     const std::lock_guard bloqueo(indice.d_->uso);
+    if (corte && corte->load()) return salida;
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
     // Lo que el índice arma la primera vez se arma aquí: los tramos de abajo solo lo leen.
     indice.d_->textos(false);
@@ -67,6 +87,7 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     indice.d_->existencias();
     // Cada artículo se puntúa solo; lo recordado por palabra lo comparten los tramos.
     MemoriaPuntajes memoria(c, *indice.d_);
+    memoria.corte = corte;
     EquipoBusqueda equipo;
     const auto partes = enTramosParalelos(
         equipo, posiciones.size(), kMinimoPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
@@ -100,11 +121,12 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
         directas = !a.a.isEmpty() && PruebasContiguas::directa(a, memos[size_t(k)]);
     }
     if (directas) {
-        puntajesPalabrasDirectas_(*indice.d_, posiciones, c, memos, memoGrupos, porTramos, salida);
+        puntajesPalabrasDirectas_(*indice.d_, posiciones, c, memos, memoGrupos, porTramos, salida, memoria.corte);
         return;
     }
     // El puntaje solo mira si hay existencias.
     const std::vector<char>& existencias = indice.d_->existencias();
+    size_t vistos = 0;
     recorrerAdelantando(
         posiciones,
         [&](qsizetype i, bool lejos) {
@@ -114,7 +136,7 @@ void BusquedaArticulosService::puntajesRelevanciaTramo_(const IndiceBusquedaArti
         [&](qsizetype i) {
             salida.append(puntajeArticuloPreparado_(textos[size_t(i)], existencias[size_t(i)] ? 1.0 : 0.0, c,
                                                     &memos, &memoGrupos, &porTramos));
-            return true;
+            return !puntuacionCortada(memoria.corte, vistos);
         });
     return;
 }
@@ -158,6 +180,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
     const auto adelantar = [&](qsizetype i, bool lejos) {
         adelantarHallado(pc, textos, existencias.data(), i, lejos);
     };
+    size_t vistos = 0;
     recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
         // Los textos solo se leen si un tramo es q (sin armar el artículo).
@@ -190,7 +213,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
-        return true;
+        return !puntuacionCortada(memoria.corte, vistos);
     });
 }
 
@@ -200,7 +223,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
 void BusquedaArticulosService::puntajesPalabrasDirectas_(
     IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones, const ConsultaRelevancia& consulta,
     std::vector<MemoToken>& memos, std::vector<TablaRecordada>& memoGrupos, ConsultaPorTramos& porTramos,
-    QList<int>& salida) const {
+    QList<int>& salida, const std::atomic_bool* corte) const {
     const QString& q = consulta.d->q;
     const quint64 mq = consulta.d->mascaraQ;
     const QList<TokenPreparado>& preparados = consulta.d->preparados;
@@ -214,6 +237,7 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
     const auto adelantar = [&](qsizetype i, bool lejos) {
         adelantarHallado(pc, textos, existencias.data(), i, lejos);
     };
+    size_t vistos = 0;
     recorrerAdelantando(posiciones, adelantar, [&](qsizetype i) {
         pc.en(i);
         // Solo los textos que se comparan con la consulta, sin armar el artículo entero: en una
@@ -255,7 +279,7 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;
         salida.append(puntaje);
-        return true;
+        return !puntuacionCortada(corte, vistos);
     });
 }
 

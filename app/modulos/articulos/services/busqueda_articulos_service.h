@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,6 +213,11 @@ public:
     // normaliza, se parte en palabras y se expande como en la búsqueda misma.
     QList<int> puntajesDeConsulta(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
                                   const QString& consulta) const;
+    // Lo mismo, para puntuar fuera de la ventana lo que una búsqueda nueva puede dejar sin uso:
+    // si `corte` se pone mientras, deja de puntuar a los pocos artículos (suelta el índice para
+    // esa búsqueda sin terminar lo que tenía) y da una lista vacía.
+    QList<int> puntajesDeConsulta(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
+                                  const QString& consulta, const std::atomic_bool& corte) const;
 
     // indicesCoincidentes y, de lo hallado, puntajesRelevancia con la consulta normalizada,
     // sus palabras y sus grupos (vacíos sin palabras), en un solo recorrido: cada tramo del
@@ -392,13 +398,18 @@ private:
     void puntajesRelevanciaTramo_(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
                                   const ConsultaRelevancia& c, MemoriaPuntajes& memoria,
                                   QList<int>& salida) const;
+    // puntajesRelevancia con un corte (ver puntajesDeConsulta); sin él, nullptr.
+    QList<int> puntajesRelevancia_(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
+                                   const QString& consulta, const QStringList& tokens,
+                                   const QList<QStringList>& grupos, const std::atomic_bool* corte) const;
     void puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                              const ConsultaRelevancia& consulta, MemoriaPuntajes& memoria,
                              QList<int>& salida) const;
     void puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                                    const ConsultaRelevancia& consulta, std::vector<MemoToken>& memos,
                                    std::vector<TablaRecordada>& memoGrupos,
-                                   ConsultaPorTramos& porTramos, QList<int>& salida) const;
+                                   ConsultaPorTramos& porTramos, QList<int>& salida,
+                                   const std::atomic_bool* corte = nullptr) const;
     static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
     static IndiceBusquedaArticulos prepararIndiceFuente_(busqueda_detalle::FuenteCampos fuente);

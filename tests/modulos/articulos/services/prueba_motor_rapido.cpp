@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QTest>
+#include <numeric>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -277,6 +278,95 @@ private Q_SLOTS:
         QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !esperados.isEmpty());
     }
 
+    // Una consulta de una sola palabra: los artículos con un tramo que la contiene en el nombre,
+    // la clave, la clave del proveedor o (si cuenta) la descripción coinciden ya por las listas
+    // al revés; los demás de esas listas (con un error de dedo o solo con una variante de la
+    // palabra, como «domo» para «camara») se deciden uno por uno. Mezclados en el catálogo, salen
+    // en su orden y los mismos que artículo por artículo, también en el límite de
+    // hayCoincidencia y con la primera página pedida.
+    void unaPalabraPorSusListasComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("descripcion");
+        QTest::addColumn<QList<qint64>>("esperados");
+        QTest::newRow("camara") << QStringLiteral("camara") << false << QList<qint64>{1, 2, 3, 5, 6, 8, 9, 10};
+        QTest::newRow("camara +desc") << QStringLiteral("camara") << true
+                                      << QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9, 10};
+        QTest::newRow("domo") << QStringLiteral("domo") << false << QList<qint64>{1, 3, 5, 6, 9};
+        QTest::newRow("camaras") << QStringLiteral("camaras") << false << QList<qint64>{1, 3, 5, 6, 9};
+        QTest::newRow("kamara") << QStringLiteral("kamara") << false << QList<qint64>{1, 3, 5, 6, 9};
+        QTest::newRow("soporte") << QStringLiteral("soporte") << false << QList<qint64>{3, 7};
+    }
+    void unaPalabraPorSusListasComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, descripcion);
+        QFETCH(QList<qint64>, esperados);
+        const auto articulo = [](qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
+                                 const char* desc) {
+            ArticuloListaItem a;
+            a.idArticulo = id;
+            a.nombre = QString::fromUtf8(nombre);
+            a.sku = QString::fromUtf8(sku);
+            a.skuProveedor = QString::fromUtf8(skuProveedor);
+            if (*desc) a.descripcion = QString::fromUtf8(desc);
+            return a;
+        };
+        const QList<ArticuloListaItem> chico{
+            articulo(1, "Camara domo", "CD-1", "", ""),
+            articulo(2, "Camra exterior", "CE-2", "", ""),
+            articulo(3, "Soporte", "SP-3", "XCAMARAX", ""),
+            articulo(4, "Lente", "LN-4", "", "Para camara de 3.6 mm"),
+            articulo(5, "Kit vigilancia", "CAMARA-9", "", ""),
+            articulo(6, "Camaras ip", "CI-6", "", ""),
+            articulo(7, "Soporte pared", "SP-7", "", ""),
+            articulo(8, "Cmara tubo", "CT-8", "", ""),
+            articulo(9, "Domo", "DM-9", "", ""),
+            articulo(10, "Fuente", "FT-10", "MINICAMARA", ""),
+        };
+        BusquedaArticulosService buscador;
+        QList<qsizetype> uno;
+        for (qsizetype i = 0; i < chico.size(); ++i)
+            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta, descripcion)
+                     .isEmpty())
+                uno << i;
+        QList<qint64> ids;
+        for (qsizetype i : uno)
+            ids << chico.at(i).idArticulo;
+        QCOMPARE(ids, esperados);
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        QCOMPARE(buscador.indicesCoincidentes(indice, consulta, descripcion), uno);
+        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta, descripcion).first, uno);
+        std::vector<quint32> rangos(size_t(chico.size()));
+        std::iota(rangos.begin(), rangos.end(), quint32(0));
+        QCOMPARE(buscador.coincidentesConPrimeros(indice, consulta, descripcion, &rangos, 3).posiciones, uno);
+        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
+    }
+
+    // Puntuar fuera de la ventana con un corte: sin ponerlo, los mismos puntajes que sin corte
+    // (también repartidos entre hilos y con cada forma de puntuar: una palabra, palabras
+    // directas, una que no lo es); ya puesto, nada, sin puntuar.
+    void puntajesConCorte_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("cortada");
+        for (const char* c : {"camara", "cable utp", "audifonos"}) {
+            QTest::newRow(c) << QString::fromUtf8(c) << false;
+            QTest::newRow((QByteArray(c) + " cortada").constData()) << QString::fromUtf8(c) << true;
+        }
+    }
+    void puntajesConCorte() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, cortada);
+        BusquedaArticulosService buscador;
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta);
+        QVERIFY(posiciones.size() > 300);
+        const std::atomic_bool corte(cortada);
+        const QList<int> puntajes = buscador.puntajesDeConsulta(indice, posiciones, consulta, corte);
+        if (cortada)
+            QVERIFY(puntajes.isEmpty());
+        else
+            QCOMPARE(puntajes, buscador.puntajesDeConsulta(indice, posiciones, consulta));
+    }
+
     // Cada palabra de la consulta se decide solo en las palabras del vocabulario que pueden
     // pasar: las que la contienen y las cercanas (una letra cambiada, de más o de menos en
     // cualquier lugar, un principio o una continuación, una variante corta con una más). En un
@@ -345,6 +435,31 @@ private Q_SLOTS:
                                   "Camara bala bala",    "Domo tubo camara",  "Camaras kamara bala domo tubo",
                                   "Camra cmara kamara bala"};
         const QList<ArticuloListaItem> chico = catalogoConNombres(nombres, QStringLiteral("F-"));
+        BusquedaArticulosService buscador;
+        QList<qsizetype> esperados;
+        for (qsizetype i = 0; i < chico.size(); ++i)
+            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta).isEmpty())
+                esperados << i;
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        QCOMPARE(buscador.indicesCoincidentes(indice, consulta), esperados);
+        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta).first, esperados);
+    }
+
+    // Palabras de una sola letra o dígito en la consulta: el índice las decide en los tramos por
+    // sus letras y, en la comparación flexible, por el largo y la primera letra de cada palabra
+    // (una de una letra queda a una edición, una de dos con la segunda igual también, una más
+    // larga solo si empieza con ella). Lo mismo que artículo por artículo.
+    void unaLetraComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        for (const char* c : {"nvr 8", "8 nvr", "canales 8", "nvr 8 canales", "x nvr", "nvr 8 8", "8", "b"})
+            QTest::newRow(c) << QString::fromUtf8(c);
+    }
+    void unaLetraComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        const QStringList nombres{"Nvr x",   "Nvr x8",          "Nvr 8x",        "Nvr xy", "Nvr 8ch",
+                                  "Nvr a8b", "Dvr 8",           "Nvr8 canales",  "Nvr 88 canales",
+                                  "Canales nvr 9", "Nvr canales", "Camara b12"};
+        const QList<ArticuloListaItem> chico = catalogoConNombres(nombres, QStringLiteral("UNO"));
         BusquedaArticulosService buscador;
         QList<qsizetype> esperados;
         for (qsizetype i = 0; i < chico.size(); ++i)
