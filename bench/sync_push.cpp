@@ -5,6 +5,13 @@
 // hilo de la ventana. El servidor falso corre en su propio hilo: uno de verdad es otra
 // máquina, y en el hilo de la ventana su lectura del JSON y su respuesta contarían como
 // detención del cliente y se turnarían con él.
+//
+// Con --nucleos=A,B el programa corre solo en esos dos núcleos (sus hilos los heredan del
+// principal) y la subida se mide dos veces en la misma corrida, cada una con su ancla: con el
+// servidor falso en esos mismos dos núcleos, y con él en los demás núcleos que el proceso
+// tenga permitidos (p. ej. `taskset -c 6,7,14 ... --nucleos=6,7`), como el equipo de una tienda
+// frente a un servidor que es otra máquina. Cada figura dice en qué núcleos corrió el servidor.
+// Sin la opción, todo corre donde el proceso tenga permitido, como siempre.
 #include "apoyo_escala.h"
 #include "apoyo/backend_falso.h"
 #include "config/api_config.h"
@@ -29,6 +36,8 @@
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <qcoro/qcorotask.h>
 
 using namespace nuvra;
@@ -38,6 +47,54 @@ namespace {
 
 QTemporaryDir* carpeta = nullptr;
 int numeroBase = 0;
+
+// Los núcleos del programa (los de --nucleos) y los demás permitidos al proceso, donde puede
+// correr el servidor falso.
+struct Nucleos {
+    cpu_set_t programa;
+    cpu_set_t resto;
+};
+Nucleos nucleos;
+
+QString textoNucleos(const cpu_set_t& c) {
+    QStringList lista;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &c)) lista << QString::number(i);
+    return lista.join(QLatin1Char(','));
+}
+
+// Quita --nucleos=A,B de argv. Sin la opción devuelve false y nada cambia; con ella fija los
+// núcleos del hilo que llama (los hilos que cree después los heredan) y anota los demás.
+bool tomarNucleos(int& argc, char** argv) {
+    const char* prefijo = "--nucleos=";
+    const size_t largo = std::strlen(prefijo);
+    QString valor;
+    int escritos = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefijo, largo) == 0) {
+            valor = QString::fromLatin1(argv[i] + largo);
+            continue;
+        }
+        argv[escritos++] = argv[i];
+    }
+    argc = escritos;
+    if (valor.isEmpty()) return false;
+    cpu_set_t permitidos;
+    CPU_ZERO(&permitidos);
+    if (sched_getaffinity(0, sizeof(permitidos), &permitidos) != 0) throw std::runtime_error("sched_getaffinity");
+    CPU_ZERO(&nucleos.programa);
+    for (const QString& t : valor.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = t.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n >= CPU_SETSIZE || !CPU_ISSET(n, &permitidos))
+            throw std::invalid_argument("núcleo inválido o no permitido en --nucleos=");
+        CPU_SET(n, &nucleos.programa);
+    }
+    CPU_XOR(&nucleos.resto, &permitidos, &nucleos.programa);
+    if (sched_setaffinity(0, sizeof(nucleos.programa), &nucleos.programa) != 0)
+        throw std::runtime_error("sched_setaffinity");
+    return true;
+}
 
 void prepararCapa(const QString& url) {
     Registro::instancia().limpiar();
@@ -83,10 +140,17 @@ class ServidorEnSuHilo {
     }
 
 public:
-    ServidorEnSuHilo() {
+    // Con núcleos, el hilo del servidor corre solo en ellos; sin ellos, donde el proceso.
+    explicit ServidorEnSuHilo(const cpu_set_t* suyos = nullptr) {
         hilo_.start();
         contexto_.moveToThread(&hilo_);
-        enSuHilo([this] {
+        enSuHilo([this, suyos] {
+            if (suyos && pthread_setaffinity_np(pthread_self(), sizeof(*suyos), suyos) != 0)
+                throw std::runtime_error("pthread_setaffinity_np");
+            cpu_set_t donde;
+            CPU_ZERO(&donde);
+            pthread_getaffinity_np(pthread_self(), sizeof(donde), &donde);
+            nucleos_ = textoNucleos(donde);
             backend_ = std::make_unique<BackendFalso>();
             backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
                 Json resultados = Json::array();
@@ -112,6 +176,8 @@ public:
     ServidorEnSuHilo& operator=(const ServidorEnSuHilo&) = delete;
 
     QString url() const { return url_; }
+    // Los núcleos en que corre el hilo del servidor.
+    QString nucleos() const { return nucleos_; }
     int lotes() { return enSuHilo([this] { return backend_->cuantas("POST", "/sync/push"); }); }
 
 private:
@@ -119,6 +185,7 @@ private:
     QObject contexto_;
     std::unique_ptr<BackendFalso> backend_;
     QString url_;
+    QString nucleos_;
 };
 
 // El tiempo de CPU que lleva gastado el hilo que llama, en milisegundos: el de la ventana
@@ -175,8 +242,10 @@ double anclaSubida(const QString& ruta) {
     return static_cast<double>(reloj.nsecsElapsed()) / 1e6;
 }
 
-void BM_SubirOperacionesTipadas(benchmark::State& estado) {
-    ServidorEnSuHilo backend;
+// `servidorAparte`: el servidor falso en los núcleos que no son del programa.
+void subirOperacionesTipadas(benchmark::State& estado, bool servidorAparte) {
+    ServidorEnSuHilo backend(servidorAparte ? &nucleos.resto : nullptr);
+    estado.SetLabel((QStringLiteral("servidor en núcleos ") + backend.nucleos()).toStdString());
     const int n = static_cast<int>(estado.range(0));
     std::vector<double> propios;
     std::vector<double> anclas;
@@ -219,9 +288,14 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
     estado.counters["cpu_ventana_ms"] = bench::mediana(ventana);
 }
 
+void BM_SubirOperacionesTipadas(benchmark::State& estado) { subirOperacionesTipadas(estado, false); }
+void BM_SubirOperacionesTipadasServidorAparte(benchmark::State& estado) { subirOperacionesTipadas(estado, true); }
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Antes de que exista cualquier otro hilo: todos heredan los núcleos del programa.
+    const bool conNucleos = tomarNucleos(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir raiz;
     carpeta = &raiz;
@@ -229,6 +303,19 @@ int main(int argc, char** argv) {
     AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
     for (const int n : bench::tamanosDeLinea(argc, argv, "filas", {10000})) {
         benchmark::RegisterBenchmark("BM_SubirOperacionesTipadas", BM_SubirOperacionesTipadas)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(11)
+            ->UseRealTime();
+        if (!conNucleos) continue;
+        if (CPU_COUNT(&nucleos.resto) == 0) {
+            std::fprintf(stderr, "Sin más núcleos permitidos que los del programa (%s): el servidor "
+                                 "falso solo corre en ellos.\n",
+                         qPrintable(textoNucleos(nucleos.programa)));
+            continue;
+        }
+        benchmark::RegisterBenchmark("BM_SubirOperacionesTipadasServidorAparte",
+                                     BM_SubirOperacionesTipadasServidorAparte)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(11)

@@ -2,6 +2,7 @@
 
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/lectura_sqlite_directa.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
 #include "marco/json/json.h"
@@ -39,6 +40,29 @@ OutboxItem leerItem(const QSqlQuery& q) {
     it.conflictosJson = offline::textoOpcional(q.value(10));
     it.createdAtTexto = q.value(11).toString();
     it.idUsuario = offline::enteroOpcional(q.value(12));
+    return it;
+}
+
+// Lo mismo, leído sin QVariant: con decenas de miles de filas por subir, leerlas por QSqlQuery
+// costaba varias veces lo que cuesta en SQLite, antes del primer lote. El tipo, la operación y
+// las fechas casi siempre se repiten de la fila anterior y se comparten con ella.
+OutboxItem leerItem(const FilaSqliteDirecta& f, const OutboxItem* anterior) {
+    static const OutboxItem vacio;
+    const OutboxItem& a = anterior ? *anterior : vacio;
+    OutboxItem it;
+    it.id = f.entero(0);
+    it.entityType = f.texto(1, a.entityType);
+    it.localId = f.texto(2);
+    it.op = f.texto(3, a.op);
+    it.payloadJson = f.texto(4);
+    it.intentos = f.entero(5);
+    it.error = f.textoOpcional(6);
+    it.opUuid = f.textoOpcional(7);
+    it.idEmpresa = f.enteroOpcional(8);
+    if (!f.nulo(9)) it.fechaCliente = f.texto(9, a.fechaCliente.value_or(QString()));
+    it.conflictosJson = f.textoOpcional(10);
+    it.createdAtTexto = f.texto(11, a.createdAtTexto);
+    it.idUsuario = f.enteroOpcional(12);
     return it;
 }
 
@@ -138,7 +162,13 @@ QCoro::Task<qint64> OutboxRepository::encolar(QString entityType, QString localI
 QList<OutboxItem> OutboxRepository::listar_(OfflineDb& db, const QString& donde,
                                             const QVariantList& valores) {
     QList<OutboxItem> lista;
-    db.recorrer(kColumnasItem + donde, valores, [&](const QSqlQuery& q) { lista.append(leerItem(q)); });
+    const QString sql = kColumnasItem + donde;
+    if (LecturaSqliteDirecta::recorrer(db.db(), sql, valores,
+                                       [&](const FilaSqliteDirecta& f) {
+                                           lista.append(leerItem(f, lista.isEmpty() ? nullptr : &lista.constLast()));
+                                       }))
+        return lista;
+    db.recorrer(sql, valores, [&](const QSqlQuery& q) { lista.append(leerItem(q)); });
     return lista;
 }
 

@@ -1,6 +1,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
+#include "core/offline/lectura_sqlite_directa.h"
 
 #include <QTest>
 
@@ -367,6 +368,70 @@ private Q_SLOTS:
         item.op = op;
         item.payloadJson = payload;
         QCOMPARE(item.descripcion(), descripcion);
+    }
+
+    // Las filas por subir se leen sin QSqlQuery cuando se puede: cada columna tiene que quedar
+    // como la deja el controlador de Qt, también con los tipos que SQLite guarda tal cual en
+    // una columna de otro tipo (texto en una de enteros, un real, un blob) y con nulos.
+    void lecturaDirectaIgualQueLaDeQt_data() {
+        QTest::addColumn<QString>("valores");
+        // entityType, localId, op, payloadJson, intentos, error, opUuid, idEmpresa, idUsuario,
+        // fechaCliente, conflictosJson, createdAt, en SQL.
+        QTest::newRow("común") << "'sync_op', 'u1', 'inventario.ajuste', '{\"a\":1}', 0, NULL, 'uu-1', 3, 9, "
+                                  "'2026-01-02T03:04:05.000', NULL, '2026-01-02T03:04:05.000'";
+        QTest::newRow("nulos y textos vacíos") << "'cliente', '', 'crear', '', 0, '', NULL, NULL, NULL, NULL, '', ''";
+        QTest::newRow("acentos y fuera del plano básico")
+            << "'sync_op', 'ñandú', 'venta.crear', '{\"n\":\"Pingüino 🐧 ü\"}', 2, 'Falló: €', 'ü-🐧', 1, 1, "
+               "'x', '[{\"campo\":\"precio\"}]', 'ayer'";
+        QTest::newRow("números como texto") << "'cliente', 'u2', 'crear', '{}', '4', 'e', '12', '7', '8', 5, 6, 7";
+        QTest::newRow("texto que no es número en columnas de enteros")
+            << "'cliente', 'u3', 'crear', '{}', 'tres', NULL, NULL, 'abc', '', NULL, NULL, 'h'";
+        QTest::newRow("reales y blobs") << "'cliente', 'u4', 'crear', '{}', 2.5, 1.25, x'6869', 3.75, -2.5, 0.5, "
+                                           "x'00', 1e300";
+        QTest::newRow("enteros grandes") << "'cliente', 'u5', 'crear', '{}', 9223372036854775807, NULL, NULL, "
+                                            "-9223372036854775808, 4294967296, NULL, NULL, 'h'";
+    }
+    void lecturaDirectaIgualQueLaDeQt() {
+        QFETCH(QString, valores);
+        // La columna intentos no admite nulos; el resto de la fila se escribe tal cual.
+        consultar(QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, intentos, error, opUuid, "
+                                 "idEmpresa, idUsuario, fechaCliente, conflictosJson, createdAt, estado, updatedAt) "
+                                 "VALUES (%1, 'pendiente', 'h')")
+                      .arg(valores));
+        // La otra fila de la lectura, en error y vencida: las dos consultas de estado por separado.
+        encolar(QStringLiteral("cliente"), QStringLiteral("u9"));
+        consultar(QStringLiteral("UPDATE outbox SET estado = 'error' WHERE localId = 'u9'"));
+#if defined(Q_OS_LINUX)
+        QVERIFY(LecturaSqliteDirecta::disponible(buscar<OfflineDb>().db()));
+#endif
+        const QList<OutboxItem> directas = esperar(outbox().listarPendientes(true));
+        LecturaSqliteDirecta::desactivar(true);
+        const QList<OutboxItem> deQt = esperar(outbox().listarPendientes(true));
+        LecturaSqliteDirecta::desactivar(false);
+        QCOMPARE(directas.size(), 2);
+        QCOMPARE(deQt.size(), directas.size());
+        for (qsizetype i = 0; i < deQt.size(); ++i) {
+            const OutboxItem& a = directas[i];
+            const OutboxItem& b = deQt[i];
+            QCOMPARE(a.id, b.id);
+            QCOMPARE(a.entityType, b.entityType);
+            QCOMPARE(a.localId, b.localId);
+            QCOMPARE(a.op, b.op);
+            QCOMPARE(a.payloadJson, b.payloadJson);
+            QCOMPARE(a.intentos, b.intentos);
+            QCOMPARE(a.error, b.error);
+            QCOMPARE(a.opUuid, b.opUuid);
+            QCOMPARE(a.idEmpresa, b.idEmpresa);
+            QCOMPARE(a.fechaCliente, b.fechaCliente);
+            QCOMPARE(a.conflictosJson, b.conflictosJson);
+            QCOMPARE(a.createdAtTexto, b.createdAtTexto);
+            QCOMPARE(a.idUsuario, b.idUsuario);
+            // Un texto vacío no es un texto nulo: quien lee distingue los dos.
+            QCOMPARE(a.entityType.isNull(), b.entityType.isNull());
+            QCOMPARE(a.localId.isNull(), b.localId.isNull());
+            QCOMPARE(a.payloadJson.isNull(), b.payloadJson.isNull());
+            QCOMPARE(a.createdAtTexto.isNull(), b.createdAtTexto.isNull());
+        }
     }
 
     void conflictosSoloTomaObjetos() {
