@@ -34,7 +34,8 @@ PAQUETES=(
   python3
   # Pruebas de rendimiento
   libbenchmark-dev
-  # El ancla de las pruebas de la base local: las mismas sentencias con sqlite3 a secas
+  # Las cabeceras de SQLite: la lectura directa de la base local y el ancla de sus pruebas
+  # (las mismas sentencias con sqlite3 a secas)
   libsqlite3-dev
   # Comprobación de las unidades de Windows del lanzador (`make windows-check`)
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
