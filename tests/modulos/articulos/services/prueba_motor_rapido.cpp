@@ -32,6 +32,26 @@ QList<ArticuloListaItem> catalogoConNombres(const QStringList& nombres, const QS
     return chico;
 }
 
+// Un artículo de un catálogo chico, con sus textos (una descripción vacía es que no tiene).
+ArticuloListaItem articulo(qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
+                           const char* desc) {
+    ArticuloListaItem a;
+    a.idArticulo = id;
+    a.nombre = QString::fromUtf8(nombre);
+    a.sku = QString::fromUtf8(sku);
+    a.skuProveedor = QString::fromUtf8(skuProveedor);
+    if (*desc) a.descripcion = QString::fromUtf8(desc);
+    return a;
+}
+
+// Los ids de lo hallado, en su orden.
+QList<qint64> ids(const QList<ArticuloListaItem>& hallados) {
+    QList<qint64> r;
+    for (const auto& a : hallados)
+        r << a.idArticulo;
+    return r;
+}
+
 // La huella de un resultado: cada artículo hallado, en orden, con su puntaje.
 QByteArray huella(const QList<ArticuloListaItem>& hallados, const QList<int>& puntajes) {
     QByteArray texto;
@@ -236,16 +256,6 @@ private Q_SLOTS:
         QFETCH(QString, consulta);
         QFETCH(bool, descripcion);
         QFETCH(QList<qint64>, esperados);
-        const auto articulo = [](qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
-                                 const char* desc) {
-            ArticuloListaItem a;
-            a.idArticulo = id;
-            a.nombre = QString::fromUtf8(nombre);
-            a.sku = QString::fromUtf8(sku);
-            a.skuProveedor = QString::fromUtf8(skuProveedor);
-            if (*desc) a.descripcion = QString::fromUtf8(desc);
-            return a;
-        };
         const QList<ArticuloListaItem> chico{
             articulo(1, "Camara bala 4MP exterior", "CB-1", "", ""),
             articulo(2, "Camara bala 4", "MP-77", "", ""),
@@ -265,12 +275,6 @@ private Q_SLOTS:
             articulo(16, "Kit exterior", "KT-4-MP", "DS-2-MP", ""),
         };
         BusquedaArticulosService buscador;
-        const auto ids = [](const QList<ArticuloListaItem>& hallados) {
-            QList<qint64> r;
-            for (const auto& a : hallados)
-                r << a.idArticulo;
-            return r;
-        };
         const QList<ArticuloListaItem> uno = buscador.filtrarCatalogoPorTexto(chico, consulta, descripcion);
         const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
         QCOMPARE(ids(buscador.filtrarCatalogoPorTexto(chico, indice, consulta, descripcion)), ids(uno));
@@ -300,16 +304,6 @@ private Q_SLOTS:
         QFETCH(QString, consulta);
         QFETCH(bool, descripcion);
         QFETCH(QList<qint64>, esperados);
-        const auto articulo = [](qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
-                                 const char* desc) {
-            ArticuloListaItem a;
-            a.idArticulo = id;
-            a.nombre = QString::fromUtf8(nombre);
-            a.sku = QString::fromUtf8(sku);
-            a.skuProveedor = QString::fromUtf8(skuProveedor);
-            if (*desc) a.descripcion = QString::fromUtf8(desc);
-            return a;
-        };
         const QList<ArticuloListaItem> chico{
             articulo(1, "Camara domo", "CD-1", "", ""),
             articulo(2, "Camra exterior", "CE-2", "", ""),
@@ -328,10 +322,10 @@ private Q_SLOTS:
             if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta, descripcion)
                      .isEmpty())
                 uno << i;
-        QList<qint64> ids;
+        QList<qint64> hallados;
         for (qsizetype i : uno)
-            ids << chico.at(i).idArticulo;
-        QCOMPARE(ids, esperados);
+            hallados << chico.at(i).idArticulo;
+        QCOMPARE(hallados, esperados);
         const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
         QCOMPARE(buscador.indicesCoincidentes(indice, consulta, descripcion), uno);
         QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta, descripcion).first, uno);
@@ -384,12 +378,6 @@ private Q_SLOTS:
                                     "grabdora", "micro", "micr", "cam", "hikvision", "camara domo",
                                     "grabadora nvr", "sk 12"};
         BusquedaArticulosService buscador;
-        const auto ids = [](const QList<ArticuloListaItem>& hallados) {
-            QList<qint64> r;
-            for (const auto& a : hallados)
-                r << a.idArticulo;
-            return r;
-        };
         QList<QList<qint64>> esperados;
         for (const QString& q : consultas)
             esperados << ids(buscador.filtrarCatalogoPorTexto(chico, q));
