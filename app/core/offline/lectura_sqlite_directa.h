@@ -9,7 +9,7 @@
 namespace nuvra {
 
 // Una fila leída por LecturaSqliteDirecta, columna por columna. Cada lectura da lo mismo que el
-// QVariant del controlador de Qt pasado por el mismo helper (toLongLong, toString,
+// QVariant del controlador de Qt pasado por la misma conversión (toLongLong, toString,
 // offline::enteroOpcional, offline::textoOpcional): las columnas de un tipo poco común se
 // convierten armando ese mismo QVariant.
 class FilaSqliteDirecta {
