@@ -534,6 +534,77 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
     }
 
+    // Un artículo que tiene, tal cual, cada palabra de la consulta entre las palabras de su
+    // nombre, su clave o su clave del proveedor ya coincide, sin leerlo: cada prueba de palabra
+    // halla la suya (el campo la contiene) y en la comparación flexible cada grupo, que lleva a
+    // su palabra, ocupa la suya, distinta de las de los demás. Las palabras de la comparación
+    // flexible son las de esos tres campos seguidos; solo al juntarlos un número al final de uno
+    // y un sufijo de megapíxeles al principio del siguiente se vuelven una palabra, que empieza
+    // con el número (y lo sigue ocupando): por eso ninguna palabra de la consulta puede ser un
+    // sufijo. Con una palabra repetida, o que no está en su grupo, se decide como siempre.
+    // Los artículos se marcan recorriendo las listas de esas palabras, de la más corta a la más
+    // larga: cada una sube un escalón provisional a los que tenían las anteriores; la última los
+    // deja en kFinalSabido y los que se quedaron a medias vuelven a `pasos`.
+    void marcarFinalPorPalabras() {
+        const size_t m = size_t(tokens.size());
+        // Con la única palabra ya decidida así (finalPorListas), los que quedan no la tienen tal cual.
+        if (finalPorListas || limite >= 0 || pasos == 0 || quedan == 0 || m == 0 || size_t(grupos.size()) != m ||
+            size_t(preparados.size()) != m || size_t(pasos) + m >= kFinalSabido)
+            return;
+        constexpr std::array<quint8, 3> kListas{1, 3, 5}; // las palabras del nombre y de las claves
+        struct Palabra {
+            std::array<qint64, 3> lugar;
+            size_t volumen = 0;
+        };
+        std::vector<Palabra> palabras;
+        size_t volumen = 0;
+        for (size_t k = 0; k < m; ++k) {
+            const QString& t = tokens.at(qsizetype(k));
+            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t || !grupos.at(qsizetype(k)).contains(t) ||
+                esSufijoMegapixel_(t) || tokens.indexOf(t) != qsizetype(k))
+                return;
+            const auto it = d.idPalabra.constFind(t);
+            if (it == d.idPalabra.constEnd()) return;
+            Palabra p;
+            for (size_t l = 0; l < kListas.size(); ++l) {
+                const auto& inv = c.inversos[kListas[l]];
+                p.lugar[l] = inv.lugar(quint32(*it));
+                if (p.lugar[l] >= 0) p.volumen += inv.desde[size_t(p.lugar[l]) + 1] - inv.desde[size_t(p.lugar[l])];
+            }
+            if (p.volumen == 0) return;
+            volumen += p.volumen;
+            palabras.push_back(p);
+        }
+        std::stable_sort(palabras.begin(), palabras.end(),
+                         [](const Palabra& x, const Palabra& y) { return x.volumen < y.volumen; });
+        // Recorrer las listas cuesta por artículo de ellas; decidir cada uno de los que quedan,
+        // leer sus palabras.
+        if (volumen + palabras.front().volumen > quedan * costoPorArticulo(0)) return;
+        const auto visitar = [&](const Palabra& p, auto&& cambiar) {
+            for (size_t l = 0; l < kListas.size(); ++l) {
+                if (p.lugar[l] < 0) continue;
+                const auto& inv = c.inversos[kListas[l]];
+                for (quint32 j = inv.desde[size_t(p.lugar[l])]; j < inv.desde[size_t(p.lugar[l]) + 1]; ++j)
+                    cambiar(escalon[inv.articulos[j]]);
+            }
+        };
+        const quint8 tope = quint8(pasos + m);
+        for (size_t k = 0; k < m; ++k) {
+            const quint8 de = quint8(pasos + k);
+            const quint8 a = k + 1 == m ? kFinalSabido : quint8(de + 1);
+            visitar(palabras[k], [&](quint8& e) {
+                if (e != de) return;
+                e = a;
+                if (a == kFinalSabido) hayFinalSabido = true;
+            });
+        }
+        // Los que subieron sin llegar están todos en las listas de la primera.
+        if (m > 1)
+            visitar(palabras.front(), [&](quint8& e) {
+                if (e > pasos && e < tope) e = pasos;
+            });
+    }
+
     bool tramoContieneQ(int id) const {
         const QString& r = d.palabras.at(id);
         return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
@@ -849,6 +920,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     recorrido.emplace(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
     recorrido->marcarDirectas();
     recorrido->marcarNoDirectas();
+    recorrido->marcarFinalPorPalabras();
     recorrido->porTramos.emplace(q, d);
     if (limite >= 0) {
         recorrido->recorrer(0, n, salida);
