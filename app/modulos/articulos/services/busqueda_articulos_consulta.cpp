@@ -537,18 +537,20 @@ struct BusquedaArticulosService::RecorridoTexto {
     // Un artículo que tiene, tal cual, cada palabra de la consulta entre las palabras de su
     // nombre, su clave o su clave del proveedor ya coincide, sin leerlo: cada prueba de palabra
     // halla la suya (el campo la contiene) y en la comparación flexible cada grupo, que lleva a
-    // su palabra, ocupa la suya, distinta de las de los demás. Las palabras de la comparación
-    // flexible son las de esos tres campos seguidos; solo al juntarlos un número al final de uno
-    // y un sufijo de megapíxeles al principio del siguiente se vuelven una palabra, que empieza
-    // con el número (y lo sigue ocupando): por eso ninguna palabra de la consulta puede ser un
-    // sufijo. Con una palabra repetida, o que no está en su grupo, se decide como siempre.
+    // su palabra, ocupa la suya, distinta de las de los demás. Con una sola palabra en la
+    // consulta basta una de sus variantes tal cual: la prueba de la palabra acepta sus variantes
+    // en el nombre y en lo de «unido» (que tiene las claves) y el único grupo las lleva todas.
+    // Las palabras de la comparación flexible son las de esos tres campos seguidos; solo al
+    // juntarlos un número al final de uno y un sufijo de megapíxeles al principio del siguiente
+    // se vuelven una palabra, que empieza con el número (y lo sigue ocupando): por eso no cuenta
+    // una palabra que sea un sufijo. Con una palabra repetida, o que no está en su grupo, se
+    // decide como siempre.
     // Los artículos se marcan recorriendo las listas de esas palabras, de la más corta a la más
     // larga: cada una sube un escalón provisional a los que tenían las anteriores; la última los
     // deja en kFinalSabido y los que se quedaron a medias vuelven a `pasos`.
     void marcarFinalPorPalabras() {
         const size_t m = size_t(tokens.size());
-        // Con la única palabra ya decidida así (finalPorListas), los que quedan no la tienen tal cual.
-        if (finalPorListas || limite >= 0 || pasos == 0 || quedan == 0 || m == 0 || size_t(grupos.size()) != m ||
+        if (limite >= 0 || pasos == 0 || quedan == 0 || m == 0 || size_t(grupos.size()) != m ||
             size_t(preparados.size()) != m || size_t(pasos) + m >= kFinalSabido)
             return;
         constexpr std::array<quint8, 3> kListas{1, 3, 5}; // las palabras del nombre y de las claves
@@ -558,28 +560,40 @@ struct BusquedaArticulosService::RecorridoTexto {
         };
         std::vector<Palabra> palabras;
         size_t volumen = 0;
-        for (size_t k = 0; k < m; ++k) {
-            const QString& t = tokens.at(qsizetype(k));
-            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t || !grupos.at(qsizetype(k)).contains(t) ||
-                esSufijoMegapixel_(t) || tokens.indexOf(t) != qsizetype(k))
-                return;
-            const auto it = d.idPalabra.constFind(t);
-            if (it == d.idPalabra.constEnd()) return;
+        // Falso si la palabra x no está en ninguna de esas listas.
+        const auto agregar = [&](const QString& x) {
+            const auto it = d.idPalabra.constFind(x);
+            if (it == d.idPalabra.constEnd()) return false;
             Palabra p;
             for (size_t l = 0; l < kListas.size(); ++l) {
                 const auto& inv = c.inversos[kListas[l]];
                 p.lugar[l] = inv.lugar(quint32(*it));
                 if (p.lugar[l] >= 0) p.volumen += inv.desde[size_t(p.lugar[l]) + 1] - inv.desde[size_t(p.lugar[l])];
             }
-            if (p.volumen == 0) return;
+            if (p.volumen == 0) return false;
             volumen += p.volumen;
             palabras.push_back(p);
+            return true;
+        };
+        for (size_t k = 0; k < m; ++k) {
+            const QString& t = tokens.at(qsizetype(k));
+            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t || tokens.indexOf(t) != qsizetype(k)) return;
+        }
+        if (m == 1) {
+            for (const QString& v : grupos.front())
+                if (!v.isEmpty() && !esSufijoMegapixel_(v)) agregar(v);
+            if (palabras.empty()) return;
+        } else {
+            for (size_t k = 0; k < m; ++k) {
+                const QString& t = tokens.at(qsizetype(k));
+                if (!grupos.at(qsizetype(k)).contains(t) || esSufijoMegapixel_(t) || !agregar(t)) return;
+            }
         }
         std::stable_sort(palabras.begin(), palabras.end(),
                          [](const Palabra& x, const Palabra& y) { return x.volumen < y.volumen; });
         // Recorrer las listas cuesta por artículo de ellas; decidir cada uno de los que quedan,
         // leer sus palabras.
-        if (volumen + palabras.front().volumen > quedan * costoPorArticulo(0)) return;
+        if (volumen + (m > 1 ? palabras.front().volumen : 0) > quedan * costoPorArticulo(0)) return;
         const auto visitar = [&](const Palabra& p, auto&& cambiar) {
             for (size_t l = 0; l < kListas.size(); ++l) {
                 if (p.lugar[l] < 0) continue;
@@ -588,21 +602,30 @@ struct BusquedaArticulosService::RecorridoTexto {
                     cambiar(escalon[inv.articulos[j]]);
             }
         };
-        const quint8 tope = quint8(pasos + m);
-        for (size_t k = 0; k < m; ++k) {
-            const quint8 de = quint8(pasos + k);
-            const quint8 a = k + 1 == m ? kFinalSabido : quint8(de + 1);
-            visitar(palabras[k], [&](quint8& e) {
+        const auto llegar = [&](quint8 de) {
+            return [this, de](quint8& e) {
                 if (e != de) return;
-                e = a;
-                if (a == kFinalSabido) hayFinalSabido = true;
+                e = kFinalSabido;
+                hayFinalSabido = true;
+            };
+        };
+        if (m == 1) { // cualquiera de sus variantes
+            for (const Palabra& p : palabras)
+                visitar(p, llegar(pasos));
+            return;
+        }
+        const quint8 tope = quint8(pasos + m);
+        for (size_t k = 0; k + 1 < m; ++k) {
+            const quint8 de = quint8(pasos + k);
+            visitar(palabras[k], [de](quint8& e) {
+                if (e == de) e = quint8(de + 1);
             });
         }
+        visitar(palabras.back(), llegar(quint8(tope - 1)));
         // Los que subieron sin llegar están todos en las listas de la primera.
-        if (m > 1)
-            visitar(palabras.front(), [&](quint8& e) {
-                if (e > pasos && e < tope) e = pasos;
-            });
+        visitar(palabras.front(), [&](quint8& e) {
+            if (e > pasos && e < tope) e = pasos;
+        });
     }
 
     bool tramoContieneQ(int id) const {

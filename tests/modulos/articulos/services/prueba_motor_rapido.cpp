@@ -363,7 +363,10 @@ private Q_SLOTS:
         QTest::newRow("una dentro de otra") << QStringLiteral("rj rj45") << false << QList<qint64>{8, 9};
         QTest::newRow("una en la descripcion") << QStringLiteral("domo camara") << true << QList<qint64>{4};
         QTest::newRow("sin la descripcion") << QStringLiteral("domo camara") << false << QList<qint64>{4};
-        QTest::newRow("una palabra con variantes") << QStringLiteral("audifonos") << false << QList<qint64>{11};
+        QTest::newRow("una palabra o sus variantes")
+            << QStringLiteral("audifonos") << false << QList<qint64>{11, 14, 15, 16};
+        QTest::newRow("una variante en otra consulta")
+            << QStringLiteral("audifonos gamer") << false << QList<qint64>{14};
     }
     void variasPalabrasPorSusListasComoArticuloPorArticulo() {
         QFETCH(QString, consulta);
@@ -393,6 +396,9 @@ private Q_SLOTS:
             articulo(11, "Audifonos inalambricos", "AU-11", "", ""),
             articulo(12, "Bocina", "BO-12", "CANALES-8", ""),
             articulo(13, "Camara mp", "8-13", "", ""),
+            articulo(14, "Diadema gamer", "DG-14", "", ""),
+            articulo(15, "Bocina", "BO-15", "HEADSET-2", ""),
+            articulo(16, "Audifon", "AF-16", "", ""),
         };
         BusquedaArticulosService buscador;
         QList<qsizetype> uno;
