@@ -1,5 +1,6 @@
 #include "modulos/articulos/services/busqueda_articulos_recorrido.h"
 
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -534,98 +535,91 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
     }
 
-    // Un artículo que tiene, tal cual, cada palabra de la consulta entre las palabras de su
-    // nombre, su clave o su clave del proveedor ya coincide, sin leerlo: cada prueba de palabra
-    // halla la suya (el campo la contiene) y en la comparación flexible cada grupo, que lleva a
-    // su palabra, ocupa la suya, distinta de las de los demás. Con una sola palabra en la
-    // consulta basta una de sus variantes tal cual: la prueba de la palabra acepta sus variantes
-    // en el nombre y en lo de «unido» (que tiene las claves) y el único grupo las lleva todas.
+    // Un artículo que tiene, para cada palabra de la consulta, una de sus variantes (ella misma
+    // u otra de su grupo) tal cual entre las palabras de su nombre, su clave o su clave del
+    // proveedor ya coincide, sin leerlo: cada prueba de palabra halla la suya (las pruebas aceptan
+    // sus variantes en el nombre y en lo de «unido», que tiene las claves) y en la comparación
+    // flexible cada grupo ocupa la suya. Para que esas sean palabras distintas, ninguna variante
+    // puede estar en dos grupos (con dos palabras iguales en la consulta, o una que es variante
+    // de otra, se decide como siempre); así las variantes de cada palabra son las de su grupo.
     // Las palabras de la comparación flexible son las de esos tres campos seguidos; solo al
     // juntarlos un número al final de uno y un sufijo de megapíxeles al principio del siguiente
     // se vuelven una palabra, que empieza con el número (y lo sigue ocupando): por eso no cuenta
-    // una palabra que sea un sufijo. Con una palabra repetida, o que no está en su grupo, se
-    // decide como siempre.
-    // Los artículos se marcan recorriendo las listas de esas palabras, de la más corta a la más
-    // larga: cada una sube un escalón provisional a los que tenían las anteriores; la última los
-    // deja en kFinalSabido y los que se quedaron a medias vuelven a `pasos`.
+    // una variante que sea un sufijo.
+    // Los artículos se marcan recorriendo las listas de las variantes de cada palabra, de la que
+    // menos artículos suma a la que más: cada una sube un escalón provisional a los que tenían
+    // las anteriores; la última los deja en kFinalSabido y los que se quedaron a medias vuelven
+    // a `pasos`.
     void marcarFinalPorPalabras() {
         const size_t m = size_t(tokens.size());
         if (limite >= 0 || pasos == 0 || quedan == 0 || m == 0 || size_t(grupos.size()) != m ||
             size_t(preparados.size()) != m || size_t(pasos) + m >= kFinalSabido)
             return;
         constexpr std::array<quint8, 3> kListas{1, 3, 5}; // las palabras del nombre y de las claves
-        struct Palabra {
-            std::array<qint64, 3> lugar;
+        struct Lista {
+            quint8 cual;
+            quint32 w;
+        };
+        struct Paso {
+            std::vector<Lista> listas;
             size_t volumen = 0;
         };
-        std::vector<Palabra> palabras;
+        std::vector<Paso> pasosFinal(m);
         size_t volumen = 0;
-        // Falso si la palabra x no está en ninguna de esas listas.
-        const auto agregar = [&](const QString& x) {
-            const auto it = d.idPalabra.constFind(x);
-            if (it == d.idPalabra.constEnd()) return false;
-            Palabra p;
-            for (size_t l = 0; l < kListas.size(); ++l) {
-                const auto& inv = c.inversos[kListas[l]];
-                p.lugar[l] = inv.lugar(quint32(*it));
-                if (p.lugar[l] >= 0) p.volumen += inv.desde[size_t(p.lugar[l]) + 1] - inv.desde[size_t(p.lugar[l])];
-            }
-            if (p.volumen == 0) return false;
-            volumen += p.volumen;
-            palabras.push_back(p);
-            return true;
-        };
+        QSet<QString> vistas;
         for (size_t k = 0; k < m; ++k) {
             const QString& t = tokens.at(qsizetype(k));
-            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t || tokens.indexOf(t) != qsizetype(k)) return;
-        }
-        if (m == 1) {
-            for (const QString& v : grupos.front())
-                if (!v.isEmpty() && !esSufijoMegapixel_(v)) agregar(v);
-            if (palabras.empty()) return;
-        } else {
-            for (size_t k = 0; k < m; ++k) {
-                const QString& t = tokens.at(qsizetype(k));
-                if (!grupos.at(qsizetype(k)).contains(t) || esSufijoMegapixel_(t) || !agregar(t)) return;
+            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t) return;
+            const QStringList& grupo = grupos.at(qsizetype(k));
+            QSet<QString> propias;
+            for (const QString& v : grupo) {
+                // También es variante de otra palabra, u otra palabra de la consulta.
+                if (vistas.contains(v) || (v != t && tokens.contains(v))) return;
+                propias.insert(v);
+                if (v.isEmpty() || esSufijoMegapixel_(v)) continue;
+                const auto it = d.idPalabra.constFind(v);
+                if (it == d.idPalabra.constEnd()) continue;
+                for (const quint8 cual : kListas) {
+                    const auto& inv = c.inversos[cual];
+                    const qint64 w = inv.lugar(quint32(*it));
+                    if (w < 0) continue;
+                    pasosFinal[k].listas.push_back({cual, quint32(w)});
+                    pasosFinal[k].volumen += inv.desde[size_t(w) + 1] - inv.desde[size_t(w)];
+                }
             }
+            vistas.unite(propias);
+            if (pasosFinal[k].volumen == 0) return;
+            volumen += pasosFinal[k].volumen;
         }
-        std::stable_sort(palabras.begin(), palabras.end(),
-                         [](const Palabra& x, const Palabra& y) { return x.volumen < y.volumen; });
+        std::stable_sort(pasosFinal.begin(), pasosFinal.end(),
+                         [](const Paso& x, const Paso& y) { return x.volumen < y.volumen; });
         // Recorrer las listas cuesta por artículo de ellas; decidir cada uno de los que quedan,
         // leer sus palabras.
-        if (volumen + (m > 1 ? palabras.front().volumen : 0) > quedan * costoPorArticulo(0)) return;
-        const auto visitar = [&](const Palabra& p, auto&& cambiar) {
-            for (size_t l = 0; l < kListas.size(); ++l) {
-                if (p.lugar[l] < 0) continue;
-                const auto& inv = c.inversos[kListas[l]];
-                for (quint32 j = inv.desde[size_t(p.lugar[l])]; j < inv.desde[size_t(p.lugar[l]) + 1]; ++j)
+        if (volumen + (m > 1 ? pasosFinal.front().volumen : 0) > quedan * costoPorArticulo(0)) return;
+        const auto visitar = [&](const Paso& p, auto&& cambiar) {
+            for (const Lista& l : p.listas) {
+                const auto& inv = c.inversos[l.cual];
+                for (quint32 j = inv.desde[l.w]; j < inv.desde[l.w + 1]; ++j)
                     cambiar(escalon[inv.articulos[j]]);
             }
         };
-        const auto llegar = [&](quint8 de) {
-            return [this, de](quint8& e) {
-                if (e != de) return;
-                e = kFinalSabido;
-                hayFinalSabido = true;
-            };
-        };
-        if (m == 1) { // cualquiera de sus variantes
-            for (const Palabra& p : palabras)
-                visitar(p, llegar(pasos));
-            return;
-        }
         const quint8 tope = quint8(pasos + m);
         for (size_t k = 0; k + 1 < m; ++k) {
             const quint8 de = quint8(pasos + k);
-            visitar(palabras[k], [de](quint8& e) {
+            visitar(pasosFinal[k], [de](quint8& e) {
                 if (e == de) e = quint8(de + 1);
             });
         }
-        visitar(palabras.back(), llegar(quint8(tope - 1)));
-        // Los que subieron sin llegar están todos en las listas de la primera.
-        visitar(palabras.front(), [&](quint8& e) {
-            if (e > pasos && e < tope) e = pasos;
+        visitar(pasosFinal.back(), [&](quint8& e) {
+            if (e != tope - 1) return;
+            e = kFinalSabido;
+            hayFinalSabido = true;
         });
+        // Los que subieron sin llegar están todos en las listas de la primera.
+        if (m > 1)
+            visitar(pasosFinal.front(), [&](quint8& e) {
+                if (e > pasos && e < tope) e = pasos;
+            });
     }
 
     bool tramoContieneQ(int id) const {

@@ -353,7 +353,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("esperados");
         QTest::newRow("todas en el nombre o repartidas")
             << QStringLiteral("nvr 8 canales") << false << QList<qint64>{1, 2, 3};
-        QTest::newRow("en otro orden") << QStringLiteral("canales nvr") << false << QList<qint64>{1, 2, 3};
+        QTest::newRow("en otro orden") << QStringLiteral("canales nvr") << false << QList<qint64>{1, 2, 3, 17};
         QTest::newRow("falta una") << QStringLiteral("nvr 16 canales") << false << QList<qint64>{};
         QTest::newRow("numero unido a un sufijo") << QStringLiteral("camara 8") << false << QList<qint64>{4, 13};
         QTest::newRow("sufijo en la consulta") << QStringLiteral("mp camara") << false << QList<qint64>{4, 13};
@@ -364,7 +364,11 @@ private Q_SLOTS:
         QTest::newRow("una en la descripcion") << QStringLiteral("domo camara") << true << QList<qint64>{4};
         QTest::newRow("sin la descripcion") << QStringLiteral("domo camara") << false << QList<qint64>{4};
         QTest::newRow("una palabra o sus variantes")
-            << QStringLiteral("audifonos") << false << QList<qint64>{11, 14, 15, 16};
+            << QStringLiteral("audifonos") << false << QList<qint64>{11, 14, 15, 16, 18};
+        QTest::newRow("variantes de varias palabras")
+            << QStringLiteral("nvr 4 canales") << false << QList<qint64>{17};
+        QTest::newRow("variante de otra palabra")
+            << QStringLiteral("audifonos diadema") << false << QList<qint64>{11, 18};
         QTest::newRow("una variante en otra consulta")
             << QStringLiteral("audifonos gamer") << false << QList<qint64>{14};
     }
@@ -399,6 +403,8 @@ private Q_SLOTS:
             articulo(14, "Diadema gamer", "DG-14", "", ""),
             articulo(15, "Bocina", "BO-15", "HEADSET-2", ""),
             articulo(16, "Audifon", "AF-16", "", ""),
+            articulo(17, "DVR 4 canales", "DV-17", "", ""),
+            articulo(18, "Diadema audifonos", "DA-18", "", ""),
         };
         BusquedaArticulosService buscador;
         QList<qsizetype> uno;
