@@ -540,8 +540,9 @@ struct BusquedaArticulosService::RecorridoTexto {
     // proveedor ya coincide, sin leerlo: cada prueba de palabra halla la suya (las pruebas aceptan
     // sus variantes en el nombre y en lo de «unido», que tiene las claves) y en la comparación
     // flexible cada grupo ocupa la suya. Para que esas sean palabras distintas, ninguna variante
-    // puede estar en dos grupos (con dos palabras iguales en la consulta, o una que es variante
-    // de otra, se decide como siempre); así las variantes de cada palabra son las de su grupo.
+    // puede estar en dos grupos; así las variantes de cada palabra son las de su grupo. Si dos
+    // grupos comparten alguna, cada palabra cuenta solo tal cual; con dos palabras iguales en la
+    // consulta se decide como siempre.
     // Las palabras de la comparación flexible son las de esos tres campos seguidos; solo al
     // juntarlos un número al final de uno y un sufijo de megapíxeles al principio del siguiente
     // se vuelven una palabra, que empieza con el número (y lo sigue ocupando): por eso no cuenta
@@ -564,33 +565,45 @@ struct BusquedaArticulosService::RecorridoTexto {
             std::vector<Lista> listas;
             size_t volumen = 0;
         };
-        std::vector<Paso> pasosFinal(m);
-        size_t volumen = 0;
-        QSet<QString> vistas;
         for (size_t k = 0; k < m; ++k) {
             const QString& t = tokens.at(qsizetype(k));
-            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t) return;
-            const QStringList& grupo = grupos.at(qsizetype(k));
-            QSet<QString> propias;
-            for (const QString& v : grupo) {
-                // También es variante de otra palabra, u otra palabra de la consulta.
-                if (vistas.contains(v) || (v != t && tokens.contains(v))) return;
-                propias.insert(v);
-                if (v.isEmpty() || esSufijoMegapixel_(v)) continue;
-                const auto it = d.idPalabra.constFind(v);
-                if (it == d.idPalabra.constEnd()) continue;
-                for (const quint8 cual : kListas) {
-                    const auto& inv = c.inversos[cual];
-                    const qint64 w = inv.lugar(quint32(*it));
-                    if (w < 0) continue;
-                    pasosFinal[k].listas.push_back({cual, quint32(w)});
-                    pasosFinal[k].volumen += inv.desde[size_t(w) + 1] - inv.desde[size_t(w)];
-                }
-            }
-            vistas.unite(propias);
-            if (pasosFinal[k].volumen == 0) return;
-            volumen += pasosFinal[k].volumen;
+            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t || tokens.indexOf(t) != qsizetype(k)) return;
         }
+        std::vector<Paso> pasosFinal;
+        size_t volumen = 0;
+        // Con `conVariantes`, cada palabra cuenta con las de su grupo; si no, solo consigo misma
+        // (que debe estar en su grupo). Falso si así no se puede decidir nada.
+        const auto armar = [&](bool conVariantes) {
+            pasosFinal.assign(m, Paso());
+            volumen = 0;
+            QSet<QString> vistas;
+            for (size_t k = 0; k < m; ++k) {
+                const QString& t = tokens.at(qsizetype(k));
+                const QStringList& grupo = grupos.at(qsizetype(k));
+                if (!conVariantes && !grupo.contains(t)) return false;
+                QSet<QString> propias;
+                for (const QString& v : conVariantes ? grupo : QStringList{t}) {
+                    // También es variante de otra palabra, u otra palabra de la consulta.
+                    if (vistas.contains(v) || (v != t && tokens.contains(v))) return false;
+                    propias.insert(v);
+                    if (v.isEmpty() || esSufijoMegapixel_(v)) continue;
+                    const auto it = d.idPalabra.constFind(v);
+                    if (it == d.idPalabra.constEnd()) continue;
+                    for (const quint8 cual : kListas) {
+                        const auto& inv = c.inversos[cual];
+                        const qint64 w = inv.lugar(quint32(*it));
+                        if (w < 0) continue;
+                        pasosFinal[k].listas.push_back({cual, quint32(w)});
+                        pasosFinal[k].volumen += inv.desde[size_t(w) + 1] - inv.desde[size_t(w)];
+                    }
+                }
+                vistas.unite(propias);
+                if (pasosFinal[k].volumen == 0) return false;
+                volumen += pasosFinal[k].volumen;
+            }
+            return true;
+        };
+        if (!armar(true) && (m == 1 || !armar(false))) return;
         std::stable_sort(pasosFinal.begin(), pasosFinal.end(),
                          [](const Paso& x, const Paso& y) { return x.volumen < y.volumen; });
         // Recorrer las listas cuesta por artículo de ellas; decidir cada uno de los que quedan,
