@@ -1,5 +1,6 @@
 #include "modulos/articulos/services/busqueda_articulos_recorrido.h"
 
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -534,6 +535,106 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
     }
 
+    // Un artículo que tiene, para cada palabra de la consulta, una de sus variantes (ella misma
+    // u otra de su grupo) tal cual entre las palabras de su nombre, su clave o su clave del
+    // proveedor ya coincide, sin leerlo: cada prueba de palabra halla la suya (las pruebas aceptan
+    // sus variantes en el nombre y en lo de «unido», que tiene las claves) y en la comparación
+    // flexible cada grupo ocupa la suya. Para que esas sean palabras distintas, ninguna variante
+    // puede estar en dos grupos; así las variantes de cada palabra son las de su grupo. Si dos
+    // grupos comparten alguna, cada palabra cuenta solo tal cual; con dos palabras iguales en la
+    // consulta se decide como siempre.
+    // Las palabras de la comparación flexible son las de esos tres campos seguidos; solo al
+    // juntarlos un número al final de uno y un sufijo de megapíxeles al principio del siguiente
+    // se vuelven una palabra, que empieza con el número (y lo sigue ocupando): por eso no cuenta
+    // una variante que sea un sufijo.
+    // Los artículos se marcan recorriendo las listas de las variantes de cada palabra, de la que
+    // menos artículos suma a la que más: cada una sube un escalón provisional a los que tenían
+    // las anteriores; la última los deja en kFinalSabido y los que se quedaron a medias vuelven
+    // a `pasos`.
+    void marcarFinalPorPalabras() {
+        const size_t m = size_t(tokens.size());
+        if (limite >= 0 || pasos == 0 || quedan == 0 || m == 0 || size_t(grupos.size()) != m ||
+            size_t(preparados.size()) != m || size_t(pasos) + m >= kFinalSabido)
+            return;
+        constexpr std::array<quint8, 3> kListas{1, 3, 5}; // las palabras del nombre y de las claves
+        struct Lista {
+            quint8 cual;
+            quint32 w;
+        };
+        struct Paso {
+            std::vector<Lista> listas;
+            size_t volumen = 0;
+        };
+        for (size_t k = 0; k < m; ++k) {
+            const QString& t = tokens.at(qsizetype(k));
+            if (t.isEmpty() || preparados.at(qsizetype(k)).a != t || tokens.indexOf(t) != qsizetype(k)) return;
+        }
+        std::vector<Paso> pasosFinal;
+        size_t volumen = 0;
+        // Con `conVariantes`, cada palabra cuenta con las de su grupo; si no, solo consigo misma
+        // (que debe estar en su grupo). Falso si así no se puede decidir nada.
+        const auto armar = [&](bool conVariantes) {
+            pasosFinal.assign(m, Paso());
+            volumen = 0;
+            QSet<QString> vistas;
+            for (size_t k = 0; k < m; ++k) {
+                const QString& t = tokens.at(qsizetype(k));
+                const QStringList& grupo = grupos.at(qsizetype(k));
+                if (!conVariantes && !grupo.contains(t)) return false;
+                QSet<QString> propias;
+                for (const QString& v : conVariantes ? grupo : QStringList{t}) {
+                    // También es variante de otra palabra, u otra palabra de la consulta.
+                    if (vistas.contains(v) || (v != t && tokens.contains(v))) return false;
+                    propias.insert(v);
+                    if (v.isEmpty() || esSufijoMegapixel_(v)) continue;
+                    const auto it = d.idPalabra.constFind(v);
+                    if (it == d.idPalabra.constEnd()) continue;
+                    for (const quint8 cual : kListas) {
+                        const auto& inv = c.inversos[cual];
+                        const qint64 w = inv.lugar(quint32(*it));
+                        if (w < 0) continue;
+                        pasosFinal[k].listas.push_back({cual, quint32(w)});
+                        pasosFinal[k].volumen += inv.desde[size_t(w) + 1] - inv.desde[size_t(w)];
+                    }
+                }
+                vistas.unite(propias);
+                if (pasosFinal[k].volumen == 0) return false;
+                volumen += pasosFinal[k].volumen;
+            }
+            return true;
+        };
+        if (!armar(true) && (m == 1 || !armar(false))) return;
+        std::stable_sort(pasosFinal.begin(), pasosFinal.end(),
+                         [](const Paso& x, const Paso& y) { return x.volumen < y.volumen; });
+        // Recorrer las listas cuesta por artículo de ellas; decidir cada uno de los que quedan,
+        // leer sus palabras.
+        if (volumen + (m > 1 ? pasosFinal.front().volumen : 0) > quedan * costoPorArticulo(0)) return;
+        const auto visitar = [&](const Paso& p, auto&& cambiar) {
+            for (const Lista& l : p.listas) {
+                const auto& inv = c.inversos[l.cual];
+                for (quint32 j = inv.desde[l.w]; j < inv.desde[l.w + 1]; ++j)
+                    cambiar(escalon[inv.articulos[j]]);
+            }
+        };
+        const quint8 tope = quint8(pasos + m);
+        for (size_t k = 0; k + 1 < m; ++k) {
+            const quint8 de = quint8(pasos + k);
+            visitar(pasosFinal[k], [de](quint8& e) {
+                if (e == de) e = quint8(de + 1);
+            });
+        }
+        visitar(pasosFinal.back(), [&](quint8& e) {
+            if (e != tope - 1) return;
+            e = kFinalSabido;
+            hayFinalSabido = true;
+        });
+        // Los que subieron sin llegar están todos en las listas de la primera.
+        if (m > 1)
+            visitar(pasosFinal.front(), [&](quint8& e) {
+                if (e > pasos && e < tope) e = pasos;
+            });
+    }
+
     bool tramoContieneQ(int id) const {
         const QString& r = d.palabras.at(id);
         return (mq & ~d.mascaras[size_t(id)]) == 0 && r.size() >= q.size() && r.contains(q);
@@ -849,6 +950,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     recorrido.emplace(d, equipo, q, tokens, grupos, preparados, incluirDescripcion, limite);
     recorrido->marcarDirectas();
     recorrido->marcarNoDirectas();
+    recorrido->marcarFinalPorPalabras();
     recorrido->porTramos.emplace(q, d);
     if (limite >= 0) {
         recorrido->recorrer(0, n, salida);

@@ -335,6 +335,90 @@ private Q_SLOTS:
         QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
     }
 
+    // Una consulta de varias palabras: el artículo que tiene cada una, tal cual, entre las
+    // palabras de su nombre y sus claves ya coincide por las listas al revés (también repartidas
+    // entre nombre y claves, o con un número del nombre que al juntarlo con la clave se une a un
+    // sufijo de megapíxeles); con una palabra solo parecida, repetida en la consulta, que es un
+    // sufijo o que solo está en la descripción, se decide uno por uno. Lo mismo que artículo por
+    // artículo, también en el límite de hayCoincidencia y con la primera página pedida.
+    void variasPalabrasPorSusListasComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("descripcion");
+        QTest::addColumn<QList<qint64>>("esperados");
+        QTest::newRow("todas en el nombre o repartidas")
+            << QStringLiteral("nvr 8 canales") << false << QList<qint64>{1, 2, 3};
+        QTest::newRow("en otro orden") << QStringLiteral("canales nvr") << false << QList<qint64>{1, 2, 3, 17};
+        QTest::newRow("falta una") << QStringLiteral("nvr 16 canales") << false << QList<qint64>{};
+        QTest::newRow("numero unido a un sufijo") << QStringLiteral("camara 8") << false << QList<qint64>{4, 13};
+        QTest::newRow("sufijo en la consulta") << QStringLiteral("mp camara") << false << QList<qint64>{4, 13};
+        QTest::newRow("en otro orden que el nombre")
+            << QStringLiteral("caja registro") << false << QList<qint64>{5, 6};
+        QTest::newRow("repetida") << QStringLiteral("caja caja") << false << QList<qint64>{5, 6, 7};
+        QTest::newRow("una dentro de otra") << QStringLiteral("rj rj45") << false << QList<qint64>{8, 9};
+        QTest::newRow("una en la descripcion") << QStringLiteral("domo camara") << true << QList<qint64>{4};
+        QTest::newRow("sin la descripcion") << QStringLiteral("domo camara") << false << QList<qint64>{4};
+        QTest::newRow("una palabra o sus variantes")
+            << QStringLiteral("audifonos") << false << QList<qint64>{11, 14, 15, 16, 18};
+        QTest::newRow("variantes de varias palabras")
+            << QStringLiteral("nvr 4 canales") << false << QList<qint64>{17};
+        QTest::newRow("variante de otra palabra")
+            << QStringLiteral("audifonos diadema") << false << QList<qint64>{11, 18};
+        QTest::newRow("una variante en otra consulta")
+            << QStringLiteral("audifonos gamer") << false << QList<qint64>{14};
+    }
+    void variasPalabrasPorSusListasComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, descripcion);
+        QFETCH(QList<qint64>, esperados);
+        const auto articulo = [](qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
+                                 const char* desc) {
+            ArticuloListaItem a;
+            a.idArticulo = id;
+            a.nombre = QString::fromUtf8(nombre);
+            a.sku = QString::fromUtf8(sku);
+            a.skuProveedor = QString::fromUtf8(skuProveedor);
+            if (*desc) a.descripcion = QString::fromUtf8(desc);
+            return a;
+        };
+        const QList<ArticuloListaItem> chico{
+            articulo(1, "NVR 8 canales", "NV-1", "", ""),
+            articulo(2, "Grabador NVR", "8-CANALES", "", ""),
+            articulo(3, "Grabador 8 canal", "NVR-3", "", ""),
+            articulo(4, "Camara domo 8", "MP-4", "", ""),
+            articulo(5, "Caja registro", "CR-5", "", ""),
+            articulo(6, "Registro de caja", "RC-6", "", ""),
+            articulo(7, "Caja caja", "CC-7", "", ""),
+            articulo(8, "Conector RJ45", "RJ-8", "", ""),
+            articulo(9, "Cable RJ45", "CB-9", "", ""),
+            articulo(10, "Lente", "LN-10", "", "Para camara domo"),
+            articulo(11, "Audifonos inalambricos", "AU-11", "", ""),
+            articulo(12, "Bocina", "BO-12", "CANALES-8", ""),
+            articulo(13, "Camara mp", "8-13", "", ""),
+            articulo(14, "Diadema gamer", "DG-14", "", ""),
+            articulo(15, "Bocina", "BO-15", "HEADSET-2", ""),
+            articulo(16, "Audifon", "AF-16", "", ""),
+            articulo(17, "DVR 4 canales", "DV-17", "", ""),
+            articulo(18, "Diadema audifonos", "DA-18", "", ""),
+        };
+        BusquedaArticulosService buscador;
+        QList<qsizetype> uno;
+        for (qsizetype i = 0; i < chico.size(); ++i)
+            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta, descripcion)
+                     .isEmpty())
+                uno << i;
+        QList<qint64> ids;
+        for (qsizetype i : uno)
+            ids << chico.at(i).idArticulo;
+        QCOMPARE(ids, esperados);
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        QCOMPARE(buscador.indicesCoincidentes(indice, consulta, descripcion), uno);
+        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta, descripcion).first, uno);
+        std::vector<quint32> rangos(size_t(chico.size()));
+        std::iota(rangos.begin(), rangos.end(), quint32(0));
+        QCOMPARE(buscador.coincidentesConPrimeros(indice, consulta, descripcion, &rangos, 2).posiciones, uno);
+        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
+    }
+
     // Puntuar fuera de la ventana con un corte: sin ponerlo, los mismos puntajes que sin corte
     // (también repartidos entre hilos y con cada forma de puntuar: una palabra, palabras
     // directas, una que no lo es); ya puesto, nada, sin puntuar.
