@@ -370,16 +370,6 @@ private Q_SLOTS:
         QFETCH(QString, consulta);
         QFETCH(bool, descripcion);
         QFETCH(QList<qint64>, esperados);
-        const auto articulo = [](qint64 id, const char* nombre, const char* sku, const char* skuProveedor,
-                                 const char* desc) {
-            ArticuloListaItem a;
-            a.idArticulo = id;
-            a.nombre = QString::fromUtf8(nombre);
-            a.sku = QString::fromUtf8(sku);
-            a.skuProveedor = QString::fromUtf8(skuProveedor);
-            if (*desc) a.descripcion = QString::fromUtf8(desc);
-            return a;
-        };
         const QList<ArticuloListaItem> chico{
             articulo(1, "NVR 8 canales", "NV-1", "", ""),
             articulo(2, "Grabador NVR", "8-CANALES", "", ""),
