@@ -52,6 +52,28 @@ QList<qint64> ids(const QList<ArticuloListaItem>& hallados) {
     return r;
 }
 
+// Lo hallado artículo por artículo en `chico` (los ids `esperados`) es lo que dan el índice, la
+// búsqueda con puntajes, la de la primera página de `pagina` y hayCoincidencia.
+void compararConArticuloPorArticulo(const QList<ArticuloListaItem>& chico, const QString& consulta,
+                                    bool descripcion, const QList<qint64>& esperados, int pagina) {
+    BusquedaArticulosService buscador;
+    QList<qsizetype> uno;
+    for (qsizetype i = 0; i < chico.size(); ++i)
+        if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta, descripcion).isEmpty())
+            uno << i;
+    QList<qint64> hallados;
+    for (qsizetype i : uno)
+        hallados << chico.at(i).idArticulo;
+    QCOMPARE(hallados, esperados);
+    const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+    QCOMPARE(buscador.indicesCoincidentes(indice, consulta, descripcion), uno);
+    QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta, descripcion).first, uno);
+    std::vector<quint32> rangos(size_t(chico.size()));
+    std::iota(rangos.begin(), rangos.end(), quint32(0));
+    QCOMPARE(buscador.coincidentesConPrimeros(indice, consulta, descripcion, &rangos, pagina).posiciones, uno);
+    QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
+}
+
 // La huella de un resultado: cada artículo hallado, en orden, con su puntaje.
 QByteArray huella(const QList<ArticuloListaItem>& hallados, const QList<int>& puntajes) {
     QByteArray texto;
@@ -316,23 +338,7 @@ private Q_SLOTS:
             articulo(9, "Domo", "DM-9", "", ""),
             articulo(10, "Fuente", "FT-10", "MINICAMARA", ""),
         };
-        BusquedaArticulosService buscador;
-        QList<qsizetype> uno;
-        for (qsizetype i = 0; i < chico.size(); ++i)
-            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta, descripcion)
-                     .isEmpty())
-                uno << i;
-        QList<qint64> hallados;
-        for (qsizetype i : uno)
-            hallados << chico.at(i).idArticulo;
-        QCOMPARE(hallados, esperados);
-        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
-        QCOMPARE(buscador.indicesCoincidentes(indice, consulta, descripcion), uno);
-        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta, descripcion).first, uno);
-        std::vector<quint32> rangos(size_t(chico.size()));
-        std::iota(rangos.begin(), rangos.end(), quint32(0));
-        QCOMPARE(buscador.coincidentesConPrimeros(indice, consulta, descripcion, &rangos, 3).posiciones, uno);
-        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
+        compararConArticuloPorArticulo(chico, consulta, descripcion, esperados, 3);
     }
 
     // Una consulta de varias palabras: el artículo que tiene cada una, tal cual, entre las
@@ -390,23 +396,7 @@ private Q_SLOTS:
             articulo(17, "DVR 4 canales", "DV-17", "", ""),
             articulo(18, "Diadema audifonos", "DA-18", "", ""),
         };
-        BusquedaArticulosService buscador;
-        QList<qsizetype> uno;
-        for (qsizetype i = 0; i < chico.size(); ++i)
-            if (!buscador.filtrarCatalogoPorTexto(QList<ArticuloListaItem>{chico.at(i)}, consulta, descripcion)
-                     .isEmpty())
-                uno << i;
-        QList<qint64> ids;
-        for (qsizetype i : uno)
-            ids << chico.at(i).idArticulo;
-        QCOMPARE(ids, esperados);
-        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
-        QCOMPARE(buscador.indicesCoincidentes(indice, consulta, descripcion), uno);
-        QCOMPARE(buscador.coincidentesConPuntajes(indice, consulta, descripcion).first, uno);
-        std::vector<quint32> rangos(size_t(chico.size()));
-        std::iota(rangos.begin(), rangos.end(), quint32(0));
-        QCOMPARE(buscador.coincidentesConPrimeros(indice, consulta, descripcion, &rangos, 2).posiciones, uno);
-        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !uno.isEmpty());
+        compararConArticuloPorArticulo(chico, consulta, descripcion, esperados, 2);
     }
 
     // Puntuar fuera de la ventana con un corte: sin ponerlo, los mismos puntajes que sin corte
