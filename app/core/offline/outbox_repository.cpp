@@ -24,29 +24,25 @@ const QString kColumnasItem = QStringLiteral(
     "SELECT id, entityType, localId, op, payloadJson, intentos, error, opUuid, idEmpresa, fechaCliente, "
     "conflictosJson, createdAt, idUsuario FROM outbox ");
 
-OutboxItem leerItem(const QSqlQuery& q) {
-    OutboxItem it;
-    it.id = q.value(0).toLongLong();
-    it.entityType = q.value(1).toString();
-    it.localId = q.value(2).toString();
-    it.op = q.value(3).toString();
-    it.payloadJson = q.value(4).toString();
-    const QVariant intentos = q.value(5);
-    it.intentos = intentos.isNull() ? 0 : intentos.toLongLong();
-    it.error = offline::textoOpcional(q.value(6));
-    it.opUuid = offline::textoOpcional(q.value(7));
-    it.idEmpresa = offline::enteroOpcional(q.value(8));
-    it.fechaCliente = offline::textoOpcional(q.value(9));
-    it.conflictosJson = offline::textoOpcional(q.value(10));
-    it.createdAtTexto = q.value(11).toString();
-    it.idUsuario = offline::enteroOpcional(q.value(12));
-    return it;
-}
+// Las mismas lecturas que FilaSqliteDirecta, sobre una fila de QSqlQuery: las columnas de un
+// elemento se leen en un solo lugar (leerItem), por cualquiera de los dos caminos.
+struct FilaQt {
+    const QSqlQuery& q;
+    qint64 entero(int c) const {
+        const QVariant v = q.value(c);
+        return v.isNull() ? 0 : v.toLongLong();
+    }
+    QString texto(int c, const QString& = {}) const { return q.value(c).toString(); }
+    std::optional<qint64> enteroOpcional(int c) const { return offline::enteroOpcional(q.value(c)); }
+    std::optional<QString> textoOpcional(int c) const { return offline::textoOpcional(q.value(c)); }
+    bool nulo(int c) const { return q.value(c).isNull(); }
+};
 
-// Lo mismo, leído sin QVariant: con decenas de miles de filas por subir, leerlas por QSqlQuery
-// costaba varias veces lo que cuesta en SQLite, antes del primer lote. El tipo, la operación y
-// las fechas casi siempre se repiten de la fila anterior y se comparten con ella.
-OutboxItem leerItem(const FilaSqliteDirecta& f, const OutboxItem* anterior) {
+// Un elemento de la fila `f` (una FilaSqliteDirecta o una FilaQt). Leída sin QVariant, el tipo, la
+// operación y las fechas casi siempre se repiten de la fila `anterior` y se comparten con ella:
+// con decenas de miles de filas por subir, leerlas por QSqlQuery costaba varias veces lo que
+// cuesta en SQLite, antes del primer lote.
+template <class Fila> OutboxItem leerItem(const Fila& f, const OutboxItem* anterior) {
     static const OutboxItem vacio;
     const OutboxItem& a = anterior ? *anterior : vacio;
     OutboxItem it;
@@ -168,7 +164,7 @@ QList<OutboxItem> OutboxRepository::listar_(OfflineDb& db, const QString& donde,
                                            lista.append(leerItem(f, lista.isEmpty() ? nullptr : &lista.constLast()));
                                        }))
         return lista;
-    db.recorrer(sql, valores, [&](const QSqlQuery& q) { lista.append(leerItem(q)); });
+    db.recorrer(sql, valores, [&](const QSqlQuery& q) { lista.append(leerItem(FilaQt{q}, nullptr)); });
     return lista;
 }
 
