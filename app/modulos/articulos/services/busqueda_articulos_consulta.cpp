@@ -492,20 +492,29 @@ struct BusquedaArticulosService::RecorridoTexto {
     }
 
     // Un escalón más para los artículos de las listas de `aciertos` que tenían todos los anteriores.
-    void subir(const std::vector<Acierto>& aciertos) {
+    // Con `conFinalSabido` (el primer escalón de la única palabra), los de un tramo que contiene
+    // la consulta quedan de una vez en kFinalSabido (ya coinciden), sin volver a sus listas.
+    void subir(const std::vector<Acierto>& aciertos, bool conFinalSabido = false) {
         if (escalon.empty()) {
             escalon = d.reservaTablas->tomarPorArticulo();
             escalon.assign(size_t(n), 0);
         }
+        Q_ASSERT(!conFinalSabido || pasos == 0);
+        const size_t campos = incluirDescripcion ? 4 : 3;
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
+            const int id = inv.palabras[x.palabra];
+            const bool sabido = conFinalSabido && x.tramo % 2 == 0 && size_t(x.tramo / 2) < campos &&
+                                memorizado(tramoConQ, id, [&] { return tramoContieneQ(id); });
+            if (sabido) hayFinalSabido = true;
             for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
                 quint8& e = escalon[inv.articulos[j]];
-                if (e == pasos) {
+                if (e == pasos) ++suben;
+                if (sabido && (e == pasos || e == pasos + 1))
+                    e = kFinalSabido;
+                else if (e == pasos)
                     e = quint8(pasos + 1);
-                    ++suben;
-                }
             }
         }
         ++pasos;
@@ -538,28 +547,8 @@ struct BusquedaArticulosService::RecorridoTexto {
             std::vector<Acierto> aciertos;
             const size_t volumen = decidirVocabulario(k, cand, aciertos);
             if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
-            subir(aciertos);
+            subir(aciertos, finalPorListas && pasos == 0);
             porListas[k] = 1;
-            if (finalPorListas && pasos == 1) marcarFinalSabido(aciertos);
-        }
-    }
-
-    // Tras el primer escalón de la única palabra: los artículos que ya coinciden por un tramo
-    // que contiene la consulta (ver kFinalSabido).
-    void marcarFinalSabido(const std::vector<Acierto>& aciertos) {
-        const size_t campos = incluirDescripcion ? 4 : 3;
-        for (const Acierto& x : aciertos) {
-            if (x.tramo % 2 != 0 || size_t(x.tramo / 2) >= campos) continue;
-            const auto& inv = c.inversos[x.tramo];
-            const int id = inv.palabras[x.palabra];
-            if (!memorizado(tramoConQ, id, [&] { return tramoContieneQ(id); })) continue;
-            for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
-                quint8& e = escalon[inv.articulos[j]];
-                if (e == pasos) {
-                    e = kFinalSabido;
-                    hayFinalSabido = true;
-                }
-            }
         }
     }
 
