@@ -4,7 +4,10 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
+#include <cstring>
 #include <iterator>
 
 namespace nuvra {
@@ -120,16 +123,36 @@ std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBu
         quint32 lugar;
         bool operator<(const Candidato& o) const { return rango < o.rango; }
     };
-    std::vector<std::pair<int, std::vector<Candidato>>> niveles;
+    // De mayor a menor: con el nombre igual y existencias, con el nombre igual, con existencias
+    // y sin nada de eso.
+    const std::array<int, 4> niveles{tope + 120, tope + 120 - 80, tope, tope - 80};
+    const auto nivelDe = [&](qsizetype i) {
+        const bool esQ = !nombreEsQ.empty() && std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i);
+        return size_t((esQ ? 0 : 2) + (existencias[size_t(i)] ? 0 : 1));
+    };
+    // Casi siempre la página sale de los de menor rango de lo hallado: primero se apartan solo
+    // los de rango menor que `corte`, los que en un orden al azar serían unos cientos; los demás
+    // de un nivel se apartan si hicieran falta (sus rangos van después de todos esos).
+    const size_t k = size_t(cuantos);
+    const quint64 hallados = quint64(posiciones.size());
+    const quint64 apartar = 8 * quint64(k) + 256;
+    const quint64 todos = quint64(rangos.size());
+    const quint64 corte = hallados <= apartar ? todos : std::min(todos, todos * apartar / hallados);
+    std::array<std::vector<Candidato>, 4> bajos;
     for (qsizetype p = 0; p < posiciones.size(); ++p) {
         const qsizetype i = posiciones.at(p);
-        const int nivel = tope - (existencias[size_t(i)] ? 0 : 80) +
-                          (std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i) ? 120 : 0);
-        auto it = std::find_if(niveles.begin(), niveles.end(), [&](const auto& x) { return x.first == nivel; });
-        if (it == niveles.end()) it = niveles.insert(niveles.end(), {nivel, {}});
-        it->second.push_back({rangos[size_t(i)], quint32(p)});
+        if (rangos[size_t(i)] < corte) bajos[nivelDe(i)].push_back({rangos[size_t(i)], quint32(p)});
     }
-    std::sort(niveles.begin(), niveles.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    const auto altos = [&](size_t nivel) {
+        std::vector<Candidato> r;
+        if (corte < todos)
+            for (qsizetype p = 0; p < posiciones.size(); ++p) {
+                const qsizetype i = posiciones.at(p);
+                if (rangos[size_t(i)] >= corte && nivelDe(i) == nivel)
+                    r.push_back({rangos[size_t(i)], quint32(p)});
+            }
+        return r;
+    };
 
     // Los mejores hasta ahora; al frente del montón, el último de ellos.
     struct Puntuado {
@@ -141,7 +164,6 @@ std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBu
         return x.puntaje != y.puntaje ? x.puntaje > y.puntaje : x.rango < y.rango;
     };
     std::vector<Puntuado> pagina;
-    const size_t k = size_t(cuantos);
     // Con la página llena, un candidato de ese tope y ese rango ya no puede pasar al último.
     const auto sinLugar = [&](int nivel, quint32 rango) {
         if (pagina.size() < k) return false;
@@ -150,10 +172,9 @@ std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBu
     };
     QList<qsizetype> tanda;
     QList<int> puntajes;
-    for (auto& [nivel, candidatos] : niveles) {
-        if (sinLugar(nivel, 0)) break;
-        // Dentro de un nivel, por rango: se ordenan solo las tandas que se van puntuando, cada
-        // una del doble de la anterior.
+    // Los candidatos de un nivel, por rango: se ordenan solo las tandas que se van puntuando,
+    // cada una del doble de la anterior. Falso si los que siguen ya no tienen lugar.
+    const auto puntuarNivel = [&](int nivel, std::vector<Candidato>& candidatos) {
         size_t hecho = 0;
         size_t paso = std::max<size_t>(2 * k, 64);
         while (hecho < candidatos.size()) {
@@ -162,7 +183,7 @@ std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBu
                 std::nth_element(candidatos.begin() + qsizetype(hecho), candidatos.begin() + qsizetype(hasta),
                                  candidatos.end());
             std::sort(candidatos.begin() + qsizetype(hecho), candidatos.begin() + qsizetype(hasta));
-            if (sinLugar(nivel, candidatos[hecho].rango)) break;
+            if (sinLugar(nivel, candidatos[hecho].rango)) return false;
             tanda.clear();
             for (size_t x = hecho; x < hasta; ++x)
                 tanda.append(posiciones.at(candidatos[x].lugar));
@@ -183,6 +204,13 @@ std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBu
             hecho = hasta;
             paso *= 2;
         }
+        return true;
+    };
+    for (size_t nivel = 0; nivel < niveles.size(); ++nivel) {
+        if (sinLugar(niveles[nivel], 0)) break;
+        if (!puntuarNivel(niveles[nivel], bajos[nivel]) || sinLugar(niveles[nivel], quint32(corte))) continue;
+        std::vector<Candidato> resto = altos(nivel);
+        puntuarNivel(niveles[nivel], resto);
     }
     std::sort(pagina.begin(), pagina.end(), mejor);
     std::vector<qsizetype> lugares;
@@ -464,20 +492,29 @@ struct BusquedaArticulosService::RecorridoTexto {
     }
 
     // Un escalón más para los artículos de las listas de `aciertos` que tenían todos los anteriores.
-    void subir(const std::vector<Acierto>& aciertos) {
+    // Con `conFinalSabido` (el primer escalón de la única palabra), los de un tramo que contiene
+    // la consulta quedan de una vez en kFinalSabido (ya coinciden), sin volver a sus listas.
+    void subir(const std::vector<Acierto>& aciertos, bool conFinalSabido = false) {
         if (escalon.empty()) {
             escalon = d.reservaTablas->tomarPorArticulo();
             escalon.assign(size_t(n), 0);
         }
+        Q_ASSERT(!conFinalSabido || pasos == 0);
+        const size_t campos = incluirDescripcion ? 4 : 3;
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
+            const int id = inv.palabras[x.palabra];
+            const bool sabido = conFinalSabido && x.tramo % 2 == 0 && size_t(x.tramo / 2) < campos &&
+                                memorizado(tramoConQ, id, [&] { return tramoContieneQ(id); });
+            if (sabido) hayFinalSabido = true;
             for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
                 quint8& e = escalon[inv.articulos[j]];
-                if (e == pasos) {
+                if (e == pasos) ++suben;
+                if (sabido && (e == pasos || e == pasos + 1))
+                    e = kFinalSabido;
+                else if (e == pasos)
                     e = quint8(pasos + 1);
-                    ++suben;
-                }
             }
         }
         ++pasos;
@@ -510,28 +547,8 @@ struct BusquedaArticulosService::RecorridoTexto {
             std::vector<Acierto> aciertos;
             const size_t volumen = decidirVocabulario(k, cand, aciertos);
             if (pasos > 0 && volumen > quedan * costoPorArticulo(k)) continue;
-            subir(aciertos);
+            subir(aciertos, finalPorListas && pasos == 0);
             porListas[k] = 1;
-            if (finalPorListas && pasos == 1) marcarFinalSabido(aciertos);
-        }
-    }
-
-    // Tras el primer escalón de la única palabra: los artículos que ya coinciden por un tramo
-    // que contiene la consulta (ver kFinalSabido).
-    void marcarFinalSabido(const std::vector<Acierto>& aciertos) {
-        const size_t campos = incluirDescripcion ? 4 : 3;
-        for (const Acierto& x : aciertos) {
-            if (x.tramo % 2 != 0 || size_t(x.tramo / 2) >= campos) continue;
-            const auto& inv = c.inversos[x.tramo];
-            const int id = inv.palabras[x.palabra];
-            if (!memorizado(tramoConQ, id, [&] { return tramoContieneQ(id); })) continue;
-            for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
-                quint8& e = escalon[inv.articulos[j]];
-                if (e == pasos) {
-                    e = kFinalSabido;
-                    hayFinalSabido = true;
-                }
-            }
         }
     }
 
@@ -818,10 +835,14 @@ struct BusquedaArticulosService::RecorridoTexto {
         // Los que dejaron las listas (y los de la clave SAT), en orden, decididos adelantando
         // a la memoria los que siguen.
         std::vector<qsizetype> quedanTramo;
-        for (qsizetype i = desde; i < hasta; ++i)
-            if (escalon[size_t(i)] == pasos ||
-                (!conClave.empty() && conClave[size_t(i)] && escalon[size_t(i)] != kFinalSabido))
-                quedanTramo.push_back(i);
+        if (conClave.empty()) {
+            paraCadaIgual(desde, hasta, pasos, [&](qsizetype i) { quedanTramo.push_back(i); });
+        } else {
+            for (qsizetype i = desde; i < hasta; ++i)
+                if (escalon[size_t(i)] == pasos ||
+                    (conClave[size_t(i)] && escalon[size_t(i)] != kFinalSabido))
+                    quedanTramo.push_back(i);
+        }
         // La comparación flexible lee de cada palabra del artículo su celda recordada y sus
         // letras, al azar en tablas del tamaño del vocabulario: mientras a ella llegue uno de
         // cada cuatro de los que llegan a la prueba final (o aún ninguno llegó a esta), se piden
@@ -835,15 +856,57 @@ struct BusquedaArticulosService::RecorridoTexto {
             quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
             cerca, decidir);
         if (!hayFinalSabido) return;
-        qsizetype p = 0;
-        for (qsizetype i = desde; i < hasta; ++i) {
-            if (escalon[size_t(i)] == kFinalSabido) {
-                hallados.append(i);
-            } else if (p < decididos.size() && decididos.at(p) == i) {
-                hallados.append(i);
-                ++p;
-            }
+        // Los ya sabidos y los decididos, juntos en orden, escritos en su lugar: son decenas de
+        // miles y agregarlos de a uno pedía memoria varias veces.
+        qsizetype sabidos = 0;
+        ochosIguales(desde, hasta, kFinalSabido,
+                     [&](qsizetype, quint64 iguales) { sabidos += std::popcount(iguales); });
+        const qsizetype antes = hallados.size();
+        hallados.resize(antes + sabidos + decididos.size());
+        qsizetype* destinoFinal = hallados.data() + antes;
+        qsizetype i = desde;
+        const auto sabidosHasta = [&](qsizetype tope) {
+            paraCadaIgual(i, tope, kFinalSabido, [&](qsizetype j) { *destinoFinal++ = j; });
+        };
+        for (const qsizetype x : std::as_const(decididos)) {
+            sabidosHasta(x);
+            *destinoFinal++ = x;
+            i = x + 1;
         }
+        sabidosHasta(hasta);
+        Q_ASSERT(destinoFinal == hallados.data() + hallados.size());
+    }
+
+    // Los escalones de [desde, hasta) de ocho en ocho: f(i, bits) con el bit alto de cada byte
+    // de i a i + 7 que es `valor` (el último grupo, con ceros después de `hasta`).
+    template <class F> void ochosIguales(qsizetype desde, qsizetype hasta, quint8 valor, F f) const {
+        constexpr quint64 kUnos = 0x0101010101010101ull;
+        constexpr quint64 kBajos = 0x7f7f7f7f7f7f7f7full;
+        const quint64 repetido = kUnos * valor;
+        // Cero donde era `valor`; el bit alto de esos bytes, sin arrastres entre bytes.
+        const auto iguales = [&](quint64 x) {
+            x ^= repetido;
+            return ~(((x & kBajos) + kBajos) | x | kBajos);
+        };
+        qsizetype i = desde;
+        for (; i + 8 <= hasta; i += 8) {
+            quint64 x;
+            std::memcpy(&x, escalon.data() + i, sizeof(x));
+            f(i, iguales(x));
+        }
+        if (i < hasta) {
+            quint64 x = repetido;
+            std::memcpy(&x, escalon.data() + i, size_t(hasta - i));
+            f(i, iguales(x) & ((quint64(1) << (8 * (hasta - i))) - 1));
+        }
+    }
+    // Cada artículo de [desde, hasta), en orden, cuyo escalón es `valor`: casi nunca son más
+    // que unos pocos de cada ocho, y solo esos se visitan.
+    template <class F> void paraCadaIgual(qsizetype desde, qsizetype hasta, quint8 valor, F f) const {
+        ochosIguales(desde, hasta, valor, [&](qsizetype i, quint64 iguales) {
+            for (; iguales; iguales &= iguales - 1)
+                f(i + qsizetype(std::countr_zero(iguales) / 8));
+        });
     }
 };
 
@@ -969,6 +1032,11 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
     recorrido.reset();
     const bool conPuntajes = conRelevancia && !soloPrimera;
     if (conPuntajes) puntajes->emplace();
+    qsizetype total = 0;
+    for (const auto& parte : partes)
+        total += parte.first.size();
+    salida.reserve(total);
+    if (conPuntajes) (*puntajes)->reserve(total);
     for (const auto& [hallados, suyos] : partes) {
         salida.append(hallados);
         if (conPuntajes) (*puntajes)->append(suyos);

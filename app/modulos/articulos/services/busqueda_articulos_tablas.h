@@ -101,10 +101,13 @@ public:
     };
     Hallado constFind(QStringView k) const {
         if (ranuras_.empty()) return {};
-        for (size_t r = primeraRanura(k);; r = siguiente(r)) {
+        const quint64 h = dispersion(k);
+        const quint32 etiqueta = etiquetaDe(h);
+        for (size_t r = primeraRanura(h);; r = siguiente(r)) {
             const quint32 s = ranuras_[r];
             if (s == 0) return {};
-            if (clave(s - 1) == k) return {qint64(s - 1)};
+            if ((s & ~mascaraLugar_) == etiqueta && clave((s & mascaraLugar_) - 1) == k)
+                return {qint64((s & mascaraLugar_) - 1)};
         }
     }
     Hallado constEnd() const { return {}; }
@@ -131,9 +134,8 @@ public:
         largos_.shrink_to_fit();
         const size_t justas = std::max<size_t>(16, size_t(size()) * 4 / 3 + 1);
         if (justas < ranuras_.size()) {
-            std::vector<quint32>(justas, 0).swap(ranuras_);
-            for (size_t k = 0; k < size_t(size()); ++k)
-                poner(k);
+            std::vector<quint32>().swap(ranuras_);
+            rehacer(justas);
         }
     }
 
@@ -148,26 +150,35 @@ private:
         if (claves_) return QStringView((*claves_)[qsizetype(lugar)]);
         return QStringView(letras_[lugar], qsizetype(largos_[lugar]));
     }
+    static quint64 dispersion(QStringView k) { return quint64(qHash(k)); }
     // Las ranuras no son una potencia de dos: la primera de un texto sale de multiplicar su
     // número de dispersión por cuántas hay (sin dividir).
-    size_t primeraRanura(QStringView k) const {
-        const quint64 h = quint64(qHash(k));
+    size_t primeraRanura(quint64 h) const {
         return size_t((quint64(quint32(h ^ (h >> 32))) * quint64(ranuras_.size())) >> 32);
     }
+    // Los bits de la ranura que el número no usa llevan otros de su dispersión: buscar un texto
+    // casi nunca lee las letras de otro (cada una, un salto a otro lugar de la memoria).
+    quint32 etiquetaDe(quint64 h) const { return quint32(h >> 8) & ~mascaraLugar_; }
     size_t siguiente(size_t r) const { return r + 1 == ranuras_.size() ? 0 : r + 1; }
     void poner(size_t lugar) {
-        size_t r = primeraRanura(clave(lugar));
+        const quint64 h = dispersion(clave(lugar));
+        size_t r = primeraRanura(h);
         while (ranuras_[r] != 0)
             r = siguiente(r);
-        ranuras_[r] = quint32(lugar + 1);
+        ranuras_[r] = quint32(lugar + 1) | etiquetaDe(h);
     }
-    void crecer() {
-        ranuras_.assign(std::max<size_t>(16, ranuras_.size() * 2), 0);
+    // Con todas las ranuras nuevas (vacías): cuántos bits lleva el número según cuántas son.
+    void rehacer(size_t ranuras) {
+        ranuras_.assign(ranuras, 0);
+        mascaraLugar_ = ranuras < (size_t(1) << 24) ? (quint32(1) << 24) - 1 : ~quint32(0);
         for (size_t k = 0; k < size_t(size()); ++k)
             poner(k);
     }
+    void crecer() { rehacer(std::max<size_t>(16, ranuras_.size() * 2)); }
 
-    std::vector<quint32> ranuras_; // 0 vacía; si no, 1 + el número del texto
+    // 0 vacía; si no, 1 + el número del texto en los bits de `mascaraLugar_` y la etiqueta en los demás.
+    std::vector<quint32> ranuras_;
+    quint32 mascaraLugar_ = ~quint32(0);
     std::vector<const QChar*> letras_;
     std::vector<quint32> largos_;
     const QStringList* claves_ = nullptr;

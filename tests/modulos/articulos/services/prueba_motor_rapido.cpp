@@ -7,7 +7,9 @@
 
 #include <QCryptographicHash>
 #include <QTest>
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -246,6 +248,56 @@ private Q_SLOTS:
         const auto [juntos, suyos] = buscador.coincidentesConPuntajes(indice, consulta);
         QCOMPARE(juntos, posiciones);
         QCOMPARE(huella(rapidos, suyos), huella(hallados, puntajes));
+    }
+
+    // La primera página pedida con la búsqueda es el tramo del principio de todo lo hallado
+    // ordenado por puntaje y luego por rango: con los rangos al azar y con los de lo hallado al
+    // final del catálogo, de menor a mayor puntaje (los mejores, con los rangos más altos).
+    void primeraPaginaComoOrdenCompleto_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("mejoresAlFinal");
+        QTest::addColumn<int>("pagina");
+        for (const char* q : {"camara", "hikvison", "caja registro", "cable utp"})
+            for (const bool alFinal : {false, true})
+                for (const int pagina : {1, 25})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3")
+                                                 .arg(QString::fromUtf8(q), alFinal ? "al final" : "al azar")
+                                                 .arg(pagina)))
+                        << QString::fromUtf8(q) << alFinal << pagina;
+    }
+    void primeraPaginaComoOrdenCompleto() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, mejoresAlFinal);
+        QFETCH(int, pagina);
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        BusquedaArticulosService buscador;
+        const auto [posiciones, puntajes] = buscador.coincidentesConPuntajes(indice, consulta, false);
+        QVERIFY(posiciones.size() > 8 * pagina + 256);
+        const size_t n = size_t(catalogo().size());
+        std::vector<size_t> orden(n);
+        std::iota(orden.begin(), orden.end(), size_t(0));
+        std::mt19937 azar(5);
+        std::shuffle(orden.begin(), orden.end(), azar);
+        if (mejoresAlFinal) {
+            std::vector<int> puntaje(n, -1);
+            for (qsizetype p = 0; p < posiciones.size(); ++p)
+                puntaje[size_t(posiciones.at(p))] = puntajes.at(p);
+            std::stable_sort(orden.begin(), orden.end(),
+                             [&](size_t x, size_t y) { return puntaje[x] < puntaje[y]; });
+        }
+        std::vector<quint32> rangos(n);
+        for (size_t r = 0; r < n; ++r)
+            rangos[orden[r]] = quint32(r);
+        std::vector<qsizetype> esperados(size_t(posiciones.size()));
+        std::iota(esperados.begin(), esperados.end(), qsizetype(0));
+        std::sort(esperados.begin(), esperados.end(), [&](qsizetype x, qsizetype y) {
+            if (puntajes.at(x) != puntajes.at(y)) return puntajes.at(x) > puntajes.at(y);
+            return rangos[size_t(posiciones.at(x))] < rangos[size_t(posiciones.at(y))];
+        });
+        esperados.resize(size_t(pagina));
+        const auto r = buscador.coincidentesConPrimeros(indice, consulta, false, &rangos, pagina);
+        QCOMPARE(r.posiciones, posiciones);
+        QCOMPARE(r.primeros, esperados);
     }
 
     // Palabras de megapíxeles y marcas estrictas, que se prueban con los textos de cada
