@@ -65,15 +65,14 @@ private:
 // Lo primero del programa, antes aún de los constructores de sus globales (la tabla de rutas, los
 // recursos): la configuración de fontconfig, lo más largo antes del primer fotograma, empieza a
 // leerse en otro hilo en cuanto las bibliotecas están listas. Las de Qt y fontconfig ya
-// corrieron los suyos; el hilo no toca nada del programa hasta que exista la aplicación.
+// corrieron los suyos; el hilo no toca nada del programa hasta que exista la aplicación. Con el
+// arrancador de Linux la lectura ya empezó antes de cargar las bibliotecas y el hilo la espera.
 __attribute__((constructor(101))) void adelantarFuentes() {
     nuvra::prepararFuentesEnSegundoPlano();
 }
 #endif
 
-} // namespace
-
-int main(int argc, char** argv) {
+int arrancar(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
     // Lo primero: la configuración de fontconfig se lee en otro hilo mientras se arma todo lo
@@ -134,3 +133,17 @@ int main(int argc, char** argv) {
 #endif
     return estado;
 }
+
+} // namespace
+
+#ifdef NUVRA_PROGRAMA_EN_BIBLIOTECA
+// En Linux el programa es un arrancador mínimo (arrancador.cpp) que abre esta biblioteca y
+// entra por aquí.
+extern "C" __attribute__((visibility("default"))) int nuvra_programa(int argc, char** argv) {
+    return arrancar(argc, argv);
+}
+#else
+int main(int argc, char** argv) {
+    return arrancar(argc, argv);
+}
+#endif

@@ -15,6 +15,9 @@ dir=${1:-build/programa}
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 programa="$dir/launcher/nuvra"
 [ -x "$programa" ] || { echo "No hay $programa: compila el programa optimizado primero." >&2; exit 1; }
+# En Linux el código de la aplicación va en la biblioteca que el programa abre a su lado.
+codigo="$programa"
+[ -f "$dir/launcher/libnuvra_programa.so" ] && codigo="$dir/launcher/libnuvra_programa.so"
 command -v valgrind >/dev/null || { echo "Falta valgrind." >&2; exit 1; }
 
 tmp=$(mktemp -d)
@@ -22,8 +25,9 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -m 700 "$tmp/ejecucion"
 
 # valgrind no lee la información de depuración DWARF 5 de clang: corre una copia sin ella,
-# con la misma tabla de símbolos.
+# con la misma tabla de símbolos (y lo mismo la biblioteca, en la misma carpeta).
 objcopy --strip-debug "$programa" "$tmp/nuvra"
+[ "$codigo" = "$programa" ] || objcopy --strip-debug "$codigo" "$tmp/$(basename "$codigo")"
 
 # Una carpeta de ejecución propia: un Nuvra abierto en la máquina no recibe el arranque.
 QT_QPA_PLATFORM=offscreen NUVRA_MEDIR_ARRANQUE=1 XDG_RUNTIME_DIR="$tmp/ejecucion" \
@@ -34,7 +38,7 @@ QT_QPA_PLATFORM=offscreen NUVRA_MEDIR_ARRANQUE=1 XDG_RUNTIME_DIR="$tmp/ejecucion
 # fn= nombra cada función la primera vez que aparece. callgrind no siempre sabe de qué objeto
 # es (lo que corre antes de main sale como ???): se queda lo que el programa define como
 # código, según su tabla de símbolos. Se quitan las marcas de recursión de callgrind ('2).
-nm --defined-only "$programa" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$tmp/definidas.txt"
+nm --defined-only "$codigo" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$tmp/definidas.txt"
 awk '
   NR == FNR { definida[$0] = 1; next }
   /^fn=/ {

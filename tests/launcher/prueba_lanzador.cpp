@@ -270,6 +270,29 @@ private Q_SLOTS:
         QVERIFY(otra.tomar());
     }
 
+    // En Linux el programa es un arrancador que abre a su lado la biblioteca con el código de
+    // la aplicación: sin ella termina con 1 y dice cuál le faltó.
+    void sinSuBibliotecaElProgramaLoDiceYTermina() {
+#ifndef NUVRA_BIBLIOTECA_PROGRAMA
+        QSKIP("este programa lleva el código de la aplicación dentro");
+#else
+        QTemporaryDir carpeta;
+        const QString solo = QDir(carpeta.path()).filePath(QStringLiteral("nuvra"));
+        QVERIFY(QFile::copy(pruebas::rutaLanzador(), solo));
+        QProcess programa;
+        programa.setProcessEnvironment(pruebas::entornoProgramaAislado(carpeta.path()));
+        programa.start(solo, {});
+        QVERIFY(programa.waitForFinished(10000));
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(programa.exitCode(), 1);
+        QVERIFY(programa.readAllStandardOutput().isEmpty());
+        const QString errores = QString::fromLocal8Bit(programa.readAllStandardError());
+        QVERIFY2(errores.startsWith(
+                     QStringLiteral("Nuvra no pudo abrir su biblioteca " NUVRA_BIBLIOTECA_PROGRAMA)),
+                 qPrintable(errores));
+#endif
+    }
+
     // El programa de verdad, dos veces sobre la misma carpeta de ejecución.
     void unSegundoArranqueEntregaYTerminaSinVentana() {
         const QString lanzador = pruebas::rutaLanzador();

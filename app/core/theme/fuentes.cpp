@@ -9,6 +9,7 @@
 #ifdef NUVRA_CON_FONTCONFIG
 #include "marco/hilo_adelantado.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <future>
 #endif
@@ -88,6 +89,17 @@ Preparacion& preparacion() {
     static Preparacion p;
     return p;
 }
+
+// El arrancador del programa en Linux empezó a leer la configuración en su propio hilo antes
+// de cargar Qt: se espera a que termine en lugar de leerla otra vez. Sin él (las pruebas
+// enlazan la biblioteca directamente), se lee aquí.
+void leerConfiguracionFontconfig() {
+    using Espera = void (*)();
+    if (const auto espera = reinterpret_cast<Espera>(dlsym(RTLD_DEFAULT, "nuvra_esperar_fontconfig")))
+        espera();
+    else
+        FcInit();
+}
 #endif
 
 // Antes de tocar la base de fuentes desde este hilo: lo que se adelantó ya terminó, así Qt no
@@ -137,7 +149,7 @@ void prepararFuentesEnSegundoPlano() {
     if (p.iniciada || p.avisada) return;
     p.iniciada = true;
     p.hilo.iniciar([&p, aplicacion = p.aplicacion.get_future()]() mutable {
-        FcInit();
+        leerConfiguracionFontconfig();
         if (aplicacion.get()) p.resultado = registrar();
     });
 #endif
