@@ -62,6 +62,23 @@ template <class Fila> OutboxItem leerItem(const Fila& f, const OutboxItem* anter
     return it;
 }
 
+// Los elementos de las filas de `donde`, detrás de los que `lista` ya tenga.
+void listarEn(OfflineDb& db, const QString& donde, const QVariantList& valores, QList<OutboxItem>& lista) {
+    const QString sql = kColumnasItem + donde;
+    if (LecturaSqliteDirecta::recorrer(db.db(), sql, valores,
+                                       [&](const FilaSqliteDirecta& f) {
+                                           lista.append(leerItem(f, lista.isEmpty() ? nullptr : &lista.constLast()));
+                                       }))
+        return;
+    db.recorrer(sql, valores, [&](const QSqlQuery& q) { lista.append(leerItem(FilaQt{q}, nullptr)); });
+}
+
+// Lo que una toma deja dicho de la fila `f` (una FilaSqliteDirecta o una FilaQt): el estado y la
+// hora casi siempre se repiten de la fila `anterior` y se comparten con ella.
+template <class Fila> FilaTomada leerTomada(const Fila& f, const FilaTomada& anterior) {
+    return FilaTomada{f.entero(0), f.texto(1, anterior.estado), f.texto(2, anterior.updatedAt)};
+}
+
 // Nombres de campo que guardan secretos. Se comparan en minúsculas y sin "_" ni "-".
 bool esCampoSecreto(const std::string& clave) {
     QString k = QString::fromStdString(clave).toLower();
@@ -158,13 +175,7 @@ QCoro::Task<qint64> OutboxRepository::encolar(QString entityType, QString localI
 QList<OutboxItem> OutboxRepository::listar_(OfflineDb& db, const QString& donde,
                                             const QVariantList& valores) {
     QList<OutboxItem> lista;
-    const QString sql = kColumnasItem + donde;
-    if (LecturaSqliteDirecta::recorrer(db.db(), sql, valores,
-                                       [&](const FilaSqliteDirecta& f) {
-                                           lista.append(leerItem(f, lista.isEmpty() ? nullptr : &lista.constLast()));
-                                       }))
-        return lista;
-    db.recorrer(sql, valores, [&](const QSqlQuery& q) { lista.append(leerItem(FilaQt{q}, nullptr)); });
+    listarEn(db, donde, valores, lista);
     return lista;
 }
 
@@ -195,7 +206,15 @@ QList<OutboxItem> OutboxRepository::listarPendientesEn_(OfflineDb& db, bool igno
     auto deEstado = [&](const QString& estado) {
         QVariantList v{estado};
         if (!ignorarBackoff) v << offline::textoIso(momento) << offline::textoIso(momento.addSecs(esperaMaximaSegundos));
-        return listar_(db, donde, v);
+        // Crecer la lista de decenas de miles de elementos los movía todos una y otra vez, cada
+        // vez a memoria nueva: se reserva de una vez lo que cuenta el índice por estado, sin
+        // leer las filas (las que aún esperan su turno sobran).
+        QList<OutboxItem> lista;
+        const QVariant cuantas =
+            db.valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = ?"), {estado});
+        lista.reserve(cuantas.toLongLong());
+        listarEn(db, donde, v, lista);
+        return lista;
     };
     QList<OutboxItem> pendientes = deEstado(QStringLiteral("pendiente"));
     QList<OutboxItem> conError = deEstado(QStringLiteral("error"));
@@ -281,13 +300,17 @@ QList<FilaTomada> OutboxRepository::tomarConEstadoEn(OfflineDb& db, const QList<
     QHash<qint64, FilaTomada> antes;
     antes.reserve(ids.size());
     const QString todas = listaJson(ids);
-    db.recorrer(QStringLiteral(
-                    "SELECT id, estado, updatedAt FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
-                    "AND +estado IN ('pendiente', 'error')"),
-                {todas}, [&](const QSqlQuery& q) {
-                    const qint64 id = q.value(0).toLongLong();
-                    antes.insert(id, FilaTomada{id, q.value(1).toString(), q.value(2).toString()});
-                });
+    const QString leer = QStringLiteral(
+        "SELECT id, estado, updatedAt FROM outbox WHERE id IN (SELECT value FROM json_each(?)) "
+        "AND +estado IN ('pendiente', 'error')");
+    FilaTomada anterior;
+    auto anotar = [&](FilaTomada f) {
+        anterior = f;
+        antes.insert(f.id, std::move(f));
+    };
+    if (!LecturaSqliteDirecta::recorrer(db.db(), leer, {todas},
+                                        [&](const FilaSqliteDirecta& f) { anotar(leerTomada(f, anterior)); }))
+        db.recorrer(leer, {todas}, [&](const QSqlQuery& q) { anotar(leerTomada(FilaQt{q}, anterior)); });
     QList<FilaTomada> tomadas;
     if (antes.isEmpty()) return tomadas;
     // Las que se marcan son justo las leídas: la transacción ya tiene el candado de escritura
@@ -357,6 +380,7 @@ void OutboxRepository::escribirEstadosEn(OfflineDb& db, const QList<EstadoFilaLo
                                          const QDateTime& momento) {
     const QString ahora = offline::textoIso(momento);
     QList<qint64> simples;
+    simples.reserve(estados.size());
     for (const EstadoFilaLote& e : estados) {
         // En su octavo fallo la fila deja de reintentarse.
         const bool conflicto = e.clase == EstadoFilaLote::Clase::conflicto ||

@@ -434,6 +434,46 @@ private Q_SLOTS:
         }
     }
 
+    // La toma de un lote lee el estado previo de cada fila por el camino directo o por QSqlQuery con
+    // lo mismo, y soltar lo que tomó deja cada fila como estaba.
+    void tomaDirectaIgualQueLaDeQt() {
+        const QList<qint64> ids{encolar(), encolar(), encolar(), encolar()};
+        consultar(QStringLiteral("UPDATE outbox SET updatedAt = 'ayer ü' WHERE id = ?"), {ids[0]});
+        consultar(QStringLiteral("UPDATE outbox SET estado = 'error', updatedAt = '' WHERE id = ?"),
+                  {ids[1]});
+        consultar(QStringLiteral("UPDATE outbox SET estado = 'hecho' WHERE id = ?"), {ids[2]});
+        auto filas = [&] {
+            QStringList lista;
+            const QString sql = QStringLiteral("SELECT estado || '|' || updatedAt FROM outbox WHERE id = ?");
+            for (const qint64 id : ids)
+                lista << consultar(sql, {id}).toString();
+            return lista;
+        };
+        const QStringList antes = filas();
+#if defined(Q_OS_LINUX)
+        QVERIFY(LecturaSqliteDirecta::disponible(buscar<OfflineDb>().db()));
+#endif
+        const QList<FilaTomada> directas = esperar(outbox().tomarLote(ids));
+        esperar(outbox().soltarLote(directas));
+        QCOMPARE(filas(), antes);
+        LecturaSqliteDirecta::desactivar(true);
+        const QList<FilaTomada> deQt = esperar(outbox().tomarLote(ids));
+        esperar(outbox().soltarLote(deQt));
+        LecturaSqliteDirecta::desactivar(false);
+        QCOMPARE(filas(), antes);
+        QCOMPARE(directas.size(), 3);
+        QCOMPARE(deQt.size(), directas.size());
+        for (qsizetype i = 0; i < deQt.size(); ++i) {
+            QCOMPARE(directas[i].id, deQt[i].id);
+            QCOMPARE(directas[i].estado, deQt[i].estado);
+            QCOMPARE(directas[i].updatedAt, deQt[i].updatedAt);
+            QCOMPARE(directas[i].updatedAt.isNull(), deQt[i].updatedAt.isNull());
+        }
+        QCOMPARE(directas[0].updatedAt, QStringLiteral("ayer ü"));
+        QCOMPARE(directas[1].estado, QStringLiteral("error"));
+        QCOMPARE(directas[2].id, ids[3]);
+    }
+
     void conflictosSoloTomaObjetos() {
         OutboxItem item;
         item.conflictosJson = QStringLiteral(R"([3, {"campo":"precio"}])");
