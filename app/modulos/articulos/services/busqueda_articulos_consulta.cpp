@@ -930,9 +930,11 @@ QList<qsizetype> BusquedaArticulosService::indicesPorCodigo_(IndiceBusquedaArtic
         return salida;
     }
     const IndiceBusquedaArticulos::Datos::TodosPorCodigo& tablas = d.todosPorCodigo();
-    std::vector<char> coincide(size_t(n), 0);
+    // Lo hallado son unos pocos artículos: se juntan, se ordenan y se quitan los repetidos,
+    // sin marcar en un arreglo del tamaño del catálogo ni volver a recorrerlo.
+    std::vector<qsizetype> hallados;
     const auto marcar = [&](const IndiceBusquedaArticulos::Datos::ListasPorClave& h, const QString& k) {
-        h.paraCada(k, [&](qsizetype i) { coincide[size_t(i)] = 1; });
+        h.paraCada(k, [&](qsizetype i) { hallados.push_back(i); });
     };
     if (q.size() == 8 && soloDigitos(q)) marcar(tablas.sat, q);
     marcar(tablas.exacto, q);
@@ -941,16 +943,18 @@ QList<qsizetype> BusquedaArticulosService::indicesPorCodigo_(IndiceBusquedaArtic
         marcar(tablas.compacto, codigo);
         if (modelo) {
             const quint64 mc = mascaraLetras(codigo), pc = mascaraPares(codigo);
+            const quint64* letras = tablas.mascarasNombre.data();
+            const quint64* pares = tablas.paresNombre.data();
             for (qsizetype i = 0; i < n; ++i)
-                if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
-                    (pc & ~tablas.paresNombre[size_t(i)]) == 0 &&
+                if ((mc & ~letras[i]) == 0 && (pc & ~pares[i]) == 0 &&
                     tablas.nombreCompactoContiene(size_t(i), codigo))
-                    coincide[size_t(i)] = 1;
+                    hallados.push_back(i);
         }
     }
-    for (qsizetype i = 0; i < n && !lleno(); ++i)
-        if (coincide[size_t(i)]) salida.append(i);
-    return salida;
+    std::sort(hallados.begin(), hallados.end());
+    hallados.erase(std::unique(hallados.begin(), hallados.end()), hallados.end());
+    if (limite >= 0 && qsizetype(hallados.size()) > limite) hallados.resize(size_t(limite));
+    return QList<qsizetype>(hallados.begin(), hallados.end());
 }
 
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,

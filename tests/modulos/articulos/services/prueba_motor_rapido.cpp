@@ -393,6 +393,31 @@ private Q_SLOTS:
         compararConArticuloPorArticulo(chico, consulta, descripcion, esperados, 3);
     }
 
+    // Una consulta de código: el artículo que la tiene de clave y a la vez en el nombre sale una
+    // vez, entre los que solo la tienen en uno de los dos, en su orden.
+    void codigoPorClaveYNombreComoArticuloPorArticulo_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QList<qint64>>("esperados");
+        QTest::newRow("AB-12") << QStringLiteral("AB-12") << QList<qint64>{1, 3, 4, 5};
+        QTest::newRow("ab12") << QStringLiteral("ab12") << QList<qint64>{1, 3, 4, 5};
+        QTest::newRow("7501234") << QStringLiteral("7501234") << QList<qint64>{2, 6};
+    }
+    void codigoPorClaveYNombreComoArticuloPorArticulo() {
+        QFETCH(QString, consulta);
+        QFETCH(QList<qint64>, esperados);
+        QList<ArticuloListaItem> chico{
+            articulo(1, "Sensor AB-12 exterior", "AB-12", "", ""),
+            articulo(2, "Cable", "XY-2", "", ""),
+            articulo(3, "Kit AB-12", "KT-3", "", ""),
+            articulo(4, "Caja", "CJ-4", "AB-12", ""),
+            articulo(5, "Soporte AB12X", "SP-5", "", ""),
+            articulo(6, "Taquete", "TQ-6", "", ""),
+        };
+        chico[1].codigoBarras = QStringLiteral("7501234");
+        chico[5].codigoBarras = QStringLiteral("7501234");
+        compararConArticuloPorArticulo(chico, consulta, false, esperados, 2);
+    }
+
     // Una consulta de varias palabras: el artículo que tiene cada una, tal cual, entre las
     // palabras de su nombre y sus claves ya coincide por las listas al revés (también repartidas
     // entre nombre y claves, o con un número del nombre que al juntarlo con la clave se une a un
