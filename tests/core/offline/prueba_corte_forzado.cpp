@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDriver>
@@ -125,10 +126,14 @@ void hijoSubida() {
     BackendFalso backend;
     QStringList enviadas;
     std::atomic<bool> contestado = false;
+    // El lote siguiente puede llegar mientras el anterior se confirma, y el corte, caer mientras
+    // se escribe: el archivo se reemplaza de una vez y nunca queda vacío o a medias.
     responderSubida(backend, &enviadas, [&] {
-        QFile f(qEnvironmentVariable(kEnviadas));
-        if (f.open(QIODevice::WriteOnly)) f.write(enviadas.join(QLatin1Char('\n')).toUtf8());
-        f.close();
+        QSaveFile f(qEnvironmentVariable(kEnviadas));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(enviadas.join(QLatin1Char('\n')).toUtf8());
+            f.commit();
+        }
         contestado = true;
     });
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
