@@ -105,19 +105,12 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        if (mode == QIcon::Normal) {
-            if (auto imagen = tomarAdelantado(familiaIconos(), texto_, color_, size, scale))
-                return QPixmap::fromImage(std::move(*imagen));
-        }
-        const QSize lado = actualSize(size, mode, state);
-        QPixmap pm(lado * scale);
-        pm.setDevicePixelRatio(scale);
-        pm.fill(Qt::transparent);
-        if (!pm.isNull()) {
-            QPainter p(&pm);
-            paint(&p, QRect(QPoint(0, 0), lado), mode, state);
-        }
-        return pm;
+        Q_UNUSED(state);
+        const QString familia = familiaIconos();
+        std::optional<QImage> imagen;
+        if (mode == QIcon::Normal) imagen = tomarAdelantado(familia, texto_, color_, size, scale);
+        if (!imagen) imagen = imagenIcono(familia, texto_, color_, mode, size, scale);
+        return QPixmap::fromImage(std::move(*imagen));
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(px_, px_)}; }
