@@ -1,10 +1,14 @@
-// El programa en Linux: un arrancador que solo trae la biblioteca de C y fontconfig. Antes de
-// cargar nada más, empieza a leer en otro hilo la configuración de fontconfig (decenas de
-// archivos y sus cachés, lo más largo antes del primer fotograma) y, mientras tanto, abre el
-// programa de verdad, la biblioteca que está a su lado con Qt y las demás detrás: el cargador y
-// fontconfig trabajan a la vez. Solo funciones de C: la biblioteca de C++ no se carga aquí.
+// El programa en Linux: un arrancador que solo trae la biblioteca de C. Antes de cargar nada
+// más, abre fontconfig, empieza a leer en otro hilo su configuración (decenas de archivos y sus
+// cachés, lo más largo antes del primer fotograma) y, mientras tanto, abre el programa de verdad,
+// la biblioteca que está a su lado con Qt y las demás detrás: el cargador y fontconfig trabajan a
+// la vez. Solo funciones de C: la biblioteca de C++ no se carga aquí.
+//
+// fontconfig se abre aparte, no se nombra al enlazar: lo que nombra el ejecutable queda delante
+// de todo en la búsqueda de cada símbolo de las bibliotecas que se cargan después, y Qt, que se
+// enlaza resolviendo al cargar todos sus símbolos, haría pasar cada una de sus miles de búsquedas por
+// fontconfig, freetype, expat, libpng, brotli y zlib antes de llegar a la suya.
 #include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
@@ -18,8 +22,12 @@ pthread_mutex_t candado = PTHREAD_MUTEX_INITIALIZER;
 pthread_t hilo;
 bool enMarcha = false;
 
+// FcInit, de la copia de fontconfig que abrió el arrancador (la misma que usará Qt).
+using LeerFc = int (*)();
+LeerFc fcInit = nullptr;
+
 void* leerConfiguracion(void*) {
-    FcInit();
+    fcInit();
     return nullptr;
 }
 
@@ -65,7 +73,9 @@ extern "C" __attribute__((visibility("default"))) void nuvra_esperar_fontconfig(
 }
 
 int main(int argc, char** argv) {
-    enMarcha = pthread_create(&hilo, nullptr, leerConfiguracion, nullptr) == 0;
+    if (void* fc = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL))
+        fcInit = reinterpret_cast<LeerFc>(dlsym(fc, "FcInit"));
+    enMarcha = fcInit && pthread_create(&hilo, nullptr, leerConfiguracion, nullptr) == 0;
     if (enMarcha) apartarDelNucleoActual(hilo);
     char ruta[PATH_MAX];
     void* programa = rutaBiblioteca(ruta) ? dlopen(ruta, RTLD_LAZY | RTLD_LOCAL) : nullptr;

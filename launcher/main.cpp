@@ -118,9 +118,9 @@ int arrancar(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 
     const int estado = nuvra::lanzador::correr(*ventana, nuvra::main, argumentos);
-    // Si la entrada falló antes de usar las fuentes, el hilo que las registra termina aquí,
-    // con la aplicación todavía viva.
-    nuvra::cargarFuentes();
+    // El hilo de las fuentes (y lo que se le dejó para después de registrarlas) termina aquí,
+    // con la aplicación todavía viva, aunque la entrada haya fallado antes de usarlas.
+    nuvra::terminarFuentesEnSegundoPlano();
     // Lo que aún espera al servidor termina mientras la ventana y los servicios siguen en pie.
     nuvra::terminarPeticionesAlSalir();
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.

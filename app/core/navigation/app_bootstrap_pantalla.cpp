@@ -1,16 +1,40 @@
 #include "core/navigation/app_bootstrap_pantalla.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/fuentes.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/vigia_tema.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace nuvra {
+
+namespace {
+
+const QString& nombreIcono() {
+    static const QString n = QStringLiteral("storefront");
+    return n;
+}
+constexpr int kLadoIcono = 56;
+
+} // namespace
+
+void AppBootstrapPantalla::adelantarIcono() {
+    // El tema aún no se elige: se pintan los dos (el segundo sale casi gratis, con la letra
+    // ya abierta).
+    const QColor claro = AppTheme::light().colores.primary;
+    const QColor oscuro = AppTheme::dark().colores.primary;
+    const qreal escala = qApp->devicePixelRatio();
+    trasRegistrarFuentes([claro, oscuro, escala](const QString&, const QString& iconos) {
+        for (const QColor& color : {claro, oscuro})
+            adelantarIconoMaterial(iconos, nombreIcono(), color, kLadoIcono, escala);
+    });
+}
 
 AppBootstrapPantalla::AppBootstrapPantalla(QWidget* parent)
     : QWidget(parent) {
@@ -19,7 +43,7 @@ AppBootstrapPantalla::AppBootstrapPantalla(QWidget* parent)
 
     icono_ = new QLabel(this);
     icono_->setObjectName(QStringLiteral("iconoArranque"));
-    icono_->setFixedSize(56, 56);
+    icono_->setFixedSize(kLadoIcono, kLadoIcono);
     icono_->setAlignment(Qt::AlignCenter);
 
     auto* indicador = new IndicadorCircular(32, 3, this);
@@ -59,7 +83,7 @@ void AppBootstrapPantalla::aplicarTema() {
     const auto& c = tema.colores;
     setStyleSheet(QStringLiteral("QWidget#appBootstrapPantalla { background-color: %1; }")
                       .arg(estilos_kit::css(c.surface)));
-    icono_->setPixmap(iconoMaterial(QStringLiteral("storefront"), c.primary, 56).pixmap(56, 56));
+    icono_->setPixmap(iconoMaterial(nombreIcono(), c.primary, kLadoIcono).pixmap(kLadoIcono, kLadoIcono));
     QFont f = tema.fuente(RolTexto::tituloMediano);
     f.setWeight(QFont::DemiBold);
     texto_->setFont(f);

@@ -13,6 +13,11 @@ class AppBootstrapPantalla : public QWidget {
 public:
     explicit AppBootstrapPantalla(QWidget* parent = nullptr);
 
+    // Deja al hilo de las fuentes pintando el icono de la pantalla (en los colores de los dos
+    // temas) mientras la ventana se arma; al pulirse, la pantalla lo toma ya hecho. Con la
+    // aplicación creada y antes de abrir la pantalla.
+    static void adelantarIcono();
+
 protected:
     bool event(QEvent* evento) override;
 

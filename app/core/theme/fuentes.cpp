@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <future>
+#include <mutex>
+#include <vector>
 #endif
 
 namespace nuvra {
@@ -61,16 +63,41 @@ EstadoFuentes registrar() {
 #ifdef NUVRA_CON_FONTCONFIG
 // El hilo del arranque: lee la configuración de fontconfig y, en cuanto existe la aplicación
 // gráfica, llena la base de fuentes y registra las del programa, mientras la ventana se arma.
+// Después corre lo que se le haya dejado para entonces (trasRegistrarFuentes); quien usa las
+// fuentes espera solo el registro.
 struct Preparacion {
     HiloAdelantado hilo;
     // Verdadero: ya hay aplicación y el hilo registra las fuentes; falso: solo fontconfig.
     std::promise<bool> aplicacion;
+    // Se cumple al quedar registradas las fuentes (solo si el hilo registra).
+    std::promise<void> registradas;
     // Solo los toca el hilo principal.
     bool iniciada = false;
     bool avisada = false;
     bool registra = false;
-    // Lo escribe el hilo; se lee después de esperarlo.
+    bool esperada = false;
+    // Lo escribe el hilo; se lee después de esperar el registro.
     std::optional<EstadoFuentes> resultado;
+    // Lo que corre en el hilo tras el registro; cerradas: el hilo ya no toma más.
+    std::mutex candadoTareas;
+    std::vector<std::function<void(const QString&, const QString&)>> tareas;
+    bool tareasCerradas = false;
+
+    void correrTareas() {
+        for (;;) {
+            std::function<void(const QString&, const QString&)> tarea;
+            {
+                const std::lock_guard<std::mutex> cerrado(candadoTareas);
+                if (tareas.empty()) {
+                    tareasCerradas = true;
+                    return;
+                }
+                tarea = std::move(tareas.front());
+                tareas.erase(tareas.begin());
+            }
+            tarea(resultado->texto, resultado->iconos);
+        }
+    }
 
     void avisar(bool hayAplicacion) {
         if (avisada) return;
@@ -104,12 +131,18 @@ void leerConfiguracionFontconfig() {
 
 // Antes de tocar la base de fuentes desde este hilo: lo que se adelantó ya terminó, así Qt no
 // lee otra vez la configuración mientras el hilo aún la lee ni registra a la vez que él. Un
-// hilo al que aún no se le dio la aplicación ya no registra: lo hace quien espera.
+// hilo al que aún no se le dio la aplicación ya no registra: lo hace quien espera. Del hilo que
+// registra se espera solo el registro: lo que corre después usa la base de fuentes, que admite
+// varios hilos a la vez.
 void esperarPreparacion() {
 #ifdef NUVRA_CON_FONTCONFIG
     auto& p = preparacion();
     p.avisar(false);
-    p.hilo.esperar();
+    if (!p.registra)
+        p.hilo.esperar();
+    else if (!p.esperada)
+        p.registradas.get_future().wait();
+    p.esperada = true;
 #endif
 }
 
@@ -118,7 +151,7 @@ void esperarPreparacion() {
 bool registroEnCurso() {
 #ifdef NUVRA_CON_FONTCONFIG
     const auto& p = preparacion();
-    return p.registra && p.hilo.enMarcha();
+    return p.registra && !p.esperada;
 #else
     return false;
 #endif
@@ -150,7 +183,10 @@ void prepararFuentesEnSegundoPlano() {
     p.iniciada = true;
     p.hilo.iniciar([&p, aplicacion = p.aplicacion.get_future()]() mutable {
         leerConfiguracionFontconfig();
-        if (aplicacion.get()) p.resultado = registrar();
+        if (!aplicacion.get()) return;
+        p.resultado = registrar();
+        p.registradas.set_value();
+        p.correrTareas();
     });
 #endif
 }
@@ -159,6 +195,29 @@ void registrarFuentesEnSegundoPlano() {
 #ifdef NUVRA_CON_FONTCONFIG
     auto& p = preparacion();
     if (p.hilo.enMarcha() && QGuiApplication::instance()) p.avisar(true);
+#endif
+}
+
+void terminarFuentesEnSegundoPlano() {
+#ifdef NUVRA_CON_FONTCONFIG
+    auto& p = preparacion();
+    p.avisar(false);
+    p.hilo.esperar();
+    p.esperada = true;
+#endif
+}
+
+bool trasRegistrarFuentes(std::function<void(const QString& texto, const QString& iconos)> tarea) {
+#ifdef NUVRA_CON_FONTCONFIG
+    auto& p = preparacion();
+    if (!p.registra || !p.hilo.enMarcha()) return false;
+    const std::lock_guard<std::mutex> cerrado(p.candadoTareas);
+    if (p.tareasCerradas) return false;
+    p.tareas.push_back(std::move(tarea));
+    return true;
+#else
+    Q_UNUSED(tarea);
+    return false;
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <functional>
 
 namespace nuvra {
 
@@ -15,6 +16,15 @@ void prepararFuentesEnSegundoPlano();
 // fuentes y registra las del programa (lo que haría cargarFuentes), y el primer uso de las
 // fuentes espera a que termine en lugar de hacerlo él. Sin el hilo en marcha no hace nada.
 void registrarFuentesEnSegundoPlano();
+
+// Deja algo para el hilo de las fuentes, que lo corre al terminar de registrarlas, con las
+// familias que quedaron (texto e iconos), mientras este hilo sigue. Falso, y no corre nunca,
+// si no hay tal hilo o ya terminó: es solo para adelantar trabajo (pintar en una imagen lo que
+// la primera pantalla va a mostrar) y quien lo pide lo hace él mismo si hace falta.
+bool trasRegistrarFuentes(std::function<void(const QString& texto, const QString& iconos)> tarea);
+
+// Antes de destruir la aplicación: el hilo de las fuentes termina, con lo que se le dejó.
+void terminarFuentesEnSegundoPlano();
 
 // Registra en QFontDatabase las fuentes que el programa lleva en sus recursos (Roboto
 // normal, media y negrita, y los iconos Material). Se puede llamar varias veces: solo la

@@ -13,4 +13,10 @@ namespace nuvra {
 QIcon iconoMaterial(const QString& nombre, const QColor& color, int px);
 QIcon iconoMaterial(char32_t codigo, const QColor& color, int px);
 
+// Pinta ya, en el hilo que llama (el de las fuentes, por ejemplo), el icono `nombre` de la
+// familia dada tal como lo pedirá la ventana con pixmap(px, px) en una pantalla de esa escala,
+// y lo guarda para ese primer pedido, que lo toma en lugar de pintarlo. Falso si no se pudo.
+bool adelantarIconoMaterial(const QString& familia, const QString& nombre, const QColor& color, int px,
+                            qreal escala);
+
 } // namespace nuvra

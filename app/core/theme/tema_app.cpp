@@ -3,8 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/imagen_flecha.h"
 
-#include <QHash>
-#include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
 #include <stdexcept>
@@ -53,27 +51,36 @@ QString fuente(const EstiloTexto& e) {
     return QStringLiteral("font-size: %1; font-weight: %2;").arg(px(e.tamano)).arg(e.peso);
 }
 
-// Sustituye cada $nombre de la plantilla por su valor. Un nombre sin valor es un error
-// de programación: la hoja saldría rota en silencio.
+bool letraAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Sustituye cada $nombre (una letra y luego letras o cifras) de la plantilla por su valor; un
+// $ sin letra detrás queda como está. Un nombre sin valor es un error de programación: la hoja
+// saldría rota en silencio. Se recorre a mano, sin expresión regular: la hoja se arma antes del
+// primer fotograma y compilar el patrón costaba más que armarla.
 QString rellenar(const QString& plantilla, const Valores& valores) {
-    QHash<QString, QString> tabla;
-    for (const auto& [nombre, valor] : valores)
-        tabla.insert(QString::fromLatin1(nombre), valor);
-    static const QRegularExpression marca(QStringLiteral(R"(\$([A-Za-z][A-Za-z0-9]*))"));
+    const QStringView p(plantilla);
     QString salida;
     salida.reserve(plantilla.size() + 256);
     qsizetype desde = 0;
-    auto it = marca.globalMatch(plantilla);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        salida += QStringView(plantilla).mid(desde, m.capturedStart() - desde);
-        const auto v = tabla.constFind(m.captured(1));
-        if (v == tabla.cend())
-            throw std::logic_error("hoja de estilo: falta el valor " + m.captured(1).toStdString());
-        salida += *v;
-        desde = m.capturedEnd();
+    for (qsizetype i = p.indexOf(u'$'); i >= 0; i = p.indexOf(u'$', i + 1)) {
+        qsizetype fin = i + 1;
+        if (fin == p.size() || !letraAscii(p[fin].unicode())) continue;
+        while (fin < p.size() && (letraAscii(p[fin].unicode()) || (p[fin] >= u'0' && p[fin] <= u'9'))) ++fin;
+        const QStringView nombre = p.sliced(i + 1, fin - i - 1);
+        // Si un nombre se repite, vale el último.
+        const QString* valor = nullptr;
+        for (const auto& [n, v] : valores) {
+            if (nombre == QLatin1StringView(n)) valor = &v;
+        }
+        if (!valor) throw std::logic_error("hoja de estilo: falta el valor " + nombre.toString().toStdString());
+        salida += p.sliced(desde, i - desde);
+        salida += *valor;
+        desde = fin;
+        i = fin - 1;
     }
-    salida += QStringView(plantilla).mid(desde);
+    salida += p.sliced(desde);
     return salida;
 }
 

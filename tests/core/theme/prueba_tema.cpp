@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <thread>
 
 using namespace nuvra;
 
@@ -656,6 +657,33 @@ private Q_SLOTS:
         QVERIFY2(minX > 0 && maxX < 47, qPrintable(QStringLiteral("tinta de %1 a %2").arg(minX).arg(maxX)));
         QCOMPARE(iconoMaterial(nombre, rojo, 48).pixmap(48, 48),
                  iconoMaterial(nombre, rojo, 48).pixmap(48, 48));
+    }
+
+    // Un icono pintado de antemano en otro hilo (el de las fuentes, al arrancar) es, pixel por
+    // pixel y en tamaño y escala, el que la ventana pintaría ella misma.
+    void elIconoAdelantadoEnOtroHiloEsElQuePintaLaVentana_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("px");
+        QTest::newRow("ligadura, 56") << QStringLiteral("storefront") << QColor(15, 116, 136) << 56;
+        QTest::newRow("código, 24") << QString::fromUcs4(U"\ue8cc", 1) << QColor(200, 30, 30) << 24;
+        QTest::newRow("translúcido, 40") << QStringLiteral("search") << QColor(8, 37, 69, 97) << 40;
+    }
+    void elIconoAdelantadoEnOtroHiloEsElQuePintaLaVentana() {
+        QFETCH(QString, nombre);
+        QFETCH(QColor, color);
+        QFETCH(int, px);
+        const QPixmap propio = iconoMaterial(nombre, color, px).pixmap(px, px);
+        const QString familia = familiaIconos();
+        const qreal escala = qApp->devicePixelRatio();
+        bool listo = false;
+        std::thread hilo([&] { listo = adelantarIconoMaterial(familia, nombre, color, px, escala); });
+        hilo.join();
+        QVERIFY(listo);
+        const QPixmap adelantado = iconoMaterial(nombre, color, px).pixmap(px, px);
+        QCOMPARE(adelantado.size(), propio.size());
+        QCOMPARE(adelantado.devicePixelRatio(), propio.devicePixelRatio());
+        QCOMPARE(adelantado.toImage(), propio.toImage());
     }
 
     void elProveedorDelEscritorioLeeLaPlataformaNoLaNuestra() {
