@@ -25,7 +25,7 @@ struct Arranque {
 };
 
 // Un arranque del programa dado, hasta que informa su primer fotograma; nada si no llegó.
-std::optional<Arranque> arrancar(const QString& programa, const QString& ejecucion,
+std::optional<Arranque> arrancar(const QString& programa, const QString& ejecucion, const QString& datos,
                                  const QStringList& argumentos = {}) {
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -33,6 +33,10 @@ std::optional<Arranque> arrancar(const QString& programa, const QString& ejecuci
     env.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
     // Una carpeta de ejecución propia: un Nuvra abierto en la máquina no recibe el arranque.
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), ejecucion);
+    // Y sus datos, configuración y caché en una carpeta propia, no en las del usuario.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), datos + QStringLiteral("/datos"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), datos + QStringLiteral("/configuracion"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), datos + QStringLiteral("/cache"));
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
@@ -62,6 +66,7 @@ double mediana(std::vector<double> v) {
 void BM_Arranque(benchmark::State& estado) {
     double memoriaMaxKb = 0;
     QTemporaryDir ejecucion;
+    QTemporaryDir datos;
     std::vector<double> propios;
     std::vector<double> anclas;
     std::vector<double> anclasTexto;
@@ -73,10 +78,10 @@ void BM_Arranque(benchmark::State& estado) {
                                  ? qEnvironmentVariable("NUVRA_ARRANQUE_PROGRAMA")
                                  : QStringLiteral(NUVRA_LANZADOR);
     for (auto _ : estado) {
-        const auto ancla = arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path());
-        const auto propio = arrancar(programa, ejecucion.path());
+        const auto ancla = arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path(), datos.path());
+        const auto propio = arrancar(programa, ejecucion.path(), datos.path());
         const auto anclaTexto =
-            arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path(), {QStringLiteral("--texto")});
+            arrancar(QStringLiteral(NUVRA_VENTANA_VACIA), ejecucion.path(), datos.path(), {QStringLiteral("--texto")});
         if (!propio || !ancla || !anclaTexto) {
             estado.SkipWithError("el programa no llegó a su primer fotograma");
             break;
