@@ -410,19 +410,32 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     puntajesRelevanciaTramo_(indice, iguales, c, memoria, puntajes);
     for (qsizetype k = 0; k < iguales.size(); ++k)
         tomar(iguales.at(k), puntajes.at(k));
-    QList<qsizetype> primeros;
-    for (qsizetype i = 0; i < d.campos.size() && primeros.size() < kArticulosParaDescartarProducto; ++i)
-        if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i)) primeros.append(i);
-    puntajes.clear();
-    puntajesRelevanciaTramo_(indice, primeros, c, memoria, puntajes);
-    for (qsizetype k = 0; k < primeros.size(); ++k)
-        if (puntajes.at(k) + 35 > tope) tomar(primeros.at(k), puntajes.at(k));
+    // Dos a menos de 35 entre sí y el primero a menos de 35 del tope: ningún otro (que no pasa
+    // del tope) deja al primero sobresalir, así que se dejan de puntuar. Con una consulta común
+    // pasa entre los primeros cien.
+    const auto nadieSobresale = [&] { return segundo && *primero - *segundo < 35 && tope < *primero + 35; };
+    QList<qsizetype> tanda;
+    qsizetype siguiente = 0, puntuados = 0;
+    for (qsizetype porTanda = 64; puntuados < kArticulosParaDescartarProducto && siguiente < d.campos.size() &&
+                                  !nadieSobresale();
+         porTanda *= 2) {
+        tanda.clear();
+        for (; siguiente < d.campos.size() && tanda.size() < porTanda &&
+               puntuados + tanda.size() < kArticulosParaDescartarProducto;
+             ++siguiente)
+            if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), siguiente)) tanda.append(siguiente);
+        puntuados += tanda.size();
+        puntajes.clear();
+        puntajesRelevanciaTramo_(indice, tanda, c, memoria, puntajes);
+        for (qsizetype k = 0; k < tanda.size(); ++k)
+            if (puntajes.at(k) + 35 > tope) tomar(tanda.at(k), puntajes.at(k));
+    }
     // Lo que falta puntuar no pasa del tope. Si el primero le saca 35, lo que falte no cambia
     // nada; si no sobresale del segundo, solo lo haría uno que le sacara 35 a él; y nadie
     // llega a 120 si ni el primero ni el tope llegan.
     const std::optional<qsizetype> ninguno;
     if (primero && tope + 35 <= *primero) return primeroSobresale(*primero, segundo) ? mejor : ninguno;
-    if (segundo && *primero - *segundo < 35 && tope < *primero + 35) return ninguno;
+    if (nadieSobresale()) return ninguno;
     if (tope < 120 && (!primero || *primero < 120)) return ninguno;
     return std::nullopt;
 }

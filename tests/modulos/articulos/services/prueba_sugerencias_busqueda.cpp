@@ -213,6 +213,12 @@ private Q_SLOTS:
         // Los de la tabla después de un catálogo largo que no coincide.
         fila("tras un catálogo largo", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco", 2, 5000);
         fila("empate tras un catálogo largo", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0, 5000);
+        // Los primeros del catálogo se puntúan por tandas: uno en la primera y otro en la que sigue.
+        fila("empate entre dos tandas", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0, 63);
+        fila("el otro sin existencias en la tanda que sigue", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco",
+             2, 63);
+        fila("empate al principio y uno sin existencias después",
+             {"Disco duro 1tb||1", "Disco duro 2tb||1", "Disco duro 4tb||0"}, "disco", 0, 100);
     }
     void productoCasiExacto() {
         QFETCH(QStringList, articulos);
