@@ -222,8 +222,6 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
     const quint64 mq = mascaraLetras(q);
     const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
     const auto& textos = d.textos(false);
-    // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
-    // `m`), y cuántos artículos suman sus listas.
     // Las que cumplen `cumple` contienen `parte`: con tres letras o más, solo se miran las
     // de la lista de uno de sus tríos, en el mismo orden.
     const auto recorrerCon = [&](const QString& parte, auto visitar) {
@@ -237,7 +235,11 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
         for (size_t w = 0; w < tramosNombre.palabras.size(); ++w)
             if (!visitar(w)) return;
     };
-    const auto palabrasQue = [&](const QString& parte, auto cumple) {
+    // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras de
+    // `parte`), y cuántos artículos suman sus listas; se deja de buscar en cuanto pasan de
+    // `hasta` (entonces las halladas no son todas).
+    const auto palabrasQue = [&](const QString& parte, auto cumple,
+                                 size_t hasta = std::numeric_limits<size_t>::max()) {
         const quint64 m = mascaraLetras(parte);
         std::vector<size_t> ws;
         size_t articulos = 0;
@@ -245,20 +247,34 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
             if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) return true;
             ws.push_back(w);
             articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
-            return true;
+            return articulos <= hasta;
         });
         if (!d.trios().otras.empty()) std::sort(ws.begin(), ws.end());
         return std::make_pair(std::move(ws), articulos);
     };
-    // La primera letra, seguida en memoria, descarta sin leer la palabra.
+    // La primera letra, seguida en memoria, descarta sin leer la palabra (con una sola letra,
+    // ni hace falta leerla).
     const auto empiezaConX = [&](int id) {
-        return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
+        return d.iniciales[size_t(id)] == x.front().unicode() &&
+               (x.size() == 1 || empiezaCon(d.palabras.at(id), x));
     };
     if (!unTramo && porTramos.aplica) {
-        const auto [conUltimo, articulosUltimo] = palabrasQue(x, empiezaConX);
+        // Se recorren los artículos del lado con menos (con la misma respuesta por cualquiera
+        // de los dos). Primero se cuenta el lado que tiene tríos, que no recorre el
+        // vocabulario; del otro, solo hasta saber que tiene más.
         const QString& primero = porTramos.primero;
-        const auto [conPrimero, articulosPrimero] =
-            palabrasQue(primero, [&](int id) { return d.palabras.at(id).endsWith(primero); });
+        const auto acabaConPrimero = [&](int id) { return d.palabras.at(id).endsWith(primero); };
+        const bool ultimoAntes = x.size() >= 3 || primero.size() < 3;
+        std::vector<size_t> conUltimo, conPrimero;
+        size_t articulosUltimo = 0, articulosPrimero = 0;
+        if (ultimoAntes) {
+            std::tie(conUltimo, articulosUltimo) = palabrasQue(x, empiezaConX);
+            std::tie(conPrimero, articulosPrimero) =
+                palabrasQue(primero, acabaConPrimero, articulosUltimo == 0 ? 0 : articulosUltimo - 1);
+        } else {
+            std::tie(conPrimero, articulosPrimero) = palabrasQue(primero, acabaConPrimero);
+            std::tie(conUltimo, articulosUltimo) = palabrasQue(x, empiezaConX, articulosPrimero);
+        }
         const bool porPrimero = articulosPrimero < articulosUltimo;
         for (size_t w : porPrimero ? conPrimero : conUltimo)
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
@@ -416,8 +432,8 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     const auto nadieSobresale = [&] { return segundo && *primero - *segundo < 35 && tope < *primero + 35; };
     QList<qsizetype> tanda;
     qsizetype siguiente = 0, puntuados = 0;
-    for (qsizetype porTanda = 64; puntuados < kArticulosParaDescartarProducto && siguiente < d.campos.size() &&
-                                  !nadieSobresale();
+    for (qsizetype porTanda = 64;
+         puntuados < kArticulosParaDescartarProducto && siguiente < d.campos.size() && !nadieSobresale();
          porTanda *= 2) {
         tanda.clear();
         for (; siguiente < d.campos.size() && tanda.size() < porTanda &&
