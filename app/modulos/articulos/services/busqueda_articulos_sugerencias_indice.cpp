@@ -456,6 +456,11 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     return std::nullopt;
 }
 
+namespace {
+// Las primeras palabras del vocabulario que se prueban todas antes de ir a sus tríos.
+constexpr size_t kPalabrasProbadasUnaPorUna = 4096;
+} // namespace
+
 // Una palabra de la consulta está en un artículo solo si alguno de sus textos tiene un tramo
 // o una palabra que la pasa; para una palabra «directa» eso lo decide cada palabra del
 // vocabulario por sí sola (como lo leen las listas al revés), y el vocabulario tiene las de
@@ -487,14 +492,33 @@ BusquedaArticulosService::palabraQueNingunoTiene_(const IndiceBusquedaArticulos&
         std::vector<quint64> mascarasCortas;
         for (const QString& v : std::as_const(m.cortas))
             mascarasCortas.push_back(mascaraLetras(v));
+        const auto pasaComoTramo = [&](size_t id) {
+            return m.puedeCoincidirPalabra(d.mascaras[id], false, mascarasCortas) &&
+                   (decideTramoPalabra_(a, m, int(id)) || decideTramoCodigo_(a, m, int(id)));
+        };
+        const auto pasaComoPalabra = [&](size_t id) {
+            return m.puedeCoincidirPalabra(d.mascaras[id], true, mascarasCortas) &&
+                   (decidePalabra_(a, m, int(id)) || decideCodigo_(a, m, int(id)));
+        };
+        // Una palabra común ya la pasa una de las primeras del vocabulario (las de los primeros
+        // artículos). Si no, de las demás solo las que pueden pasar, si se sabe cuáles (como al
+        // buscar): no hace falta recorrerlas todas.
+        const size_t primeras = std::min(d.mascaras.size(), kPalabrasProbadasUnaPorUna);
         bool alguna = false;
-        for (size_t id = 0; id < d.mascaras.size() && !alguna; ++id) {
-            const quint64 mx = d.mascaras[id];
-            const int i = int(id);
-            alguna = (m.puedeCoincidirPalabra(mx, false, mascarasCortas) &&
-                      (decideTramoPalabra_(a, m, i) || decideTramoCodigo_(a, m, i))) ||
-                     (m.puedeCoincidirPalabra(mx, true, mascarasCortas) &&
-                      (decidePalabra_(a, m, i) || decideCodigo_(a, m, i)));
+        for (size_t id = 0; id < primeras && !alguna; ++id)
+            alguna = pasaComoTramo(id) || pasaComoPalabra(id);
+        if (alguna) continue;
+        if (primeras == d.mascaras.size()) return k;
+        if (const CandidatasVocabulario cand = candidatasVocabulario_(d, a, m); cand.hay) {
+            const auto restantes = [&](const std::vector<quint32>& ids) {
+                return std::span(std::lower_bound(ids.begin(), ids.end(), quint32(primeras)), ids.end());
+            };
+            const auto deTramos = restantes(cand.deTramos), dePalabras = restantes(cand.dePalabras);
+            alguna = std::any_of(deTramos.begin(), deTramos.end(), pasaComoTramo) ||
+                     std::any_of(dePalabras.begin(), dePalabras.end(), pasaComoPalabra);
+        } else {
+            for (size_t id = primeras; id < d.mascaras.size() && !alguna; ++id)
+                alguna = pasaComoTramo(id) || pasaComoPalabra(id);
         }
         if (!alguna) return k;
     }

@@ -158,6 +158,10 @@ private Q_SLOTS:
         // Una palabra que ningún artículo tiene, o que está a una letra, o solo en la clave.
         fila("ninguna coincidencia tras un catálogo largo", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0,
              5000);
+        // Tras un catálogo largo, sus palabras quedan lejos en el vocabulario.
+        fila("a una letra tras un catálogo largo", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "dizco", 2,
+             5000);
+        fila("solo en la clave tras un catálogo largo", {"Cable utp||1", "Grabador|XVR|1"}, "xvr", 2, 5000);
         fila("la segunda palabra sin artículo", {"Disco duro 1tb||1", "Disco duro 2tb||0"}, "disco zzqx", 0);
         fila("a una letra", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "dizco", 2);
         fila("solo en la clave", {"Cable utp||1", "Grabador|XVR|1"}, "xvr", 2);
