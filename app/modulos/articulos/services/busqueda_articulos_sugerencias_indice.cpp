@@ -222,8 +222,6 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
     const quint64 mq = mascaraLetras(q);
     const IndiceBusquedaArticulos::Datos::Compacto::Inverso& tramosNombre = comp.inversos[0];
     const auto& textos = d.textos(false);
-    // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras
-    // `m`), y cuántos artículos suman sus listas.
     // Las que cumplen `cumple` contienen `parte`: con tres letras o más, solo se miran las
     // de la lista de uno de sus tríos, en el mismo orden.
     const auto recorrerCon = [&](const QString& parte, auto visitar) {
@@ -237,7 +235,11 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
         for (size_t w = 0; w < tramosNombre.palabras.size(); ++w)
             if (!visitar(w)) return;
     };
-    const auto palabrasQue = [&](const QString& parte, auto cumple) {
+    // Los lugares en `tramosNombre` de las palabras que cumplen `cumple` (con las letras de
+    // `parte`), y cuántos artículos suman sus listas; se deja de buscar en cuanto pasan de
+    // `hasta` (entonces las halladas no son todas).
+    const auto palabrasQue = [&](const QString& parte, auto cumple,
+                                 size_t hasta = std::numeric_limits<size_t>::max()) {
         const quint64 m = mascaraLetras(parte);
         std::vector<size_t> ws;
         size_t articulos = 0;
@@ -245,20 +247,34 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
             if ((m & ~tramosNombre.mascaras[w]) != 0 || !cumple(tramosNombre.palabras[w])) return true;
             ws.push_back(w);
             articulos += tramosNombre.desde[w + 1] - tramosNombre.desde[w];
-            return true;
+            return articulos <= hasta;
         });
         if (!d.trios().otras.empty()) std::sort(ws.begin(), ws.end());
         return std::make_pair(std::move(ws), articulos);
     };
-    // La primera letra, seguida en memoria, descarta sin leer la palabra.
+    // La primera letra, seguida en memoria, descarta sin leer la palabra (con una sola letra,
+    // ni hace falta leerla).
     const auto empiezaConX = [&](int id) {
-        return d.iniciales[size_t(id)] == x.front().unicode() && empiezaCon(d.palabras.at(id), x);
+        return d.iniciales[size_t(id)] == x.front().unicode() &&
+               (x.size() == 1 || empiezaCon(d.palabras.at(id), x));
     };
     if (!unTramo && porTramos.aplica) {
-        const auto [conUltimo, articulosUltimo] = palabrasQue(x, empiezaConX);
+        // Se recorren los artículos del lado con menos (con la misma respuesta por cualquiera
+        // de los dos). Primero se cuenta el lado que tiene tríos, que no recorre el
+        // vocabulario; del otro, solo hasta saber que tiene más.
         const QString& primero = porTramos.primero;
-        const auto [conPrimero, articulosPrimero] =
-            palabrasQue(primero, [&](int id) { return d.palabras.at(id).endsWith(primero); });
+        const auto acabaConPrimero = [&](int id) { return d.palabras.at(id).endsWith(primero); };
+        const bool ultimoAntes = x.size() >= 3 || primero.size() < 3;
+        std::vector<size_t> conUltimo, conPrimero;
+        size_t articulosUltimo = 0, articulosPrimero = 0;
+        if (ultimoAntes) {
+            std::tie(conUltimo, articulosUltimo) = palabrasQue(x, empiezaConX);
+            std::tie(conPrimero, articulosPrimero) =
+                palabrasQue(primero, acabaConPrimero, articulosUltimo == 0 ? 0 : articulosUltimo - 1);
+        } else {
+            std::tie(conPrimero, articulosPrimero) = palabrasQue(primero, acabaConPrimero);
+            std::tie(conUltimo, articulosUltimo) = palabrasQue(x, empiezaConX, articulosPrimero);
+        }
         const bool porPrimero = articulosPrimero < articulosUltimo;
         for (size_t w : porPrimero ? conPrimero : conUltimo)
             for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
@@ -410,22 +426,40 @@ std::optional<std::optional<qsizetype>> BusquedaArticulosService::productoCasiEx
     puntajesRelevanciaTramo_(indice, iguales, c, memoria, puntajes);
     for (qsizetype k = 0; k < iguales.size(); ++k)
         tomar(iguales.at(k), puntajes.at(k));
-    QList<qsizetype> primeros;
-    for (qsizetype i = 0; i < d.campos.size() && primeros.size() < kArticulosParaDescartarProducto; ++i)
-        if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), i)) primeros.append(i);
-    puntajes.clear();
-    puntajesRelevanciaTramo_(indice, primeros, c, memoria, puntajes);
-    for (qsizetype k = 0; k < primeros.size(); ++k)
-        if (puntajes.at(k) + 35 > tope) tomar(primeros.at(k), puntajes.at(k));
+    // Dos a menos de 35 entre sí y el primero a menos de 35 del tope: ningún otro (que no pasa
+    // del tope) deja al primero sobresalir, así que se dejan de puntuar. Con una consulta común
+    // pasa entre los primeros cien.
+    const auto nadieSobresale = [&] { return segundo && *primero - *segundo < 35 && tope < *primero + 35; };
+    QList<qsizetype> tanda;
+    qsizetype siguiente = 0, puntuados = 0;
+    for (qsizetype porTanda = 64;
+         puntuados < kArticulosParaDescartarProducto && siguiente < d.campos.size() && !nadieSobresale();
+         porTanda *= 2) {
+        tanda.clear();
+        for (; siguiente < d.campos.size() && tanda.size() < porTanda &&
+               puntuados + tanda.size() < kArticulosParaDescartarProducto;
+             ++siguiente)
+            if (!std::binary_search(nombreEsQ.begin(), nombreEsQ.end(), siguiente)) tanda.append(siguiente);
+        puntuados += tanda.size();
+        puntajes.clear();
+        puntajesRelevanciaTramo_(indice, tanda, c, memoria, puntajes);
+        for (qsizetype k = 0; k < tanda.size(); ++k)
+            if (puntajes.at(k) + 35 > tope) tomar(tanda.at(k), puntajes.at(k));
+    }
     // Lo que falta puntuar no pasa del tope. Si el primero le saca 35, lo que falte no cambia
     // nada; si no sobresale del segundo, solo lo haría uno que le sacara 35 a él; y nadie
     // llega a 120 si ni el primero ni el tope llegan.
     const std::optional<qsizetype> ninguno;
     if (primero && tope + 35 <= *primero) return primeroSobresale(*primero, segundo) ? mejor : ninguno;
-    if (segundo && *primero - *segundo < 35 && tope < *primero + 35) return ninguno;
+    if (nadieSobresale()) return ninguno;
     if (tope < 120 && (!primero || *primero < 120)) return ninguno;
     return std::nullopt;
 }
+
+namespace {
+// Las primeras palabras del vocabulario que se prueban todas antes de ir a sus tríos.
+constexpr size_t kPalabrasProbadasUnaPorUna = 4096;
+} // namespace
 
 // Una palabra de la consulta está en un artículo solo si alguno de sus textos tiene un tramo
 // o una palabra que la pasa; para una palabra «directa» eso lo decide cada palabra del
@@ -458,14 +492,33 @@ BusquedaArticulosService::palabraQueNingunoTiene_(const IndiceBusquedaArticulos&
         std::vector<quint64> mascarasCortas;
         for (const QString& v : std::as_const(m.cortas))
             mascarasCortas.push_back(mascaraLetras(v));
+        const auto pasaComoTramo = [&](size_t id) {
+            return m.puedeCoincidirPalabra(d.mascaras[id], false, mascarasCortas) &&
+                   (decideTramoPalabra_(a, m, int(id)) || decideTramoCodigo_(a, m, int(id)));
+        };
+        const auto pasaComoPalabra = [&](size_t id) {
+            return m.puedeCoincidirPalabra(d.mascaras[id], true, mascarasCortas) &&
+                   (decidePalabra_(a, m, int(id)) || decideCodigo_(a, m, int(id)));
+        };
+        // Una palabra común ya la pasa una de las primeras del vocabulario (las de los primeros
+        // artículos). Si no, de las demás solo las que pueden pasar, si se sabe cuáles (como al
+        // buscar): no hace falta recorrerlas todas.
+        const size_t primeras = std::min(d.mascaras.size(), kPalabrasProbadasUnaPorUna);
         bool alguna = false;
-        for (size_t id = 0; id < d.mascaras.size() && !alguna; ++id) {
-            const quint64 mx = d.mascaras[id];
-            const int i = int(id);
-            alguna = (m.puedeCoincidirPalabra(mx, false, mascarasCortas) &&
-                      (decideTramoPalabra_(a, m, i) || decideTramoCodigo_(a, m, i))) ||
-                     (m.puedeCoincidirPalabra(mx, true, mascarasCortas) &&
-                      (decidePalabra_(a, m, i) || decideCodigo_(a, m, i)));
+        for (size_t id = 0; id < primeras && !alguna; ++id)
+            alguna = pasaComoTramo(id) || pasaComoPalabra(id);
+        if (alguna) continue;
+        if (primeras == d.mascaras.size()) return k;
+        if (const CandidatasVocabulario cand = candidatasVocabulario_(d, a, m); cand.hay) {
+            const auto restantes = [&](const std::vector<quint32>& ids) {
+                return std::span(std::lower_bound(ids.begin(), ids.end(), quint32(primeras)), ids.end());
+            };
+            const auto deTramos = restantes(cand.deTramos), dePalabras = restantes(cand.dePalabras);
+            alguna = std::any_of(deTramos.begin(), deTramos.end(), pasaComoTramo) ||
+                     std::any_of(dePalabras.begin(), dePalabras.end(), pasaComoPalabra);
+        } else {
+            for (size_t id = primeras; id < d.mascaras.size() && !alguna; ++id)
+                alguna = pasaComoTramo(id) || pasaComoPalabra(id);
         }
         if (!alguna) return k;
     }

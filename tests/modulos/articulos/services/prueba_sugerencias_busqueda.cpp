@@ -158,6 +158,10 @@ private Q_SLOTS:
         // Una palabra que ningún artículo tiene, o que está a una letra, o solo en la clave.
         fila("ninguna coincidencia tras un catálogo largo", {"Disco duro 1tb||1", "Cable utp||1"}, "zzqx", 0,
              5000);
+        // Tras un catálogo largo, sus palabras quedan lejos en el vocabulario.
+        fila("a una letra tras un catálogo largo", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "dizco", 2,
+             5000);
+        fila("solo en la clave tras un catálogo largo", {"Cable utp||1", "Grabador|XVR|1"}, "xvr", 2, 5000);
         fila("la segunda palabra sin artículo", {"Disco duro 1tb||1", "Disco duro 2tb||0"}, "disco zzqx", 0);
         fila("a una letra", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "dizco", 2);
         fila("solo en la clave", {"Cable utp||1", "Grabador|XVR|1"}, "xvr", 2);
@@ -203,6 +207,12 @@ private Q_SLOTS:
              {"Webcam hikvision||1", "Webcam hikvision||1"}, "cam hik", 0, 4095);
         fila("consulta entera empatada con más nombres de la última",
              {"Webcam hikvision||1", "Webcam hikvision||1", "Camara hikvision||1"}, "cam hik", 0, 4095);
+        // Con un último tramo de una letra: del lado de «nvr» hay menos nombres (los del relleno
+        // tienen palabras que empiezan con «8»), o del de «x».
+        fila("consulta entera empatada con una letra al final", {"Kit nvr 8||1", "Kit nvr 8||1"}, "nvr 8", 0,
+             4095);
+        fila("consulta entera empatada con una letra al final y más nombres de la primera",
+             {"Kit nvr x||1", "Kit nvr x||1", "Nvr 4||1"}, "nvr x", 0, 4095);
         fila("ninguna con la consulta entera tras un catálogo largo",
              {"Camara hikvision||1", "Camara hikvision 2mp||1"}, "cam hik", 0, 5000);
         // Códigos: dentro del nombre sin sus blancos ni signos; "Tac 6" y "265 h" tienen sus
@@ -213,6 +223,12 @@ private Q_SLOTS:
         // Los de la tabla después de un catálogo largo que no coincide.
         fila("tras un catálogo largo", {"Disco duro 1tb||0", "Disco duro 2tb||1"}, "disco", 2, 5000);
         fila("empate tras un catálogo largo", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0, 5000);
+        // Los primeros del catálogo se puntúan por tandas: uno en la primera y otro en la que sigue.
+        fila("empate entre dos tandas", {"Disco duro 1tb||1", "Disco duro 2tb||1"}, "disco", 0, 63);
+        fila("el otro sin existencias en la tanda que sigue", {"Disco duro 1tb||0", "Disco duro 2tb||1"},
+             "disco", 2, 63);
+        fila("empate al principio y uno sin existencias después",
+             {"Disco duro 1tb||1", "Disco duro 2tb||1", "Disco duro 4tb||0"}, "disco", 0, 100);
     }
     void productoCasiExacto() {
         QFETCH(QStringList, articulos);
