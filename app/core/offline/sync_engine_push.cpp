@@ -828,11 +828,11 @@ struct Contestadas {
 };
 
 // Junta cada fila con su resultado por su clave. En un lote sin clases con gancho, las que
-// subieron quedan anotadas aquí mismo: es casi todo el lote, y su anotación no depende de su
-// clase. No toca el registro ni la base: corre en otro hilo, donde se sueltan también las
-// filas y los resultados ya anotados.
+// subieron quedan anotadas aquí mismo, con su fila local: es casi todo el lote, y su anotación
+// no depende de su clase. No toca el registro ni la base: corre en otro hilo, donde se sueltan
+// también las filas y los resultados ya anotados, mientras el hilo de la base termina lo suyo.
 Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacionSync> resultados,
-                             bool anotarSubidas, bool conOperaciones) {
+                             bool anotarSubidas) {
     QHash<QString, ResultadoOperacionSync> porClave;
     porClave.reserve(resultados.size());
     for (auto& r : resultados) {
@@ -840,7 +840,7 @@ Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacio
         porClave.insert(clave, std::move(r));
     }
     Contestadas c;
-    c.anotadas.conOperaciones = conOperaciones;
+    c.anotadas.conOperaciones = true;
     for (auto& fila : enviadas) {
         const QString clave = claveFila(fila);
         const auto it = porClave.constFind(clave);
@@ -855,23 +855,16 @@ Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacio
     return c;
 }
 
-// Lo que el servidor contestó de un lote. Las filas con gancho se escriben aquí, con las del
-// lote sin gancho; si no hay ninguna, lo de las demás vuelve para escribirse en el hilo de la
-// base mientras el lote siguiente va al servidor. `detener` queda en true si la clase de una
-// fila rechazada dice que la pasada termina.
-QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
-                                                           QList<ResultadoOperacionSync> resultados,
-                                                           RecuentoLotes& recuento,
-                                                           std::optional<QString>& ultimo,
-                                                           bool& detener) {
-    const bool conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
-    auto juntar = [enviadas = std::move(lote.enviadas), resultados = std::move(resultados),
-                   anotarSubidas = !lote.conGancho, conOperaciones]() mutable {
-        return juntarResultados(std::move(enviadas), std::move(resultados), anotarSubidas, conOperaciones);
-    };
-    auto tareaJuntar = enSegundoPlano(std::move(juntar));
-    Contestadas contestadas = co_await std::move(tareaJuntar);
+// Lo que el servidor contestó de un lote, ya junto con sus filas. Las filas con gancho se
+// escriben aquí, con las del lote sin gancho; si no hay ninguna, lo de las demás vuelve para
+// escribirse en el hilo de la base mientras el lote siguiente va al servidor. `detener` queda
+// en true si la clase de una fila rechazada dice que la pasada termina.
+QCoro::Task<std::optional<EscrituraLote>> anotarResultados(Contestadas contestadas, RecuentoLotes& recuento,
+                                                           std::optional<QString>& ultimo, bool& detener) {
     EscrituraLote aparte = std::move(contestadas.anotadas);
+    // Sin el repositorio de operaciones registrado ahora, la fila local no se toca.
+    aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+    if (!aparte.conOperaciones) aparte.locales.clear();
     QList<GanchoFila> ganchos;
     ClasesDelLote clases;
     for (auto& [fila, resultado] : contestadas.porDecidir) {
@@ -1019,6 +1012,16 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 otroFallo = std::current_exception();
             }
         }
+        // Lo contestado se junta con sus filas en otro hilo mientras el de la base termina la
+        // escritura del lote anterior y la toma del siguiente; se anota después, como siempre.
+        std::optional<QCoro::Task<Contestadas>> juntando;
+        if (envio && !falloHttp && !otroFallo) {
+            auto juntar = [enviadas = std::move(lote->enviadas), resultados = std::move(resultados),
+                           anotarSubidas = !lote->conGancho]() mutable {
+                return juntarResultados(std::move(enviadas), std::move(resultados), anotarSubidas);
+            };
+            juntando.emplace(enSegundoPlano(std::move(juntar)));
+        }
         // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
         // escribe lo que el servidor contestó y después sale el fallo. Una toma que falló no
         // tomó nada: su fallo sale cuando toca mandar ese lote.
@@ -1084,8 +1087,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         bool detenerTrasLote = false;
         if (!fallo && !final && !falloHttp) {
             try {
-                auto tarea =
-                    anotarResultados(std::move(*lote), std::move(resultados), recuento, ultimo, detenerTrasLote);
+                Contestadas contestadas = co_await std::move(*juntando);
+                auto tarea = anotarResultados(std::move(contestadas), recuento, ultimo, detenerTrasLote);
                 std::optional<EscrituraLote> aparte = co_await std::move(tarea);
                 if (aparte && falloAnterior) {
                     auto escribir = escribirLote(std::move(*aparte), {}, recuento);
