@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <vector>
 #include <qcoro/qcorosignal.h>
 
 namespace nuvra {
@@ -84,13 +85,29 @@ QCoro::Task<> anotarDecision(OutboxRepository& outbox, const OutboxItem& fila, c
     }
 }
 
+// Cada fila se mueve una sola vez, a la lista de su clase ya reservada: con decenas de miles,
+// crecerlas de a una las movía todas una y otra vez. Si todas son de una clase (casi siempre),
+// la lista leída es la de esa clase.
 FilasPorClase porClase(QList<OutboxItem> filas) {
     FilasPorClase c;
-    for (auto& f : filas) {
-        if (f.entityType == u"http") c.http.append(std::move(f));
-        else if (f.esSyncOp()) c.operaciones.append(std::move(f));
-        else c.entidades.append(std::move(f));
+    QList<OutboxItem>* const listas[] = {&c.http, &c.operaciones, &c.entidades};
+    std::vector<quint8> claseDe;
+    claseDe.reserve(static_cast<size_t>(filas.size()));
+    qsizetype cuantas[] = {0, 0, 0};
+    for (const OutboxItem& f : std::as_const(filas)) {
+        const quint8 clase = f.entityType == u"http" ? 0 : f.esSyncOp() ? 1 : 2;
+        claseDe.push_back(clase);
+        ++cuantas[clase];
     }
+    for (int clase = 0; clase < 3; ++clase) {
+        if (cuantas[clase] != filas.size()) continue;
+        *listas[clase] = std::move(filas);
+        return c;
+    }
+    for (int clase = 0; clase < 3; ++clase)
+        listas[clase]->reserve(cuantas[clase]);
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        listas[claseDe[static_cast<size_t>(i)]]->append(std::move(filas[i]));
     return c;
 }
 

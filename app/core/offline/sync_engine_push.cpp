@@ -343,9 +343,11 @@ RangosSync rangosDe(const QList<OutboxItem>& filas) {
     return rangos;
 }
 
-// Por rango y, dentro de él, por id. Se ordenan llaves pequeñas, no filas: con decenas de
-// miles de filas, mover filas enteras en cada intercambio costaba más que ordenar.
-QList<OutboxItem> ordenarPorRango(QList<OutboxItem> filas, const RangosSync& rangos) {
+// Las posiciones de las filas en el orden en que suben: por rango y, dentro de él, por id. Se
+// ordenan llaves pequeñas, no filas: con decenas de miles de filas, mover filas enteras en cada
+// intercambio costaba más que ordenar. Las filas seguidas casi siempre comparten tipo: su rango
+// se busca una vez por racha. Leídas por id y de un solo tipo, ya están en orden y no se ordena.
+std::vector<qsizetype> ordenPorRango(const QList<OutboxItem>& filas, const RangosSync& rangos) {
     struct Llave {
         int rango;
         qint64 id;
@@ -353,33 +355,75 @@ QList<OutboxItem> ordenarPorRango(QList<OutboxItem> filas, const RangosSync& ran
     };
     std::vector<Llave> llaves;
     llaves.reserve(static_cast<size_t>(filas.size()));
-    for (qsizetype i = 0; i < filas.size(); ++i)
-        llaves.push_back({rangos.value(filas[i].op, 99), filas[i].id, i});
-    std::sort(llaves.begin(), llaves.end(), [](const Llave& a, const Llave& b) {
+    const QString* op = nullptr;
+    int rango = 99;
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const OutboxItem& f = filas[i];
+        if (!op || *op != f.op) {
+            op = &f.op;
+            rango = rangos.value(f.op, 99);
+        }
+        llaves.push_back({rango, f.id, i});
+    }
+    const auto menor = [](const Llave& a, const Llave& b) {
         return a.rango != b.rango ? a.rango < b.rango : a.id < b.id;
-    });
+    };
+    if (!std::is_sorted(llaves.begin(), llaves.end(), menor)) std::sort(llaves.begin(), llaves.end(), menor);
+    std::vector<qsizetype> orden;
+    orden.reserve(llaves.size());
+    for (const Llave& l : llaves)
+        orden.push_back(l.posicion);
+    return orden;
+}
+
+bool enSuLugar(const std::vector<qsizetype>& orden) {
+    for (size_t k = 0; k < orden.size(); ++k)
+        if (orden[k] != static_cast<qsizetype>(k)) return false;
+    return true;
+}
+
+QList<OutboxItem> ordenarPorRango(QList<OutboxItem> filas, const RangosSync& rangos) {
+    const std::vector<qsizetype> orden = ordenPorRango(filas, rangos);
+    if (enSuLugar(orden)) return filas;
     QList<OutboxItem> ordenadas;
     ordenadas.reserve(filas.size());
-    for (const Llave& l : llaves)
-        ordenadas.append(std::move(filas[l.posicion]));
+    for (const qsizetype p : orden)
+        ordenadas.append(std::move(filas[p]));
     return ordenadas;
 }
 
 // Las empresas en el orden en que aparece su primera fila ya ordenada; sin empresa, la clave 0.
-// Las filas se mueven, no se copian. No toca el registro: corre fuera del hilo de la ventana.
+// Cada fila se mueve una sola vez, de la lista leída a la de su empresa, ya reservada con lo
+// que le toca: con decenas de miles, crecer las listas de a una las movía todas una y otra vez.
+// Con una sola empresa y las filas ya en orden, la lista leída es la del grupo. No toca el
+// registro: corre fuera del hilo de la ventana.
 std::vector<GrupoEmpresa> gruposPorEmpresa(QList<OutboxItem> filas, const RangosSync& rangos) {
-    QList<OutboxItem> ordenadas = ordenarPorRango(std::move(filas), rangos);
+    const std::vector<qsizetype> orden = ordenPorRango(filas, rangos);
     std::vector<GrupoEmpresa> grupos;
-    QHash<qint64, size_t> indice;
-    for (auto& f : ordenadas) {
-        const qint64 clave = f.idEmpresa.value_or(0);
+    std::vector<qsizetype> cuantas;
+    // El grupo de cada fila, en el orden de subida.
+    std::vector<quint32> grupoDe;
+    grupoDe.reserve(orden.size());
+    QHash<qint64, quint32> indice;
+    for (const qsizetype p : orden) {
+        const qint64 clave = std::as_const(filas)[p].idEmpresa.value_or(0);
         auto it = indice.constFind(clave);
         if (it == indice.constEnd()) {
-            it = indice.insert(clave, grupos.size());
+            it = indice.insert(clave, static_cast<quint32>(grupos.size()));
             grupos.push_back({clave, {}});
+            cuantas.push_back(0);
         }
-        grupos[*it].filas.append(std::move(f));
+        ++cuantas[*it];
+        grupoDe.push_back(*it);
     }
+    if (grupos.size() == 1 && enSuLugar(orden)) {
+        grupos.front().filas = std::move(filas);
+        return grupos;
+    }
+    for (size_t g = 0; g < grupos.size(); ++g)
+        grupos[g].filas.reserve(cuantas[g]);
+    for (size_t k = 0; k < orden.size(); ++k)
+        grupos[grupoDe[k]].filas.append(std::move(filas[orden[k]]));
     return grupos;
 }
 
@@ -784,11 +828,11 @@ struct Contestadas {
 };
 
 // Junta cada fila con su resultado por su clave. En un lote sin clases con gancho, las que
-// subieron quedan anotadas aquí mismo: es casi todo el lote, y su anotación no depende de su
-// clase. No toca el registro ni la base: corre en otro hilo, donde se sueltan también las
-// filas y los resultados ya anotados.
+// subieron quedan anotadas aquí mismo, con su fila local: es casi todo el lote, y su anotación
+// no depende de su clase. No toca el registro ni la base: corre en otro hilo, donde se sueltan
+// también las filas y los resultados ya anotados, mientras el hilo de la base termina lo suyo.
 Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacionSync> resultados,
-                             bool anotarSubidas, bool conOperaciones) {
+                             bool anotarSubidas) {
     QHash<QString, ResultadoOperacionSync> porClave;
     porClave.reserve(resultados.size());
     for (auto& r : resultados) {
@@ -796,7 +840,7 @@ Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacio
         porClave.insert(clave, std::move(r));
     }
     Contestadas c;
-    c.anotadas.conOperaciones = conOperaciones;
+    c.anotadas.conOperaciones = true;
     for (auto& fila : enviadas) {
         const QString clave = claveFila(fila);
         const auto it = porClave.constFind(clave);
@@ -811,23 +855,16 @@ Contestadas juntarResultados(QList<OutboxItem> enviadas, QList<ResultadoOperacio
     return c;
 }
 
-// Lo que el servidor contestó de un lote. Las filas con gancho se escriben aquí, con las del
-// lote sin gancho; si no hay ninguna, lo de las demás vuelve para escribirse en el hilo de la
-// base mientras el lote siguiente va al servidor. `detener` queda en true si la clase de una
-// fila rechazada dice que la pasada termina.
-QCoro::Task<std::optional<EscrituraLote>> anotarResultados(LoteSync lote,
-                                                           QList<ResultadoOperacionSync> resultados,
-                                                           RecuentoLotes& recuento,
-                                                           std::optional<QString>& ultimo,
-                                                           bool& detener) {
-    const bool conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
-    auto juntar = [enviadas = std::move(lote.enviadas), resultados = std::move(resultados),
-                   anotarSubidas = !lote.conGancho, conOperaciones]() mutable {
-        return juntarResultados(std::move(enviadas), std::move(resultados), anotarSubidas, conOperaciones);
-    };
-    auto tareaJuntar = enSegundoPlano(std::move(juntar));
-    Contestadas contestadas = co_await std::move(tareaJuntar);
+// Lo que el servidor contestó de un lote, ya junto con sus filas. Las filas con gancho se
+// escriben aquí, con las del lote sin gancho; si no hay ninguna, lo de las demás vuelve para
+// escribirse en el hilo de la base mientras el lote siguiente va al servidor. `detener` queda
+// en true si la clase de una fila rechazada dice que la pasada termina.
+QCoro::Task<std::optional<EscrituraLote>> anotarResultados(Contestadas contestadas, RecuentoLotes& recuento,
+                                                           std::optional<QString>& ultimo, bool& detener) {
     EscrituraLote aparte = std::move(contestadas.anotadas);
+    // Sin el repositorio de operaciones registrado ahora, la fila local no se toca.
+    aparte.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
+    if (!aparte.conOperaciones) aparte.locales.clear();
     QList<GanchoFila> ganchos;
     ClasesDelLote clases;
     for (auto& [fila, resultado] : contestadas.porDecidir) {
@@ -975,6 +1012,16 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 otroFallo = std::current_exception();
             }
         }
+        // Lo contestado se junta con sus filas en otro hilo mientras el de la base termina la
+        // escritura del lote anterior y la toma del siguiente; se anota después, como siempre.
+        std::optional<QCoro::Task<Contestadas>> juntando;
+        if (envio && !falloHttp && !otroFallo) {
+            auto juntar = [enviadas = std::move(lote->enviadas), resultados = std::move(resultados),
+                           anotarSubidas = !lote->conGancho]() mutable {
+                return juntarResultados(std::move(enviadas), std::move(resultados), anotarSubidas);
+            };
+            juntando.emplace(enSegundoPlano(std::move(juntar)));
+        }
         // La escritura del lote anterior termina antes de seguir; si falló, este lote aún
         // escribe lo que el servidor contestó y después sale el fallo. Una toma que falló no
         // tomó nada: su fallo sale cuando toca mandar ese lote.
@@ -1040,8 +1087,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
         bool detenerTrasLote = false;
         if (!fallo && !final && !falloHttp) {
             try {
-                auto tarea =
-                    anotarResultados(std::move(*lote), std::move(resultados), recuento, ultimo, detenerTrasLote);
+                Contestadas contestadas = co_await std::move(*juntando);
+                auto tarea = anotarResultados(std::move(contestadas), recuento, ultimo, detenerTrasLote);
                 std::optional<EscrituraLote> aparte = co_await std::move(tarea);
                 if (aparte && falloAnterior) {
                     auto escribir = escribirLote(std::move(*aparte), {}, recuento);

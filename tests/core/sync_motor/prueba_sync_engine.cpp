@@ -73,6 +73,20 @@ class PruebaSyncEngine : public QObject, protected MontajeCliente {
     SyncEngine& motor() { return buscar<SyncEngine>(); }
     ConnectivityService& conectividad() { return buscar<ConnectivityService>(); }
 
+    // Las posiciones como las escribe ordenDeLosLotes: "a-b" por cada racha seguida, comas entre ellas.
+    static QString textoDePosiciones(const QList<int>& posiciones) {
+        QStringList partes;
+        for (qsizetype i = 0; i < posiciones.size();) {
+            qsizetype j = i;
+            while (j + 1 < posiciones.size() && posiciones[j + 1] == posiciones[j] + 1)
+                ++j;
+            partes << (j - i >= 2 ? QStringLiteral("%1-%2").arg(posiciones[i]).arg(posiciones[j])
+                                  : QString::number(posiciones[i]));
+            if (j - i == 1) partes << QString::number(posiciones[j]);
+            i = j + 1;
+        }
+        return partes.join(QLatin1Char(','));
+    }
     qint64 operacion(const QString& tipo, std::optional<qint64> empresa = {}, Json payload = Json::object(),
                      std::optional<qint64> usuario = {}) {
         const QString uuid = offline::nuevoUuid();
@@ -298,6 +312,48 @@ private Q_SLOTS:
         QCOMPARE(estado(corte), QStringLiteral("hecho"));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'")).toInt(), 0);
         QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+    }
+
+    // Los lotes suben por rango y, dentro de él, por id, y las empresas en el orden de su primera
+    // fila así ordenada, como hayan quedado guardadas las filas. Cada fila es "tipo:empresa" (0,
+    // sin empresa); cada envío, las filas que lleva en su orden ("a-b", de la a a la b).
+    void ordenDeLosLotes_data() {
+        QTest::addColumn<QStringList>("filas");
+        QTest::addColumn<QStringList>("envios");
+        QTest::newRow("una empresa y un tipo") << QStringList(201, QStringLiteral("venta.abono:1"))
+                                               << QStringList{"0-199", "200"};
+        QTest::newRow("empresas alternadas")
+            << QStringList{"venta.abono:1", "venta.abono:2", "venta.abono:1", "venta.abono:2", "venta.abono:1"}
+            << QStringList{"0,2,4", "1,3"};
+        QTest::newRow("rango mayor guardado antes")
+            << QStringList{"caja.corte:1", "venta.abono:1", "inventario.ajuste:1", "venta.abono:1"}
+            << QStringList{"1,3,2,0"};
+        QTest::newRow("empresa de la primera fila ordenada")
+            << QStringList{"caja.corte:1", "venta.abono:2", "venta.abono:1", "venta.abono:0"}
+            << QStringList{"1", "2,0", "3"};
+    }
+    void ordenDeLosLotes() {
+        QFETCH(QStringList, filas);
+        QFETCH(QStringList, envios);
+        QHash<QString, int> indice;
+        for (int i = 0; i < filas.size(); ++i) {
+            const QStringList partes = filas[i].split(QLatin1Char(':'));
+            const qint64 empresa = partes[1].toLongLong();
+            const qint64 id =
+                operacion(partes[0], empresa > 0 ? std::optional<qint64>(empresa) : std::nullopt);
+            indice.insert(consultar(QStringLiteral("SELECT opUuid FROM outbox WHERE id = ?"), {id}).toString(), i);
+        }
+        sincronizar();
+        QStringList subidos;
+        for (const auto& e : backend_->peticiones("POST", "/sync/push")) {
+            QList<int> posiciones;
+            const Json cuerpo = e.json();
+            for (const Json& op : cuerpo["operaciones"])
+                posiciones << indice.value(json::textoDe(op["opUuid"]), -1);
+            subidos << textoDePosiciones(posiciones);
+        }
+        QCOMPARE(subidos, envios);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'")).toInt(), 0);
     }
 
     void falloDelPush_data() {
