@@ -206,9 +206,13 @@ std::vector<qsizetype> BusquedaArticulosService::primerosPorTope_(const IndiceBu
         }
         return true;
     };
+    // Los dos niveles del nombre igual solo tienen de los de `nombreEsQ`: si ya se apartaron
+    // todos, no queda ninguno de rango alto que buscar en lo hallado.
+    const bool quedanConNombre = nombreEsQ.size() > bajos[0].size() + bajos[1].size();
     for (size_t nivel = 0; nivel < niveles.size(); ++nivel) {
         if (sinLugar(niveles[nivel], 0)) break;
         if (!puntuarNivel(niveles[nivel], bajos[nivel]) || sinLugar(niveles[nivel], quint32(corte))) continue;
+        if (nivel < 2 && !quedanConNombre) continue;
         std::vector<Candidato> resto = altos(nivel);
         puntuarNivel(niveles[nivel], resto);
     }
@@ -501,6 +505,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
         Q_ASSERT(!conFinalSabido || pasos == 0);
         const size_t campos = incluirDescripcion ? 4 : 3;
+        const quint8 de = pasos;
         size_t suben = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
@@ -508,14 +513,19 @@ struct BusquedaArticulosService::RecorridoTexto {
             const bool sabido = conFinalSabido && x.tramo % 2 == 0 && size_t(x.tramo / 2) < campos &&
                                 memorizado(tramoConQ, id, [&] { return tramoContieneQ(id); });
             if (sabido) hayFinalSabido = true;
-            for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
-                quint8& e = escalon[inv.articulos[j]];
-                if (e == pasos) ++suben;
-                if (sabido && (e == pasos || e == pasos + 1))
-                    e = kFinalSabido;
-                else if (e == pasos)
-                    e = quint8(pasos + 1);
-            }
+            const size_t desde = inv.desde[x.palabra], hasta = inv.desde[x.palabra + 1];
+            if (sabido)
+                inv.articulos.enTabla(desde, hasta, escalon.data(), [&suben, de](quint8& e) {
+                    if (e == de) ++suben;
+                    if (e == de || e == de + 1) e = kFinalSabido;
+                });
+            else
+                inv.articulos.enTabla(desde, hasta, escalon.data(), [&suben, de](quint8& e) {
+                    if (e == de) {
+                        ++suben;
+                        e = quint8(de + 1);
+                    }
+                });
         }
         ++pasos;
         quedan = suben;
@@ -629,8 +639,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         const auto visitar = [&](const Paso& p, auto&& cambiar) {
             for (const Lista& l : p.listas) {
                 const auto& inv = c.inversos[l.cual];
-                for (quint32 j = inv.desde[l.w]; j < inv.desde[l.w + 1]; ++j)
-                    cambiar(escalon[inv.articulos[j]]);
+                inv.articulos.enTabla(inv.desde[l.w], inv.desde[l.w + 1], escalon.data(), cambiar);
             }
         };
         const quint8 tope = quint8(pasos + m);
@@ -640,15 +649,17 @@ struct BusquedaArticulosService::RecorridoTexto {
                 if (e == de) e = quint8(de + 1);
             });
         }
-        visitar(pasosFinal.back(), [&](quint8& e) {
+        bool llegan = false;
+        visitar(pasosFinal.back(), [&llegan, tope](quint8& e) {
             if (e != tope - 1) return;
             e = kFinalSabido;
-            hayFinalSabido = true;
+            llegan = true;
         });
+        if (llegan) hayFinalSabido = true;
         // Los que subieron sin llegar están todos en las listas de la primera.
         if (m > 1)
-            visitar(pasosFinal.front(), [&](quint8& e) {
-                if (e > pasos && e < tope) e = pasos;
+            visitar(pasosFinal.front(), [de = pasos, tope](quint8& e) {
+                if (e > de && e < tope) e = de;
             });
     }
 

@@ -63,6 +63,24 @@ public:
         return quint32(bajos_[j]) | (quint32(altos_[j & indice_]) << 16);
     }
     size_t size() const { return enteros_.empty() ? bajos_.size() : enteros_.size(); }
+    // cambiar(tabla[x]) para cada número x de [desde, hasta), en orden. Los arreglos se leen
+    // desde aquí, sin volver a la clase en cada número: escribir un byte de la tabla obligaría
+    // a releerla. (Pedir antes a la memoria el lugar de unos números más adelante no ayudaba:
+    // los números van en orden y la memoria ya los sigue sola.)
+    template <class T, class F>
+    void enTabla(size_t desde, size_t hasta, T* tabla, F&& cambiar) const {
+        if (!enteros_.empty()) [[unlikely]] {
+            const quint32* e = enteros_.data();
+            for (size_t j = desde; j < hasta; ++j)
+                cambiar(tabla[e[j]]);
+            return;
+        }
+        const quint16* b = bajos_.data();
+        const quint8* a = altos_.data();
+        const size_t m = indice_;
+        for (size_t j = desde; j < hasta; ++j)
+            cambiar(tabla[quint32(b[j]) | (quint32(a[j & m]) << 16)]);
+    }
     // Para recorrer o buscar (std::lower_bound) dentro de una lista; da cada número por valor.
     struct iterator {
         using iterator_category = std::random_access_iterator_tag;

@@ -15,8 +15,9 @@ class PruebaListasIndice : public QObject {
 
 private Q_SLOTS:
     // Números de artículo en 16 bits y lo de arriba aparte, frente al arreglo simple: en cada
-    // tamaño de catálogo (sin bits altos, con ocho, enteros), los bordes de 16 bits y el mayor; y
-    // la búsqueda en orden por iterador.
+    // tamaño de catálogo (sin bits altos, con ocho, enteros), los bordes de 16 bits y el mayor; la
+    // búsqueda en orden por iterador; y, sobre una tabla del tamaño del catálogo, que un tramo
+    // de ellos (sin el primero ni el último) visita los mismos lugares, tantas veces como están.
     void numerosComoElArregloSimple_data() {
         QTest::addColumn<quint32>("mayor");
         QTest::newRow("un artículo") << quint32(0);
@@ -47,6 +48,14 @@ private Q_SLOTS:
         for (quint32 buscado : {quint32(0), quint32(65536), mayor / 2, mayor}) {
             const auto en = std::lower_bound(guardados.begin(), guardados.end(), buscado) - guardados.begin();
             QCOMPARE(en, std::lower_bound(simple.begin(), simple.end(), buscado) - simple.begin());
+        }
+        if (mayor <= (quint32(1) << 24)) {
+            const size_t desde = 1, hasta = simple.size() - 1;
+            std::vector<quint8> tabla(size_t(mayor) + 1, 0), esperada(size_t(mayor) + 1, 0);
+            guardados.enTabla(desde, hasta, tabla.data(), [](quint8& e) { ++e; });
+            for (size_t j = desde; j < hasta; ++j)
+                ++esperada[simple[j]];
+            QVERIFY(tabla == esperada);
         }
     }
 
