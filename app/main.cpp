@@ -1,7 +1,6 @@
 #include "main.h"
 
 #include "core/background/background_agenda_scheduler.h"
-#include "core/navigation/app_bootstrap_pantalla.h"
 #include "core/platform/camara_escritorio.h"
 #include "core/push/push_bootstrap.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -16,8 +15,6 @@ namespace nuvra {
 
 void main(QMainWindow& ventana, const std::vector<std::string>& argumentos) {
     Q_UNUSED(argumentos);
-    // Lo primero que pinta la primera pantalla se adelanta en el hilo de las fuentes.
-    AppBootstrapPantalla::adelantarIcono();
     instalarCamaraEscritorio();
     instalarRuedaSoloConFoco();
     instalarLineasAcotadas();

@@ -79,6 +79,10 @@ Myapp::Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveed
     pila_ = new QStackedWidget(&ventana_);
     pila_->setObjectName(QStringLiteral("pilaPaginas"));
     ventana_.setCentralWidget(pila_);
+    // La ventana puede verse ya, con la pantalla de arranque del lanzador, que esto quita: la pila
+    // se muestra en el acto (un hijo nuevo de una ventana a la vista se mostraría en la vuelta
+    // siguiente), así el siguiente dibujo ya es su primera pantalla y no el fondo vacío.
+    pila_->show();
 
     navegador_ = new Navegador(*pila_, AppPages::paginas(), this);
     conectarNavegacion();

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
-class QObject;
 
 namespace nuvra::lanzador {
 
@@ -54,7 +53,8 @@ public:
 private:
     QString carpeta_;
     std::unique_ptr<QLockFile> candado_;
-    std::unique_ptr<QLocalServer> servidor_;
+    // El QLocalServer del punto de encuentro, desde que escucha.
+    std::unique_ptr<QObject> servidor_;
     std::function<void()> alActivar_;
     QPointer<QObject> contexto_;
     bool propia_ = false;

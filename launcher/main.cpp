@@ -1,22 +1,24 @@
-#include "main.h"
-
 #include "instancia_unica.h"
 #include "lanzador.h"
+#include "resto_programa.h"
 #include "core/theme/fuentes.h"
 #include "marco/aplicacion.h"
-#include "marco/http/peticiones_en_curso.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/preferencias_pendientes.h"
-#include "marco/registro.h"
 #include "ventana_principal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef NUVRA_PROGRAMA_EN_BIBLIOTECA
+#include <dlfcn.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include "win32/win32.h"
@@ -72,6 +74,35 @@ __attribute__((constructor(101))) void adelantarFuentes() {
 }
 #endif
 
+// El resto del programa; nada, tras decir por qué, si no se pudo cargar. En Linux es la
+// biblioteca de la aplicación, junto a esta.
+const nuvra::lanzador::RestoPrograma* cargarResto() {
+#ifdef NUVRA_PROGRAMA_EN_BIBLIOTECA
+    static const nuvra::lanzador::RestoPrograma* resto = [] {
+        const char nombre[] = NUVRA_BIBLIOTECA_APLICACION;
+        Dl_info propia{};
+        std::string ruta;
+        if (dladdr(reinterpret_cast<void*>(&cargarResto), &propia) && propia.dli_fname) {
+            ruta = propia.dli_fname;
+            ruta.erase(ruta.rfind('/') + 1);
+        }
+        using Entrada = const nuvra::lanzador::RestoPrograma* (*)();
+        void* biblioteca = ruta.empty() ? nullptr : dlopen((ruta + nombre).c_str(), RTLD_LAZY | RTLD_LOCAL);
+        const auto entrada = biblioteca ? reinterpret_cast<Entrada>(dlsym(biblioteca, "nuvra_resto_programa")) : nullptr;
+        if (!entrada) {
+            const char* causa = dlerror();
+            std::fprintf(stderr, "Nuvra no pudo abrir su biblioteca %s junto al programa: %s\n", nombre,
+                         causa ? causa : "no se halló la carpeta del programa");
+            return static_cast<const nuvra::lanzador::RestoPrograma*>(nullptr);
+        }
+        return entrada();
+    }();
+    return resto;
+#else
+    return nuvra_resto_programa();
+#endif
+}
+
 int arrancar(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
@@ -84,48 +115,68 @@ int arrancar(int argc, char** argv) {
     // Una instancia por sesión: si ya hay una en marcha, se le pide traer su ventana al
     // frente y este arranque termina sin abrir otra.
     nuvra::lanzador::InstanciaUnica instancia;
+#ifdef Q_OS_WIN
+    // El mutex es del hilo que lo crea: se toma en este.
     if (!instancia.tomar()) {
         QCoreApplication aviso(argc, argv);
-        nuvra::lanzador::InstanciaUnica::avisarALaEnMarcha(
-            nuvra::lanzador::InstanciaUnica::carpetaPorOmision());
+        if (const auto* resto = cargarResto()) resto->avisarALaEnMarcha();
         return 0;
     }
-#ifdef Q_OS_WIN
     nuvra::win32::conectarConsola();
     const bool com = nuvra::win32::iniciarCom();
+#else
+    // El candado escribe su archivo y lo lleva al disco: se toma en otro hilo mientras Qt
+    // arranca, y se sabe si este arranque es el primero antes de armar la ventana.
+    std::future<bool> primera = std::async(std::launch::async, [&instancia] { return instancia.tomar(); });
 #endif
     const std::vector<std::string> argumentos = nuvra::lanzador::argumentosDelPrograma(argc, argv);
 
     // Las preferencias se leen mientras Qt arranca.
     nuvra::AlmacenPreferencias::leerArchivoPorAdelantado();
     nuvra::AplicacionNuvra app(argc, argv);
+#ifndef Q_OS_WIN
+    if (!primera.get()) {
+        if (const auto* resto = cargarResto()) resto->avisarALaEnMarcha();
+        return 0;
+    }
+#endif
     // Con la aplicación creada, el hilo de las fuentes también llena la base de fuentes y
     // registra las del programa mientras se arma la ventana.
     nuvra::registrarFuentesEnSegundoPlano();
 
     auto ventana = std::make_unique<nuvra::lanzador::VentanaPrincipal>();
 
-    // Lo que la primera pantalla no necesita arranca cuando la ventana ya se ve. El medidor
-    // se instala después, así que ve el pintado antes e informa antes de que eso arranque.
-    nuvra::AplicacionNuvra::vigilarPrimerFotograma(*ventana);
-    nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [v = ventana.get()] { v->ponerIcono(); });
-    // El punto de encuentro con otro arranque (crearlo escribe en la carpeta de ejecución)
-    // también: el candado ya es de este proceso, así que nadie más abre otra ventana.
-    nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [&instancia, v = ventana.get()] {
-        instancia.escuchar(nuvra::lanzador::VentanaPrincipal::titulo(), v, [v] { v->traerAlFrente(); });
+    // El primer fotograma es la pantalla de arranque, que solo pide Qt Widgets y lo de esta
+    // biblioteca. Ya dibujada, se carga el resto del programa, que arma la aplicación sobre la
+    // misma ventana. El medidor se instala después, así que ve el pintado antes e informa antes
+    // de que eso arranque.
+    const nuvra::lanzador::RestoPrograma* resto = nullptr;
+    nuvra::AplicacionNuvra::alPintarsePorPrimeraVez(*ventana, [&] {
+        resto = cargarResto();
+        if (!resto) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        try {
+            resto->abrir(*ventana, instancia, argumentos);
+        } catch (...) {
+            // Como si la ventana no se hubiera podido crear: el programa termina con 1.
+            QCoreApplication::exit(1);
+        }
     });
     MedidorPrimerFotograma medidor(reloj);
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 
-    const int estado = nuvra::lanzador::correr(*ventana, nuvra::main, argumentos);
+    const int estado = nuvra::lanzador::correr(
+        *ventana, [](QMainWindow& v, const std::vector<std::string>&) { nuvra::lanzador::ponerPantallaDeArranque(v); },
+        argumentos);
     // El hilo de las fuentes (y lo que se le dejó para después de registrarlas) termina aquí,
     // con la aplicación todavía viva, aunque la entrada haya fallado antes de usarlas.
     nuvra::terminarFuentesEnSegundoPlano();
-    // Lo que aún espera al servidor termina mientras la ventana y los servicios siguen en pie.
-    nuvra::terminarPeticionesAlSalir();
+    if (resto) resto->antesDeCerrarVentana();
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.
     ventana.reset();
-    nuvra::cerrarRegistroAlSalir();
+    if (resto) resto->trasCerrarVentana();
     // Lo que los servicios guardaron al cerrarse llega al disco antes de salir.
     nuvra::guardarPreferenciasPendientes();
 #ifdef Q_OS_WIN

@@ -15,9 +15,11 @@ dir=${1:-build/programa}
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 programa="$dir/launcher/nuvra"
 [ -x "$programa" ] || { echo "No hay $programa: compila el programa optimizado primero." >&2; exit 1; }
-# En Linux el código de la aplicación va en la biblioteca que el programa abre a su lado.
+# En Linux lo que corre hasta el primer fotograma va en la biblioteca que el programa abre a su
+# lado; la de la aplicación, que esa abre después, va en la misma carpeta.
 codigo="$programa"
 [ -f "$dir/launcher/libnuvra_programa.so" ] && codigo="$dir/launcher/libnuvra_programa.so"
+resto="$dir/launcher/libnuvra_aplicacion.so"
 command -v valgrind >/dev/null || { echo "Falta valgrind." >&2; exit 1; }
 
 tmp=$(mktemp -d)
@@ -28,6 +30,7 @@ mkdir -m 700 "$tmp/ejecucion"
 # con la misma tabla de símbolos (y lo mismo la biblioteca, en la misma carpeta).
 objcopy --strip-debug "$programa" "$tmp/nuvra"
 [ "$codigo" = "$programa" ] || objcopy --strip-debug "$codigo" "$tmp/$(basename "$codigo")"
+[ ! -f "$resto" ] || objcopy --strip-debug "$resto" "$tmp/$(basename "$resto")"
 
 # Una carpeta de ejecución propia: un Nuvra abierto en la máquina no recibe el arranque.
 QT_QPA_PLATFORM=offscreen NUVRA_MEDIR_ARRANQUE=1 XDG_RUNTIME_DIR="$tmp/ejecucion" \

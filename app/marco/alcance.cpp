@@ -14,26 +14,6 @@
 
 namespace nuvra {
 
-void relanzarSiCierre() {
-    try {
-        throw;
-    } catch (const TrabajoCanceladoPorCierre&) {
-        throw;
-    } catch (...) {
-    }
-}
-
-bool esCancelacionPorCierre(const std::exception_ptr& e) {
-    if (!e) return false;
-    try {
-        std::rethrow_exception(e);
-    } catch (const TrabajoCanceladoPorCierre&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 namespace detalle {
 
 namespace {

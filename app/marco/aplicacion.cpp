@@ -74,11 +74,16 @@ bool reservarPaginas(const void* inicio, qsizetype bytes) {
 #endif
 }
 
+// Corre `alPintar` en la vuelta que sigue al primer dibujo de `ventana`; si la ventana aún no
+// se muestra, además deja listo su búfer de dibujo al exponerse por primera vez.
 class VigiaPrimerFotograma : public QObject {
 public:
-    explicit VigiaPrimerFotograma(QWidget* ventana)
+    VigiaPrimerFotograma(QWidget* ventana, std::function<void()> alPintar)
         : QObject(ventana)
-        , ventana_(ventana) {}
+        , ventana_(ventana)
+        , alPintar_(std::move(alPintar)) {
+        ventana->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
@@ -93,16 +98,25 @@ protected:
         } else if (evento->type() == QEvent::Paint && objeto == ventana_) {
             objeto->removeEventFilter(this);
             // El pintado termina al volver del filtro: lo pendiente va en la siguiente vuelta.
-            QTimer::singleShot(0, this, [this] {
-                correrPendientesPrimerFotograma();
-                deleteLater();
-            });
+            QTimer::singleShot(0, this, [this] { disparar(); });
         }
         return false;
     }
 
+public:
+    // Una sola vez: tras el primer dibujo o, si la ventana no llega a pintarse, al vencer la
+    // espera.
+    void disparar() {
+        if (hecho_) return;
+        hecho_ = true;
+        alPintar_();
+        deleteLater();
+    }
+
 private:
     QWidget* ventana_;
+    std::function<void()> alPintar_;
+    bool hecho_ = false;
     QPointer<QWindow> nativa_;
 };
 } // namespace
@@ -148,9 +162,16 @@ void AplicacionNuvra::vigilarPrimerFotograma(QWidget& ventana) {
     auto& e = primerFotograma();
     if (e.vigilado || e.pintado) return;
     e.vigilado = true;
-    auto* vigia = new VigiaPrimerFotograma(&ventana);
-    ventana.installEventFilter(vigia);
-    QTimer::singleShot(kEsperaMaximaPrimerFotogramaMs, vigia, [] { correrPendientesPrimerFotograma(); });
+    auto* vigia = new VigiaPrimerFotograma(&ventana, [] { correrPendientesPrimerFotograma(); });
+    QTimer::singleShot(kEsperaMaximaPrimerFotogramaMs, vigia, [vigia] { vigia->disparar(); });
+    // Ya a la vista (con la pantalla de arranque): lo que cuenta es el dibujo de lo que se arma
+    // ahora, que se pide entero.
+    if (ventana.isVisible()) ventana.update();
+}
+
+void AplicacionNuvra::alPintarsePorPrimeraVez(QWidget& ventana, std::function<void()> f) {
+    auto* vigia = new VigiaPrimerFotograma(&ventana, std::move(f));
+    QTimer::singleShot(kEsperaMaximaPrimerFotogramaMs, vigia, [vigia] { vigia->disparar(); });
 }
 
 bool AplicacionNuvra::prepararBuferDeVentana(QWidget& ventana) {

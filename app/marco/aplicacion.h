@@ -38,9 +38,16 @@ public:
     // el orden en que se pidió, y no corre si su contexto ya no existe.
     //
     // La ventana vigilada tiene además listo su búfer de dibujo al exponerse por primera vez
-    // (`prepararBuferDeVentana`).
+    // (`prepararBuferDeVentana`). Si ya se ve (el arranque la mostró con su pantalla de espera
+    // mientras cargaba lo demás), cuenta su siguiente dibujo, que se pide al vigilarla.
     static void vigilarPrimerFotograma(QWidget& ventana);
     static void trasPrimerFotograma(QObject* contexto, std::function<void()> f);
+
+    // Corre `f` una vez, en la vuelta del ciclo que sigue al primer dibujo de `ventana`, que
+    // aún no se muestra (o pasado el mismo momento que lo pendiente, si no llega a pintarse);
+    // su búfer de dibujo queda listo al exponerse, como el de la vigilada. Aparte de lo
+    // pendiente del primer fotograma.
+    static void alPintarsePorPrimeraVez(QWidget& ventana, std::function<void()> f);
 
     // Da al búfer de dibujo de la ventana de primer nivel `ventana` su tamaño y le pide al
     // sistema todas sus páginas de una vez (Linux). El primer dibujo escribe cada una de

@@ -9,6 +9,28 @@
 
 namespace nuvra {
 
+// Aquí y no en alcance.cpp: el objeto aplicación, que informa de lo que escapa de un evento,
+// va en el arranque sin el resto del kit.
+void relanzarSiCierre() {
+    try {
+        throw;
+    } catch (const TrabajoCanceladoPorCierre&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+bool esCancelacionPorCierre(const std::exception_ptr& e) {
+    if (!e) return false;
+    try {
+        std::rethrow_exception(e);
+    } catch (const TrabajoCanceladoPorCierre&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 ManejadorErrorUi& manejadorUi() {

@@ -13,12 +13,17 @@
 #include "core/theme/app_theme.h"
 #include "data/auth/auth_session_store.h"
 #include "initial_binding.h"
+#include "lanzador.h"
 #include "marco/registro.h"
 #include "myapp.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -49,6 +54,20 @@ struct Arranque {
         ventana->show();
     }
 };
+
+// La ventana tal como se ve, ya acomodada, con el indicador de carga tapado (sigue girando: su
+// arco cambia de un dibujo a otro). Solo corre lo que acomoda: la pantalla de arranque se va en
+// cuanto el ciclo corre lo que dejó pendiente.
+QImage vistaSinIndicador(QWidget& ventana) {
+    QApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QImage imagen = ventana.grab().toImage();
+    QPainter p(&imagen);
+    for (auto* indicador : ventana.findChildren<QWidget*>(QStringLiteral("indicadorArranque"))) {
+        if (indicador->isVisible()) p.fillRect(QRect(indicador->mapTo(&ventana, QPoint()), indicador->size()), Qt::black);
+    }
+    return imagen;
+}
 
 } // namespace
 
@@ -123,6 +142,27 @@ private Q_SLOTS:
         QVERIFY(texto);
         QCOMPARE(texto->font().weight(), QFont::DemiBold);
         QCOMPARE(texto->text(), QStringLiteral(u"Iniciando Nuvra…"));
+    }
+
+    // Lo primero que se ve es la pantalla de arranque que el lanzador pone sola en la ventana,
+    // antes de cargar la aplicación. La aplicación la reemplaza por la suya, con su tema, sus
+    // envolturas y su pila de páginas, sin que cambie un punto de lo que se ve.
+    void laPantallaDelLanzadorSeVeIgualQueLaDeLaAplicacion() {
+        QMainWindow ventana;
+        ventana.resize(900, 600);
+        lanzador::ponerPantallaDeArranque(ventana);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const QImage antes = vistaSinIndicador(ventana);
+        QPointer<QWidget> delLanzador = ventana.centralWidget();
+
+        InitialBinding().dependencies();
+        auto& app = Myapp::ejecutar(ventana, std::make_unique<SistemaOscuro>());
+        QVERIFY(app.pilaPaginas()->findChild<QWidget*>(QStringLiteral("appBootstrapPantalla")));
+        const QImage despues = vistaSinIndicador(ventana);
+        QCOMPARE(despues.size(), antes.size());
+        QVERIFY(despues == antes);
+        QTRY_VERIFY(!delLanzador);
     }
 
     // La franja de estado aparece y se va sin mover la página que tiene debajo.

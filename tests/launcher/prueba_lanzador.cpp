@@ -293,6 +293,34 @@ private Q_SLOTS:
 #endif
     }
 
+    // La biblioteca del primer fotograma abre la de la aplicación de su misma carpeta cuando la
+    // pantalla de arranque ya se ve: sin ella, el programa dice cuál le faltó y termina con 1.
+    void sinLaBibliotecaDeLaAplicacionElProgramaLoDiceYTermina() {
+#ifndef NUVRA_BIBLIOTECA_APLICACION
+        QSKIP("este programa lleva el código de la aplicación dentro");
+#else
+        QTemporaryDir carpeta;
+        const QDir destino(carpeta.path());
+        const QString origen = QFileInfo(pruebas::rutaLanzador()).absolutePath();
+        for (const QString& archivo : {QStringLiteral("nuvra"), QStringLiteral(NUVRA_BIBLIOTECA_PROGRAMA)})
+            QVERIFY(QFile::copy(QDir(origen).filePath(archivo), destino.filePath(archivo)));
+        QProcess programa;
+        QProcessEnvironment entorno = pruebas::entornoProgramaAislado(carpeta.path());
+        entorno.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
+        programa.setProcessEnvironment(entorno);
+        programa.start(destino.filePath(QStringLiteral("nuvra")), {});
+        QVERIFY(programa.waitForFinished(60000));
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(programa.exitCode(), 1);
+        // La pantalla de arranque llegó a verse antes.
+        QVERIFY(programa.readAllStandardOutput().contains("primer-fotograma"));
+        const QString errores = QString::fromLocal8Bit(programa.readAllStandardError());
+        QVERIFY2(errores.contains(
+                     QStringLiteral("Nuvra no pudo abrir su biblioteca " NUVRA_BIBLIOTECA_APLICACION)),
+                 qPrintable(errores));
+#endif
+    }
+
     // El programa de verdad, dos veces sobre la misma carpeta de ejecución.
     void unSegundoArranqueEntregaYTerminaSinVentana() {
         const QString lanzador = pruebas::rutaLanzador();

@@ -81,14 +81,16 @@ void AppBootstrapPantalla::aplicarTema() {
     temaPuesto_ = true;
     const auto& tema = AppTheme::actual();
     const auto& c = tema.colores;
-    setStyleSheet(QStringLiteral("QWidget#appBootstrapPantalla { background-color: %1; }")
-                      .arg(estilos_kit::css(c.surface)));
+    // Una sola hoja para la pantalla y su texto: cada hoja nueva se lee y vuelve a pulir lo que
+    // tiene debajo, y esta pantalla es el primer fotograma del programa.
+    const QColor color = c.onSurfaceVariant.isValid() ? c.onSurfaceVariant : c.onSurface;
+    setStyleSheet(QStringLiteral("QWidget#appBootstrapPantalla { background-color: %1; }"
+                                 " QLabel#textoArranque { color: %2; }")
+                      .arg(estilos_kit::css(c.surface), estilos_kit::css(color)));
     icono_->setPixmap(iconoMaterial(nombreIcono(), c.primary, kLadoIcono).pixmap(kLadoIcono, kLadoIcono));
     QFont f = tema.fuente(RolTexto::tituloMediano);
     f.setWeight(QFont::DemiBold);
     texto_->setFont(f);
-    const QColor color = c.onSurfaceVariant.isValid() ? c.onSurfaceVariant : c.onSurface;
-    texto_->setStyleSheet(QStringLiteral("color: %1;").arg(estilos_kit::css(color)));
 }
 
 } // namespace nuvra

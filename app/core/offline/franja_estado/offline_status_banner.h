@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/offline/franja_estado/alto_franja.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -54,7 +56,7 @@ public:
 class OfflineStatusBanner : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int alto = 24;
+    static constexpr int alto = kAltoFranjaEstado;
 
     explicit OfflineStatusBanner(QWidget* parent = nullptr);
 
