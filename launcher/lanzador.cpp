@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <QString>
+#include <QVBoxLayout>
 
 #ifdef Q_OS_WIN
 #include "win32/win32.h"
