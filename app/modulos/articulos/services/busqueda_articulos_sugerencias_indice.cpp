@@ -199,6 +199,8 @@ namespace {
 // Los primeros artículos del catálogo que se puntúan en busca de dos cerca del tope: con una
 // consulta común están entre ellos y no hace falta hallar ni puntuar el resto.
 constexpr qsizetype kArticulosParaDescartarProducto = 4096;
+// Cuántos lugares antes se pide el resumen del nombre de un artículo de una lista al revés.
+constexpr quint32 kResumenesAdelantados = 16;
 } // namespace
 
 // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
@@ -336,8 +338,12 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         const auto& textos = d.textos(false);
         const quint32 resumenQ = IndiceBusquedaArticulos::Datos::resumenNombre(q);
-        for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
+        // La lista es de miles de artículos dispersos: sus resúmenes se piden unos lugares antes.
+        const quint32 hasta = delNombre.desde[*rara + 1];
+        for (quint32 j = delNombre.desde[*rara]; j < hasta; ++j) {
+            if (j + kResumenesAdelantados < hasta) textos.adelantarResumen(delNombre.articulos[j + kResumenesAdelantados]);
             if (textos.nombreEs(delNombre.articulos[j], q, resumenQ)) nombreEsQ.push_back(delNombre.articulos[j]);
+        }
         return true;
     };
     int tope = !nombresIgualesAQ()                                           ? 600
