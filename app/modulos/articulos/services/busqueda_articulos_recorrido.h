@@ -142,6 +142,15 @@ template <class L, class A, class V> void recorrerAdelantando(const L& lugares, 
     recorrerAdelantando(lugares, adelantar, [](const auto&) {}, visitar);
 }
 
+// Los números [desde, hasta) de una lista al revés, como lugares para recorrerAdelantando.
+template <class Numeros> struct TramoDeLista {
+    const Numeros& numeros;
+    quint32 desde, hasta;
+    size_t size() const { return hasta - desde; }
+    quint32 operator[](size_t k) const { return numeros[desde + k]; }
+};
+template <class Numeros> TramoDeLista(const Numeros&, quint32, quint32) -> TramoDeLista<Numeros>;
+
 template <class Tabla, class F> bool memorizado(Tabla& tabla, int id, F calcular) {
     return tabla.valor(size_t(id), [&] { return calcular() ? 1 : 0; }) == 1;
 }

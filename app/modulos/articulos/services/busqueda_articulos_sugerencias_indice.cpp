@@ -278,14 +278,27 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
             std::tie(conUltimo, articulosUltimo) = palabrasQue(x, empiezaConX, articulosPrimero);
         }
         const bool porPrimero = articulosPrimero < articulosUltimo;
-        for (size_t w : porPrimero ? conPrimero : conUltimo)
-            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
-                const quint32 i = tramosNombre.articulos[j];
+        // Los artículos de una lista están dispersos en el catálogo y de cada uno se leen sus
+        // cortes y, con ellos, sus números: se piden a la memoria unos lugares antes.
+        PruebasContiguas pc{comp};
+        const auto adelantar = [&](quint32 i, bool lejos) {
+            if (lejos)
+                pc.adelantarCortes(i);
+            else
+                pc.adelantarNumeros(i);
+        };
+        for (size_t w : porPrimero ? conPrimero : conUltimo) {
+            bool hallado = false;
+            const TramoDeLista lista{tramosNombre.articulos, tramosNombre.desde[w], tramosNombre.desde[w + 1]};
+            recorrerAdelantando(lista, adelantar, [&](quint32 i) {
                 const std::span<const int> deI = tramosDelNombre(i);
                 const bool puede = porPrimero ? porTramos.puede(deI)
                                               : porTramos.puedeAcabandoEn(deI, tramosNombre.palabras[w]);
-                if (puede && textos[i].nombre.contiene(q, mq)) return true;
-            }
+                hallado = puede && textos[i].nombre.contiene(q, mq);
+                return !hallado;
+            });
+            if (hallado) return true;
+        }
         return false;
     }
     // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
