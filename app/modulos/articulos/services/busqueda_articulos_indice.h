@@ -432,6 +432,10 @@ struct IndiceBusquedaArticulos::Datos {
         }
         // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
         const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat())); }
+        // Pide a la memoria, sin esperarlo, lo que nombreEs lee primero del artículo i.
+        void adelantarResumen(size_t i) const {
+            if (!propios) __builtin_prefetch(num->resumenesNombre.data() + i);
+        }
         // nombre(i) == q, dado resumenNombre(q).
         bool nombreEs(size_t i, const QString& q, quint32 resumenQ) const {
             if (propios) return (*propios)[i].nombre.texto == q;

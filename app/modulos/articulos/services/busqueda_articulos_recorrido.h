@@ -9,6 +9,7 @@
 #include "modulos/articulos/services/busqueda_articulos_indice.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -141,8 +142,34 @@ template <class L, class A, class V> void recorrerAdelantando(const L& lugares, 
     recorrerAdelantando(lugares, adelantar, [](const auto&) {}, visitar);
 }
 
+// Los números [desde, hasta) de una lista al revés, como lugares para recorrerAdelantando.
+template <class Numeros> struct TramoDeLista {
+    const Numeros& numeros;
+    quint32 desde, hasta;
+    size_t size() const { return hasta - desde; }
+    quint32 operator[](size_t k) const { return numeros[desde + k]; }
+};
+template <class Numeros> TramoDeLista(const Numeros&, quint32, quint32) -> TramoDeLista<Numeros>;
+
 template <class Tabla, class F> bool memorizado(Tabla& tabla, int id, F calcular) {
     return tabla.valor(size_t(id), [&] { return calcular() ? 1 : 0; }) == 1;
+}
+
+// Los valores que puede dar una palabra frente a un grupo de la consulta (valorPalabraGrupo_),
+// de menor a mayor. La tabla de cada grupo guarda el lugar del valor en esta lista, en 4 bits,
+// y no el valor, que pide 7: le quedan 15 vueltas para vaciarse sin llenarse, en lugar de
+// llenar en cada consulta (y en cada tanda puntuada fuera de la ventana) una tabla del tamaño
+// del vocabulario por grupo.
+inline constexpr std::array<quint8, 9> kValoresPalabraGrupo{0, 8, 11, 17, 23, 29, 35, 55, 80};
+constexpr int kBitsLugarValorGrupo = 4;
+template <class Tabla, class F> int valorGrupoRecordado(Tabla& tabla, int id, F calcular) {
+    const auto lugar = tabla.valor(size_t(id), [&] {
+        const int v = calcular();
+        const auto it = std::lower_bound(kValoresPalabraGrupo.begin(), kValoresPalabraGrupo.end(), v);
+        Q_ASSERT(it != kValoresPalabraGrupo.end() && *it == v);
+        return int(it - kValoresPalabraGrupo.begin());
+    });
+    return kValoresPalabraGrupo[size_t(lugar)];
 }
 } // namespace busqueda_interno
 
@@ -301,9 +328,10 @@ struct BusquedaArticulosService::CandidatasVocabulario {
 // todos los tramos que la puntúan a la vez.
 struct BusquedaArticulosService::MemoriaPuntajes {
     std::vector<MemoToken> memos;
-    // El valor de cada palabra frente a cada grupo (valorPalabraGrupo_, a lo más 80: cabe en
-    // un byte, y la tabla de un vocabulario grande cabe en la memoria cercana de cada núcleo,
-    // que es donde se lee al azar una vez por palabra de cada nombre hallado).
+    // El valor de cada palabra frente a cada grupo (valorPalabraGrupo_, por su lugar en
+    // kValoresPalabraGrupo: cabe en un byte, y la tabla de un vocabulario grande cabe en la
+    // memoria cercana de cada núcleo, que es donde se lee al azar una vez por palabra de cada
+    // nombre hallado).
     std::vector<TablaRecordada> grupos;
     ConsultaPorTramos porTramos;
     // Con una sola palabra q: si cada palabra la contiene y si es ella.
@@ -314,7 +342,7 @@ struct BusquedaArticulosService::MemoriaPuntajes {
     MemoriaPuntajes(const ConsultaRelevancia& c, IndiceBusquedaArticulos::Datos& d)
         : porTramos(c.d->q, d) {
         for (qsizetype g = 0; g < c.d->grupos.size(); ++g)
-            grupos.emplace_back(size_t(d.palabras.size()), 7, d.reservaTablas);
+            grupos.emplace_back(size_t(d.palabras.size()), busqueda_interno::kBitsLugarValorGrupo, d.reservaTablas);
         for (const TokenPreparado& a : c.d->preparados) {
             memos.push_back(prepararMemo_(a, &d.palabras, &d));
             memos.back().mascaras = &d.mascaras;

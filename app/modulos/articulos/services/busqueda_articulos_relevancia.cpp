@@ -204,7 +204,7 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
             int mejor = 0;
             const auto [desde, hasta] = pc.palabras(0);
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max<int>(mejor, tabla.valor(size_t(*id), [&] {
+                mejor = std::max(mejor, valorGrupoRecordado(tabla, *id, [&] {
                     return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, 0);
                 }));
             }
@@ -270,7 +270,7 @@ void BusquedaArticulosService::puntajesPalabrasDirectas_(
             TablaRecordada& tabla = memoGrupos[size_t(g)];
             int mejor = 0;
             for (const int* id = desde; id != hasta; ++id) {
-                mejor = std::max<int>(mejor, tabla.valor(size_t(*id), [&] {
+                mejor = std::max(mejor, valorGrupoRecordado(tabla, *id, [&] {
                     return consulta.d->valorPalabra(d.palabras, d.mascaras, *id, g);
                 }));
             }
@@ -364,8 +364,8 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
             TablaRecordada& tabla = (*memoGrupos)[size_t(i)];
             const VistaPalabras palabras = nombre.palabras();
             for (qsizetype j = 0; j < palabras.size(); ++j) {
-                mejor = std::max<int>(mejor, tabla.valor(size_t(nombre.idsTokens[size_t(j)]),
-                                                         [&] { return valorPalabra(palabras.at(j)); }));
+                mejor = std::max(mejor, valorGrupoRecordado(tabla, nombre.idsTokens[size_t(j)],
+                                                            [&] { return valorPalabra(palabras.at(j)); }));
             }
         } else {
             for (const QString& x : nombre.palabras())

@@ -199,6 +199,8 @@ namespace {
 // Los primeros artículos del catálogo que se puntúan en busca de dos cerca del tope: con una
 // consulta común están entre ellos y no hace falta hallar ni puntuar el resto.
 constexpr qsizetype kArticulosParaDescartarProducto = 4096;
+// Cuántos lugares antes se pide el resumen del nombre de un artículo de una lista al revés.
+constexpr quint32 kResumenesAdelantados = 16;
 } // namespace
 
 // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
@@ -276,14 +278,27 @@ bool BusquedaArticulosService::algunNombreContiene_(IndiceBusquedaArticulos::Dat
             std::tie(conUltimo, articulosUltimo) = palabrasQue(x, empiezaConX, articulosPrimero);
         }
         const bool porPrimero = articulosPrimero < articulosUltimo;
-        for (size_t w : porPrimero ? conPrimero : conUltimo)
-            for (quint32 j = tramosNombre.desde[w]; j < tramosNombre.desde[w + 1]; ++j) {
-                const quint32 i = tramosNombre.articulos[j];
+        // Los artículos de una lista están dispersos en el catálogo y de cada uno se leen sus
+        // cortes y, con ellos, sus números: se piden a la memoria unos lugares antes.
+        PruebasContiguas pc{comp};
+        const auto adelantar = [&](quint32 i, bool lejos) {
+            if (lejos)
+                pc.adelantarCortes(i);
+            else
+                pc.adelantarNumeros(i);
+        };
+        for (size_t w : porPrimero ? conPrimero : conUltimo) {
+            bool hallado = false;
+            const TramoDeLista lista{tramosNombre.articulos, tramosNombre.desde[w], tramosNombre.desde[w + 1]};
+            recorrerAdelantando(lista, adelantar, [&](quint32 i) {
                 const std::span<const int> deI = tramosDelNombre(i);
                 const bool puede = porPrimero ? porTramos.puede(deI)
                                               : porTramos.puedeAcabandoEn(deI, tramosNombre.palabras[w]);
-                if (puede && textos[i].nombre.contiene(q, mq)) return true;
-            }
+                hallado = puede && textos[i].nombre.contiene(q, mq);
+                return !hallado;
+            });
+            if (hallado) return true;
+        }
         return false;
     }
     // Si no, palabra por palabra: casi siempre la primera que sirve ya tiene un nombre con q.
@@ -336,8 +351,12 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         const auto& textos = d.textos(false);
         const quint32 resumenQ = IndiceBusquedaArticulos::Datos::resumenNombre(q);
-        for (quint32 j = delNombre.desde[*rara]; j < delNombre.desde[*rara + 1]; ++j)
+        // La lista es de miles de artículos dispersos: sus resúmenes se piden unos lugares antes.
+        const quint32 hasta = delNombre.desde[*rara + 1];
+        for (quint32 j = delNombre.desde[*rara]; j < hasta; ++j) {
+            if (j + kResumenesAdelantados < hasta) textos.adelantarResumen(delNombre.articulos[j + kResumenesAdelantados]);
             if (textos.nombreEs(delNombre.articulos[j], q, resumenQ)) nombreEsQ.push_back(delNombre.articulos[j]);
+        }
         return true;
     };
     int tope = !nombresIgualesAQ()                                           ? 600

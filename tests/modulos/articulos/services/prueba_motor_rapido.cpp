@@ -545,6 +545,42 @@ private Q_SLOTS:
         }
     }
 
+    // Una palabra del nombre frente a una de la consulta vale según se parezcan: igual, un
+    // principio, contenida con una a cinco letras de más o nada. En un catálogo con una de cada
+    // una, los puntajes sobre el índice (de una palabra, de varias y con una de megapíxeles, que
+    // se puntúa con los textos del artículo) son los de artículo por artículo, también con
+    // muchas consultas seguidas sobre el mismo índice: lo recordado de cada palabra en una no
+    // se lee en otra.
+    void valorDeCadaPalabraComoArticuloPorArticulo() {
+        const QStringList nombres{"Videoportero",        "Videoporteros kit",   "Xvideoportero",
+                                  "Xvideoporterox",      "Xvideoporteroxx",     "Xxvideoporteroxx",
+                                  "Xxvideoporteroxxx",   "Portero 4mp",         "Kit zzzz"};
+        const QList<ArticuloListaItem> chico = catalogoConNombres(nombres, QStringLiteral("VP-"));
+        const QStringList consultas{"videoportero", "videoportero kit", "videoportero 4mp"};
+        BusquedaArticulosService buscador;
+        QList<qsizetype> todos(chico.size());
+        std::iota(todos.begin(), todos.end(), qsizetype(0));
+        QList<QList<int>> esperados;
+        for (const QString& q : consultas) {
+            const QString n = BusquedaArticulosService::normalizarTexto(q);
+            const QStringList tokens = BusquedaArticulosService::tokenizarTexto(n);
+            const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+            QList<int> uno;
+            for (const ArticuloListaItem& a : chico)
+                uno << buscador.puntajeRelevancia(a, n, tokens, grupos);
+            esperados << uno;
+        }
+        // Con la palabra sola, los siete primeros nombres valen cada uno distinto.
+        const QList<int> deUna = esperados.at(0).first(7);
+        QCOMPARE(QSet<int>(deUna.begin(), deUna.end()).size(), 7);
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(chico);
+        // Más vueltas que las que caben junto a un valor en una tabla recordada.
+        for (int vuelta = 0; vuelta < 60; ++vuelta) {
+            const qsizetype k = vuelta % consultas.size();
+            QCOMPARE(buscador.puntajesDeConsulta(indice, todos, consultas.at(k)), esperados.at(k));
+        }
+    }
+
     // La comparación flexible pide una palabra distinta del artículo para cada palabra de la
     // consulta: con errores de dedo que solo caben en la misma palabra (o en menos palabras de
     // las que hay en la consulta) no pasa, y con una palabra para cada una sí. Sobre el índice,
