@@ -27,7 +27,9 @@
 namespace {
 
 // Con NUVRA_MEDIR_ARRANQUE el programa informa cuánto tardó en dibujar su primer
-// fotograma y su memoria pico, y termina. Lo usa la prueba de rendimiento de arranque.
+// fotograma (la pantalla de arranque) y su memoria pico, y termina cuando la aplicación ya
+// dibujó su propia primera pantalla y arrancó lo que esperaba a ese dibujo. Lo usa la prueba de
+// rendimiento de arranque.
 class MedidorPrimerFotograma : public QObject {
 public:
     explicit MedidorPrimerFotograma(const QElapsedTimer& reloj)
@@ -56,7 +58,6 @@ private:
             }
         }
         std::fflush(stdout);
-        QCoreApplication::quit();
     }
 
     const QElapsedTimer& reloj_;
@@ -151,6 +152,7 @@ int arrancar(int argc, char** argv) {
     // misma ventana. El medidor se instala después, así que ve el pintado antes e informa antes
     // de que eso arranque.
     const nuvra::lanzador::RestoPrograma* resto = nullptr;
+    const bool medir = qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE");
     nuvra::AplicacionNuvra::alPintarsePorPrimeraVez(*ventana, [&] {
         resto = cargarResto();
         if (!resto) {
@@ -162,10 +164,12 @@ int arrancar(int argc, char** argv) {
         } catch (...) {
             // Como si la ventana no se hubiera podido crear: el programa termina con 1.
             QCoreApplication::exit(1);
+            return;
         }
+        if (medir) nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [] { QCoreApplication::quit(); });
     });
     MedidorPrimerFotograma medidor(reloj);
-    if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
+    if (medir) ventana->installEventFilter(&medidor);
 
     const int estado = nuvra::lanzador::correr(
         *ventana, [](QMainWindow& v, const std::vector<std::string>&) { nuvra::lanzador::ponerPantallaDeArranque(v); },
