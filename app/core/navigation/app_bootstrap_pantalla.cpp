@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -87,7 +88,16 @@ void AppBootstrapPantalla::aplicarTema() {
     setStyleSheet(QStringLiteral("QWidget#appBootstrapPantalla { background-color: %1; }"
                                  " QLabel#textoArranque { color: %2; }")
                       .arg(estilos_kit::css(c.surface), estilos_kit::css(color)));
-    icono_->setPixmap(iconoMaterial(nombreIcono(), c.primary, kLadoIcono).pixmap(kLadoIcono, kLadoIcono));
+    // La del lanzador y la de la aplicación, que la reemplaza, muestran el mismo icono: se pinta
+    // una vez por color.
+    const QString clave =
+        QStringLiteral("nuvra.arranque.%1.%2").arg(c.primary.name(QColor::HexArgb)).arg(qApp->devicePixelRatio());
+    QPixmap icono;
+    if (!QPixmapCache::find(clave, &icono)) {
+        icono = iconoMaterial(nombreIcono(), c.primary, kLadoIcono).pixmap(kLadoIcono, kLadoIcono);
+        QPixmapCache::insert(clave, icono);
+    }
+    icono_->setPixmap(icono);
     QFont f = tema.fuente(RolTexto::tituloMediano);
     f.setWeight(QFont::DemiBold);
     texto_->setFont(f);
