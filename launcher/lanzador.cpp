@@ -1,10 +1,10 @@
 #include "lanzador.h"
 
-#include "ventana_principal.h"
 #include "core/navigation/app_bootstrap_pantalla.h"
 #include "core/offline/franja_estado/alto_franja.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/fuentes.h"
+#include "ventana_principal.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -35,7 +35,9 @@ namespace {
 // evento de pintado, y con él se sabe que el primer fotograma ya se dibujó.
 class EnvolturaArranque : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::actual().fondoPagina); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), AppTheme::actual().fondoPagina);
+    }
 };
 
 } // namespace

@@ -1,10 +1,10 @@
+#include "core/theme/fuentes.h"
 #include "instancia_unica.h"
 #include "lanzador.h"
-#include "resto_programa.h"
-#include "core/theme/fuentes.h"
 #include "marco/aplicacion.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/preferencias_pendientes.h"
+#include "resto_programa.h"
 #include "ventana_principal.h"
 
 #include <QElapsedTimer>
@@ -89,7 +89,8 @@ const nuvra::lanzador::RestoPrograma* cargarResto() {
         }
         using Entrada = const nuvra::lanzador::RestoPrograma* (*)();
         void* biblioteca = ruta.empty() ? nullptr : dlopen((ruta + nombre).c_str(), RTLD_LAZY | RTLD_LOCAL);
-        const auto entrada = biblioteca ? reinterpret_cast<Entrada>(dlsym(biblioteca, "nuvra_resto_programa")) : nullptr;
+        const auto entrada =
+            biblioteca ? reinterpret_cast<Entrada>(dlsym(biblioteca, "nuvra_resto_programa")) : nullptr;
         if (!entrada) {
             const char* causa = dlerror();
             std::fprintf(stderr, "Nuvra no pudo abrir su biblioteca %s junto al programa: %s\n", nombre,
@@ -166,13 +167,15 @@ int arrancar(int argc, char** argv) {
             QCoreApplication::exit(1);
             return;
         }
-        if (medir) nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [] { QCoreApplication::quit(); });
+        if (medir)
+            nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [] { QCoreApplication::quit(); });
     });
     MedidorPrimerFotograma medidor(reloj);
     if (medir) ventana->installEventFilter(&medidor);
 
     const int estado = nuvra::lanzador::correr(
-        *ventana, [](QMainWindow& v, const std::vector<std::string>&) { nuvra::lanzador::ponerPantallaDeArranque(v); },
+        *ventana,
+        [](QMainWindow& v, const std::vector<std::string>&) { nuvra::lanzador::ponerPantallaDeArranque(v); },
         argumentos);
     // El hilo de las fuentes (y lo que se le dejó para después de registrarlas) termina aquí,
     // con la aplicación todavía viva, aunque la entrada haya fallado antes de usarlas.

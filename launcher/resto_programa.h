@@ -16,7 +16,8 @@ struct RestoPrograma {
     void (*avisarALaEnMarcha)();
     // Arma la aplicación sobre la ventana, ya a la vista con la pantalla de arranque; tras su
     // primer dibujo, la ventana escucha a los arranques posteriores. Lanza si no se pudo armar.
-    void (*abrir)(VentanaPrincipal& ventana, InstanciaUnica& instancia, const std::vector<std::string>& argumentos);
+    void (*abrir)(VentanaPrincipal& ventana, InstanciaUnica& instancia,
+                  const std::vector<std::string>& argumentos);
     // Terminado el ciclo principal, con la ventana aún en pie.
     void (*antesDeCerrarVentana)();
     // Ya destruida la ventana.

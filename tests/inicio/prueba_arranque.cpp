@@ -21,8 +21,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
@@ -64,7 +64,8 @@ QImage vistaSinIndicador(QWidget& ventana) {
     QImage imagen = ventana.grab().toImage();
     QPainter p(&imagen);
     for (auto* indicador : ventana.findChildren<QWidget*>(QStringLiteral("indicadorArranque"))) {
-        if (indicador->isVisible()) p.fillRect(QRect(indicador->mapTo(&ventana, QPoint()), indicador->size()), Qt::black);
+        if (indicador->isVisible())
+            p.fillRect(QRect(indicador->mapTo(&ventana, QPoint()), indicador->size()), Qt::black);
     }
     return imagen;
 }

@@ -243,7 +243,8 @@ private Q_SLOTS:
         QVERIFY(primera.tomar());
         QObject contexto;
         int avisos = 0;
-        QTimer::singleShot(150, &contexto, [&] { primera.escuchar(QStringLiteral("Nuvra"), &contexto, [&] { ++avisos; }); });
+        QTimer::singleShot(150, &contexto,
+                           [&] { primera.escuchar(QStringLiteral("Nuvra"), &contexto, [&] { ++avisos; }); });
         // El límite solo acota un fallo: vuelve en cuanto el aviso quedó escrito.
         InstanciaUnica::avisarALaEnMarcha(carpeta.path(), std::chrono::seconds(60));
         QTRY_COMPARE(avisos, 1);

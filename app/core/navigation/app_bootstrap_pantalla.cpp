@@ -90,8 +90,9 @@ void AppBootstrapPantalla::aplicarTema() {
                       .arg(estilos_kit::css(c.surface), estilos_kit::css(color)));
     // La del lanzador y la de la aplicación, que la reemplaza, muestran el mismo icono: se pinta
     // una vez por color.
-    const QString clave =
-        QStringLiteral("nuvra.arranque.%1.%2").arg(c.primary.name(QColor::HexArgb)).arg(qApp->devicePixelRatio());
+    const QString clave = QStringLiteral("nuvra.arranque.%1.%2")
+                              .arg(c.primary.name(QColor::HexArgb))
+                              .arg(qApp->devicePixelRatio());
     QPixmap icono;
     if (!QPixmapCache::find(clave, &icono)) {
         icono = iconoMaterial(nombreIcono(), c.primary, kLadoIcono).pixmap(kLadoIcono, kLadoIcono);
