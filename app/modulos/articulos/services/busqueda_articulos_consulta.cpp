@@ -10,6 +10,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nuvra {
 
 // Cuántos hilos reparten una búsqueda, contando al que la corre: los núcleos que tiene el
@@ -347,6 +351,8 @@ struct BusquedaArticulosService::RecorridoTexto {
     std::vector<quint8> escalon;
     quint8 pasos = 0;
     size_t quedan = 0;
+    // De los que llegaron al último escalón, los que aún no se saben hallados (kFinalSabido).
+    size_t porDecidir = 0;
     std::optional<ConsultaPorTramos> porTramos;
     // Una consulta de una sola palabra directa, sin signos (la palabra es la consulta entera):
     // un artículo de la lista al revés de un tramo de nombre, clave o clave del proveedor (o
@@ -506,7 +512,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         Q_ASSERT(!conFinalSabido || pasos == 0);
         const size_t campos = incluirDescripcion ? 4 : 3;
         const quint8 de = pasos;
-        size_t suben = 0;
+        size_t suben = 0, sabidos = 0;
         for (const Acierto& x : aciertos) {
             const auto& inv = c.inversos[x.tramo];
             const int id = inv.palabras[x.palabra];
@@ -515,9 +521,12 @@ struct BusquedaArticulosService::RecorridoTexto {
             if (sabido) hayFinalSabido = true;
             const size_t desde = inv.desde[x.palabra], hasta = inv.desde[x.palabra + 1];
             if (sabido)
-                inv.articulos.enTabla(desde, hasta, escalon.data(), [&suben, de](quint8& e) {
+                inv.articulos.enTabla(desde, hasta, escalon.data(), [&suben, &sabidos, de](quint8& e) {
                     if (e == de) ++suben;
-                    if (e == de || e == de + 1) e = kFinalSabido;
+                    if (e == de || e == de + 1) {
+                        e = kFinalSabido;
+                        ++sabidos;
+                    }
                 });
             else
                 inv.articulos.enTabla(desde, hasta, escalon.data(), [&suben, de](quint8& e) {
@@ -529,6 +538,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
         ++pasos;
         quedan = suben;
+        porDecidir = suben - sabidos;
     }
 
     // Los artículos con las palabras directas salen de las listas al revés: de una palabra
@@ -580,7 +590,7 @@ struct BusquedaArticulosService::RecorridoTexto {
     // a `pasos`.
     void marcarFinalPorPalabras() {
         const size_t m = size_t(tokens.size());
-        if (limite >= 0 || pasos == 0 || quedan == 0 || m == 0 || size_t(grupos.size()) != m ||
+        if (limite >= 0 || pasos == 0 || porDecidir == 0 || m == 0 || size_t(grupos.size()) != m ||
             size_t(preparados.size()) != m || size_t(pasos) + m >= kFinalSabido)
             return;
         constexpr std::array<quint8, 3> kListas{1, 3, 5}; // las palabras del nombre y de las claves
@@ -635,7 +645,8 @@ struct BusquedaArticulosService::RecorridoTexto {
                          [](const Paso& x, const Paso& y) { return x.volumen < y.volumen; });
         // Recorrer las listas cuesta por artículo de ellas; decidir cada uno de los que quedan,
         // leer sus palabras.
-        if (volumen + (m > 1 ? pasosFinal.front().volumen : 0) > quedan * costoPorArticulo(0)) return;
+        // Los que ya se saben hallados no cambian: solo cuentan los demás.
+        if (volumen + (m > 1 ? pasosFinal.front().volumen : 0) > porDecidir * costoPorArticulo(0)) return;
         const auto visitar = [&](const Paso& p, auto&& cambiar) {
             for (const Lista& l : p.listas) {
                 const auto& inv = c.inversos[l.cual];
@@ -820,22 +831,28 @@ struct BusquedaArticulosService::RecorridoTexto {
         PruebasContiguas pc{c};
         // Cuántos llegaron a la prueba final y cuántos de ellos a la comparación flexible.
         size_t alFinal = 0, alFlexible = 0;
-        // Los que ya coinciden por sus listas (solo sin límite) se juntan después en orden con
-        // los que se deciden aquí.
-        QList<qsizetype> decididos;
-        QList<qsizetype>& destino = hayFinalSabido ? decididos : hallados;
+        // Con artículos que ya coinciden por sus listas (solo sin límite), los que se deciden
+        // aquí quedan en su escalón como ellos: al final se juntan todos, en orden, de una sola
+        // lectura del escalón. El tramo es solo de este hilo: nadie más escribe en él.
+        const bool marcarDecididos = hayFinalSabido;
+        const auto hallado = [&](qsizetype i) {
+            if (marcarDecididos)
+                escalon[size_t(i)] = kFinalSabido;
+            else
+                hallados.append(i);
+        };
         // Falso si ya no hace falta ver más.
         const auto decidir = [&](qsizetype i) {
-            if (limite >= 0 && destino.size() >= limite) return false;
+            if (limite >= 0 && hallados.size() >= limite) return false;
             if (!conClave.empty() && conClave[size_t(i)]) {
-                destino.append(i); // la clave SAT igual a la consulta basta
+                hallado(i); // la clave SAT igual a la consulta basta
                 return true;
             }
             if (pasos > 0 && escalon[size_t(i)] != pasos) return true;
             pc.en(i);
             if (!todasLasPalabras(pc, i)) return true;
             ++alFinal;
-            if (coincideFinal(pc, i, &alFlexible)) destino.append(i);
+            if (coincideFinal(pc, i, &alFlexible)) hallado(i);
             return true;
         };
         if (pasos == 0) {
@@ -866,57 +883,56 @@ struct BusquedaArticulosService::RecorridoTexto {
         recorrerAdelantando(
             quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
             cerca, decidir);
-        if (!hayFinalSabido) return;
-        // Los ya sabidos y los decididos, juntos en orden, escritos en su lugar: son decenas de
-        // miles y agregarlos de a uno pedía memoria varias veces.
-        qsizetype sabidos = 0;
-        ochosIguales(desde, hasta, kFinalSabido,
-                     [&](qsizetype, quint64 iguales) { sabidos += std::popcount(iguales); });
+        if (!marcarDecididos) return;
+        // Los hallados, en orden, escritos en su lugar: son decenas de miles y agregarlos de a
+        // uno pedía memoria varias veces.
+        qsizetype cuantos = 0;
+        bloquesIguales(desde, hasta, kFinalSabido,
+                       [&](qsizetype, quint64 iguales) { cuantos += std::popcount(iguales); });
         const qsizetype antes = hallados.size();
-        hallados.resize(antes + sabidos + decididos.size());
-        qsizetype* destinoFinal = hallados.data() + antes;
-        qsizetype i = desde;
-        const auto sabidosHasta = [&](qsizetype tope) {
-            paraCadaIgual(i, tope, kFinalSabido, [&](qsizetype j) { *destinoFinal++ = j; });
-        };
-        for (const qsizetype x : std::as_const(decididos)) {
-            sabidosHasta(x);
-            *destinoFinal++ = x;
-            i = x + 1;
-        }
-        sabidosHasta(hasta);
-        Q_ASSERT(destinoFinal == hallados.data() + hallados.size());
+        hallados.resize(antes + cuantos);
+        qsizetype* destino = hallados.data() + antes;
+        paraCadaIgual(desde, hasta, kFinalSabido, [&](qsizetype j) { *destino++ = j; });
+        Q_ASSERT(destino == hallados.data() + hallados.size());
     }
 
-    // Los escalones de [desde, hasta) de ocho en ocho: f(i, bits) con el bit alto de cada byte
-    // de i a i + 7 que es `valor` (el último grupo, con ceros después de `hasta`).
-    template <class F> void ochosIguales(qsizetype desde, qsizetype hasta, quint8 valor, F f) const {
-        constexpr quint64 kUnos = 0x0101010101010101ull;
-        constexpr quint64 kBajos = 0x7f7f7f7f7f7f7f7full;
-        const quint64 repetido = kUnos * valor;
-        // Cero donde era `valor`; el bit alto de esos bytes, sin arrastres entre bytes.
-        const auto iguales = [&](quint64 x) {
-            x ^= repetido;
-            return ~(((x & kBajos) + kBajos) | x | kBajos);
-        };
+    // Los escalones de [desde, hasta) de 64 en 64: f(i, bits) con el bit k encendido si el
+    // escalón de i + k es `valor` (el último bloque, con ceros desde `hasta`).
+    template <class F> void bloquesIguales(qsizetype desde, qsizetype hasta, quint8 valor, F f) const {
+        const quint8* e = escalon.data();
         qsizetype i = desde;
-        for (; i + 8 <= hasta; i += 8) {
-            quint64 x;
-            std::memcpy(&x, escalon.data() + i, sizeof(x));
-            f(i, iguales(x));
-        }
+        for (; i + 64 <= hasta; i += 64)
+            f(i, igualesEn64(e + i, valor));
         if (i < hasta) {
-            quint64 x = repetido;
-            std::memcpy(&x, escalon.data() + i, size_t(hasta - i));
-            f(i, iguales(x) & ((quint64(1) << (8 * (hasta - i))) - 1));
+            quint64 bits = 0;
+            for (qsizetype k = 0; i + k < hasta; ++k)
+                bits |= quint64(e[i + k] == valor) << k;
+            f(i, bits);
         }
     }
+    // De los 64 bytes desde p, un bit por cada uno igual a `valor`.
+    static quint64 igualesEn64(const quint8* p, quint8 valor) {
+#if defined(__SSE2__)
+        const __m128i v = _mm_set1_epi8(char(valor));
+        quint64 bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            bits |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)))) << (16 * k);
+        }
+        return bits;
+#else
+        quint64 bits = 0;
+        for (int k = 0; k < 64; ++k)
+            bits |= quint64(p[k] == valor) << k;
+        return bits;
+#endif
+    }
     // Cada artículo de [desde, hasta), en orden, cuyo escalón es `valor`: casi nunca son más
-    // que unos pocos de cada ocho, y solo esos se visitan.
+    // que unos pocos de cada 64, y solo esos se visitan.
     template <class F> void paraCadaIgual(qsizetype desde, qsizetype hasta, quint8 valor, F f) const {
-        ochosIguales(desde, hasta, valor, [&](qsizetype i, quint64 iguales) {
+        bloquesIguales(desde, hasta, valor, [&](qsizetype i, quint64 iguales) {
             for (; iguales; iguales &= iguales - 1)
-                f(i + qsizetype(std::countr_zero(iguales) / 8));
+                f(i + qsizetype(std::countr_zero(iguales)));
         });
     }
 };

@@ -1,6 +1,7 @@
 #include "modulos/articulos/services/busqueda_articulos_indice.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace nuvra {
 
@@ -267,6 +268,12 @@ IndiceBusquedaArticulos::Datos::Articulos IndiceBusquedaArticulos::Datos::textos
             num.mismos.shrink_to_fit();
             num.letras.shrink_to_fit();
             num.lugaresAparte.shrink_to_fit();
+            num.porResumen.resize(num.resumenesNombre.size());
+            std::iota(num.porResumen.begin(), num.porResumen.end(), quint32(0));
+            std::sort(num.porResumen.begin(), num.porResumen.end(), [&num](quint32 x, quint32 y) {
+                const quint32 rx = num.resumenesNombre[x], ry = num.resumenesNombre[y];
+                return rx != ry ? rx < ry : x < y;
+            });
             // El vocabulario solo vuelve a crecer si se arma el otro juego de textos.
             idPalabra.ajustar();
             palabras.squeeze();
@@ -533,7 +540,7 @@ std::vector<std::pair<const char*, double>> IndiceBusquedaArticulos::desgloseMem
         r.push_back({sin ? "textos sin descripción: filas" : "textos con descripción: filas",
                      v(num->filas) + v(num->lugaresAparte)});
         r.push_back({sin ? "textos sin descripción: resúmenes" : "textos con descripción: resúmenes",
-                     v(num->resumenesNombre)});
+                     v(num->resumenesNombre) + v(num->porResumen)});
     }
     for (const auto* propios : {&d.sinDescripcion, &d.conDescripcion})
         if (*propios && !(*propios)->empty()) r.push_back({"preparados propios", v(**propios)});

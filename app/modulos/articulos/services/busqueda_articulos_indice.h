@@ -323,6 +323,9 @@ struct IndiceBusquedaArticulos::Datos {
         // nombres iguales a la consulta entre miles compara números seguidos en memoria y solo
         // lee las letras de los que coinciden.
         std::vector<quint32> resumenesNombre;
+        // Los artículos por su resumen (y, con el mismo, por posición): los de nombre igual a
+        // la consulta se hallan sin recorrer los artículos de ninguna palabra.
+        std::vector<quint32> porResumen;
     };
     static quint32 resumenNombre(QStringView nombre) { return quint32(qHash(nombre, size_t(0))); }
     // Las claves SAT se repiten en miles de artículos: una sola copia de cada una, y cada
@@ -435,6 +438,17 @@ struct IndiceBusquedaArticulos::Datos {
         // Pide a la memoria, sin esperarlo, lo que nombreEs lee primero del artículo i.
         void adelantarResumen(size_t i) const {
             if (!propios) __builtin_prefetch(num->resumenesNombre.data() + i);
+        }
+        // f(i) para cada artículo i con nombre(i) == q, dado resumenNombre(q), en orden; falso
+        // (sin llamar a f) si no se sabe así (sin vocabulario).
+        template <class F> bool conNombreIgual(const QString& q, quint32 resumenQ, F f) const {
+            if (propios) return false;
+            const auto& r = num->resumenesNombre;
+            const auto desde = std::partition_point(num->porResumen.begin(), num->porResumen.end(),
+                                                    [&](quint32 i) { return r[i] < resumenQ; });
+            for (auto it = desde; it != num->porResumen.end() && r[*it] == resumenQ; ++it)
+                if (nombre(*it) == q) f(size_t(*it));
+            return true;
         }
         // nombre(i) == q, dado resumenNombre(q).
         bool nombreEs(size_t i, const QString& q, quint32 resumenQ) const {

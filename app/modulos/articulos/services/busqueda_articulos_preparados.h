@@ -97,11 +97,14 @@ struct BusquedaArticulosService::TokenPreparado {
 };
 
 namespace busqueda_interno {
-// Las celdas de una tabla recordada con su vuelta vigente: viven en el índice entre consultas.
+// Las celdas de una tabla recordada: viven en el índice entre consultas.
 struct CeldasRecordadas {
     std::vector<quint8> celdas;
-    quint8 vuelta = 0; // la última dada; 0 al llenarse
-    int bits = 0;      // los del valor de la última consulta que las usó
+    // Ninguna celda pasa de tope - 1 (leída como byte entero): una vuelta nueva, con valores
+    // de cualquier cantidad de bits, empieza más allá de lo que cualquiera de ellas diga, sin
+    // llenarlas. 1 al llenarse (todas en cero).
+    quint16 tope = 1;
+    int bits = 0; // los del valor de la última consulta que las usó
 };
 
 // Las tablas libres de un índice: cada consulta toma de aquí las suyas y al irse las devuelve,
@@ -143,10 +146,11 @@ private:
 
 // Lo decidido en una consulta de cada palabra del vocabulario (un valor de 0 a 127), que se
 // vacía sin llenarse: cada celda guarda con su valor la vuelta en que se escribió, en los bits
-// que el valor no usa, y vaciarla es pasar a la vuelta siguiente; solo cuando se acaban las
-// vueltas se llena. Llenar en cada tecla varias tablas del tamaño del vocabulario costaba lo
-// que crece el catálogo. Los hilos de una misma consulta la comparten: cada valor depende solo
-// de la palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
+// que el valor no usa, y vaciarla es pasar a una vuelta mayor que la de toda celda escrita,
+// aunque lo fuera con valores de otro tamaño; solo cuando se acaban las vueltas se llena.
+// Llenar en cada tecla varias tablas del tamaño del vocabulario costaba lo que crece el
+// catálogo. Los hilos de una misma consulta la comparten: cada valor depende solo de la
+// palabra, así que dos que lo calculen a la vez guardan lo mismo, y la celda se lee y se
 // escribe entera.
 struct BusquedaArticulosService::TablaRecordada {
     TablaRecordada() = default;
@@ -157,15 +161,20 @@ struct BusquedaArticulosService::TablaRecordada {
         , c_(reserva_ ? reserva_->tomar(bits) : std::make_unique<CeldasRecordadas>())
         , bits_(bits) {
         std::vector<quint8>& celdas = c_->celdas;
-        const quint8 vueltas = quint8((1u << (8 - bits)) - 1);
-        // Celdas de otra clase de valores (o de antes de llenarse) se leerían como vigentes.
-        if (c_->vuelta >= vueltas || c_->bits != bits) {
+        const unsigned vueltas = (1u << (8 - bits)) - 1;
+        // La primera vuelta que ninguna celda escrita (con valores de este tamaño o de otro)
+        // se lee como vigente.
+        unsigned vuelta = (unsigned(c_->tope - 1) >> bits) + 1;
+        if (vuelta > vueltas) {
             std::fill(celdas.begin(), celdas.end(), 0);
-            c_->vuelta = 0;
-            c_->bits = bits;
+            c_->tope = 1;
+            vuelta = 1;
         }
         if (celdas.size() < n) celdas.resize(n, 0);
-        vuelta_ = ++c_->vuelta;
+        c_->bits = bits;
+        // Lo que se escriba en esta vuelta queda por debajo de la siguiente.
+        c_->tope = quint16((vuelta + 1) << bits);
+        vuelta_ = quint8(vuelta);
     }
     TablaRecordada(TablaRecordada&&) = default;
     TablaRecordada& operator=(TablaRecordada&& o) noexcept {

@@ -337,8 +337,9 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         if (w == delNombre.palabras.end() || *w != *it) return std::nullopt;
         return size_t(w - delNombre.palabras.begin());
     };
-    // Un nombre igual a q se parte en justo las palabras de q: se buscan en los artículos de la
-    // más rara de ellas. Falso si no se pueden enumerar (q sin palabras).
+    // Un nombre igual a q se parte en justo las palabras de q: si una no está en ningún nombre,
+    // no hay. Se buscan por el resumen del nombre o, sin él, en los artículos de la más rara de
+    // ellas. Falso si no se pueden enumerar (q sin palabras).
     const auto nombresIgualesAQ = [&] {
         const QStringList deQ = fusionarTokensMegapixel_(partirAlfanumerico(q));
         if (deQ.isEmpty()) return false;
@@ -351,6 +352,8 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         }
         const auto& textos = d.textos(false);
         const quint32 resumenQ = IndiceBusquedaArticulos::Datos::resumenNombre(q);
+        if (textos.conNombreIgual(q, resumenQ, [&](size_t i) { nombreEsQ.push_back(qsizetype(i)); }))
+            return true;
         // La lista es de miles de artículos dispersos: sus resúmenes se piden unos lugares antes.
         const quint32 hasta = delNombre.desde[*rara + 1];
         for (quint32 j = delNombre.desde[*rara]; j < hasta; ++j) {

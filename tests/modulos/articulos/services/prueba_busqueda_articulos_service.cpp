@@ -1,11 +1,13 @@
 #include "apoyo/prueba.h"
 #include "marco/json/json.h"
 #include "models/articulo_lista_item.h"
+#include "modulos/articulos/services/busqueda_articulos_preparados.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
 
 #include <QTest>
 #include <limits>
+#include <random>
 
 namespace nuvra {
 
@@ -71,6 +73,42 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, esperado);
         QCOMPARE(BusquedaArticulosService::normalizarTexto(texto), esperado);
+    }
+
+    // Las tablas de lo recordado por palabra pasan de una consulta a otra por la reserva del
+    // índice, con valores de uno a siete bits según quién las pida: en cada vuelta nueva, cada
+    // celda se calcula otra vez (nada de la vuelta anterior, con valores de otro tamaño, se lee
+    // como vigente) y una vez calculada se lee sin recalcular. Cientos de vueltas, más de las
+    // que caben junto a un valor de un bit.
+    void tablaRecordadaNuevaEnCadaVuelta() {
+        auto reserva = std::make_shared<busqueda_interno::ReservaTablas>();
+        std::mt19937 azar(7);
+        constexpr size_t kPalabras = 300;
+        for (int vuelta = 0; vuelta < 600; ++vuelta) {
+            // Unas consultas piden varias tablas a la vez, de tamaños distintos.
+            std::vector<BusquedaArticulosService::TablaRecordada> tablas;
+            std::vector<int> bits;
+            for (int t = 0; t < 1 + vuelta % 3; ++t) {
+                bits.push_back(1 + int(azar() % 7));
+                tablas.emplace_back(kPalabras, bits.back(), reserva);
+            }
+            for (size_t t = 0; t < tablas.size(); ++t) {
+                const int mascara = (1 << bits[t]) - 1;
+                std::vector<signed char> puestos(kPalabras);
+                for (size_t id = 0; id < kPalabras; ++id) {
+                    bool calculado = false;
+                    const signed char v = tablas[t].valor(id, [&] {
+                        calculado = true;
+                        return static_cast<signed char>(azar() & unsigned(mascara));
+                    });
+                    QVERIFY2(calculado,
+                             qPrintable(QStringLiteral("vuelta %1, palabra %2").arg(vuelta).arg(id)));
+                    puestos[id] = v;
+                }
+                for (size_t id = 0; id < kPalabras; ++id)
+                    QCOMPARE(tablas[t].valor(id, [] { return static_cast<signed char>(0); }), puestos[id]);
+            }
+        }
     }
 
     void tokens_data() {
