@@ -154,8 +154,12 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
     // Sin ningún filtro puesto pasan todos, sin leer cada artículo (tras una búsqueda en un
     // catálogo grande son decenas de miles de renglones dispersos en memoria).
     if (estado == kTodos && precio == kTodos && depto.trimmed() == kTodos && !conEtiquetas) {
-        for (qsizetype k = 0; k < total; ++k)
-            quedan.push_back(hallados ? posicionesHalladas_.at(k) : k);
+        if (hallados) {
+            quedan.assign(posicionesHalladas_.begin(), posicionesHalladas_.end());
+        } else {
+            quedan.resize(size_t(total));
+            std::iota(quedan.begin(), quedan.end(), qsizetype(0));
+        }
         return quedan;
     }
     for (qsizetype k = 0; k < total; ++k) {
@@ -216,21 +220,27 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
     if (porRelevancia && buscador) {
         // Sin página que ordenar (solo se cuentan) quedan como están.
         if (hasta == 0) return;
-        // Sin filtros que quiten alguno, la página ya viene ordenada de la búsqueda: los demás
-        // siguen detrás en su orden.
+        // Sin filtros que quiten alguno, la página ya viene ordenada de la búsqueda: pasa al
+        // frente y los que estaban ahí ocupan los lugares que ella deja (los demás no se mueven:
+        // el orden vale solo hasta `hasta`). Es trabajo de la página, no de todo lo hallado.
         if (indexadas && hasta > 0 && qsizetype(lista.size()) == posicionesHalladas_.size() &&
             !primerosHallados_.empty() &&
             (size_t(hasta) <= primerosHallados_.size() || primerosHallados_.size() == lista.size())) {
-            std::vector<char> puesto(lista.size(), 0);
-            std::vector<qsizetype> ordenada;
-            ordenada.reserve(lista.size());
-            for (qsizetype k : primerosHallados_) {
-                puesto[size_t(k)] = 1;
-                ordenada.push_back(lista[size_t(k)]);
-            }
-            for (size_t k = 0; k < lista.size(); ++k)
-                if (!puesto[k]) ordenada.push_back(lista[k]);
-            lista = std::move(ordenada);
+            const size_t k = primerosHallados_.size();
+            std::vector<qsizetype> pagina, lugares(primerosHallados_.begin(), primerosHallados_.end());
+            pagina.reserve(k);
+            for (qsizetype p : primerosHallados_)
+                pagina.push_back(lista[size_t(p)]);
+            std::sort(lugares.begin(), lugares.end());
+            const auto enPagina = [&](size_t t) {
+                return std::binary_search(lugares.begin(), lugares.end(), qsizetype(t));
+            };
+            // Los lugares que deja la página fuera del frente, tantos como los del frente que no
+            // son de ella.
+            auto libre = std::lower_bound(lugares.begin(), lugares.end(), qsizetype(k));
+            for (size_t t = 0; t < k; ++t)
+                if (!enPagina(t)) lista[size_t(*libre++)] = lista[t];
+            std::copy(pagina.begin(), pagina.end(), lista.begin());
             return;
         }
         // Lo hallado del que la búsqueda solo puntuó la primera página se puntúa ahora, una vez.

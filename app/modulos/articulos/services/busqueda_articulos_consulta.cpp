@@ -654,21 +654,25 @@ struct BusquedaArticulosService::RecorridoTexto {
             }
         };
         const quint8 tope = quint8(pasos + m);
+        // Cuántos subió la primera y cuántos llegaron: todos los que llegan subieron con ella.
+        size_t subieron = 0, llegaron = 0;
         for (size_t k = 0; k + 1 < m; ++k) {
             const quint8 de = quint8(pasos + k);
-            visitar(pasosFinal[k], [de](quint8& e) {
-                if (e == de) e = quint8(de + 1);
+            visitar(pasosFinal[k], [de, &subieron, primera = k == 0](quint8& e) {
+                if (e != de) return;
+                e = quint8(de + 1);
+                if (primera) ++subieron;
             });
         }
-        bool llegan = false;
-        visitar(pasosFinal.back(), [&llegan, tope](quint8& e) {
+        visitar(pasosFinal.back(), [&llegaron, tope](quint8& e) {
             if (e != tope - 1) return;
             e = kFinalSabido;
-            llegan = true;
+            ++llegaron;
         });
-        if (llegan) hayFinalSabido = true;
-        // Los que subieron sin llegar están todos en las listas de la primera.
-        if (m > 1)
+        if (llegaron > 0) hayFinalSabido = true;
+        // Los que subieron sin llegar están todos en las listas de la primera; si llegaron
+        // todos, no queda ninguno que bajar.
+        if (m > 1 && llegaron < subieron)
             visitar(pasosFinal.front(), [de = pasos, tope](quint8& e) {
                 if (e > de && e < tope) e = de;
             });
