@@ -7,7 +7,6 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <cstring>
 #include <iterator>
 
 #if defined(__SSE2__)
@@ -907,12 +906,14 @@ struct BusquedaArticulosService::RecorridoTexto {
         qsizetype i = desde;
         for (; i + 64 <= hasta; i += 64)
             f(i, igualesEn64(e + i, valor));
-        if (i < hasta) {
-            quint64 bits = 0;
-            for (qsizetype k = 0; i + k < hasta; ++k)
-                bits |= quint64(e[i + k] == valor) << k;
-            f(i, bits);
-        }
+        if (i < hasta) f(i, igualesUnoPorUno(e + i, hasta - i, valor));
+    }
+    // De los `cuantos` bytes (hasta 64) desde p, un bit por cada uno igual a `valor`.
+    static quint64 igualesUnoPorUno(const quint8* p, qsizetype cuantos, quint8 valor) {
+        quint64 bits = 0;
+        for (qsizetype k = 0; k < cuantos; ++k)
+            bits |= quint64(p[k] == valor) << k;
+        return bits;
     }
     // De los 64 bytes desde p, un bit por cada uno igual a `valor`.
     static quint64 igualesEn64(const quint8* p, quint8 valor) {
@@ -925,10 +926,7 @@ struct BusquedaArticulosService::RecorridoTexto {
         }
         return bits;
 #else
-        quint64 bits = 0;
-        for (int k = 0; k < 64; ++k)
-            bits |= quint64(p[k] == valor) << k;
-        return bits;
+        return igualesUnoPorUno(p, 64, valor);
 #endif
     }
     // Cada artículo de [desde, hasta), en orden, cuyo escalón es `valor`: casi nunca son más

@@ -319,12 +319,11 @@ struct IndiceBusquedaArticulos::Datos {
         Lugar lugar(size_t i, size_t k) const { return filas[i].lugar(k, lugaresAparte); }
         // Pone en `f` los lugares de sus textos (ya en `letras`, a partir de `desde`).
         void ponerLugares(Fila& f, quint32 desde, const LugaresTextos& l);
-        // Por artículo, un resumen de su nombre normalizado (ver resumenNombre): buscar los
-        // nombres iguales a la consulta entre miles compara números seguidos en memoria y solo
-        // lee las letras de los que coinciden.
+        // Por artículo, un resumen de su nombre normalizado (ver resumenNombre).
         std::vector<quint32> resumenesNombre;
         // Los artículos por su resumen (y, con el mismo, por posición): los de nombre igual a
-        // la consulta se hallan sin recorrer los artículos de ninguna palabra.
+        // la consulta se hallan sin recorrer los artículos de ninguna palabra, y solo se leen
+        // las letras de los de su mismo resumen.
         std::vector<quint32> porResumen;
     };
     static quint32 resumenNombre(QStringView nombre) { return quint32(qHash(nombre, size_t(0))); }
@@ -435,25 +434,15 @@ struct IndiceBusquedaArticulos::Datos {
         }
         // La clave SAT normalizada del artículo i (solo con vocabulario; vacía si no tiene).
         const QString& claveSat(size_t i) const { return d->clavesSat.at(qsizetype(num->filas[i].claveSat())); }
-        // Pide a la memoria, sin esperarlo, lo que nombreEs lee primero del artículo i.
-        void adelantarResumen(size_t i) const {
-            if (!propios) __builtin_prefetch(num->resumenesNombre.data() + i);
-        }
-        // f(i) para cada artículo i con nombre(i) == q, dado resumenNombre(q), en orden; falso
-        // (sin llamar a f) si no se sabe así (sin vocabulario).
-        template <class F> bool conNombreIgual(const QString& q, quint32 resumenQ, F f) const {
-            if (propios) return false;
+        // f(i) para cada artículo i con nombre(i) == q, dado resumenNombre(q), en orden (solo
+        // con vocabulario).
+        template <class F> void conNombreIgual(const QString& q, quint32 resumenQ, F f) const {
+            Q_ASSERT(!propios);
             const auto& r = num->resumenesNombre;
             const auto desde = std::partition_point(num->porResumen.begin(), num->porResumen.end(),
                                                     [&](quint32 i) { return r[i] < resumenQ; });
             for (auto it = desde; it != num->porResumen.end() && r[*it] == resumenQ; ++it)
                 if (nombre(*it) == q) f(size_t(*it));
-            return true;
-        }
-        // nombre(i) == q, dado resumenNombre(q).
-        bool nombreEs(size_t i, const QString& q, quint32 resumenQ) const {
-            if (propios) return (*propios)[i].nombre.texto == q;
-            return num->resumenesNombre[i] == resumenQ && nombre(i) == q;
         }
         bool nombreContiene(size_t i, const QString& q, quint64 mq) const {
             if (propios) return (*propios)[i].nombre.contiene(q, mq);

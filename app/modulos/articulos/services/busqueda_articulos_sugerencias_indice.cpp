@@ -199,8 +199,6 @@ namespace {
 // Los primeros artículos del catálogo que se puntúan en busca de dos cerca del tope: con una
 // consulta común están entre ellos y no hace falta hallar ni puntuar el resto.
 constexpr qsizetype kArticulosParaDescartarProducto = 4096;
-// Cuántos lugares antes se pide el resumen del nombre de un artículo de una lista al revés.
-constexpr quint32 kResumenesAdelantados = 16;
 } // namespace
 
 // Un nombre que contiene q tiene un tramo que contiene q (si q es un solo tramo) o que
@@ -337,29 +335,12 @@ int BusquedaArticulosService::topePuntajeRelevancia_(IndiceBusquedaArticulos::Da
         if (w == delNombre.palabras.end() || *w != *it) return std::nullopt;
         return size_t(w - delNombre.palabras.begin());
     };
-    // Un nombre igual a q se parte en justo las palabras de q: si una no está en ningún nombre,
-    // no hay. Se buscan por el resumen del nombre o, sin él, en los artículos de la más rara de
-    // ellas. Falso si no se pueden enumerar (q sin palabras).
+    // Los nombres iguales a q, por el resumen del nombre. Falso si no se pueden enumerar (q sin
+    // palabras).
     const auto nombresIgualesAQ = [&] {
-        const QStringList deQ = fusionarTokensMegapixel_(partirAlfanumerico(q));
-        if (deQ.isEmpty()) return false;
-        std::optional<size_t> rara;
-        for (const QString& x : deQ) {
-            const std::optional<size_t> w = enNombre(x);
-            if (!w) return true;
-            const auto largo = [&](size_t k) { return delNombre.desde[k + 1] - delNombre.desde[k]; };
-            if (!rara || largo(*w) < largo(*rara)) rara = w;
-        }
-        const auto& textos = d.textos(false);
-        const quint32 resumenQ = IndiceBusquedaArticulos::Datos::resumenNombre(q);
-        if (textos.conNombreIgual(q, resumenQ, [&](size_t i) { nombreEsQ.push_back(qsizetype(i)); }))
-            return true;
-        // La lista es de miles de artículos dispersos: sus resúmenes se piden unos lugares antes.
-        const quint32 hasta = delNombre.desde[*rara + 1];
-        for (quint32 j = delNombre.desde[*rara]; j < hasta; ++j) {
-            if (j + kResumenesAdelantados < hasta) textos.adelantarResumen(delNombre.articulos[j + kResumenesAdelantados]);
-            if (textos.nombreEs(delNombre.articulos[j], q, resumenQ)) nombreEsQ.push_back(delNombre.articulos[j]);
-        }
+        if (fusionarTokensMegapixel_(partirAlfanumerico(q)).isEmpty()) return false;
+        d.textos(false).conNombreIgual(q, IndiceBusquedaArticulos::Datos::resumenNombre(q),
+                                       [&](size_t i) { nombreEsQ.push_back(qsizetype(i)); });
         return true;
     };
     int tope = !nombresIgualesAQ()                                           ? 600
