@@ -8,6 +8,7 @@
 #include <bit>
 #include <cassert>
 #include <iterator>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -250,48 +251,52 @@ BusquedaArticulosService::candidatasVocabulario_(IndiceBusquedaArticulos::Datos&
         unirOrdenadas(r.deTramos, *deV);
     }
     unirOrdenadas(r.deTramos, trios.otras);
-    std::vector<quint32> sueltas;
-    const auto buscar = [&](QStringView x) {
-        if (const auto it = d.idPalabra.constFind(x); it != d.idPalabra.constEnd())
-            sueltas.push_back(quint32(*it));
+    // Las palabras a una letra de distancia que están en el vocabulario: todas las variantes
+    // se escriben seguidas y se buscan juntas (ver TablaTextos::paraCadaHallado).
+    std::u16string letras;
+    std::vector<std::pair<size_t, size_t>> trozos; // dónde empieza cada una y su largo
+    const auto agregar = [&](std::initializer_list<QStringView> partes) {
+        const size_t desde = letras.size();
+        for (QStringView p : partes)
+            letras.append(p.utf16(), size_t(p.size()));
+        trozos.emplace_back(desde, letras.size() - desde);
     };
     static constexpr std::u16string_view kSimbolos = u"abcdefghijklmnopqrstuvwxyz0123456789";
     const QStringView aa(a.a);
     const qsizetype largo = aa.size();
-    buscar(aa);
+    agregar({aa});
     for (qsizetype n = std::max<qsizetype>(3, largo - 2); n < largo; ++n)
-        buscar(aa.left(n));
-    QString x;
+        agregar({aa.left(n)});
+    const QStringView hueco(u" ");
     for (const QString& v : m.cortas) {
-        buscar(v);
-        x = v + u' ';
-        for (char16_t ch : kSimbolos) {
-            x[x.size() - 1] = QChar(ch);
-            buscar(x);
+        agregar({v});
+        for (char16_t ch : kSimbolos) { // una más al final
+            agregar({v, hueco});
+            letras.back() = ch;
         }
     }
     if (!a.estricta && largo >= 4) {
-        x = a.a;
-        for (qsizetype p = 0; p < largo; ++p) { // una cambiada
-            const QChar antes = x.at(p);
+        for (qsizetype p = 0; p < largo; ++p) // una cambiada
             for (char16_t ch : kSimbolos)
-                if (ch != antes.unicode()) {
-                    x[p] = QChar(ch);
-                    buscar(x);
+                if (ch != aa.at(p).unicode()) {
+                    agregar({aa});
+                    letras[letras.size() - size_t(largo - p)] = ch;
                 }
-            x[p] = antes;
-        }
         if (largo >= 5)
             for (qsizetype p = 0; p < largo; ++p) // una de menos
-                buscar(aa.left(p).toString().append(aa.mid(p + 1)));
-        for (qsizetype p = 0; p <= largo; ++p) { // una de más
-            x = aa.left(p).toString().append(u' ').append(aa.mid(p));
+                agregar({aa.left(p), aa.mid(p + 1)});
+        for (qsizetype p = 0; p <= largo; ++p) // una de más
             for (char16_t ch : kSimbolos) {
-                x[p] = QChar(ch);
-                buscar(x);
+                agregar({aa.left(p), hueco, aa.mid(p)});
+                letras[letras.size() - size_t(largo - p) - 1] = ch;
             }
-        }
     }
+    std::vector<QStringView> variantes;
+    variantes.reserve(trozos.size());
+    for (const auto& [desde, cuantas] : trozos)
+        variantes.emplace_back(letras.data() + desde, qsizetype(cuantas));
+    std::vector<quint32> sueltas;
+    d.idPalabra.paraCadaHallado(variantes, [&](int id) { sueltas.push_back(quint32(id)); });
     std::sort(sueltas.begin(), sueltas.end());
     sueltas.erase(std::unique(sueltas.begin(), sueltas.end()), sueltas.end());
     r.dePalabras.assign(deA->begin(), deA->end());
@@ -829,15 +834,21 @@ struct BusquedaArticulosService::RecorridoTexto {
                                          grupos, &ids, &flexible);
     }
 
+    // Si los hallados de cada tramo pueden quedar solo marcados en el escalón, para juntarlos
+    // después todos de una vez (juntarHallados): hace falta que haya escalón y que no haya límite.
+    bool puedeJuntarDespues() const { return pasos > 0 && limite < 0; }
+
     // Cada artículo de [desde, hasta) se decide solo, en orden; con un límite, hasta llenarlo.
-    void recorrer(qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados) {
+    // Con `juntarDespues` (ver puedeJuntarDespues) los hallados solo quedan marcados.
+    void recorrer(qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados, bool juntarDespues = false) {
+        Q_ASSERT(!juntarDespues || puedeJuntarDespues());
         PruebasContiguas pc{c};
         // Cuántos llegaron a la prueba final y cuántos de ellos a la comparación flexible.
         size_t alFinal = 0, alFlexible = 0;
         // Con artículos que ya coinciden por sus listas (solo sin límite), los que se deciden
         // aquí quedan en su escalón como ellos: al final se juntan todos, en orden, de una sola
         // lectura del escalón. El tramo es solo de este hilo: nadie más escribe en él.
-        const bool marcarDecididos = hayFinalSabido;
+        const bool marcarDecididos = hayFinalSabido || juntarDespues;
         const auto hallado = [&](qsizetype i) {
             if (marcarDecididos)
                 escalon[size_t(i)] = kFinalSabido;
@@ -886,9 +897,12 @@ struct BusquedaArticulosService::RecorridoTexto {
         recorrerAdelantando(
             quedanTramo, [&](qsizetype i, bool lejos) { adelantarHallado(pc, textos, nullptr, i, lejos); },
             cerca, decidir);
-        if (!marcarDecididos) return;
-        // Los hallados, en orden, escritos en su lugar: son decenas de miles y agregarlos de a
-        // uno pedía memoria varias veces.
+        if (marcarDecididos && !juntarDespues) juntarHallados(desde, hasta, hallados);
+    }
+
+    // Agrega a `hallados` los de [desde, hasta) marcados como hallados en el escalón, en orden,
+    // escritos en su lugar: son decenas de miles y agregarlos de a uno pedía memoria varias veces.
+    void juntarHallados(qsizetype desde, qsizetype hasta, QList<qsizetype>& hallados) const {
         qsizetype cuantos = 0;
         bloquesIguales(desde, hasta, kFinalSabido,
                        [&](qsizetype, quint64 iguales) { cuantos += std::popcount(iguales); });
@@ -1053,15 +1067,19 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         return salida;
     }
     // Cada artículo se decide solo: el catálogo se recorre por tramos a la vez, todos sobre lo
-    // mismo recordado por palabra (copiarlo por tramo costaba más que decidirlo).
+    // mismo recordado por palabra (copiarlo por tramo costaba más que decidirlo). Si ningún
+    // tramo puntúa lo suyo, los hallados quedan marcados y se juntan al final de una vez, sin
+    // copiar después las listas de todos los tramos en una.
+    const bool juntarAlFinal = !memoriaPuntajes && recorrido->puedeJuntarDespues();
     const auto partes =
         enTramosParalelos(equipo, n, kMinimoArticulosPorTramoParalelo, [&](qsizetype desde, qsizetype hasta) {
             std::pair<QList<qsizetype>, QList<int>> parte;
-            recorrido->recorrer(desde, hasta, parte.first);
+            recorrido->recorrer(desde, hasta, parte.first, juntarAlFinal);
             if (memoriaPuntajes)
                 puntajesRelevanciaTramo_(indice, parte.first, relevancia, *memoriaPuntajes, parte.second);
             return parte;
         });
+    if (juntarAlFinal) recorrido->juntarHallados(0, n, salida);
     recorrido.reset();
     const bool conPuntajes = conRelevancia && !soloPrimera;
     if (conPuntajes) puntajes->emplace();

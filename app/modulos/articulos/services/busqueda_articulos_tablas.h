@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -101,13 +102,27 @@ public:
     };
     Hallado constFind(QStringView k) const {
         if (ranuras_.empty()) return {};
-        const quint64 h = dispersion(k);
-        const quint32 etiqueta = etiquetaDe(h);
-        for (size_t r = primeraRanura(h);; r = siguiente(r)) {
-            const quint32 s = ranuras_[r];
-            if (s == 0) return {};
-            if ((s & ~mascaraLugar_) == etiqueta && clave((s & mascaraLugar_) - 1) == k)
-                return {qint64((s & mascaraLugar_) - 1)};
+        return buscarCon(dispersion(k), k);
+    }
+    // Busca cada texto de `ks` y llama a `alHallar` con el número de cada uno que está. La
+    // ranura de cada texto se pide a la memoria unos textos antes de leerla: en una tabla más
+    // grande que la caché, las esperas de cientos de búsquedas seguidas se solapan en vez de
+    // sumarse.
+    template <class F> void paraCadaHallado(std::span<const QStringView> ks, F&& alHallar) const {
+        if (ranuras_.empty()) return;
+        constexpr size_t kAdelanto = 8;
+        std::array<quint64, kAdelanto> dispersiones;
+        const auto pedir = [&](size_t i) {
+            const quint64 h = dispersion(ks[i]);
+            dispersiones[i % kAdelanto] = h;
+            __builtin_prefetch(ranuras_.data() + primeraRanura(h));
+        };
+        for (size_t i = 0; i < std::min(kAdelanto, ks.size()); ++i)
+            pedir(i);
+        for (size_t i = 0; i < ks.size(); ++i) {
+            const quint64 h = dispersiones[i % kAdelanto];
+            if (i + kAdelanto < ks.size()) pedir(i + kAdelanto);
+            if (const Hallado x = buscarCon(h, ks[i]); x.lugar >= 0) alHallar(*x);
         }
     }
     Hallado constEnd() const { return {}; }
@@ -146,6 +161,15 @@ public:
     }
 
 private:
+    Hallado buscarCon(quint64 h, QStringView k) const {
+        const quint32 etiqueta = etiquetaDe(h);
+        for (size_t r = primeraRanura(h);; r = siguiente(r)) {
+            const quint32 s = ranuras_[r];
+            if (s == 0) return {};
+            if ((s & ~mascaraLugar_) == etiqueta && clave((s & mascaraLugar_) - 1) == k)
+                return {qint64((s & mascaraLugar_) - 1)};
+        }
+    }
     QStringView clave(size_t lugar) const {
         if (claves_) return QStringView((*claves_)[qsizetype(lugar)]);
         return QStringView(letras_[lugar], qsizetype(largos_[lugar]));
