@@ -31,8 +31,9 @@ private:
     FilaSqliteDirecta(void* sentencia, const void* api)
         : sentencia_(sentencia)
         , api_(api) {}
-    void* sentencia_;
-    const void* api_;
+    // Sin uso donde no se lee así (fuera de Linux: ver el .cpp).
+    [[maybe_unused]] void* sentencia_;
+    [[maybe_unused]] const void* api_;
 };
 
 // Leer decenas de miles de filas por QSqlQuery cuesta varias veces lo que leerlas con sqlite3:

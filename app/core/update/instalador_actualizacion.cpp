@@ -9,9 +9,12 @@
 #include <stdexcept>
 
 #ifdef Q_OS_WIN
-#include <softpub.h>
+// windows.h antes que las otras cabeceras de Windows: ellas usan sus tipos.
+// clang-format off
 #include <windows.h>
+#include <softpub.h>
 #include <wintrust.h>
+// clang-format on
 #endif
 
 namespace nuvra {
