@@ -56,26 +56,7 @@ HERRAMIENTAS=(
   wine64 libwine-dev
 )
 
-faltantes=()
-for p in "${HERRAMIENTAS[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    faltantes+=("$p")
-  fi
-done
-if [ ${#faltantes[@]} -gt 0 ]; then
-  SUDO=(env DEBIAN_FRONTEND=noninteractive)
-  if [ "$(id -u)" -ne 0 ]; then
-    SUDO=(sudo env DEBIAN_FRONTEND=noninteractive)
-  fi
-  if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]; then
-    "${SUDO[@]}" apt-get update
-  fi
-  echo "Instalando: ${faltantes[*]}"
-  if ! "${SUDO[@]}" apt-get install -y --no-install-recommends "${faltantes[@]}"; then
-    "${SUDO[@]}" apt-get update
-    "${SUDO[@]}" apt-get install -y --no-install-recommends "${faltantes[@]}"
-  fi
-fi
+bash "$raiz/scripts/instalar-paquetes.sh" "${HERRAMIENTAS[@]}"
 
 # --- Fuentes de Debian ----------------------------------------------------------------------
 
