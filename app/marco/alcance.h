@@ -368,6 +368,17 @@ private:
     std::shared_ptr<EsperaConAlcance<R>> espera_;
 };
 
+// Las dos formas en que una tarea de QCoro suelta su marco (ver PromesaConAlcance).
+template <class P>
+concept AvisaSinEspera = requires(P& p) {
+    p.setDestroyHandle();
+};
+template <class P>
+concept CuentaQuienesTienenElMarco = requires(P& p) {
+    p.refCoroutine();
+    p.derefCoroutine();
+};
+
 // La promesa de una corrutina ligada. La tarea de QCoro guarda un coroutine_handle de su
 // propia promesa (que es final): la suya va como primer miembro, con la misma alineación,
 // de modo que el handle que se arma desde ella apunta al mismo marco.
@@ -401,7 +412,12 @@ public:
         return base_.final_suspend();
     }
     void unhandled_exception() { base_.unhandled_exception(); }
-    bool setDestroyHandle() noexcept { return base_.setDestroyHandle(); }
+    // Lo que la tarea le pide a su promesa depende de la versión de QCoro: la 0.8 (la de Debian
+    // 12) le avisa que ya nadie la espera; las más nuevas llevan la cuenta de quienes tienen el
+    // marco. Las dos cosas son de la promesa de QCoro, que es la que destruye el marco.
+    bool setDestroyHandle() noexcept requires AvisaSinEspera<Base> { return base_.setDestroyHandle(); }
+    void refCoroutine() requires CuentaQuienesTienenElMarco<Base> { base_.refCoroutine(); }
+    void derefCoroutine() requires CuentaQuienesTienenElMarco<Base> { base_.derefCoroutine(); }
 
     template <class A> auto await_transform(A&& esperable) {
         static_assert(Guardado<A>::valido,
