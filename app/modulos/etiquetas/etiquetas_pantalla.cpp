@@ -23,6 +23,7 @@
 #include "modulos/etiquetas/pdf_etiqueta_articulo_service.h"
 #include "routes/app_pages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -15,6 +15,7 @@
 #include "modulos/flota/flota_unidad_formulario.h"
 #include "services/capacidades_service.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "geovia/src/ui/gps_fullscreen_modal.h"
 #include "marco/lanzar.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -31,7 +31,6 @@ namespace nuvra {
 namespace {
 
 const QColor kBaseTerminal(0xCC, 0xCC, 0xCC);
-const QColor kFondoTerminal(0x0D, 0x0D, 0x0D);
 const QColor kSeguirEncendido(0x00, 0xFF, 0x41);
 
 QFont fuenteTerminal(bool negrita = false) {
