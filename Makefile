@@ -70,7 +70,7 @@ PLAZO_SANITIZADO = $(shell expr 600 \* $(LENTITUD))
 SALIDA_FALLIDA = --test-output-size-failed 200000
 
 .PHONY: run test test-carga bench bench-escala capturas dependencias configurar compilar configurar-programa clean medir windows-check \
-        sanitizar configurar-sanitizado
+        sanitizar configurar-sanitizado windows windows-test
 
 dependencias:
 	@bash scripts/instalar-dependencias.sh
@@ -144,6 +144,16 @@ sanitizar: configurar-sanitizado
 # enlazar, sin ejecutar). No forma parte de `make test`.
 windows-check: configurar
 	@bash scripts/comprobar-windows.sh $(BUILD_DIR)
+
+# El programa para Windows en build-windows/nuvra/ (nuvra.exe con sus DLL y complementos), y las
+# pruebas compiladas para Windows y corridas en wine. Piden antes el Qt para Windows
+# (scripts/qt-windows.sh); ninguna de las dos forma parte de `make test`.
+WINDOWS_DIR ?= build-windows
+windows:
+	@JOBS=$(JOBS) bash scripts/windows/compilar.sh $(WINDOWS_DIR)
+
+windows-test:
+	@JOBS=$(JOBS) bash scripts/windows/probar.sh $(WINDOWS_DIR)-pruebas
 
 # Lo que costó la última compilación de las pruebas (tiempo por objeto, los más lentos).
 medir:

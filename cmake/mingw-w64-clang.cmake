@@ -16,7 +16,15 @@ execute_process(COMMAND ${NUVRA_MINGW}-g++-posix -print-libgcc-file-name OUTPUT_
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(NUVRA_GCC_MINGW "${_libgcc}" DIRECTORY)
 set(_cxx "${NUVRA_GCC_MINGW}/include/c++")
-set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${_cxx} -isystem ${_cxx}/${NUVRA_MINGW} -isystem ${_cxx}/backward")
+# Las variables de hilo como las de g++ en mingw (emuladas): libstdc++ guarda así las de
+# std::call_once, y sus cabeceras las nombran desde el código del programa.
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${_cxx} -isystem ${_cxx}/${NUVRA_MINGW} -isystem ${_cxx}/backward -femulated-tls")
 foreach(tipo EXE SHARED MODULE)
   set(CMAKE_${tipo}_LINKER_FLAGS_INIT "-L${NUVRA_GCC_MINGW}")
+endforeach()
+
+# El enlazador de LLVM 16: el de omisión de Debian 12 es lld 14, que no entiende las directivas
+# -exclude-symbols que clang 16 escribe en los objetos para Windows.
+foreach(tipo EXE SHARED MODULE)
+  string(APPEND CMAKE_${tipo}_LINKER_FLAGS_INIT " --ld-path=/usr/lib/llvm-16/bin/ld.lld")
 endforeach()

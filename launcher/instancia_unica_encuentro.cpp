@@ -16,12 +16,14 @@ namespace nuvra::lanzador {
 
 namespace {
 
-constexpr char kAviso[] = "activar\n";
-
 #ifdef Q_OS_WIN
 void activarDesdeRelevo(void* instancia) {
     static_cast<std::function<void()>*>(instancia)->operator()();
 }
+#else
+// Lo que un arranque le escribe a la instancia en marcha (en Windows el aviso va por el mutex y
+// la ventana de relevo).
+constexpr char kAviso[] = "activar\n";
 #endif
 
 } // namespace

@@ -9,6 +9,12 @@
 #include "marco/registro.h"
 #include "ventana_principal.h"
 
+// En Windows, Qt (mingw) cambia el nombre de main por qMain en el programa para llamarlo desde
+// su WinMain; nuvra::main es otra función, compilada en la biblioteca sin ese cambio.
+#ifdef QT_NEEDS_QMAIN
+#undef main
+#endif
+
 namespace nuvra::lanzador {
 
 namespace {

@@ -51,9 +51,9 @@ HERRAMIENTAS=(
   tcl nasm
   # Las herramientas de Qt de Linux (moc, rcc, uic) y las traducciones de Qt al español
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  # La comprobación final corre un programa de prueba en wine; de Wine, también las cabeceras
-  # de Wintab para Qt
-  wine64 libwine-dev
+  # La comprobación final corre un programa de prueba en wine, que escribe un PDF con DejaVu
+  # Sans; de Wine, también las cabeceras de Wintab para Qt
+  wine64 libwine-dev fonts-dejavu-core
 )
 
 bash "$raiz/scripts/instalar-paquetes.sh" "${HERRAMIENTAS[@]}"
@@ -370,6 +370,35 @@ compilar_quazip() {
     -DQUAZIP_ENABLE_TESTS=OFF -DBUILD_SHARED_LIBS=ON
 }
 
+# FreeType, que Poppler usa para dibujar las fuentes de los PDF: sin las bibliotecas opcionales
+# (fuentes comprimidas con gzip, bzip2 o brotli, emojis en PNG, HarfBuzz), que un PDF no pide.
+compilar_freetype() {
+  cmake_windows "$(arbol_de freetype)" "$1" -DBUILD_SHARED_LIBS=ON \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+}
+
+# libjpeg (la interfaz de la 6.2, como la de Debian) para las imágenes JPEG de los PDF, que
+# QPdfWriter guarda así. Sin TurboJPEG ni la biblioteca estática.
+compilar_jpeg() {
+  cmake_windows "$(arbol_de libjpeg-turbo)" "$1" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF
+}
+
+# Poppler dibuja los PDF en Windows, donde QtPdf no se compila: solo la biblioteca, con Splash
+# (su dibujo propio) y sus cabeceras, que el programa usa directo. Sin interfaces (Qt, glib,
+# C++), programas ni pruebas; sin cairo, firmas (NSS), descargas (curl), JPEG 2000, perfiles de
+# color (lcms) ni Boost, y sin escribir PNG ni TIFF (solo lo hacen sus programas). Las fuentes
+# que un PDF no lleva las busca en la carpeta de fuentes de Windows.
+compilar_poppler() {
+  cmake_windows "$(arbol_de poppler)" "$1" -DBUILD_SHARED_LIBS=ON -DENABLE_UNSTABLE_API_ABI_HEADERS=ON \
+    -DENABLE_UTILS=OFF -DENABLE_CPP=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
+    -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_BOOST=OFF -DENABLE_LIBCURL=OFF \
+    -DENABLE_DCTDECODER=libjpeg -DENABLE_LIBOPENJPEG=none -DENABLE_CMS=none -DENABLE_ZLIB=ON \
+    -DWITH_Cairo=OFF -DWITH_NSS3=OFF -DWITH_PNG=OFF -DWITH_TIFF=OFF -DFONT_CONFIGURATION=win32 \
+    -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF -DBUILD_CPP_TESTS=OFF \
+    -DBUILD_MANUAL_TESTS=OFF
+}
+
 # fuente_y_parte NOMBRE PAQUETE RESPALDO FUNCIÓN: trae la fuente y compila la parte, o la anota
 # como no compilada si el archivo de Debian no da la fuente.
 fuente_y_parte() {
@@ -423,20 +452,32 @@ if hay qt5compat; then
 else
   sin_compilar+=("quazip: QuaZip con Qt 6 necesita Qt Core5Compat (QTextCodec), que no se compiló")
 fi
+# Los PDF: FreeType y libjpeg, y Poppler sobre ellas. Si el archivo ya no da la fuente de
+# Debian 12, la de Debian 13.
+fuente_y_parte freetype freetype "$siguiente" compilar_freetype
+fuente_y_parte libjpeg libjpeg-turbo "$siguiente" compilar_jpeg
+if hay freetype && hay libjpeg; then
+  fuente_y_parte poppler poppler "$siguiente" compilar_poppler
+else
+  sin_compilar+=("poppler: falta FreeType o libjpeg")
+fi
 sin_compilar+=("benchmark: las pruebas de rendimiento no se compilan para Windows")
 
 # --- Comprobación ---------------------------------------------------------------------------
 
 # Un programa chico enlazado contra todo lo compilado corre en wine, sin pantalla: abre SQLite
 # por QSQLITE (la misma DLL que la del programa), lee y escribe las imágenes, halla TLS y las
-# traducciones, usa el llavero, sodium, zint, libavif, QCoro y JSON. Se repite solo si alguna
-# parte cambió.
+# traducciones, usa el llavero, sodium, zint, libavif, QCoro y JSON, y dibuja con Poppler un PDF
+# de QPdfWriter por el código del programa (app/salida/pdf_poppler.cpp). Se repite solo si alguna
+# parte, el programa de prueba o ese código cambió.
 comprobar() {
   local obra=$1
   rm -rf "$obra"
   cmake -G Ninja -S "$raiz/scripts/windows/comprobacion" -B "$obra" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$obra" --parallel "$hilos"
+  # La fuente del PDF de prueba, junto al programa.
+  install -m 0644 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$obra/"
   export WINEPREFIX="$cache/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # wine no pasa al programa las variables QT_ de Linux: las toma con el prefijo WINE.
   export WINEPATH="$prefijo/bin" WINEQT_QPA_PLATFORM=offscreen
@@ -444,7 +485,10 @@ comprobar() {
   /usr/lib/wine/wineserver64 -w
   rm -rf "$WINEPREFIX"
 }
-huella="$(for s in "$sellos"/*; do [ "${s##*/}" = comprobacion ] || echo "${s##*/} $(cat "$s")"; done | md5sum | cut -c1-12)"
+huella="$({
+  for s in "$sellos"/*; do [ "${s##*/}" = comprobacion ] || echo "${s##*/} $(cat "$s")"; done
+  cat "$raiz"/scripts/windows/comprobacion/* "$raiz/app/salida/pdf_poppler.cpp"
+} | md5sum | cut -c1-12)"
 parte comprobacion "$huella" comprobar
 tr -d '\r' <"$registros/comprobacion.log" | grep -a -E '^(ok|falla)' | sed 's/^/   /' || true
 
@@ -464,7 +508,7 @@ for p in "${previas[@]}"; do
 done
 printf '  %-16s %-28s (paquete libz-mingw-w64-dev de Debian)\n' zlib "$version_zlib"
 printf '  %-16s %-28s (DLL de ejecución de g++-mingw-w64-x86-64-posix)\n' mingw "$version_mingw"
-for parte_debian in libavif qcoro qtkeychain; do
+for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo poppler; do
   if [ -f "$fuentes/$parte_debian/suite" ] && [ "$(cat "$fuentes/$parte_debian/suite")" != "$debian" ]; then
     echo "  ($parte_debian es la de Debian $(cat "$fuentes/$parte_debian/suite"): el archivo no dio la de $debian)"
   fi

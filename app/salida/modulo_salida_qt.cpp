@@ -1,80 +1,19 @@
-// El módulo de salida: dibujar PDF con QtPdf, imprimir con Qt PrintSupport y armar ZIP con
-// QuaZip. Se carga al primer uso; no depende del resto del programa.
-#include "marco/plataforma/modulo_salida.h"
+// El módulo de salida: dibujar PDF, imprimir con Qt PrintSupport y armar ZIP (los motores de
+// PDF y de ZIP de cada sistema, en motores_salida.h). Se carga al primer uso; no depende del
+// resto del programa.
+#include "salida/motores_salida.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 namespace nuvra {
 
 namespace {
-
-// QtPdf pone su propio candado alrededor del motor: dibujar desde otro hilo es seguro.
-class DocumentoQtPdf : public DocumentoPdfDibujable {
-public:
-    explicit DocumentoQtPdf(const QByteArray& bytes)
-        : bytes_(bytes) {
-        buffer_.setBuffer(&bytes_);
-        buffer_.open(QIODevice::ReadOnly);
-        documento_.load(&buffer_);
-    }
-    // Con los bytes en memoria la carga termina dentro de load().
-    bool listo() const { return documento_.status() == QPdfDocument::Status::Ready; }
-
-    int paginas() const override { return documento_.pageCount(); }
-    QSizeF tamanoPuntos(int pagina) const override { return documento_.pagePointSize(pagina); }
-    QImage dibujar(int pagina, QSize px) const override {
-        return const_cast<QPdfDocument&>(documento_).render(pagina, px);
-    }
-
-private:
-    QByteArray bytes_;
-    QBuffer buffer_;
-    QPdfDocument documento_;
-};
-
-std::unique_ptr<DocumentoPdfDibujable> abrirPdfQt(const QByteArray& bytes) {
-    auto d = std::make_unique<DocumentoQtPdf>(bytes);
-    if (!d->listo()) return nullptr;
-    return d;
-}
-
-bool escribirEntradaZip(QuaZip& zip, const QString& nombre, const QByteArray& datos) {
-    QuaZipFile entrada(&zip);
-    QuaZipNewInfo info(nombre);
-    info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    if (!entrada.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
-        entrada.write(datos) != datos.size())
-        return false;
-    entrada.close();
-    return entrada.getZipError() == 0;
-}
-
-QByteArray empaquetarZipQt(const QList<std::pair<QString, QByteArray>>& entradas) {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        QuaZip zip(&buffer);
-        zip.setUtf8Enabled(true);
-        if (!zip.open(QuaZip::mdCreate)) return {};
-        for (const auto& [nombre, datos] : entradas)
-            if (!escribirEntradaZip(zip, nombre, datos)) return {};
-        zip.close();
-        if (zip.getZipError() != 0) return {};
-    }
-    return bytes;
-}
 
 QList<ImpresoraSistema> impresorasQt() {
     QList<ImpresoraSistema> lista;
@@ -143,8 +82,13 @@ QDialog* crearDialogoImpresionQt(HojaImpresoraSistema& hoja, QWidget* padre) {
     return new QPrintDialog(&static_cast<HojaQPrinter&>(hoja).printer(), padre);
 }
 
-const ModuloSalida kModuloSalidaQt{abrirPdfQt, empaquetarZipQt, impresorasQt, nuevaHojaQt,
-                                   crearDialogoImpresionQt};
+#ifdef Q_OS_WIN
+const ModuloSalida kModuloSalidaQt{salida::abrirPdfPoppler, salida::empaquetarZipZlib, impresorasQt,
+                                   nuevaHojaQt, crearDialogoImpresionQt};
+#else
+const ModuloSalida kModuloSalidaQt{salida::abrirPdfQtPdf, salida::empaquetarZipQuaZip, impresorasQt,
+                                   nuevaHojaQt, crearDialogoImpresionQt};
+#endif
 
 } // namespace
 

@@ -7,15 +7,18 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QImage>
-#include <QHttpServerRequest>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #if defined(Q_OS_LINUX)
 #include <netinet/in.h>
@@ -56,29 +59,232 @@ protected:
     }
 };
 
-QString nombreMetodo(QHttpServerRequest::Method m) {
-    switch (m) {
-    case QHttpServerRequest::Method::Get:
-        return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put:
-        return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete:
-        return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post:
-        return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Head:
-        return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options:
-        return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch:
-        return QStringLiteral("PATCH");
-    case QHttpServerRequest::Method::Connect:
-        return QStringLiteral("CONNECT");
-    case QHttpServerRequest::Method::Trace:
-        return QStringLiteral("TRACE");
-    default:
-        return QStringLiteral("DESCONOCIDO");
+// El nombre de los métodos que conoce el servidor; cualquier otro queda como desconocido.
+QString nombreMetodo(const QByteArray& m) {
+    static const QByteArray conocidos[] = {"GET",     "PUT",   "DELETE",  "POST", "HEAD",
+                                           "OPTIONS", "PATCH", "CONNECT", "TRACE"};
+    if (std::find(std::begin(conocidos), std::end(conocidos), m) != std::end(conocidos))
+        return QString::fromLatin1(m);
+    return QStringLiteral("DESCONOCIDO");
+}
+
+// Una petición tal como viene en el cable, antes de decodificar su destino.
+struct PeticionCruda {
+    QByteArray metodo;
+    QByteArray destino;
+    QList<QPair<QByteArray, QByteArray>> cabeceras;
+    QByteArray cuerpo;
+
+    QByteArray cabecera(const char* nombre) const {
+        for (const auto& [k, v] : cabeceras) {
+            if (k.compare(nombre, Qt::CaseInsensitive) == 0) return v;
+        }
+        return {};
     }
+};
+
+constexpr qsizetype kLimiteCabeceras = 64 * 1024;
+constexpr qsizetype kLimiteLineaTrozo = 1024;
+
+bool soloDigitos(const QByteArray& b, bool hex) {
+    return !b.isEmpty() && b.size() <= 15 && std::all_of(b.begin(), b.end(), [hex](char c) {
+        return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    });
+}
+
+// Lee las peticiones HTTP/1.1 de una conexión en los pedazos en que lleguen: la línea de la
+// petición, las cabeceras (hasta 64 KiB) y el cuerpo por Content-Length o en trozos.
+class LectorPeticiones {
+public:
+    enum class Estado { faltan, completa, invalida };
+
+    void agregar(const QByteArray& datos) { buffer_ += datos; }
+    // Avanza con lo que llegó. Con `completa`, la petición queda en `peticion()` hasta la
+    // siguiente llamada; una `invalida` deja al lector así para siempre.
+    Estado avanzar();
+    const PeticionCruda& peticion() const { return actual_; }
+    // Si la petición espera "100 Continue" antes de mandar su cuerpo (una vez por petición).
+    bool pideContinuar() { return std::exchange(continuar_, false); }
+
+private:
+    enum class Paso { linea, cabeceras, cuerpo, tamanoTrozo, trozo, finTrozo, colas };
+
+    std::optional<QByteArray> linea(qsizetype limite);
+    bool empezarCuerpo();
+    bool leerCuerpo();
+    Estado esperar();
+    Estado fallar();
+
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    // Hasta dónde ya se buscó el fin de la línea en curso, para no repasar lo que llega poco a poco.
+    qsizetype revisado_ = 0;
+    bool excedida_ = false;
+    Paso paso_ = Paso::linea;
+    qsizetype largoCabeceras_ = 0;
+    qint64 faltan_ = 0;
+    bool continuar_ = false;
+    bool rota_ = false;
+    PeticionCruda actual_;
+};
+
+// La siguiente línea sin su fin (\r\n o \n); nada si no ha llegado entera o si pasa del límite
+// (entonces queda `excedida_`).
+std::optional<QByteArray> LectorPeticiones::linea(qsizetype limite) {
+    const qsizetype fin = buffer_.indexOf('\n', std::max(pos_, revisado_));
+    if (fin < 0) {
+        revisado_ = buffer_.size();
+        excedida_ = buffer_.size() - pos_ > limite;
+        return std::nullopt;
+    }
+    if (fin - pos_ > limite) {
+        excedida_ = true;
+        return std::nullopt;
+    }
+    QByteArray l = buffer_.mid(pos_, fin - pos_);
+    pos_ = fin + 1;
+    if (l.endsWith('\r')) l.chop(1);
+    return l;
+}
+
+// Con las cabeceras completas: de dónde sale el cuerpo.
+bool LectorPeticiones::empezarCuerpo() {
+    const QByteArray transferencia = actual_.cabecera("Transfer-Encoding").trimmed().toLower();
+    const QByteArray largo = actual_.cabecera("Content-Length").trimmed();
+    if (!transferencia.isEmpty()) {
+        if (!transferencia.endsWith("chunked")) return false;
+        paso_ = Paso::tamanoTrozo;
+    } else if (!largo.isEmpty()) {
+        if (!soloDigitos(largo, false)) return false;
+        faltan_ = largo.toLongLong();
+        paso_ = faltan_ > 0 ? Paso::cuerpo : Paso::linea;
+    } else {
+        paso_ = Paso::linea;
+    }
+    // Quien ya mandó parte del cuerpo no está esperando.
+    continuar_ = paso_ != Paso::linea && pos_ == buffer_.size() &&
+                 actual_.cabecera("Expect").trimmed().compare("100-continue", Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+// Pasa al cuerpo lo que haya de los bytes que faltan; verdadero al completarlos.
+bool LectorPeticiones::leerCuerpo() {
+    const qint64 n = std::min<qint64>(faltan_, buffer_.size() - pos_);
+    actual_.cuerpo.append(buffer_.constData() + pos_, n);
+    pos_ += n;
+    faltan_ -= n;
+    return faltan_ == 0;
+}
+
+LectorPeticiones::Estado LectorPeticiones::esperar() {
+    if (excedida_) return fallar();
+    buffer_.remove(0, pos_);
+    revisado_ = std::max<qsizetype>(0, revisado_ - pos_);
+    pos_ = 0;
+    return Estado::faltan;
+}
+
+LectorPeticiones::Estado LectorPeticiones::fallar() {
+    rota_ = true;
+    buffer_.clear();
+    return Estado::invalida;
+}
+
+LectorPeticiones::Estado LectorPeticiones::avanzar() {
+    if (rota_) return Estado::invalida;
+    for (;;) {
+        switch (paso_) {
+        case Paso::linea: {
+            const auto l = linea(kLimiteCabeceras);
+            if (!l) return esperar();
+            if (l->isEmpty()) continue; // las líneas vacías antes de una petición no cuentan
+            const QList<QByteArray> partes = l->split(' ');
+            if (partes.size() != 3 || partes[0].isEmpty() || partes[1].isEmpty() ||
+                !partes[2].startsWith("HTTP/1."))
+                return fallar();
+            actual_ = PeticionCruda{partes[0], partes[1], {}, {}};
+            largoCabeceras_ = l->size();
+            paso_ = Paso::cabeceras;
+            break;
+        }
+        case Paso::cabeceras:
+        case Paso::colas: {
+            const auto l = linea(kLimiteCabeceras - largoCabeceras_);
+            if (!l) return esperar();
+            largoCabeceras_ += l->size() + 2;
+            if (l->isEmpty()) {
+                if (paso_ == Paso::colas) {
+                    paso_ = Paso::linea;
+                    return Estado::completa;
+                }
+                if (!empezarCuerpo()) return fallar();
+                if (paso_ == Paso::linea) return Estado::completa;
+                break;
+            }
+            const qsizetype dos = l->indexOf(':');
+            const QByteArray nombre = l->left(std::max<qsizetype>(dos, 0));
+            if (nombre.isEmpty() || nombre.contains(' ') || nombre.contains('\t')) return fallar();
+            // Las cabeceras después de los trozos (colas) no se guardan.
+            if (paso_ == Paso::cabeceras) actual_.cabeceras << qMakePair(nombre, l->mid(dos + 1).trimmed());
+            break;
+        }
+        case Paso::cuerpo:
+            if (!leerCuerpo()) return esperar();
+            paso_ = Paso::linea;
+            return Estado::completa;
+        case Paso::tamanoTrozo: {
+            const auto l = linea(kLimiteLineaTrozo);
+            if (!l) return esperar();
+            const qsizetype extension = l->indexOf(';');
+            const QByteArray tam = (extension < 0 ? *l : l->left(extension)).trimmed();
+            if (!soloDigitos(tam, true)) return fallar();
+            faltan_ = tam.toLongLong(nullptr, 16);
+            paso_ = faltan_ > 0 ? Paso::trozo : Paso::colas;
+            break;
+        }
+        case Paso::trozo:
+            if (!leerCuerpo()) return esperar();
+            paso_ = Paso::finTrozo;
+            break;
+        case Paso::finTrozo: {
+            const auto l = linea(kLimiteLineaTrozo);
+            if (!l) return esperar();
+            if (!l->isEmpty()) return fallar();
+            paso_ = Paso::tamanoTrozo;
+            break;
+        }
+        }
+    }
+}
+
+// La petición con su destino decodificado como lo hace QUrl: la ruta en modo tolerante y la
+// consulta por QUrlQuery, sin tocar los "+".
+PeticionRecibida recibida(const PeticionCruda& c) {
+    QByteArray destino = c.destino;
+    if (const qsizetype f = destino.indexOf('#'); f >= 0) destino.truncate(f);
+    // Con la forma absoluta (http://anfitrion/ruta) solo cuenta la ruta.
+    if (!destino.startsWith('/')) {
+        const qsizetype esquema = destino.indexOf("://");
+        const qsizetype barra = esquema < 0 ? -1 : destino.indexOf('/', esquema + 3);
+        const qsizetype consulta = esquema < 0 ? -1 : destino.indexOf('?', esquema + 3);
+        const qsizetype inicio = barra >= 0 && (consulta < 0 || barra < consulta) ? barra : consulta;
+        destino = esquema < 0 || inicio < 0 ? QByteArray() : destino.mid(inicio);
+    }
+    const qsizetype q = destino.indexOf('?');
+    QUrl url;
+    url.setPath(QString::fromUtf8(q < 0 ? destino : destino.left(q)), QUrl::TolerantMode);
+    if (q >= 0) url.setQuery(QString::fromUtf8(destino.mid(q + 1)));
+
+    PeticionRecibida p;
+    p.metodo = nombreMetodo(c.metodo);
+    p.ruta = url.path(QUrl::FullyDecoded);
+    p.rutaCruda = url.path(QUrl::FullyEncoded);
+    for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        p.consulta << qMakePair(k, v);
+    for (const auto& [k, v] : c.cabeceras)
+        p.cabeceras << qMakePair(QString::fromLatin1(k), QString::fromLatin1(v));
+    p.cuerpo = c.cuerpo;
+    return p;
 }
 
 QByteArray frase(int estado) {
@@ -287,16 +493,20 @@ RespuestaFalsa& RespuestaFalsa::enTrozos(int cantidad, int pausaMs) {
     return *this;
 }
 
-BackendFalso::BackendFalso() {
-    auto* servidor = new ServidorTcpSinDemora(this);
-    if (servidor->listen(QHostAddress::LocalHost, 0)) {
-        bind(servidor);
-        puerto_ = servidor->serverPort();
-    }
+BackendFalso::BackendFalso()
+    : servidor_(new ServidorTcpSinDemora(this)) {
+    connect(servidor_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = servidor_->nextPendingConnection())
+            conectar(s);
+    });
+    if (servidor_->listen(QHostAddress::LocalHost, 0)) puerto_ = servidor_->serverPort();
     if (puerto_ == 0) throw std::runtime_error("El servidor falso no pudo escuchar en 127.0.0.1");
 }
 
-BackendFalso::~BackendFalso() = default;
+// Las conexiones se cierran con el servidor mientras lo demás sigue vivo.
+BackendFalso::~BackendFalso() {
+    delete servidor_;
+}
 
 QString BackendFalso::url() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(puerto_);
@@ -426,19 +636,30 @@ RespuestaFalsa BackendFalso::resolver(const PeticionRecibida& p) {
     return *elegida->fija;
 }
 
-bool BackendFalso::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    PeticionRecibida p;
-    p.metodo = nombreMetodo(request.method());
-    p.ruta = request.url().path(QUrl::FullyDecoded);
-    p.rutaCruda = request.url().path(QUrl::FullyEncoded);
-    for (const auto& [k, v] : request.query().queryItems(QUrl::FullyDecoded))
-        p.consulta << qMakePair(k, v);
-    for (const auto& [k, v] : request.headers()) {
-        p.cabeceras << qMakePair(QString::fromLatin1(k), QString::fromLatin1(v));
-    }
-    p.cuerpo = request.body();
-    recibidas_ << p;
+void BackendFalso::conectar(QTcpSocket* socket) {
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    auto lector = std::make_shared<LectorPeticiones>();
+    auto leer = [this, socket, lector] {
+        lector->agregar(socket->readAll());
+        // Una petición tras otra mientras la conexión siga abierta: un corte la cierra.
+        while (socket->state() == QAbstractSocket::ConnectedState) {
+            const LectorPeticiones::Estado estado = lector->avanzar();
+            if (lector->pideContinuar()) socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            if (estado == LectorPeticiones::Estado::faltan) return;
+            if (estado == LectorPeticiones::Estado::invalida) {
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            atender(recibida(lector->peticion()), socket);
+        }
+    };
+    connect(socket, &QTcpSocket::readyRead, socket, leer);
+    if (socket->bytesAvailable() > 0) leer();
+}
 
+void BackendFalso::atender(const PeticionRecibida& p, QTcpSocket* socket) {
+    recibidas_ << p;
     const RespuestaFalsa r = resolver(p);
     const bool esHead = p.metodo == u"HEAD";
     if (r.retrasoMs > 0) {
@@ -448,11 +669,6 @@ bool BackendFalso::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     } else {
         escribir(socket, r, esHead);
     }
-    return true;
-}
-
-void BackendFalso::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-    escribir(socket, RespuestaFalsa::vacia(404), false);
 }
 
 void BackendFalso::escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool esHead) {

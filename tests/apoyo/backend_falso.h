@@ -2,10 +2,10 @@
 
 #include "marco/json/json.h"
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QRegularExpression>
 #include <QSize>
@@ -13,6 +13,9 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QTcpServer;
+class QTcpSocket;
 
 namespace nuvra::pruebas {
 
@@ -106,7 +109,11 @@ struct RespuestaFalsa {
 // regular. Se busca primero en las respuestas de una sola vez (en el orden en que se
 // prepararon) y luego en las fijas, prefiriendo la ruta exacta. Sin guion contesta 404
 // sin cuerpo.
-class BackendFalso : public QAbstractHttpServer {
+//
+// Lee las peticiones HTTP/1.1 él mismo sobre un QTcpServer (igual en Linux y en Windows):
+// cuerpo por Content-Length o en trozos (chunked), varias peticiones por conexión y
+// "100 Continue" a quien lo espera. Una petición mal formada recibe 400 y se cierra.
+class BackendFalso : public QObject {
 public:
     using Manejador = std::function<RespuestaFalsa(const PeticionRecibida&)>;
 
@@ -154,8 +161,8 @@ public:
     bool esperarPeticiones(int n, int limiteMs = 5000) const;
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    // Contesta una petición completa que llegó por esta conexión.
+    void atender(const PeticionRecibida& p, QTcpSocket* socket);
 
 private:
     struct Entrada {
@@ -167,6 +174,7 @@ private:
         bool unaVez = false;
     };
 
+    void conectar(QTcpSocket* socket);
     Entrada& entradaFija(const QString& metodo, const QString& ruta);
     void agregar(const QString& metodo, const QString& ruta, bool unaVez, std::optional<RespuestaFalsa> fija,
                  Manejador manejador);
@@ -175,6 +183,7 @@ private:
     void escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool esHead);
     void escribirRelleno(QTcpSocket* socket, qint64 bytes, bool cerrarAlFinal);
 
+    QTcpServer* servidor_ = nullptr;
     quint16 puerto_ = 0;
     std::vector<Entrada> entradas_;
     QList<PeticionRecibida> recibidas_;

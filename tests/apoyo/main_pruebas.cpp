@@ -162,7 +162,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // La zona horaria y el idioma del equipo no entran: las pruebas leen siempre los mismos,
     // estén en el equipo que estén (un TZ o un LANG de quien las corre no cambia nada).
+#ifdef Q_OS_WIN
+    // La biblioteca de C de Windows no lee nombres de zona como "America/Mexico_City": la hora
+    // del centro de México (UTC−6, sin horario de verano desde 2022) va en su formato. QTimeZone
+    // lee la zona del sistema, que `make windows-test` pone igual.
+    qputenv("TZ", "CST6");
+#else
     qputenv("TZ", "America/Mexico_City");
+#endif
     qputenv("LANG", "C.UTF-8");
     for (const char* v : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LANGUAGE"})
         qunsetenv(v);

@@ -25,6 +25,11 @@ struct adl_serializer<QString> {
 };
 } // namespace nlohmann
 
+// QDebug no escribe un Json: su conversión implícita a cualquier tipo hace ambiguo el
+// operador. Dicho de una vez, porque en Windows Qt trae además un operador para MSG, que
+// está solo declarado, y probar la conversión a él es un error en lugar de un "no".
+template <> struct QTypeTraits::has_ostream_operator<QDebug, nuvra::Json> : std::false_type {};
+
 namespace nuvra {
 
 // Todo dato de red o guardado es Json (ordered_json): conserva el orden de las claves y

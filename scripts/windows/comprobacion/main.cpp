@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHostAddress>
 #include <QImage>
 #include <QImageReader>
@@ -12,7 +13,10 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -31,12 +35,17 @@
 
 #include <avif/avif.h>
 #include <nlohmann/json.hpp>
+#include <poppler-config.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <zint.h>
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+
+// El dibujo de PDF del programa, que corre aquí sobre Poppler.
+#include "salida/motores_salida.h"
 
 namespace {
 
@@ -216,6 +225,119 @@ void comprobarJson() {
     informar(QStringLiteral("json"), j.at("a").at(1) == 2);
 }
 
+// Un ticket como los del programa (QPdfWriter, 216 × 288 pt): texto en la fuente `familia`, que
+// va incrustada, un rectángulo negro y una foto roja, que Qt guarda en JPEG.
+QByteArray escribirPdfTicket(const QString& familia) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter escritor(&buffer);
+    escritor.setResolution(72);
+    escritor.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(216, 288), QPageSize::Point, {}, QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
+    QPainter pintor(&escritor);
+    pintor.setFont(QFont(familia, 14));
+    pintor.drawText(QPointF(20, 30), QStringLiteral("Nuvra: ticket 0001"));
+    pintor.fillRect(QRectF(20, 60, 100, 40), Qt::black);
+    QImage foto(64, 64, QImage::Format_RGB32);
+    foto.fill(QColor(220, 30, 30));
+    pintor.drawImage(QRectF(20, 120, 64, 64), foto);
+    pintor.end();
+    return bytes;
+}
+
+// Un PDF escrito a mano: una página de 200 × 100 pt girada 90° (/Rotate), con la mitad izquierda
+// negra. Ya girada mide 100 × 200 y esa mitad queda arriba.
+QByteArray escribirPdfGirado() {
+    const QByteArray contenido = "0 0 0 rg 0 0 100 100 re f\n";
+    const QList<QByteArray> objetos = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate 90 /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(contenido.size()) + " >>\nstream\n" + contenido + "endstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posiciones;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype p : posiciones)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Oscuro y opaco: lo dibujado en negro. Transparente: lo que la página no tiene.
+bool oscuro(QRgb p) {
+    return qAlpha(p) == 255 && qGray(p) < 64;
+}
+bool transparente(QRgb p) {
+    return qAlpha(p) == 0;
+}
+
+// Poppler (Splash) dibuja los PDF en Windows: el código del programa (app/salida/pdf_poppler.cpp)
+// abre un ticket de QPdfWriter, con la fuente y la foto incrustadas, y lo escala a 576 px de ancho.
+void comprobarPoppler() {
+    const QString archivoFuente = QCoreApplication::applicationDirPath() + QStringLiteral("/DejaVuSans.ttf");
+    const QStringList familias =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(archivoFuente));
+    if (familias.isEmpty()) {
+        informar(QStringLiteral("poppler"), false, QStringLiteral("no se pudo registrar ") + archivoFuente);
+        return;
+    }
+    const QByteArray ticket = escribirPdfTicket(familias.first());
+    const auto documento = nuvra::salida::abrirPdfPoppler(ticket);
+    if (!documento) {
+        informar(QStringLiteral("poppler"), false, QStringLiteral("no abre el PDF de QPdfWriter"));
+        return;
+    }
+    const QSizeF puntos = documento->tamanoPuntos(0);
+    const QSize px(576, 768);
+    const QImage hoja = documento->dibujar(0, px);
+    // De puntos a píxeles: 576 / 216.
+    const auto en = [&hoja](double x, double y) {
+        return hoja.pixel(int(x * 576 / 216), int(y * 576 / 216));
+    };
+    int tinta = 0;
+    if (!hoja.isNull())
+        for (int y = 14 * 576 / 216; y < 34 * 576 / 216; ++y)
+            for (int x = 20 * 576 / 216; x < 200 * 576 / 216; ++x)
+                tinta += oscuro(hoja.pixel(x, y));
+    const QRgb foto = hoja.isNull() ? 0 : en(52, 152);
+    const bool bien = documento->paginas() == 1 && qAbs(puntos.width() - 216) < 0.01 &&
+                      qAbs(puntos.height() - 288) < 0.01 && !hoja.isNull() && hoja.size() == px &&
+                      transparente(hoja.pixel(0, 0)) && transparente(hoja.pixel(575, 767)) &&
+                      oscuro(en(70, 80)) && tinta > 300 && qRed(foto) > 170 && qGreen(foto) < 80 &&
+                      qBlue(foto) < 80 && ticket.contains("/DCTDecode") && ticket.contains("/FontFile2");
+    informar(QStringLiteral("poppler %1").arg(QLatin1String(POPPLER_VERSION)), bien,
+             QStringLiteral("%1 × %2 px, texto %3 px, foto #%4")
+                 .arg(hoja.width())
+                 .arg(hoja.height())
+                 .arg(tinta)
+                 .arg(foto & 0xffffff, 6, 16, QLatin1Char('0')));
+
+    // Desde otros hilos, a la vez: el documento lleva su candado y dibuja lo mismo.
+    auto otra = std::async(std::launch::async, [&] { return documento->dibujar(0, px); });
+    auto tercera = std::async(std::launch::async, [&] { return documento->dibujar(0, px); });
+    informar(QStringLiteral("poppler desde otros hilos"), otra.get() == hoja && tercera.get() == hoja);
+
+    // El giro de la página cuenta en el tamaño y en el dibujo.
+    const auto girado = nuvra::salida::abrirPdfPoppler(escribirPdfGirado());
+    const QImage vertical = girado ? girado->dibujar(0, QSize(100, 200)) : QImage();
+    informar(QStringLiteral("poppler página girada"),
+             girado && girado->tamanoPuntos(0) == QSizeF(100, 200) && vertical.size() == QSize(100, 200) &&
+                 oscuro(vertical.pixel(50, 50)) && transparente(vertical.pixel(50, 150)));
+
+    informar(QStringLiteral("poppler sin PDF"),
+             !nuvra::salida::abrirPdfPoppler(QByteArrayLiteral("no es un PDF")) &&
+                 !nuvra::salida::abrirPdfPoppler(QByteArray()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,5 +351,6 @@ int main(int argc, char** argv) {
     comprobarZint();
     comprobarAvif();
     comprobarJson();
+    comprobarPoppler();
     return fallas == 0 ? 0 : 1;
 }

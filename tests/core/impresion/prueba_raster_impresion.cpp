@@ -8,12 +8,12 @@
 #include "core/impresion/impresora_destino.h"
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_rollo_ticket.h"
+#include "marco/plataforma/modulo_salida.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QSet>
 #include <QTest>
 #include <cmath>
@@ -330,13 +330,11 @@ private Q_SLOTS:
         agregarPaginasRollo(escritor, 800, 0, area, QByteArray(), 100);
         QCOMPARE(escritor.paginas(), 3);
         QByteArray pdf = escritor.terminar();
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument doc;
-        doc.load(&buffer);
-        QCOMPARE(doc.pageCount(), 3);
-        QVERIFY(std::abs(doc.pagePointSize(0).height() - (10 + 360 * 0.5 + 1)) < 0.05);
-        QVERIFY(std::abs(doc.pagePointSize(2).height() - (10 + 80 * 0.5 + 1)) < 0.05);
+        const auto doc = moduloSalida().abrirPdf(pdf);
+        QVERIFY(doc);
+        QCOMPARE(doc->paginas(), 3);
+        QVERIFY(std::abs(doc->tamanoPuntos(0).height() - (10 + 360 * 0.5 + 1)) < 0.05);
+        QVERIFY(std::abs(doc->tamanoPuntos(2).height() - (10 + 80 * 0.5 + 1)) < 0.05);
     }
 
     void barraNegraEnFranjas() {
@@ -419,13 +417,11 @@ private Q_SLOTS:
         t.subtotal = t.total = 30;
         const PdfTicketVentaService servicio;
         QByteArray pdf = pruebas::esperar(servicio.generarPdfBytes(t, false, 58));
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument doc;
-        doc.load(&buffer);
-        QCOMPARE(doc.pageCount(), 1);
+        const auto doc = moduloSalida().abrirPdf(pdf);
+        QVERIFY(doc);
+        QCOMPARE(doc->paginas(), 1);
         const double ppp = 383 * 72.0 / formatoRolloTicket(58).width();
-        const int alto = int(std::lround(doc.pagePointSize(0).height() * ppp / 72));
+        const int alto = int(std::lround(doc->tamanoPuntos(0).height() * ppp / 72));
         const BloquesImpresion b = pruebas::esperar(franjasRasterTicket(pdf, 58, AjustesRasterTicket{}));
         QCOMPARE(b.size(), (alto + 23) / 24 + 2);
         QCOMPARE(b[1].size(), 3 * 383 + 6);
@@ -440,17 +436,15 @@ private Q_SLOTS:
         const double w80 = formatoRolloTicket(80).width();
         QByteArray hecho =
             pruebas::esperar(componerRolloParaImpresora(pdf, {w80, 60, 10, 10, 0, 0}, true, 200, w80, 0, 0));
-        QBuffer buffer(&hecho);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument doc;
-        doc.load(&buffer);
+        const auto doc = moduloSalida().abrirPdf(hecho);
+        QVERIFY(doc);
         // 639 puntos de ancho para 227 pt: unos 169 renglones; 40 pt de alto útil a
         // 0.3549 pt por renglón son 112 por hoja, así que salen dos hojas.
-        QCOMPARE(doc.pageCount(), 2);
-        QVERIFY(std::abs(doc.pagePointSize(0).width() - w80) < 0.5);
+        QCOMPARE(doc->paginas(), 2);
+        QVERIFY(std::abs(doc->tamanoPuntos(0).width() - w80) < 0.5);
         // Solo imágenes en gris o de un bit: el PDF queda chico.
         QVERIFY2(hecho.size() < 20000, QByteArray::number(hecho.size()));
-        const QImage hoja = doc.render(0, QSize(227, 61));
+        const QImage hoja = doc->dibujar(0, QSize(227, 61));
         QVERIFY(!hoja.isNull());
     }
 

@@ -5,7 +5,9 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "apoyo/xml_cfdi_prueba.h"
+#include "apoyo/zip_prueba.h"
 #include "core/offline/connectivity_service.h"
+#include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -16,7 +18,6 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "core/platform/plataforma_archivos.h"
 #include "modulos/mercadopago_config/reembolso_terminal_dialogo.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +39,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <quazip.h>
-#include <quazipfile.h>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -782,16 +782,15 @@ private Q_SLOTS:
         QCOMPARE(archivos_->compartidos.last(), QStringLiteral("Factura CFDI V-5 (PDF + XML)"));
         QVERIFY(libreAlEntregar);
         QVERIFY(!h.cargando.value());
-        QuaZip zip(archivos_->compartidos.first());
-        QVERIFY(zip.open(QuaZip::mdUnzip));
-        QCOMPARE(zip.getFileNameList(), (QStringList{"A-15.pdf", "A-15.xml"}));
-        const auto leer = [&zip](const QString& nombre) {
-            zip.setCurrentFile(nombre);
-            QuaZipFile f(&zip);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        QVERIFY(leer(QStringLiteral("A-15.pdf")).startsWith("%PDF"));
-        QCOMPARE(leer(QStringLiteral("A-15.xml")), QByteArray(xmlCompletoCfdi));
+        QFile archivo(archivos_->compartidos.first());
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const auto zip = pruebas::leerZip(archivo.readAll());
+        QVERIFY(zip);
+        QCOMPARE(zip->size(), 2);
+        QCOMPARE(zip->at(0).nombre, QStringLiteral("A-15.pdf"));
+        QVERIFY(zip->at(0).datos.startsWith("%PDF"));
+        QCOMPARE(zip->at(1).nombre, QStringLiteral("A-15.xml"));
+        QCOMPARE(zip->at(1).datos, QByteArray(xmlCompletoCfdi));
     }
 
     // Del menú del historial al servidor: la factura sin serie-folio toma el UUID en el nombre.

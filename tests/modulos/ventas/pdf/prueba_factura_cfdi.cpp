@@ -2,27 +2,27 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "apoyo/xml_cfdi_prueba.h"
+#include "apoyo/zip_prueba.h"
 #include "core/pdf/herramientas_pdf.h"
 #include "core/pdf/log_factura_pdf.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/json/json.h"
-#include "marco/texto_xml.h"
+#include "marco/plataforma/modulo_salida.h"
 #include "marco/registro.h"
+#include "marco/texto_xml.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_ticket_service.h"
 #include "modulos/ventas/services/cfdi_paquete_zip_service.h"
 #include "modulos/ventas/services/cfdi_xml_parser.h"
 #include "modulos/ventas/services/previa_factura_pdf.h"
+#include "salida/motores_salida.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
-#include <quazip.h>
-#include <quazipfile.h>
 
 using namespace nuvra;
 
@@ -33,13 +33,14 @@ CfdiRepresentacion facturaPruebaCfdi() {
 }
 
 QImage renderPrimeraPaginaCfdi(const QByteArray& pdf, const QString& nombre) {
-    QPdfDocument doc;
-    if (doc.load(pruebas::guardarPdfPrueba(pdf, nombre)) != QPdfDocument::Error::None) return {};
+    pruebas::guardarPdfPrueba(pdf, nombre);
+    const auto doc = moduloSalida().abrirPdf(pdf);
+    if (!doc) return {};
     // La página sale con fondo transparente: sobre blanco, como en papel.
     QImage pagina(612, 792, QImage::Format_RGB32);
     pagina.fill(Qt::white);
     QPainter p(&pagina);
-    p.drawImage(0, 0, doc.render(0, QSize(612, 792)));
+    p.drawImage(0, 0, doc->dibujar(0, QSize(612, 792)));
     p.end();
     return pagina;
 }
@@ -336,32 +337,53 @@ private Q_SLOTS:
     void paqueteZip() {
         const QByteArray pdf("%PDF-1.4 bytes");
         const QString xml = QStringLiteral(u"<cfdi:Comprobante Nombre=\"Ñandú\"/>");
-        QByteArray zipBytes = empaquetarCfdiPdfXmlZip(QStringLiteral("A-15"), pdf, xml);
-        QBuffer buffer(&zipBytes);
-        QuaZip zip(&buffer);
-        QVERIFY(zip.open(QuaZip::mdUnzip));
-        QCOMPARE(zip.getFileNameList(), (QStringList{"A-15.pdf", "A-15.xml"}));
+        const auto zip = pruebas::leerZip(empaquetarCfdiPdfXmlZip(QStringLiteral("A-15"), pdf, xml));
+        QVERIFY(zip);
+        QCOMPARE(zip->size(), 2);
         QList<QByteArray> contenidos;
-        for (bool hay = zip.goToFirstFile(); hay; hay = zip.goToNextFile()) {
-            QuaZipFileInfo64 info;
-            QVERIFY(zip.getCurrentFileInfo(&info));
-            QCOMPARE(info.method, quint16(Z_DEFLATED));
-            QuaZipFile entrada(&zip);
-            QVERIFY(entrada.open(QIODevice::ReadOnly));
-            contenidos << entrada.readAll();
+        for (const pruebas::EntradaZip& e : *zip) {
+            QCOMPARE(e.metodo, 8);
+            QVERIFY(e.nombreUtf8);
+            contenidos << e.datos;
         }
+        QCOMPARE(zip->at(0).nombre, QStringLiteral("A-15.pdf"));
+        QCOMPARE(zip->at(1).nombre, QStringLiteral("A-15.xml"));
         QCOMPARE(contenidos, (QList<QByteArray>{pdf, xml.toUtf8()}));
 
         // Un CFDI declarado ISO-8859-1 va en el ZIP con los bytes con que llegó.
         const QByteArray latin1 = pruebas::xmlLatin1Cfdi();
-        zipBytes = empaquetarCfdiPdfXmlZip(QStringLiteral("A-15"), pdf, textoXmlSegunDeclaracion(latin1));
-        QBuffer otro(&zipBytes);
-        QuaZip zipLatin1(&otro);
-        QVERIFY(zipLatin1.open(QuaZip::mdUnzip));
-        QVERIFY(zipLatin1.setCurrentFile(QStringLiteral("A-15.xml")));
-        QuaZipFile entrada(&zipLatin1);
-        QVERIFY(entrada.open(QIODevice::ReadOnly));
-        QCOMPARE(entrada.readAll(), latin1);
+        const auto zipLatin1 = pruebas::leerZip(
+            empaquetarCfdiPdfXmlZip(QStringLiteral("A-15"), pdf, textoXmlSegunDeclaracion(latin1)));
+        QVERIFY(zipLatin1);
+        QCOMPARE(zipLatin1->size(), 2);
+        QCOMPARE(zipLatin1->at(1).datos, latin1);
+    }
+
+    // El ZIP que arma zlib donde QuaZip no está (Windows) se lee igual: nombres con acentos en
+    // UTF-8, una entrada vacía y una grande que deflate sí reduce.
+    void zipConZlib() {
+        const QByteArray grande = QByteArray("renglón de la factura ").repeated(20000);
+        const QList<std::pair<QString, QByteArray>> entradas{
+            {QStringLiteral(u"Ñandú-15.pdf"), QByteArray("%PDF-1.4")},
+            {QStringLiteral("vacio.txt"), QByteArray()},
+            {QStringLiteral(u"año/grande.xml"), grande}};
+        const QByteArray bytes = salida::empaquetarZipZlib(entradas);
+        QVERIFY(bytes.size() < grande.size() / 10);
+        const auto zip = pruebas::leerZip(bytes);
+        QVERIFY(zip);
+        QCOMPARE(zip->size(), 3);
+        for (qsizetype i = 0; i < entradas.size(); ++i) {
+            QCOMPARE(zip->at(i).nombre, entradas[i].first);
+            QVERIFY(zip->at(i).nombreUtf8);
+            QCOMPARE(zip->at(i).metodo, 8);
+            QCOMPARE(zip->at(i).datos, entradas[i].second);
+        }
+        // Un byte cambiado en los datos de la primera entrada (tras su cabecera de 30 bytes y su
+        // nombre) ya no se lee.
+        QByteArray danado = bytes;
+        const qsizetype enDatos = 30 + entradas[0].first.toUtf8().size() + 1;
+        danado[enDatos] = char(danado[enDatos] ^ 0x5a);
+        QVERIFY(!pruebas::leerZip(danado));
     }
 };
 

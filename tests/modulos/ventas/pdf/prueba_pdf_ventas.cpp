@@ -5,6 +5,7 @@
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_rollo_ticket.h"
 #include "core/settings/app_settings_service.h"
+#include "marco/plataforma/modulo_salida.h"
 #include "marco/registro.h"
 #include "models/corte_caja.h"
 #include "models/venta_documento.h"
@@ -15,7 +16,6 @@
 #include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
 
-#include <QPdfDocument>
 #include <QTest>
 #include <QTimeZone>
 #include <stdexcept>
@@ -60,17 +60,13 @@ VentaTicket ticketCreditoPdfVenta() {
 }
 
 QSizeF tamanoPrimeraPagina(const QByteArray& pdf) {
-    const QString ruta = pruebas::guardarPdfPrueba(pdf, QStringLiteral("medida.pdf"));
-    QPdfDocument doc;
-    if (doc.load(ruta) != QPdfDocument::Error::None) return {};
-    return doc.pagePointSize(0);
+    const auto doc = moduloSalida().abrirPdf(pdf);
+    return doc ? doc->tamanoPuntos(0) : QSizeF();
 }
 
 int paginasDe(const QByteArray& pdf) {
-    const QString ruta = pruebas::guardarPdfPrueba(pdf, QStringLiteral("paginas.pdf"));
-    QPdfDocument doc;
-    if (doc.load(ruta) != QPdfDocument::Error::None) return 0;
-    return doc.pageCount();
+    const auto doc = moduloSalida().abrirPdf(pdf);
+    return doc ? doc->paginas() : 0;
 }
 
 // Falla en cuanto le piden fotos, como una imagen que rompe el dibujo.
