@@ -11,7 +11,7 @@ PAQUETES=(
   clang-16 libclang-rt-16-dev llvm-16
   # Qt 6 y sus módulos
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite
-  qt6-pdf-dev qt6-image-formats-plugins qt6-positioning-dev qt6-httpserver-dev
+  qt6-pdf-dev qt6-image-formats-plugins qt6-positioning-dev
   libgl-dev
   # Corrutinas, JSON, almacén seguro
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev

@@ -54,6 +54,8 @@ HERRAMIENTAS=(
   # La comprobación final corre un programa de prueba en wine, que escribe un PDF con DejaVu
   # Sans; de Wine, también las cabeceras de Wintab para Qt
   wine64 libwine-dev fonts-dejavu-core
+  # El programa se compila con clang 16 y se enlaza con lld 16 (make windows)
+  clang-16 lld-16
 )
 
 bash "$raiz/scripts/instalar-paquetes.sh" "${HERRAMIENTAS[@]}"
@@ -300,11 +302,6 @@ compilar_modulo_qt() {
 }
 # WebP y TIFF (las fotos que el programa acepta), con sus copias de libwebp y libtiff.
 compilar_qtimageformats() { compilar_modulo_qt qt6-imageformats "$1" -DINPUT_webp=qt -DINPUT_tiff=qt; }
-# QTextCodec para QuaZip.
-compilar_qt5compat() { compilar_modulo_qt qt6-5compat "$1"; }
-compilar_qtwebsockets() { compilar_modulo_qt qt6-websockets "$1"; }
-# El servidor falso de las pruebas.
-compilar_qthttpserver() { compilar_modulo_qt qt6-httpserver "$1"; }
 
 # Los textos propios de Qt en español son datos: los del paquete de Linux, la misma versión.
 # qt_es carga también qtbase_es y qtmultimedia_es.
@@ -362,12 +359,6 @@ compilar_keychain() {
   sed -i 's|add_definitions( /utf-8 -DUNICODE )|add_definitions( -DUNICODE )|' "$arbol/qtkeychain/CMakeLists.txt"
   cmake_windows "$arbol" "$1" -DBUILD_WITH_QT6=ON -DUSE_CREDENTIAL_STORE=ON \
     -DBUILD_TRANSLATIONS=OFF -DBUILD_TEST_APPLICATION=OFF
-}
-
-# QuaZip sin bzip2: el programa arma sus ZIP con deflate.
-compilar_quazip() {
-  cmake_windows "$(arbol_de libquazip1-qt6)" "$1" -DQUAZIP_QT_MAJOR_VERSION=6 -DQUAZIP_BZIP2=OFF \
-    -DQUAZIP_ENABLE_TESTS=OFF -DBUILD_SHARED_LIBS=ON
 }
 
 # FreeType, que Poppler usa para dibujar las fuentes de los PDF: sin las bibliotecas opcionales
@@ -429,10 +420,7 @@ fuente_y_parte qtbase qt6-base "" compilar_qtbase
 hay qtbase || { echo "Sin Qt base no hay nada más que hacer" >&2; exit 1; }
 parte traducciones "$(dpkg-query -W -f='${Version}' qt6-translations-l10n)" copiar_traducciones
 fuente_y_parte qtimageformats qt6-imageformats "" compilar_qtimageformats
-fuente_y_parte qt5compat qt6-5compat "" compilar_qt5compat
-fuente_y_parte qtwebsockets qt6-websockets "" compilar_qtwebsockets
-fuente_y_parte qthttpserver qt6-httpserver "" compilar_qthttpserver
-sin_compilar+=("qtpdf: en Qt 6.4 vive en qtwebengine y se arma con el sistema de Chromium; su configuración solo admite en Windows MSVC o clang-cl con Visual Studio 2019 y el SDK de Windows 10, ninguna compilación cruzada, y pide Qt Quick y Qml")
+sin_compilar+=("qtpdf: en Qt 6.4 vive en qtwebengine y se arma con el sistema de Chromium; su configuración solo admite en Windows MSVC o clang-cl con Visual Studio 2019 y el SDK de Windows 10, ninguna compilación cruzada, y pide Qt Quick y Qml. En Windows los PDF los dibuja Poppler")
 
 fuente_y_parte libsodium libsodium "" compilar_sodium
 fuente_y_parte zint zint "" compilar_zint
@@ -447,11 +435,7 @@ else
 fi
 fuente_y_parte qcoro qcoro "$siguiente" compilar_qcoro
 fuente_y_parte qtkeychain qtkeychain "$siguiente" compilar_keychain
-if hay qt5compat; then
-  fuente_y_parte quazip libquazip1-qt6 "" compilar_quazip
-else
-  sin_compilar+=("quazip: QuaZip con Qt 6 necesita Qt Core5Compat (QTextCodec), que no se compiló")
-fi
+sin_compilar+=("quazip: con Qt 6 necesita Qt Core5Compat (QTextCodec), cuya fuente 6.4.2 no da el archivo de Debian. En Windows el ZIP de la factura lo arma zlib")
 # Los PDF: FreeType y libjpeg, y Poppler sobre ellas. Si el archivo ya no da la fuente de
 # Debian 12, la de Debian 13.
 fuente_y_parte freetype freetype "$siguiente" compilar_freetype

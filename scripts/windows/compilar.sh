@@ -9,7 +9,7 @@
 set -euo pipefail
 
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
-obra="${1:-$raiz/build-windows}"
+obra="$(realpath -m "${1:-$raiz/build-windows}")"
 cache="${NUVRA_QT_WINDOWS:-$HOME/.cache/nuvra-qt-windows}"
 prefijo="$cache/prefijo"
 triplete=x86_64-w64-mingw32

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
-obra="${1:-$raiz/build-windows-pruebas}"
+obra="$(realpath -m "${1:-$raiz/build-windows-pruebas}")"
 shift || true
 cache="${NUVRA_QT_WINDOWS:-$HOME/.cache/nuvra-qt-windows}"
 prefijo="$cache/prefijo"
@@ -31,8 +31,13 @@ cmake --build "$obra" --parallel "$hilos"
 
 # Junto a los programas de prueba: el módulo de salida, zint y libavif (que se abren por su
 # nombre) y lo que todos ellos importan.
-cp "$obra"/app/*nuvra_salida*.dll "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$obra/tests/"
-bash "$raiz/scripts/windows/juntar-dll.sh" "$obra/tests" "$prefijo" --complementos
+# (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
+sello="$obra/tests/.dll-juntadas"
+if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -iname '*.exe' -newer "$sello" -o -maxdepth 1 -iname '*nuvra_salida*.dll' -newer "$sello" | head -1)" ]; then
+  cp "$obra"/app/*nuvra_salida*.dll "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$obra/tests/"
+  bash "$raiz/scripts/windows/juntar-dll.sh" "$obra/tests" "$prefijo" --complementos
+  touch "$sello"
+fi
 
 # Un prefijo de wine propio de las pruebas, que se crea una vez. La zona horaria de Windows la
 # toma wine de la de Linux al arrancar su servidor.

@@ -4,6 +4,9 @@
 #   wine-prueba.sh PROGRAMA.exe [ARGUMENTOS...]
 set -euo pipefail
 
+# Los mensajes de Qt y los resultados de QtTest a la salida, como en Linux: sin consola de
+# Windows (en wine la salida es una tubería) irían al depurador.
+export QT_FORCE_STDERR_LOGGING=1
 # wine no pasa a Windows las variables QT_ ni TEMP/TMP de Linux; las toma con el prefijo WINE.
 while IFS='=' read -r nombre _; do
   case "$nombre" in

@@ -208,4 +208,18 @@ QString rutaLanzador() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
 }
 
+void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStringList& argumentos) {
+#ifdef Q_OS_WIN
+    QStringList deLinux;
+    for (const QString& a : argumentos) {
+        const bool enZ = a.size() > 2 && a.at(0).toUpper() == u'Z' && a.at(1) == u':' &&
+                         (a.at(2) == u'/' || a.at(2) == u'\\');
+        deLinux << (enZ ? QString(a.mid(2)).replace(u'\\', u'/') : a);
+    }
+    proceso.start(QStringLiteral("Z:/usr/bin/") + programa, deLinux);
+#else
+    proceso.start(programa, argumentos);
+#endif
+}
+
 } // namespace nuvra::pruebas

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QSize>
-
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/reloj.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace nuvra::pruebas {
@@ -51,6 +52,12 @@ QString escribirImagenPrueba(const QString& nombre, const char* formato = "PNG",
 // configuración, caché y ejecución bajo `casa` (así no ve otro Nuvra abierto en la máquina),
 // y el servidor y el manifiesto de actualización en un puerto cerrado de la propia máquina.
 QProcessEnvironment entornoProgramaAislado(const QString& casa);
+
+// Arranca una herramienta del sistema que lee lo que escribe una prueba (pdftotext, pdffonts,
+// pdfinfo, pdftoppm, zbarimg...). En Windows las pruebas corren en wine sobre Linux: la
+// herramienta es la de Linux, que wine arranca por su ruta, y las rutas de los argumentos
+// ("Z:/..." o "Z:\...") van como las ve Linux.
+void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStringList& argumentos);
 
 // El programa compilado (el lanzador), junto a las pruebas.
 QString rutaLanzador();

@@ -104,9 +104,17 @@ void instalarAvisoDeCaida() {
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_MAIN_CON_ASAN)
     const int senales[] = {SIGABRT, SIGFPE, SIGILL};
+#elif defined(Q_OS_WIN)
+    const int senales[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV};
 #else
     const int senales[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGBUS};
 #endif
+#ifdef Q_OS_WIN
+    // Windows no tiene sigaction: signal() deja el manejador de omisión al entrar (alCaer lo
+    // pone de todos modos antes de volver a levantar la señal).
+    for (int s : senales)
+        std::signal(s, alCaer);
+#else
     for (int s : senales) {
         struct sigaction accion {};
         accion.sa_handler = alCaer;
@@ -114,6 +122,7 @@ void instalarAvisoDeCaida() {
         accion.sa_flags = SA_RESETHAND;
         sigaction(s, &accion, nullptr);
     }
+#endif
 }
 void vigilarEstilos(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
     if (texto.contains(QLatin1String("Could not parse stylesheet")) ||

@@ -19,7 +19,7 @@ public:
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(numero_); }
 
 private:
-    int descriptor_ = -1;
+    qintptr descriptor_ = -1;
     quint16 numero_ = 0;
 };
 

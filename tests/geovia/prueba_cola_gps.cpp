@@ -10,13 +10,32 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
+
+// El candado de otro proceso sobre el archivo, como lo toma la cola (flock; en Windows,
+// LockFileEx sobre todo el archivo).
+bool candado(QFile& archivo, bool tomar) {
+#ifdef Q_OS_WIN
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(archivo.handle()));
+    OVERLAPPED o{};
+    return tomar
+               ? LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &o)
+               : UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &o);
+#else
+    return ::flock(archivo.handle(), tomar ? LOCK_EX | LOCK_NB : LOCK_UN) == 0;
+#endif
+}
 
 Json puntoCola(double lat, double lng, qint64 t) {
     return Json{{"lat", lat}, {"lng", lng}, {"t", t}, {"tr", false}};
@@ -159,8 +178,8 @@ private Q_SLOTS:
         escribirCola(colaDe(1));
         QFile ajeno(GpsColaStore::archivoCandado());
         QVERIFY(ajeno.open(QIODevice::WriteOnly | QIODevice::Append));
-        QCOMPARE(::flock(ajeno.handle(), LOCK_EX | LOCK_NB), 0);
-        QTimer::singleShot(4000, &ajeno, [&ajeno] { ::flock(ajeno.handle(), LOCK_UN); });
+        QVERIFY(candado(ajeno, true));
+        QTimer::singleShot(4000, &ajeno, [&ajeno] { candado(ajeno, false); });
         int vueltas = 0;
         QTimer latido;
         connect(&latido, &QTimer::timeout, this, [&vueltas] { ++vueltas; });

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace nuvra;
 
@@ -30,6 +32,16 @@ void ponerBytes(const QString& ruta, const QByteArray& bytes) {
 // archivo de otro usuario, una tubería, una carpeta. Devuelve el archivo al que apunta el
 // enlace (vacío si no hay enlace) o nada si el caso no se puede armar aquí.
 std::optional<QString> prepararDestino(const QString& caso, const QString& ruta) {
+    if (caso == u"carpeta") {
+        QDir().mkpath(ruta);
+        return QString();
+    }
+#ifdef Q_OS_WIN
+    // En Windows un enlace simbólico pide permisos de administrador (QFile::link hace un acceso
+    // directo .lnk, que es un archivo más), y no hay tuberías con nombre en el sistema de
+    // archivos ni archivos de otro usuario que se puedan dejar aquí.
+    return std::nullopt;
+#else
     const QString carpeta = pruebas::carpetaArchivos();
     if (caso == u"enlace") {
         const QString ajeno = carpeta + QStringLiteral("/de-otro/ajustes.ini");
@@ -54,11 +66,8 @@ std::optional<QString> prepararDestino(const QString& caso, const QString& ruta)
         if (::mkfifo(QFile::encodeName(ruta).constData(), 0600) != 0) return std::nullopt;
         return QString();
     }
-    if (caso == u"carpeta") {
-        QDir().mkpath(ruta);
-        return QString();
-    }
     return std::nullopt;
+#endif
 }
 
 } // namespace

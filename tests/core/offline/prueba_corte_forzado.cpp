@@ -32,6 +32,10 @@
 #include <functional>
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
@@ -90,10 +94,20 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
     });
 }
 
+// Termina el proceso en el acto, sin limpiar nada, como kill -9 (en Windows, TerminateProcess).
+[[noreturn]] void morirYa() {
+#ifdef Q_OS_WIN
+    ::TerminateProcess(::GetCurrentProcess(), 137);
+#else
+    std::raise(SIGKILL);
+#endif
+    std::_Exit(137);
+}
+
 // Mata el proceso en cuanto SQLite vaya a confirmar algo después de que el servidor contestó:
 // las filas ya aceptadas por el servidor quedan sin confirmar en el equipo.
 int matarAlConfirmar(void* contestado) {
-    if (static_cast<std::atomic<bool>*>(contestado)->load()) std::raise(SIGKILL);
+    if (static_cast<std::atomic<bool>*>(contestado)->load()) morirYa();
     return 0;
 }
 
@@ -159,7 +173,7 @@ void morirAlRecibirClave(BackendFalso& backend, const QString& ruta) {
         QFile f(qEnvironmentVariable(kEnviadas));
         if (f.open(QIODevice::WriteOnly)) f.write(p.cabecera(QStringLiteral("Idempotency-Key")).toUtf8());
         f.close();
-        ::raise(SIGKILL);
+        morirYa();
         return RespuestaFalsa::silencio();
     });
 }
@@ -194,7 +208,7 @@ void hijoIngreso() {
         QFile f(qEnvironmentVariable(kEnviadas));
         if (f.open(QIODevice::WriteOnly)) f.write(json::leerTexto(p.json(), "uuid").toUtf8());
         f.close();
-        ::raise(SIGKILL);
+        morirYa();
         return RespuestaFalsa::silencio();
     });
     registrarCapa(qEnvironmentVariable(kBase), backend.url());

@@ -26,7 +26,7 @@ inline QString guardarPdfPrueba(const QByteArray& pdf, const QString& nombre = Q
 
 inline QString correrHerramientaPdf(const QString& programa, const QStringList& argumentos) {
     QProcess p;
-    p.start(programa, argumentos);
+    iniciarHerramienta(p, programa, argumentos);
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -46,13 +46,14 @@ inline QStringList codigosLeidosDePagina(const QByteArray& pdf, int pagina, int 
     const QString png = carpetaArchivos() + QStringLiteral("/codigos");
     const int plazo = 20000 * lentitudPruebas();
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-gray"),
-                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                              QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
-                                              QString::number(pagina), ruta, png});
+    iniciarHerramienta(raster, QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-gray"),
+                        QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                        QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), ruta, png});
     if (!raster.waitForFinished(plazo) || raster.exitCode() != 0) return {QStringLiteral("pdftoppm falló")};
     QProcess lector;
-    lector.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
+    iniciarHerramienta(lector, QStringLiteral("zbarimg"),
+                       {QStringLiteral("-q"), png + QStringLiteral(".png")});
     if (!lector.waitForFinished(plazo)) return {QStringLiteral("zbarimg no terminó")};
     return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

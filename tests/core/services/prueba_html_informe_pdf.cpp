@@ -22,7 +22,8 @@ QString textoDePdf(const QByteArray& pdf) {
     f.write(pdf);
     f.close();
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+    pruebas::iniciarHerramienta(p, QStringLiteral("pdftotext"),
+                                {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -34,7 +35,7 @@ QString fuentesDePdf(const QByteArray& pdf) {
     f.write(pdf);
     f.close();
     QProcess p;
-    p.start(QStringLiteral("pdffonts"), {ruta});
+    pruebas::iniciarHerramienta(p, QStringLiteral("pdffonts"), {ruta});
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

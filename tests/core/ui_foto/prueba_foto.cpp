@@ -39,7 +39,8 @@ QByteArray avifDeColor(const QColor& color) {
     avifRGBImageSetDefaults(&rgb, img);
     rgb.format = AVIF_RGB_FORMAT_RGBA;
     rgb.depth = 8;
-    avifRGBImageAllocatePixels(&rgb);
+    // (libavif 1 devuelve si pudo; un fallo aquí se ve al codificar.)
+    (void)avifRGBImageAllocatePixels(&rgb);
     for (uint32_t y = 0; y < rgb.height; ++y) {
         uint8_t* fila = rgb.pixels + y * rgb.rowBytes;
         for (uint32_t x = 0; x < rgb.width; ++x) {
@@ -49,7 +50,7 @@ QByteArray avifDeColor(const QColor& color) {
             fila[x * 4 + 3] = 255;
         }
     }
-    avifImageRGBToYUV(img, &rgb);
+    (void)avifImageRGBToYUV(img, &rgb);
     avifRGBImageFreePixels(&rgb);
     avifEncoder* enc = avifEncoderCreate();
     enc->speed = AVIF_SPEED_FASTEST;

@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/impresora_loopback.h"
 #include "apoyo/impresoras_falsas.h"
 #include "apoyo/montaje_cliente.h"
@@ -71,7 +72,7 @@ QString leerPdf(const char* herramienta, const QByteArray& pdf) {
     QStringList args{archivo.fileName()};
     if (qstrcmp(herramienta, "pdftotext") == 0) args << QStringLiteral("-");
     QProcess p;
-    p.start(QString::fromLatin1(herramienta), args);
+    pruebas::iniciarHerramienta(p, QString::fromLatin1(herramienta), args);
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -1,3 +1,4 @@
+#include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "apoyo_datos_empresa.h"
 #include "marco/plataforma/carpetas_app.h"
@@ -15,7 +16,8 @@ namespace {
 
 QString textoPdf(const QString& ruta) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+    pruebas::iniciarHerramienta(p, QStringLiteral("pdftotext"),
+                                {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -95,7 +97,7 @@ private Q_SLOTS:
 
         // La misma hoja, media carta.
         QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {ruta});
+        pruebas::iniciarHerramienta(info, QStringLiteral("pdfinfo"), {ruta});
         QVERIFY(info.waitForFinished(20000));
         QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("396 x 612 pts")));
     }

@@ -1,5 +1,6 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
@@ -39,7 +40,7 @@ namespace {
 
 QString salidaDe(const QString& programa, const QStringList& args) {
     QProcess p;
-    p.start(programa, args);
+    pruebas::iniciarHerramienta(p, programa, args);
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -1,4 +1,5 @@
 #include "apoyo/archivos_falsos.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -646,7 +647,8 @@ private Q_SLOTS:
         esperar(std::move(pdf), 30000);
         QVERIFY(hastaQue([&] { return archivos_->abiertos.size() == 1; }, 20000));
         QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {archivos_->abiertos.first(), QStringLiteral("-")});
+        pruebas::iniciarHerramienta(pdftotext, QStringLiteral("pdftotext"),
+                                    {archivos_->abiertos.first(), QStringLiteral("-")});
         QVERIFY(pdftotext.waitForFinished(20000));
         const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(texto.contains(QStringLiteral("COPIA NUEVA")), qPrintable(texto.left(600)));
@@ -723,7 +725,8 @@ private Q_SLOTS:
         QCOMPARE(archivos_->abiertos.size(), 1);
         QVERIFY(archivos_->abiertos.first().endsWith(QStringLiteral("/factura_A_B-15.pdf")));
         QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {archivos_->abiertos.first(), QStringLiteral("-")});
+        pruebas::iniciarHerramienta(pdftotext, QStringLiteral("pdftotext"),
+                                    {archivos_->abiertos.first(), QStringLiteral("-")});
         QVERIFY(pdftotext.waitForFinished(20000));
         const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(texto.contains(QStringLiteral("U-1")), qPrintable(texto.left(400)));
