@@ -34,8 +34,11 @@ cmake --build "$obra" --parallel "$hilos"
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
 sello="$obra/tests/.dll-juntadas"
 if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -iname '*.exe' -newer "$sello" -o -maxdepth 1 -iname '*nuvra_salida*.dll' -newer "$sello" | head -1)" ]; then
-  cp "$obra"/app/*nuvra_salida*.dll "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$obra/tests/"
-  bash "$raiz/scripts/windows/juntar-dll.sh" "$obra/tests" "$prefijo" --complementos
+  # (y lo mismo junto al programa, que corren las pruebas del lanzador)
+  for carpeta in "$obra/tests" "$obra/launcher"; do
+    cp "$obra"/app/*nuvra_salida*.dll "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$carpeta/"
+    bash "$raiz/scripts/windows/juntar-dll.sh" "$carpeta" "$prefijo" --complementos
+  done
   touch "$sello"
 fi
 
@@ -46,6 +49,13 @@ export TZ=America/Mexico_City
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 fi
+# La carpeta temporal de Windows es la de las pruebas en la compilación (la de TMPDIR en Linux):
+# wine toma TEMP y TMP del registro del usuario, no del entorno.
+temporales="Z:$(printf '%s' "$obra/temporales" | tr '/' '\\')"
+mkdir -p "$obra/temporales"
+for variable in TEMP TMP; do
+  /usr/lib/wine/wine64 reg add 'HKCU\Environment' /v "$variable" /t REG_SZ /d "$temporales" /f >/dev/null 2>&1
+done
 /usr/lib/wine/wineserver64 -w
 # Un servidor de wine que dura toda la corrida: cada prueba no arranca el suyo.
 /usr/lib/wine/wineserver64 -p

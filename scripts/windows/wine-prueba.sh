@@ -7,17 +7,14 @@ set -euo pipefail
 # Los mensajes de Qt y los resultados de QtTest a la salida, como en Linux: sin consola de
 # Windows (en wine la salida es una tubería) irían al depurador.
 export QT_FORCE_STDERR_LOGGING=1
-# wine no pasa a Windows las variables QT_ ni TEMP/TMP de Linux; las toma con el prefijo WINE.
+# wine no pasa a Windows las variables QT_ de Linux; las toma con el prefijo WINE. (La carpeta
+# temporal, la de TMPDIR, la pone probar.sh en el registro del prefijo de wine.)
 while IFS='=' read -r nombre _; do
   case "$nombre" in
     QT_*) export "WINE$nombre=${!nombre}" ;;
   esac
 done < <(env)
-# La carpeta temporal de la prueba, vista desde Windows (la unidad Z: es la raíz de Linux).
-if [ -n "${TMPDIR:-}" ]; then
-  mkdir -p "$TMPDIR"
-  windows_tmp="Z:${TMPDIR//\//\\}"
-  export WINETEMP="$windows_tmp" WINETMP="$windows_tmp"
-fi
+# Con TMPDIR en el entorno, wine pone TEMP y TMP en su carpeta de siempre, no en la del registro.
+unset TMPDIR
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 exec /usr/lib/wine/wine64 "$@"

@@ -205,7 +205,11 @@ QProcessEnvironment entornoProgramaAislado(const QString& casa) {
 }
 
 QString rutaLanzador() {
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra.exe");
+#else
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
+#endif
 }
 
 void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStringList& argumentos) {
@@ -216,6 +220,11 @@ void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStrin
                          (a.at(2) == u'/' || a.at(2) == u'\\');
         deLinux << (enZ ? QString(a.mid(2)).replace(u'\\', u'/') : a);
     }
+    // CreateProcess le pone ".exe" a un programa sin extensión nombrado solo en la línea de
+    // órdenes: va también como nombre del programa, tal cual.
+    const std::wstring ruta = (QStringLiteral("Z:\\usr\\bin\\") + programa).toStdWString();
+    proceso.setCreateProcessArgumentsModifier(
+        [ruta](QProcess::CreateProcessArguments* a) { a->applicationName = ruta.c_str(); });
     proceso.start(QStringLiteral("Z:/usr/bin/") + programa, deLinux);
 #else
     proceso.start(programa, argumentos);

@@ -209,7 +209,13 @@ int main(int argc, char** argv) {
     // carpeta temporal del sistema, con su nombre propio, y se borra igual al salir.
     QDir().mkpath(QDir::tempPath());
     constexpr qsizetype kLargoMaximoBase = 32;
+#ifdef Q_OS_WIN
+    // En Windows el punto de encuentro es una tubería con nombre, sin ese límite.
+    Q_UNUSED(kLargoMaximoBase);
+    const bool honda = false;
+#else
     const bool honda = QFile::encodeName(QDir::tempPath()).size() > kLargoMaximoBase;
+#endif
     std::optional<QTemporaryDir> carpetaRaiz;
     if (honda)
         carpetaRaiz.emplace(QStringLiteral("/tmp/nuvra-prueba-XXXXXX"));
@@ -223,6 +229,11 @@ int main(int argc, char** argv) {
     const QString temporales = raiz.filePath(QStringLiteral("tmp"));
     QDir().mkpath(temporales);
     qputenv("TMPDIR", QFile::encodeName(temporales));
+#ifdef Q_OS_WIN
+    // Windows toma la carpeta temporal de TMP y TEMP.
+    qputenv("TMP", QDir::toNativeSeparators(temporales).toLocal8Bit());
+    qputenv("TEMP", QDir::toNativeSeparators(temporales).toLocal8Bit());
+#endif
     prepararProceso(raiz.path());
 
     QByteArray soloClase;

@@ -483,6 +483,9 @@ private Q_SLOTS:
         } else if (caso == u"lleno") {
             disco.emplace(0);
         } else if (caso == u"enlace") {
+#ifdef Q_OS_WIN
+            QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí");
+#endif
             // SQLite escribiría en el archivo al que apunta: una base de otro, u otra cosa.
             const QString ajeno = carpetaArchivos() + QStringLiteral("/de-otro/base.db");
             QDir().mkpath(QFileInfo(ajeno).absolutePath());

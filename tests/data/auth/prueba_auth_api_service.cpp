@@ -80,6 +80,9 @@ private Q_SLOTS:
     }
 
     void fotoConRutaDeWindows() {
+#ifdef Q_OS_WIN
+        QSKIP("En Windows las diagonales invertidas separan carpetas: ningún archivo se llama así");
+#endif
         // Un archivo cuyo nombre trae diagonales invertidas, como llega una ruta de Windows.
         const QString ruta = carpetaArchivos() + QStringLiteral("/C:\\Fotos\\yo.jpg");
         QFile f(ruta);
