@@ -214,18 +214,8 @@ QString rutaLanzador() {
 
 void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStringList& argumentos) {
 #ifdef Q_OS_WIN
-    QStringList deLinux;
-    for (const QString& a : argumentos) {
-        const bool enZ = a.size() > 2 && a.at(0).toUpper() == u'Z' && a.at(1) == u':' &&
-                         (a.at(2) == u'/' || a.at(2) == u'\\');
-        deLinux << (enZ ? QString(a.mid(2)).replace(u'\\', u'/') : a);
-    }
-    // CreateProcess le pone ".exe" a un programa sin extensión nombrado solo en la línea de
-    // órdenes: va también como nombre del programa, tal cual.
-    const std::wstring ruta = (QStringLiteral("Z:\\usr\\bin\\") + programa).toStdWString();
-    proceso.setCreateProcessArgumentsModifier(
-        [ruta](QProcess::CreateProcessArguments* a) { a->applicationName = ruta.c_str(); });
-    proceso.start(QStringLiteral("Z:/usr/bin/") + programa, deLinux);
+    proceso.start(QCoreApplication::applicationDirPath() + u'/' + programa + QStringLiteral(".exe"),
+                  argumentos);
 #else
     proceso.start(programa, argumentos);
 #endif

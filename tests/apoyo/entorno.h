@@ -54,9 +54,8 @@ QString escribirImagenPrueba(const QString& nombre, const char* formato = "PNG",
 QProcessEnvironment entornoProgramaAislado(const QString& casa);
 
 // Arranca una herramienta del sistema que lee lo que escribe una prueba (pdftotext, pdffonts,
-// pdfinfo, pdftoppm, zbarimg...). En Windows las pruebas corren en wine sobre Linux: la
-// herramienta es la de Linux, que wine arranca por su ruta, y las rutas de los argumentos
-// ("Z:/..." o "Z:\...") van como las ve Linux.
+// pdfinfo, pdftoppm, zbarimg...). En Windows, la que está junto al programa de prueba: wine
+// arranca un programa de Linux sin tubos ni manera de esperarlo.
 void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStringList& argumentos);
 
 // El programa compilado (el lanzador), junto a las pruebas.
