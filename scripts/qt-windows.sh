@@ -375,27 +375,35 @@ compilar_jpeg() {
   cmake_windows "$(arbol_de libjpeg-turbo)" "$1" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF
 }
 
-# Poppler dibuja los PDF en Windows, donde QtPdf no se compila: solo la biblioteca, con Splash
-# (su dibujo propio) y sus cabeceras, que el programa usa directo. Sin interfaces (Qt, glib,
-# C++), programas ni pruebas; sin cairo, firmas (NSS), descargas (curl), JPEG 2000, perfiles de
-# color (lcms) ni Boost, y sin escribir PNG ni TIFF (solo lo hacen sus programas). Las fuentes
-# que un PDF no lleva las busca en la carpeta de fuentes de Windows.
+# libpng, para que pdftoppm de Poppler escriba PNG (las pruebas leen así los códigos de un PDF).
+compilar_png() {
+  cmake_windows "$(arbol_de libpng1.6)" "$1" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF
+}
+
+# Poppler dibuja los PDF en Windows, donde QtPdf no se compila: la biblioteca, con Splash (su
+# dibujo propio) y sus cabeceras, que el programa usa directo, y sus programas (pdftotext,
+# pdffonts, pdfinfo, pdftoppm), con que las pruebas leen los PDF que arma el programa. Sin
+# interfaces (Qt, glib, C++) ni pruebas; sin cairo, firmas (NSS), descargas (curl), JPEG 2000,
+# perfiles de color (lcms), Boost ni TIFF. Las fuentes que un PDF no lleva las busca en la
+# carpeta de fuentes de Windows.
 compilar_poppler() {
   cmake_windows "$(arbol_de poppler)" "$1" -DBUILD_SHARED_LIBS=ON -DENABLE_UNSTABLE_API_ABI_HEADERS=ON \
-    -DENABLE_UTILS=OFF -DENABLE_CPP=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
+    -DENABLE_UTILS=ON -DENABLE_CPP=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
     -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_BOOST=OFF -DENABLE_LIBCURL=OFF \
     -DENABLE_DCTDECODER=libjpeg -DENABLE_LIBOPENJPEG=none -DENABLE_CMS=none -DENABLE_ZLIB=ON \
-    -DWITH_Cairo=OFF -DWITH_NSS3=OFF -DWITH_PNG=OFF -DWITH_TIFF=OFF -DFONT_CONFIGURATION=win32 \
+    -DWITH_Cairo=OFF -DWITH_NSS3=OFF -DENABLE_LIBPNG=ON -DWITH_TIFF=OFF -DFONT_CONFIGURATION=win32 \
     -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF -DBUILD_CPP_TESTS=OFF \
     -DBUILD_MANUAL_TESTS=OFF
 }
 
-# fuente_y_parte NOMBRE PAQUETE RESPALDO FUNCIÓN: trae la fuente y compila la parte, o la anota
-# como no compilada si el archivo de Debian no da la fuente.
+# fuente_y_parte NOMBRE PAQUETE RESPALDO FUNCIÓN [SABOR]: trae la fuente y compila la parte, o la
+# anota como no compilada si el archivo de Debian no da la fuente. SABOR va en el sello junto a la
+# versión: cambiarlo (otras opciones de la misma versión) la compila de nuevo.
 fuente_y_parte() {
-  local nombre=$1 paquete=$2 respaldo=$3 funcion=$4
+  local nombre=$1 paquete=$2 respaldo=$3 funcion=$4 sabor=${5:-}
   if traer_fuente "$paquete" "$respaldo"; then
-    parte "$nombre" "$(version_de "$paquete")" "$funcion"
+    parte "$nombre" "$(version_de "$paquete")${sabor:++$sabor}" "$funcion"
   else
     sin_compilar+=("$nombre: el archivo de Debian no da la fuente de $paquete (apt-get source falló; ver $registros/fuente-$paquete-*.log)")
   fi
@@ -440,10 +448,11 @@ sin_compilar+=("quazip: con Qt 6 necesita Qt Core5Compat (QTextCodec), cuya fuen
 # Debian 12, la de Debian 13.
 fuente_y_parte freetype freetype "$siguiente" compilar_freetype
 fuente_y_parte libjpeg libjpeg-turbo "$siguiente" compilar_jpeg
-if hay freetype && hay libjpeg; then
-  fuente_y_parte poppler poppler "$siguiente" compilar_poppler
+fuente_y_parte libpng libpng1.6 "$siguiente" compilar_png
+if hay freetype && hay libjpeg && hay libpng; then
+  fuente_y_parte poppler poppler "$siguiente" compilar_poppler utiles
 else
-  sin_compilar+=("poppler: falta FreeType o libjpeg")
+  sin_compilar+=("poppler: falta FreeType, libjpeg o libpng")
 fi
 sin_compilar+=("benchmark: las pruebas de rendimiento no se compilan para Windows")
 
@@ -492,7 +501,7 @@ for p in "${previas[@]}"; do
 done
 printf '  %-16s %-28s (paquete libz-mingw-w64-dev de Debian)\n' zlib "$version_zlib"
 printf '  %-16s %-28s (DLL de ejecución de g++-mingw-w64-x86-64-posix)\n' mingw "$version_mingw"
-for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo poppler; do
+for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo libpng1.6 poppler; do
   if [ -f "$fuentes/$parte_debian/suite" ] && [ "$(cat "$fuentes/$parte_debian/suite")" != "$debian" ]; then
     echo "  ($parte_debian es la de Debian $(cat "$fuentes/$parte_debian/suite"): el archivo no dio la de $debian)"
   fi

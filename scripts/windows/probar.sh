@@ -34,6 +34,11 @@ cmake --build "$obra" --parallel "$hilos"
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
 sello="$obra/tests/.dll-juntadas"
 if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -iname '*.exe' -newer "$sello" -o -maxdepth 1 -iname '*nuvra_salida*.dll' -newer "$sello" | head -1)" ]; then
+  # Los programas de Poppler con que las pruebas leen los PDF (los de Linux no sirven: wine los
+  # arrancaría sin tubos ni manera de esperarlos).
+  for herramienta in pdftotext pdffonts pdfinfo pdftoppm; do
+    cp "$prefijo/bin/$herramienta.exe" "$obra/tests/"
+  done
   # (y lo mismo junto al programa, que corren las pruebas del lanzador)
   for carpeta in "$obra/tests" "$obra/launcher"; do
     cp "$obra"/app/*nuvra_salida*.dll "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$carpeta/"

@@ -100,7 +100,8 @@ class PruebaEmailConfig : public QObject, protected MontajeVentas {
 private Q_SLOTS:
     void init() {
         montarVentas();
-        qputenv("NUVRA_EMAIL_PISTA_API_KEY", "pk_…");
+        // En la codificación del sistema, como la lee el programa (en Windows no es UTF-8).
+        qputenv("NUVRA_EMAIL_PISTA_API_KEY", QStringLiteral(u"pk_…").toLocal8Bit());
         ConfigEmail::ponerBaseUrlPredeterminada(kDireccionDespliegue);
         auto& r = Registro::instancia();
         r.crear<AppConsoleService>();
