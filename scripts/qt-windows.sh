@@ -344,8 +344,11 @@ compilar_avif() {
 }
 
 # QCoro: Core y Network.
+# Con clang, como el programa: QCoro es una biblioteca estática con corrutinas propias, que g++ 12
+# compila mal (los temporales de una espera), y van dentro del programa.
 compilar_qcoro() {
-  cmake_windows "$(arbol_de qcoro)" "$1" -DUSE_QT_VERSION=6 \
+  cmake_windows "$(arbol_de qcoro)" "$1" -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-w64-clang.cmake" \
+    -DUSE_QT_VERSION=6 \
     -DBUILD_TESTING=OFF -DQCORO_BUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF \
     -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
     -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTTEST=OFF
@@ -441,7 +444,7 @@ if hay aom; then
 else
   sin_compilar+=("libavif: falta aom, su codificador")
 fi
-fuente_y_parte qcoro qcoro "$siguiente" compilar_qcoro
+fuente_y_parte qcoro qcoro "$siguiente" compilar_qcoro clang
 fuente_y_parte qtkeychain qtkeychain "$siguiente" compilar_keychain
 sin_compilar+=("quazip: con Qt 6 necesita Qt Core5Compat (QTextCodec), cuya fuente 6.4.2 no da el archivo de Debian. En Windows el ZIP de la factura lo arma zlib")
 # Los PDF: FreeType y libjpeg, y Poppler sobre ellas. Si el archivo ya no da la fuente de
