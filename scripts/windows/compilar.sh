@@ -10,35 +10,19 @@ set -euo pipefail
 
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
 obra="$(realpath -m "${1:-$raiz/build-windows}")"
-cache="${NUVRA_QT_WINDOWS:-$HOME/.cache/nuvra-qt-windows}"
-prefijo="$cache/prefijo"
 triplete=x86_64-w64-mingw32
-hilos="${JOBS:-$(nproc)}"
+source "$raiz/scripts/windows/comun.sh"
 
-if [ ! -f "$prefijo/lib/cmake/Qt6/Qt6Config.cmake" ] || [ ! -f "$prefijo/lib/pkgconfig/poppler.pc" ]; then
-  echo "No está el Qt para Windows en $prefijo: primero, bash scripts/qt-windows.sh" >&2
-  exit 1
-fi
-# clang 16 y su enlazador (el lld 14 de omisión no enlaza lo que clang 16 escribe para Windows).
-bash "$raiz/scripts/instalar-paquetes.sh" clang-16 lld-16 ninja-build cmake g++-mingw-w64-x86-64-posix \
-  binutils-mingw-w64-x86-64 libz-mingw-w64-dev qt6-base-dev-tools
-
-if [ ! -f "$obra/build.ninja" ]; then
-  cmake -G Ninja -S "$raiz" -B "$obra" -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-w64-clang.cmake" \
-    -DNUVRA_PREFIJO_WINDOWS="$prefijo" -DCMAKE_BUILD_TYPE=Release \
-    -DNUVRA_PRUEBAS=OFF -DNUVRA_BENCH=OFF -DNUVRA_CAPTURAS=OFF
-fi
+preparar_windows
+configurar_windows "$obra" Release -DNUVRA_PRUEBAS=OFF
 cmake --build "$obra" --parallel "$hilos" --target nuvra nuvra_salida
 
-# La carpeta del programa: el ejecutable, el módulo de salida (que busca junto a sí) y las dos
-# bibliotecas que el programa abre por su nombre al primer uso (zint y libavif), que por eso no
-# aparecen entre las que importa.
+# La carpeta del programa: el ejecutable con lo que pide al lado.
 carpeta="$obra/nuvra"
 rm -rf "$carpeta"
 mkdir -p "$carpeta"
-cp "$obra/launcher/nuvra.exe" "$obra"/app/*nuvra_salida*.dll "$carpeta/"
-cp "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$carpeta/"
-bash "$raiz/scripts/windows/juntar-dll.sh" "$carpeta" "$prefijo" --complementos
+cp "$obra/launcher/nuvra.exe" "$carpeta/"
+juntar_programa "$carpeta" "$obra"
 # Sin la información de depuración que traen las DLL de Debian y de mingw.
 find "$carpeta" -name '*.dll' -o -name '*.exe' | xargs "$triplete-strip" --strip-unneeded
 echo "El programa para Windows quedó en $carpeta ($(du -sh "$carpeta" | cut -f1))."

@@ -10,27 +10,14 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
 obra="$(realpath -m "${1:-$raiz/build-windows-pruebas}")"
 shift || true
-cache="${NUVRA_QT_WINDOWS:-$HOME/.cache/nuvra-qt-windows}"
-prefijo="$cache/prefijo"
-hilos="${JOBS:-$(nproc)}"
+source "$raiz/scripts/windows/comun.sh"
 
-if [ ! -f "$prefijo/lib/cmake/Qt6/Qt6Config.cmake" ] || [ ! -f "$prefijo/lib/pkgconfig/poppler.pc" ]; then
-  echo "No está el Qt para Windows en $prefijo: primero, bash scripts/qt-windows.sh" >&2
-  exit 1
-fi
-bash "$raiz/scripts/instalar-paquetes.sh" clang-16 lld-16 ninja-build cmake g++-mingw-w64-x86-64-posix \
-  binutils-mingw-w64-x86-64 libz-mingw-w64-dev qt6-base-dev-tools wine64
-
-if [ ! -f "$obra/build.ninja" ]; then
-  cmake -G Ninja -S "$raiz" -B "$obra" -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-w64-clang.cmake" \
-    -DNUVRA_PREFIJO_WINDOWS="$prefijo" -DCMAKE_BUILD_TYPE=Pruebas \
-    -DNUVRA_PRUEBAS=ON -DNUVRA_BENCH=OFF -DNUVRA_CAPTURAS=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$raiz/scripts/windows/wine-prueba.sh"
-fi
+preparar_windows wine64
+configurar_windows "$obra" Pruebas -DNUVRA_PRUEBAS=ON \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$raiz/scripts/windows/wine-prueba.sh"
 cmake --build "$obra" --parallel "$hilos"
 
-# Junto a los programas de prueba: el módulo de salida, zint y libavif (que se abren por su
-# nombre) y lo que todos ellos importan.
+# Junto a los programas de prueba, lo que pide el programa (juntar_programa).
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
 sello="$obra/tests/.dll-juntadas"
 if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -iname '*.exe' -newer "$sello" -o -maxdepth 1 -iname '*nuvra_salida*.dll' -newer "$sello" | head -1)" ]; then
@@ -41,8 +28,7 @@ if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -inam
   done
   # (y lo mismo junto al programa, que corren las pruebas del lanzador)
   for carpeta in "$obra/tests" "$obra/launcher"; do
-    cp "$obra"/app/*nuvra_salida*.dll "$prefijo/bin/libzint.dll" "$prefijo/bin/libavif.dll" "$carpeta/"
-    bash "$raiz/scripts/windows/juntar-dll.sh" "$carpeta" "$prefijo" --complementos
+    juntar_programa "$carpeta" "$obra"
   done
   touch "$sello"
 fi

@@ -12,7 +12,6 @@
 #include "models/venta_documento.h"
 #include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QSet>
 #include <QTest>

@@ -17,7 +17,6 @@
 #include "modulos/ventas/services/previa_factura_pdf.h"
 #include "salida/motores_salida.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
