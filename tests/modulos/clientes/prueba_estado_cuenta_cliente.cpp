@@ -200,6 +200,8 @@ private Q_SLOTS:
         QFile f(servicio_.ultimoArchivo());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString t = sinEspacios(textoDePagina(f.readAll()));
+        // (Cerrado, como lo deja un visor que ya lo leyó: Windows no reemplaza un archivo abierto.)
+        f.close();
         QVERIFY(t.contains(QStringLiteral("V-1")));
         QVERIFY(!t.contains(QStringLiteral("C-2")));
         QVERIFY(!t.contains(QStringLiteral("V-3")));
