@@ -535,6 +535,9 @@ private Q_SLOTS:
             "GET", "/kits",
             RespuestaFalsa::json(200, Json::array({kitJson(1, "Viejo", "V", 1)})).conRetraso(300));
         auto& c = Registro::instancia().poner(std::make_unique<KitsController>());
+        // La primera ya llegó al servidor (y se llevó la respuesta lenta) antes de pedir la
+        // segunda: dos conexiones a la vez no llegan en un orden fijo.
+        QTRY_COMPARE(backend_->peticiones("GET", "/kits").size(), 1);
         backend_->responder("GET", "/kits", 200,
                             Json::array({kitJson(2, "Nuevo", "N", 1), kitJson(3, "Otro", "O", 1)}));
         lanzar(c.cargar());
