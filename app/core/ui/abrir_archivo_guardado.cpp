@@ -67,16 +67,22 @@ QCoro::Task<> avisarArchivoNoAbierto(QString ruta) {
         pdf ? QStringLiteral("No se pudo abrir el PDF") : QStringLiteral("No se pudo abrir el archivo"),
         opciones);
     if (!co_await std::move(pregunta)) co_return;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        AppSnackbar::banner(pdf ? QStringLiteral("PDF") : QStringLiteral("Archivo"),
-                            QStringLiteral("No se pudo leer el archivo generado"));
-        co_return;
+    QByteArray bytes;
+    {
+        // Leído y cerrado antes del diálogo: mientras sigue abierto, Windows no deja
+        // reemplazarlo (ni generarlo otra vez, ni guardarlo encima).
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) {
+            AppSnackbar::banner(pdf ? QStringLiteral("PDF") : QStringLiteral("Archivo"),
+                                QStringLiteral("No se pudo leer el archivo generado"));
+            co_return;
+        }
+        bytes = f.readAll();
     }
     const QString sufijo = info.suffix().toLower();
     auto guardado = PlataformaArchivos::actual().guardarArchivo(
         pdf ? QStringLiteral("Guardar PDF") : QStringLiteral("Guardar archivo"), info.fileName(),
-        sufijo.isEmpty() ? QStringList{} : QStringList{sufijo}, f.readAll());
+        sufijo.isEmpty() ? QStringList{} : QStringList{sufijo}, std::move(bytes));
     const std::optional<QString> destino = co_await std::move(guardado);
     if (destino)
         AppSnackbar::exito(

@@ -28,7 +28,8 @@ inline QString correrHerramientaPdf(const QString& programa, const QStringList& 
     QProcess p;
     iniciarHerramienta(p, programa, argumentos);
     if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    // En Windows las herramientas escriben sus renglones con CR LF.
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // El texto de una página (desde 1), o de todas con 0.

@@ -30,10 +30,15 @@ QCoro::Task<> ShareTicketService::compartirArchivoPdf(QString archivo, QString t
     auto tarea = [archivo]() -> QCoro::Task<> {
         QString nombre = QFileInfo(archivo).fileName();
         if (nombre.isEmpty()) nombre = QStringLiteral("documento.pdf");
-        QFile f(archivo);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("No se pudo leer %1").arg(nombre).toStdString());
-        const QByteArray bytes = f.readAll();
+        QByteArray bytes;
+        {
+            // Cerrado antes de compartir: el archivo para compartir suele ser este mismo (la
+            // misma carpeta temporal, el mismo nombre), y Windows no reemplaza uno abierto.
+            QFile f(archivo);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(QStringLiteral("No se pudo leer %1").arg(nombre).toStdString());
+            bytes = f.readAll();
+        }
         // La vista previa va primero en la lista; sin ella, el PDF solo.
         auto compartir = compartirPdfDesdeBytes(bytes, nombre);
         co_await std::move(compartir);
