@@ -53,7 +53,9 @@ private Q_SLOTS:
         QCOMPARE(p.nav().profundidad(), 1);
         QTRY_VERIFY(permisosRevisados() && regionBajada());
         QVERIFY(!pasos_.contains("destino"));
-        QCOMPARE(backend_->cuantas(), 0);
+        // Nada más que la sonda de conectividad, que la capa sin conexión lanza por su cuenta
+        // cuando la ventana ya se pintó, con o sin sesión (contarla dependía de la prisa).
+        QCOMPARE(backend_->cuantas() - backend_->cuantas("HEAD", "/health"), 0);
         // El controlador del arranque se fue con su ruta.
         QVERIFY(!registrado<AppBootstrapController>());
     }

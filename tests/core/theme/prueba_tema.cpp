@@ -670,6 +670,10 @@ private Q_SLOTS:
         QTest::newRow("translúcido, 40") << QStringLiteral("search") << QColor(8, 37, 69, 97) << 40;
     }
     void elIconoAdelantadoEnOtroHiloEsElQuePintaLaVentana() {
+#ifdef Q_OS_WIN
+        // Ahí no hay hilo de fontconfig: el programa pinta todos sus iconos en el de la ventana.
+        QSKIP("En Windows ningún icono se pinta de antemano en otro hilo");
+#endif
         QFETCH(QString, nombre);
         QFETCH(QColor, color);
         QFETCH(int, px);

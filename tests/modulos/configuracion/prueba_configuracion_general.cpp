@@ -947,8 +947,11 @@ private Q_SLOTS:
         comoUsuario(QStringLiteral("ADMINISTRADOR"));
         auto* p = abrir();
         QVERIFY(p);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[Push FCM] Diagnóstico: ") + depuracion +
-                                                    QStringLiteral(" app=apagado ultimo=disabled")));
+        // (QtTest lee el texto en UTF-8; qPrintable lo daría en la página de códigos del sistema.)
+        QTest::ignoreMessage(QtDebugMsg, (QStringLiteral("[Push FCM] Diagnóstico: ") + depuracion +
+                                          QStringLiteral(" app=apagado ultimo=disabled"))
+                                             .toUtf8()
+                                             .constData());
         auto* d = abrirDiagnostico(p);
         QVERIFY(d);
         QCOMPARE(tituloDe(d), QStringLiteral("Diagnóstico push FCM"));
