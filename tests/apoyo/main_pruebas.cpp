@@ -1,7 +1,5 @@
-#include "apoyo/prueba.h"
-
 #include "apoyo/entorno.h"
-
+#include "apoyo/prueba.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
@@ -18,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <unistd.h>
@@ -176,6 +175,9 @@ int main(int argc, char** argv) {
     // del centro de México (UTC−6, sin horario de verano desde 2022) va en su formato. QTimeZone
     // lee la zona del sistema, que `make windows-test` pone igual.
     qputenv("TZ", "CST6");
+    // (La biblioteca de C lee TZ una vez, la primera vez que convierte una hora, y algo pudo
+    // convertir antes de main: que la lea otra vez.)
+    _tzset();
 #else
     qputenv("TZ", "America/Mexico_City");
 #endif
