@@ -30,6 +30,9 @@ if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -inam
   for carpeta in "$obra/tests" "$obra/launcher"; do
     juntar_programa "$carpeta" "$obra"
   done
+  # El programa de la compilación halla el módulo de salida en app/, donde se compila (lo
+  # comprueban las pruebas del lanzador): junto a él quedan solo las DLL que el módulo importa.
+  rm -f "$obra"/launcher/*nuvra_salida*.dll
   touch "$sello"
 fi
 
@@ -37,6 +40,9 @@ fi
 # toma wine de la de Linux al arrancar su servidor.
 export WINEPREFIX="$obra/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export TZ=America/Mexico_City
+# Bajo wine todo tarda más (cada herramienta que arranca una prueba es otro proceso de Windows):
+# las esperas de las pruebas se alargan como en una máquina cargada.
+export NUVRA_LENTITUD_PRUEBAS="${NUVRA_LENTITUD_PRUEBAS:-2}"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 fi
@@ -50,6 +56,10 @@ done
 /usr/lib/wine/wineserver64 -w
 # Un servidor de wine que dura toda la corrida: cada prueba no arranca el suyo.
 /usr/lib/wine/wineserver64 -p
+# Y los procesos de sistema de wine (services.exe, winedevice.exe, plugplay.exe…), que el primer
+# programa arranca y que heredan su salida: arrancados por una prueba, tendrían abierta su tubería
+# hasta el final de la corrida y ctest la daría por colgada aunque ya hubiera terminado.
+/usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 
 cd "$obra"

@@ -198,7 +198,16 @@ private Q_SLOTS:
     void losArgumentosSonLosQueSiguenALaRutaDelPrograma() {
         QByteArray programa("/opt/nuvra/nuvra"), uno("--modo"), dos("con espacio ñ");
         char* argv[] = {programa.data(), uno.data(), dos.data()};
+#ifdef Q_OS_WIN
+        // Windows los lee de la línea de órdenes del proceso (en UTF-16), no de argv: los de
+        // este mismo programa de prueba, como los lee Qt.
+        std::vector<std::string> propios;
+        for (const QString& a : QCoreApplication::arguments().mid(1))
+            propios.push_back(a.toStdString());
+        QCOMPARE(argumentosDelPrograma(3, argv), propios);
+#else
         QCOMPARE(argumentosDelPrograma(3, argv), (std::vector<std::string>{"--modo", "con espacio ñ"}));
+#endif
     }
 
     // El manejador de la instancia en marcha: un aviso de un segundo arranque devuelve la
@@ -213,8 +222,6 @@ private Q_SLOTS:
         QTemporaryDir carpeta;
         InstanciaUnica primera(carpeta.path());
         QVERIFY(primera.tomar());
-        InstanciaUnica segunda(carpeta.path());
-        QVERIFY(!segunda.tomar());
 
         VentanaPrincipal ventana;
         int avisos = 0;
@@ -228,6 +235,9 @@ private Q_SLOTS:
             ventana.showMaximized();
         QVERIFY(ventana.isMinimized() == minimizada);
 
+        // (En Windows el segundo arranque deja el aviso al hallar el mutex tomado.)
+        InstanciaUnica segunda(carpeta.path());
+        QVERIFY(!segunda.tomar());
         InstanciaUnica::avisarALaEnMarcha(carpeta.path());
         QTRY_COMPARE(avisos, 1);
         QVERIFY(!ventana.isMinimized());
@@ -238,6 +248,10 @@ private Q_SLOTS:
     // Un segundo arranque que llega mientras la primera aún no pinta su ventana (y por eso
     // todavía no abre su punto de encuentro) le deja el aviso en cuanto escucha.
     void unAvisoAntesDeQueLaPrimeraEscucheLlegaCuandoEscucha() {
+#ifdef Q_OS_WIN
+        // Ahí el segundo arranque que no halla la ventana de la primera termina sin avisar.
+        QSKIP("En Windows un aviso sin ventana a quién darlo no espera");
+#endif
         QTemporaryDir carpeta;
         InstanciaUnica primera(carpeta.path());
         QVERIFY(primera.tomar());
@@ -259,6 +273,9 @@ private Q_SLOTS:
     }
 
     void unCandadoQueNoSePuedeCrearDejaSeguirComoPrimera() {
+#ifdef Q_OS_WIN
+        QSKIP("En Windows la instancia es un mutex de la sesión, no un archivo en una carpeta");
+#endif
         // Una "carpeta" que es un archivo: ni siquiera root crea el candado ahí.
         QTemporaryDir carpeta;
         const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("no-es-carpeta"));
@@ -324,6 +341,10 @@ private Q_SLOTS:
 
     // El programa de verdad, dos veces sobre la misma carpeta de ejecución.
     void unSegundoArranqueEntregaYTerminaSinVentana() {
+#ifdef Q_OS_WIN
+        // Ahí el punto de encuentro es la ventana de relevo del programa, que pide una pantalla.
+        QSKIP("En Windows el relevo va por una ventana, no por un socket en la carpeta de ejecución");
+#endif
         const QString lanzador = pruebas::rutaLanzador();
         QVERIFY2(QFileInfo::exists(lanzador), qPrintable(lanzador));
         QTemporaryDir casa;

@@ -27,7 +27,7 @@ inline QString guardarPdfPrueba(const QByteArray& pdf, const QString& nombre = Q
 inline QString correrHerramientaPdf(const QString& programa, const QStringList& argumentos) {
     QProcess p;
     iniciarHerramienta(p, programa, argumentos);
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(20000 * lentitudPruebas())) return {};
     // En Windows las herramientas escriben sus renglones con CR LF.
     return QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
