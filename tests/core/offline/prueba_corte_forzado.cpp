@@ -97,7 +97,9 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
 // Termina el proceso en el acto, sin limpiar nada, como kill -9 (en Windows, TerminateProcess).
 [[noreturn]] void morirYa() {
 #ifdef Q_OS_WIN
-    ::TerminateProcess(::GetCurrentProcess(), 137);
+    // Con un código de excepción de Windows (el de un proceso cortado con Ctrl+C), que QProcess
+    // cuenta como caída; 137 lo daría por una salida normal.
+    ::TerminateProcess(::GetCurrentProcess(), 0xC000013A);
 #else
     std::raise(SIGKILL);
 #endif
