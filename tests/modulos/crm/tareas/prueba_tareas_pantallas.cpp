@@ -42,6 +42,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -569,9 +570,11 @@ class PruebaTareasPantalla : public QObject, protected MontajeCliente {
     std::unique_ptr<Navegador> nav_;
     AppPages::Adjunto previo_;
 
-    bool ultimaPidio(const char* miembro) const {
+    bool algunaPidio(const char* miembro) const {
         const auto p = backend_->peticiones("GET", "/crm/tareas");
-        return !p.isEmpty() && p.last().tieneParametro(QString::fromLatin1(miembro));
+        return std::any_of(p.cbegin(), p.cend(), [&](const PeticionRecibida& r) {
+            return r.tieneParametro(QString::fromLatin1(miembro));
+        });
     }
 
     CrmTareasPantalla* abrirPantalla() {
@@ -687,7 +690,7 @@ private Q_SLOTS:
         QVERIFY(!p->findChild<QWidget*>(QStringLiteral("filtroEquipo"))->isVisible());
         p->pestanas()->setCurrentIndex(4);
         QTRY_VERIFY(p->findChild<QWidget*>(QStringLiteral("filtroEquipo"))->isVisible());
-        QTRY_VERIFY(ultimaPidio("equipo"));
+        QTRY_VERIFY(algunaPidio("equipo"));
     }
 
     void programadosJuntaTareasYSeries_data() {
@@ -765,7 +768,9 @@ private Q_SLOTS:
         auto* p = abrirPantalla();
         QVERIFY(p);
         p->pestanas()->setCurrentIndex(3);
-        QTRY_VERIFY(ultimaPidio("historial"));
+        // La carga de la primera pestaña puede llegar al servidor después de esta (van por dos
+        // conexiones): basta con que esta haya llegado.
+        QTRY_VERIFY(algunaPidio("historial"));
         QTRY_VERIFY(!buscar<CrmTareasController>().cargando.value());
         backend_->olvidarPeticiones();
         Empresa e;
