@@ -63,9 +63,12 @@ while true; do
     [ -n "${vistas[$archivo]:-}" ] && continue
     vistas[$archivo]=1
     while read -r pedida; do
-      [ -e "$carpeta/$pedida" ] && continue
       if ruta="$(hallar "$pedida")"; then
+        # La que ya está se deja, salvo que el prefijo traiga una más nueva (se compiló de
+        # nuevo): esa la reemplaza, y lo que pida se lee otra vez.
+        [ -e "$carpeta/$pedida" ] && ! [ "$ruta" -nt "$carpeta/$pedida" ] && continue
         cp "$ruta" "$carpeta/"
+        unset "vistas[$carpeta/$(basename "$ruta")]"
         nuevas=1
       fi
     done < <("$objdump" -p "$archivo" | sed -n 's/^[[:space:]]*DLL Name: //p')

@@ -20,7 +20,7 @@ cmake --build "$obra" --parallel "$hilos"
 # Junto a los programas de prueba, lo que pide el programa (juntar_programa).
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
 sello="$obra/tests/.dll-juntadas"
-if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" -maxdepth 1 -iname '*.exe' -newer "$sello" -o -maxdepth 1 -iname '*nuvra_salida*.dll' -newer "$sello" | head -1)" ]; then
+if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" "$prefijo/bin" -maxdepth 1 \( -iname '*.exe' -o -iname '*.dll' \) -newer "$sello" | head -1)" ]; then
   # Los programas de Poppler con que las pruebas leen los PDF (los de Linux no sirven: wine los
   # arrancaría sin tubos ni manera de esperarlos).
   for herramienta in pdftotext pdffonts pdfinfo pdftoppm; do
