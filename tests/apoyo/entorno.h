@@ -79,3 +79,12 @@ std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio = QDateTime(QDat
                                                                             QTime(10, 0)));
 
 } // namespace nuvra::pruebas
+
+// Al principio de una prueba que arma un enlace simbólico: en Windows la salta, porque ahí un
+// enlace pide permisos de administrador y el caso no se puede armar.
+#ifdef Q_OS_WIN
+#define NUVRA_SIN_ENLACES_EN_WINDOWS()                                                                       \
+    QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí")
+#else
+#define NUVRA_SIN_ENLACES_EN_WINDOWS() (void)0
+#endif

@@ -233,8 +233,9 @@ int main(int argc, char** argv) {
     qputenv("TMPDIR", QFile::encodeName(temporales));
 #ifdef Q_OS_WIN
     // Windows toma la carpeta temporal de TMP y TEMP.
-    qputenv("TMP", QDir::toNativeSeparators(temporales).toLocal8Bit());
-    qputenv("TEMP", QDir::toNativeSeparators(temporales).toLocal8Bit());
+    const QByteArray temporalesWindows = QDir::toNativeSeparators(temporales).toLocal8Bit();
+    for (const char* variable : {"TMP", "TEMP"})
+        qputenv(variable, temporalesWindows);
 #endif
     prepararProceso(raiz.path());
 

@@ -119,9 +119,7 @@ private Q_SLOTS:
 
     // La prueba de escritura de la carpeta no abre un nombre fijo que alguien pudo enlazar.
     void pruebaDeCarpetaNoSigueEnlaces() {
-#ifdef Q_OS_WIN
-        QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí");
-#endif
+        NUVRA_SIN_ENLACES_EN_WINDOWS();
         const QString carpeta = pruebas::carpetaArchivos();
         const QString ajeno = carpeta + QStringLiteral("/de-otro/importante.txt");
         QDir().mkpath(QFileInfo(ajeno).absolutePath());
@@ -134,9 +132,7 @@ private Q_SLOTS:
     // preferencias.ini cambiado por un enlace a un archivo de otro mientras el programa corre:
     // el guardado falla, el usuario se entera y el archivo ajeno queda igual.
     void ajustesNoSeGuardanAtravesDeUnEnlace() {
-#ifdef Q_OS_WIN
-        QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí");
-#endif
+        NUVRA_SIN_ENLACES_EN_WINDOWS();
         const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/preferencias.ini");
         QStringList avisos;
         ponerAvisoPreferenciasSinGuardar([&](const QString& t) { avisos << t; });

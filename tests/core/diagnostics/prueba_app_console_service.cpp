@@ -308,9 +308,7 @@ private Q_SLOTS:
     // consola.json cambiado por un enlace al archivo de otro: no se lee a través de él, el
     // guardado falla con su causa y el archivo ajeno queda igual.
     void bitacoraNoEscribeAtravesDeUnEnlace() {
-#ifdef Q_OS_WIN
-        QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí");
-#endif
+        NUVRA_SIN_ENLACES_EN_WINDOWS();
         const QString carpeta = pruebas::carpetaArchivos();
         const QString ajeno = carpeta + QStringLiteral("/de-otro/notas.json");
         QDir().mkpath(QFileInfo(ajeno).absolutePath());

@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
 #include "core/network/mensajes_error_http.h"
@@ -483,9 +484,7 @@ private Q_SLOTS:
         } else if (caso == u"lleno") {
             disco.emplace(0);
         } else if (caso == u"enlace") {
-#ifdef Q_OS_WIN
-            QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí");
-#endif
+            NUVRA_SIN_ENLACES_EN_WINDOWS();
             // SQLite escribiría en el archivo al que apunta: una base de otro, u otra cosa.
             const QString ajeno = carpetaArchivos() + QStringLiteral("/de-otro/base.db");
             QDir().mkpath(QFileInfo(ajeno).absolutePath());
