@@ -45,8 +45,8 @@ HERRAMIENTAS=(
   libz-mingw-w64-dev
   # Compilación
   cmake ninja-build pkg-config make perl autoconf automake libtool
-  # apt-get source desempaca y parcha con dpkg-source
-  dpkg-dev
+  # apt-get source desempaca y parcha con dpkg-source; pdfium lleva un parche propio
+  dpkg-dev patch
   # La amalgama de SQLite se arma con tclsh; el ensamblador de aom
   tcl nasm
   # Las herramientas de Qt de Linux (moc, rcc, uic) y las traducciones de Qt al español
@@ -157,6 +157,38 @@ traer_fuente() {
   done
   rm -rf "$descarga"
   return 1
+}
+
+# traer_webengine: de la fuente de qtwebengine (416 MB, todo Chromium) se desempaca solo lo que
+# pdfium usa, en $fuentes/qt6-webengine/arbol/src/3rdparty/chromium: pdfium, el FreeType de
+# Chromium, abseil y dos cabeceras de build/. Los parches de Debian no tocan esas carpetas.
+traer_webengine() {
+  local dir="$fuentes/qt6-webengine"
+  [ -f "$dir/version" ] && return 0
+  preparar_apt
+  local descarga="$fuentes/.descarga-qt6-webengine"
+  rm -rf "$descarga"
+  mkdir -p "$descarga"
+  echo "  bajando la fuente de qt6-webengine ($debian)"
+  if ! (cd "$descarga" && APT_CONFIG="$dir_apt/apt.conf" apt-get source --download-only -q "qt6-webengine/$debian") \
+      >"$registros/fuente-qt6-webengine-$debian.log" 2>&1; then
+    echo "    no se pudo: $(grep -m1 '^E:' "$registros/fuente-qt6-webengine-$debian.log" || tail -1 "$registros/fuente-qt6-webengine-$debian.log")"
+    rm -rf "$descarga"
+    return 1
+  fi
+  local tar arriba
+  tar="$(ls "$descarga"/*.orig.tar.*)"
+  arriba="$(tar -tf "$tar" | head -1 | cut -d/ -f1)"
+  local c="$arriba/src/3rdparty/chromium"
+  echo "  desempacando pdfium de $(basename "$tar")"
+  tar -xf "$tar" -C "$descarga" "$c/third_party/pdfium" "$c/third_party/freetype" \
+    "$c/third_party/abseil-cpp" "$c/build/build_config.h" "$c/build/buildflag.h"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  mv "$descarga/$arriba" "$dir/arbol"
+  sed -n 's/^Version: //p' "$descarga"/*.dsc | head -1 >"$dir/version"
+  echo "$debian" >"$dir/suite"
+  rm -rf "$descarga"
 }
 
 version_de() { cat "$fuentes/$1/version"; }
@@ -384,14 +416,24 @@ compilar_png() {
     -DPNG_EXECUTABLES=OFF
 }
 
-# Poppler dibuja los PDF en Windows, donde QtPdf no se compila: la biblioteca, con Splash (su
-# dibujo propio) y sus cabeceras, que el programa usa directo, y sus programas (pdftotext,
-# pdffonts, pdfinfo, pdftoppm), con que las pruebas leen los PDF que arma el programa. Sin
-# interfaces (Qt, glib, C++) ni pruebas; sin cairo, firmas (NSS), descargas (curl), JPEG 2000,
-# perfiles de color (lcms), Boost ni TIFF. Las fuentes que un PDF no lleva las busca en la
-# carpeta de fuentes de Windows.
+# pdfium dibuja los PDF del programa en Windows, donde QtPdf no se compila: el de la fuente de
+# qtwebengine de Debian, el mismo que QtPdf lleva dentro en Linux, con scripts/windows/pdfium/. Se
+# compila sobre una copia de su árbol con el parche para mingw (memoria alineada de Windows).
+compilar_pdfium() {
+  local obra=$1
+  rm -rf "$obra"
+  mkdir -p "$obra"
+  cp -a "$(arbol_de qt6-webengine)/src/3rdparty/chromium" "$obra/chromium"
+  patch -p1 -d "$obra/chromium/third_party/pdfium" <"$raiz/scripts/windows/pdfium/mingw.patch"
+  cmake_windows "$raiz/scripts/windows/pdfium" "$obra/compilacion" -DCHROMIUM_RAIZ="$obra/chromium"
+}
+
+# Los programas de Poppler (pdftotext, pdffonts, pdfinfo, pdftoppm), con que las pruebas leen en
+# Windows los PDF que arma el programa, y su biblioteca. Sin interfaces (Qt, glib, C++) ni
+# pruebas; sin cairo, firmas (NSS), descargas (curl), JPEG 2000, perfiles de color (lcms), Boost
+# ni TIFF. Las fuentes que un PDF no lleva las busca en la carpeta de fuentes de Windows.
 compilar_poppler() {
-  cmake_windows "$(arbol_de poppler)" "$1" -DBUILD_SHARED_LIBS=ON -DENABLE_UNSTABLE_API_ABI_HEADERS=ON \
+  cmake_windows "$(arbol_de poppler)" "$1" -DBUILD_SHARED_LIBS=ON \
     -DENABLE_UTILS=ON -DENABLE_CPP=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
     -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_BOOST=OFF -DENABLE_LIBCURL=OFF \
     -DENABLE_DCTDECODER=libjpeg -DENABLE_LIBOPENJPEG=none -DENABLE_CMS=none -DENABLE_ZLIB=ON \
@@ -431,7 +473,7 @@ fuente_y_parte qtbase qt6-base "" compilar_qtbase
 hay qtbase || { echo "Sin Qt base no hay nada más que hacer" >&2; exit 1; }
 parte traducciones "$(dpkg-query -W -f='${Version}' qt6-translations-l10n)" copiar_traducciones
 fuente_y_parte qtimageformats qt6-imageformats "" compilar_qtimageformats
-sin_compilar+=("qtpdf: en Qt 6.4 vive en qtwebengine y se arma con el sistema de Chromium; su configuración solo admite en Windows MSVC o clang-cl con Visual Studio 2019 y el SDK de Windows 10, ninguna compilación cruzada, y pide Qt Quick y Qml. En Windows los PDF los dibuja Poppler")
+sin_compilar+=("qtpdf: en Qt 6.4 vive en qtwebengine y se arma con el sistema de Chromium; su configuración solo admite en Windows MSVC o clang-cl con Visual Studio 2019 y el SDK de Windows 10, ninguna compilación cruzada, y pide Qt Quick y Qml. En Windows el programa llama directo al pdfium de esa misma fuente")
 
 fuente_y_parte libsodium libsodium "" compilar_sodium
 fuente_y_parte zint zint "" compilar_zint
@@ -447,13 +489,21 @@ fi
 fuente_y_parte qcoro qcoro "$siguiente" compilar_qcoro clang
 fuente_y_parte qtkeychain qtkeychain "$siguiente" compilar_keychain
 sin_compilar+=("quazip: con Qt 6 necesita Qt Core5Compat (QTextCodec), cuya fuente 6.4.2 no da el archivo de Debian. En Windows el ZIP de la factura lo arma zlib")
-# Los PDF: FreeType y libjpeg, y Poppler sobre ellas. Si el archivo ya no da la fuente de
-# Debian 12, la de Debian 13.
+# Los PDF: libjpeg y libpng; pdfium sobre ellas para el programa, y FreeType y Poppler para las
+# pruebas. Si el archivo ya no da la fuente de Debian 12, la de Debian 13 (salvo qtwebengine,
+# que tiene que ser la del Qt de Linux).
 fuente_y_parte freetype freetype "$siguiente" compilar_freetype
 fuente_y_parte libjpeg libjpeg-turbo "$siguiente" compilar_jpeg
 fuente_y_parte libpng libpng1.6 "$siguiente" compilar_png
+if ! hay libjpeg || ! hay libpng; then
+  sin_compilar+=("pdfium: falta libjpeg o libpng")
+elif traer_webengine; then
+  parte pdfium "$(version_de qt6-webengine)+$(cat "$raiz"/scripts/windows/pdfium/{CMakeLists.txt,fuentes.cmake,mingw.patch} "$raiz"/scripts/windows/pdfium/*/* | md5sum | cut -c1-8)" compilar_pdfium
+else
+  sin_compilar+=("pdfium: el archivo de Debian no da la fuente de qt6-webengine (ver $registros/fuente-qt6-webengine-*.log)")
+fi
 if hay freetype && hay libjpeg && hay libpng; then
-  fuente_y_parte poppler poppler "$siguiente" compilar_poppler utiles
+  fuente_y_parte poppler poppler "$siguiente" compilar_poppler utiles2
 else
   sin_compilar+=("poppler: falta FreeType, libjpeg o libpng")
 fi
@@ -463,8 +513,8 @@ sin_compilar+=("benchmark: las pruebas de rendimiento no se compilan para Window
 
 # Un programa chico enlazado contra todo lo compilado corre en wine, sin pantalla: abre SQLite
 # por QSQLITE (la misma DLL que la del programa), lee y escribe las imágenes, halla TLS y las
-# traducciones, usa el llavero, sodium, zint, libavif, QCoro y JSON, y dibuja con Poppler un PDF
-# de QPdfWriter por el código del programa (app/salida/pdf_poppler.cpp). Se repite solo si alguna
+# traducciones, usa el llavero, sodium, zint, libavif, QCoro y JSON, y dibuja con pdfium un PDF
+# de QPdfWriter por el código del programa (app/salida/pdf_pdfium.cpp). Se repite solo si alguna
 # parte, el programa de prueba o ese código cambió.
 comprobar() {
   local obra=$1
@@ -483,7 +533,7 @@ comprobar() {
 }
 huella="$({
   for s in "$sellos"/*; do [ "${s##*/}" = comprobacion ] || echo "${s##*/} $(cat "$s")"; done
-  cat "$raiz"/scripts/windows/comprobacion/* "$raiz/app/salida/pdf_poppler.cpp"
+  cat "$raiz"/scripts/windows/comprobacion/* "$raiz/app/salida/pdf_pdfium.cpp"
 } | md5sum | cut -c1-12)"
 parte comprobacion "$huella" comprobar
 tr -d '\r' <"$registros/comprobacion.log" | grep -a -E '^(ok|falla)' | sed 's/^/   /' || true
@@ -504,7 +554,7 @@ for p in "${previas[@]}"; do
 done
 printf '  %-16s %-28s (paquete libz-mingw-w64-dev de Debian)\n' zlib "$version_zlib"
 printf '  %-16s %-28s (DLL de ejecución de g++-mingw-w64-x86-64-posix)\n' mingw "$version_mingw"
-for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo libpng1.6 poppler; do
+for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo libpng1.6 poppler qt6-webengine; do
   if [ -f "$fuentes/$parte_debian/suite" ] && [ "$(cat "$fuentes/$parte_debian/suite")" != "$debian" ]; then
     echo "  ($parte_debian es la de Debian $(cat "$fuentes/$parte_debian/suite"): el archivo no dio la de $debian)"
   fi

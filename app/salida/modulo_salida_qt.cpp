@@ -83,7 +83,7 @@ QDialog* crearDialogoImpresionQt(HojaImpresoraSistema& hoja, QWidget* padre) {
 }
 
 #ifdef Q_OS_WIN
-const ModuloSalida kModuloSalidaQt{salida::abrirPdfPoppler, salida::empaquetarZipZlib, impresorasQt,
+const ModuloSalida kModuloSalidaQt{salida::abrirPdfPdfium, salida::empaquetarZipZlib, impresorasQt,
                                    nuevaHojaQt, crearDialogoImpresionQt};
 #else
 const ModuloSalida kModuloSalidaQt{salida::abrirPdfQtPdf, salida::empaquetarZipQuaZip, impresorasQt,

@@ -9,7 +9,7 @@ hilos="${JOBS:-$(nproc)}"
 # y su enlazador (el lld 14 de omisión no enlaza lo que clang 16 escribe para Windows), el
 # compilador cruzado y los paquetes nombrados, se instalan si faltan.
 preparar_windows() {
-  if [ ! -f "$prefijo/lib/cmake/Qt6/Qt6Config.cmake" ] || [ ! -f "$prefijo/lib/pkgconfig/poppler.pc" ]; then
+  if [ ! -f "$prefijo/lib/cmake/Qt6/Qt6Config.cmake" ] || [ ! -f "$prefijo/include/pdfium/fpdfview.h" ]; then
     echo "No está el Qt para Windows en $prefijo: primero, bash scripts/qt-windows.sh" >&2
     exit 1
   fi

@@ -27,24 +27,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
-
+#include <avif/avif.h>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <nlohmann/json.hpp>
 #include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 #include <qt6keychain/keychain.h>
-
-#include <avif/avif.h>
-#include <nlohmann/json.hpp>
-#include <poppler-config.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <zint.h>
 
-#include <cstdio>
-#include <cstring>
-#include <future>
-
-// El dibujo de PDF del programa, que corre aquí sobre Poppler.
+// El dibujo de PDF del programa, que corre aquí sobre pdfium.
 #include "salida/motores_salida.h"
 
 namespace {
@@ -280,20 +276,20 @@ bool transparente(QRgb p) {
     return qAlpha(p) == 0;
 }
 
-// Poppler (Splash) dibuja los PDF en Windows: el código del programa (app/salida/pdf_poppler.cpp)
+// pdfium dibuja los PDF en Windows: el código del programa (app/salida/pdf_pdfium.cpp)
 // abre un ticket de QPdfWriter, con la fuente y la foto incrustadas, y lo escala a 576 px de ancho.
-void comprobarPoppler() {
+void comprobarPdfium() {
     const QString archivoFuente = QCoreApplication::applicationDirPath() + QStringLiteral("/DejaVuSans.ttf");
     const QStringList familias =
         QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(archivoFuente));
     if (familias.isEmpty()) {
-        informar(QStringLiteral("poppler"), false, QStringLiteral("no se pudo registrar ") + archivoFuente);
+        informar(QStringLiteral("pdfium"), false, QStringLiteral("no se pudo registrar ") + archivoFuente);
         return;
     }
     const QByteArray ticket = escribirPdfTicket(familias.first());
-    const auto documento = nuvra::salida::abrirPdfPoppler(ticket);
+    const auto documento = nuvra::salida::abrirPdfPdfium(ticket);
     if (!documento) {
-        informar(QStringLiteral("poppler"), false, QStringLiteral("no abre el PDF de QPdfWriter"));
+        informar(QStringLiteral("pdfium"), false, QStringLiteral("no abre el PDF de QPdfWriter"));
         return;
     }
     const QSizeF puntos = documento->tamanoPuntos(0);
@@ -314,7 +310,7 @@ void comprobarPoppler() {
                       transparente(hoja.pixel(0, 0)) && transparente(hoja.pixel(575, 767)) &&
                       oscuro(en(70, 80)) && tinta > 300 && qRed(foto) > 170 && qGreen(foto) < 80 &&
                       qBlue(foto) < 80 && ticket.contains("/DCTDecode") && ticket.contains("/FontFile2");
-    informar(QStringLiteral("poppler %1").arg(QLatin1String(POPPLER_VERSION)), bien,
+    informar(QStringLiteral("pdfium"), bien,
              QStringLiteral("%1 × %2 px, texto %3 px, foto #%4")
                  .arg(hoja.width())
                  .arg(hoja.height())
@@ -324,18 +320,18 @@ void comprobarPoppler() {
     // Desde otros hilos, a la vez: el documento lleva su candado y dibuja lo mismo.
     auto otra = std::async(std::launch::async, [&] { return documento->dibujar(0, px); });
     auto tercera = std::async(std::launch::async, [&] { return documento->dibujar(0, px); });
-    informar(QStringLiteral("poppler desde otros hilos"), otra.get() == hoja && tercera.get() == hoja);
+    informar(QStringLiteral("pdfium desde otros hilos"), otra.get() == hoja && tercera.get() == hoja);
 
     // El giro de la página cuenta en el tamaño y en el dibujo.
-    const auto girado = nuvra::salida::abrirPdfPoppler(escribirPdfGirado());
+    const auto girado = nuvra::salida::abrirPdfPdfium(escribirPdfGirado());
     const QImage vertical = girado ? girado->dibujar(0, QSize(100, 200)) : QImage();
-    informar(QStringLiteral("poppler página girada"),
+    informar(QStringLiteral("pdfium página girada"),
              girado && girado->tamanoPuntos(0) == QSizeF(100, 200) && vertical.size() == QSize(100, 200) &&
                  oscuro(vertical.pixel(50, 50)) && transparente(vertical.pixel(50, 150)));
 
-    informar(QStringLiteral("poppler sin PDF"),
-             !nuvra::salida::abrirPdfPoppler(QByteArrayLiteral("no es un PDF")) &&
-                 !nuvra::salida::abrirPdfPoppler(QByteArray()));
+    informar(QStringLiteral("pdfium sin PDF"),
+             !nuvra::salida::abrirPdfPdfium(QByteArrayLiteral("no es un PDF")) &&
+                 !nuvra::salida::abrirPdfPdfium(QByteArray()));
 }
 
 }  // namespace
@@ -351,6 +347,6 @@ int main(int argc, char** argv) {
     comprobarZint();
     comprobarAvif();
     comprobarJson();
-    comprobarPoppler();
+    comprobarPdfium();
     return fallas == 0 ? 0 : 1;
 }

@@ -10,8 +10,11 @@
 #include "core/impresion/impresion_ticket_service.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/registro.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
@@ -171,6 +174,40 @@ private Q_SLOTS:
         const BloquesImpresion franjas = pruebas::esperar(s.franjasRaster(pdf, 58));
         QByteArray esperado = QByteArray("\x1b\x40", 2) + cabeza + juntar(franjas) + EscPos::avanzar(3) + corte;
         QCOMPARE(impresora.recibido(), esperado);
+    }
+
+    // Una venta de dos renglones en papel de 80 mm por red: el trabajo entero, del ESC @ al corte,
+    // punto por punto. Es la huella del que sale en Linux; en Windows tiene que salir igual.
+    void ticketDeVentaSiempreIgual() {
+        ImpresoraLoopback impresora;
+        red(impresora.puerto());
+        ajustes_->impresoraAnchoMm = 80;
+        VentaTicket t;
+        t.idVenta = 41;
+        t.folio = QStringLiteral("V-41");
+        t.tipoDocumento = QStringLiteral("VENTA");
+        t.formaPago = QStringLiteral("EFECTIVO");
+        t.nombreCliente = QStringLiteral(u"Ferretería Núñez");
+        VentaLinea a;
+        a.sku = QStringLiteral("BAL-1");
+        a.nombreArticulo = QStringLiteral("Balata delantera");
+        a.precioUnitario = 250;
+        a.cantidad = 2;
+        VentaLinea b;
+        b.sku = QStringLiteral("ACE-5W30");
+        b.nombreArticulo = QStringLiteral(u"Aceite 5W-30 sintético 1 L");
+        b.precioUnitario = 189.5;
+        b.cantidad = 3;
+        t.items = {a, b};
+        t.subtotal = t.total = 1068.5;
+        const QByteArray pdf = pruebas::esperar(PdfTicketVentaService().generarPdfBytes(t, false, 80));
+        ImpresionTicketService s;
+        pruebas::esperar(s.imprimirPdfTicket(pdf, QStringLiteral("V-41")));
+        QVERIFY(hastaQue([&] { return impresora.cerradas() == 1; }));
+        const QByteArray trabajo = impresora.recibido();
+        QCOMPARE(trabajo.size(), 55406);
+        QCOMPARE(QCryptographicHash::hash(trabajo, QCryptographicHash::Sha256).toHex(),
+                 QByteArray("4eaae3181faa8674ab5c3dba27098ea6e06b3bb107b0c89a589af7fa53ffedb6"));
     }
 
     // Impresión cruda pedida sin impresora elegida: va por el sistema (el diálogo).

@@ -1,0 +1,2 @@
+// mingw la trae en minúsculas.
+#include <versionhelpers.h>
