@@ -559,6 +559,11 @@ for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo libpng1.6 po
     echo "  ($parte_debian es la de Debian $(cat "$fuentes/$parte_debian/suite"): el archivo no dio la de $debian)"
   fi
 done
+# pdfium dibuja como el QtPdf de Linux solo si es la misma versión de qtwebengine.
+version_qtpdf="$(dpkg-query -W -f='${Version}' libqt6pdf6 2>/dev/null || true)"
+if hay pdfium && [ -n "$version_qtpdf" ] && [ "$version_qtpdf" != "$(version_de qt6-webengine)" ]; then
+  echo "  Aviso: pdfium es de qtwebengine $(version_de qt6-webengine) y el QtPdf de este Linux de la $version_qtpdf: los PDF pueden no dibujarse igual"
+fi
 if [ ${#sin_compilar[@]} -gt 0 ]; then
   echo "No compilado:"
   for p in "${sin_compilar[@]}"; do
