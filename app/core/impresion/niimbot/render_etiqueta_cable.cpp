@@ -25,6 +25,10 @@ QFont fuenteEtiquetaCable(double tamano) {
     QFont f = fuenteTexto();
     f.setWeight(QFont::Bold);
     f.setPointSizeF(tamano);
+    // Sin ajuste a la rejilla de la pantalla: el motor de letra lo aplica solo al texto derecho,
+    // no al de media vuelta, y cada sistema a su modo. Sin él las dos caras salen de los mismos
+    // contornos y la etiqueta es la misma en Linux y en Windows.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
