@@ -128,23 +128,37 @@ EOF
   apt_preparado=1
 }
 
-# traer_fuente PAQUETE [RESPALDO]: el paquete fuente de Debian 12 (o, si el archivo no lo da,
-# el de la suite RESPALDO), desempacado y con sus parches, en $fuentes/PAQUETE/arbol; su versión
-# en $fuentes/PAQUETE/version. Ya traído, no se vuelve a bajar. Devuelve 1 si no se pudo.
+# traer_fuente PAQUETE [RESPALDO [RUTA...]]: el paquete fuente de Debian 12 (o, si el archivo no
+# lo da, el de la suite RESPALDO), desempacado y con sus parches, en $fuentes/PAQUETE/arbol; su
+# versión en $fuentes/PAQUETE/version. Con RUTAS (dentro del árbol), de la fuente original solo se
+# desempacan esas, sin parches: para un paquete enorme del que se usa una parte. Ya traído, no se
+# vuelve a bajar. Devuelve 1 si no se pudo.
 traer_fuente() {
   local paquete=$1 respaldo=${2:-}
+  shift $(($# < 2 ? $# : 2))
+  local rutas=("$@")
   local dir="$fuentes/$paquete"
   [ -f "$dir/version" ] && return 0
   preparar_apt
-  local descarga="$fuentes/.descarga-$paquete" suite
+  local descarga="$fuentes/.descarga-$paquete" suite opciones=(-q)
+  [ ${#rutas[@]} -gt 0 ] && opciones+=(--download-only)
   for suite in "$debian" $respaldo; do
     rm -rf "$descarga"
     mkdir -p "$descarga"
     echo "  bajando la fuente de $paquete ($suite)"
-    if (cd "$descarga" && APT_CONFIG="$dir_apt/apt.conf" apt-get source -q "$paquete/$suite") \
+    if (cd "$descarga" && APT_CONFIG="$dir_apt/apt.conf" apt-get source "${opciones[@]}" "$paquete/$suite") \
         >"$registros/fuente-$paquete-$suite.log" 2>&1; then
       local arbol
-      arbol="$(find "$descarga" -mindepth 1 -maxdepth 1 -type d | head -1)"
+      if [ ${#rutas[@]} -gt 0 ]; then
+        local tar arriba
+        tar="$(ls "$descarga"/*.orig.tar.*)"
+        arriba="$(tar -tf "$tar" | head -1 | cut -d/ -f1)"
+        echo "  desempacando de $(basename "$tar") lo que se usa"
+        tar -xf "$tar" -C "$descarga" "${rutas[@]/#/$arriba/}"
+        arbol="$descarga/$arriba"
+      else
+        arbol="$(find "$descarga" -mindepth 1 -maxdepth 1 -type d | head -1)"
+      fi
       rm -rf "$dir"
       mkdir -p "$dir"
       mv "$arbol" "$dir/arbol"
@@ -157,38 +171,6 @@ traer_fuente() {
   done
   rm -rf "$descarga"
   return 1
-}
-
-# traer_webengine: de la fuente de qtwebengine (416 MB, todo Chromium) se desempaca solo lo que
-# pdfium usa, en $fuentes/qt6-webengine/arbol/src/3rdparty/chromium: pdfium, el FreeType de
-# Chromium, abseil y dos cabeceras de build/. Los parches de Debian no tocan esas carpetas.
-traer_webengine() {
-  local dir="$fuentes/qt6-webengine"
-  [ -f "$dir/version" ] && return 0
-  preparar_apt
-  local descarga="$fuentes/.descarga-qt6-webengine"
-  rm -rf "$descarga"
-  mkdir -p "$descarga"
-  echo "  bajando la fuente de qt6-webengine ($debian)"
-  if ! (cd "$descarga" && APT_CONFIG="$dir_apt/apt.conf" apt-get source --download-only -q "qt6-webengine/$debian") \
-      >"$registros/fuente-qt6-webengine-$debian.log" 2>&1; then
-    echo "    no se pudo: $(grep -m1 '^E:' "$registros/fuente-qt6-webengine-$debian.log" || tail -1 "$registros/fuente-qt6-webengine-$debian.log")"
-    rm -rf "$descarga"
-    return 1
-  fi
-  local tar arriba
-  tar="$(ls "$descarga"/*.orig.tar.*)"
-  arriba="$(tar -tf "$tar" | head -1 | cut -d/ -f1)"
-  local c="$arriba/src/3rdparty/chromium"
-  echo "  desempacando pdfium de $(basename "$tar")"
-  tar -xf "$tar" -C "$descarga" "$c/third_party/pdfium" "$c/third_party/freetype" \
-    "$c/third_party/abseil-cpp" "$c/build/build_config.h" "$c/build/buildflag.h"
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  mv "$descarga/$arriba" "$dir/arbol"
-  sed -n 's/^Version: //p' "$descarga"/*.dsc | head -1 >"$dir/version"
-  echo "$debian" >"$dir/suite"
-  rm -rf "$descarga"
 }
 
 version_de() { cat "$fuentes/$1/version"; }
@@ -495,9 +477,15 @@ sin_compilar+=("quazip: con Qt 6 necesita Qt Core5Compat (QTextCodec), cuya fuen
 fuente_y_parte freetype freetype "$siguiente" compilar_freetype
 fuente_y_parte libjpeg libjpeg-turbo "$siguiente" compilar_jpeg
 fuente_y_parte libpng libpng1.6 "$siguiente" compilar_png
+# De qtwebengine (416 MB, todo Chromium) solo lo que pdfium usa: pdfium, el FreeType de Chromium,
+# abseil y dos cabeceras de build/. Los parches de Debian no tocan esas carpetas. Tiene que ser la
+# de Debian 12, la del QtPdf de Linux: sin respaldo.
+c=src/3rdparty/chromium
+rutas_pdfium=("$c/third_party/pdfium" "$c/third_party/freetype" "$c/third_party/abseil-cpp"
+              "$c/build/build_config.h" "$c/build/buildflag.h")
 if ! hay libjpeg || ! hay libpng; then
   sin_compilar+=("pdfium: falta libjpeg o libpng")
-elif traer_webengine; then
+elif traer_fuente qt6-webengine "" "${rutas_pdfium[@]}"; then
   parte pdfium "$(version_de qt6-webengine)+$(cat "$raiz"/scripts/windows/pdfium/{CMakeLists.txt,fuentes.cmake,mingw.patch} "$raiz"/scripts/windows/pdfium/*/* | md5sum | cut -c1-8)" compilar_pdfium
 else
   sin_compilar+=("pdfium: el archivo de Debian no da la fuente de qt6-webengine (ver $registros/fuente-qt6-webengine-*.log)")
