@@ -217,9 +217,16 @@ bool EntradaLectorTeclado::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        QWidget* w = destinoDeTecla(objeto);
-        return w && tecla_(w, static_cast<QKeyEvent*>(evento));
+        if (QWidget* w = destinoDeTecla(objeto)) return tecla_(w, static_cast<QKeyEvent*>(evento));
+        // Una tecla que va directo a otro widget llega después de lo que ya se tecleó. (La
+        // ventana del sistema también la ve antes de pasarla al foco: esa no cuenta.)
+        if (!retenidas_.isEmpty() && objeto->isWidgetType()) soltar_();
+        return false;
     }
+    case QEvent::FocusOut:
+        // Lo tecleado es del campo que tenía el foco: le llega antes de que otro lo tome.
+        if (!retenidas_.isEmpty() && objeto == destino_) soltar_();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::InputMethod:
@@ -367,15 +374,13 @@ void EntradaLectorTeclado::atenderEscaneo_(QWidget* origen, const QString& codig
         AppSnackbar::banner(kTituloLector, textoCobrando(codigo));
         return;
     }
-    if (const auto modo = modoCodigo(destino)) {
-        if (activo.registrado && activo.registrado->campo == destino) {
-            entregarA_(destino, codigo);
-        } else {
-            ponerEnCampo_(destino, codigo, *modo);
-        }
+    // El buscador de la venta no es un campo más: lo escaneado en él es de la venta.
+    const bool enLaVenta = activo.registrado && activo.registrado->campo == destino;
+    if (const auto modo = modoCodigo(destino); modo && !enLaVenta) {
+        ponerEnCampo_(destino, codigo, *modo);
         return;
     }
-    if (esCampoCifra(destino)) {
+    if (!enLaVenta && esCampoCifra(destino)) {
         AppSnackbar::banner(kTituloLector, textoCampoCifra(codigo));
         return;
     }

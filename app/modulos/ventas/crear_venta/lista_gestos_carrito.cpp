@@ -202,16 +202,21 @@ QRect ListaGestosCarrito::zonaALaVista_() const {
 
 bool ListaGestosCarrito::renglonALaVista(int fila) const {
     if (!model() || fila < 0 || fila >= model()->rowCount()) return false;
+    // Solo cuenta lo vertical: el renglón mide lo ancho de la lista, o más.
     const QRect r = visualRect(model()->index(fila, 0));
     const QRect zona = zonaALaVista_();
+    if (zona.isEmpty()) return false;
     // Un renglón más alto que la vista cuenta si algo suyo se ve.
-    return zona.contains(r) || (r.height() > zona.height() && r.intersects(zona));
+    if (r.height() > zona.height()) return r.bottom() >= zona.top() && r.top() <= zona.bottom();
+    return r.top() >= zona.top() && r.bottom() <= zona.bottom();
 }
 
 void ListaGestosCarrito::mostrarEnfocado_() {
     const QModelIndex i = currentIndex();
     if (!i.isValid()) return;
     if (desplazable_) {
+        // También al volver a acomodarse (otro ancho): es el renglón que debe verse.
+        renglonALaVista_ = i.row();
         scrollTo(i);
         return;
     }
