@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
@@ -97,8 +98,39 @@ private Q_SLOTS:
         for (const char* t = "clave1"; *t; ++t)
             QTest::keyClick(w, *t);
         QCOMPARE(usuario->text(), QStringLiteral("ana"));
-        QCOMPARE(clave->text(), QStringLiteral("clave1"));
+        // Lo tecleado llega al vencer la pausa del lector de códigos.
+        QTRY_COMPARE(clave->text(), QStringLiteral("clave1"));
         QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    }
+
+    // Un gafete escaneado en el usuario (con Enter o con tabulador) es el usuario escrito: no
+    // inicia sesión ni salta a la clave; el Enter de la persona, después, sí.
+    void escaneoEnElUsuarioSoloLoEscribe_data() {
+        QTest::addColumn<int>("final");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("tabulador") << int(Qt::Key_Tab);
+    }
+    void escaneoEnElUsuarioSoloLoEscribe() {
+        QFETCH(int, final);
+        auto reloj = instalarRelojFalso();
+        ProgramaEnVentana p;
+        p.ventana->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.ventana.get()));
+        AuthPantalla* pantalla = abrirLogin(p);
+        QVERIFY(pantalla);
+        auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
+        QTRY_VERIFY(usuario->hasFocus());
+        int envios = 0;
+        connect(boton(pantalla), &QAbstractButton::clicked, this, [&envios] { ++envios; });
+        QWindow* w = p.ventana->windowHandle();
+        escanearEnVentana(w, *reloj, QStringLiteral("EMP-0042"), Qt::Key(final));
+        QCOMPARE(usuario->text(), QStringLiteral("EMP-0042"));
+        QVERIFY(usuario->hasFocus());
+        QCOMPARE(envios, 0);
+        teclaDePersona(w, *reloj, Qt::Key_Return);
+        QCOMPARE(envios, 1);
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Usuario y clave son obligatorios"));
+        Reloj::reemplazar(nullptr);
     }
 
     void credencialesMalasMuestranElMensajeDelServidor() {
