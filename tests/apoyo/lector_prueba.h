@@ -51,6 +51,13 @@ inline bool teclearComoPersona(QWindow* ventana, RelojFalso& reloj, const QStrin
     return !lector || hastaQue([lector] { return lector->teclasRetenidas() == 0; });
 }
 
+// Las filas de una tabla que solo cambia el final del escaneo, en la columna "final".
+inline void filasFinalDeEscaneo() {
+    QTest::addColumn<int>("final");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("tabulador") << int(Qt::Key_Tab);
+}
+
 // Una tecla de la persona que no es texto (Enter, una flecha, Esc), tras su pausa.
 inline void teclaDePersona(QWindow* ventana, RelojFalso& reloj, Qt::Key tecla, int pausaMs = kPausaPersonaMs) {
     reloj.avanzarMs(pausaMs);

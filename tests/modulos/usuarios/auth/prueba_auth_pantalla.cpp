@@ -83,10 +83,7 @@ private Q_SLOTS:
     // y el tabulador lleva a la clave, que no se ve.
     void usuarioEnfocadoAlAbrir() {
         ProgramaEnVentana p;
-        // La ventana ya activa mientras arranca, como al abrir el programa.
-        p.ventana->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.ventana.get()));
-        AuthPantalla* pantalla = abrirLogin(p);
+        AuthPantalla* pantalla = abrirLoginConVentanaActiva(p);
         QVERIFY(pantalla);
         auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
         auto* clave = pantalla->findChild<QLineEdit*>(QStringLiteral("clave"));
@@ -105,18 +102,12 @@ private Q_SLOTS:
 
     // Un gafete escaneado en el usuario (con Enter o con tabulador) es el usuario escrito: no
     // inicia sesión ni salta a la clave; el Enter de la persona, después, sí.
-    void escaneoEnElUsuarioSoloLoEscribe_data() {
-        QTest::addColumn<int>("final");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("tabulador") << int(Qt::Key_Tab);
-    }
+    void escaneoEnElUsuarioSoloLoEscribe_data() { filasFinalDeEscaneo(); }
     void escaneoEnElUsuarioSoloLoEscribe() {
         QFETCH(int, final);
         auto reloj = instalarRelojFalso();
         ProgramaEnVentana p;
-        p.ventana->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.ventana.get()));
-        AuthPantalla* pantalla = abrirLogin(p);
+        AuthPantalla* pantalla = abrirLoginConVentanaActiva(p);
         QVERIFY(pantalla);
         auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
         QTRY_VERIFY(usuario->hasFocus());
@@ -258,6 +249,12 @@ private Q_SLOTS:
     }
 
 private:
+    // La ventana ya activa mientras arranca, como al abrir el programa.
+    static AuthPantalla* abrirLoginConVentanaActiva(ProgramaEnVentana& p) {
+        p.ventana->activateWindow();
+        if (!QTest::qWaitForWindowActive(p.ventana.get())) return nullptr;
+        return abrirLogin(p);
+    }
     static AuthPantalla* abrirLogin(ProgramaEnVentana& p) {
         if (!QTest::qWaitFor([&] { return p.nav().nombreActual() == QStringLiteral("/auth-usuarios"); }))
             return nullptr;

@@ -168,11 +168,7 @@ private Q_SLOTS:
     // Un código corto de puras cifras escaneado en la cantidad (con Enter o con tabulador) no es
     // un abono: la cantidad queda como estaba, nada va al servidor y se dice por qué; la misma
     // cantidad tecleada por una persona sí abona.
-    void escaneoEnLaCantidadNoAbona_data() {
-        QTest::addColumn<int>("final");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("tabulador") << int(Qt::Key_Tab);
-    }
+    void escaneoEnLaCantidadNoAbona_data() { filasFinalDeEscaneo(); }
     void escaneoEnLaCantidadNoAbona() {
         QFETCH(int, final);
         backend_->responder("GET", "/ventas/5/abonos", 200, Json::array());
