@@ -112,6 +112,18 @@ bool esImprimible(const QString& texto) {
     return true;
 }
 
+// Una tecla que escribe texto: sin Ctrl, Alt ni Meta, salvo AltGr, que en Windows llega como
+// Ctrl+Alt (la "@" de un teclado en español, también dentro de un código).
+bool escribeTexto(const QKeyEvent* tecla) {
+    const auto mods = tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    const bool altGr = mods == (Qt::ControlModifier | Qt::AltModifier);
+    return (mods == Qt::NoModifier || altGr) && !tecla->isAutoRepeat() && esImprimible(tecla->text());
+}
+
+// Lo más que se retiene de una ráfaga: nada que lea un lector es más largo, y un texto pegado
+// tecla por tecla llega a su campo en lugar de crecer aquí sin fin.
+constexpr qsizetype kMaximoRetenido = 512;
+
 bool esFinal(int tecla) {
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab;
 }
@@ -217,10 +229,14 @@ bool EntradaLectorTeclado::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (QWidget* w = destinoDeTecla(objeto)) return tecla_(w, static_cast<QKeyEvent*>(evento));
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (QWidget* w = destinoDeTecla(objeto)) return tecla_(w, tecla);
         // Una tecla que va directo a otro widget llega después de lo que ya se tecleó. (La
-        // ventana del sistema también la ve antes de pasarla al foco: esa no cuenta.)
-        if (!retenidas_.isEmpty() && objeto->isWidgetType()) soltar_();
+        // ventana del sistema la ve antes de pasarla al foco, y lo que el foco no usa sube a
+        // los de arriba: esas no cuentan.)
+        if (!retenidas_.isEmpty() && objeto->isWidgetType() && evento->type() == QEvent::KeyPress &&
+            !esSoloModificador(tecla->key()) && !qobject_cast<QWidget*>(objeto)->isAncestorOf(destino_))
+            soltar_();
         return false;
     }
     case QEvent::FocusOut:
@@ -297,8 +313,7 @@ bool EntradaLectorTeclado::tecla_(QWidget* destino, QKeyEvent* tecla) {
         return true;
     }
     // Una tecla que se repite al dejarla pulsada llega tan seguido como un lector, y no lo es.
-    const bool retenible = mods == Qt::NoModifier && !tecla->isAutoRepeat() && esImprimible(tecla->text());
-    if (!retenible) {
+    if (!escribeTexto(tecla)) {
         soltar_();
         return false;
     }
@@ -306,7 +321,9 @@ bool EntradaLectorTeclado::tecla_(QWidget* destino, QKeyEvent* tecla) {
         tecla->accept();
         return true;
     }
-    if (!retenidas_.isEmpty() && (destino_ != destino || ahora - ultimaUs_ > pausaMaximaUs)) soltar_();
+    if (!retenidas_.isEmpty() && (destino_ != destino || ahora - ultimaUs_ > pausaMaximaUs ||
+                                  textoRetenido_.size() >= kMaximoRetenido))
+        soltar_();
     if (retenidas_.isEmpty()) destino_ = destino;
     retener_(tecla);
     textoRetenido_ += tecla->text();

@@ -345,6 +345,33 @@ private Q_SLOTS:
         QVERIFY(entregados_.isEmpty());
     }
 
+    // Un código con una tecla de AltGr (la "@" de un teclado en español, que en Windows llega
+    // como Ctrl+Alt) sigue siendo una sola ráfaga; Ctrl+A de una persona, no.
+    void altGrNoParteLaRafaga() {
+        enfocar(teclas_);
+        reloj_->avanzarMs(1000);
+        for (const QChar c : QStringLiteral("CLI")) {
+            reloj_->avanzarMs(kPausaLectorMs);
+            QTest::keyClick(w(), c.toLatin1());
+        }
+        reloj_->avanzarMs(kPausaLectorMs);
+        QTest::keyClick(w(), Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
+        for (const QChar c : QStringLiteral("0042")) {
+            reloj_->avanzarMs(kPausaLectorMs);
+            QTest::keyClick(w(), c.toLatin1());
+        }
+        reloj_->avanzarMs(kPausaLectorMs);
+        QTest::keyClick(w(), Qt::Key_Return);
+        QCOMPARE(entregados_, QStringList{QStringLiteral("CLI@0042")});
+        QCOMPARE(teclas_->recibidas, QString());
+
+        enfocar(teclas_);
+        reloj_->avanzarMs(1000);
+        QTest::keyClick(w(), 'x');
+        QTest::keyClick(w(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(teclas_->recibidas, QStringLiteral("xa"));
+    }
+
     // Mientras la venta está ocupada (cargando) lo escaneado espera; al quedar libre llega.
     void ventaOcupadaRecibeAlQuedarLibre() {
         estado_ = Estado::ocupada;
