@@ -292,7 +292,7 @@ public:
     QCoro::Task<> procesarEscaneo(QString codigo);
     void aplicarBusquedaEscaneada(const QString& codigo);
     // Un código que llegó del lector a la venta: se atienden en el orden en que se leyeron,
-    // uno tras otro, sin tocar lo que haya escrito en el buscador.
+    // uno tras otro, como un escaneo (sin pasar por el texto del buscador).
     void recibirEscaneo(const QString& codigo);
     QCoro::Task<> crearArticuloDesdeBusqueda();
     void ocultarCompatiblesPostAdd();

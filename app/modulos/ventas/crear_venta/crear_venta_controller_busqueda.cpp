@@ -7,6 +7,7 @@
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/app_snackbar.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -277,13 +278,12 @@ void CrearVentaController::recibirEscaneo(const QString& codigo) {
 }
 
 QCoro::Task<> CrearVentaController::atenderEscaneos_() {
-    atendiendoEscaneos_ = true;
+    const BanderaOcupado atendiendo(atendiendoEscaneos_);
     // Uno a la vez: el segundo código espera la respuesta (o el diálogo) del primero.
-    while (!escaneosEnEspera_.isEmpty() && !cerrado()) {
+    while (!escaneosEnEspera_.isEmpty()) {
         auto paso = atenderEscaneo_(escaneosEnEspera_.takeFirst());
         co_await intentar(paso);
     }
-    atendiendoEscaneos_ = false;
 }
 
 QCoro::Task<> CrearVentaController::atenderEscaneo_(QString codigo) {

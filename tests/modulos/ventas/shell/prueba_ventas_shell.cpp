@@ -461,14 +461,13 @@ private Q_SLOTS:
     // en lo que se ve.
     void tecladoEnOtraPestanaNoLlegaAlEditorOculto_data() {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<bool>("rechazo");
-        QTest::newRow("Inicio") << int(VentasShellTab::inicio) << true;
-        QTest::newRow("Ventas") << int(VentasShellTab::venta) << true;
-        QTest::newRow("Productos") << int(VentasShellTab::productos) << false;
+        QTest::newRow("Inicio") << int(VentasShellTab::inicio);
+        QTest::newRow("Ventas") << int(VentasShellTab::venta);
+        // La pestaña de muestra tiene un campo que no toma códigos: tampoco se queda con él.
+        QTest::newRow("Productos") << int(VentasShellTab::productos);
     }
     void tecladoEnOtraPestanaNoLlegaAlEditorOculto() {
         QFETCH(int, tab);
-        QFETCH(bool, rechazo);
         auto reloj = instalarRelojFalso();
         const LectorInstalado lector;
         CrearVentaController* c = montarEditorEnShell();
@@ -490,7 +489,7 @@ private Q_SLOTS:
         QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
         QVERIFY(c->lineas().value().isEmpty());
         QCOMPARE(c->busquedaController().texto(), QString());
-        if (rechazo) QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoRechazo(codigo));
+        QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoRechazo(codigo));
         Reloj::reemplazar(nullptr);
     }
 
