@@ -96,7 +96,8 @@ public:
         backend_->responder("GET", "/kits", 200, Json::array());
         c = &crearEditor();
         pruebas::hastaQue(
-            [&] { return !c->cargando.value() && c->catalogo.value().size() == renglones + kEscaneables; }, 20000);
+            [&] { return !c->cargando.value() && c->catalogo.value().size() == renglones + kEscaneables; },
+            20000);
         c->lineasService().asignarLineas(lineasBase(renglones));
         ventana.resize(1280, 720);
         pantalla = new CrearVentaPantalla(true);
@@ -114,7 +115,8 @@ public:
     // El carrito vuelve a sus N renglones, fuera de la medida.
     void restaurar() {
         c->lineasService().asignarLineas(lineasBase(renglones_));
-        Q_EMIT c->actualizar(CrearVentaController::GrupoRedibujo::lineas | CrearVentaController::GrupoRedibujo::totales);
+        Q_EMIT c->actualizar(CrearVentaController::GrupoRedibujo::lineas |
+                             CrearVentaController::GrupoRedibujo::totales);
         asentar();
     }
     qsizetype renglones() const { return c->lineas().value().size(); }

@@ -59,7 +59,8 @@ inline void filasFinalDeEscaneo() {
 }
 
 // Una tecla de la persona que no es texto (Enter, una flecha, Esc), tras su pausa.
-inline void teclaDePersona(QWindow* ventana, RelojFalso& reloj, Qt::Key tecla, int pausaMs = kPausaPersonaMs) {
+inline void teclaDePersona(QWindow* ventana, RelojFalso& reloj, Qt::Key tecla,
+                           int pausaMs = kPausaPersonaMs) {
     reloj.avanzarMs(pausaMs);
     QTest::keyClick(ventana, tecla);
 }

@@ -115,7 +115,8 @@ bool esImprimible(const QString& texto) {
 // Una tecla que escribe texto: sin Ctrl, Alt ni Meta, salvo AltGr, que en Windows llega como
 // Ctrl+Alt (la "@" de un teclado en español, también dentro de un código).
 bool escribeTexto(const QKeyEvent* tecla) {
-    const auto mods = tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    const auto mods =
+        tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
     const bool altGr = mods == (Qt::ControlModifier | Qt::AltModifier);
     return (mods == Qt::NoModifier || altGr) && !tecla->isAutoRepeat() && esImprimible(tecla->text());
 }
@@ -453,14 +454,16 @@ void EntradaLectorTeclado::entregarPendientes() {
     const ReceptorActivo activo = receptorActivo(ventanaPendientes_);
     if (!activo.registrado) {
         // Lo que esperaba ya no tiene a dónde ir (se cerró el editor): se dice, no se tira.
-        AppSnackbar::banner(kTituloLector, textoRechazo(std::exchange(pendientes_, {}).join(QStringLiteral(", "))));
+        AppSnackbar::banner(kTituloLector,
+                            textoRechazo(std::exchange(pendientes_, {}).join(QStringLiteral(", "))));
         return;
     }
     if (activo.tapado) return;
     const EstadoVenta estado = estadoDe(*activo.registrado);
     if (estado == EstadoVenta::cobrando) {
         // La venta que los esperaba se está cobrando: no pasan a la siguiente.
-        AppSnackbar::banner(kTituloLector, textoCobrando(std::exchange(pendientes_, {}).join(QStringLiteral(", "))));
+        AppSnackbar::banner(kTituloLector,
+                            textoCobrando(std::exchange(pendientes_, {}).join(QStringLiteral(", "))));
         return;
     }
     if (estado == EstadoVenta::ocupada) return;

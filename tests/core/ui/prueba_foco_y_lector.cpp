@@ -28,7 +28,13 @@ using Estado = EntradaLectorTeclado::EstadoVenta;
 using Modo = EntradaLectorTeclado::ModoCodigo;
 
 // Lo que la prueba abre sobre la ventana: qué tiene el foco al abrir y qué hace Enter.
-enum class TipoDialogo { confirmacion, campoSinCodigos, hojaDeBotones, campoDeCodigos, campoDeCodigosSoloTexto };
+enum class TipoDialogo {
+    confirmacion,
+    campoSinCodigos,
+    hojaDeBotones,
+    campoDeCodigos,
+    campoDeCodigosSoloTexto
+};
 
 // Un diálogo del kit como los del cobro: una confirmación con su botón predeterminado, un
 // formulario cuyo campo envía con Enter, una hoja de opciones (el foco en la primera) o un
@@ -253,8 +259,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("final");
         QTest::newRow("captura, Enter") << int(TipoDialogo::campoDeCodigos) << int(Qt::Key_Return);
         QTest::newRow("captura, tabulador") << int(TipoDialogo::campoDeCodigos) << int(Qt::Key_Tab);
-        QTest::newRow("solo texto, Enter") << int(TipoDialogo::campoDeCodigosSoloTexto) << int(Qt::Key_Return);
-        QTest::newRow("solo texto, tabulador") << int(TipoDialogo::campoDeCodigosSoloTexto) << int(Qt::Key_Tab);
+        QTest::newRow("solo texto, Enter")
+            << int(TipoDialogo::campoDeCodigosSoloTexto) << int(Qt::Key_Return);
+        QTest::newRow("solo texto, tabulador")
+            << int(TipoDialogo::campoDeCodigosSoloTexto) << int(Qt::Key_Tab);
     }
     void campoQueTomaCodigosRecibeElCodigoEntero() {
         QFETCH(int, tipo);
@@ -283,8 +291,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("foco");
         QTest::addColumn<int>("final");
         for (const char* foco : {"nota", "boton", "teclas"}) {
-            QTest::newRow((QByteArray(foco) + ", Enter").constData()) << QString::fromLatin1(foco) << int(Qt::Key_Return);
-            QTest::newRow((QByteArray(foco) + ", tabulador").constData()) << QString::fromLatin1(foco) << int(Qt::Key_Tab);
+            QTest::newRow((QByteArray(foco) + ", Enter").constData())
+                << QString::fromLatin1(foco) << int(Qt::Key_Return);
+            QTest::newRow((QByteArray(foco) + ", tabulador").constData())
+                << QString::fromLatin1(foco) << int(Qt::Key_Tab);
         }
     }
     void rafagaFueraDelBuscadorLlegaALaVenta() {
@@ -292,7 +302,7 @@ private Q_SLOTS:
         QFETCH(int, final);
         int clics = 0;
         connect(boton_, &QPushButton::clicked, this, [&clics] { ++clics; });
-        QWidget* donde = foco == u"nota" ? static_cast<QWidget*>(nota_)
+        QWidget* donde = foco == u"nota"    ? static_cast<QWidget*>(nota_)
                          : foco == u"boton" ? static_cast<QWidget*>(boton_)
                                             : teclas_;
         enfocar(donde);

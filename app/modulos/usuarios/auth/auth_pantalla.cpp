@@ -144,7 +144,8 @@ QWidget* AuthPantalla::construirFormulario() {
     ou.alEnviar = enviar;
     usuario_ = new AppTextfieldRedondeado(ou, f);
     // Un gafete escaneado es el usuario escrito, no un inicio de sesión.
-    EntradaLectorTeclado::marcarTomaCodigos(usuario_->lineaEdicion(), EntradaLectorTeclado::ModoCodigo::soloTexto);
+    EntradaLectorTeclado::marcarTomaCodigos(usuario_->lineaEdicion(),
+                                            EntradaLectorTeclado::ModoCodigo::soloTexto);
 
     AppTextfieldRedondeado::Opciones oc;
     oc.nombre = QStringLiteral("clave");

@@ -302,8 +302,8 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     formaPago_->addItem(QStringLiteral("Contado"), textoFormaPagoVenta(FormaPagoVenta::contado));
     formaPago_->addItem(QStringLiteral("Credito"), textoFormaPagoVenta(FormaPagoVenta::credito));
     etiquetaPago->setBuddy(formaPago_);
-    formaPago_->setToolTip(QStringLiteral("Forma de pago (") + teclaFormaPago.toString(QKeySequence::NativeText) +
-                           u')');
+    formaPago_->setToolTip(QStringLiteral("Forma de pago (") +
+                           teclaFormaPago.toString(QKeySequence::NativeText) + u')');
     connect(formaPago_, &QComboBox::activated, this, [this, c](int i) {
         if (!c || c->cerrado()) return;
         c->cambiarFormaPago(formaPagoVentaDeTexto(formaPago_->itemData(i).toString()).value_or(FormaPagoVenta::contado));

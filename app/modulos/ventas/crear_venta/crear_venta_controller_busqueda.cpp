@@ -262,8 +262,8 @@ void CrearVentaController::agregarEscaneado_(const ArticuloListaItem& articulo) 
     // tampoco debe traerlo.
     if (cobrando.value()) {
         AppSnackbar::banner(QStringLiteral("Lector de códigos"),
-                            EntradaLectorTeclado::textoCobrando(articulo.sku.trimmed().isEmpty() ? articulo.nombre
-                                                                                                 : articulo.sku));
+                            EntradaLectorTeclado::textoCobrando(
+                                articulo.sku.trimmed().isEmpty() ? articulo.nombre : articulo.sku));
         return;
     }
     agregarArticuloDesdeBusqueda(articulo);

@@ -24,11 +24,11 @@
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
+#include "services/api_empresa_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
-#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -258,8 +258,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("campo");
         QTest::addColumn<int>("final");
         for (const char* campo : {"campoSkuArticulo", "codigoBarras"}) {
-            QTest::newRow((QByteArray(campo) + ", Enter").constData()) << QString::fromLatin1(campo) << int(Qt::Key_Return);
-            QTest::newRow((QByteArray(campo) + ", tabulador").constData()) << QString::fromLatin1(campo) << int(Qt::Key_Tab);
+            QTest::newRow((QByteArray(campo) + ", Enter").constData())
+                << QString::fromLatin1(campo) << int(Qt::Key_Return);
+            QTest::newRow((QByteArray(campo) + ", tabulador").constData())
+                << QString::fromLatin1(campo) << int(Qt::Key_Tab);
         }
     }
     void skuYCodigoDeBarrasTomanElEscaneo() {
@@ -269,7 +271,8 @@ private Q_SLOTS:
         const LectorInstalado lector;
         montarNavegador();
         QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
-        auto abierto = correr(EnlacesArticulos::actuales().mostrarAgregarArticuloDesdeTexto(QStringLiteral("cable")));
+        auto abierto =
+            correr(EnlacesArticulos::actuales().mostrarAgregarArticuloDesdeTexto(QStringLiteral("cable")));
         PaginaModal* modal = nullptr;
         QTRY_VERIFY((modal = modalArticuloVisible()));
         auto* c = Registro::instancia().buscarSiExiste<AgregarArticulosController>(
@@ -283,7 +286,8 @@ private Q_SLOTS:
         linea->clear();
         escanearEnVentana(ventana_->windowHandle(), *reloj, QStringLiteral("NV-0005"), Qt::Key(final));
         QCOMPARE(linea->text(), QStringLiteral("NV-0005"));
-        QCOMPARE(campo == u"codigoBarras" ? c->codigoBarrasCtrl.texto() : c->skuCtrl.texto(), QStringLiteral("NV-0005"));
+        QCOMPARE(campo == u"codigoBarras" ? c->codigoBarrasCtrl.texto() : c->skuCtrl.texto(),
+                 QStringLiteral("NV-0005"));
         QVERIFY(linea->hasFocus());
         QVERIFY(modalArticuloVisible());
         QCOMPARE(backend_->cuantas("POST", "/articulos"), 0);

@@ -46,9 +46,10 @@ Json articuloLector(qint64 id, const std::string& nombre, const std::string& sku
 // El catálogo: lo que ya está en el carrito (Foco LED, cantidad 1, donde "−" lo quitaría) y lo
 // que se escanea: códigos con "-", con "+" y de puras cifras.
 Json catalogoLector() {
-    return Json::array({articuloLector(2, "Cable HDMI", "HDMI-2", 80, "7501000000036"),
-                        articuloLector(3, "Foco LED", "F-1", 25), articuloLector(5, "Nivel de burbuja", "NV-0005", 49.07),
-                        articuloLector(6, "Taquete", "TQ+12", 3.5), articuloLector(7, "Clavo", "0150", 1.25)});
+    return Json::array(
+        {articuloLector(2, "Cable HDMI", "HDMI-2", 80, "7501000000036"),
+         articuloLector(3, "Foco LED", "F-1", 25), articuloLector(5, "Nivel de burbuja", "NV-0005", 49.07),
+         articuloLector(6, "Taquete", "TQ+12", 3.5), articuloLector(7, "Clavo", "0150", 1.25)});
 }
 
 qint64 idDeCodigo(const QString& codigo) {
@@ -60,7 +61,8 @@ qint64 idDeCodigo(const QString& codigo) {
 }
 
 Json documentoLector(qint64 id, const char* folio, const char* tipo) {
-    return Json{{"idVenta", id},       {"folio", folio}, {"tipoDocumento", tipo}, {"estadoDocumento", "ABIERTA"},
+    return Json{{"idVenta", id},          {"folio", folio},
+                {"tipoDocumento", tipo},  {"estadoDocumento", "ABIERTA"},
                 {"formaPago", "CONTADO"}, {"total", 25}};
 }
 
@@ -134,8 +136,9 @@ class PruebaCrearVentaLector : public QObject, protected MontajeEditor {
     }
 
     void servidorVende(int retrasoAltaMs = 0) {
-        backend_->responder("POST", "/ventas/cotizar",
-                            RespuestaFalsa::json(200, documentoLector(31, "V-31", "COTIZACION")).conRetraso(retrasoAltaMs));
+        backend_->responder(
+            "POST", "/ventas/cotizar",
+            RespuestaFalsa::json(200, documentoLector(31, "V-31", "COTIZACION")).conRetraso(retrasoAltaMs));
         backend_->responder("POST", "/ventas/31/confirmar", 200, documentoLector(31, "V-31", "VENTA"));
         backend_->responder("GET", "/ventas/31/ticket", 404);
     }
@@ -189,13 +192,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("final");
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("destino");
-        const QList<std::pair<const char*, const char*>> lugares{
-            {"buscador", "venta"},   {"renglon", "venta"},       {"boton", "venta"},
-            {"cantidad", "rechazo cifra"}, {"confirmacion", "rechazo cobro"}, {"formaPago", "rechazo cobro"}};
+        const QList<std::pair<const char*, const char*>> lugares{{"buscador", "venta"},
+                                                                 {"renglon", "venta"},
+                                                                 {"boton", "venta"},
+                                                                 {"cantidad", "rechazo cifra"},
+                                                                 {"confirmacion", "rechazo cobro"},
+                                                                 {"formaPago", "rechazo cobro"}};
         for (const auto& [lugar, destino] : lugares)
-            for (const auto& [nombreFinal, final] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"tab", Qt::Key_Tab}})
+            for (const auto& [nombreFinal, final] :
+                 {std::pair{"Enter", Qt::Key_Return}, std::pair{"tab", Qt::Key_Tab}})
                 for (const char* codigo : {"NV-0005", "TQ+12", "0150"})
-                    QTest::newRow(QStringLiteral("%1, %2, %3").arg(lugar, nombreFinal, codigo).toUtf8().constData())
+                    QTest::newRow(
+                        QStringLiteral("%1, %2, %3").arg(lugar, nombreFinal, codigo).toUtf8().constData())
                         << QString::fromLatin1(lugar) << int(final) << QString::fromLatin1(codigo)
                         << QString::fromLatin1(destino);
     }
@@ -231,8 +239,9 @@ private Q_SLOTS:
             QVERIFY(buscador()->hasFocus());
         } else {
             QCoreApplication::processEvents();
-            QCOMPARE(mensajeDelAviso(), destino == u"rechazo cifra" ? EntradaLectorTeclado::textoCampoCifra(codigo)
-                                                                  : EntradaLectorTeclado::textoCobrando(codigo));
+            QCOMPARE(mensajeDelAviso(), destino == u"rechazo cifra"
+                                            ? EntradaLectorTeclado::textoCampoCifra(codigo)
+                                            : EntradaLectorTeclado::textoCobrando(codigo));
             QCOMPARE(c_->lineas().value().size(), 1);
             if (cantidad) QCOMPARE(cantidad->text(), QStringLiteral("1"));
             QTest::keyClick(w(), Qt::Key_Escape);
@@ -386,7 +395,8 @@ private Q_SLOTS:
             columna = qobject_cast<QScrollArea*>(x);
         QVERIFY(columna);
         const QRect enVista(pago->mapTo(columna->viewport(), QPoint(0, 0)), pago->size());
-        QVERIFY2(columna->viewport()->rect().contains(enVista), qPrintable(QStringLiteral("%1,%2").arg(enVista.y()).arg(enVista.bottom())));
+        QVERIFY2(columna->viewport()->rect().contains(enVista),
+                 qPrintable(QStringLiteral("%1,%2").arg(enVista.y()).arg(enVista.bottom())));
         QTest::keyClick(w(), Qt::Key_Down);
         QTRY_COMPARE(c_->formaPago.value(), FormaPagoVenta::credito);
     }
