@@ -211,7 +211,7 @@ QString EntradaLectorTeclado::textoRechazo(const QString& codigo) {
 
 QString EntradaLectorTeclado::textoCobrando(const QString& codigo) {
     return QStringLiteral("No se agregó el código ") + codigo +
-           QStringLiteral(u": la venta se está cobrando. Escanéalo en la venta siguiente.");
+           QStringLiteral(u": la venta se está cobrando.");
 }
 
 QString EntradaLectorTeclado::textoCampoCifra(const QString& codigo) {

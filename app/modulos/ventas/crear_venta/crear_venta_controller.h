@@ -449,6 +449,8 @@ private:
                                                            std::optional<QList<ArticuloListaItem>> local);
     QCoro::Task<QList<qint64>> relacionadosDe_(qint64 idArticulo);
     void agregarEscaneado_(const ArticuloListaItem& articulo);
+    // Con la venta en cobro no entra nada: avisa y responde true.
+    bool rechazarAgregadoEnCobro_(const ArticuloListaItem& articulo);
     // Los códigos del lector que esperan su turno, y quien los atiende.
     QCoro::Task<> atenderEscaneos_();
     QCoro::Task<> atenderEscaneo_(QString codigo);

@@ -192,8 +192,18 @@ qsizetype CrearVentaController::cantidadResultadosBusqueda() {
 
 // --- Agregar ---
 
+bool CrearVentaController::rechazarAgregadoEnCobro_(const ArticuloListaItem& articulo) {
+    if (!cobrando.value()) return false;
+    // Lo que llegue mientras se cobra (un Enter en el buscador, un escaneo resuelto tarde) no
+    // entra a una venta que ya se registra ni se queda para la siguiente: se dice.
+    AppSnackbar::banner(QStringLiteral("Ventas"),
+                        QStringLiteral(u"No se agregó ") + articulo.nombre + QStringLiteral(u": la venta se está cobrando."));
+    return true;
+}
+
 void CrearVentaController::agregarArticuloConCantidad(const ArticuloListaItem& articulo, double cantidad,
                                                       OpcionesAgregarArticuloVenta opciones) {
+    if (rechazarAgregadoEnCobro_(articulo)) return;
     liberarIvaCongeladoPorEdicionLineas_();
     lineasService().agregarArticuloConCantidad(articulo, cantidad, opciones.precioUnitarioPersonalizado,
                                                opciones.textoPersonalizado);
@@ -208,6 +218,8 @@ void CrearVentaController::agregarArticulo(const ArticuloListaItem& articulo) {
 }
 
 void CrearVentaController::agregarArticuloDesdeBusqueda(const ArticuloListaItem& articulo) {
+    // Lo escrito en el buscador se queda si no se agregó.
+    if (rechazarAgregadoEnCobro_(articulo)) return;
     agregarArticulo(articulo);
     busqueda_->ponerTexto({});
     guardarBorradorVenta_();
@@ -258,14 +270,7 @@ void CrearVentaController::aplicarBusquedaEscaneada(const QString& codigo) {
 }
 
 void CrearVentaController::agregarEscaneado_(const ArticuloListaItem& articulo) {
-    // Resuelto mientras empezaba el cobro: esa venta ya no recibe artículos, y la siguiente
-    // tampoco debe traerlo.
-    if (cobrando.value()) {
-        AppSnackbar::banner(QStringLiteral("Lector de códigos"),
-                            EntradaLectorTeclado::textoCobrando(
-                                articulo.sku.trimmed().isEmpty() ? articulo.nombre : articulo.sku));
-        return;
-    }
+    if (rechazarAgregadoEnCobro_(articulo)) return;
     agregarArticuloDesdeBusqueda(articulo);
     avisarArticuloAgregadoVenta(articulo);
 }

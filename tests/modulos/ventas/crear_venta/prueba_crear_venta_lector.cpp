@@ -263,6 +263,7 @@ private Q_SLOTS:
         QTest::newRow("VENTA DE CONTADO") << "confirmacion";
         QTest::newRow("Forma de pago") << "formaPago";
         QTest::newRow("alta en camino") << "alta";
+        QTest::newRow("alta en camino, tecleado con Enter") << "tecleado";
     }
     void escaneoDuranteElCobroNoLlegaALaVentaSiguiente() {
         QFETCH(QString, momento);
@@ -275,14 +276,28 @@ private Q_SLOTS:
         QTRY_VERIFY(dialogoArriba("formaPagoVentaCuerpo"));
         if (momento == u"formaPago") escanearEnVentana(w(), *reloj_, codigo);
         enDialogo<QPushButton>("continuarFormaPago")->click();
-        if (momento == u"alta") {
+        if (momento == u"alta" || momento == u"tecleado") {
             QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/cotizar") == 1; }));
             QVERIFY(!DialogoKit::tope());
             QVERIFY(c_->cobrando.value());
-            escanearEnVentana(w(), *reloj_, codigo);
+            if (momento == u"alta") {
+                escanearEnVentana(w(), *reloj_, codigo);
+            } else {
+                // Tecla por tecla al buscador, sin girar el ciclo: el alta sigue en camino.
+                QVERIFY(buscador()->hasFocus());
+                for (const QChar ch : codigo) {
+                    reloj_->avanzarMs(kPausaPersonaMs);
+                    QTest::keyClick(buscador(), ch.toLatin1());
+                }
+                reloj_->avanzarMs(kPausaPersonaMs);
+                QTest::keyClick(buscador(), Qt::Key_Return);
+                QCOMPARE(buscador()->text(), codigo);
+            }
             QCOMPARE(c_->lineas().value().size(), 1);
         }
-        QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoCobrando(codigo));
+        QTRY_COMPARE(mensajeDelAviso(), momento == u"tecleado"
+                                            ? QStringLiteral(u"No se agregó Nivel de burbuja: la venta se está cobrando.")
+                                            : EntradaLectorTeclado::textoCobrando(codigo));
         QVERIFY(EntradaLectorTeclado::actual()->pendientes().isEmpty());
 
         QTRY_VERIFY(!c_->cobrando.value());
