@@ -1,5 +1,6 @@
 #include "modulos/usuarios/auth/auth_pantalla.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_breakpoints.h"
@@ -142,6 +143,9 @@ QWidget* AuthPantalla::construirFormulario() {
     };
     ou.alEnviar = enviar;
     usuario_ = new AppTextfieldRedondeado(ou, f);
+    // Un gafete escaneado es el usuario escrito, no un inicio de sesión.
+    EntradaLectorTeclado::marcarTomaCodigos(usuario_->lineaEdicion(),
+                                            EntradaLectorTeclado::ModoCodigo::soloTexto);
 
     AppTextfieldRedondeado::Opciones oc;
     oc.nombre = QStringLiteral("clave");

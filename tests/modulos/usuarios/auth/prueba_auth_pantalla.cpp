@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
@@ -82,10 +83,7 @@ private Q_SLOTS:
     // y el tabulador lleva a la clave, que no se ve.
     void usuarioEnfocadoAlAbrir() {
         ProgramaEnVentana p;
-        // La ventana ya activa mientras arranca, como al abrir el programa.
-        p.ventana->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.ventana.get()));
-        AuthPantalla* pantalla = abrirLogin(p);
+        AuthPantalla* pantalla = abrirLoginConVentanaActiva(p);
         QVERIFY(pantalla);
         auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
         auto* clave = pantalla->findChild<QLineEdit*>(QStringLiteral("clave"));
@@ -97,8 +95,33 @@ private Q_SLOTS:
         for (const char* t = "clave1"; *t; ++t)
             QTest::keyClick(w, *t);
         QCOMPARE(usuario->text(), QStringLiteral("ana"));
-        QCOMPARE(clave->text(), QStringLiteral("clave1"));
+        // Lo tecleado llega al vencer la pausa del lector de códigos.
+        QTRY_COMPARE(clave->text(), QStringLiteral("clave1"));
         QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    }
+
+    // Un gafete escaneado en el usuario (con Enter o con tabulador) es el usuario escrito: no
+    // inicia sesión ni salta a la clave; el Enter de la persona, después, sí.
+    void escaneoEnElUsuarioSoloLoEscribe_data() { filasFinalDeEscaneo(); }
+    void escaneoEnElUsuarioSoloLoEscribe() {
+        QFETCH(int, final);
+        auto reloj = instalarRelojFalso();
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLoginConVentanaActiva(p);
+        QVERIFY(pantalla);
+        auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
+        QTRY_VERIFY(usuario->hasFocus());
+        int envios = 0;
+        connect(boton(pantalla), &QAbstractButton::clicked, this, [&envios] { ++envios; });
+        QWindow* w = p.ventana->windowHandle();
+        escanearEnVentana(w, *reloj, QStringLiteral("EMP-0042"), Qt::Key(final));
+        QCOMPARE(usuario->text(), QStringLiteral("EMP-0042"));
+        QVERIFY(usuario->hasFocus());
+        QCOMPARE(envios, 0);
+        teclaDePersona(w, *reloj, Qt::Key_Return);
+        QCOMPARE(envios, 1);
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Usuario y clave son obligatorios"));
+        Reloj::reemplazar(nullptr);
     }
 
     void credencialesMalasMuestranElMensajeDelServidor() {
@@ -226,6 +249,12 @@ private Q_SLOTS:
     }
 
 private:
+    // La ventana ya activa mientras arranca, como al abrir el programa.
+    static AuthPantalla* abrirLoginConVentanaActiva(ProgramaEnVentana& p) {
+        p.ventana->activateWindow();
+        if (!QTest::qWaitForWindowActive(p.ventana.get())) return nullptr;
+        return abrirLogin(p);
+    }
     static AuthPantalla* abrirLogin(ProgramaEnVentana& p) {
         if (!QTest::qWaitFor([&] { return p.nav().nombreActual() == QStringLiteral("/auth-usuarios"); }))
             return nullptr;
