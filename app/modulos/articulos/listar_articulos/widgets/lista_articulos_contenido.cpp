@@ -4,6 +4,7 @@
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -86,17 +87,16 @@ QCoro::Task<> FotosRenglonesArticulo::cargar_(QString url) {
     auto* cache = ImagenArticuloCacheService::instancia();
     if (const auto archivo = cache ? cache->archivo(url) : std::nullopt) {
         auto lectura = decodificarImagenEnSegundoPlano({}, *archivo, false, tamano, AjusteImagen::llenar);
-        foto = (co_await std::move(lectura)).imagen;
+        ImagenDecodificada leida = co_await std::move(lectura);
+        foto = std::move(leida.imagen);
         if (!yo) co_return;
     }
     if (foto.isNull()) {
-        try {
-            auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), tamano, AjusteImagen::llenar);
-            foto = co_await std::move(descarga);
-        } catch (const std::exception&) {
-            // Sin foto: el icono de imagen rota.
-        }
+        // Sin foto (sin red, ilegible, demasiado grande): el icono de imagen rota.
+        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), tamano, AjusteImagen::llenar);
+        auto bajada = co_await intentar(descarga);
         if (!yo) co_return;
+        foto = std::move(bajada).valorO(QImage());
     }
     if (foto.isNull())
         fallidas_.insert(url);
