@@ -99,10 +99,11 @@ QCoro::Task<QImage> OsmCachedImage::cargar() {
         error = "error desconocido";
     }
     if (!error.empty()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": " + error);
-    auto decodificar = [bytes] { return QImage::fromData(bytes); };
+    // Lo guardado antes de que se midieran los tiles también se mide: solo se decodifica uno del lado del servicio.
+    auto decodificar = [bytes] { return OsmTileCache::esTileDelTamano(bytes) ? QImage::fromData(bytes) : QImage(); };
     auto tarea = enSegundoPlano(std::move(decodificar));
     QImage imagen = co_await std::move(tarea);
-    if (imagen.isNull()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": imagen ilegible");
+    if (imagen.isNull()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": imagen ilegible o de otro tamaño");
     co_return imagen;
 }
 

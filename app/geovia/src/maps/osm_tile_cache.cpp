@@ -13,10 +13,12 @@
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmapCache>
 #include <QTimer>
 #include <algorithm>
@@ -266,7 +268,17 @@ QCoro::Task<RespuestaTile> OsmTileCache::pedirTile(ClienteHttp& cliente, QString
     } else {
         r = co_await std::move(envio);
     }
-    co_return RespuestaTile{r.estado, r.bytes()};
+    RespuestaTile tile{r.estado, r.bytes()};
+    if (tile.estado == 200 && !tile.cuerpo.isEmpty() && !esTileDelTamano(tile.cuerpo))
+        throw std::runtime_error("El tile no es de " + std::to_string(ladoTile) + "x" + std::to_string(ladoTile));
+    co_return tile;
+}
+
+bool OsmTileCache::esTileDelTamano(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size() == QSize(ladoTile, ladoTile);
 }
 
 // --- Prefetch ---
