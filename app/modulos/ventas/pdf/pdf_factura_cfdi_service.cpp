@@ -467,7 +467,9 @@ QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytes(CfdiRepresentacio
 QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytesDesdeXml(QString xml, QString referenciaPago) const {
     logFacturaPdf(QStringLiteral("parsear XML inicio chars=") + QString::number(xml.size()) +
                   QStringLiteral(" comercial="));
-    auto leido = intentarAhora([&] { return CfdiXmlParser::parsear(xml); });
+    // Fuera del hilo de la ventana: el límite que espera alrededor puede soltarla a tiempo.
+    auto lectura = CfdiXmlParser::parsearEnSegundoPlano(xml);
+    auto leido = co_await intentar(lectura);
     if (!leido) {
         logFacturaPdf(QStringLiteral(u"parsear XML falló"),
                       {.error = leido.fallo(), .esAviso = false, .esError = true, .stack = {}});

@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "apoyo/xml_cfdi_prueba.h"
 #include "apoyo/zip_prueba.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/pdf/herramientas_pdf.h"
 #include "core/pdf/log_factura_pdf.h"
 #include "core/settings/app_settings_service.h"
@@ -157,7 +158,11 @@ private Q_SLOTS:
             {"retenciones", pruebas::xmlRetencionesCfdi,
              "SUBTOTAL 10000|IVA 1600|ISR RETENIDO -1000|IVA RETENIDO -1066.67|TOTAL 9533.33", ""},
             {"IEPS", pruebas::xmlIepsCfdi, "SUBTOTAL 1000|IEPS 80|IVA 172.8|TOTAL 1252.8", ""},
-            {"dólares", pruebas::xmlDolaresCfdi, "SUBTOTAL 250|IVA 40|TOTAL 290", "USD"}};
+            {"dólares", pruebas::xmlDolaresCfdi, "SUBTOTAL 250|IVA 40|TOTAL 290", "USD"},
+            {"impuesto local 3.3", pruebas::xmlImpuestosLocales33Cfdi,
+             "SUBTOTAL 1709.12|IVA 273.46|IH 2.5 % 27.43|TOTAL 2010.01", ""},
+            {"retención local 4.0", pruebas::xmlRetencionLocal40Cfdi,
+             "SUBTOTAL 10000|IVA 1600|5 AL MILLAR 0.5 % RETENIDO -50|TOTAL 11550", ""}};
         for (const auto& [nombre, xml, esperado, moneda] : casos) {
             QTest::addRow("carta %s", nombre) << QString::fromUtf8(xml) << true << esperado << moneda;
             QTest::addRow("ticket %s", nombre) << QString::fromUtf8(xml) << false << esperado << moneda;
@@ -174,9 +179,22 @@ private Q_SLOTS:
                   : pruebas::esperar(
                         PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()));
         const QString texto = pruebas::textoDePagina(pdf);
-        const QStringList etiquetas =
-            carta ? QStringList{"SUBTOTAL", "ISR RETENIDO", "IVA RETENIDO", "IVA", "IEPS", "TOTAL"}
-                  : QStringList{"Subtotal", "ISR retenido", "IVA retenido", "IVA", "IEPS", "TOTAL"};
+        const QStringList etiquetas = carta ? QStringList{"SUBTOTAL",
+                                                          "ISR RETENIDO",
+                                                          "IVA RETENIDO",
+                                                          "IVA",
+                                                          "IEPS",
+                                                          "IH 2.5 %",
+                                                          "5 AL MILLAR 0.5 % RETENIDO",
+                                                          "TOTAL"}
+                                            : QStringList{"Subtotal",
+                                                          "ISR retenido",
+                                                          "IVA retenido",
+                                                          "IVA",
+                                                          "IEPS",
+                                                          "IH 2.5 %",
+                                                          "5 al millar 0.5 % retenido",
+                                                          "TOTAL"};
         const auto impresos = totalesImpresos(texto, etiquetas);
         // El ticket escribe sus etiquetas como frase: se comparan en mayúsculas.
         QStringList vistos;
@@ -195,6 +213,30 @@ private Q_SLOTS:
             QVERIFY(simple.contains(QStringLiteral("Tipo de cambio: 17.2500")));
         } else {
             QVERIFY(!texto.contains(QStringLiteral(" MXN")));
+        }
+    }
+
+    // Un XML dañado o con un importe que no es número no da PDF: el error lo dice.
+    void xmlIlegibleSinPdf_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("inicio");
+        const QString completo = QString::fromUtf8(pruebas::xmlCompletoCfdi);
+        QTest::newRow("mal formado") << QString(completo).replace(QStringLiteral("Nombre=\"Cliente\""),
+                                                                  QStringLiteral("Nombre=\"Cliente <S.A.>\""))
+                                     << QStringLiteral(u"El XML de la factura está dañado");
+        QTest::newRow("total 1e400") << QString(completo).replace(QStringLiteral("Total=\"1160\""),
+                                                                  QStringLiteral("Total=\"1e400\""))
+                                     << QStringLiteral("El XML de la factura trae en Total (Comprobante)");
+    }
+    void xmlIlegibleSinPdf() {
+        QFETCH(QString, xml);
+        QFETCH(QString, inicio);
+        try {
+            pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml));
+            QFAIL("no debió armar un PDF");
+        } catch (const ErrorXmlIlegible& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(inicio), e.what());
+            QCOMPARE(mensajeUsuarioFacturaPdf(std::current_exception()), QString::fromUtf8(e.what()));
         }
     }
 
