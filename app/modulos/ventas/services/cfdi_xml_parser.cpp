@@ -196,6 +196,52 @@ struct AbiertoCfdi {
                                .toStdString());
 }
 
+// El lector de Qt busca cada atributo repetido entre los anteriores del mismo elemento: un
+// elemento con decenas de miles de atributos le toma minutos. Antes de leer, una pasada
+// lineal cuenta los atributos de cada etiqueta (los "=" fuera de comillas); los
+// comentarios, secciones CDATA e instrucciones se saltan enteros.
+void verificarAtributosCfdi(QStringView xml) {
+    const qsizetype n = xml.size();
+    auto saltarHasta = [&xml, n](qsizetype desde, QStringView fin) {
+        const qsizetype k = xml.indexOf(fin, desde);
+        return k < 0 ? n : k + fin.size();
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        i = xml.indexOf(u'<', i);
+        if (i < 0) return;
+        const QStringView resto = xml.mid(i);
+        if (resto.startsWith(u"<!--")) {
+            i = saltarHasta(i + 4, u"-->");
+            continue;
+        }
+        if (resto.startsWith(u"<![CDATA[")) {
+            i = saltarHasta(i + 9, u"]]>");
+            continue;
+        }
+        if (resto.startsWith(u"<?")) {
+            i = saltarHasta(i + 2, u"?>");
+            continue;
+        }
+        int atributos = 0;
+        QChar comilla;
+        for (++i; i < n; ++i) {
+            const QChar c = xml[i];
+            if (!comilla.isNull()) {
+                if (c == comilla) comilla = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                comilla = c;
+            } else if (c == u'=') {
+                if (++atributos > CfdiXmlParser::atributosMaximos)
+                    xmlDanadoCfdi(QStringLiteral(u"un elemento trae más de %1 atributos")
+                                      .arg(CfdiXmlParser::atributosMaximos));
+            } else if (c == u'>') {
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
@@ -215,6 +261,7 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
     // Dentro del primer Conceptos: su profundidad; -1 fuera; -2 cuando ya se cerró.
     qsizetype profundidadConceptos = -1;
 
+    verificarAtributosCfdi(xml);
     QXmlStreamReader lector(xml);
     lector.setNamespaceProcessing(false);
     while (!lector.atEnd()) {

@@ -18,6 +18,8 @@ public:
 
     // Lo más hondo que anida un CFDI de verdad es una decena de niveles.
     static constexpr int profundidadMaxima = 64;
+    // Y el elemento con más atributos, el Comprobante, unos treinta.
+    static constexpr int atributosMaximos = 256;
 
     // Lanza ErrorFormato con "XML CFDI vacío" o "No se encontró cfdi:Comprobante", y
     // ErrorXmlIlegible (marco/texto_xml.h) cuando el XML está dañado, trae una DTD o un

@@ -166,6 +166,14 @@ private Q_SLOTS:
             << QStringLiteral(u"El XML de la factura está dañado: anida más de 64 "
                               u"elementos; no se puede imprimir.")
             << true;
+        QString ancho = QStringLiteral("<Comprobante><Concepto");
+        for (int i = 0; i <= CfdiXmlParser::atributosMaximos; ++i)
+            ancho += QStringLiteral(" a%1='1'").arg(i);
+        QTest::newRow("demasiados atributos")
+            << ancho + QStringLiteral("/></Comprobante>")
+            << QStringLiteral(u"El XML de la factura está dañado: un elemento trae "
+                              u"más de 256 atributos; no se puede imprimir.")
+            << true;
         // Un importe que no es número finito no se imprime como $0.
         QTest::newRow("total infinito")
             << QString(completo).replace(QStringLiteral("Total=\"1160\""), QStringLiteral("Total=\"1e400\""))
