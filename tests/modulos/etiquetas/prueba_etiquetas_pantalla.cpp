@@ -276,6 +276,34 @@ private Q_SLOTS:
                                                u"su texto: 7501031311309"));
         QVERIFY(hastaQue([d] { return d->findChildren<QLabel*>(QStringLiteral("paginaVistaPrevia")).size() == 2; },
                          20000));
+        QVERIFY(!d->findChild<QLabel*>(QStringLiteral("avisoLetrasCodigoVistaPrevia")));
+        d->cerrarCon({});
+    }
+
+    // Un código con letras fuera de ASCII se pinta, pero la vista previa avisa que algunos
+    // lectores no lo leen igual.
+    void previaAvisaElCodigoConAcentos() {
+        buscar<AppSettingsService>().configEtiquetas = ConfigImpresoraEtiquetas{}.conTamano(QStringLiteral("50x25"))
+                                                           .copyWith([](auto& x) { x.incluirCodigoBarras = true; });
+        Json lista = catalogoPantallaJson(2);
+        lista[0]["codigoBarras"] = "VÁLVULA-ÑÜ";
+        lista[1]["codigoBarras"] = "VALVULA-NU";
+        backend_->responder("GET", "/articulos", 200, lista);
+        auto* p = abrir();
+        QVERIFY(p);
+        auto& c = buscar<EtiquetasController>();
+        c.fijarCopias(1, 1);
+        c.fijarCopias(2, 1);
+        QTRY_VERIFY(w<QToolButton>(p, "vistaPrevia")->isEnabled());
+        w<QToolButton>(p, "vistaPrevia")->click();
+        QVERIFY(hastaQue([] { return DialogoKit::tope() != nullptr; }));
+        auto* d = DialogoKit::tope();
+        auto* aviso = d->findChild<QLabel*>(QStringLiteral("avisoLetrasCodigoVistaPrevia"));
+        QVERIFY(aviso);
+        QCOMPARE(aviso->text(), QStringLiteral(u"El código VÁLVULA-ÑÜ lleva letras que algunos lectores no leen"));
+        QVERIFY(!d->findChild<QLabel*>(QStringLiteral("avisoCodigoBarrasVistaPrevia")));
+        QVERIFY(hastaQue([d] { return d->findChildren<QLabel*>(QStringLiteral("paginaVistaPrevia")).size() == 2; },
+                         20000));
         d->cerrarCon({});
     }
 
