@@ -159,8 +159,10 @@ QCoro::Task<QByteArray> componerRolloParaImpresora(QByteArray pdf, FormatoPagina
             agregarPaginasRollo(documento, alto, ancho, area, pixeles, formatoImpresora.ancho);
             continue;
         }
-        // Una página más grande (un ticket de miles de conceptos pedía gigabytes entera) se
-        // dibuja hoja por hoja de la impresora, y una hoja sin fin de alto, por franjas.
+        // Una página más grande se dibuja hoja por hoja de la impresora, y una hoja sin fin de
+        // alto, por franjas; la que pasa del límite de pixeles (un ticket de miles de
+        // conceptos pedía gigabytes entera) no se imprime.
+        raster->verificarLimite(i, ppp, puntos);
         const double escala = area.ancho / px.width();
         const int porPagina = renglonesPorPaginaRollo(px.height(), area.alto, escala);
         const int porFranja = std::min(porPagina, RasterizadorPdf::renglonesPorFranja(px.width()));

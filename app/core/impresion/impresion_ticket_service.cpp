@@ -52,10 +52,12 @@ QCoro::Task<BloquesImpresion> franjasRasterTicket(QByteArray pdf, int anchoPapel
     auto apertura = RasterizadorPdf::abrir(std::move(pdf));
     auto raster = co_await std::move(apertura);
     for (int i = 0; i < raster->paginas(); ++i) {
-        // Por franjas de renglones múltiplos de 24, las de la impresora: un ticket de miles de
-        // conceptos pedía gigabytes para la página entera. Cada franja sale en sus bandas;
-        // el interlineado de 24 puntos va una vez al principio de la página y el de omisión al
+        // Por franjas de renglones múltiplos de 24, las de la impresora, y solo hasta el límite de
+        // pixeles (unos 14 m de papel de 80 mm): un ticket de 20 000 conceptos pedía gigabytes
+        // para la página entera y sus 150 m no se imprimen. Cada franja sale en sus bandas; el
+        // interlineado de 24 puntos va una vez al principio de la página y el de omisión al
         // final, como con la página entera.
+        raster->verificarLimite(i, ppp, anchoPagina);
         const int alto = raster->medida(i, ppp, anchoPagina).height();
         const int porFranja = RasterizadorPdf::renglonesPorFranja(anchoPagina, 24);
         // (Una página sin renglones llega igual al codificador, que la rechaza.)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -39,9 +40,9 @@ public:
     virtual double resolucion() const = 0;
     virtual bool comenzar() = 0;
     virtual bool nuevaPagina() = 0;
-    // Desde la esquina del papel (o `arriba` pixeles más abajo, para una página que llega por
-    // franjas), a la resolución de la impresora.
-    virtual void dibujar(const QImage& pagina, int arriba = 0) = 0;
+    // La imagen (una página, o una franja de una) en `destino`, en pixeles de la impresora
+    // desde la esquina del papel.
+    virtual void dibujar(const QImage& imagen, const QRectF& destino) = 0;
     // true cuando la impresora aceptó el trabajo.
     virtual bool terminar() = 0;
 };

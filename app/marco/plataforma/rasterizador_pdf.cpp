@@ -11,13 +11,26 @@
 
 namespace nuvra {
 
-ErrorPaginaDemasiadoGrande::ErrorPaginaDemasiadoGrande(QSize px)
-    : std::runtime_error(QStringLiteral(u"La página es demasiado grande para dibujarla: mide %1 × %2 píxeles, más "
-                                        u"de los %3 millones que se dibujan de una vez")
-                             .arg(px.width())
-                             .arg(px.height())
-                             .arg(RasterizadorPdf::pixelesMaximos / 1000000)
-                             .toStdString()) {}
+namespace {
+
+// Una medida en puntos como la lee una persona: centímetros, o metros desde 1 m.
+QString medidaLegible(double puntos) {
+    const double cm = puntos / 72.0 * 2.54;
+    return cm >= 100 ? QString::number(cm / 100, 'f', 1) + QStringLiteral(" m")
+                     : QString::number(cm, 'f', 1) + QStringLiteral(" cm");
+}
+
+} // namespace
+
+ErrorPaginaDemasiadoGrande::ErrorPaginaDemasiadoGrande(QSize px, QSizeF puntos)
+    : std::runtime_error(
+          QStringLiteral(u"La página es demasiado grande para dibujarla: mide %1 × %2 (%3 × %4 "
+                         u"píxeles, más de los %5 millones que se dibujan)")
+              .arg(medidaLegible(puntos.width()), medidaLegible(puntos.height()))
+              .arg(px.width())
+              .arg(px.height())
+              .arg(RasterizadorPdf::pixelesMaximos / 1000000)
+              .toStdString()) {}
 
 // El documento vive en el hilo de la interfaz; su dibujo, que no toca nada de QObject, va
 // en el grupo de hilos (QtPdf ya pone su propio candado alrededor del motor).
@@ -48,6 +61,16 @@ QSize RasterizadorPdf::medida(int indice, double ppp, int anchoPx) const {
     return {ancho, pixeles(puntos.height() * ppp / 72.0)};
 }
 
+QSizeF RasterizadorPdf::tamanoPuntos(int indice) const {
+    return d_->documento->tamanoPuntos(indice);
+}
+
+void RasterizadorPdf::verificarLimite(int indice, double ppp, int anchoPx) const {
+    const QSize px = medida(indice, ppp, anchoPx);
+    if (qint64(px.width()) * px.height() > pixelesMaximos)
+        throw ErrorPaginaDemasiadoGrande(px, tamanoPuntos(indice));
+}
+
 int RasterizadorPdf::renglonesPorFranja(int anchoPx, int multiplo) {
     multiplo = std::max(1, multiplo);
     const qint64 renglones = pixelesPorFranja / std::max(1, anchoPx);
@@ -55,18 +78,26 @@ int RasterizadorPdf::renglonesPorFranja(int anchoPx, int multiplo) {
 }
 
 QCoro::Task<PaginaRgba> RasterizadorPdf::pagina(int indice, double ppp, int anchoPx) {
+    verificarLimite(indice, ppp, anchoPx);
     const QSize px = medida(indice, ppp, anchoPx);
     auto entera = franja(indice, ppp, anchoPx, 0, px.height());
     co_return co_await std::move(entera);
 }
 
-QCoro::Task<PaginaRgba> RasterizadorPdf::franja(int indice, double ppp, int anchoPx, int desde, int renglones) {
+QCoro::Task<PaginaRgba> RasterizadorPdf::franja(int indice, double ppp, int anchoPx, int desde,
+                                                int renglones) {
     const QSize px = medida(indice, ppp, anchoPx);
     renglones = std::clamp(renglones, 0, std::max(0, px.height() - std::max(0, desde)));
-    if (px.width() < 1 || renglones < 1) co_return PaginaRgba{std::max(px.width(), 0), std::max(renglones, 0), {}};
+    if (px.width() < 1 || renglones < 1)
+        co_return PaginaRgba{std::max(px.width(), 0), std::max(renglones, 0), {}};
     // Se rechaza antes de reservar: un PDF de 600 bytes con una página de 200 pulgadas pedía
     // gigabytes a 203 ppp.
-    if (qint64(px.width()) * renglones > pixelesMaximos) throw ErrorPaginaDemasiadoGrande(QSize(px.width(), renglones));
+    if (qint64(px.width()) * renglones > pixelesMaximos) {
+        const QSizeF puntos = tamanoPuntos(indice);
+        throw ErrorPaginaDemasiadoGrande(
+            QSize(px.width(), renglones),
+            QSizeF(puntos.width(), puntos.height() * renglones / std::max(1, px.height())));
+    }
     auto dibujar = [d = d_, indice, px, desde, renglones]() {
         QImage imagen = d->documento->dibujarRenglones(indice, px, desde, renglones);
         if (imagen.isNull()) throw std::runtime_error("No se pudo rasterizar el PDF");

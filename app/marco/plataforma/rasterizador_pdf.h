@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -20,7 +21,7 @@ struct PaginaRgba {
 // es para el usuario.
 class ErrorPaginaDemasiadoGrande : public std::runtime_error {
 public:
-    explicit ErrorPaginaDemasiadoGrande(QSize px);
+    ErrorPaginaDemasiadoGrande(QSize px, QSizeF puntos);
 };
 
 // Las páginas de un PDF, una a la vez y fuera del hilo de la interfaz. Solo se guarda la
@@ -44,8 +45,12 @@ public:
     // Lo que mide en pixeles la página `indice` a `ppp` puntos por pulgada. Con `anchoPx`
     // mayor que 0 la página sale exactamente de ese ancho y el alto sigue a la resolución.
     QSize medida(int indice, double ppp, int anchoPx = 0) const;
-    // La página entera, a esa medida. Falla con ErrorPaginaDemasiadoGrande si pasa de
-    // pixelesMaximos.
+    QSizeF tamanoPuntos(int indice) const;
+    // Falla con ErrorPaginaDemasiadoGrande si la página a esa medida pasa de pixelesMaximos:
+    // quien la dibuja por franjas la recorrería entera igual (un ticket de 150 m de papel),
+    // y dibujarla por partes cuesta lo que la página por cada franja.
+    void verificarLimite(int indice, double ppp, int anchoPx = 0) const;
+    // La página entera, a esa medida; con verificarLimite antes.
     QCoro::Task<PaginaRgba> pagina(int indice, double ppp, int anchoPx = 0);
     // Los renglones [desde, desde + renglones) de la página a esa medida, como los de la
     // página entera; la franja tampoco pasa de pixelesMaximos.

@@ -1,14 +1,21 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/memoria_prueba.h"
 #include "apoyo/prueba.h"
 #include "apoyo/xml_cfdi_prueba.h"
 #include "apoyo/zip_prueba.h"
+#include "core/impresion/ajuste_rollo_pdf.h"
+#include "core/impresion/impresion_ticket_service.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/pdf/documento_pdf.h"
 #include "core/pdf/herramientas_pdf.h"
 #include "core/pdf/log_factura_pdf.h"
+#include "core/pdf/pdf_rollo_ticket.h"
+#include "core/platform/pdf_previo_whatsapp.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/modulo_salida.h"
+#include "marco/plataforma/rasterizador_pdf.h"
 #include "marco/registro.h"
 #include "marco/texto_xml.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
@@ -324,6 +331,56 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("FACTURA INGRESO (I)")));
         QVERIFY(t.contains(QStringLiteral("Forma pago: Efectivo")));
         QVERIFY(!t.contains(QStringLiteral("Referencia:")));
+    }
+
+    // Un ticket de factura de 20 000 conceptos (150 m de papel) y una página de 200 pulgadas no
+    // piden gigabytes: con el espacio de direcciones acotado a 1 GB sobre lo que ya ocupa el
+    // proceso, el ticket se rechaza con un aviso en la impresora de tickets y en la del sistema
+    // y se comparte sin vista previa, y la página sale en el rollo por franjas.
+    void rolloEnormeSinGigabytes() {
+#if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_PRUEBAS_CON_ASAN)
+        QSKIP("AddressSanitizer reserva terabytes de direcciones: el límite no se puede poner");
+#elif !defined(Q_OS_LINUX)
+        QSKIP("El límite del espacio de direcciones de un proceso es de Linux");
+#endif
+        const auto hijo = pruebas::correrEnHijoConLimite("PruebaFacturaCfdi", 1024);
+        if (!hijo.enHijo) {
+            QVERIFY2(hijo.bien, qPrintable(hijo.salida.right(4000)));
+            return;
+        }
+        QVERIFY(hijo.bien);
+        CfdiRepresentacion c = facturaPruebaCfdi();
+        const CfdiConceptoRep base = c.conceptos.first();
+        for (int i = 0; i < 20000; ++i)
+            c.conceptos << base;
+        const QByteArray pdf = pruebas::esperar(
+            PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()), 60000);
+        try {
+            pruebas::esperar(bloquesRasterTicket(pdf, 80, AjustesRasterTicket{}));
+            QFAIL("el ticket de 150 m no debió prepararse");
+        } catch (const ErrorPaginaDemasiadoGrande& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                         QStringLiteral(u"La página es demasiado grande para dibujarla: mide 8.0 cm × 147.")),
+                     e.what());
+        }
+        const double w80 = formatoRolloTicket(80).width();
+        QVERIFY_THROWS_EXCEPTION(ErrorPaginaDemasiadoGrande,
+                                 pruebas::esperar(componerRolloParaImpresora(pdf, {w80, 9070.87, 0, 0, 0, 0},
+                                                                             false, 160, w80, 0, 0)));
+        QVERIFY(!pruebas::esperar(jpegPrimeraPaginaParaWhatsApp(pdf)));
+
+        // Un PDF de unos cientos de bytes con una página de 200 × 200 pulgadas.
+        EscritorPdf escritor;
+        escritor.nuevaPagina(QSizeF(14400, 14400)).fillRect(QRectF(0, 0, 7200, 7200), Qt::black);
+        const QByteArray grande = escritor.terminar();
+        QVERIFY(grande.size() < 2000);
+        const auto raster = pruebas::esperar(RasterizadorPdf::abrir(grande));
+        QVERIFY_THROWS_EXCEPTION(ErrorPaginaDemasiadoGrande, pruebas::esperar(raster->pagina(0, 203)));
+        QVERIFY(!pruebas::esperar(jpegPrimeraPaginaParaWhatsApp(grande)));
+        // En el rollo, 575 puntos de ancho y los renglones de la resolución del rollo, por franjas.
+        const int renglones = int(std::lround(14400 * 575 / w80));
+        const BloquesImpresion b = pruebas::esperar(bloquesRasterTicket(grande, 80, AjustesRasterTicket{}));
+        QCOMPARE(b.size(), 1 + 1 + (renglones + 23) / 24 + 1 + 1);
     }
 
     void partirRenglones() {
