@@ -383,6 +383,15 @@ private Q_SLOTS:
         QCOMPARE(b.size(), 1 + 1 + (renglones + 23) / 24 + 1 + 1);
     }
 
+    // Una cantidad que no cabe en su columna baja de letra en vez de partirse en dos renglones,
+    // que se leían como otra cantidad.
+    void cantidadLargaEntera() {
+        const QString xml = QString::fromUtf8(pruebas::xmlCompletoCfdi)
+                                .replace(QStringLiteral("Cantidad=\"2\""), QStringLiteral("Cantidad=\"1e15\""));
+        const QByteArray carta = pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml));
+        QVERIFY(pruebas::buscarPalabra(pruebas::palabrasDePdf(carta), QStringLiteral("1000000000000000.00")));
+    }
+
     void partirRenglones() {
         QCOMPARE(partirEnRenglones(QStringLiteral("  abcde  "), 2), (QStringList{"ab", "cd", "e"}));
         QCOMPARE(partirEnRenglones(QStringLiteral("   "), 2), QStringList());
