@@ -25,13 +25,18 @@ inline bool reiniciarPicoResidente() {
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-// El pico desde el último reinicio, en MB.
-inline qint64 picoResidenteMb() {
+// Un renglón de /proc/self/status en kB ("VmHWM:", "VmSize:"); 0 si no se puede leer.
+inline qint64 estadoDelProcesoKb(const char* clave) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmHWM:")) return linea.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+        if (linea.startsWith(clave)) return linea.mid(qsizetype(qstrlen(clave))).trimmed().split(' ').first().toLongLong();
     return 0;
+}
+
+// El pico desde el último reinicio, en MB.
+inline qint64 picoResidenteMb() {
+    return estadoDelProcesoKb("VmHWM:") / 1024;
 }
 
 // Lo que AddressSanitizer retiene de lo liberado (su cuarentena) antes de devolverlo.
@@ -41,13 +46,9 @@ inline constexpr qint64 kCuarentenaAsanMb = 256;
 inline constexpr qint64 kCuarentenaAsanMb = 0;
 #endif
 
-// El espacio de direcciones del proceso, en MB (VmSize).
+// El espacio de direcciones del proceso, en MB.
 inline qint64 espacioDireccionesMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmSize:")) return linea.mid(7).trimmed().split(' ').first().toLongLong() / 1024;
-    return 0;
+    return estadoDelProcesoKb("VmSize:") / 1024;
 }
 
 // Corre la función de prueba en curso de la clase `clase` otra vez, en un proceso hijo cuyo

@@ -192,33 +192,37 @@ int MedidasEtiquetaPdf::puntosPorModuloCode128(int modulos) const {
     return std::max(0, std::min(columna / modulos, conMargenes / (modulos + 2 * zonaQuietaCode128)));
 }
 
-QStringList PdfEtiquetaArticuloService::codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
-                                                          const ConfigImpresoraEtiquetas& config) {
+namespace {
+
+// Los códigos de barras (recortados, sin repetir) que se pintarían y cumplen `cumple(texto,
+// puntos por módulo)`.
+template <class F>
+QStringList codigosDeBarrasQue(const QList<DatosEtiquetaArticulo>& etiquetas, const ConfigImpresoraEtiquetas& config,
+                               F cumple) {
     QStringList r;
     if (!config.incluirCodigoBarras) return r;
     const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
     for (const auto& e : etiquetas) {
         const QString barras = e.codigoBarras.trimmed();
         if (barras.isEmpty() || r.contains(barras)) continue;
-        if (m.puntosPorModuloCode128(imagenCode128Zint(barras).width()) == 0) r << barras;
+        if (cumple(barras, m.puntosPorModuloCode128(imagenCode128Zint(barras).width()))) r << barras;
     }
     return r;
+}
+
+} // namespace
+
+QStringList PdfEtiquetaArticuloService::codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
+                                                          const ConfigImpresoraEtiquetas& config) {
+    return codigosDeBarrasQue(etiquetas, config, [](const QString&, int puntos) { return puntos == 0; });
 }
 
 QStringList
 PdfEtiquetaArticuloService::codigosConLetrasExtendidas(const QList<DatosEtiquetaArticulo>& etiquetas,
                                                        const ConfigImpresoraEtiquetas& config) {
-    QStringList r;
-    if (!config.incluirCodigoBarras) return r;
-    const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
-    for (const auto& e : etiquetas) {
-        const QString barras = e.codigoBarras.trimmed();
-        if (barras.isEmpty() || r.contains(barras)) continue;
-        const bool extendidas =
-            std::any_of(barras.begin(), barras.end(), [](QChar c) { return c.unicode() > 0x7f; });
-        if (extendidas && m.puntosPorModuloCode128(imagenCode128Zint(barras).width()) > 0) r << barras;
-    }
-    return r;
+    return codigosDeBarrasQue(etiquetas, config, [](const QString& barras, int puntos) {
+        return puntos > 0 && std::any_of(barras.begin(), barras.end(), [](QChar c) { return c.unicode() > 0x7f; });
+    });
 }
 
 FormatoPaginaImpresion PdfEtiquetaArticuloService::formato(const ConfigImpresoraEtiquetas& config) {
