@@ -14,7 +14,7 @@ namespace nuvra {
 namespace {
 
 // Una medida en puntos como la lee una persona: centímetros, o metros desde 1 m.
-QString medidaLegible(double puntos) {
+QString medidaLegiblePagina(double puntos) {
     const double cm = puntos / 72.0 * 2.54;
     return cm >= 100 ? QString::number(cm / 100, 'f', 1) + QStringLiteral(" m")
                      : QString::number(cm, 'f', 1) + QStringLiteral(" cm");
@@ -26,7 +26,7 @@ ErrorPaginaDemasiadoGrande::ErrorPaginaDemasiadoGrande(QSize px, QSizeF puntos)
     : std::runtime_error(
           QStringLiteral(u"La página es demasiado grande para dibujarla: mide %1 × %2 (%3 × %4 "
                          u"píxeles, más de los %5 millones que se dibujan)")
-              .arg(medidaLegible(puntos.width()), medidaLegible(puntos.height()))
+              .arg(medidaLegiblePagina(puntos.width()), medidaLegiblePagina(puntos.height()))
               .arg(px.width())
               .arg(px.height())
               .arg(RasterizadorPdf::pixelesMaximos / 1000000)

@@ -50,7 +50,7 @@ void fijarMedidaExacta(QByteArray& pdf, QSizeF pagina) {
 // engordaba unos, perdía otros y salpicaba el QR, y el lector no lo leía. Sigue siendo una
 // imagen (y no rectángulos) para que las copias de una línea la compartan: el PDF la guarda
 // una vez.
-class DisenoModulosPdf : public DisenoPdf {
+class DisenoModulosEtiqueta : public DisenoPdf {
 public:
     QImage puntos; // un pixel por punto de la impresora
     double ppp = MedidasEtiquetaPdf::pppImpresora;
@@ -85,10 +85,10 @@ public:
     }
 };
 
-class NodoModulosPdf : public NodoPdf {
+class NodoModulosEtiqueta : public NodoPdf {
 public:
     // `modulos`: un pixel por módulo, oscuros en 0.
-    NodoModulosPdf(const QImage& modulos, int puntosModulo, bool barras, QSizeF tamano)
+    NodoModulosEtiqueta(const QImage& modulos, int puntosModulo, bool barras, QSizeF tamano)
         : puntos_(modulos.isNull() ? QImage()
                                    : modulos.convertToFormat(QImage::Format_Grayscale8)
                                          .scaled(modulos.width() * puntosModulo,
@@ -97,7 +97,7 @@ public:
         , barras_(barras)
         , tamano_(tamano) {}
     std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
-        auto d = std::make_shared<DisenoModulosPdf>();
+        auto d = std::make_shared<DisenoModulosEtiqueta>();
         d->puntos = puntos_;
         d->barras = barras_;
         d->tamano = QSizeF(lim.ajustarAncho(tamano_.width()), lim.ajustarAlto(tamano_.height()));
@@ -115,7 +115,7 @@ BloquePdf qrEtiqueta(QImage modulos, double lado) {
     const int puntos = int(std::floor(lado * MedidasEtiquetaPdf::pppImpresora / 72.0 + 1e-9));
     const int porModulo = modulos.isNull() ? 1 : std::max(1, puntos / std::max(1, modulos.width()));
     return BloquePdf(
-        std::make_shared<NodoModulosPdf>(std::move(modulos), porModulo, false, QSizeF(lado, lado)));
+        std::make_shared<NodoModulosEtiqueta>(std::move(modulos), porModulo, false, QSizeF(lado, lado)));
 }
 
 BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresoraEtiquetas& config,
@@ -150,7 +150,7 @@ BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresor
         // previa lo dice, y el texto queda para teclearlo.
         QImage modulos = imagenCode128Zint(barras);
         if (const int puntos = m.puntosPorModuloCode128(modulos.width()); puntos > 0)
-            columna << BloquePdf(std::make_shared<NodoModulosPdf>(std::move(modulos), puntos, true,
+            columna << BloquePdf(std::make_shared<NodoModulosEtiqueta>(std::move(modulos), puntos, true,
                                                                   QSizeF(anchoColumna, 0.28 * m.ladoQr)));
         // El código entero siempre: la letra baja hasta que quepa en una línea.
         columna << cajaPdf(textoPdf(barras, estilo,
