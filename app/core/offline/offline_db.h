@@ -70,6 +70,9 @@ public:
     static QCoro::Task<bool> reintentarRegistrada();
     // Cada cuánto se reintenta sola una base cerrada. Las pruebas lo acortan.
     static void ponerEsperaReintento(std::chrono::milliseconds espera);
+    // Cuánto espera la primera apertura a otro programa que tenga la base ocupada (5 s). Las
+    // pruebas lo acortan.
+    static void ponerEsperaOcupadaArranque(std::chrono::milliseconds espera);
     bool abierta() const { return abierta_; }
     QString ruta() const { return rutaEfectiva_; }
     // Por qué la última apertura dejó la base cerrada ("el disco está lleno"…); vacío si abrió.
@@ -108,11 +111,16 @@ public:
 
 private:
     friend class TransaccionOffline;
+    friend class ConfirmacionDiferida;
     // Arma en memoria la base de referencia con los mismos pasos (offline_db_reparacion.cpp).
     friend void completarEsquemaOffline(OfflineDb& db);
 
     QSqlQuery& correr_(const QString& sql, const QVariantList& valores);
+    QSqlQuery& preparada_(const QString& sql);
+    void ajustarSincronia_();
     TrabajadorBaseOffline& trabajador_();
+    // Lo confirmado en esta conexión: que el hilo del volcado lo copie a la base.
+    void pedirVolcado_();
     QCoro::Task<> llenarCodigosPendientes_();
     void abrir_();
     void migrar_();
@@ -138,6 +146,9 @@ private:
     QString problemaAvisado_;
     std::unique_ptr<QTimer> reintento_;
     int profundidadTransaccion_ = 0;
+    // Lo que pide ConfirmacionDiferida y lo que tiene puesto la conexión de la ventana.
+    bool sincroniaDiferida_ = false;
+    bool sincroniaEnDiferida_ = false;
     std::unique_ptr<TrabajadorBaseOffline> trabajadorBase_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;
 };
@@ -159,6 +170,24 @@ private:
     OfflineDb& db_;
     int nivel_;
     bool terminada_ = false;
+};
+
+// Mientras vive, lo que se confirma en la conexión de la ventana no espera al disco: llega con el
+// siguiente volcado o la siguiente confirmación completa. Es para lo que nadie espera ver
+// guardado fila por fila (la copia de una lectura del servidor), que un corte de luz puede
+// llevarse sin que falte nada que el programa haya dado por guardado; si el programa solo cae,
+// no se pierde. Lo demás de esa conexión se confirma en el disco. Dentro de una transacción ya
+// abierta no cambia nada.
+class ConfirmacionDiferida {
+public:
+    explicit ConfirmacionDiferida(OfflineDb& db);
+    ~ConfirmacionDiferida();
+    ConfirmacionDiferida(const ConfirmacionDiferida&) = delete;
+    ConfirmacionDiferida& operator=(const ConfirmacionDiferida&) = delete;
+
+private:
+    OfflineDb& db_;
+    bool anterior_;
 };
 
 template <class F> void OfflineDb::recorrer(const QString& sql, const QVariantList& valores, F&& porFila) {
