@@ -2,6 +2,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
+#include "vfs_prueba.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_db_reparacion.h"
@@ -13,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
+#include <cerrno>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -330,6 +332,73 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 500);
     }
 
+    // Lo vendido en la ventana va a la base sin esperar a que alguien arranque el hilo de la base
+    // (la primera descarga o subida): el WAL no junta ventas hasta las mil páginas.
+    void loVendidoSeVuelcaSinElHiloDeLaBase() {
+        auto& db = abrirBaseOffline();
+        const qint64 antes = QFileInfo(rutaBaseOffline()).size();
+        TransaccionOffline t(db);
+        db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
+                                   "createdAt, updatedAt) VALUES ('v1', 'OFF-1', 'VENTA', 'pendiente', ?, 'c', 'u')"),
+                    {QString(40000, u'v')});
+        t.confirmar();
+        QTRY_VERIFY(QFileInfo(rutaBaseOffline()).size() >= antes + 40000);
+    }
+
+    // En una unidad de red o de FUSE sin candados de archivo (el sistema contesta ENOLCK, que
+    // SQLite da por "ocupada") o sin memoria compartida, la base no se abre y se dice por qué, sin
+    // esperar a nadie y sin reintentarla sola como una que otro programa tiene ocupada.
+    void unidadSinCandadosSeDicePorSuCausa_data() {
+        QTest::addColumn<bool>("sinMemoria");
+        QTest::newRow("sin candados") << false;
+        QTest::newRow("sin memoria compartida") << true;
+    }
+    void unidadSinCandadosSeDicePorSuCausa() {
+        QFETCH(bool, sinMemoria);
+        struct VfsUnidad : VfsPrueba {
+            bool sinMemoria = false;
+            int bloquear(Archivo& a, int nivel) override {
+                if (sinMemoria) return VfsPrueba::bloquear(a, nivel);
+                errno = ENOLCK;
+                return SQLITE_BUSY;
+            }
+            int mapearMemoria(Archivo& a, int region, int tamano, int extender, void volatile** p) override {
+                if (!sinMemoria) return VfsPrueba::mapearMemoria(a, region, tamano, extender, p);
+                return SQLITE_IOERR_SHMMAP;
+            }
+        };
+        QMainWindow ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        baseConFilas(rutaBaseOffline());
+        OfflineDb::ponerEsperaReintento(std::chrono::milliseconds(1));
+        {
+            VfsUnidad vfs;
+            vfs.sinMemoria = sinMemoria;
+            auto& db = abrirBaseOffline();
+            QVERIFY(!db.abierta());
+            const QString causa = QStringLiteral(
+                u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
+            QCOMPARE(db.problema(), causa);
+            QTRY_COMPARE(mensajeDelAviso(), QStringLiteral(u"El modo sin conexión queda apagado: %1.").arg(causa));
+            // Una sola prueba de la carpeta, y ni una espera de "ocupada".
+            QCOMPARE(vfs.abiertasBase.load(), 1);
+            QCOMPARE(vfs.esperas.load(), 0);
+            // Pasada la espera del reintento, nadie lo volvió a intentar.
+            QTest::qWait(50);
+            QCOMPARE(vfs.abiertasBase.load(), 1);
+            // Quien pide abrirla (sincronizar) la vuelve a probar, con la misma causa.
+            QVERIFY(!esperar(db.reintentarApertura()));
+            QCOMPARE(vfs.abiertasBase.load(), 2);
+            QCOMPARE(db.problema(), causa);
+            Registro::instancia().quitar<OfflineDb>();
+        }
+        OfflineDb::ponerEsperaReintento(std::chrono::seconds(30));
+        // En un disco que sí los da, la misma base abre con sus filas.
+        abrirBaseOffline();
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM sync_estado")).toInt(), 200);
+    }
+
     // Cada fallo de SQLite que el usuario puede ver se dice en español; el texto técnico no.
     void falloDeSqliteDichoEnEspanol_data() {
         QTest::addColumn<QString>("texto");
@@ -355,6 +424,11 @@ private Q_SLOTS:
                                     << QStringLiteral(u"la base local está dañada");
         QTest::newRow("disco falló") << "disk I/O error" << 10
                                      << QStringLiteral(u"el disco falló al leer o escribir la base local");
+        // Abierta ya, la unidad niega la memoria compartida del WAL o un candado.
+        const QString unidad = QStringLiteral(
+            u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
+        QTest::newRow("sin memoria compartida") << "disk I/O error" << 5386 << unidad;
+        QTest::newRow("sin candado") << "disk I/O error" << 3850 << unidad;
         QTest::newRow("otro") << "no such table: algo" << 1
                               << QStringLiteral(u"la base local falló (el detalle quedó en la consola)");
     }
