@@ -391,7 +391,7 @@ private Q_SLOTS:
             QVERIFY(!esperar(db.reintentarApertura()));
             QCOMPARE(vfs.abiertasBase.load(), 2);
             QCOMPARE(db.problema(), causa);
-            Registro::instancia().quitar<OfflineDb>();
+            Registro::instancia().quitar<OfflineDb>({}, true);
         }
         OfflineDb::ponerEsperaReintento(std::chrono::seconds(30));
         // En un disco que sí los da, la misma base abre con sus filas.
