@@ -38,6 +38,12 @@ namespace nuvra {
 // enSegundoPlano: nada que crezca con los datos detiene la ventana más de un cuadro.
 // Las sentencias se preparan una vez por conexión y se reutilizan, siempre con valores
 // ligados.
+//
+// Lo que confirma la conexión de la ventana está en el disco al volver (synchronous=FULL): es
+// lo que el programa da por guardado (una venta sin red, una fila del outbox, una entrada del
+// diario), y un corte de luz no se lo lleva. Lo que nadie espera ver guardado fila por fila se
+// confirma ahí con ConfirmacionDiferida; la conexión del hilo de la base confirma así todo lo
+// suyo (synchronous=NORMAL: llega al disco con el siguiente volcado).
 class OfflineDb : public Servicio {
     Q_OBJECT
 public:
@@ -61,7 +67,8 @@ public:
     // Abre la base (crea o actualiza el esquema) y termina con el propio servicio. Nunca
     // falla: si algo sale mal, lo anota y deja la base cerrada. Abierta ya, no hace nada.
     // Cerrada (el disco lleno, otro programa la tenía), se vuelve a intentar cada
-    // esperaReintento mientras siga así, y en cada reintentarApertura().
+    // esperaReintento mientras siga así, y en cada reintentarApertura(); en una unidad sin
+    // candados de archivo, solo en reintentarApertura().
     QCoro::Task<OfflineDb*> init();
     // Tras init, con la base cerrada: la intenta abrir otra vez (la corrida de
     // sincronización y "Sincronizar" lo piden). Devuelve si quedó abierta.
