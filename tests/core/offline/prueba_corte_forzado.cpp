@@ -476,6 +476,8 @@ private:
 
 constexpr const char* kVendida = "VENDIDA ";
 constexpr const char* kQuieta = "QUIETA";
+// El controlador de Qt no usa la biblioteca de SQLite del proceso: el corte no se puede armar.
+constexpr const char* kSinVfs = "SIN_VFS";
 
 // El hijo: vende sin red hasta que se va la luz (la operación de disco de su papel) y, en el
 // papel "quieta", tras vender unas ventas se queda sin hacer nada hasta que lo matan. Cada
@@ -485,6 +487,11 @@ void hijoCorteDeLuz() {
     VfsCorteDeLuz vfs(corte.value(0).toLongLong(), corte.value(1).toUInt());
     ContextoOffline::ponerConsultaEmpresa([] { return 1; });
     auto& db = abrirBaseOffline(qEnvironmentVariable(kBase));
+    if (vfs.abiertasBase.load() == 0) {
+        std::printf("%s\n", kSinVfs);
+        std::fflush(stdout);
+        morirYa();
+    }
     registrarRepositoriosOffline();
     if (papelHijo() == u"luz-con-hilo" && !esperar(db.enTrabajador([](OfflineDb&) { return true; })))
         QFAIL("sin el hilo de la base");
@@ -658,6 +665,7 @@ private Q_SLOTS:
         std::unique_ptr<QProcess> hijo(lanzarHijo(papel, ruta, {}, QStringLiteral("%1,%2").arg(corteEn).arg(semilla)));
         QStringList vendidas;
         bool quieta = false;
+        bool sinVfs = false;
         QByteArray pendiente;
         const auto leer = [&] {
             pendiente += hijo->readAllStandardOutput();
@@ -667,6 +675,7 @@ private Q_SLOTS:
                 pendiente.remove(0, fin + 1);
                 if (linea.startsWith(QLatin1String(kVendida))) vendidas << linea.mid(int(std::strlen(kVendida)));
                 if (linea == QLatin1String(kQuieta)) quieta = true;
+                if (linea == QLatin1String(kSinVfs)) sinVfs = true;
             }
         };
         QDeadlineTimer plazo(kPlazoEsperarMs);
@@ -677,6 +686,7 @@ private Q_SLOTS:
         if (quieta) hijo->kill();
         if (hijo->state() != QProcess::NotRunning) QVERIFY(hijo->waitForFinished(10000));
         leer();
+        if (sinVfs) QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
         QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
         QVERIFY2(!vendidas.isEmpty(), "el corte llegó antes de la primera venta");
 

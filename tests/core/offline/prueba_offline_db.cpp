@@ -77,9 +77,11 @@ void baseConFilas(const QString& ruta) {
     OfflineDb db(ruta);
     pruebas::esperar(db.init());
     QVERIFY(db.abierta());
+    TransaccionOffline t(db);
     for (int i = 0; i < 200; ++i)
         db.ejecutar(QStringLiteral("INSERT INTO sync_estado VALUES (?, ?)"),
                     {QStringLiteral("clave%1").arg(i), QString(1000, QLatin1Char('v'))});
+    t.confirmar();
 }
 
 } // namespace
@@ -376,6 +378,7 @@ private Q_SLOTS:
             VfsUnidad vfs;
             vfs.sinMemoria = sinMemoria;
             auto& db = abrirBaseOffline();
+            if (vfs.abiertasBase.load() == 0) QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
             QVERIFY(!db.abierta());
             const QString causa = QStringLiteral(
                 u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
