@@ -278,7 +278,8 @@ void probarUnidadDeDatos(const QString& carpeta) {
         if (d.open()) {
             QSqlQuery q(d);
             // Nada de esto tiene que llegar al disco: el archivo se borra al terminar.
-            for (const char* sql : {"PRAGMA synchronous=OFF", "PRAGMA journal_mode=WAL", "CREATE TABLE sondeo (x)"}) {
+            for (const char* sql :
+                 {"PRAGMA synchronous=OFF", "PRAGMA journal_mode=WAL", "CREATE TABLE sondeo (x)"}) {
                 if (q.exec(QLatin1String(sql))) continue;
                 const int codigo = q.lastError().nativeErrorCode().toInt();
                 sinCandados = (codigo & 0xff) == 5 || (codigo & 0xff) == 6 || esFalloDeUnidad(codigo);
@@ -435,7 +436,8 @@ QString causaLegibleOffline(std::exception_ptr error) {
     } catch (const ErrorSqlOffline& e) {
         const QString texto = QString::fromUtf8(e.what());
         // El texto técnico es para quien revise la consola, no para quien vende.
-        qDebug().noquote() << QStringLiteral("OfflineDb: SQLite (%1): %2").arg(e.codigoExtendido()).arg(texto);
+        qDebug().noquote()
+            << QStringLiteral("OfflineDb: SQLite (%1): %2").arg(e.codigoExtendido()).arg(texto);
         return causaDeSqlite(e.codigoExtendido(), texto);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

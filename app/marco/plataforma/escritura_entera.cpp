@@ -57,7 +57,8 @@ void forzarCarpetaAlDisco(const QString& ruta) {
 // Abre para leer un archivo propio sin seguir un enlace, aunque aparezca entre la revisión y la
 // apertura: O_NOFOLLOW en la ruta y, sobre lo abierto, que sea un archivo normal del usuario.
 int abrirPropioSinEnlaces(const QString& ruta) {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {

@@ -164,8 +164,9 @@ bool SincronizacionController::puedeOperar_() const {
         // ahora tampoco la abrió: se dice por qué, no que la plataforma no la tiene.
         const QString causa = causaBaseCerrada();
         AppSnackbar::banner(QStringLiteral("Sincronización"),
-                            !causa.isEmpty() ? textoBaseOfflineApagada(causa)
-                                             : QStringLiteral("Sincronización local no disponible en esta plataforma"));
+                            !causa.isEmpty()
+                                ? textoBaseOfflineApagada(causa)
+                                : QStringLiteral("Sincronización local no disponible en esta plataforma"));
         return false;
     }
     if (!online_()) {

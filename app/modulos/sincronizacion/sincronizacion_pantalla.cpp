@@ -577,7 +577,7 @@ void SincronizacionPantalla::construir_() {
         QVBoxLayout* v = nullptr;
         auto* t = tarjeta(QStringLiteral("tarjetaRed"), v);
         const QString sub = !causaCerrada.isEmpty() ? QStringLiteral("Cola local apagada: ") + causaCerrada
-                            : !local                ? QStringLiteral("Cola local deshabilitada en esta plataforma")
+                            : !local ? QStringLiteral("Cola local deshabilitada en esta plataforma")
                             : !online
                                 ? QStringLiteral("Puedes seguir trabajando offline; sincroniza al reconectar")
                                 : QStringLiteral("Listo para subir y descargar");
@@ -652,11 +652,12 @@ void SincronizacionPantalla::construir_() {
     if (!local) {
         QVBoxLayout* v = nullptr;
         auto* t = tarjeta(QStringLiteral("tarjetaSinLocal"), v);
-        v->addWidget(etiqueta(!causaCerrada.isEmpty()
-                                  ? textoBaseOfflineApagada(causaCerrada)
-                                  : QStringLiteral("Sincronización local no disponible en esta plataforma (p. ej. "
-                                                   "web). Usa la app móvil para cola offline."),
-                              QStringLiteral("textoSinLocal")));
+        v->addWidget(
+            etiqueta(!causaCerrada.isEmpty()
+                         ? textoBaseOfflineApagada(causaCerrada)
+                         : QStringLiteral("Sincronización local no disponible en esta plataforma (p. ej. "
+                                          "web). Usa la app móvil para cola offline."),
+                     QStringLiteral("textoSinLocal")));
         lista_->addWidget(t);
     } else {
         // Subida.

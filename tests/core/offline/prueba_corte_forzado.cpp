@@ -6,7 +6,6 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
-#include "vfs_prueba.h"
 #include "config/api_config.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/offline_articulo_repository.h"
@@ -19,13 +18,14 @@
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
+#include "vfs_prueba.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSet>
 #include <QSqlDriver>
 #include <QTest>
@@ -392,7 +392,8 @@ public:
         auto [it, nuevo] = sucios_.try_emplace(a.ruta);
         const QString ruta = QString::fromUtf8(a.ruta);
         // Lo que ya estaba al abrir lo dejó el padre cerrado: está en el disco.
-        if (nuevo && !QFile::exists(copiaEnDisco(ruta)) && QFileInfo(ruta).size() > 0) QFile::copy(ruta, copiaEnDisco(ruta));
+        if (nuevo && !QFile::exists(copiaEnDisco(ruta)) && QFileInfo(ruta).size() > 0)
+            QFile::copy(ruta, copiaEnDisco(ruta));
         return SQLITE_OK;
     }
     int escribir(Archivo& a, const void* datos, int n, sqlite3_int64 desde) override {
@@ -434,7 +435,9 @@ private:
         qint64 n;
     };
 
-    static bool seguido(const Archivo& a) { return a.tipo == SQLITE_OPEN_MAIN_DB || a.tipo == SQLITE_OPEN_WAL; }
+    static bool seguido(const Archivo& a) {
+        return a.tipo == SQLITE_OPEN_MAIN_DB || a.tipo == SQLITE_OPEN_WAL;
+    }
 
     // Con el candado tomado.
     void contar(const Archivo& a, bool sincronizando) {
@@ -502,7 +505,10 @@ void hijoCorteDeLuz() {
         d.esVentaConfirmada = true;
         d.formaPago = QStringLiteral("CONTADO");
         d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
-        d.items = {Json{{"idArticulo", 10 + i % 7}, {"nombreArticulo", "FOCO"}, {"precioUnitario", 35.5}, {"cantidad", 1}}};
+        d.items = {Json{{"idArticulo", 10 + i % 7},
+                        {"nombreArticulo", "FOCO"},
+                        {"precioUnitario", 35.5},
+                        {"cantidad", 1}}};
         const Json documento = esperar(ventas.guardarCotizacionOVentaOffline(std::move(d)));
         std::printf("%s%s\n", kVendida, qPrintable(json::leerTexto(documento, "folio")));
         std::fflush(stdout);
@@ -516,7 +522,7 @@ void hijoCorteDeLuz() {
 }
 
 QProcess* lanzarHijo(const QString& papel, const QString& ruta, const QString& enviadas = {},
-                      const QString& corte = {}) {
+                     const QString& corte = {}) {
     auto* p = new QProcess;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QString::fromLatin1(kPapel), papel);
@@ -644,7 +650,8 @@ private Q_SLOTS:
         QRandomGenerator azar(187);
         for (int i = 0; i < 6; ++i) {
             const qint64 corte = 20 + azar.bounded(400);
-            QTest::addRow("vendiendo, operación %lld", corte) << QStringLiteral("luz-vendiendo") << corte << azar.generate();
+            QTest::addRow("vendiendo, operación %lld", corte)
+                << QStringLiteral("luz-vendiendo") << corte << azar.generate();
         }
         const qint64 corte = 20 + azar.bounded(400);
         QTest::addRow("con el hilo de la base, operación %lld", corte)
@@ -662,7 +669,8 @@ private Q_SLOTS:
             OfflineDb db(ruta);
             esperar(db.init());
         }
-        std::unique_ptr<QProcess> hijo(lanzarHijo(papel, ruta, {}, QStringLiteral("%1,%2").arg(corteEn).arg(semilla)));
+        std::unique_ptr<QProcess> hijo(
+            lanzarHijo(papel, ruta, {}, QStringLiteral("%1,%2").arg(corteEn).arg(semilla)));
         QStringList vendidas;
         bool quieta = false;
         bool sinVfs = false;
@@ -673,7 +681,8 @@ private Q_SLOTS:
             while ((fin = pendiente.indexOf('\n')) >= 0) {
                 const QString linea = QString::fromUtf8(pendiente.left(fin));
                 pendiente.remove(0, fin + 1);
-                if (linea.startsWith(QLatin1String(kVendida))) vendidas << linea.mid(int(std::strlen(kVendida)));
+                if (linea.startsWith(QLatin1String(kVendida)))
+                    vendidas << linea.mid(int(std::strlen(kVendida)));
                 if (linea == QLatin1String(kQuieta)) quieta = true;
                 if (linea == QLatin1String(kSinVfs)) sinVfs = true;
             }
@@ -697,10 +706,11 @@ private Q_SLOTS:
         buscar<OfflineDb>().recorrer(QStringLiteral("SELECT folio FROM venta_local"), {},
                                      [&](const QSqlQuery& q) { guardadas.insert(q.value(0).toString()); });
         for (const QString& folio : std::as_const(vendidas))
-            QVERIFY2(guardadas.contains(folio), qPrintable(QStringLiteral("se perdió %1 de %2 vendidas (%3 en la base)")
-                                                               .arg(folio)
-                                                               .arg(vendidas.size())
-                                                               .arg(guardadas.size())));
+            QVERIFY2(guardadas.contains(folio),
+                     qPrintable(QStringLiteral("se perdió %1 de %2 vendidas (%3 en la base)")
+                                    .arg(folio)
+                                    .arg(vendidas.size())
+                                    .arg(guardadas.size())));
         // Cada venta con su operación: nada a medias.
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(),
                  guardadas.size());

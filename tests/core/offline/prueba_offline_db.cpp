@@ -2,12 +2,12 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
-#include "vfs_prueba.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_db_reparacion.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/escritura_entera.h"
+#include "vfs_prueba.h"
 
 #include <QDir>
 #include <QMainWindow>
@@ -340,9 +340,10 @@ private Q_SLOTS:
         auto& db = abrirBaseOffline();
         const qint64 antes = QFileInfo(rutaBaseOffline()).size();
         TransaccionOffline t(db);
-        db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
-                                   "createdAt, updatedAt) VALUES ('v1', 'OFF-1', 'VENTA', 'pendiente', ?, 'c', 'u')"),
-                    {QString(40000, u'v')});
+        db.ejecutar(
+            QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
+                           "createdAt, updatedAt) VALUES ('v1', 'OFF-1', 'VENTA', 'pendiente', ?, 'c', 'u')"),
+            {QString(40000, u'v')});
         t.confirmar();
         QTRY_VERIFY(QFileInfo(rutaBaseOffline()).size() >= antes + 40000);
     }
@@ -378,12 +379,14 @@ private Q_SLOTS:
             VfsUnidad vfs;
             vfs.sinMemoria = sinMemoria;
             auto& db = abrirBaseOffline();
-            if (vfs.abiertasBase.load() == 0) QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
+            if (vfs.abiertasBase.load() == 0)
+                QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
             QVERIFY(!db.abierta());
-            const QString causa = QStringLiteral(
-                u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
+            const QString causa = QStringLiteral(u"la carpeta de datos está en una unidad que no permite "
+                                                 u"bloquear archivos; usa un disco local");
             QCOMPARE(db.problema(), causa);
-            QTRY_COMPARE(mensajeDelAviso(), QStringLiteral(u"El modo sin conexión queda apagado: %1.").arg(causa));
+            QTRY_COMPARE(mensajeDelAviso(),
+                         QStringLiteral(u"El modo sin conexión queda apagado: %1.").arg(causa));
             // Una sola prueba de la carpeta, y ni una espera de "ocupada".
             QCOMPARE(vfs.abiertasBase.load(), 1);
             QCOMPARE(vfs.esperas.load(), 0);

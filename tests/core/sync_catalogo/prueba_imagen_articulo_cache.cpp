@@ -141,9 +141,11 @@ private Q_SLOTS:
             f.write(RespuestaFalsa::pngLiso(QSize(8, 8), Qt::green));
         }
         const QString url = QStringLiteral("https://fotos.mx/a.jpg");
-        QVERIFY(QFile::link(ajena, QDir(carpetaImagenes()).filePath(claveImagenArticulo(url) + QStringLiteral(".img"))));
+        QVERIFY(QFile::link(
+            ajena, QDir(carpetaImagenes()).filePath(claveImagenArticulo(url) + QStringLiteral(".img"))));
         iniciar();
-        auto& con = Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<RedFija>()));
+        auto& con =
+            Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<RedFija>()));
         con.online = false;
         QPixmap respaldo(2, 2);
         respaldo.fill(Qt::blue);

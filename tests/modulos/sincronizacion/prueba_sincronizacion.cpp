@@ -332,11 +332,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::newRow("tomada por otro programa")
             << true << QStringLiteral("Cola local apagada: otro programa tiene ocupada la base local")
-            << QStringLiteral(u"El modo sin conexión queda apagado: otro programa tiene ocupada la base local.");
+            << QStringLiteral(
+                   u"El modo sin conexión queda apagado: otro programa tiene ocupada la base local.");
         QTest::newRow("sin base en la plataforma")
             << false << QStringLiteral("Cola local deshabilitada en esta plataforma")
-            << QStringLiteral("Sincronización local no disponible en esta plataforma (p. ej. web). Usa la app "
-                              "móvil para cola offline.");
+            << QStringLiteral(
+                   "Sincronización local no disponible en esta plataforma (p. ej. web). Usa la app "
+                   "móvil para cola offline.");
     }
     void baseCerradaSeDicePorSuCausa() {
         QFETCH(bool, bloqueada);
@@ -362,7 +364,8 @@ private Q_SLOTS:
         QCOMPARE(p->findChild<QLabel*>(QStringLiteral("textoSinLocal"))->text(), texto);
         ventana_->show();
         esperar(ctl().sincronizarTodo());
-        QCOMPARE(avisoActual().second, bloqueada ? texto : QStringLiteral("Sincronización local no disponible en esta plataforma"));
+        QCOMPARE(avisoActual().second,
+                 bloqueada ? texto : QStringLiteral("Sincronización local no disponible en esta plataforma"));
         if (bloqueada) {
             Registro::instancia().quitar<OfflineDb>({}, true);
             QSqlDatabase::database(otro).close();

@@ -238,7 +238,8 @@ private Q_SLOTS:
             QFile f(ajena);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(suya);
-            QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
         }
         const QDateTime hora = QFileInfo(ajena).lastModified();
         const TileXYZ tile{460, 914, 11};

@@ -170,8 +170,9 @@ private Q_SLOTS:
         QVERIFY(pantalla);
         almacen->ponerTexto(QStringLiteral("app.theme.mode"), QStringLiteral("dark"));
         QVERIFY(!guardarPreferenciasPendientes());
-        const auto sinGuardar = std::pair{QStringLiteral("Error"),
-                                          QStringLiteral(u"No se pudieron guardar los ajustes: el disco está lleno.")};
+        const auto sinGuardar =
+            std::pair{QStringLiteral("Error"),
+                      QStringLiteral(u"No se pudieron guardar los ajustes: el disco está lleno.")};
         QTRY_COMPARE(avisoActual(), sinGuardar);
         AppBanner::cerrarActual();
         if (!sigueLleno) disco.reset();
