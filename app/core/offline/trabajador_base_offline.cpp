@@ -60,8 +60,9 @@ protected:
             if (detener_) break;
             pedido_ = false;
             candado.unlock();
-            // La conexión se abre al primer aviso: para entonces la otra ya dejó la base en WAL.
-            if (!db) db = OfflineDb::conexionDeTrabajo(ruta_);
+            // La conexión se abre al primer aviso: para entonces la otra ya dejó la base en WAL. Una
+            // que no abrió (la base ocupada un momento) se intenta otra vez en el aviso siguiente.
+            if (!db || !db->abierta()) db = OfflineDb::conexionDeTrabajo(ruta_);
             if (db && db->abierta()) {
                 try {
                     db->valor(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));

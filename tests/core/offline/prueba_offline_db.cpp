@@ -338,14 +338,15 @@ private Q_SLOTS:
     // (la primera descarga o subida): el WAL no junta ventas hasta las mil páginas.
     void loVendidoSeVuelcaSinElHiloDeLaBase() {
         auto& db = abrirBaseOffline();
+        // Una venta más grande que todo el esquema: que la base crezca tanto solo puede ser ella.
         const qint64 antes = QFileInfo(rutaBaseOffline()).size();
         TransaccionOffline t(db);
         db.ejecutar(
             QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
                            "createdAt, updatedAt) VALUES ('v1', 'OFF-1', 'VENTA', 'pendiente', ?, 'c', 'u')"),
-            {QString(40000, u'v')});
+            {QString(400000, u'v')});
         t.confirmar();
-        QTRY_VERIFY(QFileInfo(rutaBaseOffline()).size() >= antes + 40000);
+        QTRY_VERIFY(QFileInfo(rutaBaseOffline()).size() >= antes + 300000);
     }
 
     // En una unidad de red o de FUSE sin candados de archivo (el sistema contesta ENOLCK, que
