@@ -8,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -61,16 +62,6 @@ const QString kLimiteDiario = QStringLiteral("PRAGMA journal_size_limit=4194304"
 
 const QString kSincroniaCompleta = QStringLiteral("PRAGMA synchronous=FULL");
 const QString kSincroniaDiferida = QStringLiteral("PRAGMA synchronous=NORMAL");
-
-bool esErrorDeUnidad(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorUnidadOffline&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
 
 // Se deja al subir de versión una base con catálogo: sus códigos se llenan fuera del hilo
 // de la ventana, y si el programa cae a medias se llenan en la siguiente apertura.
@@ -291,7 +282,7 @@ void OfflineDb::abrir_() {
             problemaAvisado_ = problema_;
             // Una unidad sin candados no los tendrá en 30 s: no se reintenta sola (lo hacen la
             // corrida de sincronización y "Sincronizar", que también la prueban antes de esperar).
-            if (!esErrorDeUnidad(std::current_exception())) programarReintento_();
+            if (!falloDe<ErrorUnidadOffline>(std::current_exception())) programarReintento_();
         }
     }
 }
