@@ -352,6 +352,9 @@ void guardarCopia(const PeticionHttp& p, const QString& ruta, const Json& cuerpo
             if (!CifradoLocal::disponible()) return;
             texto = json::aTexto(CifradoLocal::cifrarCampos(cuerpo));
         }
+        // Una copia por cada lectura del servidor: esperar al disco en cada una detendría la
+        // ventana, y perderla con la luz solo la hace pedir otra vez.
+        const ConfirmacionDiferida diferida(*db);
         db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO http_cache (clave, idUsuario, json, updatedAt) "
                                     "VALUES (?, ?, ?, ?)"),
                      {claveDe(p, ruta), offline::valorOpcional(idUsuario()), texto, offline::ahoraIso()});
@@ -466,6 +469,7 @@ void purgarCacheHttpOffline() {
     if (!db) return;
     try {
         const QString corte = offline::textoIso(ahora().addSecs(-3888000));
+        const ConfirmacionDiferida diferida(*db);
         db->ejecutar(QStringLiteral("DELETE FROM http_cache WHERE updatedAt < ?"), {corte});
         db->ejecutar(QStringLiteral("DELETE FROM http_cache WHERE clave NOT IN "
                                     "(SELECT clave FROM http_cache ORDER BY updatedAt DESC LIMIT 4000)"));

@@ -7,12 +7,14 @@
 #include "core/offline/offline_db_reparacion.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/escritura_entera.h"
+#include "vfs_prueba.h"
 
 #include <QDir>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
+#include <cerrno>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -75,9 +77,11 @@ void baseConFilas(const QString& ruta) {
     OfflineDb db(ruta);
     pruebas::esperar(db.init());
     QVERIFY(db.abierta());
+    TransaccionOffline t(db);
     for (int i = 0; i < 200; ++i)
         db.ejecutar(QStringLiteral("INSERT INTO sync_estado VALUES (?, ?)"),
                     {QStringLiteral("clave%1").arg(i), QString(1000, QLatin1Char('v'))});
+    t.confirmar();
 }
 
 } // namespace
@@ -330,6 +334,78 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 500);
     }
 
+    // Lo vendido en la ventana va a la base sin esperar a que alguien arranque el hilo de la base
+    // (la primera descarga o subida): el WAL no junta ventas hasta las mil páginas.
+    void loVendidoSeVuelcaSinElHiloDeLaBase() {
+        auto& db = abrirBaseOffline();
+        // Una venta más grande que todo el esquema: que la base crezca tanto solo puede ser ella.
+        const qint64 antes = QFileInfo(rutaBaseOffline()).size();
+        TransaccionOffline t(db);
+        db.ejecutar(
+            QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
+                           "createdAt, updatedAt) VALUES ('v1', 'OFF-1', 'VENTA', 'pendiente', ?, 'c', 'u')"),
+            {QString(400000, u'v')});
+        t.confirmar();
+        QTRY_VERIFY(QFileInfo(rutaBaseOffline()).size() >= antes + 300000);
+    }
+
+    // En una unidad de red o de FUSE sin candados de archivo (el sistema contesta ENOLCK, que
+    // SQLite da por "ocupada") o sin memoria compartida, la base no se abre y se dice por qué, sin
+    // esperar a nadie y sin reintentarla sola como una que otro programa tiene ocupada.
+    void unidadSinCandadosSeDicePorSuCausa_data() {
+        QTest::addColumn<bool>("sinMemoria");
+        QTest::newRow("sin candados") << false;
+        QTest::newRow("sin memoria compartida") << true;
+    }
+    void unidadSinCandadosSeDicePorSuCausa() {
+        QFETCH(bool, sinMemoria);
+        struct VfsUnidad : VfsPrueba {
+            bool sinMemoria = false;
+            int bloquear(Archivo& a, int nivel) override {
+                if (sinMemoria) return VfsPrueba::bloquear(a, nivel);
+                errno = ENOLCK;
+                return SQLITE_BUSY;
+            }
+            int mapearMemoria(Archivo& a, int region, int tamano, int extender, void volatile** p) override {
+                if (!sinMemoria) return VfsPrueba::mapearMemoria(a, region, tamano, extender, p);
+                return SQLITE_IOERR_SHMMAP;
+            }
+        };
+        QMainWindow ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        baseConFilas(rutaBaseOffline());
+        OfflineDb::ponerEsperaReintento(std::chrono::milliseconds(1));
+        {
+            VfsUnidad vfs;
+            vfs.sinMemoria = sinMemoria;
+            auto& db = abrirBaseOffline();
+            if (vfs.abiertasBase.load() == 0)
+                QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
+            QVERIFY(!db.abierta());
+            const QString causa = QStringLiteral(u"la carpeta de datos está en una unidad que no permite "
+                                                 u"bloquear archivos; usa un disco local");
+            QCOMPARE(db.problema(), causa);
+            QTRY_COMPARE(mensajeDelAviso(),
+                         QStringLiteral(u"El modo sin conexión queda apagado: %1.").arg(causa));
+            // Una sola prueba de la carpeta, y ni una espera de "ocupada".
+            QCOMPARE(vfs.abiertasBase.load(), 1);
+            QCOMPARE(vfs.esperas.load(), 0);
+            // Pasada la espera del reintento, nadie lo volvió a intentar.
+            QTest::qWait(50);
+            QCOMPARE(vfs.abiertasBase.load(), 1);
+            // Quien pide abrirla (sincronizar) la vuelve a probar, con la misma causa.
+            QVERIFY(!esperar(db.reintentarApertura()));
+            QCOMPARE(vfs.abiertasBase.load(), 2);
+            QCOMPARE(db.problema(), causa);
+            Registro::instancia().quitar<OfflineDb>({}, true);
+        }
+        OfflineDb::ponerEsperaReintento(std::chrono::seconds(30));
+        // En un disco que sí los da, la misma base abre con sus filas.
+        abrirBaseOffline();
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM sync_estado")).toInt(), 200);
+    }
+
     // Cada fallo de SQLite que el usuario puede ver se dice en español; el texto técnico no.
     void falloDeSqliteDichoEnEspanol_data() {
         QTest::addColumn<QString>("texto");
@@ -355,6 +431,11 @@ private Q_SLOTS:
                                     << QStringLiteral(u"la base local está dañada");
         QTest::newRow("disco falló") << "disk I/O error" << 10
                                      << QStringLiteral(u"el disco falló al leer o escribir la base local");
+        // Abierta ya, la unidad niega la memoria compartida del WAL o un candado.
+        const QString unidad = QStringLiteral(
+            u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
+        QTest::newRow("sin memoria compartida") << "disk I/O error" << 5386 << unidad;
+        QTest::newRow("sin candado") << "disk I/O error" << 3850 << unidad;
         QTest::newRow("otro") << "no such table: algo" << 1
                               << QStringLiteral(u"la base local falló (el detalle quedó en la consola)");
     }

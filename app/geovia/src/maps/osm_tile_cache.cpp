@@ -82,7 +82,10 @@ std::function<std::optional<bool>()>& consultaRed() {
     return c;
 }
 
+// Un tile guardado es un archivo propio con datos: un enlace (o lo de otro usuario) puesto en la
+// carpeta no cuenta como guardado, no se lee y no se escribe a través de él.
 bool archivoConDatos(const QString& ruta) {
+    if (revisarArchivoPropio(ruta)) return false;
     const QFileInfo fi(ruta);
     return fi.exists() && fi.isFile() && fi.size() > 0;
 }
@@ -92,10 +95,8 @@ bool escribirArchivo(const QString& ruta, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> leerArchivo(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray b = f.readAll();
-    if (b.isEmpty()) return std::nullopt;
+    std::optional<QByteArray> b = leerArchivoPropio(ruta);
+    if (!b || b->isEmpty()) return std::nullopt;
     return b;
 }
 

@@ -251,6 +251,58 @@ private Q_SLOTS:
         QVERIFY(OsmTileCache::leerMemoria(buena.url()));
     }
 
+    // Un tile de la carpeta que es un enlace (a la imagen de otro usuario) no se lee, no se toca
+    // ni se escribe a través de él, al mostrarlo en el mapa ni al pedirlo para un reporte: el
+    // tile viene del servidor.
+    void unEnlaceEnLaCacheNoSeSigue_data() {
+        QTest::addColumn<bool>("lote");
+        QTest::newRow("en el mapa") << false;
+        QTest::newRow("para un reporte") << true;
+    }
+    void unEnlaceEnLaCacheNoSeSigue() {
+        NUVRA_SIN_ENLACES_EN_WINDOWS();
+        QFETCH(bool, lote);
+        servirTiles();
+        const QString carpeta = carpetaTiles();
+        const QString ajena = carpetaArchivos() + QStringLiteral("/de-otro/foto.png");
+        QDir().mkpath(QFileInfo(ajena).absolutePath());
+        const QByteArray suya = pngTile(Qt::red);
+        {
+            QFile f(ajena);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(suya);
+            QVERIFY(
+                f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+        }
+        const QDateTime hora = QFileInfo(ajena).lastModified();
+        const TileXYZ tile{460, 914, 11};
+        const QString url = OsmTileCache::urlTile(tile.z, tile.x, tile.y);
+        const QString enlace = OsmTileCache::archivoTile(carpeta, url);
+        QVERIFY(QFile::link(ajena, enlace));
+
+        QByteArray bytes;
+        if (lote) {
+            const auto r = esperar(OsmTileCache::obtenerBytesTilesLote({tile}, [](int, int) {}));
+            QVERIFY(r.value(QStringLiteral("11/460/914")).has_value());
+            bytes = *r.value(QStringLiteral("11/460/914"));
+        } else {
+            OsmCachedTileProvider proveedor;
+            OsmCachedImage imagen = proveedor.getImage(tile, OsmTileCache::plantillaUrl());
+            const QImage dibujada = esperar(imagen.cargar());
+            QCOMPARE(dibujada.pixelColor(128, 128), QColor(0x90, 0xC0, 0x90));
+            bytes = esperar(imagen.bytesParaUrl());
+        }
+        QCOMPARE(bytes, pngTile());
+        QCOMPARE(servidor_->cuantas(), 1);
+        OsmCachedImage::tocar(enlace);
+        QCoreApplication::processEvents();
+        QCOMPARE(QFileInfo(ajena).lastModified(), hora);
+        QFile f(ajena);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), suya);
+        QVERIFY(QFileInfo(enlace).isSymLink());
+    }
+
     void laMemoriaSueltaLaEntradaMenosUsada() {
         for (int i = 0; i < OsmTileCache::maxMemoria; ++i)
             OsmTileCache::guardarMemoria(QStringLiteral("u%1").arg(i), QByteArray("x"));

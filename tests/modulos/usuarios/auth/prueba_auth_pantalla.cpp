@@ -12,6 +12,9 @@
 #include "geovia/fuente_ubicacion_falsa.h"
 #include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/escritura_entera.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
 #include "modulos/usuarios/auth/auth_controller.h"
 #include "modulos/usuarios/auth/auth_pantalla.h"
@@ -19,6 +22,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 
 using namespace nuvra;
@@ -167,6 +171,48 @@ private Q_SLOTS:
         QTRY_COMPARE(ubicacion->consultas, 2);
         QVERIFY(!OsmTileCache::asegurandoRegion());
         FuenteUbicacionGps::reemplazar(nullptr);
+    }
+
+    // Un disco lleno no deja al usuario fuera: vaciado ya, el primer intento entra (un guardado
+    // que falló antes no hace fallar los de la sesión); aún lleno, entra también y la sesión
+    // sigue en memoria. Que los ajustes no se guardaban se dijo una sola vez.
+    void discoLlenoNoDetieneElInicio_data() {
+        QTest::addColumn<bool>("sigueLleno");
+        QTest::newRow("vaciado antes de entrar") << false;
+        QTest::newRow("todavía lleno") << true;
+    }
+    void discoLlenoNoDetieneElInicio() {
+        QFETCH(bool, sigueLleno);
+        const QString ruta = carpetaArchivos() + QStringLiteral("/preferencias.ini");
+        auto almacen = std::make_shared<AlmacenPreferenciasArchivo>(ruta);
+        AlmacenPreferencias::reemplazar(almacen);
+        std::optional<EspacioDiscoDePrueba> disco(std::in_place, 0);
+        PantallaDeMuestra shell(QStringLiteral("/"));
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        QVERIFY(pantalla);
+        almacen->ponerTexto(QStringLiteral("app.theme.mode"), QStringLiteral("dark"));
+        QVERIFY(!guardarPreferenciasPendientes());
+        const auto sinGuardar =
+            std::pair{QStringLiteral("Error"),
+                      QStringLiteral(u"No se pudieron guardar los ajustes: el disco está lleno.")};
+        QTRY_COMPARE(avisoActual(), sinGuardar);
+        AppBanner::cerrarActual();
+        if (!sigueLleno) disco.reset();
+
+        escribir(pantalla, QStringLiteral("ana"), QStringLiteral("clave"));
+        boton(pantalla)->click();
+        QTRY_COMPARE(p.nav().nombres(), QStringList{QStringLiteral("/")});
+        QCOMPARE(almacen->texto(QStringLiteral("usuario_nombre")), QStringLiteral("ana"));
+        QCOMPARE(guardarPreferenciasPendientes(), !sigueLleno);
+        QCoreApplication::processEvents();
+        // Ni otra vez lo de los ajustes ni un error del inicio (la base local, con el disco
+        // vaciado, puede avisar que volvió).
+        QVERIFY(avisoActual().first != QStringLiteral("Error"));
+        if (!sigueLleno) {
+            QCOMPARE(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("usuario_nombre")).toString(),
+                     QStringLiteral("ana"));
+        }
     }
 
     void elBotonNoHaceNadaMientrasCorreUnLogin() {
