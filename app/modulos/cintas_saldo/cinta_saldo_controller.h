@@ -8,7 +8,7 @@
 #include "marco/registro.h"
 #include "marco/resultado.h"
 #include "marco/texto_editable.h"
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 #include "models/ahorro.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -275,7 +275,8 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
         if (falloDe<ErrorHttp>(fallo))
             AppSnackbar::banner(titulo, textoDeFallo(fallo, QString(), TextoDeFallo::usuario));
     };
-    auto espera = TrabajoComprometido::correr(QStringLiteral("Cinta.cambio"), cambio(), std::move(sinPantalla));
+    auto espera =
+        SesionUsuario::actual()->comprometer<Cinta>(QStringLiteral("Cinta.cambio"), std::move(cambio), std::move(sinPantalla));
     auto hecho = co_await intentar(espera);
     if (!hecho && !falloDe<ErrorHttp>(hecho.fallo())) {
         ocupado = false;

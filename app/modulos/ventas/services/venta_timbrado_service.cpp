@@ -349,9 +349,9 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
         avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
-    auto timbrado = TrabajoComprometido::correr(QStringLiteral("Venta.timbrar"),
-                                                buscar<ApiVentasService>().timbrarVenta(std::move(datos)),
-                                                std::move(aviso));
+    auto timbrado = SesionUsuario::actual()->comprometer<VentaFacturaResultado>(
+        QStringLiteral("Venta.timbrar"), [datos = std::move(datos)] { return buscar<ApiVentasService>().timbrarVenta(datos); },
+        std::move(aviso));
     auto timbrada = co_await intentar(timbrado);
     if (timbrada) {
         resultado = std::move(timbrada).valor();
