@@ -105,6 +105,10 @@ IdentidadSesion SesionUsuario::identidad() const {
     return IdentidadSesion{idUsuario_, positivo(estado().empresa), id_};
 }
 
+bool SesionUsuario::esDe(const IdentidadSesion& quien) {
+    return quien.idUsuario <= 0 || actual()->idUsuario() == quien.idUsuario;
+}
+
 void SesionUsuario::avisarA(qint64 idUsuario, std::function<void()> aviso) {
     if (!aviso) return;
     if (idUsuario <= 0 || actual()->idUsuario() == idUsuario) {

@@ -48,6 +48,17 @@ public:
                                               std::move(sinPantalla));
     }
 
+    // Arranca `fabrica` como un paso más de lo que `quien` comprometió (el que sigue a una espera
+    // de su trabajo): lo que anote, copie o encole al empezar es de él, como lo del primer paso.
+    template <class F> static auto enNombreDe(const IdentidadSesion& quien, F&& fabrica) {
+        const TrabajoComprometido::FueraDeAlcance fuera(quien);
+        return std::forward<F>(fabrica)();
+    }
+
+    // ¿Sigue en la sesión quien comprometió con esa identidad (o no se sabe quién fue)? Lo que su
+    // trabajo mande después de esperar no sale con la sesión de otro usuario.
+    static bool esDe(const IdentidadSesion& quien);
+
     // Muestra el aviso a ese usuario: ya si es quien tiene la sesión (o si no se sabe de quién
     // es), si no, cuando vuelva a entrar.
     static void avisarA(qint64 idUsuario, std::function<void()> aviso);

@@ -493,7 +493,9 @@ QCoro::Task<CierreConteo> cerrarConteoComprometido(qint64 idConteo, Json contada
     if (completo) {
         const QString descripcion =
             QStringLiteral("Conteo #%1 (%2 artículos)").arg(idConteo).arg(qsizetype(contadas.size()));
-        auto envio = api.registrarConteoCompleto(idConteo, std::move(contadas), descripcion);
+        // Tras esperar al primer intento: su copia sin red sigue siendo de quien lo cerró.
+        auto envio = SesionUsuario::enNombreDe(
+            quien, [&] { return api.registrarConteoCompleto(idConteo, std::move(contadas), descripcion); });
         auto enviado = co_await intentar(envio);
         if (enviado) {
             cierre.ajustes = *enviado;

@@ -295,6 +295,9 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
                             uuid.isEmpty() ? QStringLiteral("Complemento de pago OK") : QStringLiteral("UUID: ") + uuid);
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
+    } else if (const auto* pendiente = respuesta.falloDe<OperacionGuardadaOffline>()) {
+        // Salió y no hubo respuesta: se pide otra vez con su clave al volver la conexión.
+        AppSnackbar::banner(QStringLiteral("CFDI P"), pendiente->mensaje());
     } else if (respuesta.falloDe<ErrorHttp>()) {
         avisarFalloAbonos(respuesta.fallo());
     } else {

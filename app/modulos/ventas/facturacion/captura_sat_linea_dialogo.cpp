@@ -4,6 +4,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
+#include "core/offline/contexto_offline.h"
 #include "core/sat/articulo_sat_datos.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -915,12 +916,15 @@ struct DestinoConceptoCinta {
 // el intento anterior quedó sin respuesta, aunque la captura se haya cerrado) y se asigna a su
 // renglón en el mismo trabajo. Cerrada la captura o la pantalla, el concepto no queda suelto.
 QCoro::Task<ConceptoFacturable> crearConceptoDeCinta(ApiVentasService& api, ClavesEnDuda claves,
-                                                     DatosConceptoFacturable datos, DestinoConceptoCinta destino) {
+                                                     DatosConceptoFacturable datos, DestinoConceptoCinta destino,
+                                                     IdentidadSesion quien) {
     const QString clave = datos.idempotencyKey;
     auto alta = claves.esperar(clave, api.crearConceptoFacturable(std::move(datos)));
     const ConceptoFacturable concepto = co_await std::move(alta);
     auto* clientes = buscarSiExiste<ApiClienteService>();
-    if (concepto.idConcepto < 1 || destino.idMovimiento < 1 || !clientes) co_return concepto;
+    // Quien lo creó ya no tiene la sesión: el renglón no se toca con la de otro.
+    if (concepto.idConcepto < 1 || destino.idMovimiento < 1 || !clientes || !SesionUsuario::esDe(quien))
+        co_return concepto;
     if (destino.desligarArticulo) {
         ArticuloMovimientoCinta sinArticulo;
         sinArticulo.idMovimiento = destino.idMovimiento;
@@ -956,10 +960,11 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
     refrescarBotones_();
     auto tarea = SesionUsuario::actual()->comprometer<ConceptoFacturable>(
         QStringLiteral("CapturaSat.concepto"),
-        [api, claves = clavesAlta_, datos, destino] { return crearConceptoDeCinta(*api, claves, datos, destino); },
+        [api, claves = clavesAlta_, datos, destino] {
+            return crearConceptoDeCinta(*api, claves, datos, destino, ContextoOffline::duenoActual());
+        },
         avisoComprometido<ConceptoFacturable>(QStringLiteral("Concepto"),
-                                              QStringLiteral(u"Concepto «") + descripcion +
-                                                  QStringLiteral(u"» guardado en su renglón"),
+                                              QStringLiteral(u"Concepto «") + descripcion + QStringLiteral(u"» guardado"),
                                               QStringLiteral("Concepto")));
     auto creado = co_await intentar(tarea);
     if (!creado) {

@@ -16,6 +16,7 @@
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
+#include "marco/sesion_usuario.h"
 #include "services/api_cliente_base.h"
 #include "services/api_ventas_service.h"
 
@@ -411,6 +412,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     // confirmación, nunca otra alta de la venta.
     auto paso = std::make_shared<PasoAConfirmar>();
     OpcionesEnvio envio;
+    envio.idEmpresa = ContextoOffline::empresaDe(dueno);
     envio.alTomarRespuesta = [paso, claveDiario, items = d.items, cobro, claveConfirmar = d.claveConfirmar](
                                  const RespuestaHttp& r) {
         paso->cotizacion = json::leerRegistro<VentaDocumento>(api::objetoDe(r));
@@ -436,21 +438,25 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     std::exception_ptr fallo = respuestaAlta.fallo();
     if (respuestaAlta) {
         cotizacion = std::move(respuestaAlta).valor();
-        auto confirmacion = confirmarCotizacionCreada_(d, *cotizacion, paso->claveConfirmacion);
-        auto hecha = co_await intentar(confirmacion);
-        if (hecha) {
-            cerrarEnDiario(claveDiario);
-            co_return std::move(hecha).valor();
+        // Quien cobró ya no tiene la sesión (salió y entró otro): su confirmación no sale con la
+        // sesión de otro; queda en la cola, suya, y sube cuando él vuelva.
+        if (SesionUsuario::esDe(dueno) || !operacionesOfflineDisponibles()) {
+            auto confirmacion = confirmarCotizacionCreada_(d, *cotizacion, paso->claveConfirmacion, dueno);
+            auto hecha = co_await intentar(confirmacion);
+            if (hecha) {
+                cerrarEnDiario(claveDiario);
+                co_return std::move(hecha).valor();
+            }
+            fallo = hecha.fallo();
         }
-        fallo = hecha.fallo();
     }
-    if (!esErrorDeRedOffline(fallo)) {
+    if (fallo && !esErrorDeRedOffline(fallo)) {
         // Contestó el servidor: ya no está en duda.
         cerrarEnDiario(claveDiario);
         std::rethrow_exception(fallo);
     }
-    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
-    if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    if (fallo && baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
+    if (fallo && !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
     if (!cotizacion) {
         auto tarea = guardadoOfflineConCausa(guardarVentaOffline(), fallo);
         VentaDocumento guardada = co_await std::move(tarea);
@@ -477,7 +483,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
 
 QCoro::Task<VentaDocumento>
 VentaDocumentoOperacionesService::confirmarCotizacionCreada_(const DatosVentaConfirmada& d, VentaDocumento cotizacion,
-                                                            QString claveConfirmacion) {
+                                                            QString claveConfirmacion, IdentidadSesion dueno) {
     DatosConfirmarVenta confirmar;
     confirmar.formaPago = d.formaPago;
     confirmar.formaPagoSat = d.formaPagoSat;
@@ -487,7 +493,10 @@ VentaDocumentoOperacionesService::confirmarCotizacionCreada_(const DatosVentaCon
     confirmar.idempotencyKey = claveConfirmacion;
     confirmar.idCliente = d.idCliente;
     confirmar.nombreCliente = d.nombreCliente;
-    auto envio = ventas_.confirmarVenta(cotizacion.idVenta, std::move(confirmar));
+    // Con la empresa de quien cobró, aunque la activa ya sea otra.
+    OpcionesEnvio opciones;
+    opciones.idEmpresa = ContextoOffline::empresaDe(dueno);
+    auto envio = ventas_.confirmarVenta(cotizacion.idVenta, std::move(confirmar), std::move(opciones));
     co_return co_await std::move(envio);
 }
 

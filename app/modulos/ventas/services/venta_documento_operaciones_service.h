@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
+#include "marco/trabajo_comprometido.h"
 #include "models/venta_documento.h"
 
 #include <QList>
@@ -102,7 +103,7 @@ private:
     // Confirma la cotización recién creada de una venta de una vez con su clave (la que la
     // respuesta del alta ya dejó en el diario).
     QCoro::Task<VentaDocumento> confirmarCotizacionCreada_(const DatosVentaConfirmada& d, VentaDocumento cotizacion,
-                                                           QString claveConfirmacion);
+                                                           QString claveConfirmacion, IdentidadSesion dueno);
 
     ApiVentasService& ventas_;
 };
