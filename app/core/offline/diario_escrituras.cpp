@@ -529,10 +529,18 @@ QCoro::Task<int> DiarioEscrituras::reponerEnDuda() {
                      candidatas.append(std::move(c));
                  });
     int repuestas = 0;
+    // Cada corrida se mira una vez: dos programas que miran a la vez el candado de una muerta se
+    // topan uno con otro, y el que se topó la toma por viva; preguntarlo en cada nota podía dejar
+    // una sin tomar por ninguno de los dos.
+    QHash<QString, bool> vivas;
     for (Candidata& c : candidatas) {
         // La de otra corrida que sigue viva es suya: aún espera su respuesta (otro programa
         // abierto sobre la misma base).
-        if (c.corrida != corridaActual() && corridaViva(ruta, c.corrida)) continue;
+        if (c.corrida != corridaActual()) {
+            auto viva = vivas.find(c.corrida);
+            if (viva == vivas.end()) viva = vivas.insert(c.corrida, corridaViva(ruta, c.corrida));
+            if (*viva) continue;
+        }
         // Tomarla es marcarla como de esta corrida solo si sigue como se leyó: de dos programas
         // que la ven a la vez, la toma uno.
         const int tomada = db->ejecutar(

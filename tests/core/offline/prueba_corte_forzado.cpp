@@ -97,6 +97,22 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
     });
 }
 
+// Una venta de contado de un foco, con las claves de su alta.
+DatosVentaConfirmada ventaDeUnFoco() {
+    DatosVentaConfirmada d;
+    d.formaPago = QStringLiteral("CONTADO");
+    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+    VentaLinea l;
+    l.idArticulo = 10;
+    l.nombreArticulo = QStringLiteral("FOCO");
+    l.precioUnitario = 100;
+    l.cantidad = 1;
+    d.items = {l};
+    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
+    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    return d;
+}
+
 // Termina el proceso en el acto, sin limpiar nada, como kill -9 (en Windows, TerminateProcess).
 [[noreturn]] void morirYa() {
 #ifdef Q_OS_WIN
@@ -194,17 +210,7 @@ void hijoVenta() {
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
-    DatosVentaConfirmada d;
-    d.formaPago = QStringLiteral("CONTADO");
-    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
-    VentaLinea l;
-    l.idArticulo = 10;
-    l.nombreArticulo = QStringLiteral("FOCO");
-    l.precioUnitario = 100;
-    l.cantidad = 1;
-    d.items = {l};
-    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
-    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    DatosVentaConfirmada d = ventaDeUnFoco();
     esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
 }
 
@@ -229,17 +235,7 @@ void hijoVentaTrasElAlta() {
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
-    DatosVentaConfirmada d;
-    d.formaPago = QStringLiteral("CONTADO");
-    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
-    VentaLinea l;
-    l.idArticulo = 10;
-    l.nombreArticulo = QStringLiteral("FOCO");
-    l.precioUnitario = 100;
-    l.cantidad = 1;
-    d.items = {l};
-    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
-    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    DatosVentaConfirmada d = ventaDeUnFoco();
     d.claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1-1").arg(id); };
     esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
 }

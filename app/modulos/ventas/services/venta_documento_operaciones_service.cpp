@@ -110,13 +110,8 @@ Json documentoParaConfirmarOffline(const VentaDocumento& d) {
     return j;
 }
 
-struct CobroOfflineVenta {
-    QString folioPago;
-    QString formaPago;
-    QString formaPagoSat;
-    QString terminacionTarjeta;
-    QString tipoCobro;
-};
+// El cobro de una venta, como lo guarda la confirmación en el equipo.
+using CobroOfflineVenta = ConfirmacionOfflineVenta;
 
 // Lo que deja la respuesta del alta de una venta de una vez al llegar: la cotización y la clave
 // de su confirmación.
@@ -131,15 +126,9 @@ QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento,
                                                        std::optional<QString> clave, IdentidadSesion dueno) {
     auto& repo = ventasOffline();
     const Json cuerpo = documentoParaConfirmarOffline(documento);
-    ConfirmacionOfflineVenta confirmacion;
-    confirmacion.folioPago = cobro.folioPago;
-    confirmacion.formaPago = cobro.formaPago;
-    confirmacion.formaPagoSat = cobro.formaPagoSat;
-    confirmacion.terminacionTarjeta = cobro.terminacionTarjeta;
-    confirmacion.tipoCobro = cobro.tipoCobro;
-    confirmacion.idempotencyKey = std::move(clave);
-    confirmacion.dueno = std::move(dueno);
-    auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, std::move(confirmacion));
+    cobro.idempotencyKey = std::move(clave);
+    cobro.dueno = std::move(dueno);
+    auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, std::move(cobro));
     const Json guardado = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(guardado);
 }
@@ -308,8 +297,11 @@ QCoro::Task<VentaDocumento>
 VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
     const bool puedeEncolar = d.documento && d.documento->idVenta == d.idVenta && d.idVenta > 0 &&
                               operacionesOfflineDisponibles() && registrado<OfflineVentaRepository>();
-    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
-                                  d.tipoCobro};
+    const CobroOfflineVenta cobro{.folioPago = d.folioPago,
+                                  .formaPago = d.formaPago,
+                                  .formaPagoSat = d.formaPagoSat,
+                                  .terminacionTarjeta = d.terminacionTarjeta,
+                                  .tipoCobro = d.tipoCobro};
     const IdentidadSesion dueno = ContextoOffline::duenoActual();
 
     if (usarOffline_()) {
@@ -356,8 +348,11 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
     const QString uuid = uuidDelAlta(d.uuid);
-    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
-                                  d.tipoCobro};
+    const CobroOfflineVenta cobro{.folioPago = d.folioPago,
+                                  .formaPago = d.formaPago,
+                                  .formaPagoSat = d.formaPagoSat,
+                                  .terminacionTarjeta = d.terminacionTarjeta,
+                                  .tipoCobro = d.tipoCobro};
     // La venta es de quien cobra ahora: su copia sin red (que se guarda al llegar la falla) y su
     // nota llevan su usuario y su empresa, aunque para entonces la sesión sea de otro.
     const IdentidadSesion dueno = ContextoOffline::duenoActual();

@@ -102,6 +102,25 @@ class PruebaVentaComprometida : public QObject, protected MontajeEditor {
         c_ = nullptr;
     }
 
+    // Cobra en efectivo una venta de 100 y deja el editor mientras `etapa` (el alta o la
+    // confirmación) espera la respuesta que dice `desenlace`, que llega tarde.
+    void cobrarYDejarElEditor(const QString& etapa, const QString& desenlace) {
+        const Json cotizacion = documentoDelServidor(31, "V-31", "COTIZACION");
+        const Json venta = documentoDelServidor(31, "V-31", "VENTA");
+        if (etapa == u"alta") {
+            altaContesta(respuestaTardia(desenlace, cotizacion));
+            backend_->responder("POST", "/ventas/31/confirmar", 200, venta);
+        } else {
+            altaContesta(RespuestaFalsa::json(200, cotizacion));
+            backend_->responder("POST", "/ventas/31/confirmar", respuestaTardia(desenlace, venta));
+        }
+        ponerLinea(100);
+        lanzar(c_->generarVenta());
+        const QString ruta = etapa == u"alta" ? QStringLiteral("/ventas/cotizar") : QStringLiteral("/ventas/31/confirmar");
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1; }));
+        salirDelEditor();
+    }
+
     // El alta contesta como se pide y anota cuántas escrituras había en el diario al llegar.
     void altaContesta(RespuestaFalsa r) {
         backend_->responderCon("POST", "/ventas/cotizar", [this, r](const PeticionRecibida&) {
@@ -185,20 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, enCola);
         QFETCH(QString, aviso);
         QFETCH(bool, carritoGuardado);
-        const Json cotizacion = documentoDelServidor(31, "V-31", "COTIZACION");
-        const Json venta = documentoDelServidor(31, "V-31", "VENTA");
-        if (etapa == u"alta") {
-            altaContesta(respuestaTardia(desenlace, cotizacion));
-            backend_->responder("POST", "/ventas/31/confirmar", 200, venta);
-        } else {
-            altaContesta(RespuestaFalsa::json(200, cotizacion));
-            backend_->responder("POST", "/ventas/31/confirmar", respuestaTardia(desenlace, venta));
-        }
-        ponerLinea(100);
-        lanzar(c_->generarVenta());
-        const QString ruta = etapa == u"alta" ? QStringLiteral("/ventas/cotizar") : QStringLiteral("/ventas/31/confirmar");
-        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1; }));
-        salirDelEditor();
+        cobrarYDejarElEditor(etapa, desenlace);
 
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
         QVERIFY(hastaQue([&] { return textoBannerEditor().contains(aviso); }));
@@ -252,20 +258,7 @@ private Q_SLOTS:
         ContextoOffline::ponerConsultaUsuario([&usuario] { return usuario; });
         ponerProveedorEmpresaActiva([&empresa] { return empresa; });
         SesionUsuario::abrir(7);
-        const Json cotizacion = documentoDelServidor(31, "V-31", "COTIZACION");
-        const Json venta = documentoDelServidor(31, "V-31", "VENTA");
-        if (etapa == u"alta") {
-            altaContesta(respuestaTardia(desenlace, cotizacion));
-            backend_->responder("POST", "/ventas/31/confirmar", 200, venta);
-        } else {
-            altaContesta(RespuestaFalsa::json(200, cotizacion));
-            backend_->responder("POST", "/ventas/31/confirmar", respuestaTardia(desenlace, venta));
-        }
-        ponerLinea(100);
-        lanzar(c_->generarVenta());
-        const QString ruta = etapa == u"alta" ? QStringLiteral("/ventas/cotizar") : QStringLiteral("/ventas/31/confirmar");
-        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1; }));
-        salirDelEditor();
+        cobrarYDejarElEditor(etapa, desenlace);
         AppBanner::cerrarActual();
         SesionUsuario::cerrar();
         usuario = 8;
