@@ -14,13 +14,13 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/http/peticion_http.h"
+#include "marco/plataforma/candado_archivo.h"
 #include "marco/registro.h"
 #include "marco/sesion_usuario.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
@@ -38,22 +38,26 @@ QString& corridaActual() {
 
 // --- Las corridas vivas ---
 //
-// Cada corrida que anota tiene un candado con su nombre en la carpeta de la base mientras el
-// proceso vive: QLockFile guarda el proceso dueño, y el de uno que murió (kill -9, un corte
-// de luz) se reconoce y se quita. Así otra corrida sabe si las notas que ve son de alguien que
-// aún espera su respuesta o de alguien que ya no va a volver por ellas.
+// Cada corrida que anota tiene, mientras el proceso vive, un candado del sistema sobre un archivo
+// con su nombre en la carpeta de la base; el sistema lo suelta si el proceso muere (kill -9, un
+// corte de luz). Así otra corrida sabe si las notas que ve son de alguien que aún espera su
+// respuesta o de alguien que ya no va a volver por ellas.
 
 QString carpetaCorridas(const QString& rutaBase) {
     const QFileInfo base(rutaBase);
     return base.absolutePath() + QLatin1Char('/') + base.fileName() + QStringLiteral(".corridas");
 }
 
+QString archivoCorrida(const QString& rutaBase, const QString& corrida) {
+    return carpetaCorridas(rutaBase) + QLatin1Char('/') + corrida + QStringLiteral(".lock");
+}
+
 bool conCandados(const QString& rutaBase) {
     return !rutaBase.isEmpty() && rutaBase != QLatin1String(":memory:");
 }
 
-QHash<QString, std::shared_ptr<QLockFile>>& candadosPropios() {
-    static QHash<QString, std::shared_ptr<QLockFile>> c;
+QHash<QString, std::shared_ptr<CandadoArchivo>>& candadosPropios() {
+    static QHash<QString, std::shared_ptr<CandadoArchivo>> c;
     return c;
 }
 
@@ -66,19 +70,12 @@ void anotarEnConsola(const QString& texto) {
 void tomarCandadoPropio(const QString& rutaBase) {
     if (!conCandados(rutaBase)) return;
     const QString clave = rutaBase + QLatin1Char('|') + corridaActual();
-    const QString archivo = carpetaCorridas(rutaBase) + QLatin1Char('/') + corridaActual() + QStringLiteral(".lock");
+    const QString archivo = archivoCorrida(rutaBase, corridaActual());
     // Tomado ya, salvo que alguien haya borrado la carpeta de datos mientras tanto.
     if (candadosPropios().contains(clave) && QFileInfo::exists(archivo)) return;
-    candadosPropios().remove(clave);
     QDir().mkpath(carpetaCorridas(rutaBase));
-    // Si alguien borró el archivo (la carpeta de datos), soltarlo no tiene qué quitar: no se toca.
-    std::shared_ptr<QLockFile> candado(new QLockFile(archivo), [](QLockFile* c) {
-        if (c->isLocked() && !QFileInfo::exists(c->fileName())) return;
-        delete c;
-    });
-    // Solo el dueño muerto suelta el candado: una espera larga no lo vuelve viejo.
-    candado->setStaleLockTime(0);
-    if (!candado->tryLock(0)) {
+    auto candado = std::make_shared<CandadoArchivo>();
+    if (!candado->abrir(archivo) || !candado->intentar()) {
         // Sin él, otra corrida tomaría estas notas por abandonadas: se dice, y se sigue.
         anotarEnConsola(QStringLiteral("No se pudo tomar el candado de la corrida en ") + carpetaCorridas(rutaBase));
     }
@@ -86,17 +83,18 @@ void tomarCandadoPropio(const QString& rutaBase) {
 }
 
 // ¿Vive el proceso de esa corrida? Si su candado se deja tomar, no (o nunca lo tuvo): se suelta
-// en el acto.
+// en el acto y su archivo sobra.
 bool corridaViva(const QString& rutaBase, const QString& corrida) {
     if (corrida == corridaActual()) return true;
     if (!conCandados(rutaBase) || corrida.isEmpty()) return false;
-    QLockFile candado(carpetaCorridas(rutaBase) + QLatin1Char('/') + corrida + QStringLiteral(".lock"));
-    candado.setStaleLockTime(0);
-    if (candado.tryLock(0)) {
-        candado.unlock();
-        return false;
-    }
-    return candado.error() == QLockFile::LockFailedError;
+    const QString archivo = archivoCorrida(rutaBase, corrida);
+    if (!QFileInfo::exists(archivo)) return false;
+    CandadoArchivo candado;
+    if (!candado.abrir(archivo)) return false;
+    if (!candado.intentar()) return true;
+    candado.soltar();
+    QFile::remove(archivo);
+    return false;
 }
 
 // La tabla es pequeña (solo lo que espera respuesta ahora): sus sentencias van por la clave.

@@ -9,10 +9,10 @@
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/errores_offline.h"
 #include "core/ui/app_banner.h"
+#include "marco/plataforma/candado_archivo.h"
 #include "marco/sesion_usuario.h"
 
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMainWindow>
 #include <QTest>
 #include <QThread>
@@ -55,13 +55,13 @@ Json abono() {
 }
 
 // El candado de una corrida que sigue viva en otro programa.
-std::unique_ptr<QLockFile> corridaVivaAjena(const QString& corrida) {
+std::unique_ptr<CandadoArchivo> corridaVivaAjena(const QString& corrida) {
     const QFileInfo base(buscar<OfflineDb>().ruta());
     QDir().mkpath(base.absoluteFilePath() + QStringLiteral(".corridas"));
-    auto candado = std::make_unique<QLockFile>(base.absoluteFilePath() + QStringLiteral(".corridas/") + corrida +
-                                               QStringLiteral(".lock"));
-    candado->setStaleLockTime(0);
-    if (!candado->tryLock(0)) return nullptr;
+    auto candado = std::make_unique<CandadoArchivo>();
+    if (!candado->abrir(base.absoluteFilePath() + QStringLiteral(".corridas/") + corrida + QStringLiteral(".lock")) ||
+        !candado->intentar())
+        return nullptr;
     return candado;
 }
 
