@@ -113,6 +113,14 @@ Json documentoParaConfirmarOffline(const VentaDocumento& d) {
 // El cobro de una venta, como lo guarda la confirmación en el equipo.
 using CobroOfflineVenta = ConfirmacionOfflineVenta;
 
+template <class Datos> CobroOfflineVenta cobroDe(const Datos& d) {
+    return CobroOfflineVenta{.folioPago = d.folioPago,
+                             .formaPago = d.formaPago,
+                             .formaPagoSat = d.formaPagoSat,
+                             .terminacionTarjeta = d.terminacionTarjeta,
+                             .tipoCobro = d.tipoCobro};
+}
+
 // Lo que deja la respuesta del alta de una venta de una vez al llegar: la cotización y la clave
 // de su confirmación.
 struct PasoAConfirmar {
@@ -297,11 +305,7 @@ QCoro::Task<VentaDocumento>
 VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
     const bool puedeEncolar = d.documento && d.documento->idVenta == d.idVenta && d.idVenta > 0 &&
                               operacionesOfflineDisponibles() && registrado<OfflineVentaRepository>();
-    const CobroOfflineVenta cobro{.folioPago = d.folioPago,
-                                  .formaPago = d.formaPago,
-                                  .formaPagoSat = d.formaPagoSat,
-                                  .terminacionTarjeta = d.terminacionTarjeta,
-                                  .tipoCobro = d.tipoCobro};
+    const CobroOfflineVenta cobro = cobroDe(d);
     const IdentidadSesion dueno = ContextoOffline::duenoActual();
 
     if (usarOffline_()) {
@@ -348,11 +352,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
     const QString uuid = uuidDelAlta(d.uuid);
-    const CobroOfflineVenta cobro{.folioPago = d.folioPago,
-                                  .formaPago = d.formaPago,
-                                  .formaPagoSat = d.formaPagoSat,
-                                  .terminacionTarjeta = d.terminacionTarjeta,
-                                  .tipoCobro = d.tipoCobro};
+    const CobroOfflineVenta cobro = cobroDe(d);
     // La venta es de quien cobra ahora: su copia sin red (que se guarda al llegar la falla) y su
     // nota llevan su usuario y su empresa, aunque para entonces la sesión sea de otro.
     const IdentidadSesion dueno = ContextoOffline::duenoActual();
