@@ -218,8 +218,9 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
     if (clave && !envio.zona.estaActiva()) {
         auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
             DiarioEscrituras::tipoArticuloAlta, *clave, Json{{"articulo", filaDelCatalogo(cuerpo)}},
-            QStringLiteral("Producto ") + datos.nombreArticulo +
-                QStringLiteral(" guardado localmente. Se subirá al tener internet."),
+            DiarioEscrituras::SinRespuesta{QStringLiteral("Producto ") + datos.nombreArticulo +
+                                               QStringLiteral(" guardado localmente. Se subirá al tener internet."),
+                                           true},
             [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
         r = co_await std::move(tarea);
     } else {

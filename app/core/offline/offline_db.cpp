@@ -304,6 +304,7 @@ void OfflineDb::migrar_() {
             pasoVersion3_();
             pasoVersion4_();
             pasoVersion5_();
+            pasoVersion6_();
         } else if (version < versionEsquema) {
             if (version < 2) pasoVersion2_();
             if (version < 3) pasoVersion3_();
@@ -313,6 +314,7 @@ void OfflineDb::migrar_() {
                 ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, '1')"),
                          {kCodigosPendientes});
             }
+            if (version < 6) pasoVersion6_();
         }
         ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(versionEsquema));
         ejecutar(QStringLiteral("COMMIT"));
@@ -396,6 +398,37 @@ void OfflineDb::pasoVersion5_() {
     // Lo pendiente de existencias de unos pocos artículos (los de un escaneo sin red) se suma
     // por su índice. Una base ya en esta versión lo recibe al completar su esquema al abrirse.
     ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_delta_articulo ON stock_delta_local (idArticulo)"));
+}
+
+void OfflineDb::pasoVersion6_() {
+    // Las escrituras comprometidas que esperan respuesta, con quién las hizo: solo se reponen y
+    // suben con su usuario y su empresa. La corrida que la anotó la tiene mientras vive; una
+    // abandonada (quien esperaba se fue) o una de una corrida muerta la toma quien la repone. La
+    // que no se deja leer queda apartada, sin mandarse. Las bases de antes la creaban al usarla.
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS escritura_en_duda (clave TEXT PRIMARY KEY NOT NULL, "
+                            "tipo TEXT NOT NULL, cuerpo TEXT NOT NULL, corrida TEXT NOT NULL, creada TEXT NOT NULL, "
+                            "idEmpresa INTEGER, idUsuario INTEGER, idSesion TEXT, "
+                            "abandonada INTEGER NOT NULL DEFAULT 0, apartada INTEGER NOT NULL DEFAULT 0)"));
+    for (const char* c : {"idEmpresa INTEGER", "idUsuario INTEGER", "idSesion TEXT",
+                          "abandonada INTEGER NOT NULL DEFAULT 0", "apartada INTEGER NOT NULL DEFAULT 0"}) {
+        agregarColumna_(QStringLiteral("escritura_en_duda"), QLatin1String(c));
+    }
+    // Antes una abandonada cambiaba su corrida por esta marca.
+    ejecutar(QStringLiteral("UPDATE escritura_en_duda SET abandonada = 1 WHERE corrida = 'abandonada'"));
+    // Las claves de idempotencia cuyo último intento quedó sin saberse si llegó, por usuario:
+    // sobreviven a la salida y al cierre del programa, así el reintento del mismo usuario lleva
+    // la misma y el servidor no lo hace dos veces.
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS clave_en_duda (idUsuario INTEGER NOT NULL, "
+                            "accion TEXT NOT NULL, firma TEXT NOT NULL, clave TEXT NOT NULL, creada TEXT NOT NULL, "
+                            "PRIMARY KEY (idUsuario, accion, firma))"));
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_clave_en_duda_clave ON clave_en_duda (clave)"));
+    // Una operación tiene una sola fila en la cola. Las repetidas que dejaron versiones de antes
+    // (dos reposiciones a la vez) se quitan y queda una: la ya subida si la hay, si no la primera.
+    ejecutar(QStringLiteral(
+        "DELETE FROM outbox WHERE opUuid IS NOT NULL AND id NOT IN (SELECT COALESCE(MIN(CASE WHEN estado = 'hecho' "
+        "THEN id END), MIN(id)) FROM outbox WHERE opUuid IS NOT NULL GROUP BY opUuid)"));
+    ejecutar(QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idx_outbox_operacion ON outbox (opUuid) WHERE opUuid IS NOT NULL"));
 }
 
 void OfflineDb::agregarColumna_(const QString& tabla, const QString& definicion) {

@@ -47,7 +47,7 @@ namespace nuvra {
 class OfflineDb : public Servicio {
     Q_OBJECT
 public:
-    static constexpr int versionEsquema = 5;
+    static constexpr int versionEsquema = 6;
     static QString nombreArchivo() { return QStringLiteral("nuvra_offline.db"); }
     // La carpeta de datos del usuario, nunca la de trabajo del proceso.
     static QString rutaPorOmision();
@@ -136,6 +136,7 @@ private:
     void pasoVersion3_();
     void pasoVersion4_();
     void pasoVersion5_();
+    void pasoVersion6_();
     void agregarColumna_(const QString& tabla, const QString& definicion);
     void cerrar_();
     void programarReintento_();

@@ -300,6 +300,12 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
         const auto usuario = ContextoOffline::usuarioActual();
         if (!usuario || *usuario != *fila.idUsuario) return false;
     }
+    // Las operaciones tipadas y las peticiones guardadas salen con la empresa de su fila; las de
+    // entidad, con la activa: esperan a que se entre a la suya.
+    if (fila.idEmpresa && fila.entityType != u"http" && !fila.esSyncOp()) {
+        const auto empresa = ContextoOffline::empresaActiva();
+        if (empresa && *empresa != *fila.idEmpresa) return false;
+    }
     const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
     return !tipo || tipo->subibleAhora();
 }
@@ -316,7 +322,7 @@ QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
         for (qsizetype i = 0; i < todas.size(); ++i) {
             const OutboxItem& f = todas[i];
             if (i == 0 || f.entityType != todas[i - 1].entityType || f.op != todas[i - 1].op ||
-                f.idUsuario != todas[i - 1].idUsuario)
+                f.idUsuario != todas[i - 1].idUsuario || f.idEmpresa != todas[i - 1].idEmpresa)
                 inicios.push_back(i);
         }
         return std::pair{std::move(todas), std::move(inicios)};

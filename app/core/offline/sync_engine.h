@@ -46,7 +46,7 @@ using GeneradorPdfCorreoVenta = std::function<QCoro::Task<QString>(qint64 idVent
 // Cada fila se sube solo con la sesión del usuario que la hizo: las de otro usuario
 // esperan a que él vuelva a entrar (subirlas con la sesión de quien entre después le
 // atribuiría ventas y cobros ajenos). Las filas sin usuario anotado se suben con
-// cualquiera.
+// cualquiera. Las de entidad suben con la empresa activa, así que esperan a la suya.
 class SyncEngine : public Servicio {
     Q_OBJECT
 public:

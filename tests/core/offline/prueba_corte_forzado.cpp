@@ -7,10 +7,13 @@
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
 #include "config/api_config.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/sync_engine.h"
+#include "marco/http/interceptor_http.h"
+#include "marco/sesion_usuario.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
@@ -100,6 +103,22 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
     });
 }
 
+// Una venta de contado de un foco, con las claves de su alta.
+DatosVentaConfirmada ventaDeUnFoco() {
+    DatosVentaConfirmada d;
+    d.formaPago = QStringLiteral("CONTADO");
+    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+    VentaLinea l;
+    l.idArticulo = 10;
+    l.nombreArticulo = QStringLiteral("FOCO");
+    l.precioUnitario = 100;
+    l.cantidad = 1;
+    d.items = {l};
+    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
+    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    return d;
+}
+
 // Termina el proceso en el acto, sin limpiar nada, como kill -9 (en Windows, TerminateProcess).
 [[noreturn]] void morirYa() {
 #ifdef Q_OS_WIN
@@ -111,6 +130,9 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
 #endif
     std::_Exit(137);
 }
+
+void marcar(const QString& ruta);
+bool esperarMarca(const QString& ruta);
 
 // Mata el proceso en cuanto SQLite vaya a confirmar algo después de que el servidor contestó:
 // las filas ya aceptadas por el servidor quedan sin confirmar en el equipo.
@@ -194,18 +216,51 @@ void hijoVenta() {
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
-    DatosVentaConfirmada d;
-    d.formaPago = QStringLiteral("CONTADO");
-    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
-    VentaLinea l;
-    l.idArticulo = 10;
-    l.nombreArticulo = QStringLiteral("FOCO");
-    l.precioUnitario = 100;
-    l.cantidad = 1;
-    d.items = {l};
-    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
-    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    DatosVentaConfirmada d = ventaDeUnFoco();
     esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+}
+
+// Muere (kill -9) al ver pasar la respuesta del alta de una venta por la cadena del cliente: la
+// respuesta ya se tomó, pero nada de lo que sigue (la confirmación, su nota) ha corrido.
+class MorirTrasElAlta : public InterceptorHttp {
+public:
+    QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& p, RespuestaHttp&) override {
+        if (p.ruta.endsWith(QStringLiteral("/ventas/cotizar"))) morirYa();
+        co_return DecisionHttp::seguir();
+    }
+};
+
+// El hijo: cobra una venta; el alta contesta y el proceso muere en cuanto toma la respuesta,
+// antes de mandar la confirmación.
+void hijoVentaTrasElAlta() {
+    BackendFalso backend;
+    backend.responder("POST", "/ventas/cotizar", 200,
+                      Json{{"idVenta", 31}, {"folio", "V-31"}, {"tipoDocumento", "COTIZACION"},
+                           {"estadoDocumento", "ABIERTA"}, {"formaPago", "CONTADO"}, {"total", 100}});
+    ponerFabricaInterceptorOffline([] { return std::make_shared<MorirTrasElAlta>(); });
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    Registro::instancia().crear<ApiVentasService>();
+    auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
+    DatosVentaConfirmada d = ventaDeUnFoco();
+    d.claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1-1").arg(id); };
+    esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+}
+
+// El hijo: otro programa sobre la misma base. Espera la señal y repone lo que haya en duda,
+// deja en su archivo cuántas repuso y termina.
+void hijoReponer() {
+    const QString marcas = qEnvironmentVariable(kEnviadas);
+    registrarCapa(qEnvironmentVariable(kBase), QStringLiteral("http://127.0.0.1:9"));
+    SesionUsuario::abrir(7);
+    marcar(marcas + QStringLiteral(".listo.") + QString::number(QCoreApplication::applicationPid()));
+    if (!esperarMarca(marcas + QStringLiteral(".ya"))) QFAIL("el padre no dio la señal");
+    const int repuestas = esperar(DiarioEscrituras::reponerEnDuda(), 60000);
+    QSaveFile f(marcas + QStringLiteral(".repuestas.") + QString::number(QCoreApplication::applicationPid()));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QByteArray::number(repuestas));
+        f.commit();
+    }
+    std::_Exit(0);
 }
 
 // El hijo: guarda un ingreso de mercancía y muere (kill -9) en cuanto llega al servidor, antes
@@ -552,6 +607,8 @@ private Q_SLOTS:
         if (papelHijo() == u"descarga") hijoDescarga();
         if (papelHijo() == u"subida") hijoSubida();
         if (papelHijo() == u"venta") hijoVenta();
+        if (papelHijo() == u"venta-tras-alta") hijoVentaTrasElAlta();
+        if (papelHijo() == u"reponer") hijoReponer();
         if (papelHijo() == u"ingreso") hijoIngreso();
         if (papelHijo().startsWith(u"alta-")) hijoAlta();
         if (papelHijo() == u"candado") hijoCandado();
@@ -799,6 +856,107 @@ private Q_SLOTS:
         // Otra sincronización no la repite.
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(enviadas.size(), 1);
+    }
+
+    // kill -9 con la cotización ya contestada y antes de su confirmación: lo que quedó en duda es
+    // la confirmación (la nota cambió en el paso que tomó la respuesta), y el siguiente arranque
+    // sube solo eso. Una venta, confirmada; ninguna segunda alta.
+    void ventaCortadaTrasLaRespuestaDelAltaSeConfirmaUnaVez() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_venta_alta.db"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("venta-tras-alta"), ruta));
+        QVERIFY(hijo->waitForFinished(60000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+
+        BackendFalso backend;
+        QStringList tipos;
+        backend.responderCon("POST", "/sync/push", [&tipos](const PeticionRecibida& p) {
+            Json resultados = Json::array();
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"]) {
+                tipos << json::textoDe(op["tipo"]);
+                resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", 31}});
+            }
+            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+        });
+        registrarCapa(ruta, backend.url());
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT tipo FROM escritura_en_duda")).toString(),
+                 DiarioEscrituras::tipoVentaConfirmar);
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        QVERIFY2(tipos == QStringList{QStringLiteral("venta.confirmar")},
+                 qPrintable(consultar(QStringLiteral("SELECT op || ' ' || estado || ' ' || IFNULL(error, '') FROM outbox"))
+                                .toString()));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(), 0);
+        const Json fila = json::parsear(
+                              consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.confirmar'")).toString())
+                              .value_or(Json::object());
+        QCOMPARE(json::leerTexto(fila, "idempotencyKey"), QStringLiteral("venta-confirmar-31-1"));
+        QCOMPARE(json::leerEntero(fila.value("payload", Json::object()), "idVenta"), qint64(31));
+        // Otra sincronización no la repite.
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(tipos.size(), 1);
+    }
+
+    // Dos programas sobre la misma base reponen a la vez lo que quedó en duda de uno que murió:
+    // cada nota la toma uno solo, la cola tiene una fila por operación, y lo que un tercero (este
+    // proceso) anotó y aún espera no lo toca ninguno.
+    void dosProgramasSobreLaMismaBaseReponenUnaVez() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        constexpr int kEnDuda = 40;
+        const QString ruta = rutaBaseOffline(QStringLiteral("dos_programas.db"));
+        const QString marcas = rutaBaseOffline(QStringLiteral("reponer"));
+        registrarCapa(ruta, QStringLiteral("http://127.0.0.1:9"));
+        SesionUsuario::abrir(7);
+        auto& db = buscar<OfflineDb>();
+        for (int i = 0; i < kEnDuda; ++i) {
+            const QString opUuid = QStringLiteral("op-muerta-%1").arg(i);
+            const Json cuerpo{{"opUuid", opUuid},
+                              {"descripcion", QStringLiteral("Abono %1").arg(i)},
+                              {"tipo", "venta.abono"},
+                              {"payload", Json{{"idVenta", 31}, {"body", Json{{"montoAbono", 10}}}}},
+                              {"deltasStock", Json::array()},
+                              {"deltasSaldo", Json::array()}};
+            db.ejecutar(QStringLiteral("INSERT INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, "
+                                       "idUsuario) VALUES (?, 'operacion', ?, 'muerta', ?, 1, 7)"),
+                        {DiarioEscrituras::claveOperacion(opUuid), json::aTexto(cuerpo),
+                         QStringLiteral("2026-03-05T09:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
+        }
+        // La de este proceso, que aún espera su respuesta.
+        DiarioEscrituras::anotar(DiarioEscrituras::tipoFila, QStringLiteral("abono-vivo"),
+                                 DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"),
+                                                            Json{{"monto", 50}}));
+
+        std::unique_ptr<QProcess> uno(lanzarHijo(QStringLiteral("reponer"), ruta, marcas));
+        std::unique_ptr<QProcess> otro(lanzarHijo(QStringLiteral("reponer"), ruta, marcas));
+        QVERIFY(uno->waitForStarted() && otro->waitForStarted());
+        const qint64 pids[] = {uno->processId(), otro->processId()};
+        for (const qint64 pid : pids)
+            QVERIFY(esperarMarca(marcas + QStringLiteral(".listo.") + QString::number(pid)));
+        marcar(marcas + QStringLiteral(".ya"));
+        QVERIFY(uno->waitForFinished(60000) && otro->waitForFinished(60000));
+        QCOMPARE(uno->exitCode(), 0);
+        QCOMPARE(otro->exitCode(), 0);
+        int repuestas = 0;
+        for (const qint64 pid : pids) {
+            QFile f(marcas + QStringLiteral(".repuestas.") + QString::number(pid));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            repuestas += f.readAll().toInt();
+        }
+        QCOMPARE(repuestas, kEnDuda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), kEnDuda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(DISTINCT opUuid) FROM outbox")).toInt(), kEnDuda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM abono_local")).toInt(), kEnDuda);
+        // Solo queda la de este proceso, que nadie tomó.
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT clave FROM escritura_en_duda")).toString(),
+                 QStringLiteral("abono-vivo"));
     }
 
     // Lo mismo con una operación que se guarda en la cola sin red (un ingreso de mercancía): el

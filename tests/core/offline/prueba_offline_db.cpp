@@ -49,9 +49,11 @@ void sobreArchivo(const QString& ruta, const QStringList& sentencias) {
 const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral("ajuste_local"),
                              QStringLiteral("articulo_cache"),    QStringLiteral("articulo_codigo"),
                              QStringLiteral("articulo_imagen_local"),
-                             QStringLiteral("caja_mov_local"),    QStringLiteral("cliente_cache"),
+                             QStringLiteral("caja_mov_local"),    QStringLiteral("clave_en_duda"),
+                             QStringLiteral("cliente_cache"),
                              QStringLiteral("conteo_local"),      QStringLiteral("corte_local"),
                              QStringLiteral("devolucion_local"),  QStringLiteral("entrega_local"),
+                             QStringLiteral("escritura_en_duda"),
                              QStringLiteral("http_cache"),        QStringLiteral("id_map"),
                              QStringLiteral("ingreso_local"),     QStringLiteral("outbox"),
                              QStringLiteral("saldo_delta_local"), QStringLiteral("stock_delta_local"),
@@ -60,11 +62,13 @@ const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral
 const QStringList kIndices = {QStringLiteral("idx_articulo_cache_empresa"),
                               QStringLiteral("idx_articulo_cache_servidor"),
                               QStringLiteral("idx_articulo_codigo_local"),
+                              QStringLiteral("idx_clave_en_duda_clave"),
                               QStringLiteral("idx_cliente_cache_empresa"),
                               QStringLiteral("idx_http_cache_fecha"),
                               QStringLiteral("idx_id_map_servidor"),
                               QStringLiteral("idx_outbox_entidad"),
                               QStringLiteral("idx_outbox_estado"),
+                              QStringLiteral("idx_outbox_operacion"),
                               QStringLiteral("idx_stock_delta_articulo")};
 
 QByteArray bytesDe(const QString& ruta) {
@@ -94,12 +98,12 @@ private Q_SLOTS:
         reiniciarContextoOffline();
     }
 
-    void baseNuevaQuedaEnVersion5ConTodoElEsquema() {
+    void baseNuevaQuedaEnLaVersionActualConTodoElEsquema() {
         auto& db = abrirBaseOffline();
         QVERIFY(db.abierta());
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(consultar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-        QCOMPARE(nombres(QStringLiteral("table")).size(), 19);
+        QCOMPARE(nombres(QStringLiteral("table")).size(), 21);
         QCOMPARE(nombres(QStringLiteral("table")), kTablas);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         // Las columnas añadidas después de la versión 1 van detrás de las originales, igual
@@ -138,7 +142,7 @@ private Q_SLOTS:
 
         instalarRelojFalso();
         abrirBaseOffline();
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE localId = 'a'")).toString(),
                  QStringLiteral("pendiente"));
@@ -200,6 +204,55 @@ private Q_SLOTS:
             QStringList({"localId", "serverId", "json", "dirty", "updatedAt", "idEmpresa", "lastUpdate"}));
     }
 
+    // Una base de la versión 5: el diario de escrituras gana de quién es cada nota (las
+    // abandonadas siguen en duda), las claves en duda tienen su tabla, y de una operación
+    // repetida en la cola (lo dejaban dos reposiciones a la vez) queda una sola fila, la ya
+    // subida si la hay; desde ahí la cola no acepta una segunda.
+    void actualizaDesdeVersion5ConUnaFilaPorOperacion() {
+        {
+            OfflineDb db(rutaBaseOffline());
+            pruebas::esperar(db.init());
+        }
+        const QString fila = QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, estado, "
+                                            "createdAt, updatedAt, opUuid) VALUES ('sync_op', 'op-%1', 'venta.abono', "
+                                            "'{}', '%2', 'c', 'u', 'op-%1')");
+        sobreArchivo(rutaBaseOffline(),
+                     {QStringLiteral("DROP INDEX idx_outbox_operacion"), QStringLiteral("DROP TABLE clave_en_duda"),
+                      QStringLiteral("DROP TABLE escritura_en_duda"),
+                      QStringLiteral("CREATE TABLE escritura_en_duda (clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT "
+                                     "NULL, cuerpo TEXT NOT NULL, corrida TEXT NOT NULL, creada TEXT NOT NULL, "
+                                     "idEmpresa INTEGER)"),
+                      QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k1', 'fila', '{}', 'abandonada', 'c', 1)"),
+                      QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k2', 'fila', '{}', 'otra', 'c', 1)"),
+                      fila.arg(QStringLiteral("1"), QStringLiteral("pendiente")),
+                      fila.arg(QStringLiteral("1"), QStringLiteral("hecho")),
+                      fila.arg(QStringLiteral("1"), QStringLiteral("error")),
+                      fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
+                      fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
+                      QStringLiteral("PRAGMA user_version = 5")});
+        auto& db = abrirBaseOffline();
+        QVERIFY(db.abierta());
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
+        QCOMPARE(nombres(QStringLiteral("table")), kTablas);
+        QCOMPARE(nombres(QStringLiteral("index")), kIndices);
+        QCOMPARE(db.columnas(QStringLiteral("escritura_en_duda")),
+                 QStringList({"clave", "tipo", "cuerpo", "corrida", "creada", "idEmpresa", "idUsuario", "idSesion",
+                              "abandonada", "apartada"}));
+        QCOMPARE(consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k1'")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k2'")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-1'")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE opUuid = 'op-1'")).toString(),
+                 QStringLiteral("hecho"));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-2'")).toInt(), 1);
+        const qint64 existente = consultar(QStringLiteral("SELECT id FROM outbox WHERE opUuid = 'op-2'")).toLongLong();
+        OpcionesEncolar otra;
+        otra.opUuid = QStringLiteral("op-2");
+        QCOMPARE(OutboxRepository::insertarFila(db, QStringLiteral("sync_op"), QStringLiteral("op-2"),
+                                                QStringLiteral("venta.abono"), Json::object(), otra),
+                 existente);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-2'")).toInt(), 1);
+    }
+
     // Una base de una versión más nueva del programa no se rebaja: queda aparte tal cual y se
     // empieza una nueva, y el usuario sabe dónde quedó.
     void versionMayorQuedaAparteSinRebajar() {
@@ -218,14 +271,14 @@ private Q_SLOTS:
         const QByteArray original = bytesDe(rutaBaseOffline());
         auto& db = abrirBaseOffline();
         QVERIFY(db.abierta());
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QVERIFY(!nombres(QStringLiteral("table")).contains(QStringLiteral("futura")));
         const QString apartado =
             carpetaArchivos() + QStringLiteral("/nuvra_offline-version9-20261215-100000.db");
         QCOMPARE(bytesDe(apartado), original);
         QTRY_VERIFY2(mensajeDelAviso().startsWith(QStringLiteral(
                          u"La base de datos sin conexión es de una versión más nueva del programa "
-                         u"(esquema 9; esta versión usa el 5)")),
+                         u"(esquema 9; esta versión usa el 6)")),
                      qPrintable(mensajeDelAviso()));
         QVERIFY(mensajeDelAviso().contains(apartado));
     }
