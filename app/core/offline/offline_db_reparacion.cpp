@@ -142,7 +142,10 @@ std::optional<QString> diarioAjeno(const QString& ruta) {
             idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
         if (qFromBigEndian<quint32>(m + 4) != 0) { // marco que confirma
             if (idSinConfirmar) {
-                if (*idSinConfirmar != idBase) ajena = true;
+                // Una página 1 sin identificador es de antes de que esta base lo tuviera (el
+                // diario de una base nueva empieza así, y sigue así tras un volcado que ya dejó el
+                // identificador en la base): no dice de quién es.
+                if (*idSinConfirmar != 0 && *idSinConfirmar != idBase) ajena = true;
                 idConfirmado = idSinConfirmar;
             }
             idSinConfirmar.reset();

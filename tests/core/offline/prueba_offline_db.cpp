@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <cerrno>
 
@@ -361,6 +362,61 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(apartado));
             QCOMPARE(mensajeDelAviso(), QString());
         }
+    }
+
+    // El diario de una base nueva empieza con páginas 1 de antes de su identificador. Volcado ya
+    // ese identificador a la base (el hilo del volcado lo hace en cuanto se confirma) mientras otra
+    // conexión lee, el diario sigue con esas páginas y con lo escrito después: es suyo, y otro
+    // programa que abre la base a la vez no se lo lleva aparte con lo último que se vendió.
+    void diarioConPaginasDeAntesDelIdentificadorEsSuyo() {
+        const QString ruta = rutaBaseOffline();
+        {
+            OfflineDb db(ruta);
+            pruebas::esperar(db.init());
+        }
+        const QString copia = rutaBaseOffline(QStringLiteral("copia.db"));
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_escribe"));
+            QSqlDatabase l = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_lee"));
+            d.setDatabaseName(ruta);
+            l.setDatabaseName(ruta);
+            QVERIFY(d.open() && l.open());
+            QSqlQuery q(d), lectura(l);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA application_id")) && q.next());
+            const qint64 id = q.value(0).toLongLong();
+            q.finish();
+            QVERIFY(id != 0);
+            auto vender = [&q](const char* localId) {
+                return q.exec(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                                             "payloadJson, createdAt, updatedAt) VALUES ('%1', 'OFF', 'VENTA', "
+                                             "'pendiente', '{}', 'c', 'u')")
+                                  .arg(QLatin1String(localId)));
+            };
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA application_id=0")));
+            QVERIFY(vender("antes"));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA application_id=%1").arg(id)));
+            QVERIFY(vender("despues"));
+            // Quien lee conserva el diario: tras el volcado, lo siguiente se escribe a continuación.
+            QVERIFY(lectura.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lectura.exec(QStringLiteral("SELECT COUNT(*) FROM venta_local")) && lectura.next());
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")));
+            q.finish();
+            QVERIFY(vender("ultima"));
+            // Como la deja un corte con las conexiones abiertas.
+            QVERIFY(QFile::copy(ruta, copia));
+            QVERIFY(QFile::copy(ruta + QStringLiteral("-wal"), copia + QStringLiteral("-wal")));
+            lectura.finish();
+            QVERIFY(lectura.exec(QStringLiteral("COMMIT")));
+            d.close();
+            l.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("diario_escribe"));
+        QSqlDatabase::removeDatabase(QStringLiteral("diario_lee"));
+        auto& db = abrirBaseOffline(copia);
+        QVERIFY(db.abierta());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId = 'ultima'")).toInt(), 1);
+        QCOMPARE(QDir(QFileInfo(copia).absolutePath()).entryList({QStringLiteral("copia-danada-*")}), QStringList());
     }
 
     // Vendiendo, el WAL no crece sin tope: lo confirmado vuelve a la base cada pocas páginas y
