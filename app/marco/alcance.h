@@ -188,7 +188,7 @@ bool alcanceEnCursoCerrando();
 
 // Pausa del kit: como QCoro::sleepFor, pero termina en el acto si se cierra el alcance de
 // quien la espera (sin dejar un temporizador ni un marco vivo).
-QCoro::Task<> pausa(std::chrono::milliseconds duracion);
+[[nodiscard]] QCoro::Task<> pausa(std::chrono::milliseconds duracion);
 
 // Pone un valor de vuelta al salir del bloque por cualquier camino (co_return, excepción,
 // cierre del dueño): la bandera "ocupado" de una carga. Si el dueño se está destruyendo (se

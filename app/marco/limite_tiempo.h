@@ -56,7 +56,7 @@ QCoro::Task<> completar(QCoro::Task<T> tarea, std::shared_ptr<EstadoLimite<T>> e
 // Espera la tarea como mucho `limite`. Si no termina a tiempo lanza ErrorTiempoAgotado;
 // la tarea sigue su curso y su resultado tardío se descarta.
 template <class T>
-QCoro::Task<T> conLimite(QCoro::Task<T> tarea, std::chrono::milliseconds limite) {
+[[nodiscard]] QCoro::Task<T> conLimite(QCoro::Task<T> tarea, std::chrono::milliseconds limite) {
     auto estado = std::make_shared<detalle::EstadoLimite<T>>();
     detalle::completar<T>(std::move(tarea), estado);
     if (!estado->hecho) {

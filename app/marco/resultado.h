@@ -1,6 +1,8 @@
 #pragma once
 
 #include "marco/alcance.h"
+#include "marco/http/error_http.h"
+#include "marco/operacion_guardada_offline.h"
 
 #include <exception>
 #include <optional>
@@ -10,14 +12,37 @@
 
 namespace nuvra {
 
-// El desenlace de un trabajo como valor: lo que devolvió, o su falla. El código de las
+template <class E> const E* falloDe(const std::exception_ptr& fallo);
+
+// Lo que quedó guardado en el equipo para subir después, venga lanzado como tal o dentro de
+// la petición que la cola sin conexión tomó (la causa del ErrorHttp de un interceptor).
+inline std::optional<OperacionGuardadaOffline> guardadoDe(const std::exception_ptr& fallo) {
+    if (const auto* g = falloDe<OperacionGuardadaOffline>(fallo)) return *g;
+    if (const auto* e = falloDe<ErrorHttp>(fallo)) return e->causaComo<OperacionGuardadaOffline>();
+    return std::nullopt;
+}
+
+// El desenlace de un trabajo como valor, en uno de tres estados: lo que devolvió (ok()), que
+// quedó guardado en el equipo y sube al volver la conexión (guardado(): no es una falla, la
+// pantalla lo cuenta como hecho y muestra su mensaje), o su falla (fallo()). El código de las
 // pantallas y sus controladores espera su trabajo con intentar() y decide con un `if`, sin
-// `catch (...)`: la cancelación por cierre de su dueño nunca llega aquí (la ve solo el kit), de
-// modo que un aviso o un trabajo nuevo que sigue a la falla no corre con la pantalla cerrada.
-template <class T> class Resultado {
+// `catch`: la cancelación por cierre de su dueño nunca llega aquí (la ve solo el kit), de modo
+// que un aviso o un trabajo nuevo que sigue a la falla no corre con la pantalla cerrada.
+template <class T> class [[nodiscard]] Resultado {
 public:
     Resultado(T valor) : valor_(std::move(valor)) {}
-    static Resultado conFallo(std::exception_ptr fallo) { return Resultado(std::move(fallo), 0); }
+    // Lo guardado sin conexión que llega como falla queda en su propio estado.
+    static Resultado conFallo(std::exception_ptr fallo) {
+        Resultado r(nullptr, 0);
+        r.guardado_ = guardadoDe(fallo);
+        if (!r.guardado_) r.fallo_ = std::move(fallo);
+        return r;
+    }
+    static Resultado guardadoSinConexion(OperacionGuardadaOffline guardado) {
+        Resultado r(nullptr, 0);
+        r.guardado_ = std::move(guardado);
+        return r;
+    }
 
     bool ok() const { return valor_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -32,31 +57,52 @@ public:
     T valorO(T siFallo) && { return ok() ? std::move(*valor_) : std::move(siFallo); }
     std::optional<T> comoOpcional() && { return std::move(valor_); }
 
+    // Lo guardado en el equipo (con el mensaje para el usuario), o nullptr.
+    const OperacionGuardadaOffline* guardado() const { return guardado_ ? &*guardado_ : nullptr; }
+
+    // La falla; nula si terminó bien o quedó guardado.
     const std::exception_ptr& fallo() const { return fallo_; }
     // La falla si es de la clase E (o derivada), viva mientras viva este resultado.
-    template <class E> const E* falloDe() const;
+    template <class E> const E* falloDe() const {
+        static_assert(!std::is_base_of_v<OperacionGuardadaOffline, E>,
+                      "lo guardado sin conexión no es una falla: se mira con guardado()");
+        return nuvra::falloDe<E>(fallo_);
+    }
 
 private:
-    Resultado(std::exception_ptr fallo, int) : fallo_(std::move(fallo)) {}
+    Resultado(std::nullptr_t, int) {}
     std::optional<T> valor_;
+    std::optional<OperacionGuardadaOffline> guardado_;
     std::exception_ptr fallo_;
 };
 
-template <> class Resultado<void> {
+template <> class [[nodiscard]] Resultado<void> {
 public:
     Resultado() = default;
     static Resultado conFallo(std::exception_ptr fallo) {
         Resultado r;
-        r.fallo_ = std::move(fallo);
+        r.guardado_ = guardadoDe(fallo);
+        if (!r.guardado_) r.fallo_ = std::move(fallo);
+        return r;
+    }
+    static Resultado guardadoSinConexion(OperacionGuardadaOffline guardado) {
+        Resultado r;
+        r.guardado_ = std::move(guardado);
         return r;
     }
 
-    bool ok() const { return !fallo_; }
+    bool ok() const { return !fallo_ && !guardado_; }
     explicit operator bool() const { return ok(); }
+    const OperacionGuardadaOffline* guardado() const { return guardado_ ? &*guardado_ : nullptr; }
     const std::exception_ptr& fallo() const { return fallo_; }
-    template <class E> const E* falloDe() const;
+    template <class E> const E* falloDe() const {
+        static_assert(!std::is_base_of_v<OperacionGuardadaOffline, E>,
+                      "lo guardado sin conexión no es una falla: se mira con guardado()");
+        return nuvra::falloDe<E>(fallo_);
+    }
 
 private:
+    std::optional<OperacionGuardadaOffline> guardado_;
     std::exception_ptr fallo_;
 };
 
@@ -93,21 +139,14 @@ template <class T, class F> Resultado<T> capturar(F&& cuerpo) {
 
 } // namespace detalle
 
-template <class T> template <class E> const E* Resultado<T>::falloDe() const {
-    return nuvra::falloDe<E>(fallo_);
-}
-template <class E> const E* Resultado<void>::falloDe() const {
-    return nuvra::falloDe<E>(fallo_);
-}
-
-// Espera `tarea` y devuelve su desenlace como valor. Se nombra la tarea antes de esperarla:
+// Espera `tarea` y devuelve su desenlace como valor, en una sola expresión:
 //
-//     auto tarea = api_().obtenerRelacionados(id);
-//     auto r = co_await intentar(tarea);
-//     if (!r) { avisarFallo(...); co_return; }
+//     auto r = co_await intentar(api_().obtenerRelacionados(id));
+//     if (!r) { avisarFallo(r.fallo(), {...}); co_return; }
 //
-// La tarea se espera por referencia: quien la nombró la guarda viva mientras espera.
-template <class T> QCoro::Task<Resultado<T>> intentar(QCoro::Task<T>& tarea) {
+// La tarea pasa a ser de intentar() antes de la primera espera. Con una tarea ya nombrada, se
+// espera por referencia: quien la nombró la guarda viva mientras espera.
+template <class T> [[nodiscard]] QCoro::Task<Resultado<T>> intentar(QCoro::Task<T>& tarea) {
     std::exception_ptr fallo;
     try {
         if constexpr (std::is_void_v<T>) {
@@ -124,8 +163,17 @@ template <class T> QCoro::Task<Resultado<T>> intentar(QCoro::Task<T>& tarea) {
     co_return Resultado<T>::conFallo(std::move(fallo));
 }
 
+template <class T> [[nodiscard]] QCoro::Task<Resultado<T>> intentar(QCoro::Task<T>&& tarea) {
+    QCoro::Task<T> propia = std::move(tarea);
+    co_return co_await intentar(propia);
+}
+
+// Un desenlace que aquí a propósito no cambia nada; `porque` lo dice a quien lee (el almacén
+// ya le avisó al usuario, es solo una mejora, lo reintenta el siguiente cambio…).
+template <class T> void ignorarFallo(const Resultado<T>&, const char* porque) { (void)porque; }
+
 // Lo mismo para un trabajo que no espera (leer un JSON, armar un documento).
-template <class F> auto intentarAhora(F&& cuerpo) -> Resultado<std::invoke_result_t<F>> {
+template <class F> [[nodiscard]] auto intentarAhora(F&& cuerpo) -> Resultado<std::invoke_result_t<F>> {
     return detalle::capturar<std::invoke_result_t<F>>(std::forward<F>(cuerpo));
 }
 

@@ -42,7 +42,7 @@ public:
     // identidad de esta sesión; lo devuelto es solo para la vista de quien espera (ver
     // TrabajoComprometido).
     template <class T>
-    QCoro::Task<T> comprometer(QString nombre, std::function<QCoro::Task<T>()> fabrica,
+    [[nodiscard]] QCoro::Task<T> comprometer(QString nombre, std::function<QCoro::Task<T>()> fabrica,
                                TrabajoComprometido::SinPantalla<T> sinPantalla = {}) {
         return TrabajoComprometido::correr<T>(std::move(nombre), identidad(), std::move(fabrica),
                                               std::move(sinPantalla));

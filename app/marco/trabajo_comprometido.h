@@ -3,6 +3,7 @@
 #include "marco/alcance.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
+#include "marco/resultado.h"
 
 #include <QString>
 #include <exception>
@@ -52,6 +53,8 @@ public:
     template <class T> struct SinPantalla {
         std::function<void(const T&)> hecho{};
         std::function<void(std::exception_ptr)> fallo{};
+        // Quedó en el equipo y sube al volver la conexión: no es una falla, tiene su aviso.
+        std::function<void(const OperacionGuardadaOffline&)> guardado{};
     };
 
     // Escrituras que aún esperan (la salida del programa les da un momento para terminar).
@@ -64,7 +67,7 @@ private:
     friend class SesionUsuario;
 
     template <class T>
-    static QCoro::Task<T> correr(QString nombre, IdentidadSesion quien, std::function<QCoro::Task<T>()> fabrica,
+    [[nodiscard]] static QCoro::Task<T> correr(QString nombre, IdentidadSesion quien, std::function<QCoro::Task<T>()> fabrica,
                                  SinPantalla<T> sinPantalla) {
         auto estado = std::make_shared<Estado<T>>();
         estado->sinPantalla = std::move(sinPantalla);
@@ -126,9 +129,15 @@ private:
     }
 
     template <class T> static void avisarSinPantalla(const std::shared_ptr<Estado<T>>& estado) {
-        if (estado->error ? !estado->sinPantalla.fallo : !estado->sinPantalla.hecho) return;
-        avisarA(estado->quien, [estado] {
-            if (estado->error) {
+        auto guardado = guardadoDe(estado->error);
+        const bool hayAviso = guardado       ? bool(estado->sinPantalla.guardado)
+                              : estado->error ? bool(estado->sinPantalla.fallo)
+                                              : bool(estado->sinPantalla.hecho);
+        if (!hayAviso) return;
+        avisarA(estado->quien, [estado, guardado = std::move(guardado)] {
+            if (guardado) {
+                estado->sinPantalla.guardado(*guardado);
+            } else if (estado->error) {
                 estado->sinPantalla.fallo(estado->error);
             } else {
                 estado->sinPantalla.hecho(*estado->valor);

@@ -4,7 +4,7 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/http/error_http.h"
 
 namespace nuvra {

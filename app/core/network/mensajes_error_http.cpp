@@ -2,7 +2,7 @@
 
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_db_reparacion.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/offline/error_red_offline.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/json/json.h"
 #include "marco/trabajo_comprometido.h"
 

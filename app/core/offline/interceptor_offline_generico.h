@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/http/interceptor_http.h"
 #include "marco/json/json.h"
 

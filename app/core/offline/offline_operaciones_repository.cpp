@@ -5,7 +5,7 @@
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/offline/outbox_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"

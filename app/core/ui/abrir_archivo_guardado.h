@@ -10,9 +10,9 @@ namespace nuvra {
 // callado: dice dónde quedó el archivo y ofrece «Guardar como…». El aviso sale en la vuelta
 // siguiente, así quien llama cierra antes su diálogo de progreso. Contesta si se abrió; un
 // abridor que no contesta a tiempo llega a quien llama como ErrorTiempoAgotado.
-QCoro::Task<bool> abrirArchivoGuardado(QString ruta, QString mime);
+[[nodiscard]] QCoro::Task<bool> abrirArchivoGuardado(QString ruta, QString mime);
 
 // El aviso por sí solo: dónde quedó `ruta` y la oferta de guardarlo donde el usuario elija.
-QCoro::Task<> avisarArchivoNoAbierto(QString ruta);
+[[nodiscard]] QCoro::Task<> avisarArchivoNoAbierto(QString ruta);
 
 } // namespace nuvra

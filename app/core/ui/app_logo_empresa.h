@@ -15,7 +15,7 @@ class IndicadorCircular;
 
 // Los bytes del logo de la empresa: primero el logo de la empresa en el backend y luego la
 // dirección guardada. Sin dirección guardada no hay logo ni se pide nada. Nunca lanza.
-QCoro::Task<std::optional<QByteArray>> cargarBytesLogoEmpresaParaUi(int idEmpresa, QString urlGuardada);
+[[nodiscard]] QCoro::Task<std::optional<QByteArray>> cargarBytesLogoEmpresaParaUi(int idEmpresa, QString urlGuardada);
 
 // El logo de la empresa en una caja del tamaño dado, con el dibujo de respaldo del
 // anfitrión mientras no hay logo. Se vuelve a bajar cada vez que se crea; cambiar a la
@@ -54,7 +54,7 @@ private:
 
     void programarCarga_();
     void mostrar_();
-    static QCoro::Task<> correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga, int id,
+    [[nodiscard]] static QCoro::Task<> correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga, int id,
                                       QString url, bool pedir, QSize lectura, bool cubrir);
 
     int idEmpresa_;

@@ -41,7 +41,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
-    static QCoro::Task<> correrAlCerrar(QPointer<PaginaModal> pagina, AlCerrarModal alCerrar);
+    [[nodiscard]] static QCoro::Task<> correrAlCerrar(QPointer<PaginaModal> pagina, AlCerrarModal alCerrar);
 
     AppTituloAppbar* barra_ = nullptr;
     AlCerrarModal alCerrar_;
@@ -73,7 +73,7 @@ public:
     };
 
     template <class T>
-    static QCoro::Task<std::optional<T>> mostrar(ConstructorContenidoModal contenido, QString titulo,
+    [[nodiscard]] static QCoro::Task<std::optional<T>> mostrar(ConstructorContenidoModal contenido, QString titulo,
                                                  Opciones<T> opciones = {}) {
         AlCerrarModal alCerrar;
         if (opciones.alCerrar) {
@@ -88,7 +88,7 @@ public:
     // El contenido con desplazamiento y márgenes, una línea divisoria y al pie las
     // acciones alineadas a la derecha (pasan a otro renglón si no caben).
     template <class T>
-    static QCoro::Task<std::optional<T>> mostrarConAcciones(ConstructorAccionesModal acciones,
+    [[nodiscard]] static QCoro::Task<std::optional<T>> mostrarConAcciones(ConstructorAccionesModal acciones,
                                                             ConstructorContenidoModal contenido,
                                                             QString titulo, QWidget* context = nullptr) {
         auto tarea = mostrarSinTipo(cuerpoConAcciones(std::move(acciones), std::move(contenido)),
@@ -97,7 +97,7 @@ public:
         co_return detalle::comoOpcional<T>(r);
     }
 
-    static QCoro::Task<std::any> mostrarSinTipo(ConstructorContenidoModal contenido, QString titulo,
+    [[nodiscard]] static QCoro::Task<std::any> mostrarSinTipo(ConstructorContenidoModal contenido, QString titulo,
                                                 ConstructorAccionesModal accionesBarra,
                                                 AlCerrarModal alCerrar, QWidget* context);
 

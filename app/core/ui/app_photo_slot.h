@@ -62,8 +62,8 @@ private:
     void pintarIconos_();
     void actualizar_(bool forzar);
     void ponerVista_(Vista v);
-    QCoro::Task<> cargarLocal_(std::uint64_t turno, QString ruta, QByteArray bytes, bool avif);
-    QCoro::Task<> cargarRemota_(std::uint64_t turno, QString url);
+    [[nodiscard]] QCoro::Task<> cargarLocal_(std::uint64_t turno, QString ruta, QByteArray bytes, bool avif);
+    [[nodiscard]] QCoro::Task<> cargarRemota_(std::uint64_t turno, QString url);
 
     DatosHuecoFoto datos_;
     Vista vista_ = Vista::placeholder;

@@ -30,7 +30,7 @@ protected:
 private:
     void resolver_();
     void refrescar_();
-    static QCoro::Task<> resolverTarea_(QPointer<ArticuloSatBadge> self, QString prodServ, QString unidad);
+    [[nodiscard]] static QCoro::Task<> resolverTarea_(QPointer<ArticuloSatBadge> self, QString prodServ, QString unidad);
 
     QString prodServ_;
     QString unidad_;

@@ -29,7 +29,7 @@ public:
 private:
     void resolver_();
     void dibujar_();
-    static QCoro::Task<> resolverTarea_(QPointer<ArticuloSatEtiquetasDetalle> self, QString prodServ,
+    [[nodiscard]] static QCoro::Task<> resolverTarea_(QPointer<ArticuloSatEtiquetasDetalle> self, QString prodServ,
                                         QString unidad, quint64 vuelta);
 
     QString prodServ_;

@@ -15,7 +15,7 @@ public:
     virtual ~CatalogoClientesServidor() = default;
 
     // Los clientes sin los ocultos.
-    virtual QCoro::Task<QList<Cliente>> clientesVisibles() = 0;
+    [[nodiscard]] virtual QCoro::Task<QList<Cliente>> clientesVisibles() = 0;
 };
 
 } // namespace nuvra

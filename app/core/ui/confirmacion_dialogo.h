@@ -45,9 +45,9 @@ public:
         return o;
     }
 
-    static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
+    [[nodiscard]] static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
                                      Opciones opciones);
-    static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo) {
+    [[nodiscard]] static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo) {
         return mostrar(std::move(mensaje), std::move(etiquetaConfirmar), std::move(titulo), Opciones{});
     }
 

@@ -99,10 +99,10 @@ public:
 
     // Cierra el diálogo que siguiera abierto, quita la marca de cancelado y abre uno nuevo.
     // Sin ventana a la vista no abre nada y el control trabaja sin diálogo.
-    QCoro::Task<> mostrar(QString mensaje, OpcionesMostrar opciones);
-    QCoro::Task<> mostrar(QString mensaje) { return mostrar(std::move(mensaje), OpcionesMostrar{}); }
+    [[nodiscard]] QCoro::Task<> mostrar(QString mensaje, OpcionesMostrar opciones);
+    [[nodiscard]] QCoro::Task<> mostrar(QString mensaje) { return mostrar(std::move(mensaje), OpcionesMostrar{}); }
     void actualizar(const QString& mensaje, std::optional<double> progreso = std::nullopt);
-    QCoro::Task<> cerrar();
+    [[nodiscard]] QCoro::Task<> cerrar();
     bool estaAbierto() const;
     bool cancelado() const { return cancelado_; }
     void verificarNoCancelado() const;

@@ -52,10 +52,10 @@ public:
     bool subiendoImagen() const { return subiendoImagen_; }
 
     // Las acciones de la barra, también para las pruebas.
-    QCoro::Task<> pulsarGuardar();
-    QCoro::Task<> pegarConFormato();
-    QCoro::Task<> insertarImagenDesdeOrigen(QString origen);
-    QCoro::Task<QString> subirImagenDesdeOrigen(QByteArray bytes, QString nombreArchivo);
+    [[nodiscard]] QCoro::Task<> pulsarGuardar();
+    [[nodiscard]] QCoro::Task<> pegarConFormato();
+    [[nodiscard]] QCoro::Task<> insertarImagenDesdeOrigen(QString origen);
+    [[nodiscard]] QCoro::Task<QString> subirImagenDesdeOrigen(QByteArray bytes, QString nombreArchivo);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -77,7 +77,7 @@ private:
     void quitarFormato();
     void insertarEmbed(const QString& url);
     void actualizarBotonGuardar();
-    QCoro::Task<> elegirYSubirImagen(bool camara);
+    [[nodiscard]] QCoro::Task<> elegirYSubirImagen(bool camara);
 
     Opciones op_;
     Json documento_;

@@ -78,7 +78,7 @@ public:
 
     // Muestra el diálogo, modal para su ventana, y espera a que se cierre. El diálogo se
     // borra solo al terminar. Si alguien lo destruye antes, la espera termina sin valor.
-    static QCoro::Task<std::any> abrirYEsperar(DialogoKit* dialogo);
+    [[nodiscard]] static QCoro::Task<std::any> abrirYEsperar(DialogoKit* dialogo);
 
     void done(int resultado) override;
 
@@ -108,7 +108,7 @@ Q_SIGNALS:
 private:
     void cubrirVentana();
     void darFocoInicial();
-    QCoro::Task<> guardarYCerrar_(std::any valor);
+    [[nodiscard]] QCoro::Task<> guardarYCerrar_(std::any valor);
 
     Guardado guardado_;
     bool guardando_ = false;

@@ -17,7 +17,7 @@ struct OpcionesRangoFechas {
     QString formato = QStringLiteral("dd/MM/yyyy");
     QString titulo = QStringLiteral("Periodo");
 };
-QCoro::Task<std::optional<std::pair<QDate, QDate>>> pedirRangoFechas(QWidget* contexto, QDate desde, QDate hasta,
+[[nodiscard]] QCoro::Task<std::optional<std::pair<QDate, QDate>>> pedirRangoFechas(QWidget* contexto, QDate desde, QDate hasta,
                                                                      OpcionesRangoFechas opciones);
 
 } // namespace nuvra

@@ -43,17 +43,17 @@ ImagenDecodificada leerImagenAcotada(QIODevice& dispositivo, QSize tamano, Ajust
 // que una foto grande no la congele, al tamaño en que se muestra: con `cubrir` válido la imagen
 // sale ya recortada a ese tamaño, llenándolo sin deformarse; sin él, cabe en
 // ladoMaximoMostrado. Con `avif` usa libavif.
-QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes, QString ruta, bool avif,
+[[nodiscard]] QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes, QString ruta, bool avif,
                                                                 QSize cubrir = {});
-QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes, QString ruta, bool avif,
+[[nodiscard]] QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes, QString ruta, bool avif,
                                                                 QSize tamano, AjusteImagen ajuste);
 
 // Pide una foto pública (sin dirección base ni sesión, 30 s de límite) y la decodifica fuera de
 // la ventana recortada a `cubrir` (o acomodada a `tamano`). Lanza el error de la petición, o uno propio si llega
 // vacía o no se puede leer. `alProgreso`, si se da, recibe lo descargado y el total.
-QCoro::Task<QImage> descargarImagenRemota(QString url, QSize cubrir,
+[[nodiscard]] QCoro::Task<QImage> descargarImagenRemota(QString url, QSize cubrir,
                                           std::function<void(qint64, qint64)> alProgreso = {});
-QCoro::Task<QImage> descargarImagenRemota(QString url, QSize tamano, AjusteImagen ajuste,
+[[nodiscard]] QCoro::Task<QImage> descargarImagenRemota(QString url, QSize tamano, AjusteImagen ajuste,
                                           std::function<void(qint64, qint64)> alProgreso = {});
 
 // La imagen escalada hasta llenar `destino` y recortada al centro.

@@ -39,7 +39,7 @@ public:
 
 private:
     static constexpr int kMaximoFotos = 200;
-    QCoro::Task<> cargar_(QString clave, QString direccion, QSize pixeles, QString que);
+    [[nodiscard]] QCoro::Task<> cargar_(QString clave, QString direccion, QSize pixeles, QString que);
 
     QString lista_;
     AlFallar alFallar_;

@@ -43,15 +43,15 @@ public:
         QString titulo = QStringLiteral("Seleccionar cliente");
     };
 
-    static QCoro::Task<std::optional<Cliente>> mostrarDialogo(QWidget* context, Opciones opciones);
-    static QCoro::Task<std::optional<Cliente>> mostrarDialogo(QWidget* context) {
+    [[nodiscard]] static QCoro::Task<std::optional<Cliente>> mostrarDialogo(QWidget* context, Opciones opciones);
+    [[nodiscard]] static QCoro::Task<std::optional<Cliente>> mostrarDialogo(QWidget* context) {
         return mostrarDialogo(context, Opciones{});
     }
-    static QCoro::Task<std::optional<Cliente>> mostrarBottomSheet(Cargador cargarClientes, QWidget* context);
+    [[nodiscard]] static QCoro::Task<std::optional<Cliente>> mostrarBottomSheet(Cargador cargarClientes, QWidget* context);
 
     // Con cargador, su lista; sin red y con la base local abierta, la caché de clientes de
     // la empresa activa; si no, los del servidor sin ocultos; sin nada de eso, vacía.
-    static QCoro::Task<QList<Cliente>> cargarCatalogo(Cargador cargarClientes = {});
+    [[nodiscard]] static QCoro::Task<QList<Cliente>> cargarCatalogo(Cargador cargarClientes = {});
     // Por nombre, alias o id como subcadena simple, en el orden de la lista.
     static QList<Cliente> filtrar(const QList<Cliente>& clientes, const QString& texto);
 
@@ -98,7 +98,7 @@ private:
     void refiltrar();
     void elegirFila(int fila);
     void ponerOcupado(bool ocupado);
-    static QCoro::Task<> altaRapida(QPointer<SelectorClienteCuerpo> self);
+    [[nodiscard]] static QCoro::Task<> altaRapida(QPointer<SelectorClienteCuerpo> self);
 
     QList<Cliente> clientes_;
     bool permitirAlta_;

@@ -55,7 +55,7 @@ private:
 
 // Abre el selector y espera la hora elegida; ninguna si el usuario cancela o no hay
 // ventana donde abrirlo.
-QCoro::Task<std::optional<QTime>> mostrarSelectorHoraAmPm(QWidget* contexto, QString encabezado,
+[[nodiscard]] QCoro::Task<std::optional<QTime>> mostrarSelectorHoraAmPm(QWidget* contexto, QString encabezado,
                                                           QTime inicial);
 
 } // namespace nuvra

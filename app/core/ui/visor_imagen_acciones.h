@@ -36,12 +36,12 @@ public:
 
     // `nombreBase` da el nombre de lo que se guarda o comparte ("servicio_" y el folio…).
     // Termina al cerrarse el visor; una dirección en blanco no abre nada.
-    static QCoro::Task<> mostrar(QString nombreBase, QString titulo, QString url);
+    [[nodiscard]] static QCoro::Task<> mostrar(QString nombreBase, QString titulo, QString url);
 
     // Solo letras, dígitos, "_" y "-": un nombre base que nunca sale de su carpeta.
     static QString nombreSeguro(const QString& nombreBase);
     // Una GET sin sesión ni dirección base; sin valor si falla o llega vacía.
-    static QCoro::Task<std::optional<ImagenDescargada>> descargar(QString url, QString nombreBase);
+    [[nodiscard]] static QCoro::Task<std::optional<ImagenDescargada>> descargar(QString url, QString nombreBase);
 };
 
 // La imagen contenida en el área, que se acerca (de 1 a 5 veces) con la rueda y se
@@ -98,9 +98,9 @@ protected:
 private:
     using Accion = std::function<QCoro::Task<>()>;
     void ejecutar_(Accion accion);
-    static QCoro::Task<> correr_(QPointer<VisorImagenDialogo> visor, Accion accion);
+    [[nodiscard]] static QCoro::Task<> correr_(QPointer<VisorImagenDialogo> visor, Accion accion);
     void ponerOcupado_(bool ocupado);
-    QCoro::Task<> cargarImagen_();
+    [[nodiscard]] QCoro::Task<> cargarImagen_();
     void cerrar_();
 
     QString nombreBase_;

@@ -65,14 +65,14 @@ public:
     // Pasa la petición por la cadena y la red. Devuelve la respuesta o lanza ErrorHttp.
     // El cliente puede destruirse con peticiones en curso: cada una se lleva su copia de
     // la configuración y de la cadena.
-    QCoro::Task<RespuestaHttp> enviar(PeticionHttp peticion);
+    [[nodiscard]] QCoro::Task<RespuestaHttp> enviar(PeticionHttp peticion);
 
-    QCoro::Task<RespuestaHttp> get(const QString& ruta, Json consulta = Json::object());
-    QCoro::Task<RespuestaHttp> head(const QString& ruta);
-    QCoro::Task<RespuestaHttp> post(const QString& ruta, CuerpoHttp cuerpo = {});
-    QCoro::Task<RespuestaHttp> put(const QString& ruta, CuerpoHttp cuerpo = {});
-    QCoro::Task<RespuestaHttp> patch(const QString& ruta, CuerpoHttp cuerpo = {});
-    QCoro::Task<RespuestaHttp> eliminar(const QString& ruta, CuerpoHttp cuerpo = {});
+    [[nodiscard]] QCoro::Task<RespuestaHttp> get(const QString& ruta, Json consulta = Json::object());
+    [[nodiscard]] QCoro::Task<RespuestaHttp> head(const QString& ruta);
+    [[nodiscard]] QCoro::Task<RespuestaHttp> post(const QString& ruta, CuerpoHttp cuerpo = {});
+    [[nodiscard]] QCoro::Task<RespuestaHttp> put(const QString& ruta, CuerpoHttp cuerpo = {});
+    [[nodiscard]] QCoro::Task<RespuestaHttp> patch(const QString& ruta, CuerpoHttp cuerpo = {});
+    [[nodiscard]] QCoro::Task<RespuestaHttp> eliminar(const QString& ruta, CuerpoHttp cuerpo = {});
 
 private:
     OpcionesClienteHttp opciones_;

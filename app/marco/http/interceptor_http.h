@@ -53,9 +53,9 @@ class InterceptorHttp {
 public:
     virtual ~InterceptorHttp() = default;
 
-    virtual QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion);
-    virtual QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& peticion, RespuestaHttp& respuesta);
-    virtual QCoro::Task<DecisionHttp> alFallar(ErrorHttp& error);
+    [[nodiscard]] virtual QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion);
+    [[nodiscard]] virtual QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& peticion, RespuestaHttp& respuesta);
+    [[nodiscard]] virtual QCoro::Task<DecisionHttp> alFallar(ErrorHttp& error);
 };
 
 // Interceptor hecho de funciones; un paso sin función sigue.
@@ -65,9 +65,9 @@ public:
     std::function<QCoro::Task<DecisionHttp>(const PeticionHttp&, RespuestaHttp&)> responder;
     std::function<QCoro::Task<DecisionHttp>(ErrorHttp&)> fallar;
 
-    QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion) override;
-    QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& peticion, RespuestaHttp& respuesta) override;
-    QCoro::Task<DecisionHttp> alFallar(ErrorHttp& error) override;
+    [[nodiscard]] QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion) override;
+    [[nodiscard]] QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& peticion, RespuestaHttp& respuesta) override;
+    [[nodiscard]] QCoro::Task<DecisionHttp> alFallar(ErrorHttp& error) override;
 };
 
 } // namespace nuvra

@@ -89,7 +89,7 @@ public:
     bool irA(const QString& ruta, const QVariant& argumentos = {});
     // Abre la ruta encima y espera a que se cierre; da el resultado con que se cerró (vacío
     // si no se abrió o se quitó sin resultado).
-    QCoro::Task<QVariant> irAYEsperar(QString ruta, QVariant argumentos = {});
+    [[nodiscard]] QCoro::Task<QVariant> irAYEsperar(QString ruta, QVariant argumentos = {});
     // Abre la ruta en lugar de la de arriba.
     bool reemplazarCon(const QString& ruta, const QVariant& argumentos = {});
     // Vacía la pila y abre la ruta.

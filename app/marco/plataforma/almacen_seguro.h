@@ -31,9 +31,9 @@ class AlmacenSeguro {
 public:
     virtual ~AlmacenSeguro() = default;
 
-    virtual QCoro::Task<std::optional<QString>> leer(QString clave) = 0;
-    virtual QCoro::Task<> escribir(QString clave, QString valor) = 0;
-    virtual QCoro::Task<> quitar(QString clave) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> leer(QString clave) = 0;
+    [[nodiscard]] virtual QCoro::Task<> escribir(QString clave, QString valor) = 0;
+    [[nodiscard]] virtual QCoro::Task<> quitar(QString clave) = 0;
 
     // El almacén del proceso: el del sistema, con respaldo en memoria cuando el equipo no
     // tiene uno.
@@ -50,9 +50,9 @@ public:
 // Secretos en memoria: pruebas, y el respaldo de un equipo sin almacén seguro.
 class AlmacenSeguroMemoria : public AlmacenSeguro {
 public:
-    QCoro::Task<std::optional<QString>> leer(QString clave) override;
-    QCoro::Task<> escribir(QString clave, QString valor) override;
-    QCoro::Task<> quitar(QString clave) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> leer(QString clave) override;
+    [[nodiscard]] QCoro::Task<> escribir(QString clave, QString valor) override;
+    [[nodiscard]] QCoro::Task<> quitar(QString clave) override;
 
     bool contiene(const QString& clave) const { return valores_.contains(clave); }
     std::optional<QString> valor(const QString& clave) const;
@@ -75,9 +75,9 @@ class AlmacenSeguroSistema : public AlmacenSeguro {
 public:
     explicit AlmacenSeguroSistema(QString servicio = QStringLiteral("Nuvra"));
 
-    QCoro::Task<std::optional<QString>> leer(QString clave) override;
-    QCoro::Task<> escribir(QString clave, QString valor) override;
-    QCoro::Task<> quitar(QString clave) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> leer(QString clave) override;
+    [[nodiscard]] QCoro::Task<> escribir(QString clave, QString valor) override;
+    [[nodiscard]] QCoro::Task<> quitar(QString clave) override;
 
 private:
     QString servicio_;
@@ -90,9 +90,9 @@ class AlmacenSeguroConRespaldo : public AlmacenSeguro {
 public:
     explicit AlmacenSeguroConRespaldo(std::shared_ptr<AlmacenSeguro> base);
 
-    QCoro::Task<std::optional<QString>> leer(QString clave) override;
-    QCoro::Task<> escribir(QString clave, QString valor) override;
-    QCoro::Task<> quitar(QString clave) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> leer(QString clave) override;
+    [[nodiscard]] QCoro::Task<> escribir(QString clave, QString valor) override;
+    [[nodiscard]] QCoro::Task<> quitar(QString clave) override;
 
     bool soloMemoria() const { return soloMemoria_; }
 

@@ -42,14 +42,14 @@ class ImpresionSistemaPlataforma {
 public:
     virtual ~ImpresionSistemaPlataforma() = default;
 
-    virtual QCoro::Task<QList<ImpresoraSistema>> impresoras() = 0;
+    [[nodiscard]] virtual QCoro::Task<QList<ImpresoraSistema>> impresoras() = 0;
     // true cuando la impresora aceptó el trabajo. Con `usarPapelDelDriver` se imprime en el
     // papel que tenga puesto el controlador; si no, en `formato`.
-    virtual QCoro::Task<bool> imprimirDirecto(ImpresoraSistema impresora, DisposicionImpresion disposicion,
+    [[nodiscard]] virtual QCoro::Task<bool> imprimirDirecto(ImpresoraSistema impresora, DisposicionImpresion disposicion,
                                               QString trabajo, FormatoPaginaImpresion formato,
                                               bool usarPapelDelDriver) = 0;
     // Abre el diálogo y vuelve cuando se cierra (imprima o no).
-    virtual QCoro::Task<> abrirDialogo(DisposicionImpresion disposicion, QString trabajo,
+    [[nodiscard]] virtual QCoro::Task<> abrirDialogo(DisposicionImpresion disposicion, QString trabajo,
                                        FormatoPaginaImpresion formato, bool usarPapelDelDriver) = 0;
 
     static ImpresionSistemaPlataforma& actual();

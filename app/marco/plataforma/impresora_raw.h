@@ -17,7 +17,7 @@ public:
     virtual ~ImpresoraRaw() = default;
 
     // Manda `datos` como un solo trabajo titulado `trabajo` a la impresora de ese nombre.
-    virtual QCoro::Task<> enviar(QByteArray datos, QString trabajo, QString impresora) = 0;
+    [[nodiscard]] virtual QCoro::Task<> enviar(QByteArray datos, QString trabajo, QString impresora) = 0;
 
     // La del proceso: la del sistema, salvo que una prueba ponga otra.
     static ImpresoraRaw& actual();

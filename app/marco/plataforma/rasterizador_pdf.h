@@ -36,7 +36,7 @@ public:
     static constexpr qint64 pixelesPorFranja = 16LL * 1000 * 1000;
 
     // Falla con std::runtime_error si los bytes no son un PDF que se pueda leer.
-    static QCoro::Task<std::unique_ptr<RasterizadorPdf>> abrir(QByteArray pdf);
+    [[nodiscard]] static QCoro::Task<std::unique_ptr<RasterizadorPdf>> abrir(QByteArray pdf);
     ~RasterizadorPdf();
     RasterizadorPdf(const RasterizadorPdf&) = delete;
     RasterizadorPdf& operator=(const RasterizadorPdf&) = delete;
@@ -51,10 +51,10 @@ public:
     // y dibujarla por partes cuesta lo que la página por cada franja.
     void verificarLimite(int indice, double ppp, int anchoPx = 0) const;
     // La página entera, a esa medida; con verificarLimite antes.
-    QCoro::Task<PaginaRgba> pagina(int indice, double ppp, int anchoPx = 0);
+    [[nodiscard]] QCoro::Task<PaginaRgba> pagina(int indice, double ppp, int anchoPx = 0);
     // Los renglones [desde, desde + renglones) de la página a esa medida, como los de la
     // página entera; la franja tampoco pasa de pixelesMaximos.
-    QCoro::Task<PaginaRgba> franja(int indice, double ppp, int anchoPx, int desde, int renglones);
+    [[nodiscard]] QCoro::Task<PaginaRgba> franja(int indice, double ppp, int anchoPx, int desde, int renglones);
     // Los renglones de una franja de `anchoPx` que caben en pixelesPorFranja, en múltiplos de
     // `multiplo` (al menos uno).
     static int renglonesPorFranja(int anchoPx, int multiplo = 1);

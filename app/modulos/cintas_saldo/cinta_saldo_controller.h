@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/navigation/app_nav.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "marco/lanzar.h"
@@ -282,7 +282,7 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
     auto espera =
         SesionUsuario::actual()->comprometer<Cinta>(QStringLiteral("Cinta.cambio"), std::move(cambio), std::move(sinPantalla));
     auto hecho = co_await intentar(espera);
-    if (const auto* pendiente = hecho.template falloDe<OperacionGuardadaOffline>()) {
+    if (const auto* pendiente = hecho.guardado()) {
         // Salió y no hubo respuesta: se manda otra vez con su clave al volver la conexión.
         if (!vivo()) co_return false;
         ocupado = false;

@@ -1,7 +1,7 @@
 #include "modulos/flota/flota_comun.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/miniaturas_remotas.h"
 #include "marco/http/error_http.h"

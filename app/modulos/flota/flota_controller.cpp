@@ -4,7 +4,7 @@
 #include "core/formato/formato_fecha.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/control_dialogo_progreso.h"

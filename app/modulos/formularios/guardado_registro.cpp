@@ -1,6 +1,6 @@
 #include "modulos/formularios/guardado_registro.h"
 
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/resultado.h"

@@ -5,7 +5,7 @@
 #include "core/ids/uuid.h"
 #include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
 #include "core/ui/app_snackbar.h"
 #include "core/update/app_update_service.h"

@@ -2,7 +2,7 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/validators/rfc_mexico.h"
 #include "core/validators/telefono_mexico_10.h"
 #include "marco/http/error_http.h"

@@ -2,7 +2,7 @@
 #include "apoyo/prueba.h"
 #include "core/network/claves_en_duda.h"
 #include "core/network/idempotency_key.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/http/error_http.h"
 
 #include <QRegularExpression>

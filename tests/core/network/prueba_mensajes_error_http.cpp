@@ -1,7 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/http/error_http.h"
 
 #include <QTest>

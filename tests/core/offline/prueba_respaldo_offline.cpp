@@ -2,7 +2,7 @@
 #include "apoyo_http_offline.h"
 #include "apoyo_offline.h"
 #include "core/offline/error_red_offline.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 
 #include <QTest>
 

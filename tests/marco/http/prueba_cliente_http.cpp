@@ -6,7 +6,7 @@
 #include "apoyo/puerto_cerrado.h"
 #include "apoyo/servidor_tls.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/http/cliente_http.h"
 #include "marco/http/peticiones_en_curso.h"
 

@@ -6,7 +6,7 @@
 #include "core/offline/cifrado_local.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_crm_outbox.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/offline/outbox_repository.h"
 #include "core/offline/registro_tipos_sync.h"
 #include "core/offline/sync_engine.h"

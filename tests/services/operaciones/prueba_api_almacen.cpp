@@ -1,6 +1,6 @@
 #include "apoyo/prueba.h"
 #include "apoyo_operaciones.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/settings/app_settings_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_empresa_service.h"

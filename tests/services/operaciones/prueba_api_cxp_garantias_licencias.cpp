@@ -6,7 +6,7 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/interceptor_offline_generico.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "services/api_cuentas_cxp_service.h"
 #include "services/api_garantia_compostura_service.h"
 #include "services/api_licencia_service.h"

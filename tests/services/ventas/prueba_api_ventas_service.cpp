@@ -1,6 +1,6 @@
 #include "apoyo/prueba.h"
 #include "apoyo_ventas.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "services/api_ventas_service.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "apoyo_ventas.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/diario_escrituras.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "marco/http/error_http.h"
 #include "services/api_ventas_service.h"

@@ -3,7 +3,7 @@
 #include "core/formato/formato_cantidad.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -121,7 +121,7 @@ QCoro::Task<> AjusteStockController::guardar() {
                                         QStringLiteral("Stock de ") + a->nombre + QStringLiteral(" ajustado"),
                                         QStringLiteral("Ajuste pendiente")));
     const auto resultado = co_await intentar(envio);
-    const auto* pendiente = resultado.falloDe<OperacionGuardadaOffline>();
+    const auto* pendiente = resultado.guardado();
     if (resultado) {
         stockActual = resultado->stockDespues;
         ajustesSesion = QStringList{a->nombre + QStringLiteral(": ") + cantidadAlmacen(resultado->stockAntes) +

@@ -8,7 +8,7 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_operaciones_repository.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -499,7 +499,7 @@ QCoro::Task<CierreConteo> cerrarConteoComprometido(qint64 idConteo, Json contada
         auto enviado = co_await intentar(envio);
         if (enviado) {
             cierre.ajustes = *enviado;
-        } else if (const auto* guardado = enviado.falloDe<OperacionGuardadaOffline>()) {
+        } else if (const auto* guardado = enviado.guardado()) {
             cierre.pendiente = guardado->mensaje();
         } else {
             falla = enviado.fallo();

@@ -4,7 +4,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
@@ -341,7 +341,7 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
         salir(QVariant::fromValue(guardada->idDevolucion));
         co_return;
     }
-    if (const auto* pendiente = guardada.falloDe<OperacionGuardadaOffline>()) {
+    if (const auto* pendiente = guardada.guardado()) {
         AppSnackbar::banner(QStringLiteral("Devolución pendiente"), pendiente->mensaje());
         guardando = false;
         salir(QVariant());

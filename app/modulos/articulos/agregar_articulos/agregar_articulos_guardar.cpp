@@ -9,7 +9,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_db.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/aviso_comprometido.h"

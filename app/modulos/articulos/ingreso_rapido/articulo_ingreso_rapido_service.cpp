@@ -10,7 +10,7 @@
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
 #include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"

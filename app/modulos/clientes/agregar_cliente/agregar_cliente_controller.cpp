@@ -4,7 +4,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_cache_repository.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/sat/validar_datos_fiscales_receptor.h"
 #include "core/ui/app_snackbar.h"

@@ -1,7 +1,7 @@
 #include "modulos/clientes/eliminar_cliente/eliminar_cliente_controller.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"

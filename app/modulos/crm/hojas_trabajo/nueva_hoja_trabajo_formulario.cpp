@@ -1,7 +1,7 @@
 #include "modulos/crm/hojas_trabajo/nueva_hoja_trabajo_formulario.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"

@@ -1,7 +1,7 @@
 #include "modulos/licencias/listar_licencias/listar_licencias_controller.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"

@@ -7,7 +7,7 @@
 #include "core/navigation/app_nav.h"
 #include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/sat/articulo_sat_datos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/guardado_borrador_pendiente.h"

@@ -2,7 +2,7 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
@@ -295,7 +295,7 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
                             uuid.isEmpty() ? QStringLiteral("Complemento de pago OK") : QStringLiteral("UUID: ") + uuid);
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
-    } else if (const auto* pendiente = respuesta.falloDe<OperacionGuardadaOffline>()) {
+    } else if (const auto* pendiente = respuesta.guardado()) {
         // Salió y no hubo respuesta: se pide otra vez con su clave al volver la conexión.
         AppSnackbar::banner(QStringLiteral("CFDI P"), pendiente->mensaje());
     } else if (respuesta.falloDe<ErrorHttp>()) {

@@ -3,7 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
@@ -46,12 +46,6 @@ QString dosDecimalesCobranza(double v) { return QString::number(centavosCobranza
 
 std::optional<double> montoDeCampoCobranza(const TextoEditable& campo) {
     return parsearMontoCapturado(campo.texto().trimmed());
-}
-
-// Una escritura que la cola sin conexión guardó llega como falla de una petición con su aviso dentro.
-std::optional<OperacionGuardadaOffline> guardadaEnColaCobranza(const std::exception_ptr& fallo) {
-    if (const auto* e = falloDe<ErrorHttp>(fallo)) return e->causaComo<OperacionGuardadaOffline>();
-    return std::nullopt;
 }
 
 // La falla de una lectura: de una petición, lo que contestó el servidor ("Error de red" si no
@@ -749,9 +743,7 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
     auto pasos = moverNota_(std::move(nota), std::move(enviar), movimiento);
     const auto hecho = co_await intentar(pasos);
     if (!hecho) {
-        std::optional<OperacionGuardadaOffline> guardado = guardadaEnColaCobranza(hecho.fallo());
-        if (const auto* o = hecho.falloDe<OperacionGuardadaOffline>()) guardado = *o;
-        if (guardado) {
+        if (const auto* guardado = hecho.guardado()) {
             if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
             AppSnackbar::banner(movimiento.tituloPendiente, guardado->mensaje());
         } else if (hecho.falloDe<ErrorHttp>()) {
@@ -951,7 +943,7 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
         auto r = cargarResumenCxc(false);
         co_await std::move(r);
         if (const auto sel = grupoCxcSeleccionado.value()) efectivoCtrl.ponerTexto(dosDecimalesCobranza(sel->total));
-    } else if (const auto o = guardadaEnColaCobranza(subido.fallo())) {
+    } else if (const auto* o = subido.guardado()) {
         // Lo guardó la cola sin conexión: queda hecho y se sube al volver la red.
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
         notaAbonoCtrl.ponerTexto(QString());
@@ -1010,7 +1002,7 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         sincronizarClienteSeleccionado_();
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Descuento global ") + formatoMoneda(*monto) + QStringLiteral(" aplicado"));
-    } else if (const auto o = guardadaEnColaCobranza(subido.fallo())) {
+    } else if (const auto* o = subido.guardado()) {
         reiniciar();
         AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
     } else {

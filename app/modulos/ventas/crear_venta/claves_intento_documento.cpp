@@ -1,7 +1,7 @@
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
 
 #include "core/network/claves_en_duda.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/alcance.h"
 #include "marco/resultado.h"
 

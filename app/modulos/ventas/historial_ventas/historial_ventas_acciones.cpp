@@ -4,7 +4,7 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_venta_repository.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"

@@ -4,7 +4,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/aviso_comprometido.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"

@@ -4,7 +4,7 @@
 #include "modulos/ventas/services/venta_timbrado_service.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -377,7 +377,7 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
                 textoError = mensaje;
         }
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
-    } else if (const auto* pendiente = timbrada.falloDe<OperacionGuardadaOffline>()) {
+    } else if (const auto* pendiente = timbrada.guardado()) {
         // Salió y no hubo respuesta: se pide otra vez con la clave de la venta al volver la conexión.
         if (!vivo()) co_return false;
         ocupado_(false);

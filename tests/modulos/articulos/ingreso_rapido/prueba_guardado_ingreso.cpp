@@ -5,7 +5,7 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_articulo_repository.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_departamento_service.h"

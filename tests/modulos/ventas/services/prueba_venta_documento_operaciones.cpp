@@ -10,7 +10,7 @@
 #include "core/offline/errores_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_cache_repository.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "services/api_sync_service.h"

@@ -3,7 +3,7 @@
 
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
+#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -135,7 +135,7 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
         limpiarBusquedaProducto_();
         Q_EMIT focoCapturaPedido();
         guardado = encontrarMovimientoGuardadoCinta(*nueva, editando, grupo, leido->texto);
-    } else if (const auto* o = nueva.falloDe<OperacionGuardadaOffline>()) {
+    } else if (const auto* o = nueva.guardado()) {
         sinRed = o->mensaje();
     } else {
         if (const auto* e = nueva.falloDe<ErrorHttp>()) sinRed = mensajeGuardadaOfflineCinta(*e);
