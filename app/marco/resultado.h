@@ -35,7 +35,7 @@ public:
     static Resultado conFallo(std::exception_ptr fallo) {
         Resultado r(nullptr, 0);
         r.guardado_ = guardadoDe(fallo);
-        if (!r.guardado_) r.fallo_ = std::move(fallo);
+        r.fallo_ = std::move(fallo);
         return r;
     }
     static Resultado guardadoSinConexion(OperacionGuardadaOffline guardado) {
@@ -60,7 +60,7 @@ public:
     // Lo guardado en el equipo (con el mensaje para el usuario), o nullptr.
     const OperacionGuardadaOffline* guardado() const { return guardado_ ? &*guardado_ : nullptr; }
 
-    // La falla; nula si terminó bien o quedó guardado.
+    // La falla; nula si terminó bien.
     const std::exception_ptr& fallo() const { return fallo_; }
     // La falla si es de la clase E (o derivada), viva mientras viva este resultado.
     template <class E> const E* falloDe() const {
@@ -82,7 +82,7 @@ public:
     static Resultado conFallo(std::exception_ptr fallo) {
         Resultado r;
         r.guardado_ = guardadoDe(fallo);
-        if (!r.guardado_) r.fallo_ = std::move(fallo);
+        r.fallo_ = std::move(fallo);
         return r;
     }
     static Resultado guardadoSinConexion(OperacionGuardadaOffline guardado) {
