@@ -2,6 +2,7 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "marco/alcance.h"
+#include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/resultado.h"
 
@@ -9,6 +10,7 @@ namespace nuvra {
 
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
+    if (como == TextoDeFallo::excepcion) return textoDeExcepcion(fallo, siNo);
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
         case TextoDeFallo::servidor:
@@ -17,6 +19,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return mensajeUsuarioDesdeDio(*e);
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
+        case TextoDeFallo::excepcion:
             return mensajeDesdeDio(*e);
         }
     }

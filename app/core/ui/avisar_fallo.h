@@ -18,6 +18,9 @@ enum class TextoDeFallo {
     tecnico,
     // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
     fijo,
+    // El texto de la excepción tal cual (su what(), también el de una petición), o `siNo` si no
+    // es una std::exception: lo que muestran los campos de error de las herramientas del GPS.
+    excepcion,
 };
 
 struct ComoAvisarFallo {

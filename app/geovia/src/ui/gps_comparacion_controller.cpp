@@ -2,16 +2,16 @@
 
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "geovia/src/api/api_monitoreo_service.h"
 #include "geovia/src/archive/gps_dia_archivo_service.h"
-#include "marco/errores_globales.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 
 namespace nuvra {
 
@@ -49,27 +49,24 @@ QCoro::Task<> GpsComparacionController::comparar() {
     cargando = true;
     error = QString();
     resultado = nullptr;
-    std::shared_ptr<const GpsComparacionDia> r;
-    QString fallo;
-    try {
-        auto lectura = archivo().cargarDiaConVecinos(d);
-        const QList<GpsPuntoDia> puntos = co_await std::move(lectura);
-        auto pedido = buscar<ApiMonitoreoService>().obtenerMiRecorrido(d);
-        const QList<Json> mapas = co_await std::move(pedido);
-        QList<GpsPuntoNube> nube;
-        nube.reserve(mapas.size());
-        for (const Json& m : mapas) nube.append(GpsPuntoNube::fromMap(m));
-        r = std::make_shared<const GpsComparacionDia>(comparador.comparar(puntos, d, nube));
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
-    }
+    auto cotejo = co_await intentar(compararDia_(d));
     if (corrida != corrida_ || dia.value() != d) co_return;
-    if (fallo.isNull())
-        resultado = r;
+    if (cotejo)
+        resultado = *cotejo;
     else
-        error = fallo;
+        error = textoDeFallo(cotejo.fallo(), QStringLiteral("Error desconocido"), TextoDeFallo::excepcion);
     cargando = false;
+}
+
+QCoro::Task<std::shared_ptr<const GpsComparacionDia>> GpsComparacionController::compararDia_(QString d) {
+    auto lectura = archivo().cargarDiaConVecinos(d);
+    const QList<GpsPuntoDia> puntos = co_await std::move(lectura);
+    auto pedido = buscar<ApiMonitoreoService>().obtenerMiRecorrido(d);
+    const QList<Json> mapas = co_await std::move(pedido);
+    QList<GpsPuntoNube> nube;
+    nube.reserve(mapas.size());
+    for (const Json& m : mapas) nube.append(GpsPuntoNube::fromMap(m));
+    co_return std::make_shared<const GpsComparacionDia>(comparador.comparar(puntos, d, nube));
 }
 
 QList<GpsDiscrepancia> GpsComparacionController::discrepanciasVisibles() const {
@@ -105,14 +102,10 @@ QCoro::Task<> GpsComparacionController::compartirComparacion() {
     if (!res) co_return;
     const QString texto = res->exportarTexto();
     copiar(texto);
-    bool fallo = false;
-    try {
-        auto envio = PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS comparación ") + res->fecha);
-        co_await std::move(envio);
-    } catch (...) {
-        fallo = true;
-    }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("Copiado al portapapeles"));
+    auto compartido = co_await intentar(
+        PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS comparación ") + res->fecha));
+    // Sin con quién compartir, el texto ya quedó en el portapapeles.
+    if (!compartido) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("Copiado al portapapeles"));
 }
 
 QCoro::Task<> GpsComparacionController::compartirCsv() {
@@ -120,14 +113,8 @@ QCoro::Task<> GpsComparacionController::compartirCsv() {
     auto lectura = archivo().exportarCsvDia(d);
     const QString csv = co_await std::move(lectura);
     copiar(csv);
-    bool fallo = false;
-    try {
-        auto envio = PlataformaArchivos::actual().compartir({}, csv, QStringLiteral("Nuvra GPS día ") + d);
-        co_await std::move(envio);
-    } catch (...) {
-        fallo = true;
-    }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("CSV copiado al portapapeles"));
+    auto compartido = co_await intentar(PlataformaArchivos::actual().compartir({}, csv, QStringLiteral("Nuvra GPS día ") + d));
+    if (!compartido) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("CSV copiado al portapapeles"));
 }
 
 void GpsComparacionBinding::dependencies() {

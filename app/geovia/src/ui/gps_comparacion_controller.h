@@ -39,6 +39,8 @@ public:
     QCoro::Task<> compartirCsv();
 
 private:
+    // Los puntos del equipo y los del servidor de `dia`, cotejados.
+    QCoro::Task<std::shared_ptr<const GpsComparacionDia>> compararDia_(QString dia);
     int corrida_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "marco/aplicacion.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QAbstractSlider>
 #include <QClipboard>
@@ -104,14 +105,9 @@ QCoro::Task<> GpsLogController::limpiarDia() {
 QCoro::Task<> GpsLogController::copiarTodo() {
     const QString texto = log().exportarTextoDia(log().diaSeleccionado.value());
     if (QClipboard* p = QGuiApplication::clipboard()) p->setText(texto);
-    bool fallo = false;
-    try {
-        auto envio = PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS log"));
-        co_await std::move(envio);
-    } catch (...) {
-        fallo = true;
-    }
-    if (fallo) AppSnackbar::banner(QStringLiteral("Consola GPS"), QStringLiteral("Copiado al portapapeles"));
+    auto compartido = co_await intentar(PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS log")));
+    // Sin con quién compartir, el texto ya quedó en el portapapeles.
+    if (!compartido) AppSnackbar::banner(QStringLiteral("Consola GPS"), QStringLiteral("Copiado al portapapeles"));
 }
 
 QCoro::Task<> GpsLogController::probarCaptura() {

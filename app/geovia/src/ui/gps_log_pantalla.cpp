@@ -187,7 +187,6 @@ GpsLogPantalla::GpsLogPantalla(QWidget* parent)
     connect(comparar, &QToolButton::clicked, this, [this] {
         GpsComparacionBinding().dependencies();
         auto abrir = [](QWidget* yo) -> QCoro::Task<> {
-            QPointer<QWidget> guardia(yo);
             auto pagina = AppModalPantallaCompleta::mostrar<bool>(
                 [](PaginaModal&) -> QWidget* { return new GpsComparacionPantalla; },
                 QStringLiteral("GPS · dispositivo vs nube"), {{}, {}, yo});

@@ -3,9 +3,9 @@
 #include "marco/entero_acotado.h"
 
 #include "core/auth/ganchos_sesion.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/theme/fuentes.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "geovia/src/api/api_monitoreo_service.h"
 #include "geovia/src/config/geovia_config.h"
@@ -16,6 +16,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -115,8 +116,9 @@ qsizetype tamanoRecorrido(const MonitoreoRecorridoRespuesta& r) {
     return r.polyline.size() >= 2 ? r.polyline.size() : r.puntos.size();
 }
 
-QString mensajeDe(std::exception_ptr e) {
-    return mensajeDesdeDio(e);
+// El aviso de una falla del monitoreo: el texto técnico tras `prefijo`.
+ComoAvisarFallo avisoMonitoreo(const QString& titulo, const QString& prefijo) {
+    return {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true, .prefijo = prefijo};
 }
 
 QColor conOpacidad(QColor c, double a) {
@@ -212,7 +214,7 @@ QCoro::Task<> MonitoreoController::restaurar_() {
     limpiarRecorrido();
     mostrarRastros = true;
     ultimoEncuadre.reset();
-    try {
+    const auto leidas = intentarAhora([&] {
         auto& prefs = AlmacenPreferencias::actual();
         const auto lat = prefs.doble(prefLat);
         const auto lng = prefs.doble(prefLng);
@@ -227,9 +229,8 @@ QCoro::Task<> MonitoreoController::restaurar_() {
             if (ok) ids.insert(id);
         }
         avisarEnLineaIds = ids;
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    });
+    ignorarFallo(leidas, "sin las preferencias el mapa abre en su zona de fábrica y sin avisos elegidos");
     if (esAdmin()) {
         mapaAdminIntentado = true;
         co_await cargarMapaAdmin(true);
@@ -266,9 +267,13 @@ MapaController* MonitoreoController::camaraActiva_() const {
 QCoro::Task<> MonitoreoController::cargarMapaAdmin(bool encuadrarTodos) {
     if (!esAdmin()) co_return;
     cargandoEquipo = true;
-    try {
-        auto pedido = api().listarInstaladores();
-        MonitoreoEquipoRespuesta r = co_await std::move(pedido);
+    auto leido = co_await intentar(api().listarInstaladores());
+    if (!leido) {
+        avisarFallo(leido.fallo(), avisoMonitoreo(tituloMonitoreo, QStringLiteral("No se pudo cargar el equipo: ")));
+        equipoListo = true;
+        vaciarLivePendiente_();
+    } else {
+        const MonitoreoEquipoRespuesta& r = *leido;
         QList<Json> items;
         items.reserve(r.items.size());
         for (Json item : r.items) {
@@ -294,13 +299,6 @@ QCoro::Task<> MonitoreoController::cargarMapaAdmin(bool encuadrarTodos) {
                 forzarCargaTiles();
             });
         }
-    } catch (...) {
-        relanzarSiCierre();
-        const auto fallo = std::current_exception();
-        AppSnackbar::banner(tituloMonitoreo,
-                            QStringLiteral("No se pudo cargar el equipo: ") + mensajeDe(fallo));
-        equipoListo = true;
-        vaciarLivePendiente_();
     }
     cargandoEquipo = false;
     asegurarTimersMapa_(true);
@@ -365,27 +363,24 @@ void MonitoreoController::asegurarTimersMapa_(bool forzarPeriodo) {
 }
 
 QCoro::Task<> MonitoreoController::refrescoSuave_(bool porReanudacion) {
-    try {
-        auto pedido = api().listarInstaladores();
-        MonitoreoEquipoRespuesta r = co_await std::move(pedido);
-        equipo = fusionarConSenalMasFresca_(r.items);
-        intervaloSegGlobal = r.intervaloSegGlobal;
-        consumoLPor100 = r.consumoLPor100Global;
-        if (r.hoyYmd) hoyServidor = *r.hoyYmd;
-        if (!equipoListo) {
-            equipoListo = true;
-            vaciarLivePendiente_();
-        }
-        actualizarRastrosVivos_();
-        tic = tic + 1;
-        asegurarTimersMapa_();
-        revisarSenalEquipo_();
-        seguirVistaEnVivo_();
-        refrescarRecorridoSiCorresponde_(porReanudacion);
-    } catch (...) {
-        relanzarSiCierre();
-        // Un sondeo fallido no dice nada: el siguiente vuelve a intentar.
+    auto leido = co_await intentar(api().listarInstaladores());
+    // Un sondeo fallido no dice nada: el siguiente vuelve a intentar.
+    if (!leido) co_return;
+    const MonitoreoEquipoRespuesta& r = *leido;
+    equipo = fusionarConSenalMasFresca_(r.items);
+    intervaloSegGlobal = r.intervaloSegGlobal;
+    consumoLPor100 = r.consumoLPor100Global;
+    if (r.hoyYmd) hoyServidor = *r.hoyYmd;
+    if (!equipoListo) {
+        equipoListo = true;
+        vaciarLivePendiente_();
     }
+    actualizarRastrosVivos_();
+    tic = tic + 1;
+    asegurarTimersMapa_();
+    revisarSenalEquipo_();
+    seguirVistaEnVivo_();
+    refrescarRecorridoSiCorresponde_(porReanudacion);
 }
 
 void MonitoreoController::refrescarRecorridoSiCorresponde_(bool porReanudacion) {
@@ -502,10 +497,8 @@ void MonitoreoController::setAvisarEnLinea(qint64 idUsuario, bool activo) {
     QStringList textos;
     for (qint64 id : orden)
         textos << QString::number(id);
-    try {
-        AlmacenPreferencias::actual().ponerListaTextos(prefAvisarEnLinea, textos);
-    } catch (...) {
-    }
+    ignorarFallo(intentarAhora([&] { AlmacenPreferencias::actual().ponerListaTextos(prefAvisarEnLinea, textos); }),
+                 "el almacén de preferencias ya avisa al usuario cuando no puede guardar");
 }
 
 bool MonitoreoController::quiereAvisoEnLinea(std::optional<qint64> idUsuario) const {
@@ -686,13 +679,13 @@ void MonitoreoController::fitPuntos_(const QList<LatLng>& puntos, MapaController
 void MonitoreoController::guardarZonaMapa_(LatLng centro, double zoom) {
     centroMapa = centro;
     zoomMapa = zoom;
-    try {
+    const auto guardada = intentarAhora([&] {
         auto& prefs = AlmacenPreferencias::actual();
         prefs.ponerDoble(prefLat, centro.lat);
         prefs.ponerDoble(prefLng, centro.lng);
         prefs.ponerDoble(prefZoom, zoom);
-    } catch (...) {
-    }
+    });
+    ignorarFallo(guardada, "la zona del mapa es solo el punto de partida de la próxima vez");
 }
 
 void MonitoreoController::seguirVistaEnVivo_(std::optional<qint64> idMovido, std::optional<LatLng> punto) {
@@ -900,64 +893,60 @@ QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op)
     const auto terminar = [this, generacion] {
         if (generacion == generacionRecorrido_) cargandoRecorrido = false;
     };
-    try {
-        auto pedido = api().obtenerRecorrido(dia, miembro);
-        MonitoreoRecorridoRespuesta r = co_await std::move(pedido);
-        if (cerrado()) {
-            terminar();
-            co_return;
-        }
-        std::optional<QString> diaVecino;
-        if (r.polyline.size() < 2 && r.puntos.size() < 2) {
-            std::optional<MonitoreoRecorridoRespuesta> mejor;
-            qsizetype tamMejor = 0;
-            for (int delta : {-1, 1}) {
-                const QString otro = ymdSumarDias_(dia, delta);
-                auto pedidoVecino = api().obtenerRecorrido(otro, miembro);
-                MonitoreoRecorridoRespuesta c = co_await std::move(pedidoVecino);
-                if (cerrado()) {
-                    terminar();
-                    co_return;
-                }
-                const qsizetype t = tamanoRecorrido(c);
-                if (t > 1 && t > tamMejor) {
-                    tamMejor = t;
-                    mejor = std::move(c);
-                    diaVecino = otro;
-                }
+    // Solo la carga que se sigue mirando, y que no calla, avisa su falla.
+    const auto fallar = [&](const std::exception_ptr& fallo) {
+        if (!op.silencioso && generacion == generacionRecorrido_)
+            avisarFallo(fallo, avisoMonitoreo(tituloBitacora, QStringLiteral("No se pudo cargar el recorrido: ")));
+        terminar();
+    };
+    auto leido = co_await intentar(api().obtenerRecorrido(dia, miembro));
+    if (!leido) {
+        fallar(leido.fallo());
+        co_return;
+    }
+    MonitoreoRecorridoRespuesta r = std::move(leido).valor();
+    std::optional<QString> diaVecino;
+    if (r.polyline.size() < 2 && r.puntos.size() < 2) {
+        std::optional<MonitoreoRecorridoRespuesta> mejor;
+        qsizetype tamMejor = 0;
+        for (int delta : {-1, 1}) {
+            const QString otro = ymdSumarDias_(dia, delta);
+            auto vecino = co_await intentar(api().obtenerRecorrido(otro, miembro));
+            if (!vecino) {
+                fallar(vecino.fallo());
+                co_return;
             }
-            if (mejor) r = std::move(*mejor);
+            const qsizetype t = tamanoRecorrido(*vecino);
+            if (t > 1 && t > tamMejor) {
+                tamMejor = t;
+                mejor = std::move(vecino).valor();
+                diaVecino = otro;
+            }
         }
-        // Otra carga más nueva, u otro empleado o día enfocado: esta respuesta ya no es la que
-        // se está mirando.
-        if (!recorridoVigente_(generacion, miembro, dia)) {
-            terminar();
-            co_return;
-        }
-        if (diaVecino) {
-            fecha = *diaVecino;
-            if (!op.silencioso)
-                AppSnackbar::banner(tituloBitacora,
-                                    QStringLiteral("Sin puntos en la fecha elegida; mostrando ") +
-                                        *diaVecino);
-        }
-        aplicarRecorrido_(r);
-        ultimaCargaRecorrido = ahora();
-        MapaController* camara = op.mapCtrl ? op.mapCtrl : camaraActiva_();
-        const qsizetype n = recorrido.value().size();
-        if (op.ajustarVista && n >= 2) {
-            fitPuntos_(recorrido.value(), camara);
-        } else if (!op.silencioso && n < 2) {
+        if (mejor) r = std::move(*mejor);
+    }
+    // Otra carga más nueva, u otro empleado o día enfocado: esta respuesta ya no es la que
+    // se está mirando.
+    if (!recorridoVigente_(generacion, miembro, dia)) {
+        terminar();
+        co_return;
+    }
+    if (diaVecino) {
+        fecha = *diaVecino;
+        if (!op.silencioso)
             AppSnackbar::banner(tituloBitacora,
-                                n == 0 ? QStringLiteral(u"Sin puntos GPS ese día")
-                                       : QStringLiteral("Solo hay 1 punto; no hay trayecto que dibujar"));
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        const auto fallo = std::current_exception();
-        if (!op.silencioso && !cerrado() && generacion == generacionRecorrido_)
-            AppSnackbar::banner(tituloBitacora,
-                                QStringLiteral("No se pudo cargar el recorrido: ") + mensajeDe(fallo));
+                                QStringLiteral("Sin puntos en la fecha elegida; mostrando ") + *diaVecino);
+    }
+    aplicarRecorrido_(r);
+    ultimaCargaRecorrido = ahora();
+    MapaController* camara = op.mapCtrl ? op.mapCtrl : camaraActiva_();
+    const qsizetype n = recorrido.value().size();
+    if (op.ajustarVista && n >= 2) {
+        fitPuntos_(recorrido.value(), camara);
+    } else if (!op.silencioso && n < 2) {
+        AppSnackbar::banner(tituloBitacora,
+                            n == 0 ? QStringLiteral(u"Sin puntos GPS ese día")
+                                   : QStringLiteral("Solo hay 1 punto; no hay trayecto que dibujar"));
     }
     terminar();
 }
@@ -1018,25 +1007,20 @@ QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUs
     const qint64 miembro = pedidoRecorrido->miembro;
     const QString dia = pedidoRecorrido->dia;
     const quint64 generacion = pedidoRecorrido->generacion;
-    try {
-        auto pedido = api().generarBitacora(dia, miembro);
-        MonitoreoRecorridoRespuesta r = co_await std::move(pedido);
-        if (!cerrado()) {
-            // La bitácora quedó guardada aunque ya se mire a otro: solo su ruta se descarta.
-            if (recorridoVigente_(generacion, miembro, dia)) {
-                aplicarRecorrido_(r);
-                ultimaCargaRecorrido = ahora();
-                if (recorrido.value().size() >= 2)
-                    fitPuntos_(recorrido.value(), mapCtrl ? mapCtrl : camaraActiva_());
-            }
-            AppSnackbar::banner(tituloBitacora, QStringLiteral("Guardada: ") + QString::number(r.km, 'f', 2) +
-                                                    QStringLiteral(u" km · ") +
-                                                    QString::number(r.litros, 'f', 2) + QStringLiteral(" L"));
+    auto generada = co_await intentar(api().generarBitacora(dia, miembro));
+    if (!generada) {
+        avisarFallo(generada.fallo(), avisoMonitoreo(tituloBitacora, QStringLiteral("No se pudo generar: ")));
+    } else {
+        const MonitoreoRecorridoRespuesta& r = *generada;
+        // La bitácora quedó guardada aunque ya se mire a otro: solo su ruta se descarta.
+        if (recorridoVigente_(generacion, miembro, dia)) {
+            aplicarRecorrido_(r);
+            ultimaCargaRecorrido = ahora();
+            if (recorrido.value().size() >= 2) fitPuntos_(recorrido.value(), mapCtrl ? mapCtrl : camaraActiva_());
         }
-    } catch (...) {
-        relanzarSiCierre();
-        const auto fallo = std::current_exception();
-        AppSnackbar::banner(tituloBitacora, QStringLiteral("No se pudo generar: ") + mensajeDe(fallo));
+        AppSnackbar::banner(tituloBitacora, QStringLiteral("Guardada: ") + QString::number(r.km, 'f', 2) +
+                                                QStringLiteral(u" km · ") + QString::number(r.litros, 'f', 2) +
+                                                QStringLiteral(" L"));
     }
     if (generacion == generacionRecorrido_) cargandoRecorrido = false;
 }
@@ -1065,27 +1049,22 @@ QCoro::Task<> MonitoreoController::setIntervaloUsuario(qint64 idUsuario, int min
     const int segundos = minutos <= 0 ? 5 : std::clamp(minutos, 1, 15) * 60;
     if (segundos == intervaloSegDeUsuario(idUsuario)) co_return;
     guardandoIntervaloDe = idUsuario;
-    try {
-        auto envio = api().guardarConfig(idUsuario, segundos);
-        co_await std::move(envio);
-        if (!cerrado()) {
-            QList<Json> lista = equipo.value();
-            for (Json& item : lista) {
-                if (idDe_(item) != idUsuario) continue;
-                item["intervaloSeg"] = segundos;
-                item["intervaloPersonalizado"] = true;
-                item["tiempoReal"] = segundos < 60;
-                break;
-            }
-            equipo = lista;
-            tic = tic + 1;
-            asegurarTimersMapa_(true);
+    auto guardado = co_await intentar(api().guardarConfig(idUsuario, segundos));
+    if (!guardado) {
+        avisarFallo(guardado.fallo(),
+                    avisoMonitoreo(tituloMonitoreo, QStringLiteral("No se pudo guardar el intervalo: ")));
+    } else {
+        QList<Json> lista = equipo.value();
+        for (Json& item : lista) {
+            if (idDe_(item) != idUsuario) continue;
+            item["intervaloSeg"] = segundos;
+            item["intervaloPersonalizado"] = true;
+            item["tiempoReal"] = segundos < 60;
+            break;
         }
-    } catch (...) {
-        relanzarSiCierre();
-        const auto fallo = std::current_exception();
-        AppSnackbar::banner(tituloMonitoreo,
-                            QStringLiteral("No se pudo guardar el intervalo: ") + mensajeDe(fallo));
+        equipo = lista;
+        tic = tic + 1;
+        asegurarTimersMapa_(true);
     }
     guardandoIntervaloDe = std::nullopt;
 }

@@ -38,7 +38,7 @@ struct OpcionesCargaRecorrido {
 // El estado y las acciones del mapa del personal: la lista del equipo con su última posición,
 // la señal de cada uno y sus avisos, la cámara, el sondeo, los rastros del día y el recorrido
 // de un día del empleado enfocado. En escritorio no hay canal en vivo: todo llega por el
-// sondeo. Vive con su ruta; las corrutinas miran tras cada espera que siga abierto.
+// sondeo. Vive con su ruta: al quitarla, sus corrutinas ya no vuelven a correr.
 class MonitoreoController : public Controlador {
     Q_OBJECT
 public:
