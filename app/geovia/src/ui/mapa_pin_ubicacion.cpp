@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/indicador_circular.h"
 #include "geovia/src/config/geovia_config.h"
 #include "geovia/src/maps/mapa_vista.h"
@@ -9,6 +10,7 @@
 #include "geovia/src/maps/ubicacion_actual.h"
 #include "geovia/src/ui/gps_fullscreen_modal.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -35,18 +37,6 @@ LatLng aLatLng(PosicionMapa p) {
 
 PosicionMapa aPosicion(LatLng p) {
     return {p.lat, p.lng};
-}
-
-QString textoDeExcepcion(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorUbicacionActual& x) {
-        return x.textoMostrado();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("No se pudo obtener la ubicación.");
-    }
 }
 
 QToolButton* botonRedondoMapa(const QString& icono, const QString& tip, const QString& nombre, QWidget* padre) {
@@ -267,23 +257,15 @@ QCoro::Task<> BusquedaPinUbicacion::buscar(bool aplicarUnico) {
     buscando_ = true;
     aviso_.clear();
     mostrar_();
-    QList<OsmLugar> lugares;
-    QString fallo;
-    try {
-        auto busqueda = OsmGeocoder::buscar(t);
-        lugares = co_await std::move(busqueda);
-    } catch (const std::exception& e) {
-        fallo = QString::fromUtf8(e.what());
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = QStringLiteral("error desconocido");
-    }
+    auto buscados = co_await intentar(OsmGeocoder::buscar(t));
     buscando_ = false;
-    if (!fallo.isNull()) {
-        aviso_ = QStringLiteral("No se pudo buscar: ") + fallo;
+    if (!buscados) {
+        aviso_ = QStringLiteral("No se pudo buscar: ") +
+                 textoDeFallo(buscados.fallo(), QStringLiteral("error desconocido"), TextoDeFallo::excepcion);
         mostrar_();
         co_return;
     }
+    QList<OsmLugar> lugares = std::move(buscados).valor();
     if (lugares.isEmpty()) {
         resultados_.clear();
         aviso_ = QStringLiteral("Sin resultados. Prueba población o lat, lng");
@@ -308,26 +290,22 @@ void BusquedaPinUbicacion::ponerResultados(QList<OsmLugar> lugares) {
 
 namespace {
 
-// Pide la posición con el botón ocupado y su giro a la vista. Sin posición deja el aviso con
-// el texto de la falla; nada si la vista ya no existe.
-QCoro::Task<std::optional<LatLng>> pedirMiUbicacion(QPointer<QWidget> vista, QToolButton* boton,
-                                                    IndicadorCircular* giro, BusquedaPinUbicacion* busqueda) {
+// Pide la posición con el botón ocupado y su giro a la vista (que los contiene y termina esta
+// espera si se cierra). Sin posición deja el aviso con el texto de la falla.
+QCoro::Task<std::optional<LatLng>> pedirMiUbicacion(QWidget& vista, QToolButton* boton, IndicadorCircular* giro,
+                                                    BusquedaPinUbicacion* busqueda) {
     boton->setEnabled(false);
     giro->show();
     busqueda->ponerAviso({});
-    std::optional<LatLng> p;
-    QString fallo;
-    try {
-        auto pedido = obtenerLatLngActual();
-        p = co_await std::move(pedido);
-    } catch (...) {
-        fallo = textoDeExcepcion(std::current_exception());
-    }
-    if (!vista) co_return std::nullopt;
+    auto p = co_await intentar(obtenerLatLngActual());
     boton->setEnabled(true);
     giro->hide();
-    if (!p) busqueda->ponerAviso(fallo);
-    co_return p;
+    if (!p) {
+        busqueda->ponerAviso(
+            textoDeFallo(p.fallo(), QStringLiteral("No se pudo obtener la ubicación."), TextoDeFallo::excepcion));
+        co_return std::nullopt;
+    }
+    co_return *p;
 }
 
 
@@ -454,7 +432,7 @@ private:
     QCoro::Task<> irAMiUbicacion() {
         if (localizando_) co_return;
         localizando_ = true;
-        auto pedido = pedirMiUbicacion(this, miUbicacion_, giro_, busqueda_);
+        auto pedido = pedirMiUbicacion(*this, miUbicacion_, giro_, busqueda_);
         const std::optional<LatLng> p = co_await std::move(pedido);
         localizando_ = false;
         if (!p) co_return;
@@ -664,7 +642,7 @@ void MapaPinUbicacionCampo::actualizarPinDesdeCentroMapa_() {
 QCoro::Task<> MapaPinUbicacionCampo::irAMiUbicacion() {
     if (localizando_) co_return;
     localizando_ = true;
-    auto pedido = pedirMiUbicacion(this, miUbicacion_, giroUbicacion_, busqueda_);
+    auto pedido = pedirMiUbicacion(*this, miUbicacion_, giroUbicacion_, busqueda_);
     const std::optional<LatLng> p = co_await std::move(pedido);
     localizando_ = false;
     if (!p) co_return;
@@ -693,8 +671,7 @@ QCoro::Task<> MapaPinUbicacionCampo::ampliarMapa() {
         },
         op_.tituloMapa);
     co_await std::move(pagina);
-    if (!yo) co_return;
-    if (yo->posicion_) yo->centrarEn_(aLatLng(*yo->posicion_), 15);
+    if (posicion_) centrarEn_(aLatLng(*posicion_), 15);
 }
 
 } // namespace nuvra
