@@ -9,6 +9,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QPointer>
 #include <QTimeZone>
@@ -156,19 +157,18 @@ AjustesFlujoGps MonitoreoGpsService::ajustesStreamPersistente_() const {
 
 QCoro::Task<> MonitoreoGpsService::iniciarStreamTiempoReal_() {
     if (!activo.value() || sesionCerrandoGps()) co_return;
-    QPointer<MonitoreoGpsService> yo(this);
     auto permisos = asegurarPermisos_(false);
     const bool ok = co_await std::move(permisos);
-    if (!yo) co_return;
     if (!ok) {
         ponerTimer_(15);
         co_return;
     }
     subPosicion_.reset();
     streamFallido_ = false;
-    try {
-        const AjustesFlujoGps a = ajustesStreamPersistente_();
-        subPosicion_ = FuenteUbicacionGps::actual().abrirFlujo(
+    const AjustesFlujoGps a = ajustesStreamPersistente_();
+    QPointer<MonitoreoGpsService> yo(this);
+    auto abierto = intentarAhora([&] {
+        return FuenteUbicacionGps::actual().abrirFlujo(
             a.precision, a.filtroDistanciaM,
             [yo](FixGps p) {
                 if (yo) lanzar(yo->onPosicionStream_(p), QStringLiteral("GPS"));
@@ -178,9 +178,13 @@ QCoro::Task<> MonitoreoGpsService::iniciarStreamTiempoReal_() {
                 yo->streamFallido_ = true;
                 yo->ponerTimer_(periodoRespaldoGpsSeg(yo->intervaloSeg.value()));
             });
-    } catch (...) {
+    });
+    // Sin flujo, el temporizador de respaldo sigue tomando muestras.
+    if (!abierto) {
         ponerTimer_(periodoRespaldoGpsSeg(intervaloSeg.value()));
+        co_return;
     }
+    subPosicion_ = std::move(abierto).valor();
 }
 
 QCoro::Task<bool> MonitoreoGpsService::asegurarPermisos_(bool interactivo) {
@@ -220,11 +224,8 @@ QCoro::Task<bool> MonitoreoGpsService::asegurarPermisos_(bool interactivo) {
         co_return false;
     }
     if (p == PermisoUbicacionGps::mientrasSeUsa) {
-        try {
-            auto siempre = fuente.pedirPermiso();
-            co_await std::move(siempre);
-        } catch (...) {
-        }
+        auto siempre = co_await intentar(fuente.pedirPermiso());
+        ignorarFallo(siempre, "pedir «siempre» es un extra: con «mientras se usa» ya se captura");
     }
     co_return true;
 }
@@ -287,49 +288,41 @@ QCoro::Task<bool> MonitoreoGpsService::encolar_(FixGps posicion, std::optional<Q
 }
 
 QCoro::Task<bool> MonitoreoGpsService::cargarCola_() {
-    try {
-        auto lectura = GpsColaStore::leer();
-        const auto cola = co_await std::move(lectura);
-        if (!cola) co_return false;
-        QList<PuntoGpsCola> puntos;
-        for (const auto& x : *cola) {
-            if (auto p = PuntoGpsCola::fromJson(x)) puntos.append(*p);
-        }
-        cola_ = puntos;
-        pendientes = static_cast<int>(puntos.size());
-        co_return true;
-    } catch (...) {
-        relanzarSiCierre();
-        co_return false;
+    // Una cola que no se pudo leer deja la de memoria como estaba; la siguiente vuelta la lee.
+    auto cola = co_await intentar(GpsColaStore::leer());
+    if (!cola || !*cola) co_return false;
+    QList<PuntoGpsCola> puntos;
+    for (const auto& x : **cola) {
+        if (auto p = PuntoGpsCola::fromJson(x)) puntos.append(*p);
     }
+    cola_ = puntos;
+    pendientes = static_cast<int>(puntos.size());
+    co_return true;
 }
 
 bool MonitoreoGpsService::hayRed_() const {
-    try {
-        if (auto* c = buscarSiExiste<GeoviaConfig>()) return c->isOnline();
-        return true;
-    } catch (...) {
-        return true;
-    }
+    // Sin poder preguntar por la red se intenta igual: el envío dirá si no la hay.
+    return intentarAhora([] {
+               auto* c = buscarSiExiste<GeoviaConfig>();
+               return !c || c->isOnline();
+           })
+        .valorO(true);
 }
 
 QCoro::Task<> MonitoreoGpsService::sincronizarIntervaloDesdeServidor_() {
-    try {
-        if (!hayRed_()) co_return;
-        ultimaSyncIntervaloMs_ = ahoraCapturaMs();
-        ApiMonitoreoService local;
-        auto* api = buscarSiExiste<ApiMonitoreoService>();
-        auto pedido = (api ? api : &local)->obtenerMiIntervalo();
-        const int respuesta = co_await std::move(pedido);
-        const auto nuevo = normalizarIntervaloGps(respuesta);
-        if (!nuevo || *nuevo == intervaloSeg.value()) co_return;
-        intervaloSeg = *nuevo;
-        if (activo.value()) {
-            auto reinicio = arrancarMuestreo_(false);
-            co_await std::move(reinicio);
-        }
-    } catch (...) {
-        relanzarSiCierre();
+    if (!hayRed_()) co_return;
+    ultimaSyncIntervaloMs_ = ahoraCapturaMs();
+    ApiMonitoreoService local;
+    auto* api = buscarSiExiste<ApiMonitoreoService>();
+    auto respuesta = co_await intentar((api ? api : &local)->obtenerMiIntervalo());
+    // Sin respuesta sigue el intervalo que había; se vuelve a preguntar en un minuto.
+    if (!respuesta) co_return;
+    const auto nuevo = normalizarIntervaloGps(*respuesta);
+    if (!nuevo || *nuevo == intervaloSeg.value()) co_return;
+    intervaloSeg = *nuevo;
+    if (activo.value()) {
+        auto reinicio = arrancarMuestreo_(false);
+        co_await std::move(reinicio);
     }
 }
 
@@ -339,15 +332,10 @@ QCoro::Task<> MonitoreoGpsService::revisarTemperatura_() {
     const qint64 ahora = ahoraCapturaMs();
     if (ultimaRevisionTermicaMs_ && ahora - *ultimaRevisionTermicaMs_ < 60000) co_return;
     ultimaRevisionTermicaMs_ = ahora;
-    std::optional<GpsLecturaTermica> lectura;
-    try {
-        auto leer = config->readThermalFn();
-        lectura = co_await std::move(leer);
-    } catch (...) {
-        relanzarSiCierre();
-        co_return;
-    }
-    if (!lectura) co_return;
+    // Sin lectura del calor, el modo sigue como estaba.
+    auto leida = co_await intentar(config->readThermalFn());
+    if (!leida || !*leida) co_return;
+    const std::optional<GpsLecturaTermica>& lectura = *leida;
     const bool antes = caliente.value();
     const bool ahoraCaliente = calienteTrasLecturaGps(antes, lectura->bateriaC, lectura->estadoTermico);
     if (ahoraCaliente == antes) co_return;
@@ -378,22 +366,7 @@ void MonitoreoGpsService::cambioCicloVida(EstadoAppGps estado) {
     if (!activo.value()) return;
     auto* config = buscarSiExiste<GeoviaConfig>();
     if (estado == EstadoAppGps::reanudada) {
-        QPointer<MonitoreoGpsService> yo(this);
-        auto secuencia = [](QPointer<MonitoreoGpsService> s) -> QCoro::Task<> {
-            if (!s) co_return;
-            auto carga = s->cargarCola_();
-            co_await std::move(carga);
-            if (!s) co_return;
-            auto intervalo = s->sincronizarIntervaloDesdeServidor_();
-            co_await std::move(intervalo);
-            if (!s) co_return;
-            auto subida = s->vaciarColaPendiente();
-            co_await std::move(subida);
-            if (!s) co_return;
-            auto tick = s->tickGps_();
-            co_await std::move(tick);
-        };
-        lanzar(secuencia(yo), QStringLiteral("GPS"));
+        lanzar(ponerseAlDia_(), QStringLiteral("GPS"));
         lanzar(arrancarMuestreo_(false), QStringLiteral("GPS"));
         if (config && config->ensureWakeUpFn) lanzar(config->ensureWakeUpFn(), QStringLiteral("GPS"));
     } else if (estado == EstadoAppGps::pausada) {
@@ -402,6 +375,17 @@ void MonitoreoGpsService::cambioCicloVida(EstadoAppGps estado) {
             lanzar(config->armBackgroundWakeUpFn(), QStringLiteral("GPS"));
         }
     }
+}
+
+QCoro::Task<> MonitoreoGpsService::ponerseAlDia_() {
+    auto carga = cargarCola_();
+    co_await std::move(carga);
+    auto intervalo = sincronizarIntervaloDesdeServidor_();
+    co_await std::move(intervalo);
+    auto subida = vaciarColaPendiente();
+    co_await std::move(subida);
+    auto tick = tickGps_();
+    co_await std::move(tick);
 }
 
 QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {
@@ -415,42 +399,33 @@ QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {
     ultimaSyncIntervaloMs_.reset();
     ultimoLatidoMs_.reset();
     lanzar(GpsStreamLatido::limpiar(), QStringLiteral("GPS"));
-    try {
+    const auto desconectado = intentarAhora([] {
         auto* ws = buscarSiExiste<MonitoreoWsClient>();
         if (ws && ws->habilitado()) ws->desconectar();
-    } catch (...) {
-        relanzarSiCierre();
-    }
+    });
+    ignorarFallo(desconectado, "el canal en vivo se cierra de todos modos con la sesión");
     if (!estabaActivo) co_return;
-    try {
-        if (GeoviaConfig::isRegistered() && GeoviaConfig::I().isModuloOn()) {
-            ApiMonitoreoService local;
-            auto* api = buscarSiExiste<ApiMonitoreoService>();
-            auto reporte = (api ? api : &local)->reportarUbicacion(false, 0, 0);
-            co_await std::move(reporte);
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        // Avisar que ya no comparte es cortesía: el cierre de sesión sigue igual.
-    }
+    // Si el anfitrión no alcanza a decir si el módulo está encendido, no se avisa.
+    if (!intentarAhora([] { return GeoviaConfig::isRegistered() && GeoviaConfig::I().isModuloOn(); }).valorO(false))
+        co_return;
+    ApiMonitoreoService local;
+    auto* api = buscarSiExiste<ApiMonitoreoService>();
+    auto reporte = co_await intentar((api ? api : &local)->reportarUbicacion(false, 0, 0));
+    ignorarFallo(reporte, "avisar que ya no comparte es cortesía: el cierre de sesión sigue igual");
 }
 
 QCoro::Task<> MonitoreoGpsService::probarCapturaDiagnostico() {
-    const bool estabaActivo = activo.value();
-    if (!estabaActivo) activo = true;
-    std::exception_ptr fallo;
-    try {
-        logCapturaGps(QStringLiteral("prueba manual desde Configuración"), QStringLiteral("capturado"));
-        auto tick = tickGps_(true, true);
-        if (co_await std::move(tick)) {
-            avisoCapturaGps(QStringLiteral("GPS"), QStringLiteral("Captura de prueba registrada en el log"));
-        }
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+    // La prueba enciende la captura solo mientras dura, salga como salga.
+    std::optional<ReiniciarAlSalir<QProperty<bool>>> apagarAlSalir;
+    if (!activo.value()) {
+        apagarAlSalir.emplace(activo, false);
+        activo = true;
     }
-    if (!estabaActivo) activo = false;
-    if (fallo) std::rethrow_exception(fallo);
+    logCapturaGps(QStringLiteral("prueba manual desde Configuración"), QStringLiteral("capturado"));
+    auto tick = tickGps_(true, true);
+    if (co_await std::move(tick)) {
+        avisoCapturaGps(QStringLiteral("GPS"), QStringLiteral("Captura de prueba registrada en el log"));
+    }
 }
 
 } // namespace nuvra

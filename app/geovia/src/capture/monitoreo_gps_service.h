@@ -68,6 +68,8 @@ public:
     QCoro::Task<> sincronizarIntervaloDesdeServidor_();
     bool hayRed_() const;
     QCoro::Task<> revisarTemperatura_();
+    // Al volver la aplicación: la cola, el intervalo, la subida pendiente y una muestra.
+    QCoro::Task<> ponerseAlDia_();
     bool tieneMuestraStreamReciente_() const;
     void marcarLatidoSiStreamVivo_();
 

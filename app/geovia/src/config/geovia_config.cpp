@@ -3,6 +3,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QDir>
 
@@ -74,13 +75,13 @@ GeoviaConfig& Geovia::install(std::unique_ptr<GeoviaConfig> config) {
 }
 
 QString carpetaSoporteGeovia(const QString& nombre) {
-    try {
-        const QString ruta = CarpetasApp::soporte() + QLatin1Char('/') + nombre;
-        if (!QDir().mkpath(ruta)) return {};
-        return ruta;
-    } catch (...) {
-        return {};
-    }
+    // Sin carpeta de soporte (el sistema no la da o no se pudo crear), nada: quien la pide
+    // trabaja sin archivos.
+    return intentarAhora([&] {
+               const QString ruta = CarpetasApp::soporte() + QLatin1Char('/') + nombre;
+               return QDir().mkpath(ruta) ? ruta : QString();
+           })
+        .valorO(QString());
 }
 
 void emitirLogGeovia(const QString& fuente, const QString& mensaje) {
