@@ -6,6 +6,7 @@
 #include "marco/plataforma/candado_archivo.h"
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,22 +55,22 @@ template <class F> auto conCandadoCola(F accion) -> decltype(accion()) {
     co_return co_await std::move(tarea);
 }
 
+// Un archivo que no se lee o no es una lista de objetos es una cola vacía.
 Json leerColaSinCandado() {
-    try {
-        QFile f(GpsColaStore::archivo());
-        if (f.fileName().isEmpty() || !f.exists() || !f.open(QIODevice::ReadOnly)) return Json::array();
-        const QByteArray texto = f.readAll();
-        if (texto.trimmed().isEmpty()) return Json::array();
-        const auto j = json::parsear(texto);
-        Json lista = Json::array();
-        if (!j || !j->is_array()) return lista;
-        for (const auto& x : *j) {
-            if (x.is_object()) lista.push_back(x);
-        }
-        return lista;
-    } catch (...) {
-        return Json::array();
-    }
+    return intentarAhora([]() -> Json {
+               QFile f(GpsColaStore::archivo());
+               if (f.fileName().isEmpty() || !f.exists() || !f.open(QIODevice::ReadOnly)) return Json::array();
+               const QByteArray texto = f.readAll();
+               if (texto.trimmed().isEmpty()) return Json::array();
+               const auto j = json::parsear(texto);
+               Json lista = Json::array();
+               if (!j || !j->is_array()) return lista;
+               for (const auto& x : *j) {
+                   if (x.is_object()) lista.push_back(x);
+               }
+               return lista;
+           })
+        .valorO(Json::array());
 }
 
 void escribirColaSinCandado(const Json& lista) {
@@ -99,7 +100,7 @@ void escribirColaSinCandado(const Json& lista) {
 }
 
 void migrarPrefsColaSiHaceFalta() {
-    try {
+    const auto migrada = intentarAhora([] {
         QFile f(GpsColaStore::archivo());
         if (f.exists() && f.open(QIODevice::ReadOnly)) {
             const QByteArray texto = f.readAll().trimmed();
@@ -120,9 +121,8 @@ void migrarPrefsColaSiHaceFalta() {
         }
         escribirColaSinCandado(lista);
         if (leerColaSinCandado().size() == lista.size()) prefs.quitar(GpsColaStore::clavePrefAntigua);
-    } catch (...) {
-        // La preferencia queda para otro intento.
-    }
+    });
+    ignorarFallo(migrada, "la preferencia queda para otro intento");
 }
 
 std::optional<double> dobleColaGps(const Json& o, std::string_view clave) {
@@ -225,38 +225,29 @@ Json GpsColaStore::downsample(const Json& lista) {
 }
 
 QCoro::Task<std::optional<Json>> GpsColaStore::leer() {
-    try {
-        auto lectura = conCandadoCola([]() -> QCoro::Task<Json> {
-            migrarPrefsColaSiHaceFalta();
-            co_return leerColaSinCandado();
-        });
-        Json lista = co_await std::move(lectura);
-        co_return lista;
-    } catch (const GpsColaLockException&) {
-        co_return std::nullopt;
-    }
+    // Leer no falla (un archivo ilegible es una cola vacía): solo falta la cola sin candado.
+    auto lectura = co_await intentar(conCandadoCola([]() -> QCoro::Task<Json> {
+        migrarPrefsColaSiHaceFalta();
+        co_return leerColaSinCandado();
+    }));
+    co_return std::move(lectura).comoOpcional();
 }
 
 QCoro::Task<bool> GpsColaStore::encolar(Json punto, std::function<void(QString)> onSaturada) {
-    try {
-        auto escritura = conCandadoCola([&punto, &onSaturada]() -> QCoro::Task<bool> {
-            migrarPrefsColaSiHaceFalta();
-            Json lista = leerColaSinCandado();
-            if (!lista.empty() && repiteUltimoPuntoCola(lista.back(), punto)) co_return true;
-            if (static_cast<int>(lista.size()) >= maxPuntos) {
-                if (onSaturada)
-                    onSaturada(QStringLiteral("cola saturada (2000): downsample antes de encolar"));
-                lista = downsample(lista);
-            }
-            lista.push_back(punto);
-            escribirColaSinCandado(lista);
-            co_return true;
-        });
-        const bool ok = co_await std::move(escritura);
-        co_return ok;
-    } catch (...) {
-        co_return false;
-    }
+    auto escrita = co_await intentar(conCandadoCola([&punto, &onSaturada]() -> QCoro::Task<bool> {
+        migrarPrefsColaSiHaceFalta();
+        Json lista = leerColaSinCandado();
+        if (!lista.empty() && repiteUltimoPuntoCola(lista.back(), punto)) co_return true;
+        if (static_cast<int>(lista.size()) >= maxPuntos) {
+            if (onSaturada)
+                onSaturada(QStringLiteral("cola saturada (2000): downsample antes de encolar"));
+            lista = downsample(lista);
+        }
+        lista.push_back(punto);
+        escribirColaSinCandado(lista);
+        co_return true;
+    }));
+    co_return std::move(escrita).valorO(false);
 }
 
 QCoro::Task<std::optional<Json>> GpsColaStore::removerPrefijo(int n) {
@@ -264,35 +255,29 @@ QCoro::Task<std::optional<Json>> GpsColaStore::removerPrefijo(int n) {
         auto lectura = leer();
         co_return co_await std::move(lectura);
     }
-    try {
-        auto recorte = conCandadoCola([n]() -> QCoro::Task<Json> {
-            const Json lista = leerColaSinCandado();
-            Json resto = Json::array();
-            if (static_cast<size_t>(n) < lista.size()) resto = Json(lista.begin() + n, lista.end());
-            escribirColaSinCandado(resto);
-            co_return resto;
-        });
-        Json resto = co_await std::move(recorte);
+    auto recorte = co_await intentar(conCandadoCola([n]() -> QCoro::Task<Json> {
+        const Json lista = leerColaSinCandado();
+        Json resto = Json::array();
+        if (static_cast<size_t>(n) < lista.size()) resto = Json(lista.begin() + n, lista.end());
+        escribirColaSinCandado(resto);
         co_return resto;
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    }));
+    co_return std::move(recorte).comoOpcional();
 }
 
+// Sin almacén el latido no se ve: el trabajo de fondo toma su posición, como sin captura.
 QCoro::Task<> GpsStreamLatido::marcar(QDateTime momento) {
-    try {
-        AlmacenPreferencias::actual().ponerEntero(clave, momento.toMSecsSinceEpoch());
-    } catch (...) {
-    }
+    const auto marcado =
+        intentarAhora([&] { AlmacenPreferencias::actual().ponerEntero(clave, momento.toMSecsSinceEpoch()); });
+    ignorarFallo(marcado, "un latido que no se guarda solo deja que el trabajo de fondo tome una posición de más");
     co_return;
 }
 
 QCoro::Task<bool> GpsStreamLatido::estaVivo() {
-    try {
-        co_return vivoDesde(AlmacenPreferencias::actual().entero(clave), Reloj::actual().ahoraMs());
-    } catch (...) {
-        co_return false;
-    }
+    co_return intentarAhora([] {
+                  return vivoDesde(AlmacenPreferencias::actual().entero(clave), Reloj::actual().ahoraMs());
+              })
+        .valorO(false);
 }
 
 bool GpsStreamLatido::vivoDesde(std::optional<qint64> valor, qint64 ahoraMs) {
@@ -302,10 +287,8 @@ bool GpsStreamLatido::vivoDesde(std::optional<qint64> valor, qint64 ahoraMs) {
 }
 
 QCoro::Task<> GpsStreamLatido::limpiar() {
-    try {
-        AlmacenPreferencias::actual().quitar(clave);
-    } catch (...) {
-    }
+    const auto limpio = intentarAhora([] { AlmacenPreferencias::actual().quitar(clave); });
+    ignorarFallo(limpio, "un latido viejo vence solo a los tres minutos");
     co_return;
 }
 
