@@ -7,6 +7,7 @@
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -98,11 +99,8 @@ std::optional<QString> GpsDiaArchivoService::diaDeBd(const std::optional<QString
 }
 
 qint64 GpsDiaArchivoService::leerOffsetMin() {
-    try {
-        return AlmacenPreferencias::actual().entero(clavePrefOffset).value_or(0);
-    } catch (...) {
-        return 0;
-    }
+    // Sin almacén, el día es el de UTC.
+    return intentarAhora([] { return AlmacenPreferencias::actual().entero(clavePrefOffset).value_or(0); }).valorO(0);
 }
 
 QString GpsDiaArchivoService::diaActualSync() {
@@ -135,34 +133,34 @@ void GpsDiaArchivoService::aprenderOffsetBd(const QString& enBd) {
     if (!pared) return;
     const qint64 minutos = (*pared - Reloj::actual().ahoraMs()) / 60000;
     if (minutos < -840 || minutos > 840) return;
-    try {
-        AlmacenPreferencias::actual().ponerEntero(clavePrefOffset, minutos);
-    } catch (...) {
-    }
+    const auto aprendido = intentarAhora([&] { AlmacenPreferencias::actual().ponerEntero(clavePrefOffset, minutos); });
+    ignorarFallo(aprendido, "el desfase se vuelve a aprender con la siguiente respuesta del servidor");
 }
 
 void GpsDiaArchivoService::purgarViejos() {
-    try {
+    const auto purgado = intentarAhora([] {
         const QString d = dir();
         if (d.isEmpty()) return;
         QStringList nombres = diasConArchivoGps(d);
         while (nombres.size() > maxDias) {
             QFile::remove(d + QLatin1Char('/') + nombres.takeFirst() + QStringLiteral(".jsonl"));
         }
-    } catch (...) {
-    }
+    });
+    ignorarFallo(purgado, "los días viejos se vuelven a purgar con el siguiente punto archivado");
 }
 
 QCoro::Task<std::optional<QString>> GpsDiaArchivoService::archivarEstatico(double lat, double lng, qint64 tMs,
                                                                            std::optional<double> acc,
                                                                            std::optional<double> velKmh,
                                                                            QString origen, bool tiempoReal) {
-    try {
+    // El archivo del día es un registro local: si no se puede escribir, la captura sigue y la
+    // consola lo cuenta.
+    auto archivado = intentarAhora([&]() -> std::optional<QString> {
         GpsPuntoDia p;
         p.id = nuevoIdPuntoGps();
         const QString dia = diaActualSync();
         const QString ruta = archivoDia(dia);
-        if (ruta.isEmpty()) co_return std::nullopt;
+        if (ruta.isEmpty()) return std::nullopt;
         p.tMs = tMs;
         p.lat = lat;
         p.lng = lng;
@@ -186,17 +184,18 @@ QCoro::Task<std::optional<QString>> GpsDiaArchivoService::archivarEstatico(doubl
                 s->puntos = lista;
             }
         }
-        co_return p.id;
-    } catch (...) {
-        emitirLogGeovia(kFuenteArchivoGps,
-                        QStringLiteral("archivar: ") + textoDeExcepcion(std::current_exception(), {}));
+        return p.id;
+    });
+    if (!archivado) {
+        emitirLogGeovia(kFuenteArchivoGps, QStringLiteral("archivar: ") + textoDeExcepcion(archivado.fallo(), {}));
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    co_return *archivado;
 }
 
 QCoro::Task<> GpsDiaArchivoService::marcarEstatico(QString id, QString estado, std::optional<QString> enBd) {
     if (id.isEmpty()) co_return;
-    try {
+    auto marcado = intentarAhora([&] {
         if (enBd && !enBd->trimmed().isEmpty()) aprenderOffsetBd(*enBd);
         QStringList diasDestino;
         if (auto d = diaDeBd(enBd)) diasDestino << *d;
@@ -223,10 +222,9 @@ QCoro::Task<> GpsDiaArchivoService::marcarEstatico(QString id, QString estado, s
                 break;
             }
         }
-    } catch (...) {
-        emitirLogGeovia(kFuenteArchivoGps,
-                        QStringLiteral("marcar: ") + textoDeExcepcion(std::current_exception(), {}));
-    }
+    });
+    if (!marcado) emitirLogGeovia(kFuenteArchivoGps, QStringLiteral("marcar: ") + textoDeExcepcion(marcado.fallo(), {}));
+    co_return;
 }
 
 QStringList GpsDiaArchivoService::diasVecinos(const QString& dia) {
@@ -247,33 +245,29 @@ QList<GpsPuntoDia> GpsDiaArchivoService::leerArchivo_(const QString& ruta) {
 }
 
 QCoro::Task<> GpsDiaArchivoService::refrescarDias() {
-    try {
+    // Sin carpeta, o sin poder leerla, no hay días que mostrar.
+    auto leidos = intentarAhora([] {
         const QString d = dir();
-        if (d.isEmpty()) {
-            dias = QStringList();
-            co_return;
-        }
+        if (d.isEmpty()) return QStringList();
         QStringList nombres = diasConArchivoGps(d);
         const QString hoy = diaActualSync();
         if (!nombres.contains(hoy)) nombres << hoy;
         std::sort(nombres.begin(), nombres.end());
-        dias = nombres;
-    } catch (...) {
-        dias = QStringList();
-    }
+        return nombres;
+    });
+    dias = std::move(leidos).valorO(QStringList());
+    co_return;
 }
 
 QCoro::Task<> GpsDiaArchivoService::cargarDia(QString dia) {
     cargando = true;
     diaSeleccionado = dia;
-    QList<GpsPuntoDia> leidos;
-    try {
+    // Un día que no se puede leer se muestra vacío.
+    auto leidos = intentarAhora([&] {
         const QString ruta = archivoDia(dia);
-        if (!ruta.isEmpty() && QFileInfo::exists(ruta)) leidos = leerArchivo_(ruta);
-    } catch (...) {
-        leidos.clear();
-    }
-    puntos = leidos;
+        return !ruta.isEmpty() && QFileInfo::exists(ruta) ? leerArchivo_(ruta) : QList<GpsPuntoDia>();
+    });
+    puntos = std::move(leidos).valorO(QList<GpsPuntoDia>());
     cargando = false;
     co_return;
 }
@@ -292,13 +286,10 @@ QCoro::Task<QList<GpsPuntoDia>> GpsDiaArchivoService::cargarDiaConVecinos(QStrin
     for (const QString& d : diasVecinos(dia)) {
         const QString ruta = archivoDia(d);
         if (ruta.isEmpty() || !QFileInfo::exists(ruta)) continue;
-        QList<GpsPuntoDia> leidos;
-        try {
-            leidos = leerArchivo_(ruta);
-        } catch (...) {
-            continue;
-        }
-        for (auto& p : leidos) {
+        // Un archivo ilegible no tapa a sus vecinos.
+        auto leidos = intentarAhora([&] { return leerArchivo_(ruta); });
+        if (!leidos) continue;
+        for (auto& p : *leidos) {
             const auto it = porId.constFind(p.id);
             if (it == porId.constEnd()) {
                 porId.insert(p.id, juntos.size());
