@@ -7,6 +7,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QTimeZone>
 #include <algorithm>
@@ -96,7 +97,7 @@ void GpsCaptureLogService::registrar(const QString& detalle, const QString& even
                                      std::optional<QDateTime> en, std::optional<QString> enBd,
                                      std::optional<double> lat, std::optional<double> lng,
                                      std::optional<double> velKmh) {
-    try {
+    const auto anotado = intentarAhora([&] {
         GpsLogEntrada e;
         e.en = en ? *en : ahora().toUTC();
         if (enBd) {
@@ -156,46 +157,43 @@ void GpsCaptureLogService::registrar(const QString& detalle, const QString& even
             }
         }
         emitirLogGeovia(QStringLiteral("GPS"), e.lineaResumen());
-    } catch (...) {
-        // La bitácora nunca tumba a quien escribe en ella.
-    }
+    });
+    ignorarFallo(anotado, "la bitácora nunca tumba a quien escribe en ella");
 }
 
 QCoro::Task<> GpsCaptureLogService::cargarIndice() {
-    try {
+    // Sin almacén no hay días que mostrar.
+    auto leidos = intentarAhora([] {
         QStringList ds = AlmacenPreferencias::actual().listaTextos(claveDias).value_or(QStringList());
         std::sort(ds.begin(), ds.end(), std::greater<QString>());
-        dias = ds;
-    } catch (...) {
-        dias = QStringList();
-    }
+        return ds;
+    });
+    dias = std::move(leidos).valorO(QStringList());
     co_return;
 }
 
 QCoro::Task<> GpsCaptureLogService::cargarDia(QString dia) {
     cargando = true;
     diaSeleccionado = dia;
-    QList<GpsLogEntrada> leidas;
-    try {
+    // Un día que no se puede leer se muestra vacío.
+    auto leidas = intentarAhora([&] {
+        QList<GpsLogEntrada> r;
         const QString guardado = AlmacenPreferencias::actual().texto(prefijoDia + dia).value_or(QString());
-        if (!guardado.isEmpty()) {
-            const auto j = json::parsear(guardado);
-            if (j && j->is_array()) {
-                for (const auto& x : *j) {
-                    if (x.is_object()) leidas.append(GpsLogEntrada::fromJson(x));
-                }
-            }
+        if (guardado.isEmpty()) return r;
+        const auto j = json::parsear(guardado);
+        if (!j || !j->is_array()) return r;
+        for (const auto& x : *j) {
+            if (x.is_object()) r.append(GpsLogEntrada::fromJson(x));
         }
-    } catch (...) {
-        leidas.clear();
-    }
-    entradas = leidas;
+        return r;
+    });
+    entradas = std::move(leidas).valorO(QList<GpsLogEntrada>());
     cargando = false;
     co_return;
 }
 
 QCoro::Task<> GpsCaptureLogService::borrarDia(QString dia) {
-    try {
+    const auto borrado = intentarAhora([&] {
         auto& prefs = AlmacenPreferencias::actual();
         prefs.quitar(prefijoDia + dia);
         QStringList indice = prefs.listaTextos(claveDias).value_or(QStringList());
@@ -205,8 +203,8 @@ QCoro::Task<> GpsCaptureLogService::borrarDia(QString dia) {
         ds.removeAll(dia);
         dias = ds;
         if (diaSeleccionado.value() == dia) entradas = QList<GpsLogEntrada>();
-    } catch (...) {
-    }
+    });
+    ignorarFallo(borrado, "el día sigue a la vista y el almacén ya avisa cuando no puede guardar");
     co_return;
 }
 
