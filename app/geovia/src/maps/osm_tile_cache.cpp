@@ -11,6 +11,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QBuffer>
@@ -314,11 +315,8 @@ QCoro::Task<> prefetchTrasEspera(int generacion, CamaraMapa camara) {
     }
     if (e.generacion != generacion) co_return;
     e.enCurso = true;
-    try {
-        auto corrida = OsmTileCache::prefetchBounds(generacion, z, camara.visibles);
-        co_await std::move(corrida);
-    } catch (...) {
-    }
+    auto corrida = co_await intentar(OsmTileCache::prefetchBounds(generacion, z, camara.visibles));
+    ignorarFallo(corrida, "la precarga es solo una mejora: el mapa pide después lo que le falte");
     e.enCurso = false;
     Q_EMIT e.aviso.terminado();
 }
@@ -369,16 +367,11 @@ QCoro::Task<> OsmTileCache::prefetchBounds(int generacion, int zoom, LimitesMapa
                 fin = true;
                 break;
             }
-            RespuestaTile r;
-            try {
-                auto peticion1 = pedirTile(cliente, url, headersHttpTile());
-                r = co_await std::move(peticion1);
-            } catch (...) {
-                continue;
-            }
-            if (r.estado != 200 || r.cuerpo.isEmpty()) continue;
-            guardarMemoria(url, r.cuerpo);
-            escribirArchivo(archivo, r.cuerpo);
+            // Un tile que no llega se salta: la precarga sigue con los demás.
+            auto pedido = co_await intentar(pedirTile(cliente, url, headersHttpTile()));
+            if (!pedido || pedido->estado != 200 || pedido->cuerpo.isEmpty()) continue;
+            guardarMemoria(url, pedido->cuerpo);
+            escribirArchivo(archivo, pedido->cuerpo);
             co_await esperar(120ms);
             ++descargados;
         }
@@ -407,15 +400,12 @@ void OsmTileCache::podarCarpeta(const QString& carpeta) {
 }
 
 QCoro::Task<> OsmTileCache::podarSiHaceFalta(QString carpeta) {
-    try {
-        auto trabajo = [carpeta] {
-            podarCarpeta(carpeta);
-            return true;
-        };
-        auto tarea = enSegundoPlano(std::move(trabajo));
-        co_await std::move(tarea);
-    } catch (...) {
-    }
+    auto trabajo = [carpeta] {
+        podarCarpeta(carpeta);
+        return true;
+    };
+    auto poda = co_await intentar(enSegundoPlano(std::move(trabajo)));
+    ignorarFallo(poda, "la poda se repite tras la siguiente descarga");
 }
 
 // --- Región ---
@@ -459,15 +449,15 @@ std::optional<OsmRegionMeta> OsmRegionMeta::fromJson(const Json& j) {
 }
 
 std::optional<OsmRegionMeta> OsmTileCache::leerMetaRegion() {
-    try {
-        const auto texto = AlmacenPreferencias::actual().texto(claveMetaRegion);
-        if (!texto || texto->trimmed().isEmpty()) return std::nullopt;
-        const auto j = json::parsear(*texto);
-        if (!j || !j->is_object()) return std::nullopt;
-        return OsmRegionMeta::fromJson(*j);
-    } catch (...) {
-        return std::nullopt;
-    }
+    // Lo que no se lee como región es que no hay región.
+    return intentarAhora([]() -> std::optional<OsmRegionMeta> {
+               const auto texto = AlmacenPreferencias::actual().texto(claveMetaRegion);
+               if (!texto || texto->trimmed().isEmpty()) return std::nullopt;
+               const auto j = json::parsear(*texto);
+               if (!j || !j->is_object()) return std::nullopt;
+               return OsmRegionMeta::fromJson(*j);
+           })
+        .valorO(std::nullopt);
 }
 
 void OsmTileCache::guardarMetaRegion(const OsmRegionMeta& meta) {
@@ -489,45 +479,47 @@ QCoro::Task<bool> OsmTileCache::regionAlAbrirSuficiente(LatLng posicion) {
     co_return std::floor(*km + 0.5) <= 10;
 }
 
+namespace {
+
+// La región alrededor de donde está el equipo, si la guardada no alcanza. Una falla sale tal cual.
+QCoro::Task<> bajarRegionAlrededor() {
+    // Quien no sabe decir si hay red no detiene la descarga.
+    const std::optional<bool> hayRed = intentarAhora([]() -> std::optional<bool> {
+                                           if (consultaRed()) return consultaRed()();
+                                           return std::nullopt;
+                                       }).valorO(std::nullopt);
+    if (hayRed && !*hayRed) co_return;
+
+    FuenteUbicacionGps& fuente = FuenteUbicacionGps::actual();
+    std::optional<LatLng> posicion;
+    // Sin la última posición conocida se pide una nueva.
+    auto ultima = co_await intentar(fuente.ultimaConocida());
+    if (ultima && *ultima) posicion = LatLng{(*ultima)->lat, (*ultima)->lng};
+    if (!posicion) {
+        if (!co_await fuente.servicioActivo()) co_return;
+        PermisoUbicacionGps permiso = co_await fuente.permiso();
+        if (permiso == PermisoUbicacionGps::denegado) permiso = co_await fuente.pedirPermiso();
+        if (permiso == PermisoUbicacionGps::denegado || permiso == PermisoUbicacionGps::denegadoParaSiempre)
+            co_return;
+        const FixGps fix = co_await fuente.posicionActual(8s);
+        posicion = LatLng{fix.lat, fix.lng};
+    }
+    auto suficiente = OsmTileCache::regionAlAbrirSuficiente(*posicion);
+    if (co_await std::move(suficiente)) co_return;
+    auto descarga = OsmTileCache::descargarRegion(*posicion, 14, 11, 25.0, {}, 180ms);
+    co_await std::move(descarga);
+}
+
+} // namespace
+
 QCoro::Task<> OsmTileCache::asegurarRegionAlAbrir() {
     if (asegurando()) co_return;
     asegurando() = true;
     struct AlSalir {
         ~AlSalir() { asegurando() = false; }
     } alSalir;
-    try {
-        std::optional<bool> hayRed;
-        try {
-            if (consultaRed()) hayRed = consultaRed()();
-        } catch (...) {
-            hayRed.reset();
-        }
-        if (hayRed && !*hayRed) co_return;
-
-        FuenteUbicacionGps& fuente = FuenteUbicacionGps::actual();
-        std::optional<LatLng> posicion;
-        try {
-            const auto ultima = co_await fuente.ultimaConocida();
-            if (ultima) posicion = LatLng{ultima->lat, ultima->lng};
-        } catch (...) {
-            posicion.reset();
-        }
-        if (!posicion) {
-            if (!co_await fuente.servicioActivo()) co_return;
-            PermisoUbicacionGps permiso = co_await fuente.permiso();
-            if (permiso == PermisoUbicacionGps::denegado) permiso = co_await fuente.pedirPermiso();
-            if (permiso == PermisoUbicacionGps::denegado || permiso == PermisoUbicacionGps::denegadoParaSiempre)
-                co_return;
-            const FixGps fix = co_await fuente.posicionActual(8s);
-            posicion = LatLng{fix.lat, fix.lng};
-        }
-        auto suficiente = regionAlAbrirSuficiente(*posicion);
-        if (co_await std::move(suficiente)) co_return;
-        auto descarga = descargarRegion(*posicion, 14, 11, 25.0, {}, 180ms);
-        co_await std::move(descarga);
-    } catch (...) {
-        // Callada por diseño: la región se vuelve a intentar en el próximo arranque.
-    }
+    auto bajada = co_await intentar(bajarRegionAlrededor());
+    ignorarFallo(bajada, "callada por diseño: la región se vuelve a intentar en el próximo arranque");
 }
 
 QList<TileXYZ> OsmTileCache::tilesRegion(LatLng centro, int zoomA, int zoomB, double radioKm) {
@@ -577,15 +569,11 @@ QCoro::Task<OsmRegionDownloadResult> OsmTileCache::descargarRegion(LatLng centro
             continue;
         }
         bool bien = false;
-        try {
-            auto peticion2 = pedirTile(cliente, url, headersHttpTile());
-            const RespuestaTile resp = co_await std::move(peticion2);
-            if (resp.estado == 200 && !resp.cuerpo.isEmpty()) {
-                guardarMemoria(url, resp.cuerpo);
-                bien = escribirArchivo(archivo, resp.cuerpo);
-            }
-        } catch (...) {
-            bien = false;
+        // Un tile que no llega cuenta como error y la descarga sigue con los demás.
+        auto pedido = co_await intentar(pedirTile(cliente, url, headersHttpTile()));
+        if (pedido && pedido->estado == 200 && !pedido->cuerpo.isEmpty()) {
+            guardarMemoria(url, pedido->cuerpo);
+            bien = escribirArchivo(archivo, pedido->cuerpo);
         }
         if (bien)
             ++r.nuevos;
@@ -628,12 +616,10 @@ QCoro::Task<> OsmTileCache::vaciar() {
 
 QString OsmTileCache::urlTileParaDescarga(qint64 z, qint64 x, qint64 y) {
     if (GeoviaConfig::isRegistered()) {
-        QString base;
-        try {
-            base = GeoviaConfig::I().baseUrlFn ? GeoviaConfig::I().baseUrlFn().trimmed() : QString();
-        } catch (...) {
-            base.clear();
-        }
+        // Sin la dirección del servidor, los tiles vienen del mapa público.
+        QString base = intentarAhora([] {
+                           return GeoviaConfig::I().baseUrlFn ? GeoviaConfig::I().baseUrlFn().trimmed() : QString();
+                       }).valorO(QString());
         while (base.endsWith(u'/')) base.chop(1);
         if (!base.isEmpty())
             return base + QStringLiteral("/mapas/tile/") + QString::number(z) + u'/' + QString::number(y) + u'/' +
@@ -641,6 +627,42 @@ QString OsmTileCache::urlTileParaDescarga(qint64 z, qint64 x, qint64 y) {
     }
     return urlTile(z, x, y);
 }
+
+namespace {
+
+// El tile del disco, o de la dirección `a` (la del servidor) y si no de `s` (la del mapa
+// público), guardado en memoria y en disco. Una falla sale tal cual.
+QCoro::Task<std::optional<QByteArray>> bajarTile(ClienteHttp& cliente, QString a, QString s) {
+    using C = OsmTileCache;
+    const QString carpeta = co_await C::ensureDir();
+    const QString archivo = C::archivoTile(carpeta, s);
+    if (archivoConDatos(archivo)) {
+        if (auto b = leerArchivo(archivo)) {
+            C::guardarMemoria(s, *b);
+            co_return b;
+        }
+    }
+    auto peticion3 = C::pedirTile(cliente, a, C::headersHttpTile(), C::limitePeticionLote);
+    const RespuestaTile ra = co_await std::move(peticion3);
+    if (ra.estado == 200 && !ra.cuerpo.isEmpty()) {
+        C::guardarMemoria(a, ra.cuerpo);
+        C::guardarMemoria(s, ra.cuerpo);
+        escribirArchivo(archivo, ra.cuerpo);
+        co_return ra.cuerpo;
+    }
+    if (a != s) {
+        auto peticion4 = C::pedirTile(cliente, s, C::headersHttpTile(), C::limitePeticionLote);
+        const RespuestaTile rs = co_await std::move(peticion4);
+        if (rs.estado == 200 && !rs.cuerpo.isEmpty()) {
+            C::guardarMemoria(s, rs.cuerpo);
+            escribirArchivo(archivo, rs.cuerpo);
+            co_return rs.cuerpo;
+        }
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
 
 QCoro::Task<std::optional<QByteArray>> OsmTileCache::obtenerBytesTileConCliente(ClienteHttp& cliente, qint64 z,
                                                                                  qint64 x, qint64 y) {
@@ -650,49 +672,14 @@ QCoro::Task<std::optional<QByteArray>> OsmTileCache::obtenerBytesTileConCliente(
     if (a != s) {
         if (auto m = leerMemoria(s); m && !m->isEmpty()) co_return m;
     }
-    bool fallo = false;
-    try {
-        const QString carpeta = co_await ensureDir();
-        const QString archivo = archivoTile(carpeta, s);
-        if (archivoConDatos(archivo)) {
-            if (auto b = leerArchivo(archivo)) {
-                guardarMemoria(s, *b);
-                co_return b;
-            }
-        }
-        auto peticion3 = pedirTile(cliente, a, headersHttpTile(), limitePeticionLote);
-        const RespuestaTile ra = co_await std::move(peticion3);
-        if (ra.estado == 200 && !ra.cuerpo.isEmpty()) {
-            guardarMemoria(a, ra.cuerpo);
-            guardarMemoria(s, ra.cuerpo);
-            escribirArchivo(archivo, ra.cuerpo);
-            co_return ra.cuerpo;
-        }
-        if (a != s) {
-            auto peticion4 = pedirTile(cliente, s, headersHttpTile(), limitePeticionLote);
-            const RespuestaTile rs = co_await std::move(peticion4);
-            if (rs.estado == 200 && !rs.cuerpo.isEmpty()) {
-                guardarMemoria(s, rs.cuerpo);
-                escribirArchivo(archivo, rs.cuerpo);
-                co_return rs.cuerpo;
-            }
-        }
-        co_return std::nullopt;
-    } catch (...) {
-        fallo = true;
-    }
-    if (fallo && a != s) {
-        try {
-            auto peticion5 = pedirTile(cliente, s, headersHttpTile(), limitePeticionLote);
-            const RespuestaTile rs = co_await std::move(peticion5);
-            if (rs.estado == 200 && !rs.cuerpo.isEmpty()) {
-                guardarMemoria(s, rs.cuerpo);
-                co_return rs.cuerpo;
-            }
-        } catch (...) {
-        }
-    }
-    co_return std::nullopt;
+    auto obtenido = co_await intentar(bajarTile(cliente, a, s));
+    if (obtenido) co_return *obtenido;
+    if (a == s) co_return std::nullopt;
+    // El servidor o el disco fallaron: queda el mapa público, sin tocar el disco.
+    auto publico = co_await intentar(pedirTile(cliente, s, headersHttpTile(), limitePeticionLote));
+    if (!publico || publico->estado != 200 || publico->cuerpo.isEmpty()) co_return std::nullopt;
+    guardarMemoria(s, publico->cuerpo);
+    co_return publico->cuerpo;
 }
 
 QCoro::Task<QHash<QString, std::optional<QByteArray>>>
