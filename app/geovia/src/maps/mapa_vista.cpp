@@ -1,6 +1,7 @@
 #include "geovia/src/maps/mapa_vista.h"
 
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -292,26 +293,20 @@ void MapaVista::pintarTiles_(QPainter& p, const QRect& area) {
 void MapaVista::pedirTile_(const TileXYZ& t, const QString& url) {
     if (!capa_.proveedor || enCamino_.contains(url) || fallidos_.contains(url)) return;
     enCamino_.insert(url);
-    QPointer<MapaVista> yo(this);
-    auto carga = [](QPointer<MapaVista> yo, OsmCachedImage imagen) -> QCoro::Task<> {
-        const QString url = imagen.url();
-        QImage img;
-        bool bien = true;
-        try {
-            img = co_await imagen.cargar();
-        } catch (...) {
-            bien = false;
-        }
-        if (!yo) co_return;
-        yo->enCamino_.remove(url);
-        if (!bien) {
-            yo->fallidos_.insert(url);
-            co_return;
-        }
-        QPixmapCache::insert(clavePixmap(url), QPixmap::fromImage(img));
-        yo->update();
-    };
-    lanzar(carga(yo, capa_.proveedor->getImage(t, capa_.plantillaUrl)), QStringLiteral("MapaVista"));
+    lanzar(cargarTile_(capa_.proveedor->getImage(t, capa_.plantillaUrl)), QStringLiteral("MapaVista"));
+}
+
+QCoro::Task<> MapaVista::cargarTile_(OsmCachedImage imagen) {
+    const QString url = imagen.url();
+    auto cargada = co_await intentar(imagen.cargar());
+    enCamino_.remove(url);
+    // Un tile que no llegó no se vuelve a pedir mientras viva la vista: queda su fondo.
+    if (!cargada) {
+        fallidos_.insert(url);
+        co_return;
+    }
+    QPixmapCache::insert(clavePixmap(url), QPixmap::fromImage(*cargada));
+    update();
 }
 
 namespace {

@@ -137,6 +137,7 @@ private:
     void pintarLineas_(QPainter& p, const QRect& area);
     void pintarMarcadores_(QPainter& p);
     void pedirTile_(const TileXYZ& t, const QString& url);
+    QCoro::Task<> cargarTile_(OsmCachedImage imagen);
     void detenerFling_();
 
     OpcionesMapa op_;

@@ -1,8 +1,10 @@
 #include "geovia/src/maps/osm_cached_tile_provider.h"
 
 #include "marco/http/cliente_http.h"
+#include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/escritura_entera.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QDateTime>
@@ -86,16 +88,12 @@ QCoro::Task<QByteArray> OsmCachedImage::bytesParaUrl() {
 }
 
 QCoro::Task<QImage> OsmCachedImage::cargar() {
-    QByteArray bytes;
-    std::string error;
-    try {
-        bytes = co_await bytesParaUrl();
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "error desconocido";
-    }
-    if (!error.empty()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": " + error);
+    auto leidos = co_await intentar(bytesParaUrl());
+    // La falla sale con el tile que la tuvo.
+    if (!leidos)
+        throw std::runtime_error("OSM tile " + url_.toStdString() + ": " +
+                                 textoDeExcepcion(leidos.fallo(), QStringLiteral("error desconocido")).toStdString());
+    const QByteArray bytes = *leidos;
     // Lo guardado antes de que se midieran los tiles también se mide: solo se decodifica uno del lado del servicio.
     auto decodificar = [bytes] { return OsmTileCache::esTileDelTamano(bytes) ? QImage::fromData(bytes) : QImage(); };
     auto tarea = enSegundoPlano(std::move(decodificar));

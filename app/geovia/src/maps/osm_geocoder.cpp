@@ -5,6 +5,7 @@
 #include "geovia/src/maps/mapas_instalacion.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -65,23 +66,20 @@ QString OsmGeocoder::decodificarCuerpo(const QByteArray& cuerpo, const QString& 
 }
 
 QCoro::Task<std::optional<QString>> OsmGeocoder::reverse(LatLng posicion) {
-    try {
-        Json consulta = Json::object();
-        consulta["lat"] = json::numeroComoTexto(posicion.lat).toStdString();
-        consulta["lon"] = json::numeroComoTexto(posicion.lng).toStdString();
-        consulta["format"] = "json";
-        ClienteHttp cliente;
-        auto envio = cliente.enviar(peticionGeocoder(QStringLiteral("/reverse"), consulta));
-        const RespuestaHttp r = co_await std::move(envio);
-        if (r.estado != 200) co_return std::nullopt;
-        const auto j = json::parsear(decodificarCuerpo(r.bytes(), r.cabeceras.valor(QStringLiteral("Content-Type"))));
-        if (!j || !j->is_object()) co_return std::nullopt;
-        const Json* nombre = json::campo(*j, "display_name");
-        if (!nombre || nombre->is_null()) co_return std::nullopt;
-        co_return json::textoDe(*nombre);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    Json consulta = Json::object();
+    consulta["lat"] = json::numeroComoTexto(posicion.lat).toStdString();
+    consulta["lon"] = json::numeroComoTexto(posicion.lng).toStdString();
+    consulta["format"] = "json";
+    ClienteHttp cliente;
+    // Sin respuesta el punto se queda sin nombre: quien pregunta muestra sus coordenadas.
+    auto respuesta = co_await intentar(cliente.enviar(peticionGeocoder(QStringLiteral("/reverse"), consulta)));
+    if (!respuesta || respuesta->estado != 200) co_return std::nullopt;
+    const RespuestaHttp& r = *respuesta;
+    const auto j = json::parsear(decodificarCuerpo(r.bytes(), r.cabeceras.valor(QStringLiteral("Content-Type"))));
+    if (!j || !j->is_object()) co_return std::nullopt;
+    const Json* nombre = json::campo(*j, "display_name");
+    if (!nombre || nombre->is_null()) co_return std::nullopt;
+    co_return json::textoDe(*nombre);
 }
 
 QCoro::Task<QList<OsmLugar>> OsmGeocoder::buscar(QString texto) {

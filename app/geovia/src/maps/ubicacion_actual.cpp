@@ -1,6 +1,7 @@
 #include "geovia/src/maps/ubicacion_actual.h"
 
 #include "geovia/src/capture/fuente_ubicacion_gps.h"
+#include "marco/resultado.h"
 
 #include <QString>
 
@@ -12,13 +13,11 @@ QString ErrorUbicacionActual::textoMostrado() const {
     return QString::fromUtf8(what());
 }
 
+// La última posición conocida, si la fuente sabe darla.
 QCoro::Task<std::optional<LatLng>> ultimaConocidaSiSoportada() {
-    try {
-        const auto u = co_await FuenteUbicacionGps::actual().ultimaConocida();
-        if (u) co_return LatLng{u->lat, u->lng};
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    auto u = co_await intentar(FuenteUbicacionGps::actual().ultimaConocida());
+    if (!u || !*u) co_return std::nullopt;
+    co_return LatLng{(*u)->lat, (*u)->lng};
 }
 
 QCoro::Task<LatLng> obtenerLatLngActual() {
@@ -31,13 +30,9 @@ QCoro::Task<LatLng> obtenerLatLngActual() {
     if (permiso == PermisoUbicacionGps::denegado || permiso == PermisoUbicacionGps::denegadoParaSiempre)
         throw ErrorUbicacionActual("Sin permiso de ubicación");
     const std::optional<LatLng> ultima = co_await ultimaConocidaSiSoportada();
-    std::optional<LatLng> posicion;
-    try {
-        const FixGps fix = co_await fuente.posicionActual(12s);
-        posicion = LatLng{fix.lat, fix.lng};
-    } catch (...) {
-        posicion = ultima;
-    }
+    // Sin una posición fresca a tiempo vale la última conocida.
+    auto fix = co_await intentar(fuente.posicionActual(12s));
+    const std::optional<LatLng> posicion = fix ? std::optional<LatLng>(LatLng{fix->lat, fix->lng}) : ultima;
     if (!posicion)
         throw ErrorUbicacionActual(
             "El GPS no devolvió coordenadas. Sal un momento al aire libre o espera e intenta de nuevo.");
