@@ -6,6 +6,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 
 #include <QUrl>
 #include <cmath>
@@ -22,12 +23,10 @@ QList<Json> objetosDeLista(const Json& respuesta, std::string_view clave) {
     qsizetype invalidas = 0;
     for (const auto& x : *lista) {
         if (!x.is_object()) continue;
-        try {
-            json::exigirRegistroCuerdo(x);
+        if (intentarAhora([&] { json::exigirRegistroCuerdo(x); }))
             r.append(x);
-        } catch (const RegistroInvalido&) {
+        else
             ++invalidas;
-        }
     }
     anotarRegistrosOmitidos(invalidas, QStringLiteral("registros"));
     return r;
@@ -181,10 +180,12 @@ QCoro::Task<QList<Json>> ApiMonitoreoService::obtenerMiRecorrido(QString dia) {
     Json consulta = Json::object();
     consulta["fecha"] = dia.toStdString();
     std::optional<RespuestaHttp> r;
+    // Un servidor viejo contesta 404/405: la API lo traduce a su propio error; las demás fallas
+    // pasan tal cual.
     try {
         auto envio = cliente.get(QStringLiteral("/monitoreo/mi-recorrido"), std::move(consulta));
         r = co_await std::move(envio);
-    } catch (const ErrorHttp& e) {
+    } catch (const ErrorHttp& e) { // a mano: traduce el 404/405 del servidor viejo y deja pasar lo demás
         if (e.estadoHttp() == 404 || e.estadoHttp() == 405) {
             throw ErrorEstadoGeovia("Servidor sin /monitoreo/mi-recorrido; actualiza el backend.");
         }
