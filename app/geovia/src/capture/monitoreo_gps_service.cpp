@@ -144,11 +144,16 @@ QCoro::Task<> MonitoreoGpsService::cicloPeriodico_() {
         auto intervalo = sincronizarIntervaloDesdeServidor_();
         co_await std::move(intervalo);
     }
+    auto envio = subirYMuestrear_();
+    co_await std::move(envio);
+    marcarLatidoSiStreamVivo_();
+}
+
+QCoro::Task<> MonitoreoGpsService::subirYMuestrear_() {
     auto subida = vaciarColaPendiente();
     co_await std::move(subida);
     auto tick = tickGps_();
     co_await std::move(tick);
-    marcarLatidoSiStreamVivo_();
 }
 
 AjustesFlujoGps MonitoreoGpsService::ajustesStreamPersistente_() const {
@@ -382,10 +387,8 @@ QCoro::Task<> MonitoreoGpsService::ponerseAlDia_() {
     co_await std::move(carga);
     auto intervalo = sincronizarIntervaloDesdeServidor_();
     co_await std::move(intervalo);
-    auto subida = vaciarColaPendiente();
-    co_await std::move(subida);
-    auto tick = tickGps_();
-    co_await std::move(tick);
+    auto envio = subirYMuestrear_();
+    co_await std::move(envio);
 }
 
 QCoro::Task<> MonitoreoGpsService::detenerTrasCierreSesion() {

@@ -70,6 +70,8 @@ public:
     QCoro::Task<> revisarTemperatura_();
     // Al volver la aplicación: la cola, el intervalo, la subida pendiente y una muestra.
     QCoro::Task<> ponerseAlDia_();
+    // Lo pendiente de la cola al servidor y una muestra nueva.
+    QCoro::Task<> subirYMuestrear_();
     bool tieneMuestraStreamReciente_() const;
     void marcarLatidoSiStreamVivo_();
 
