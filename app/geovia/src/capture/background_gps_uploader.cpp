@@ -122,7 +122,8 @@ QCoro::Task<EnvioDetalladoGps> enviarPuntoDetallado(ClienteFondoGps& cliente, Js
     cuerpo["origenCliente"] = OrigenCliente::detectar().toStdString();
     cuerpo["desdeCola"] = true;
     if (const Json* t = json::campo(punto, "t")) cuerpo["t"] = *t;
-    auto enviado = co_await intentar(cliente.post(QStringLiteral("/monitoreo/ubicacion"), std::move(cuerpo)));
+    auto envio = cliente.post(QStringLiteral("/monitoreo/ubicacion"), std::move(cuerpo));
+    auto enviado = co_await intentar(envio);
     if (!enviado) {
         // Sin envío el punto sigue en la cola; el estado dice si el servidor no lo aceptará nunca.
         if (const auto* e = enviado.falloDe<ErrorHttp>()) d.estadoHttp = e->estadoHttp();
@@ -250,7 +251,8 @@ QCoro::Task<> subirUnoPorUno(ClienteFondoGps& cliente) {
 QCoro::Task<bool> BackgroundGpsUploader::vaciarPorLote(ClienteFondoGps& cliente, Json puntos) {
     if (puntos.empty()) co_return true;
     // Un lote que no se pudo subir deja la cola para el envío de uno en uno.
-    auto subida = co_await intentar(subirPorLotes(cliente, std::move(puntos)));
+    auto lotes = subirPorLotes(cliente, std::move(puntos));
+    auto subida = co_await intentar(lotes);
     co_return std::move(subida).valorO(false);
 }
 
@@ -398,7 +400,8 @@ QCoro::Task<bool> despertar(QString baseUrl, GpsBackgroundCredentials creds) {
 } // namespace
 
 QCoro::Task<bool> BackgroundGpsUploader::ejecutar(QString baseUrl, GpsBackgroundCredentials creds) {
-    auto vuelta = co_await intentar(despertar(std::move(baseUrl), std::move(creds)));
+    auto despierto = despertar(std::move(baseUrl), std::move(creds));
+    auto vuelta = co_await intentar(despierto);
     if (vuelta) co_return *vuelta;
     // El despertador no tiene a quién avisar: la falla queda en la bitácora del GPS.
     auto l = logFondo(QStringLiteral("despertador: ") + textoDeExcepcion(vuelta.fallo(), QStringLiteral("error")),

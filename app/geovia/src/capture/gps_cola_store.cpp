@@ -226,15 +226,16 @@ Json GpsColaStore::downsample(const Json& lista) {
 
 QCoro::Task<std::optional<Json>> GpsColaStore::leer() {
     // Leer no falla (un archivo ilegible es una cola vacía): solo falta la cola sin candado.
-    auto lectura = co_await intentar(conCandadoCola([]() -> QCoro::Task<Json> {
+    auto conCandado = conCandadoCola([]() -> QCoro::Task<Json> {
         migrarPrefsColaSiHaceFalta();
         co_return leerColaSinCandado();
-    }));
+    });
+    auto lectura = co_await intentar(conCandado);
     co_return std::move(lectura).comoOpcional();
 }
 
 QCoro::Task<bool> GpsColaStore::encolar(Json punto, std::function<void(QString)> onSaturada) {
-    auto escrita = co_await intentar(conCandadoCola([&punto, &onSaturada]() -> QCoro::Task<bool> {
+    auto conCandado = conCandadoCola([&punto, &onSaturada]() -> QCoro::Task<bool> {
         migrarPrefsColaSiHaceFalta();
         Json lista = leerColaSinCandado();
         if (!lista.empty() && repiteUltimoPuntoCola(lista.back(), punto)) co_return true;
@@ -246,7 +247,8 @@ QCoro::Task<bool> GpsColaStore::encolar(Json punto, std::function<void(QString)>
         lista.push_back(punto);
         escribirColaSinCandado(lista);
         co_return true;
-    }));
+    });
+    auto escrita = co_await intentar(conCandado);
     co_return std::move(escrita).valorO(false);
 }
 
@@ -255,13 +257,14 @@ QCoro::Task<std::optional<Json>> GpsColaStore::removerPrefijo(int n) {
         auto lectura = leer();
         co_return co_await std::move(lectura);
     }
-    auto recorte = co_await intentar(conCandadoCola([n]() -> QCoro::Task<Json> {
+    auto conCandado = conCandadoCola([n]() -> QCoro::Task<Json> {
         const Json lista = leerColaSinCandado();
         Json resto = Json::array();
         if (static_cast<size_t>(n) < lista.size()) resto = Json(lista.begin() + n, lista.end());
         escribirColaSinCandado(resto);
         co_return resto;
-    }));
+    });
+    auto recorte = co_await intentar(conCandado);
     co_return std::move(recorte).comoOpcional();
 }
 

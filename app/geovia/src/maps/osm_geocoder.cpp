@@ -72,7 +72,8 @@ QCoro::Task<std::optional<QString>> OsmGeocoder::reverse(LatLng posicion) {
     consulta["format"] = "json";
     ClienteHttp cliente;
     // Sin respuesta el punto se queda sin nombre: quien pregunta muestra sus coordenadas.
-    auto respuesta = co_await intentar(cliente.enviar(peticionGeocoder(QStringLiteral("/reverse"), consulta)));
+    auto envio = cliente.enviar(peticionGeocoder(QStringLiteral("/reverse"), consulta));
+    auto respuesta = co_await intentar(envio);
     if (!respuesta || respuesta->estado != 200) co_return std::nullopt;
     const RespuestaHttp& r = *respuesta;
     const auto j = json::parsear(decodificarCuerpo(r.bytes(), r.cabeceras.valor(QStringLiteral("Content-Type"))));

@@ -404,7 +404,8 @@ QCoro::Task<> OsmTileCache::podarSiHaceFalta(QString carpeta) {
         podarCarpeta(carpeta);
         return true;
     };
-    auto poda = co_await intentar(enSegundoPlano(std::move(trabajo)));
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    auto poda = co_await intentar(tarea);
     ignorarFallo(poda, "la poda se repite tras la siguiente descarga");
 }
 

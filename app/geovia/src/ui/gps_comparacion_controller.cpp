@@ -102,8 +102,8 @@ QCoro::Task<> GpsComparacionController::compartirComparacion() {
     if (!res) co_return;
     const QString texto = res->exportarTexto();
     copiar(texto);
-    auto compartido = co_await intentar(
-        PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS comparación ") + res->fecha));
+    auto envio = PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS comparación ") + res->fecha);
+    auto compartido = co_await intentar(envio);
     // Sin con quién compartir, el texto ya quedó en el portapapeles.
     if (!compartido) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("Copiado al portapapeles"));
 }
@@ -113,7 +113,8 @@ QCoro::Task<> GpsComparacionController::compartirCsv() {
     auto lectura = archivo().exportarCsvDia(d);
     const QString csv = co_await std::move(lectura);
     copiar(csv);
-    auto compartido = co_await intentar(PlataformaArchivos::actual().compartir({}, csv, QStringLiteral("Nuvra GPS día ") + d));
+    auto envio = PlataformaArchivos::actual().compartir({}, csv, QStringLiteral("Nuvra GPS día ") + d);
+    auto compartido = co_await intentar(envio);
     if (!compartido) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("CSV copiado al portapapeles"));
 }
 

@@ -105,7 +105,8 @@ QCoro::Task<> GpsLogController::limpiarDia() {
 QCoro::Task<> GpsLogController::copiarTodo() {
     const QString texto = log().exportarTextoDia(log().diaSeleccionado.value());
     if (QClipboard* p = QGuiApplication::clipboard()) p->setText(texto);
-    auto compartido = co_await intentar(PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS log")));
+    auto envio = PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS log"));
+    auto compartido = co_await intentar(envio);
     // Sin con quién compartir, el texto ya quedó en el portapapeles.
     if (!compartido) AppSnackbar::banner(QStringLiteral("Consola GPS"), QStringLiteral("Copiado al portapapeles"));
 }
