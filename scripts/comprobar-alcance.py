@@ -142,8 +142,9 @@ TODAVIA_NO = {
     ),
 }
 
-MARCA = re.compile(r"//\s*a mano:[^\n\w]*\w")
-MARCA_SIN_RAZON = re.compile(r"//\s*a mano:[^\n\w]*$")
+# La razón va en palabras tras los dos puntos (antes de otro comentario en el renglón).
+MARCA = re.compile(r"//\s*a mano:[^\n\w/]*\w")
+MARCA_SIN_RAZON = re.compile(r"//\s*a mano:[^\n\w/]*(?:$|//)")
 ALCANCE = "marco/alcance.h"
 
 
@@ -379,7 +380,7 @@ def tras_esperar(cuerpo):
             break
         inicio = max(propio.rfind(c, 0, m.start()) for c in ";{}") + 1
         sigue = re.match(r"\s*co_return\b[^;{}]*;", propio[fin + 1:])
-        if re.match(r"\s*co_return\b", propio[inicio:m.start()]):
+        if re.search(r"\bco_return\s*$", propio[inicio:m.start()]):
             i = fin + 1
         elif sigue:
             conservar.append((fin + 1, fin + 1 + sigue.end()))
@@ -648,6 +649,8 @@ def guarda_muerta(arbol, cuerpo, dueno):
     if despues is None:
         return None
     desde = len(cuerpo) - len(despues)
+    # Lo que se captura para una lambda es de la lambda.
+    despues = INICIO_LAMBDA.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), despues)
     banderas = set(arbol.banderas)
     for m in COPIA_DE_BANDERA.finditer(cuerpo):
         if m.group(2) is None or m.group(2) in banderas:
