@@ -9,7 +9,8 @@
    cuyo primer parámetro es una referencia a un dueño (`QCoro::Task<> f(Dueño& d, …)`).
 2. Lambdas corrutina que toman `this` de un dueño (`[this]`, `[=]`, `[&]` y semejantes con
    `-> QCoro::Task`): una lambda no se liga, y su cuerpo tocaría al dueño después de cerrado.
-   Se escriben como corrutinas miembro.
+   Se escriben como corrutinas miembro. Las de un servicio permanente (Servicio) no cuentan:
+   vive hasta que termina el proceso.
 3. Ningún archivo de las pantallas atrapa: ni `catch (...)` ni `catch (const X&)`. Su trabajo se
    espera con intentar() (marco/resultado.h) y sus fallas se avisan con avisarFallo(); la
    cancelación por cierre es solo del kit. Tampoco vuelve a lanzar un valor
@@ -47,11 +48,13 @@ corrutina que debe vivir más que su dueño, una señal que no puede dar una ref
 marca sin razón (nada tras los dos puntos, o solo puntuación) no excusa nada, y se señala.
 
 Dónde rige cada regla (DONDE, abajo): la 1, la 2, la 4, la 6 y las marcas sin razón, en todo
-app/; la 3 y la 5, en las pantallas y su trabajo (app/modulos, app/core/ui, app/geovia): el kit
-y los motores (app/marco, el resto de app/core, app/services, app/data, app/salida…) se quedan
-con sus catch, porque convertir excepciones en valores es su trabajo. TODAVIA_NO lista, por
-regla, las carpetas del árbol real que aún no se revisan (las que esperan su limpieza); la
-muestra las revisa todas.
+app/ (una corrutina ligada del kit tampoco corre tras cerrarse su dueño); la 3 y la 5, en las
+pantallas y su trabajo (app/modulos, app/core/ui, app/geovia): el kit y los motores (app/marco,
+el resto de app/core, app/services, app/data, app/salida…) se quedan con sus catch, porque
+convertir excepciones en valores es su trabajo, y sus escrituras no son de una pantalla.
+TODAVIA_NO lista, por regla, las carpetas del árbol real donde aún no se revisa (las que esperan
+su limpieza): se quita cada una cuando `--resumen` ya no le cuenta casos. La muestra las revisa
+todas.
 
 Uso: comprobar-alcance.py RAIZ            revisa el árbol
      comprobar-alcance.py --todo RAIZ     lo mismo, sin dejar fuera lo de TODAVIA_NO
@@ -470,7 +473,7 @@ def guardas_de_funciones(arbol, limpio):
         mirados = [(abre + pos, n) for n, pos in params_qpointer(arbol, limpio[abre:cierra]) if usa(n, despues)]
         mirados += [(i + pos, n) for n, pos in punteros_propios(arbol, sin_lambdas(cuerpo)) if usa(n, despues)]
         if mirados:
-            yield mirados[0][0], "qpointer", "mira %s (QPointer) después de esperar" % \
+            yield mirados[0][0], "qpointer", "mira %s (QPointer de un dueño) después de esperar" % \
                 ", ".join("«%s»" % n for _, n in mirados)
             continue
         # Sin QPointer que lo guarde, un puntero crudo al dueño tras la espera ni siquiera se
@@ -480,7 +483,7 @@ def guardas_de_funciones(arbol, limpio):
             continue
         crudos = [(pos, n) for n, pos in params_crudos(arbol, limpio, abre) if usa(n, despues)]
         if crudos:
-            yield crudos[0][0], "puntero-crudo", "usa %s (un puntero a un dueño) después de esperar" % \
+            yield crudos[0][0], "puntero-crudo", "usa %s (un puntero crudo a un dueño) después de esperar" % \
                 ", ".join("«%s»" % n for _, n in crudos)
 
 
@@ -499,7 +502,7 @@ def guarda_de_lambda(arbol, limpio, m):
     if despues is None:
         return None
     if any(usa(n, despues) for n, _ in params_qpointer(arbol, limpio[m.start():m.end()])):
-        return "qpointer", "toma un QPointer"
+        return "qpointer", "toma un QPointer de un dueño y lo mira después de esperar"
     propios = None
     crudo = None
     for parte in m.group(1).split(","):
@@ -510,17 +513,17 @@ def guarda_de_lambda(arbol, limpio, m):
         if valor == "this":
             clase = clase_que_rodea(limpio, m.start())
             if not (clase and not arbol.es_dueno(clase)):
-                crudo = crudo or "captura «%s = this»" % nombre
+                crudo = crudo or "captura «%s = this» y usa ese puntero crudo al dueño después de esperar" % nombre
             continue
         if nombre in ("yo", "self") or valor in ("yo", "self"):
-            return "qpointer", "captura «%s»" % nombre
+            return "qpointer", "captura «%s» de un dueño y lo mira después de esperar" % nombre
         q = PARAM_QPOINTER.search(valor)
         if q and (guarda_a_un_dueno(arbol, q.group(1)) or CON_THIS.match(valor, q.end())):
-            return "qpointer", "captura un QPointer"
+            return "qpointer", "captura un QPointer de un dueño y lo mira después de esperar"
         if propios is None:
             propios = {n for n, _ in punteros_propios(arbol, limpio[inicio_de_funcion(limpio, m.start()):m.start()])}
         if (re.fullmatch(r"\w+", valor) and valor in propios) or (not valor and nombre in propios):
-            return "qpointer", "captura un QPointer"
+            return "qpointer", "captura un QPointer de un dueño y lo mira después de esperar"
     if crudo:
         return "puntero-crudo", crudo
     abre = m.end(1) + 1
@@ -529,7 +532,7 @@ def guarda_de_lambda(arbol, limpio, m):
     if limpio[abre] == "(":
         crudos = [n for n, _ in params_crudos(arbol, limpio, abre) if usa(n, despues)]
         if crudos:
-            return "puntero-crudo", "toma «%s» (un puntero a un dueño)" % crudos[0]
+            return "puntero-crudo", "toma «%s», un puntero crudo a un dueño, y lo usa después de esperar" % crudos[0]
     return None
 
 
@@ -770,11 +773,11 @@ def casos(arbol, ruta):
                 yield n, "lambda-this", "lambda corrutina que toma this de un dueño: hágala corrutina miembro"
         guarda = guarda_de_lambda(arbol, limpio, m)
         if guarda:
-            yield n, guarda[0], "lambda corrutina que %s de un dueño: hágala corrutina miembro o ligue la " \
-                                "función con «Dueño&» primero" % guarda[1]
+            yield n, guarda[0], "lambda corrutina que %s: hágala corrutina miembro o ligue la función con " \
+                                "«Dueño&» primero" % guarda[1]
     for pos, regla, que in guardas_de_funciones(arbol, limpio):
-        yield linea_de(limpio, pos), regla, "corrutina libre o estática que %s, de un dueño: hágala corrutina " \
-                                            "miembro o ligue la función con «Dueño&» primero" % que
+        yield linea_de(limpio, pos), regla, "corrutina libre o estática que %s: hágala corrutina miembro o " \
+                                            "ligue la función con «Dueño&» primero" % que
     for inicio, cuerpo, dueno in corrutinas_ligadas(arbol, limpio):
         guarda = guarda_muerta(arbol, cuerpo, dueno)
         if guarda:
