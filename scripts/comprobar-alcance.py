@@ -280,12 +280,6 @@ def marcado(crudo, linea):
     return False
 
 
-def modulo_de(arbol, ruta):
-    """La ruta dentro de app/modulos, o None fuera de ahí."""
-    rel = os.path.relpath(ruta, os.path.join(arbol.app, "modulos")).replace(os.sep, "/")
-    return None if rel.startswith("..") else rel
-
-
 def clase_que_rodea(limpio, pos):
     ultima = None
     for m in DEF_MIEMBRO.finditer(limpio, 0, pos):
