@@ -37,9 +37,9 @@
 6. Guardas muertas: una corrutina ligada (miembro de un dueño, definida fuera o dentro de su
    clase, o libre con `Dueño&` primero) no vuelve a correr tras una espera una vez cerrado su
    dueño, así que después de esperar no mira nada de él: ni `cerrado()` (o `d.cerrado()` del
-   dueño que recibe), ni una bandera de vida (`std::shared_ptr<bool>` que nace en true o se
-   llama vivo/viva, su copia local, una lambda `[this] { return !cerrado(); }`), ni un `QPointer`
-   armado con `this`. Las guardas de lo que no es el dueño (un diálogo, un número de secuencia),
+   dueño que recibe), ni una bandera de vida (un miembro `std::shared_ptr<bool>` que nace en
+   true o se llama vivo_/viva_, su copia local, una lambda `[this] { return !cerrado(); }` o un
+   método que solo pregunta eso y por sus `!cerrando_`), ni un `QPointer` armado con `this`. Las guardas de lo que no es el dueño (un diálogo, un número de secuencia),
    las de antes de la primera espera y las de lambdas y conexiones se quedan.
 
 Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
@@ -81,7 +81,9 @@ QInputDialog QScrollBar QAbstractSlider QSvgWidget QMenuBar QDockWidget
 """.split())
 RAICES_DUENO = WIDGETS_QT | {"Controlador", "Servicio"}
 
-# Dónde rige cada regla: carpetas bajo app/ ("" es todo app/).
+# Dónde rige cada regla: carpetas bajo app/ ("" es todo app/). Las claves son las que muestra
+# --resumen: catch-todo y catch son la regla 3 (con todo y con un tipo), relanzar y
+# guardado-como-falla también; qpointer y puntero-crudo, la 4; guarda-muerta, la 6.
 TODO_APP = ("",)
 PANTALLAS = ("modulos", "core/ui", "geovia")
 DONDE = {
