@@ -9,6 +9,10 @@ namespace nuvra {
 
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
+    if (como == TextoDeFallo::propio) {
+        const auto* e = falloDe<std::exception>(fallo);
+        return e ? QString::fromUtf8(e->what()) : siNo;
+    }
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
         case TextoDeFallo::servidor:
@@ -17,6 +21,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return mensajeUsuarioDesdeDio(*e);
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
+        case TextoDeFallo::propio:
             return mensajeDesdeDio(*e);
         }
     }

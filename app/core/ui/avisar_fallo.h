@@ -18,6 +18,9 @@ enum class TextoDeFallo {
     tecnico,
     // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
     fijo,
+    // El texto de la propia falla, sea o no una petición (el de su what()); `siNo` si no trae
+    // ninguno que leer.
+    propio,
 };
 
 struct ComoAvisarFallo {
