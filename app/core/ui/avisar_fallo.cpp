@@ -19,6 +19,10 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return textoCuerpoODescripcion(*e, siNo);
         case TextoDeFallo::usuario:
             return mensajeUsuarioDesdeDio(*e);
+        case TextoDeFallo::descripcion: {
+            const QString m = e->mensaje().trimmed();
+            return m.isEmpty() ? siNo : m;
+        }
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
         case TextoDeFallo::propio:
