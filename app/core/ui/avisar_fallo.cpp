@@ -2,7 +2,6 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "marco/alcance.h"
-#include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/resultado.h"
 
@@ -10,16 +9,23 @@ namespace nuvra {
 
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
-    if (como == TextoDeFallo::excepcion) return textoDeExcepcion(fallo, siNo);
+    if (como == TextoDeFallo::propio) {
+        const auto* e = falloDe<std::exception>(fallo);
+        return e ? QString::fromUtf8(e->what()) : siNo;
+    }
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
         case TextoDeFallo::servidor:
             return textoCuerpoODescripcion(*e, siNo);
         case TextoDeFallo::usuario:
             return mensajeUsuarioDesdeDio(*e);
+        case TextoDeFallo::descripcion: {
+            const QString m = e->mensaje().trimmed();
+            return m.isEmpty() ? siNo : m;
+        }
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
-        case TextoDeFallo::excepcion:
+        case TextoDeFallo::propio:
             return mensajeDesdeDio(*e);
         }
     }

@@ -18,9 +18,12 @@ enum class TextoDeFallo {
     tecnico,
     // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
     fijo,
-    // El texto de la excepción tal cual (su what(), también el de una petición), o `siNo` si no
-    // es una std::exception: lo que muestran los campos de error de las herramientas del GPS.
-    excepcion,
+    // El texto de la propia falla, sea o no una petición (el de su what()); `siNo` si no trae
+    // ninguno que leer.
+    propio,
+    // De una petición, la descripción del cliente HTTP sin blancos a los lados (sin mirar el
+    // cuerpo); vacía, o si no es una petición, `siNo`.
+    descripcion,
 };
 
 struct ComoAvisarFallo {

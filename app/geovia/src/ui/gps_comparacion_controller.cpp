@@ -54,7 +54,7 @@ QCoro::Task<> GpsComparacionController::comparar() {
     if (cotejo)
         resultado = *cotejo;
     else
-        error = textoDeFallo(cotejo.fallo(), QStringLiteral("Error desconocido"), TextoDeFallo::excepcion);
+        error = textoDeFallo(cotejo.fallo(), QStringLiteral("Error desconocido"), TextoDeFallo::propio);
     cargando = false;
 }
 

@@ -261,7 +261,7 @@ QCoro::Task<> BusquedaPinUbicacion::buscar(bool aplicarUnico) {
     buscando_ = false;
     if (!buscados) {
         aviso_ = QStringLiteral("No se pudo buscar: ") +
-                 textoDeFallo(buscados.fallo(), QStringLiteral("error desconocido"), TextoDeFallo::excepcion);
+                 textoDeFallo(buscados.fallo(), QStringLiteral("error desconocido"), TextoDeFallo::propio);
         mostrar_();
         co_return;
     }
@@ -302,7 +302,7 @@ QCoro::Task<std::optional<LatLng>> pedirMiUbicacion(QWidget& vista, QToolButton*
     giro->hide();
     if (!p) {
         busqueda->ponerAviso(
-            textoDeFallo(p.fallo(), QStringLiteral("No se pudo obtener la ubicación."), TextoDeFallo::excepcion));
+            textoDeFallo(p.fallo(), QStringLiteral("No se pudo obtener la ubicación."), TextoDeFallo::propio));
         co_return std::nullopt;
     }
     co_return *p;
