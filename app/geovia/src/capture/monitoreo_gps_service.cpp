@@ -170,26 +170,29 @@ QCoro::Task<> MonitoreoGpsService::iniciarStreamTiempoReal_() {
     }
     subPosicion_.reset();
     streamFallido_ = false;
-    const AjustesFlujoGps a = ajustesStreamPersistente_();
-    QPointer<MonitoreoGpsService> yo(this);
-    auto abierto = intentarAhora([&] {
-        return FuenteUbicacionGps::actual().abrirFlujo(
-            a.precision, a.filtroDistanciaM,
-            [yo](FixGps p) {
-                if (yo) lanzar(yo->onPosicionStream_(p), QStringLiteral("GPS"));
-            },
-            [yo](QString) {
-                if (!yo) return;
-                yo->streamFallido_ = true;
-                yo->ponerTimer_(periodoRespaldoGpsSeg(yo->intervaloSeg.value()));
-            });
-    });
+    auto abierto = intentarAhora([this] { return abrirFlujo_(); });
     // Sin flujo, el temporizador de respaldo sigue tomando muestras.
     if (!abierto) {
         ponerTimer_(periodoRespaldoGpsSeg(intervaloSeg.value()));
         co_return;
     }
     subPosicion_ = std::move(abierto).valor();
+}
+
+std::unique_ptr<FlujoUbicacionGps> MonitoreoGpsService::abrirFlujo_() {
+    const AjustesFlujoGps a = ajustesStreamPersistente_();
+    // Las posiciones y el corte del flujo llegan cuando la fuente quiera: miran al servicio.
+    QPointer<MonitoreoGpsService> yo(this);
+    return FuenteUbicacionGps::actual().abrirFlujo(
+        a.precision, a.filtroDistanciaM,
+        [yo](FixGps p) {
+            if (yo) lanzar(yo->onPosicionStream_(p), QStringLiteral("GPS"));
+        },
+        [yo](QString) {
+            if (!yo) return;
+            yo->streamFallido_ = true;
+            yo->ponerTimer_(periodoRespaldoGpsSeg(yo->intervaloSeg.value()));
+        });
 }
 
 QCoro::Task<bool> MonitoreoGpsService::asegurarPermisos_(bool interactivo) {

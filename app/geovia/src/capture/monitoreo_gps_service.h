@@ -60,6 +60,8 @@ public:
     virtual QCoro::Task<bool> tickGps_(bool forzarAviso = false, bool ignorarGap = false);
     QCoro::Task<> iniciarStreamTiempoReal_();
     AjustesFlujoGps ajustesStreamPersistente_() const;
+    // El flujo de posiciones con los ajustes del modo; lanza si la fuente no puede abrirlo.
+    std::unique_ptr<FlujoUbicacionGps> abrirFlujo_();
     QCoro::Task<bool> asegurarPermisos_(bool interactivo);
     QCoro::Task<> onPosicionStream_(FixGps posicion);
     QCoro::Task<bool> enviarPosicion_(FixGps posicion, bool forzar);
