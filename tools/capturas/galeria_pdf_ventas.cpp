@@ -15,9 +15,6 @@
 
 #include <QEventLoop>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <functional>
@@ -146,22 +143,6 @@ QByteArray corteMuestraPdf() {
     return esperarPdfVentas([c] { return PdfCorteCajaService().generarPdfBytes(c); });
 }
 
-QImage paginaPdfVentas(const QByteArray& bytes, int pagina, int ancho) {
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(bytes);
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() <= pagina) return {};
-    const QSizeF puntos = pdf.pagePointSize(pagina);
-    const QSize tam(ancho, int(ancho * puntos.height() / puntos.width()));
-    QImage hoja(tam, QImage::Format_RGB32);
-    hoja.fill(Qt::white);
-    QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(pagina, tam));
-    return hoja;
-}
-
 class GaleriaPdfVentas : public QWidget {
 public:
     GaleriaPdfVentas(const QString& titulo, const QByteArray& pdf, int pagina, int ancho) {
@@ -172,7 +153,7 @@ public:
         capa->addWidget(t);
         auto* hoja = new QLabel;
         hoja->setObjectName(QStringLiteral("hojaPdf"));
-        hoja->setPixmap(QPixmap::fromImage(paginaPdfVentas(pdf, pagina, ancho)));
+        hoja->setPixmap(QPixmap::fromImage(paginaPdfImpresion(pdf, ancho, pagina)));
         hoja->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         capa->addWidget(hoja, 1);
     }
