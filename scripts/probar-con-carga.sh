@@ -25,5 +25,31 @@ done
 echo "Pruebas con $nucleos ciclos ocupando los núcleos ($trabajos a la vez, plazo de $plazo s)"
 
 cd "$carpeta"
+# Lo que las pruebas dejen de esta corrida: carpetas de programas de prueba que ya no corren (su
+# candado, en-uso.lock, dice el proceso) en la carpeta temporal de la compilación o, las de este
+# usuario creadas desde aquí, en la del sistema. Cada programa borra las suyas y las de sus hijos.
+marca=$(mktemp "$PWD/temporales/.inicio-XXXXXX")
+sobras() {
+  local d pid
+  for d in "$PWD"/temporales/* /tmp/nuvra-*; do
+    [ -d "$d" ] && [ ! -L "$d" ] || continue
+    case "$d" in /tmp/*) [ -O "$d" ] && [ "$d" -nt "$marca" ] || continue ;; esac
+    pid=$(head -n1 "$d/en-uso.lock" 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then continue; fi
+    echo "$d"
+  done
+  return 0
+}
+estado=0
 QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City NUVRA_LENTITUD_PRUEBAS="$lentitud" \
-  ctest --output-on-failure --test-output-size-failed 200000 -j "$trabajos" --timeout "$plazo"
+  ctest --output-on-failure --test-output-size-failed 200000 -j "$trabajos" --timeout "$plazo" || estado=$?
+quedan=$(sobras)
+rm -f "$marca"
+if [ -n "$quedan" ]; then
+  echo "Las pruebas dejaron estas carpetas:"
+  printf '  %s\n' $quedan
+  [ "$estado" -ne 0 ] || estado=1
+else
+  echo "Las pruebas no dejaron carpetas en la temporal de la compilación ni en /tmp."
+fi
+exit "$estado"

@@ -31,6 +31,18 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_WIN
+#include <string>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// Sin el modo de desarrollador, Windows pide de todos modos ser administrador.
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+#endif
+
 namespace nuvra::pruebas {
 
 namespace {
@@ -209,6 +221,18 @@ QString rutaLanzador() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra.exe");
 #else
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
+#endif
+}
+
+bool crearEnlaceSimbolico(const QString& destino, const QString& enlace) {
+#ifdef Q_OS_WIN
+    DWORD opciones = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (QFileInfo(destino).isDir()) opciones |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    const std::wstring nombre = QDir::toNativeSeparators(enlace).toStdWString();
+    const std::wstring apunta = QDir::toNativeSeparators(destino).toStdWString();
+    return ::CreateSymbolicLinkW(nombre.c_str(), apunta.c_str(), opciones) != 0;
+#else
+    return QFile::link(destino, enlace);
 #endif
 }
 
