@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Corre las pruebas de `make test` con la máquina ocupada: tantos ciclos sin fin como núcleos
-# (los que este proceso puede usar) a la vez que ctest. Las pruebas esperan eventos, no tiempos,
-# así que tienen que pasar igual; lo que falla aquí depende de la velocidad de la máquina.
+# Corre las pruebas de `make test` con la máquina ocupada: dos ciclos sin fin por núcleo (de los
+# que este proceso puede usar) a la vez que ctest, que además corre un programa por núcleo. Las
+# pruebas esperan eventos, no tiempos, así que tienen que pasar igual; lo que falla aquí depende
+# de la velocidad de la máquina.
 # Uso: probar-con-carga.sh CARPETA_COMPILACION TRABAJOS PLAZO_S LENTITUD
 set -euo pipefail
 
 carpeta=${1:?carpeta de compilación}
 trabajos=${2:-$(nproc)}
-plazo=${3:-120}
+plazo=${3:-600}
 lentitud=${4:-1}
 nucleos=$(nproc)
 
@@ -18,11 +19,11 @@ terminar() {
 }
 trap terminar EXIT INT TERM
 
-for _ in $(seq "$nucleos"); do
+for _ in $(seq $((2 * nucleos))); do
   bash -c 'while :; do :; done' &
   ciclos+=("$!")
 done
-echo "Pruebas con $nucleos ciclos ocupando los núcleos ($trabajos a la vez, plazo de $plazo s)"
+echo "Pruebas con $((2 * nucleos)) ciclos ocupando $nucleos núcleos ($trabajos a la vez, plazo de $plazo s)"
 
 cd "$carpeta"
 # Lo que las pruebas dejen de esta corrida: carpetas de programas de prueba que ya no corren (su
