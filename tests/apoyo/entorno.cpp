@@ -36,6 +36,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// Winsock antes que windows.h: otras fuentes del apoyo, que entran en el mismo lote, lo piden así.
+#include <winsock2.h>
 #include <windows.h>
 // Sin el modo de desarrollador, Windows pide de todos modos ser administrador.
 #ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
