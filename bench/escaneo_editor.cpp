@@ -1,19 +1,25 @@
-// El tiempo de procesador del hilo de la ventana por cada escaneo en el editor de ventas con 30
-// renglones a la vista (1280×720): el código tecleado como lo manda un lector, más Enter, hasta
-// que el renglón quedó sumado y la pantalla repintada. El ancla, en la misma corrida y alternada
-// con el editor, es un QLineEdit solo en una ventana del mismo tamaño que recibe las mismas
-// teclas (y se vacía con Enter, como el buscador). También lo que gasta la ventana quieta, en
-// milisegundos de procesador por segundo, con el editor a la vista.
+// El tiempo de procesador del hilo de la ventana por cada artículo escaneado en el editor de
+// ventas con N renglones a la vista (1280×720; N = 30 y 200): el código tecleado como lo manda
+// un lector, más Enter, hasta que el renglón nuevo quedó en el carrito y la pantalla repintada.
+// El ancla, en la misma corrida y alternada con el editor, es la inserción de ese mismo renglón
+// en el modelo propio del carrito (sus tarjetas solas, en una ventana del mismo tamaño y con
+// los mismos N renglones): lo que cuesta ver el renglón, sin el lector, la búsqueda ni el
+// editor. También la detención más larga del hilo de la ventana en cada escaneo (y en cada
+// inserción del ancla) y lo que gasta la ventana quieta, en milisegundos de procesador por
+// segundo, con el editor a la vista.
 #include "apoyo/esperar.h"
 #include "apoyo_escala.h"
+#include "core/escaner/entrada_lector_teclado.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
+#include "modulos/ventas/crear_venta/lista_gestos_carrito.h"
 #include "modulos/ventas/crear_venta/montaje_editor.h"
+#include "modulos/ventas/crear_venta/venta_carrito_tarjetas.h"
 #include "services/api_articulo_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
-#include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,8 +35,8 @@ using namespace nuvra;
 
 namespace {
 
-constexpr int kArticulos = 60;
-constexpr int kRenglones = 30;
+// Los que se escanean en cada vuelta: no están en el carrito, así cada escaneo agrega un renglón.
+constexpr int kEscaneables = 40;
 
 double cpuHiloMs() {
     timespec t{};
@@ -42,6 +48,10 @@ QString skuDe(int i) {
     return QStringLiteral("75010%1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
+QString nombreDe(int i) {
+    return QStringLiteral("Tornillo de acero %1 pulgadas").arg(i);
+}
+
 // Lo que queda en la cola (repintados incluidos) se atiende antes de leer el reloj.
 void asentar() {
     for (int i = 0; i < 4; ++i) {
@@ -51,17 +61,25 @@ void asentar() {
 }
 
 // Las teclas de un lector: el código y Enter, cada una atendida (y pintada) antes de la otra.
-void escanear(QWidget* campo, const QString& codigo) {
+void escanear(QWindow* ventana, const QString& codigo) {
     for (const QChar c : codigo) {
-        QTest::keyClick(campo, c.toLatin1());
+        QTest::keyClick(ventana, c.toLatin1());
         asentar();
     }
-    QTest::keyClick(campo, Qt::Key_Return);
+    QTest::keyClick(ventana, Qt::Key_Return);
+}
+
+QList<VentaLinea> lineasBase(int renglones) {
+    QList<VentaLinea> lineas;
+    for (int i = 1; i <= renglones; ++i)
+        lineas << pruebas::lineaEditor(i, nombreDe(i), 10.5 + i, 1);
+    return lineas;
 }
 
 class Montaje : public pruebas::MontajeEditor {
 public:
-    Montaje() {
+    explicit Montaje(int renglones)
+        : renglones_(renglones) {
         montarBase();
         registrarServiciosEditor();
         servicio<ApiArticuloService>();
@@ -69,19 +87,18 @@ public:
         servicio<ApiPrecargaService>();
         servicio<BusquedaArticulosService>();
         Json articulos = Json::array();
-        for (int i = 1; i <= kArticulos; ++i)
+        for (int i = 1; i <= renglones + kEscaneables; ++i)
             articulos.push_back(Json{{"idArticulo", i},
-                                     {"nombre", QStringLiteral("Tornillo de acero %1 pulgadas").arg(i).toStdString()},
+                                     {"nombre", nombreDe(i).toStdString()},
                                      {"sku", skuDe(i).toStdString()},
                                      {"precioVenta", 10.5 + i}});
         backend_->responder("GET", "/articulos", 200, articulos);
         backend_->responder("GET", "/kits", 200, Json::array());
         c = &crearEditor();
-        pruebas::hastaQue([&] { return !c->cargando.value() && c->catalogo.value().size() == kArticulos; }, 20000);
-        QList<VentaLinea> lineas;
-        for (int i = 1; i <= kRenglones; ++i)
-            lineas << pruebas::lineaEditor(i, QStringLiteral("Tornillo de acero %1 pulgadas").arg(i), 10.5 + i, 1);
-        c->lineasService().asignarLineas(lineas);
+        pruebas::hastaQue(
+            [&] { return !c->cargando.value() && c->catalogo.value().size() == renglones + kEscaneables; },
+            20000);
+        c->lineasService().asignarLineas(lineasBase(renglones));
         ventana.resize(1280, 720);
         pantalla = new CrearVentaPantalla(true);
         ventana.setCentralWidget(pantalla);
@@ -95,28 +112,38 @@ public:
         Registro::instancia().quitar<CrearVentaController>();
         desmontarBackend();
     }
-    double cantidad(int id) const {
-        for (const auto& l : c->lineas().value())
-            if (l.idArticulo == id) return l.cantidad;
-        return 0;
+    // El carrito vuelve a sus N renglones, fuera de la medida.
+    void restaurar() {
+        c->lineasService().asignarLineas(lineasBase(renglones_));
+        Q_EMIT c->actualizar(CrearVentaController::GrupoRedibujo::lineas |
+                             CrearVentaController::GrupoRedibujo::totales);
+        asentar();
     }
+    qsizetype renglones() const { return c->lineas().value().size(); }
+
     CrearVentaController* c = nullptr;
     QMainWindow ventana;
     CrearVentaPantalla* pantalla = nullptr;
     QLineEdit* campo = nullptr;
+
+private:
+    int renglones_;
 };
 
 void BM_EscaneoEnEditor(benchmark::State& estado) {
-    Montaje m;
+    const int renglones = static_cast<int>(estado.range(0));
+    Montaje m(renglones);
     if (!m.campo) {
         estado.SkipWithError("el editor no tiene buscador");
         return;
     }
+    // El ancla: las tarjetas del carrito solas, con los mismos renglones.
     QMainWindow ventanaAncla;
     ventanaAncla.resize(1280, 720);
-    auto* ancla = new QLineEdit;
-    ventanaAncla.setCentralWidget(ancla);
-    QObject::connect(ancla, &QLineEdit::returnPressed, ancla, &QLineEdit::clear);
+    auto* tarjetas = new VentaCarritoTarjetas(lineasBase(renglones), {});
+    // Como en el editor de escritorio: el carrito se desplaza solo y pinta lo que se ve.
+    tarjetas->lista()->setDesplazable(true);
+    ventanaAncla.setCentralWidget(tarjetas);
     ventanaAncla.show();
     (void)QTest::qWaitForWindowExposed(&ventanaAncla);
 
@@ -124,41 +151,47 @@ void BM_EscaneoEnEditor(benchmark::State& estado) {
     bench::MedidorDetencion medidor;
     int n = 0;
     for (auto _ : estado) {
-        const int id = 1 + (n++ % kRenglones);
-        const double antes = m.cantidad(id);
+        const int id = renglones + 1 + (n++ % kEscaneables);
         const QString codigo = skuDe(id);
 
         // Cada ventana se mide sola: la otra, oculta, no pinta ni atiende nada mientras tanto.
         ventanaAncla.hide();
         m.ventana.show();
         m.ventana.activateWindow();
+        m.restaurar();
         m.campo->setFocus();
         asentar();
         medidor.empezar();
         double t0 = cpuHiloMs();
-        escanear(m.campo, codigo);
-        pruebas::hastaQue([&] { return m.cantidad(id) > antes && m.campo->text().isEmpty(); }, 5000);
+        escanear(m.ventana.windowHandle(), codigo);
+        pruebas::hastaQue([&] { return m.renglones() == renglones + 1; }, 5000);
         asentar();
         propios.push_back(cpuHiloMs() - t0);
         estado.counters["detencion_ms"] = std::max<double>(estado.counters["detencion_ms"], medidor.terminarMs());
-        if (m.cantidad(id) <= antes) estado.SkipWithError("el escaneo no sumó el renglón");
+        if (m.renglones() != renglones + 1) estado.SkipWithError("el escaneo no agregó el renglón");
 
         m.ventana.hide();
         ventanaAncla.show();
         ventanaAncla.activateWindow();
-        ancla->setFocus();
+        tarjetas->ponerLineas(lineasBase(renglones));
         asentar();
+        QList<VentaLinea> conNuevo = lineasBase(renglones);
+        conNuevo << pruebas::lineaEditor(id, nombreDe(id), 10.5 + id, 1);
+        medidor.empezar();
         t0 = cpuHiloMs();
-        escanear(ancla, codigo);
+        tarjetas->ponerLineas(conNuevo);
+        tarjetas->lista()->scrollToBottom();
         asentar();
         anclas.push_back(cpuHiloMs() - t0);
+        estado.counters["detencion_insercion_ms"] =
+            std::max<double>(estado.counters["detencion_insercion_ms"], medidor.terminarMs());
     }
     const double propio = bench::mediana(propios);
     const double base = bench::mediana(anclas);
     estado.counters["cpu_escaneo_ms"] = propio;
-    estado.counters["cpu_ancla_ms"] = base;
+    estado.counters["cpu_insercion_modelo_ms"] = base;
     estado.counters["razon_ancla"] = base > 0 ? propio / base : 0;
-    estado.counters["renglones"] = static_cast<double>(m.c->lineas().value().size());
+    estado.counters["renglones"] = renglones;
 
     // La ventana quieta: lo que gasta sin teclas ni datos nuevos.
     ventanaAncla.hide();
@@ -179,7 +212,11 @@ int main(int argc, char** argv) {
     QTemporaryDir raiz;
     CarpetasApp::ponerRaiz(raiz.path());
     AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
+    // Como en el programa: el lector decide qué es cada tecla antes que nadie.
+    EntradaLectorTeclado::instalar();
     benchmark::RegisterBenchmark("BM_EscaneoEnEditor", BM_EscaneoEnEditor)
+        ->Arg(30)
+        ->Arg(200)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(40)
         ->UseRealTime();

@@ -2,13 +2,15 @@
 // guardar el catálogo descargado y leer una página filtrada de él. El catálogo es de 50,000
 // artículos o los de --articulos=N[,M]; guardarlo se compara en la misma corrida con las
 // mismas sentencias en sqlite3 a secas, y cada una dice la detención más larga del hilo de la
-// ventana.
+// ventana. Una venta sin red se guarda en el disco antes de darla por guardada: su costo se
+// compara en la misma corrida, en el mismo disco, con la misma venta confirmada sin esperarlo.
 #include "apoyo_escala.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
@@ -166,6 +168,60 @@ void BM_GuardarCatalogo(benchmark::State& estado) {
     estado.counters["detencion_ms"] = detencion;
     estado.SetItemsProcessed(estado.iterations() * articulos.size());
 }
+
+// Una venta de contado sin red, como la guarda el editor: el documento, su operación por subir y
+// sus salidas de existencias, en una transacción de la ventana.
+void venderSinRed(OfflineVentaRepository& ventas, int i) {
+    DatosVentaOffline d;
+    d.esVentaConfirmada = true;
+    d.formaPago = QStringLiteral("CONTADO");
+    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+    for (int r = 0; r < 5; ++r)
+        d.items << Json{{"idArticulo", 1 + (i * 5 + r) % 500},
+                        {"nombreArticulo", "Tornillo " + std::to_string(r)},
+                        {"precioUnitario", 12.9},
+                        {"cantidad", 2}};
+    QCoro::waitFor(ventas.guardarCotizacionOVentaOffline(std::move(d)));
+}
+
+// Cada vuelta, una venta confirmada en el disco (lo que hace el programa: un corte de luz no se
+// la lleva) y otra igual que no lo espera (la copia llega con el siguiente volcado), alternadas
+// en la misma base. razon_sin_esperar_disco es lo que cuesta lo primero sobre lo segundo;
+// detencion_ms, la detención más larga del hilo de la ventana mientras tanto.
+void BM_VentaSinRed(benchmark::State& estado) {
+    prepararCapaOffline();
+    auto& ventas = Registro::instancia().crear<OfflineVentaRepository>();
+    auto& db = buscar<OfflineDb>();
+    for (int i = 0; i < 50; ++i)
+        venderSinRed(ventas, i);
+    std::vector<double> enDisco;
+    std::vector<double> sinEsperar;
+    bench::MedidorDetencion medidor;
+    medidor.empezar();
+    int i = 0;
+    for (auto _ : estado) {
+        QElapsedTimer reloj;
+        reloj.start();
+        venderSinRed(ventas, ++i);
+        enDisco.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e3);
+        estado.PauseTiming();
+        {
+            const ConfirmacionDiferida diferida(db);
+            reloj.restart();
+            venderSinRed(ventas, ++i);
+            sinEsperar.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e3);
+        }
+        // Entre una venta y otra la ventana vuelve a su ciclo, como en el mostrador.
+        QCoreApplication::processEvents();
+        estado.ResumeTiming();
+    }
+    estado.counters["detencion_ms"] = medidor.terminarMs();
+    const double ancla = bench::mediana(sinEsperar);
+    estado.counters["venta_us"] = bench::mediana(enDisco);
+    estado.counters["sin_esperar_disco_us"] = ancla;
+    estado.counters["razon_sin_esperar_disco"] = ancla > 0 ? bench::mediana(enDisco) / ancla : 0;
+}
+BENCHMARK(BM_VentaSinRed)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
 
 void catalogoGuardado(int n) {
     prepararCapaOffline();

@@ -20,11 +20,18 @@
    el cierre la termina como a toda corrutina ligada. Mirarlo antes de esperar y pasar la espera
    a una corrutina miembro (`if (yo) co_await yo->cargar();`) no es guardarlo a mano.
 
+5. Lo comprometido desde una pantalla (app/modulos): una escritura con clave de idempotencia
+   (un POST, PUT, PATCH o DELETE que lleva "Idempotency-Key") armada dentro de una corrutina
+   miembro de un dueño es de la pantalla y se cancela con ella: va por la sesión
+   (`SesionUsuario::comprometer`, marco/sesion_usuario.h). Y a la sesión no se le da una
+   corrutina de la pantalla: la fábrica de `comprometer` no es una lambda que toma al dueño
+   (`[this]`, `[=]`, `[&]`, una captura de `this`) ni un puntero a un miembro suyo.
+
 Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
 corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
 
-La regla 1 se revisa en todo app/; la 2, la 3 y la 4, en app/modulos.
+La regla 1 se revisa en todo app/; la 2, la 3, la 4 y la 5, en app/modulos.
 
 Uso: comprobar-alcance.py RAIZ          revisa el árbol
      comprobar-alcance.py --muestra D   D es un árbol de muestra: comprueba que salgan justo
@@ -342,6 +349,82 @@ def guarda_de_lambda(arbol, limpio, m):
     return None
 
 
+ESCRITURA = re.compile(r"\bPeticionHttp::(?:post|put|patch|eliminar)\s*\(|\.(?:post|put|patch|eliminar)\s*\(")
+CON_CLAVE = re.compile(r"Idempotency-Key|\bponerIdempotencyKey\b|\bconClaveIdempotencia\b|\bconClaveSiHay\b")
+COMPROMETER = re.compile(r"\bcomprometer\s*(?:<[^;{}()]*?>)?\s*\(")
+
+
+def argumentos(texto, abre):
+    """Los argumentos (texto y posición) de la llamada cuyo paréntesis abre en `abre`."""
+    cierra = pareja(texto, abre)
+    partes, nivel, desde = [], 0, abre + 1
+    for j in range(abre + 1, cierra):
+        c = texto[j]
+        if c in "([{":
+            nivel += 1
+        elif c in ")]}":
+            nivel -= 1
+        elif c == "," and nivel == 0:
+            partes.append((texto[desde:j], desde))
+            desde = j + 1
+    partes.append((texto[desde:cierra], desde))
+    return partes
+
+
+def fabrica_de_pantalla(arg):
+    """Si la fábrica dada a comprometer es del dueño: una lambda que lo toma o un miembro suyo."""
+    t = arg.strip()
+    if t.startswith("&") and "::" in t:
+        return "un miembro del dueño"
+    m = re.match(r"\[([^\[\]]*)\]", t)
+    if not m:
+        return None
+    for parte in m.group(1).split(","):
+        p = parte.strip()
+        if p in ("this", "*this", "=", "&") or re.search(r"\bthis\b", p):
+            return "una lambda que toma «%s»" % p
+    return None
+
+
+def cuerpos_de_corrutinas_miembro(arbol, limpio):
+    """(posición del cuerpo, cuerpo) de cada corrutina miembro de un dueño definida en `limpio`."""
+    for m in DEF_CORRUTINA.finditer(limpio):
+        if not arbol.es_dueno(m.group(1)) or (m.group(1), m.group(2)) in arbol.estaticas:
+            continue
+        cierra = pareja(limpio, m.end() - 1)
+        resto = re.match(r"[^;{]*", limpio[cierra + 1:]).group(0)
+        i = cierra + 1 + len(resto)
+        if i >= len(limpio) or limpio[i] != "{":
+            continue
+        yield i, limpio[i:pareja(limpio, i) + 1]
+
+
+def comprometido_en_pantalla(arbol, limpio, crudo):
+    """Regla 5: (posición, qué) de lo comprometido que queda en la pantalla."""
+    for inicio, cuerpo in cuerpos_de_corrutinas_miembro(arbol, limpio):
+        propio = sin_lambdas(cuerpo)
+        # Las literales quedan en blanco en `limpio`: la cabecera se busca en los renglones crudos
+        # del cuerpo (se conservan).
+        desde, hasta = linea_de(limpio, inicio), linea_de(limpio, inicio + len(cuerpo))
+        renglones = "\n".join(crudo.split("\n")[desde - 1:hasta])
+        if not CON_CLAVE.search(renglones):
+            continue
+        e = ESCRITURA.search(propio)
+        if e:
+            yield inicio + e.start(), "escritura con clave de idempotencia en una corrutina de la pantalla: " \
+                                     "mándela por SesionUsuario::comprometer"
+    for m in COMPROMETER.finditer(limpio):
+        args = argumentos(limpio, m.end() - 1)
+        if len(args) < 2:
+            continue
+        texto, pos = args[1]
+        que = fabrica_de_pantalla(texto)
+        if que:
+            espacios = len(texto) - len(texto.lstrip())
+            yield pos + espacios, "la fábrica de lo comprometido es %s: la pantalla no la da; use servicios " \
+                                  "y copias" % que
+
+
 def toma_this(captura):
     partes = [p.strip() for p in captura.split(",")]
     return any(p in ("this", "*this", "=", "&") for p in partes)
@@ -389,6 +472,10 @@ def revisar(arbol):
             if not marcado(crudo, n):
                 hallazgos.append((ruta, n, "corrutina libre o estática que %s, de un dueño: hágala corrutina "
                                   "miembro o ligue la función con «Dueño&» primero" % que))
+        for pos, que in comprometido_en_pantalla(arbol, limpio, crudo):
+            n = linea_de(limpio, pos)
+            if not marcado(crudo, n):
+                hallazgos.append((ruta, n, que))
         for m in CATCH_TODO.finditer(limpio):
             n = linea_de(limpio, m.start())
             if not marcado(crudo, n):

@@ -144,10 +144,11 @@ int trampolinesDeEsperaVivos();
 // Lo que es de la pantalla (sus lecturas, sus diálogos, sus avisos, su refresco) termina con
 // ella. Lo que el usuario ya comprometió no: un cobro, un pago, una entrega o un corte de
 // caja, un registro guardado, un timbrado (todo lo que cuesta dinero o datos si se pierde o se
-// repite) es de la sesión. Va por TrabajoComprometido (marco/trabajo_comprometido.h): sigue
-// cuando su pantalla se cierra hasta la respuesta del servidor o su respaldo sin red, avisa su
-// desenlace por el shell y, al salir del programa, queda donde el siguiente arranque lo
-// termina con la misma clave. La pantalla solo lo mira.
+// repite) es de la sesión. Va por SesionUsuario::comprometer (marco/sesion_usuario.h), que llama
+// a su fábrica fuera de este alcance: sigue cuando su pantalla se cierra hasta la respuesta del
+// servidor o su respaldo sin red, avisa su desenlace por el shell a su usuario y, al salir del
+// programa, queda donde el siguiente arranque lo termina con la misma clave. La pantalla solo
+// lo mira.
 class Alcance {
 public:
     Alcance();

@@ -1,6 +1,7 @@
 #include "marco/aplicacion.h"
 
 #include "marco/errores_globales.h"
+#include "marco/texto.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -132,9 +133,13 @@ void AplicacionNuvra::configurarIdentidad() {
 }
 
 void AplicacionNuvra::textoPlanoAlPreparar(QObject* receptor, QEvent* evento) {
-    if (evento->type() != QEvent::Polish) return;
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::Polish && tipo != QEvent::Paint) return;
     auto* etiqueta = qobject_cast<QLabel*>(receptor);
-    if (etiqueta && etiqueta->textFormat() == Qt::AutoText) etiqueta->setTextFormat(Qt::PlainText);
+    if (!etiqueta) return;
+    if (tipo == QEvent::Polish && etiqueta->textFormat() == Qt::AutoText) etiqueta->setTextFormat(Qt::PlainText);
+    // Al prepararse, y antes de cada dibujo, por el texto que se le puso después.
+    if (const QString texto = etiqueta->text(); necesitaTextoVisible(texto)) etiqueta->setText(textoVisible(texto));
 }
 
 bool AplicacionNuvra::notify(QObject* receptor, QEvent* evento) {

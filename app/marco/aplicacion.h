@@ -21,7 +21,9 @@ public:
     // archivo del equipo en la pantalla. Toda etiqueta que no pidió Qt::RichText queda en
     // Qt::PlainText al prepararse para mostrarse, también las de los cuadros de mensaje y la
     // de los avisos emergentes (tooltips, también los de las listas). Quien quiere negritas
-    // pone Qt::RichText y escapa con toHtmlEscaped lo que no escribió él.
+    // pone Qt::RichText y escapa con toHtmlEscaped lo que no escribió él. Y toda etiqueta, al
+    // prepararse y antes de dibujarse, muestra su texto con textoVisible: sin los caracteres que
+    // invierten el orden del texto y con los de control a la vista.
     static void textoPlanoAlPreparar(QObject* receptor, QEvent* evento);
 
     // Verdadero mientras se atiende un evento de pintado o de acomodo.

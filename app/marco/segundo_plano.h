@@ -32,7 +32,10 @@ inline QCoro::Task<> alTerminar(QFuture<void> futuro) {
 // registro. Una excepción que escape del trabajo se vuelve a lanzar en quien espera.
 // Quien llama pasa el trabajo en una variable con nombre, nunca como temporal dentro de la
 // expresión co_await (g++ 12 destruye dos veces esos temporales).
-template <class F> auto enSegundoPlano(F trabajo) -> QCoro::Task<decltype(trabajo())> {
+// Con `grupo`, en ese grupo de hilos en lugar del de Qt: un trabajo que puede esperar su turno
+// (la memoria de las imágenes) no ocupa los hilos del grupo común mientras espera.
+template <class F>
+auto enSegundoPlano(F trabajo, QThreadPool* grupo = nullptr) -> QCoro::Task<decltype(trabajo())> {
     using T = decltype(trabajo());
     // El resultado se mueve a quien espera, no se copia: copiar en el hilo de la ventana un
     // documento JSON grande costaría casi lo mismo que el trabajo que se apartó de él.
@@ -40,7 +43,7 @@ template <class F> auto enSegundoPlano(F trabajo) -> QCoro::Task<decltype(trabaj
     auto promesa = std::make_shared<QPromise<void>>();
     QFuture<void> futuro = promesa->future();
     promesa->start();
-    QThreadPool::globalInstance()->start([promesa, resultado, trabajo = std::move(trabajo)]() mutable {
+    (grupo ? grupo : QThreadPool::globalInstance())->start([promesa, resultado, trabajo = std::move(trabajo)]() mutable {
         try {
             resultado->emplace(trabajo());
         } catch (...) {

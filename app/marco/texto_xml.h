@@ -1,9 +1,18 @@
 #pragma once
 
+#include "marco/json/json.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace nuvra {
+
+// Un documento XML de afuera que no se lee entero (mal formado, con una DTD, un número que no
+// es número): nada de él se usa. Su texto, en español, dice qué tiene y es para el usuario.
+class ErrorXmlIlegible : public ErrorFormato {
+public:
+    using ErrorFormato::ErrorFormato;
+};
 
 // El texto de un documento XML recibido como bytes, decodificado como dice su declaración
 // (encoding="ISO-8859-1", "UTF-8", …) o su marca de orden de bytes; sin ninguna de las dos,

@@ -15,51 +15,35 @@ namespace nuvra {
 
 namespace {
 
-qint64 parseIdArticulo(const Json* v) {
-    if (!v || v->is_null()) return 0;
-    if (v->is_number_integer()) return v->get<qint64>();
-    if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : 0;
-    }
-    const QString t = json::textoDe(*v).trimmed();
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (ok) return n;
-    if (const auto d = leerNumeroReal(t)) return enteroAcotado<qint64>(std::trunc(*d));
-    return 0;
+// Cada campo se lee por su tipo (json::porTipo): un precio "caro", un nombre que es un objeto o
+// un id 1.5 hacen inválido al artículo entero, que quien lee la lista omite y cuenta, en lugar
+// de mostrarlo a $0 con el JSON del objeto como nombre.
+
+// "S", "si", "1", "true" y "y" son sí; cualquier otro texto (el "sí" acentuado incluido) es no.
+bool aBool(const Json& j, std::string_view clave) {
+    return json::porTipo::bandera(j, clave, {u"1", u"true", u"s", u"y", u"si"}).value_or(false);
 }
 
-// "S", "si", "1", "true" y "y" son sí; todo lo demás (el "sí" acentuado incluido) es no.
-bool aBool(const Json* v) {
-    if (!v || v->is_null()) return false;
-    if (v->is_boolean()) return v->get<bool>();
-    if (v->is_number()) return v->get<double>() != 0;
-    const QString t = json::textoDe(*v).trimmed().toLower();
-    return t == u"1" || t == u"true" || t == u"s" || t == u"y" || t == u"si";
-}
-
-// Un entero o su texto; un real como 3.0 no es id.
 std::optional<qint64> aIdRecurso(const Json& j, std::string_view clave) {
-    return modelo::enteroEstricto(j, clave);
+    return json::porTipo::entero(j, clave);
 }
 
 double aDecimal(const Json& j, std::string_view clave) {
-    const Json* v = modelo::valor(j, clave);
-    if (!v) return 0;
-    if (v->is_number()) return v->get<double>();
-    return leerNumeroReal(json::textoDe(*v).trimmed()).value_or(0.0);
+    return json::porTipo::numero(j, clave).value_or(0.0);
 }
 
+// Las existencias pueden llegar con comas de miles ("1,250").
 double aCantidad(const Json& j, std::string_view clave) {
-    const Json* v = json::campo(j, clave);
-    return v ? leerCantidadStock(*v) : 0.0;
+    return json::porTipo::numero(j, clave, true).value_or(0.0);
 }
 
-const Json* primeraClave(const Json& j, std::string_view a, std::string_view b) {
-    const Json* v = modelo::valor(j, a);
-    return v ? v : modelo::valor(j, b);
+QString aTexto(const Json& j, std::string_view clave) {
+    return json::porTipo::texto(j, clave).value_or(QString());
+}
+
+// La primera de las dos claves que trae valor; la segunda si ninguna.
+std::string_view primeraClave(const Json& j, std::string_view a, std::string_view b) {
+    return modelo::valor(j, a) ? a : b;
 }
 
 QString resolverCategoria(const QString& nombre) {
@@ -74,15 +58,13 @@ QString resolverCategoria(const QString& nombre) {
 }
 
 std::optional<QDateTime> aDateTime(const Json& j, std::string_view clave) {
-    const Json* v = modelo::valor(j, clave);
-    if (!v) return std::nullopt;
-    const QString t = json::textoDe(*v).trimmed();
+    const QString t = aTexto(j, clave).trimmed();
     if (t.isEmpty()) return std::nullopt;
     return modelo::fechaHoraDeTexto(t);
 }
 
 QString recortadoO(const Json& j, std::string_view clave, const QString& siVacio) {
-    const QString t = modelo::texto(j, clave).trimmed();
+    const QString t = aTexto(j, clave).trimmed();
     return t.isEmpty() ? siVacio : t;
 }
 
@@ -183,16 +165,15 @@ void exigirArticuloCuerdo(const Json& j) {
 ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     exigirArticuloCuerdo(j);
     ArticuloListaItem a;
-    a.idArticulo = parseIdArticulo(primeraClave(j, "idArticulo", "id"));
-    const Json* nombre = primeraClave(j, "nombreArticulo", "nombre");
-    a.nombre = nombre ? json::textoDe(*nombre) : QString();
-    a.descripcion = modelo::textoOpcional(j, "descripcion");
-    a.notasInternas = modelo::textoOpcional(j, "notasInternas");
-    a.urlWeb = modelo::textoOpcional(j, "urlWeb");
-    a.sku = modelo::texto(j, "sku");
-    a.skuProveedor = modelo::texto(j, "skuProveedor");
-    a.codigoBarras = modelo::texto(j, "codigoBarras");
-    a.claveProdServ = modelo::texto(j, "claveProdServ");
+    a.idArticulo = json::porTipo::entero(j, primeraClave(j, "idArticulo", "id")).value_or(0);
+    a.nombre = aTexto(j, primeraClave(j, "nombreArticulo", "nombre"));
+    a.descripcion = json::porTipo::texto(j, "descripcion");
+    a.notasInternas = json::porTipo::texto(j, "notasInternas");
+    a.urlWeb = json::porTipo::texto(j, "urlWeb");
+    a.sku = aTexto(j, "sku");
+    a.skuProveedor = aTexto(j, "skuProveedor");
+    a.codigoBarras = aTexto(j, "codigoBarras");
+    a.claveProdServ = aTexto(j, "claveProdServ");
     a.claveUnidad = recortadoO(j, "claveUnidad", QStringLiteral("H87"));
     a.objetoImp = recortadoO(j, "objetoImp", QStringLiteral("02"));
     a.precioVenta = aDecimal(j, "precioVenta");
@@ -202,27 +183,29 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
     a.stock = aCantidad(j, "stock");
     a.stockMinimo = aCantidad(j, "stockMinimo");
     a.unidadMedida = recortadoO(j, "unidadMedida", QStringLiteral("PIEZA")).toUpper();
-    a.permiteDecimales = aBool(json::campo(j, "permiteDecimales"));
-    a.separarGananciaInventario = aBool(json::campo(j, "separarGananciaInventario"));
-    a.esServicio = aBool(json::campo(j, "esServicio"));
-    a.excluirMasVendidos = aBool(json::campo(j, "excluirMasVendidos"));
-    a.ubicacion = modelo::texto(j, "ubicacion").trimmed();
-    a.controlaSerie = aBool(json::campo(j, "controlaSerie"));
+    a.permiteDecimales = aBool(j, "permiteDecimales");
+    a.separarGananciaInventario = aBool(j, "separarGananciaInventario");
+    a.esServicio = aBool(j, "esServicio");
+    a.excluirMasVendidos = aBool(j, "excluirMasVendidos");
+    a.ubicacion = aTexto(j, "ubicacion").trimmed();
+    a.controlaSerie = aBool(j, "controlaSerie");
     a.idProveedorPreferido = aIdRecurso(j, "idProveedorPreferido");
     a.idDepartamento = aIdRecurso(j, "idDepartamento");
-    a.nombreDepartamento = modelo::textoOpcional(j, "nombreDepartamento");
+    a.nombreDepartamento = json::porTipo::texto(j, "nombreDepartamento");
     const QString depto = a.nombreDepartamento.value_or(QString()).trimmed();
     a.categoria = depto.isEmpty() ? resolverCategoria(a.nombre) : depto;
     a.idCategoriaArticulo = aIdRecurso(j, "idCategoriaArticulo");
-    a.nombreCategoriaArticulo = modelo::textoOpcional(j, "nombreCategoriaArticulo");
-    if (const Json* tags = json::campo(j, "etiquetas"); tags && tags->is_array() && !tags->empty())
-        a.etiquetas = etiquetasCompartidas(*tags);
+    a.nombreCategoriaArticulo = json::porTipo::texto(j, "nombreCategoriaArticulo");
+    if (const Json* tags = modelo::valor(j, "etiquetas")) {
+        if (!tags->is_array()) throw RegistroInvalido("Campo etiquetas: se esperaba una lista");
+        if (!tags->empty()) a.etiquetas = etiquetasCompartidas(*tags);
+    }
     a.idRecursoImagen = aIdRecurso(j, "idRecursoImagen");
-    a.imagenUrl = modelo::textoOpcional(j, "imagenUrl");
+    a.imagenUrl = json::porTipo::texto(j, "imagenUrl");
     a.idRecursoImagen2 = aIdRecurso(j, "idRecursoImagen2");
-    a.imagenUrl2 = modelo::textoOpcional(j, "imagenUrl2");
+    a.imagenUrl2 = json::porTipo::texto(j, "imagenUrl2");
     a.idRecursoImagen3 = aIdRecurso(j, "idRecursoImagen3");
-    a.imagenUrl3 = modelo::textoOpcional(j, "imagenUrl3");
+    a.imagenUrl3 = json::porTipo::texto(j, "imagenUrl3");
     a.imagenesExtra = imagenesExtraDesdeJson(j);
     a.fechaCreacion = aDateTime(j, "fechaCreacion");
     textosRepetidos(Repetido::claveSat).compartirEn(a.claveProdServ);
@@ -249,6 +232,12 @@ ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
                          {&a.categoria},
                          {nullptr, &a.nombreDepartamento},
                          {nullptr, &a.nombreCategoriaArticulo}});
+    return a;
+}
+
+ArticuloListaItem ArticuloListaItem::filaDeCatalogo(const Json& j) {
+    ArticuloListaItem a = fromJson(j);
+    if (a.idArticulo < 1) throw RegistroInvalido("Artículo sin id");
     return a;
 }
 

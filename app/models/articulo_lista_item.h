@@ -61,8 +61,13 @@ struct ArticuloListaItem {
     bool excluirMasVendidos = false;
     bool controlaSerie = false;
 
-    // Lee un objeto del servidor; no rechaza nada: lo raro da el valor por omisión.
+    // Lee un objeto del servidor o de la caché. Lo que falta da el valor por omisión; un campo de
+    // otro tipo, un número que no lo es o fuera de su rango, un precio negativo o un texto
+    // enorme lanzan RegistroInvalido.
     static ArticuloListaItem fromJson(const Json& j);
+    // Un renglón de una lista del catálogo (una página, la descarga, un escaneo): como fromJson,
+    // y sin id de servidor (1 o más) tampoco es un artículo que se pueda mostrar ni vender.
+    static ArticuloListaItem filaDeCatalogo(const Json& j);
 
     // Las direcciones de todas las fotos, en orden, recortadas y sin las vacías.
     QStringList urlsGaleria() const;

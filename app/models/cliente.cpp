@@ -58,55 +58,69 @@ QString comoTexto(const Json& j, std::string_view clave, const QString& porOmisi
     return json::textoDe(*v);
 }
 
-QString textoEstricto(const Json& j, std::string_view clave, const QString& porOmision = {}) {
-    const Json* v = json::campo(j, clave);
-    if (!v || v->is_null()) return porOmision;
-    if (!v->is_string()) throw ErrorFormato("El campo " + std::string(clave) + " no es texto");
-    return json::textoDe(*v);
+} // namespace
+
+namespace {
+
+// Los campos del cliente, que también baja la descarga del catálogo, se leen por su tipo: un
+// nombre que es un objeto o una deuda "NaN" hacen inválido al cliente entero (la lista lo
+// omite y lo cuenta), no un cliente con el JSON del objeto por nombre o con deuda 0.
+QString textoDeCliente(const Json& j, std::string_view clave, const QString& porOmision = {}) {
+    return json::porTipo::texto(j, clave).value_or(porOmision);
 }
 
-bool bandera(const Json& j, std::string_view clave) {
+QString soloTextoDeCliente(const Json& j, std::string_view clave, const QString& porOmision = {}) {
     const Json* v = json::campo(j, clave);
-    return Cliente::interpretarBanderaSiNo(v ? *v : Json());
+    if (v && !v->is_null() && !v->is_string())
+        throw RegistroInvalido("El campo " + std::string(clave) + " no es texto");
+    return textoDeCliente(j, clave, porOmision);
+}
+
+bool banderaDeCliente(const Json& j, std::string_view clave) {
+    return json::porTipo::bandera(j, clave, {u"S", u"Y", u"TRUE", u"1"}).value_or(false);
+}
+
+std::optional<QDateTime> fechaHoraDeCliente(const Json& j, std::string_view clave) {
+    const auto t = json::porTipo::texto(j, clave);
+    if (!t) return std::nullopt;
+    const Json texto(*t);
+    return fechaHora(&texto);
 }
 
 } // namespace
 
 bool Cliente::interpretarBanderaSiNo(const Json& valor) {
-    if (valor.is_null()) return false;
-    if (valor.is_boolean()) return valor.get<bool>();
-    if (valor.is_number()) return valor.get<double>() != 0;
-    const QString s = json::textoDe(valor).trimmed().toUpper();
-    return s == u"S" || s == u"Y" || s == u"TRUE" || s == u"1";
+    const Json envoltura{{"v", valor}};
+    return banderaDeCliente(envoltura, "v");
 }
 
 Cliente Cliente::fromJson(const Json& j) {
     // Lo lee también la caché sin conexión, fuera de api::leerLista.
     json::exigirRegistroCuerdo(j);
     Cliente c;
-    c.idCliente = entero(json::campo(j, "idCliente"));
-    c.nombreCliente = textoEstricto(j, "nombreCliente");
-    c.aliasCliente = comoTexto(j, "aliasCliente");
-    c.nombreFacturacion = comoTexto(j, "nombreFacturacion");
-    c.direccionCliente = textoEstricto(j, "direccionCliente");
-    c.telefonoCliente = textoEstricto(j, "telefonoCliente");
-    c.notasActivasCliente = entero(json::campo(j, "notasActivasCliente")).value_or(0);
-    c.eliminadoCliente = textoEstricto(j, "eliminadoCliente", QStringLiteral("N"));
-    c.deudaCliente = numero(json::campo(j, "deudaCliente")).value_or(0);
-    c.creditoCliente = numero(json::campo(j, "creditoCliente")).value_or(0);
-    c.rfcCliente = comoTexto(j, "rfcCliente");
-    c.regimenFiscalCliente = comoTexto(j, "regimenFiscalCliente");
-    c.codigoPostalFiscal = comoTexto(j, "codigoPostalFiscal");
-    c.usoCfdiCliente = comoTexto(j, "usoCfdiCliente");
-    c.emailCliente = comoTexto(j, "emailCliente").trimmed().toLower();
-    c.enviarFacturaEmail = bandera(j, "enviarFacturaEmail");
-    c.enviarCotizacionEmail = bandera(j, "enviarCotizacionEmail");
-    c.enviarVentaEmail = bandera(j, "enviarVentaEmail");
-    c.severidadListaSat = comoTexto(j, "severidadListaSat", QStringLiteral("limpio"));
-    c.tipoListaSat = comoTexto(j, "tipoListaSat");
-    c.mensajeListaSat = comoTexto(j, "mensajeListaSat");
-    c.fechaChequeoListaSat = fechaHora(json::campo(j, "fechaChequeoListaSat"));
-    c.lastUpdate = fechaHora(json::campo(j, "lastUpdate"));
+    c.idCliente = json::porTipo::entero(j, "idCliente");
+    c.nombreCliente = soloTextoDeCliente(j, "nombreCliente");
+    c.aliasCliente = textoDeCliente(j, "aliasCliente");
+    c.nombreFacturacion = textoDeCliente(j, "nombreFacturacion");
+    c.direccionCliente = soloTextoDeCliente(j, "direccionCliente");
+    c.telefonoCliente = soloTextoDeCliente(j, "telefonoCliente");
+    c.notasActivasCliente = json::porTipo::entero(j, "notasActivasCliente").value_or(0);
+    c.eliminadoCliente = soloTextoDeCliente(j, "eliminadoCliente", QStringLiteral("N"));
+    c.deudaCliente = json::porTipo::numero(j, "deudaCliente").value_or(0);
+    c.creditoCliente = json::porTipo::numero(j, "creditoCliente").value_or(0);
+    c.rfcCliente = textoDeCliente(j, "rfcCliente");
+    c.regimenFiscalCliente = textoDeCliente(j, "regimenFiscalCliente");
+    c.codigoPostalFiscal = textoDeCliente(j, "codigoPostalFiscal");
+    c.usoCfdiCliente = textoDeCliente(j, "usoCfdiCliente");
+    c.emailCliente = textoDeCliente(j, "emailCliente").trimmed().toLower();
+    c.enviarFacturaEmail = banderaDeCliente(j, "enviarFacturaEmail");
+    c.enviarCotizacionEmail = banderaDeCliente(j, "enviarCotizacionEmail");
+    c.enviarVentaEmail = banderaDeCliente(j, "enviarVentaEmail");
+    c.severidadListaSat = textoDeCliente(j, "severidadListaSat", QStringLiteral("limpio"));
+    c.tipoListaSat = textoDeCliente(j, "tipoListaSat");
+    c.mensajeListaSat = textoDeCliente(j, "mensajeListaSat");
+    c.fechaChequeoListaSat = fechaHoraDeCliente(j, "fechaChequeoListaSat");
+    c.lastUpdate = fechaHoraDeCliente(j, "lastUpdate");
     return c;
 }
 

@@ -6,10 +6,11 @@ namespace nuvra {
 
 EtiquetaArticulo EtiquetaArticulo::fromJson(const Json& j) {
     EtiquetaArticulo e;
-    e.idEtiqueta = modelo::enteroEstricto(j, "idEtiqueta").value_or(0);
-    e.nombreEtiqueta = modelo::texto(j, "nombreEtiqueta");
-    e.idGrupoEtiqueta = modelo::enteroEstricto(j, "idGrupoEtiqueta").value_or(0);
-    e.nombreGrupo = modelo::textoOpcional(j, "nombreGrupo");
+    // Viaja dentro del artículo: un campo de otro tipo invalida al artículo entero.
+    e.idEtiqueta = json::porTipo::entero(j, "idEtiqueta").value_or(0);
+    e.nombreEtiqueta = json::porTipo::texto(j, "nombreEtiqueta").value_or(QString());
+    e.idGrupoEtiqueta = json::porTipo::entero(j, "idGrupoEtiqueta").value_or(0);
+    e.nombreGrupo = json::porTipo::texto(j, "nombreGrupo");
     return e;
 }
 

@@ -6,11 +6,11 @@ namespace nuvra {
 
 std::optional<ImagenArticulo> ImagenArticulo::fromJsonONull(const Json& valor) {
     if (!valor.is_object()) return std::nullopt;
-    const QString url = modelo::texto(valor, "url").trimmed();
+    const QString url = json::porTipo::texto(valor, "url").value_or(QString()).trimmed();
     if (url.isEmpty()) return std::nullopt;
     ImagenArticulo img;
     img.url = url;
-    const auto id = modelo::enteroEstricto(valor, "idRecurso");
+    const auto id = json::porTipo::entero(valor, "idRecurso");
     if (id && *id >= 1) img.idRecurso = id;
     return img;
 }

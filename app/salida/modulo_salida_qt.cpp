@@ -51,7 +51,9 @@ public:
     double resolucion() const override { return printer_->resolution(); }
     bool comenzar() override { return painter_.begin(printer_.get()); }
     bool nuevaPagina() override { return printer_->newPage(); }
-    void dibujar(const QImage& pagina) override { painter_.drawImage(QPointF(0, 0), pagina); }
+    void dibujar(const QImage& imagen, const QRectF& destino) override {
+        painter_.drawImage(destino, imagen);
+    }
     bool terminar() override {
         const bool fin = painter_.end();
         return fin && printer_->printerState() != QPrinter::Error &&

@@ -59,12 +59,16 @@ public:
 
     // Como QPdfDocument::render con sus opciones de omisión: sobre transparente, sin
     // anotaciones, con el texto, las imágenes y los trazos suavizados.
-    QImage dibujar(int pagina, QSize px) const override {
+    QImage dibujar(int pagina, QSize px) const override { return dibujarRenglones(pagina, px, 0, px.height()); }
+
+    // La página entera de `px` puesta `desde` renglones más arriba en una imagen de los que se
+    // piden: pdfium solo pinta lo que cae dentro.
+    QImage dibujarRenglones(int pagina, QSize px, int desde, int renglones) const override {
         const std::lock_guard candado(candadoPdfium());
-        if (px.isEmpty()) return {};
+        if (px.isEmpty() || renglones < 1) return {};
         FPDF_PAGE hoja = FPDF_LoadPage(documento_, pagina);
         if (hoja == nullptr) return {};
-        QImage imagen(px, QImage::Format_ARGB32);
+        QImage imagen(px.width(), renglones, QImage::Format_ARGB32);
         if (imagen.isNull()) {
             FPDF_ClosePage(hoja);
             return {};
@@ -73,7 +77,7 @@ public:
         FPDF_BITMAP mapa = FPDFBitmap_CreateEx(imagen.width(), imagen.height(), FPDFBitmap_BGRA,
                                                imagen.bits(), int(imagen.bytesPerLine()));
         if (mapa != nullptr) {
-            FPDF_RenderPageBitmap(mapa, hoja, 0, 0, imagen.width(), imagen.height(), 0, 0);
+            FPDF_RenderPageBitmap(mapa, hoja, 0, -desde, px.width(), px.height(), 0, 0);
             FPDFBitmap_Destroy(mapa);
         }
         FPDF_ClosePage(hoja);

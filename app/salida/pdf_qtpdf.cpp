@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
+#include <cmath>
 
 namespace nuvra::salida {
 
@@ -24,6 +26,23 @@ public:
     QSizeF tamanoPuntos(int pagina) const override { return documento_.pagePointSize(pagina); }
     QImage dibujar(int pagina, QSize px) const override {
         return const_cast<QPdfDocument&>(documento_).render(pagina, px);
+    }
+
+    // QtPdf dibuja una parte de la página con la escala reducida en (n − 1)/n, n el ancho o el
+    // alto de la imagen que entrega: se pide un pixel más de cada lado con la escala
+    // compensada (exacta a lo ancho; a lo alto, redondeada al pixel de la página entera, así
+    // que al pie de una página de un millón de renglones la franja se corre menos de medio
+    // pixel) y se recorta.
+    QImage dibujarRenglones(int pagina, QSize px, int desde, int renglones) const override {
+        if (desde == 0 && renglones == px.height()) return dibujar(pagina, px);
+        if (px.isEmpty() || renglones < 1) return {};
+        const QSize imagen(px.width() + 1, renglones + 1);
+        QPdfDocumentRenderOptions opciones;
+        opciones.setScaledSize(
+            QSize(imagen.width(), int(std::lround(double(px.height()) * imagen.height() / renglones))));
+        opciones.setScaledClipRect(QRect(QPoint(0, desde), imagen));
+        const QImage dibujo = const_cast<QPdfDocument&>(documento_).render(pagina, imagen, opciones);
+        return dibujo.isNull() ? dibujo : dibujo.copy(0, 0, px.width(), renglones);
     }
 
 private:

@@ -158,7 +158,7 @@ QCoro::Task<QList<ArticuloListaItem>> ApiArticuloService::obtenerArticulos(std::
     auto tarea = dio().enviar(std::move(p));
     RespuestaHttp r = co_await std::move(tarea);
     auto leer = [r = std::move(r)] {
-        return api::leerLista<ArticuloListaItem>(api::listaDe(r), &ArticuloListaItem::fromJson,
+        return api::leerLista<ArticuloListaItem>(api::listaDe(r), &ArticuloListaItem::filaDeCatalogo,
                                                  api::ElementoNoObjeto::fallar);
     };
     auto lectura = enSegundoPlano(std::move(leer));
@@ -169,7 +169,7 @@ QCoro::Task<ArticulosListadoPaginado>
 ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f, OpcionesEnvio envio) {
     auto tarea = obtenerArticulosPaginadoJson(std::move(f), envio);
     const Json pagina = co_await std::move(tarea);
-    co_return ArticulosListadoPaginado::fromJson(pagina, &ArticuloListaItem::fromJson);
+    co_return ArticulosListadoPaginado::fromJson(pagina, &ArticuloListaItem::filaDeCatalogo);
 }
 
 QCoro::Task<Json> ApiArticuloService::obtenerArticulosPaginadoJson(FiltrosArticulosPaginado f, OpcionesEnvio envio) {
@@ -218,8 +218,9 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
     if (clave && !envio.zona.estaActiva()) {
         auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
             DiarioEscrituras::tipoArticuloAlta, *clave, Json{{"articulo", filaDelCatalogo(cuerpo)}},
-            QStringLiteral("Producto ") + datos.nombreArticulo +
-                QStringLiteral(" guardado localmente. Se subirá al tener internet."),
+            DiarioEscrituras::SinRespuesta{QStringLiteral("Producto ") + datos.nombreArticulo +
+                                               QStringLiteral(" guardado localmente. Se subirá al tener internet."),
+                                           true},
             [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
         r = co_await std::move(tarea);
     } else {
@@ -275,7 +276,7 @@ QCoro::Task<ResultadoEscaneoArticulo> ApiArticuloService::resolverEscaneo(QStrin
     ResultadoEscaneoArticulo resultado;
     resultado.articulos =
         api::leerLista<ArticuloListaItem>(api::miembroLista(r, "articulos", api::ElementoNoObjeto::fallar),
-                                          &ArticuloListaItem::fromJson, api::ElementoNoObjeto::fallar);
+                                          &ArticuloListaItem::filaDeCatalogo, api::ElementoNoObjeto::fallar);
     resultado.via = viaEscaneoDesdeTexto(modelo::textoOpcional(r, "via"));
     co_return resultado;
 }
@@ -396,12 +397,11 @@ ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio
             if (!e.is_object()) continue;
             ArticuloListaItem a;
             try {
-                a = ArticuloListaItem::fromJson(e);
+                a = ArticuloListaItem::filaDeCatalogo(e);
             } catch (const RegistroInvalido&) {
                 api::anotarRegistrosOmitidos(1);
                 continue;
             }
-            if (a.idArticulo < 1) continue;
             const Json* s = modelo::valor(e, "similitud");
             double similitud = 0;
             if (s && s->is_number()) {

@@ -15,6 +15,7 @@ namespace nuvra {
 void OpcionesEnvio::aplicar(PeticionHttp& peticion) const {
     zona.marcar(peticion);
     if (idEmpresa && *idEmpresa >= 1) peticion.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
+    if (alTomarRespuesta) peticion.alTomarRespuesta = alTomarRespuesta;
 }
 
 ApiClienteBase::ApiClienteBase(std::chrono::milliseconds limiteConexion,

@@ -21,6 +21,8 @@ struct OpcionesEnvio {
     ZonaSinColaHttp zona{};
     // Empresa de la petición ("X-Id-Empresa"); sin ella, la activa.
     std::optional<qint64> idEmpresa{};
+    // Ver PeticionHttp::alTomarRespuesta.
+    std::function<void(const RespuestaHttp&)> alTomarRespuesta{};
 
     void aplicar(PeticionHttp& peticion) const;
 };

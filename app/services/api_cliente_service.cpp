@@ -66,7 +66,7 @@ QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optio
     // queda como el alta sin red, con esta misma clave, y el servidor no hace un segundo cliente.
     auto tarea = DiarioEscrituras::enviarAnotada<RespuestaHttp>(
         DiarioEscrituras::tipoClienteAlta, *idempotencyKey, Json{{"cliente", registro}},
-        OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Cliente")),
+        DiarioEscrituras::SinRespuesta{OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Cliente")), true},
         [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
     co_return clienteDe(co_await std::move(tarea));
 }

@@ -1,7 +1,7 @@
 #include "services/api_cliente_service.h"
 #include "core/network/api_respuestas.h"
 #include "core/ui/aviso_comprometido.h"
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 
 namespace nuvra {
 
@@ -166,8 +166,8 @@ ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempot
                                 QStringLiteral("Documento ") + r.folio + QStringLiteral(" creado sin timbrar"));
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("Facturar")); };
-    auto tarea = TrabajoComprometido::correr(QStringLiteral("Cinta.facturar"), envio(dio(), std::move(p)),
-                                             std::move(aviso));
+    auto tarea = SesionUsuario::actual()->comprometer<ResultadoFacturarCinta>(
+        QStringLiteral("Cinta.facturar"), [envio, &cliente = dio(), p] { return envio(cliente, p); }, std::move(aviso));
     co_return co_await std::move(tarea);
 }
 

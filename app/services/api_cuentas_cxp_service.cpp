@@ -131,7 +131,8 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
         return std::move(fila);
     };
     auto tarea = DiarioEscrituras::enviarAnotadaEnTrabajador<RespuestaHttp>(
-        DiarioEscrituras::tipoFila, anotar ? clave : QString(), std::move(cuerpo), QString(),
+        DiarioEscrituras::tipoFila, anotar ? clave : QString(), std::move(cuerpo),
+        DiarioEscrituras::SinRespuesta{OperacionGuardadaOffline::mensajePendiente(QStringLiteral("El abono")), false},
         [this, p = std::move(p)]() mutable { return dio().enviar(std::move(p)); });
     const Json r = api::objetoDe(co_await std::move(tarea));
     co_return json::leerRegistro<CintaCxp>(api::miembroObjeto(r, "cinta"));

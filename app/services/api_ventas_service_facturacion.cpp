@@ -2,7 +2,7 @@
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/network/api_respuestas.h"
 #include "core/ui/aviso_comprometido.h"
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 #include "marco/texto_xml.h"
 #include "services/api_ventas_service.h"
 #include "services/api_ventas_service_comun.h"
@@ -45,8 +45,10 @@ QCoro::Task<RespuestaHttp> enviarTimbrado(ClienteHttp& dio, PeticionHttp p, cons
     const bool conClave = !p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed().isEmpty();
     const Json nota = conClave ? DiarioEscrituras::notaPeticion(p, descripcion) : Json::object();
     const QString clave = conClave ? DiarioEscrituras::clavePeticion(json::leerTexto(nota, "uuid")) : QString();
+    // Sin respuesta no se sabe si se timbró: queda en duda y se pide otra vez con la misma clave.
+    DiarioEscrituras::SinRespuesta sinRespuesta{OperacionGuardadaOffline::mensajePendiente(descripcion), false};
     return DiarioEscrituras::enviarAnotada<RespuestaHttp>(
-        DiarioEscrituras::tipoPeticion, clave, nota, QString(),
+        DiarioEscrituras::tipoPeticion, clave, nota, std::move(sinRespuesta),
         [&dio, p = std::move(p)]() mutable { return dio.enviar(std::move(p)); });
 }
 
@@ -124,8 +126,6 @@ QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 i
 QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,
                                                       QString idempotencyKey) {
     const QString clave = clavesComplemento_.clave(QString::number(idAbono), [&] { return idempotencyKey; });
-    // Lo anotado en las claves va dentro del trabajo: vale aunque la pantalla ya no esté.
-    auto envio = clavesComplemento_.esperar(clave, enviarComplementoPago_(std::move(formaPagoSat), idAbono, clave));
     // El complemento es de la sesión, lo pida la pantalla que lo pida: si se cierra mientras
     // espera, sigue hasta la respuesta y el shell dice cómo terminó.
     TrabajoComprometido::SinPantalla<Json> aviso;
@@ -136,7 +136,13 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
                                                                          : QStringLiteral("UUID: ") + uuid);
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("CFDI P")); };
-    return TrabajoComprometido::correr(QStringLiteral("Ventas.complementoPago"), std::move(envio), std::move(aviso));
+    // Lo anotado en las claves va dentro del trabajo: vale aunque la pantalla ya no esté.
+    return SesionUsuario::actual()->comprometer<Json>(
+        QStringLiteral("Ventas.complementoPago"),
+        [this, claves = clavesComplemento_, formaPagoSat, idAbono, clave] {
+            return claves.esperar(clave, enviarComplementoPago_(formaPagoSat, idAbono, clave));
+        },
+        std::move(aviso));
 }
 
 QCoro::Task<Json> ApiVentasService::enviarComplementoPago_(QString formaPagoSat, qint64 idAbono,

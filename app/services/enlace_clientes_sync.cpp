@@ -32,11 +32,9 @@ OpcionesEnvio envioDe(const ContextoDescargaCatalogo& contexto) {
 Json textoONulo(const std::optional<QString>& v) { return v ? Json(*v) : Json(nullptr); }
 Json enteroONuloJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
 
-// Una entrada de la lista del servidor leída por el lector de renglones de artículos y
-// escrita con las claves que guarda la caché sin conexión: el servidor nombra algunos
-// campos distinto ("nombreArticulo") y el lector ya sabe de esas variantes.
-Json filaCacheArticulo(const Json& entrada) {
-    const ArticuloListaItem a = ApiArticuloService::mapearArticuloJson(entrada);
+// Un artículo del servidor escrito con las claves que guarda la caché sin conexión: el servidor
+// nombra algunos campos distinto ("nombreArticulo") y el lector ya sabe de esas variantes.
+Json filaCacheDe(const ArticuloListaItem& a) {
     Json f = Json::object();
     f["idArticulo"] = a.idArticulo;
     f["nombre"] = a.nombre;
@@ -72,6 +70,10 @@ Json filaCacheArticulo(const Json& entrada) {
     return f;
 }
 
+// Un renglón que no es artículo (un campo de otro tipo, sin id) lanza RegistroInvalido: la
+// descarga lo omite y lo cuenta.
+Json filaCacheArticulo(const Json& entrada) { return filaCacheDe(ArticuloListaItem::filaDeCatalogo(entrada)); }
+
 void enlazarDescargaCatalogo() {
     auto* pull = buscarSiExiste<OfflineCachePullService>();
     if (!pull) return;
@@ -91,8 +93,9 @@ void enlazarDescargaCatalogo() {
             const Json respuesta = co_await std::move(tarea);
             PaginaListaArticulos p;
             const auto leida = ArticulosListadoPaginado::fromJson(respuesta, [&p](const Json& fila) {
-                p.articulos.push_back(filaCacheArticulo(fila));
-                return ArticuloListaItem::fromJson(fila);
+                ArticuloListaItem a = ArticuloListaItem::filaDeCatalogo(fila);
+                p.articulos.push_back(filaCacheDe(a));
+                return a;
             });
             p.totalPaginas = static_cast<int>(leida.totalPaginas);
             co_return p;

@@ -19,6 +19,7 @@
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 #include "marco/registro_ganchos.h"
+#include "marco/sesion_usuario.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
 #include <QBuffer>
@@ -98,6 +99,8 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     // Ni el programa entero de las pruebas de pantallas sale a buscar actualizaciones.
     AppUpdateService::permitirCicloAutomatico(false);
     IdentidadDispositivo::olvidar();
+    // Sin sesión abierta ni avisos que esperan a su usuario.
+    SesionUsuario::reiniciar();
     QDir(carpetaArchivos()).removeRecursively();
     QDir().mkpath(carpetaArchivos());
     return almacen;

@@ -128,6 +128,61 @@ inline constexpr const char* xmlPagos20Cfdi = R"(<?xml version="1.0" encoding="U
   </cfdi:Complemento>
 </cfdi:Comprobante>)";
 
+// Una factura 3.3 de hotel con el impuesto local sobre hospedaje ("IH", 2.5 % del hospedaje)
+// en el complemento de impuestos locales: 1,709.12 + 273.46 de IVA + 27.43 = 2,010.01.
+inline constexpr const char* xmlImpuestosLocales33Cfdi = R"(<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:implocal="http://www.sat.gob.mx/implocal"
+  Version="3.3" Serie="HT" Folio="5108" Fecha="2021-11-20T13:41:22" FormaPago="04" MetodoPago="PUE" SubTotal="1709.12"
+  Total="2010.01" Moneda="MXN" TipoDeComprobante="I" LugarExpedicion="48300" NoCertificado="00001000000412345678">
+  <cfdi:Emisor Rfc="HPV990101AB1" Nombre="HOTEL PLAYA DEL VALLE" RegimenFiscal="601"/>
+  <cfdi:Receptor Rfc="TMG990101AA1" Nombre="TALLER MECANICO GARZA" UsoCFDI="G03"/>
+  <cfdi:Conceptos>
+    <cfdi:Concepto ClaveProdServ="90111800" Cantidad="1" ClaveUnidad="E48" Unidad="Servicio" Descripcion="Hospedaje habitación sencilla 2 noches" ValorUnitario="1097.20" Importe="1097.20">
+      <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="1097.20" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="175.55"/></cfdi:Traslados></cfdi:Impuestos>
+    </cfdi:Concepto>
+    <cfdi:Concepto ClaveProdServ="90101501" Cantidad="1" ClaveUnidad="E48" Unidad="Servicio" Descripcion="Consumo en restaurante" ValorUnitario="611.92" Importe="611.92">
+      <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="611.92" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="97.91"/></cfdi:Traslados></cfdi:Impuestos>
+    </cfdi:Concepto>
+  </cfdi:Conceptos>
+  <cfdi:Impuestos TotalImpuestosTrasladados="273.46">
+    <cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="273.46"/></cfdi:Traslados>
+  </cfdi:Impuestos>
+  <cfdi:Complemento>
+    <implocal:ImpuestosLocales version="1.0" TotaldeRetenciones="0.00" TotaldeTraslados="27.43">
+      <implocal:TrasladosLocales ImpLocTrasladado="IH" TasadeTraslado="2.50" Importe="27.43"/>
+    </implocal:ImpuestosLocales>
+    <tfd:TimbreFiscalDigital xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="1.1" UUID="7A2D1C3B-5555-4A4A-9B9B-000000005108" FechaTimbrado="2021-11-20T13:42:05"
+      RfcProvCertif="PAC010101AAA" SelloCFD="abcdefghij" SelloSAT="def" NoCertificadoSAT="00001000000504465028"/>
+  </cfdi:Complemento>
+</cfdi:Comprobante>)";
+
+// Una obra pública 4.0 con la retención local del 5 al millar (0.5 %) y un complemento de
+// leyendas, que no cambia el total: 10,000 + 1,600 − 50 = 11,550.
+inline constexpr const char* xmlRetencionLocal40Cfdi = R"(<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:implocal="http://www.sat.gob.mx/implocal"
+  xmlns:leyendasFisc="http://www.sat.gob.mx/leyendasFiscales" Version="4.0" Serie="OB" Folio="31"
+  Fecha="2024-07-01T09:00:00" FormaPago="03" MetodoPago="PUE" SubTotal="10000.00" Total="11550.00" Moneda="MXN"
+  TipoDeComprobante="I" LugarExpedicion="44100" NoCertificado="0001" Exportacion="01">
+  <cfdi:Emisor Rfc="CON010101AB1" Nombre="CONSTRUCCIONES DEL NORTE" RegimenFiscal="601"/>
+  <cfdi:Receptor Rfc="MGU010101AA1" Nombre="MUNICIPIO DE GUADALAJARA" DomicilioFiscalReceptor="44100" RegimenFiscalReceptor="603" UsoCFDI="G03"/>
+  <cfdi:Conceptos>
+    <cfdi:Concepto ClaveProdServ="72141000" Cantidad="1" ClaveUnidad="E48" Descripcion="Bacheo de la calle 5" ValorUnitario="10000.00" Importe="10000.00" ObjetoImp="02">
+      <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="10000.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="1600.00"/></cfdi:Traslados></cfdi:Impuestos>
+    </cfdi:Concepto>
+  </cfdi:Conceptos>
+  <cfdi:Impuestos TotalImpuestosTrasladados="1600.00">
+    <cfdi:Traslados><cfdi:Traslado Base="10000.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="1600.00"/></cfdi:Traslados>
+  </cfdi:Impuestos>
+  <cfdi:Complemento>
+    <leyendasFisc:LeyendasFiscales version="1.0"><leyendasFisc:Leyenda textoLeyenda="Obra pública"/></leyendasFisc:LeyendasFiscales>
+    <implocal:ImpuestosLocales version="1.0" TotaldeRetenciones="50.00" TotaldeTraslados="0.00">
+      <implocal:RetencionesLocales ImpLocRetenido="5 al millar" TasadeRetencion="0.50" Importe="50.00"/>
+    </implocal:ImpuestosLocales>
+    <tfd:TimbreFiscalDigital xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="1.1" UUID="6F1C2A3B-6666-4A4A-9B9B-000000000031" FechaTimbrado="2024-07-01T09:01:00"
+      RfcProvCertif="PAC010101AAA" SelloCFD="abcdefghij" SelloSAT="def" NoCertificadoSAT="0002"/>
+  </cfdi:Complemento>
+</cfdi:Comprobante>)";
+
 // Un CFDI declarado ISO-8859-1, escrito en esa codificación: "PEÑA" y la Ñ del RFC son un
 // solo byte cada una.
 inline QByteArray xmlLatin1Cfdi() {

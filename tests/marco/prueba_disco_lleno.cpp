@@ -93,8 +93,9 @@ private Q_SLOTS:
             a.ponerTexto(QStringLiteral("app.busqueda"), kValorLargo);
             QVERIFY(!guardarPreferenciasPendientes());
             QCOMPARE(leerArchivo(ruta), antes);
-            // El siguiente que escribe se entera; lo escrito sigue en memoria.
-            QVERIFY_THROWS_EXCEPTION(ErrorPreferencias, a.ponerTexto(QStringLiteral("app.otra"), "1"));
+            // El guardado fallido no hace fallar al siguiente que escribe: su valor manda en
+            // memoria y se vuelve a intentar guardar.
+            a.ponerTexto(QStringLiteral("app.otra"), "1");
             QCOMPARE(a.texto(QStringLiteral("app.otra")), QStringLiteral("1"));
             QVERIFY(!guardarPreferenciasPendientes());
             QCOMPARE(leerArchivo(ruta), antes);
@@ -103,12 +104,11 @@ private Q_SLOTS:
         QCOMPARE(avisos, QStringList{QStringLiteral(u"No se pudieron guardar los ajustes: el disco está lleno.")});
         QCOMPARE(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("app.impresora")).toString(),
                  QStringLiteral("192.168.0.20"));
-        // Con espacio otra vez el siguiente guardado lleva todo, y una racha nueva vuelve a avisar.
-        try {
-            a.ponerTexto(QStringLiteral("app.otra"), QStringLiteral("2"));
-        } catch (const ErrorPreferencias&) {
-        }
+        // Con espacio otra vez el siguiente guardado lleva todo (sin otro aviso), y una racha
+        // nueva vuelve a avisar.
+        a.ponerTexto(QStringLiteral("app.otra"), QStringLiteral("2"));
         QVERIFY(guardarPreferenciasPendientes());
+        QCOMPARE(avisos.size(), 1);
         const QSettings enDisco(ruta, QSettings::IniFormat);
         QCOMPARE(enDisco.value(QStringLiteral("app.busqueda")).toString(), kValorLargo);
         QCOMPARE(enDisco.value(QStringLiteral("app.empresa")).toString(), QStringLiteral("Abarrotes La Esperanza"));

@@ -113,6 +113,73 @@ private Q_SLOTS:
         QTest::newRow("id negativo fuera de rango") << QByteArray(R"({"id":-1e19})") << false;
         QTest::newRow("id texto fuera de rango") << QByteArray(R"({"id":"99999999999999999999"})") << false;
         QTest::newRow("id mínimo") << QByteArray(R"({"id":-9223372036854775808})") << true;
+        QTest::newRow("id -2^63 - 1, leído como real") << QByteArray(R"({"id":-9223372036854775809})") << false;
+        QTest::newRow("id con fracción") << QByteArray(R"({"id":1.5})") << false;
+        QTest::newRow("id con fracción en texto") << QByteArray(R"({"id":"7.25"})") << false;
+        QTest::newRow("id de texto que no es número") << QByteArray(R"({"id":"a1b2-c3"})") << true;
+    }
+
+    // Cada campo por su tipo: lo que falta da nada; lo que es de otro tipo, "NaN", "Infinity" o
+    // queda fuera del rango lanza RegistroInvalido (la fila se omite), nunca un 0 o el JSON.
+    void campoPorTipo_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("esperado"); // "!": inválido; "": nada
+        const auto fila = [](const char* nombre, const char* valor, const char* tipo, const char* esperado) {
+            QTest::newRow(nombre) << (QByteArray(R"({"v":)") + valor + '}') << QString::fromUtf8(tipo)
+                                  << QString::fromUtf8(esperado);
+        };
+        fila("texto", R"("Taladro")", "texto", "Taladro");
+        fila("número como texto", "750100", "texto", "750100");
+        fila("objeto como texto", R"({"x":1})", "texto", "!");
+        fila("booleano como texto", "true", "texto", "!");
+        fila("null como texto", "null", "texto", "");
+        fila("número", "12.5", "numero", "12.5");
+        fila("número en texto", R"(" +3e2 ")", "numero", "300");
+        fila("texto en blanco", R"("  ")", "numero", "");
+        fila("texto que no es número", R"("caro")", "numero", "!");
+        fila("NaN", R"("NaN")", "numero", "!");
+        fila("Infinity", R"("-Infinity")", "numero", "!");
+        fila("1e999", R"("1e999")", "numero", "!");
+        fila("lista como número", "[1]", "numero", "!");
+        fila("entero", "42", "entero", "42");
+        fila("entero en texto", R"(" -42 ")", "entero", "-42");
+        fila("entero escrito como real", "42.0", "entero", "42");
+        fila("real con fracción", "1.5", "entero", "!");
+        fila("texto que no es entero", R"("abc")", "entero", "!");
+        fila("real en el borde", "-9223372036854775809", "entero", "!");
+        fila("2^63", "9223372036854775808", "entero", "!");
+        fila("cifras que no caben en un real", (R"(")" + std::string(400, '9') + R"(")").c_str(), "entero", "!");
+        fila("máximo", "9223372036854775807", "entero", "9223372036854775807");
+        fila("bandera S", R"(" s ")", "bandera", "1");
+        fila("bandera otra", R"("quizá")", "bandera", "0");
+        fila("bandera número", "2", "bandera", "1");
+        fila("bandera objeto", "{}", "bandera", "!");
+    }
+    void campoPorTipo() {
+        QFETCH(QByteArray, texto);
+        QFETCH(QString, tipo);
+        QFETCH(QString, esperado);
+        const Json j = *json::parsear(texto);
+        QString leido;
+        try {
+            if (tipo == u"texto") leido = json::porTipo::texto(j, "v").value_or(QString());
+            if (tipo == u"numero") {
+                const auto n = json::porTipo::numero(j, "v");
+                leido = n ? QString::number(*n) : QString();
+            }
+            if (tipo == u"entero") {
+                const auto n = json::porTipo::entero(j, "v");
+                leido = n ? QString::number(*n) : QString();
+            }
+            if (tipo == u"bandera") {
+                const auto b = json::porTipo::bandera(j, "v", {u"s", u"1"});
+                leido = b ? QString::number(int(*b)) : QString();
+            }
+        } catch (const RegistroInvalido&) {
+            leido = QStringLiteral("!");
+        }
+        QCOMPARE(leido, esperado);
     }
     void registroCuerdo() {
         QFETCH(QByteArray, texto);

@@ -2,7 +2,7 @@
 #include "apoyo/prueba.h"
 #include "marco/controlador.h"
 #include "marco/lanzar.h"
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 
 #include <QTest>
 #include <memory>
@@ -42,11 +42,19 @@ struct VistoPorLaPantalla {
 class PantallaQueEscribe : public Controlador {
 public:
     VistoPorLaPantalla* visto = nullptr;
+    // Lo que la fábrica mira al correr.
+    std::function<void()> alComprometer;
 
     QCoro::Task<> cobrar(std::shared_ptr<EscrituraPendiente> e, TrabajoComprometido::SinPantalla<int> aviso) {
         VistoPorLaPantalla* v = visto;
         try {
-            auto tarea = TrabajoComprometido::correr(QStringLiteral("prueba"), escribir(std::move(e)), std::move(aviso));
+            auto tarea = SesionUsuario::actual()->comprometer<int>(
+                QStringLiteral("prueba"),
+                [e, mirar = alComprometer] {
+                    if (mirar) mirar();
+                    return escribir(e);
+                },
+                std::move(aviso));
             v->valor = co_await std::move(tarea);
         } catch (const TrabajoCanceladoPorCierre&) {
             v->cancelada = true;
@@ -62,6 +70,9 @@ public:
 class PruebaTrabajoComprometido : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { SesionUsuario::reiniciar(); }
+    void cleanup() { SesionUsuario::reiniciar(); }
+
     // Con la pantalla abierta el desenlace es suyo; con la pantalla cerrada la escritura sigue
     // y el desenlace va por `sinPantalla`, una sola vez.
     void elDesenlaceVaAQuienSigueMirando_data() {
@@ -105,6 +116,60 @@ private Q_SLOTS:
             QVERIFY(!hechoSinPantalla);
             QCOMPARE(fallosSinPantalla, 0);
         }
+    }
+
+    // La fábrica corre ya, fuera del alcance de la pantalla que la entrega y con la identidad de
+    // la sesión: lo que anota al empezar es del usuario que comprometió.
+    void laFabricaCorreConLaSesionYFueraDeLaPantalla() {
+        SesionUsuario::ponerConsultaEmpresa([] { return 1; });
+        const auto sesion = SesionUsuario::abrir(7);
+        std::optional<IdentidadSesion> visto;
+        bool conAlcance = true;
+        auto escritura = std::make_shared<EscrituraPendiente>();
+        auto pantalla = std::make_unique<PantallaQueEscribe>();
+        VistoPorLaPantalla v;
+        pantalla->visto = &v;
+        pantalla->alComprometer = [&] {
+            if (const IdentidadSesion* quien = TrabajoComprometido::comprometiendo()) visto = *quien;
+            conAlcance = detalle::alcanceEnCurso() != nullptr;
+        };
+        lanzar(pantalla->cobrar(escritura, {}));
+        QVERIFY(visto);
+        QCOMPARE(visto->idUsuario, qint64(7));
+        QCOMPARE(visto->idEmpresa, qint64(1));
+        QCOMPARE(visto->idSesion, sesion->id());
+        QVERIFY(!conAlcance);
+        // Fuera de la fábrica, nadie está comprometiendo.
+        QVERIFY(!TrabajoComprometido::comprometiendo());
+        escritura->terminar(1);
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        SesionUsuario::ponerConsultaEmpresa({});
+    }
+
+    // El desenlace sin pantalla es de quien lo comprometió: mientras otro tiene la sesión (o
+    // nadie), espera; cuando él vuelve a entrar, se le dice.
+    void elAvisoEsperaASuUsuario() {
+        SesionUsuario::abrir(7);
+        auto escritura = std::make_shared<EscrituraPendiente>();
+        int avisos = 0;
+        TrabajoComprometido::SinPantalla<int> aviso;
+        aviso.hecho = [&](const int&) { ++avisos; };
+        VistoPorLaPantalla v;
+        auto pantalla = std::make_unique<PantallaQueEscribe>();
+        pantalla->visto = &v;
+        lanzar(pantalla->cobrar(escritura, aviso));
+        pantalla.reset();
+        QVERIFY(hastaQue([&] { return v.cancelada; }));
+        SesionUsuario::cerrar();
+        SesionUsuario::abrir(8);
+        escritura->terminar(31);
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QCOMPARE(avisos, 0);
+        QCOMPARE(SesionUsuario::avisosEnEspera(7), 1);
+        SesionUsuario::cerrar();
+        SesionUsuario::abrir(7);
+        QVERIFY(hastaQue([&] { return avisos == 1; }));
+        QCOMPARE(SesionUsuario::avisosEnEspera(7), 0);
     }
 };
 

@@ -78,8 +78,8 @@ private Q_SLOTS:
         QCOMPARE(t.value_or(QStringLiteral("c")), QStringLiteral("c"));
     }
 
-    // Los ids opcionales: 0 y los negativos son ids presentes; un real o un texto que no es
-    // entero faltan. Se escriben de vuelta como número o null.
+    // Los ids opcionales: 0 y los negativos son ids presentes, y un número entero lo es aunque
+    // venga como real o como texto. Se escriben de vuelta como número o null.
     void idOpcionalIdaYVuelta_data() {
         QTest::addColumn<QByteArray>("entrada");
         QTest::addColumn<QByteArray>("salida");
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QTest::newRow("cero") << QByteArray(R"({"idDepartamento":0})") << QByteArray("0");
         QTest::newRow("negativo") << QByteArray(R"({"idDepartamento":-3})") << QByteArray("-3");
         QTest::newRow("texto") << QByteArray(R"({"idDepartamento":" 12 "})") << QByteArray("12");
-        QTest::newRow("real") << QByteArray(R"({"idDepartamento":4.0})") << QByteArray("null");
+        QTest::newRow("real") << QByteArray(R"({"idDepartamento":4.0})") << QByteArray("4");
         QTest::newRow("máximo") << QByteArray(R"({"idDepartamento":9223372036854775807})")
                                 << QByteArray("9223372036854775807");
         QTest::newRow("casi el mínimo") << QByteArray(R"({"idDepartamento":-9223372036854775807})")
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, salida);
         const Json j = *json::parsear(entrada);
         const ArticuloListaItem a = ArticuloListaItem::fromJson(j);
-        const std::optional<qint64> esperado = modelo::enteroEstricto(j, "idDepartamento");
+        const std::optional<qint64> esperado = json::porTipo::entero(j, "idDepartamento");
         QCOMPARE(a.idDepartamento.has_value(), esperado.has_value());
         QVERIFY(a.idDepartamento == esperado);
         QVERIFY(std::optional<qint64>(a.idDepartamento) == esperado);

@@ -1,7 +1,6 @@
 #include "core/auth/auth_estado_app_service.h"
 
 #include "core/auth/ganchos_sesion.h"
-#include "core/network/claves_en_duda.h"
 
 namespace nuvra {
 
@@ -38,7 +37,6 @@ QCoro::Task<> AuthEstadoAppService::limpiarTrasCierreSesion() {
     if (g.invalidarCachesIngresoRapido) g.invalidarCachesIngresoRapido();
     if (g.limpiarCapacidadesTrasCierreSesion) co_await g.limpiarCapacidadesTrasCierreSesion();
     if (g.limpiarTareasPendientesAlCerrarSesion) co_await g.limpiarTareasPendientesAlCerrarSesion();
-    ClavesEnDuda::olvidarDeSesion();
     for (const QString& tipo : tiposDeSesion()) {
         const auto quitar = GanchosSesion::actuales().quitasDeSesion.value(tipo);
         if (!quitar) continue;

@@ -13,18 +13,63 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTimer>
+#include <algorithm>
 
 namespace nuvra {
 
 namespace {
 
 constexpr const char* kPropiedadTomaCodigos = "tomaCodigos";
+constexpr const char* kPropiedadCampoCifra = "campoCifra";
 const QString kTituloLector = QStringLiteral("Lector de códigos");
 
 EntradaLectorTeclado*& entradaActual() {
     static EntradaLectorTeclado* e = nullptr;
     return e;
+}
+
+struct ReceptorRegistrado {
+    QPointer<QWidget> campo;
+    EntradaLectorTeclado::Receptor receptor;
+};
+
+// Viven fuera de la pieza: un buscador se registra aunque el lector aún no esté instalado.
+QList<ReceptorRegistrado>& receptores() {
+    static QList<ReceptorRegistrado> r;
+    return r;
+}
+
+// El receptor que cuenta en una ventana y si un diálogo lo tapa. Con un diálogo abierto, el de
+// ese diálogo (una venta que se arma dentro de él) va primero; si no, el de la página.
+struct ReceptorActivo {
+    const ReceptorRegistrado* registrado = nullptr;
+    bool tapado = false;
+};
+
+DialogoKit* capaDe(const QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* capa = qobject_cast<DialogoKit*>(p)) return capa;
+    return nullptr;
+}
+
+ReceptorActivo receptorActivo(const QWidget* ventana) {
+    DialogoKit* tope = DialogoKit::tope();
+    if (tope && ventana && tope->window() != ventana && tope != ventana) tope = nullptr;
+    ReceptorActivo debajo;
+    for (const ReceptorRegistrado& r : receptores()) {
+        if (!r.campo || VigiaFoco::oculto(r.campo) || !r.campo->isEnabled()) continue;
+        if (ventana && r.campo->window() != ventana) continue;
+        DialogoKit* capa = capaDe(r.campo);
+        if (tope && capa == tope) return {&r, false};
+        // Uno dentro de un diálogo de más abajo solo vale si no hay otro en la página.
+        if (!debajo.registrado || (!capa && capaDe(debajo.registrado->campo)))
+            debajo = {&r, tope != nullptr || capa != nullptr};
+    }
+    return debajo;
+}
+
+EntradaLectorTeclado::EstadoVenta estadoDe(const ReceptorRegistrado& r) {
+    return r.receptor.estado ? r.receptor.estado() : EntradaLectorTeclado::EstadoVenta::armando;
 }
 
 // La línea de texto donde escribe lo que recibe el foco (un combo editable y un campo
@@ -37,11 +82,12 @@ QLineEdit* lineaDe(QWidget* w) {
     return nullptr;
 }
 
-bool esCampoDeTexto(QWidget* w) {
-    if (lineaDe(w)) return true;
-    if (auto* a = qobject_cast<QPlainTextEdit*>(w)) return !a->isReadOnly();
-    if (auto* t = qobject_cast<QTextEdit*>(w)) return !t->isReadOnly();
-    return false;
+// La línea interna de un campo compuesto (un número, un combo) vale por el campo.
+const QWidget* campoCompuesto(const QWidget* w) {
+    const QWidget* padre = w ? w->parentWidget() : nullptr;
+    if (padre && (qobject_cast<const QComboBox*>(padre) || qobject_cast<const QAbstractSpinBox*>(padre)))
+        return padre;
+    return w;
 }
 
 bool esSoloModificador(int tecla) {
@@ -66,15 +112,44 @@ bool esImprimible(const QString& texto) {
     return true;
 }
 
-QString textoGuardado(const QString& codigo) {
-    return QStringLiteral("Código ") + codigo +
-           QStringLiteral(u" leído: se buscará en la venta al cerrar esta ventana.");
+// Una tecla que escribe texto: sin Ctrl, Alt ni Meta, salvo AltGr, que en Windows llega como
+// Ctrl+Alt (la "@" de un teclado en español, también dentro de un código).
+bool escribeTexto(const QKeyEvent* tecla) {
+    const auto mods =
+        tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    const bool altGr = mods == (Qt::ControlModifier | Qt::AltModifier);
+    return (mods == Qt::NoModifier || altGr) && !tecla->isAutoRepeat() && esImprimible(tecla->text());
+}
+
+// Lo más que se retiene de una ráfaga: nada que lea un lector es más largo, y un texto pegado
+// tecla por tecla llega a su campo en lugar de crecer aquí sin fin.
+constexpr qsizetype kMaximoRetenido = 512;
+
+bool esFinal(int tecla) {
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab;
+}
+
+// Quien recibe esta tecla por primera vez: el foco (o la lista desplegada que tiene el
+// teclado), o la ventana cuando nada tiene el foco. Una tecla que nadie usó sube de widget en
+// widget y pasa por aquí en cada uno: solo cuenta la primera entrega.
+QWidget* destinoDeTecla(QObject* objeto) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w) return nullptr;
+    if (QWidget* emergente = QApplication::activePopupWidget()) {
+        QWidget* f = emergente->focusWidget() ? emergente->focusWidget() : emergente;
+        return w == f ? w : nullptr;
+    }
+    if (QWidget* foco = QApplication::focusWidget()) return w == foco ? w : nullptr;
+    return w->isWindow() ? w : nullptr;
 }
 
 } // namespace
 
 EntradaLectorTeclado::EntradaLectorTeclado()
     : QObject(qApp) {
+    pausa_.setSingleShot(true);
+    pausa_.setTimerType(Qt::PreciseTimer);
+    connect(&pausa_, &QTimer::timeout, this, [this] { alVencerPausa_(); });
     qApp->installEventFilter(this);
 }
 
@@ -90,27 +165,43 @@ EntradaLectorTeclado* EntradaLectorTeclado::actual() {
     return entradaActual();
 }
 
-void EntradaLectorTeclado::marcarTomaCodigos(QWidget* campo) {
+void EntradaLectorTeclado::marcarTomaCodigos(QWidget* campo, ModoCodigo modo) {
     if (!campo) return;
-    instalar();
-    campo->setProperty(kPropiedadTomaCodigos, true);
+    campo->setProperty(kPropiedadTomaCodigos, modo == ModoCodigo::conEnter ? 1 : 2);
 }
 
-bool EntradaLectorTeclado::tomaCodigos(const QWidget* campo) {
-    if (!campo) return false;
-    if (campo->property(kPropiedadTomaCodigos).toBool()) return true;
-    // La línea interna de un campo compuesto (un número, un combo) vale por el campo.
-    const QWidget* padre = campo->parentWidget();
-    return padre && (qobject_cast<const QComboBox*>(padre) || qobject_cast<const QAbstractSpinBox*>(padre)) &&
-           padre->property(kPropiedadTomaCodigos).toBool();
+std::optional<EntradaLectorTeclado::ModoCodigo> EntradaLectorTeclado::modoCodigo(const QWidget* campo) {
+    const QWidget* w = campoCompuesto(campo);
+    if (!w) return std::nullopt;
+    switch (w->property(kPropiedadTomaCodigos).toInt()) {
+    case 1:
+        return ModoCodigo::conEnter;
+    case 2:
+        return ModoCodigo::soloTexto;
+    default:
+        return std::nullopt;
+    }
+}
+
+void EntradaLectorTeclado::marcarCampoCifra(QWidget* campo) {
+    if (campo) campo->setProperty(kPropiedadCampoCifra, true);
+}
+
+bool EntradaLectorTeclado::esCampoCifra(const QWidget* campo) {
+    const QWidget* w = campoCompuesto(campo);
+    if (!w) return false;
+    if (w->property(kPropiedadCampoCifra).toBool() || qobject_cast<const QAbstractSpinBox*>(w)) return true;
+    // El teclado de cifras es la marca de todo campo de importe o cantidad del programa.
+    const Qt::InputMethodHints pistas = w->inputMethodHints();
+    return pistas.testAnyFlags(Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly);
 }
 
 void EntradaLectorTeclado::ponerReceptor(QWidget* campo, Receptor receptor) {
     if (!campo) return;
-    EntradaLectorTeclado& e = instalar();
     marcarTomaCodigos(campo);
-    e.receptores_.removeIf([campo](const ReceptorRegistrado& r) { return !r.campo || r.campo == campo; });
-    e.receptores_.append({campo, std::move(receptor)});
+    auto& lista = receptores();
+    lista.removeIf([campo](const ReceptorRegistrado& r) { return !r.campo || r.campo == campo; });
+    lista.append({campo, std::move(receptor)});
 }
 
 QString EntradaLectorTeclado::textoRechazo(const QString& codigo) {
@@ -118,30 +209,52 @@ QString EntradaLectorTeclado::textoRechazo(const QString& codigo) {
            QStringLiteral(u": en esta pantalla no hay dónde recibirlo.");
 }
 
-const EntradaLectorTeclado::ReceptorRegistrado*
-EntradaLectorTeclado::receptorEn_(const QWidget* ventana) const {
-    for (const ReceptorRegistrado& r : receptores_) {
-        if (!r.campo || VigiaFoco::oculto(r.campo) || !r.campo->isEnabled()) continue;
-        if (!ventana || r.campo->window() == ventana) return &r;
-    }
-    return nullptr;
+QString EntradaLectorTeclado::textoCobrando(const QString& codigo) {
+    return QStringLiteral("No se agregó el código ") + codigo +
+           QStringLiteral(u": la venta se está cobrando.");
+}
+
+QString EntradaLectorTeclado::textoCampoCifra(const QString& codigo) {
+    return QStringLiteral("No se usó el código ") + codigo +
+           QStringLiteral(u": un campo de cifras (importe, precio, cantidad) no recibe códigos.");
+}
+
+QString EntradaLectorTeclado::textoGuardado(const QString& codigo) {
+    return QStringLiteral("Código ") + codigo +
+           QStringLiteral(u" leído: se buscará en la venta al cerrar esta ventana.");
 }
 
 bool EntradaLectorTeclado::eventFilter(QObject* objeto, QEvent* evento) {
+    if (reproduciendo_) return false;
     switch (evento->type()) {
-    case QEvent::KeyPress: {
-        auto* w = qobject_cast<QWidget*>(objeto);
-        QWidget* foco = QApplication::focusWidget();
-        // Una tecla que nadie usó sube de widget en widget y pasa por aquí en cada uno: solo
-        // cuenta la primera entrega.
-        if (!w || (foco ? w != foco : !w->isWindow())) return false;
-        return teclaPulsada_(w, static_cast<QKeyEvent*>(evento));
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (QWidget* w = destinoDeTecla(objeto)) return tecla_(w, tecla);
+        // Una tecla que va directo a otro widget llega después de lo que ya se tecleó. (La
+        // ventana del sistema la ve antes de pasarla al foco, y lo que el foco no usa sube a
+        // los de arriba: esas no cuentan.)
+        if (!retenidas_.isEmpty() && objeto->isWidgetType() && evento->type() == QEvent::KeyPress &&
+            !esSoloModificador(tecla->key()) && !qobject_cast<QWidget*>(objeto)->isAncestorOf(destino_))
+            soltar_();
+        return false;
     }
+    case QEvent::FocusOut:
+        // Lo tecleado es del campo que tenía el foco: le llega antes de que otro lo tome.
+        if (!retenidas_.isEmpty() && objeto == destino_) soltar_();
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::InputMethod:
+        // Lo que la persona tecleó llega antes que su clic.
+        if (!retenidas_.isEmpty()) soltar_();
+        return false;
     case QEvent::Hide:
         if (!pendientes_.isEmpty() && qobject_cast<DialogoKit*>(objeto) && !entregaProgramada_) {
             entregaProgramada_ = true;
-            // Tras cerrarse: quien lo abrió puede abrir otro enseguida (la forma de pago tras
-            // la pregunta de cobro), y entonces lo guardado espera a que se cierre ese.
+            // Tras cerrarse: quien lo abrió puede abrir otro enseguida, y entonces lo guardado
+            // espera a que se cierre ese.
             QTimer::singleShot(0, this, [this] { entregarPendientes(); });
         }
         return false;
@@ -150,117 +263,214 @@ bool EntradaLectorTeclado::eventFilter(QObject* objeto, QEvent* evento) {
     }
 }
 
-bool EntradaLectorTeclado::teclaPulsada_(QWidget* destino, QKeyEvent* tecla) {
+bool EntradaLectorTeclado::esFinDeRafaga_(const QWidget* destino, qint64 ahoraUs) const {
+    return !retenidas_.isEmpty() && destino_ == destino && textoRetenido_.size() >= minimoCaracteres &&
+           ahoraUs - ultimaUs_ <= pausaMaximaUs && !textoRetenido_.trimmed().isEmpty();
+}
+
+bool EntradaLectorTeclado::tecla_(QWidget* destino, QKeyEvent* tecla) {
     const qint64 ahora = Reloj::actual().ahoraUs();
+    const QEvent::Type tipo = tecla->type();
     const auto mods = tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-    if (enter) {
-        const bool esRafaga = mods == Qt::NoModifier && rafaga_.destino == destino &&
-                              rafaga_.texto.size() >= minimoCaracteres &&
-                              ahora - rafaga_.ultimaUs <= pausaMaximaUs;
-        if (!esRafaga) {
-            rafaga_ = {};
-            return false;
+
+    if (tipo == QEvent::KeyRelease) {
+        if (soltarTragado_ && tecla->key() == soltarTragado_) {
+            soltarTragado_ = 0;
+            return true;
         }
-        const QString codigo = rafaga_.texto.trimmed();
-        // Donde se escanea a propósito el Enter es el de siempre. Fuera de un diálogo, un
-        // campo de texto de una pantalla sin buscador de venta también se queda con lo suyo.
-        const bool sigue = tomaCodigos(destino) || (!DialogoKit::tope() && esCampoDeTexto(destino) &&
-                                                    !receptorEn_(destino->window()));
-        if (sigue || codigo.isEmpty()) {
-            rafaga_ = {};
-            return false;
+        // Lo que se suelta mientras se retiene va detrás de lo retenido, en su orden.
+        if (!retenidas_.isEmpty() && destino_ == destino) {
+            retener_(tecla);
+            return true;
         }
-        // Quitar lo escrito avisa a quien escucha el campo, y ese puede llevarse el widget.
-        const QPointer<QWidget> vivo(destino);
-        deshacer_();
-        rafaga_ = {};
-        if (vivo) atenderRafaga_(destino, codigo);
-        return true;
-    }
-    if (esSoloModificador(tecla->key())) return false;
-    const QString texto = tecla->text();
-    // Una tecla que se repite al dejarla pulsada llega tan seguido como un lector, y no lo es.
-    if (mods != Qt::NoModifier || tecla->isAutoRepeat() || !esImprimible(texto)) {
-        rafaga_ = {};
         return false;
     }
-    if (rafaga_.destino != destino || rafaga_.texto.isEmpty() || ahora - rafaga_.ultimaUs > pausaMaximaUs) {
-        rafaga_ = {};
-        rafaga_.destino = destino;
-        if (QLineEdit* l = lineaDe(destino)) {
-            rafaga_.conCopia = true;
-            rafaga_.textoPrevio = l->text();
-            rafaga_.cursorPrevio = l->cursorPosition();
-        } else if (auto* a = qobject_cast<QPlainTextEdit*>(destino)) {
-            rafaga_.conCopia = true;
-            rafaga_.textoPrevio = a->toPlainText();
-            rafaga_.cursorPrevio = a->textCursor().position();
-        } else if (auto* t = qobject_cast<QTextEdit*>(destino)) {
-            rafaga_.conCopia = true;
-            rafaga_.textoPrevio = t->toPlainText();
-            rafaga_.cursorPrevio = t->textCursor().position();
+
+    // ShortcutOverride llega antes de cada pulsación: decide si un atajo puede tomarla. Las
+    // teclas retenidas y el final de una ráfaga no son de ningún atajo; cualquier otra tecla
+    // (F2, Esc, una flecha) va después de lo que la persona ya tecleó.
+    const bool antesDeAtajo = tipo == QEvent::ShortcutOverride;
+    if (esFinal(tecla->key()) && mods == Qt::NoModifier) {
+        if (!esFinDeRafaga_(destino, ahora)) {
+            soltar_();
+            return false;
         }
+        if (antesDeAtajo) {
+            tecla->accept();
+            return true;
+        }
+        const QString codigo = textoRetenido_.trimmed();
+        pausa_.stop();
+        retenidas_.clear();
+        textoRetenido_.clear();
+        destino_ = nullptr;
+        soltarTragado_ = tecla->key();
+        atenderEscaneo_(destino, codigo);
+        return true;
     }
-    rafaga_.texto += texto;
-    rafaga_.ultimaUs = ahora;
-    return false;
+    if (esSoloModificador(tecla->key())) {
+        if (antesDeAtajo || retenidas_.isEmpty() || destino_ != destino) return false;
+        retener_(tecla);
+        return true;
+    }
+    // Una tecla que se repite al dejarla pulsada llega tan seguido como un lector, y no lo es.
+    if (!escribeTexto(tecla)) {
+        soltar_();
+        return false;
+    }
+    if (antesDeAtajo) {
+        tecla->accept();
+        return true;
+    }
+    if (!retenidas_.isEmpty() && (destino_ != destino || ahora - ultimaUs_ > pausaMaximaUs ||
+                                  textoRetenido_.size() >= kMaximoRetenido))
+        soltar_();
+    if (retenidas_.isEmpty()) destino_ = destino;
+    retener_(tecla);
+    textoRetenido_ += tecla->text();
+    ultimaUs_ = ahora;
+    pausa_.start(int(pausaMaximaUs / 1000) + 1);
+    return true;
 }
 
-void EntradaLectorTeclado::deshacer_() {
-    if (!rafaga_.conCopia || !rafaga_.destino) return;
-    QWidget* w = rafaga_.destino;
-    if (QLineEdit* l = lineaDe(w)) {
-        if (l->text() == rafaga_.textoPrevio) return;
-        l->setText(rafaga_.textoPrevio);
-        l->setCursorPosition(rafaga_.cursorPrevio);
+void EntradaLectorTeclado::retener_(const QKeyEvent* tecla) {
+    TeclaRetenida t;
+    t.tipo = tecla->type();
+    t.tecla = tecla->key();
+    t.modificadores = tecla->modifiers();
+    t.texto = tecla->text();
+    t.codigoNativo = tecla->nativeScanCode();
+    t.virtualNativa = tecla->nativeVirtualKey();
+    t.modificadoresNativos = tecla->nativeModifiers();
+    t.repetida = tecla->isAutoRepeat();
+    t.cuenta = ushort(std::max(1, tecla->count()));
+    retenidas_.append(t);
+}
+
+void EntradaLectorTeclado::soltar_() {
+    pausa_.stop();
+    if (retenidas_.isEmpty()) return;
+    const QList<TeclaRetenida> teclas = std::exchange(retenidas_, {});
+    const QPointer<QWidget> destino = std::exchange(destino_, nullptr);
+    textoRetenido_.clear();
+    reproduciendo_ = true;
+    for (const TeclaRetenida& t : teclas) {
+        // Lo que iba a un campo que ya no existe no va a otro: ahí sería otra orden.
+        if (!destino) break;
+        QKeyEvent copia(QEvent::Type(t.tipo), t.tecla, t.modificadores, t.codigoNativo, t.virtualNativa,
+                        t.modificadoresNativos, t.texto, t.repetida, t.cuenta);
+        QCoreApplication::sendEvent(destino, &copia);
+    }
+    reproduciendo_ = false;
+}
+
+void EntradaLectorTeclado::alVencerPausa_() {
+    if (retenidas_.isEmpty()) return;
+    const qint64 pasado = Reloj::actual().ahoraUs() - ultimaUs_;
+    if (pasado > pausaMaximaUs) {
+        soltar_();
         return;
     }
-    const auto restaurar = [this](auto* editor) {
-        if (editor->toPlainText() == rafaga_.textoPrevio) return;
-        editor->setPlainText(rafaga_.textoPrevio);
-        QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(std::min<int>(rafaga_.cursorPrevio, int(rafaga_.textoPrevio.size())));
-        editor->setTextCursor(cursor);
-    };
-    if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        restaurar(a);
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        restaurar(t);
+    // El reloj del programa aún no cuenta la pausa entera (uno fijado por una prueba): se
+    // vuelve a ver cuando falte.
+    pausa_.start(int((pausaMaximaUs - pasado) / 1000) + 1);
 }
 
-void EntradaLectorTeclado::atenderRafaga_(QWidget* destino, const QString& codigo) {
-    const ReceptorRegistrado* r = receptorEn_(destino->window());
-    if (!r) {
+void EntradaLectorTeclado::atenderEscaneo_(QWidget* origen, const QString& codigo) {
+    Q_EMIT escaneado(codigo);
+    const QPointer<QWidget> vivo(origen);
+    // Una lista desplegada (un combo abierto, un menú) se cierra: el código no elige nada en ella.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    QWidget* destino = QApplication::focusWidget();
+    if (!destino) destino = vivo.data();
+    const QWidget* ventana = destino ? destino->window() : QApplication::activeWindow();
+    const ReceptorActivo activo = receptorActivo(ventana);
+    const EstadoVenta estado = activo.registrado ? estadoDe(*activo.registrado) : EstadoVenta::armando;
+
+    if (estado == EstadoVenta::cobrando) {
+        AppSnackbar::banner(kTituloLector, textoCobrando(codigo));
+        return;
+    }
+    // El buscador de la venta no es un campo más: lo escaneado en él es de la venta.
+    const bool enLaVenta = activo.registrado && activo.registrado->campo == destino;
+    if (const auto modo = modoCodigo(destino); modo && !enLaVenta) {
+        ponerEnCampo_(destino, codigo, *modo);
+        return;
+    }
+    if (!enLaVenta && esCampoCifra(destino)) {
+        AppSnackbar::banner(kTituloLector, textoCampoCifra(codigo));
+        return;
+    }
+    if (!activo.registrado) {
         AppSnackbar::banner(kTituloLector, textoRechazo(codigo));
         return;
     }
-    pendientes_ << codigo;
-    ventanaPendientes_ = destino->window();
-    if (DialogoKit::tope()) {
-        AppSnackbar::banner(kTituloLector, textoGuardado(codigo));
+    if (activo.tapado || estado == EstadoVenta::ocupada) {
+        pendientes_ << codigo;
+        ventanaPendientes_ = activo.registrado->campo->window();
+        if (activo.tapado) AppSnackbar::banner(kTituloLector, textoGuardado(codigo));
         return;
     }
-    entregarPendientes();
+    entregarA_(activo.registrado->campo, codigo);
+}
+
+void EntradaLectorTeclado::entregarA_(QWidget* campo, const QString& codigo) {
+    const QPointer<QWidget> vivo(campo);
+    std::function<void(QString)> entregar;
+    for (const ReceptorRegistrado& r : receptores())
+        if (r.campo == campo) entregar = r.receptor.entregar;
+    // Copia: entregar puede rehacer el editor, que vuelve a registrar su buscador.
+    if (entregar) entregar(codigo);
+    if (vivo && !DialogoKit::tope()) vivo->setFocus(Qt::OtherFocusReason);
+}
+
+void EntradaLectorTeclado::ponerEnCampo_(QWidget* campo, const QString& codigo, ModoCodigo modo) {
+    if (QLineEdit* l = lineaDe(campo)) {
+        l->insert(codigo);
+    } else if (auto* a = qobject_cast<QPlainTextEdit*>(campo); a && !a->isReadOnly()) {
+        a->insertPlainText(codigo);
+    } else if (auto* t = qobject_cast<QTextEdit*>(campo); t && !t->isReadOnly()) {
+        t->insertPlainText(codigo);
+    } else {
+        return;
+    }
+    if (modo != ModoCodigo::conEnter || !campo) return;
+    // El Enter del campo, como si lo hubiera pulsado quien escanea (también tras un tabulador).
+    const QPointer<QWidget> vivo(campo);
+    reproduciendo_ = true;
+    QKeyEvent pulsar(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(campo, &pulsar);
+    if (vivo) {
+        QKeyEvent soltar(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(vivo, &soltar);
+    }
+    reproduciendo_ = false;
 }
 
 void EntradaLectorTeclado::entregarPendientes() {
     entregaProgramada_ = false;
-    if (pendientes_.isEmpty() || DialogoKit::tope()) return;
-    const ReceptorRegistrado* r = receptorEn_(ventanaPendientes_);
-    if (!r) {
+    if (pendientes_.isEmpty()) return;
+    const ReceptorActivo activo = receptorActivo(ventanaPendientes_);
+    if (!activo.registrado) {
         // Lo que esperaba ya no tiene a dónde ir (se cerró el editor): se dice, no se tira.
-        AppSnackbar::banner(kTituloLector, textoRechazo(pendientes_.join(QStringLiteral(", "))));
-        pendientes_.clear();
+        AppSnackbar::banner(kTituloLector,
+                            textoRechazo(std::exchange(pendientes_, {}).join(QStringLiteral(", "))));
         return;
     }
-    if (r->receptor.libre && !r->receptor.libre()) return;
+    if (activo.tapado) return;
+    const EstadoVenta estado = estadoDe(*activo.registrado);
+    if (estado == EstadoVenta::cobrando) {
+        // La venta que los esperaba se está cobrando: no pasan a la siguiente.
+        AppSnackbar::banner(kTituloLector,
+                            textoCobrando(std::exchange(pendientes_, {}).join(QStringLiteral(", "))));
+        return;
+    }
+    if (estado == EstadoVenta::ocupada) return;
     const QStringList codigos = std::exchange(pendientes_, {});
-    // Copias: entregar puede rehacer el editor, que vuelve a registrar su buscador.
-    const QPointer<QWidget> campo = r->campo;
-    const std::function<void(QStringList)> entregar = r->receptor.entregar;
-    if (entregar) entregar(codigos);
-    if (campo && !DialogoKit::tope()) campo->setFocus(Qt::OtherFocusReason);
+    const QPointer<QWidget> campo = activo.registrado->campo;
+    for (const QString& codigo : codigos)
+        if (campo) entregarA_(campo, codigo);
 }
 
 } // namespace nuvra

@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QWidget;
@@ -13,51 +15,80 @@ class QWidget;
 namespace nuvra {
 
 // El lector de códigos de teclado escribe el código mucho más rápido de lo que teclea una
-// persona y lo cierra con Enter. Esta pieza, en toda la aplicación, distingue esa ráfaga de
-// lo tecleado: el Enter de un lector nunca pulsa el botón predeterminado de un diálogo ni
-// ninguna acción. Donde el foco está en un campo que recibe códigos la ráfaga sigue su
-// camino como siempre; si no, sus caracteres se quitan del campo donde cayeron y el código:
-//  - va al receptor de códigos (el buscador del editor de ventas) si se ve y no hay diálogo;
-//  - se guarda si hay un diálogo encima del receptor, y le llega al cerrarse el último;
-//  - si no hay receptor, se rechaza con un aviso que lo dice.
-// Fuera de un diálogo, en cualquier otro campo de texto, lo escaneado se queda donde cayó.
+// persona y lo cierra con Enter o con el tabulador. Esta pieza, en toda la aplicación, decide
+// qué es cada tecla antes de que la vea ningún widget: retiene las teclas de texto lo que dura
+// su pausa y, si llega el final (Enter o tabulador) de una ráfaga de al menos
+// `minimoCaracteres`, la toma como un solo escaneo; si no, entrega lo retenido, en su orden, a
+// quien tenía el foco, como tecleado por la persona. Ninguna tecla de un escaneo llega como
+// orden a nadie (el "-" de un código no resta un renglón; su Enter no pulsa ningún botón).
 //
-// El Enter de una persona sigue haciendo lo de siempre.
+// El escaneo va, en este orden:
+//  - con la venta en cobro (la pregunta de cobro, la forma de pago o el alta de la venta en
+//    curso), a ninguna parte: se rechaza con un aviso que lo dice, y nunca pasa a la venta
+//    siguiente;
+//  - entero al campo enfocado que toma códigos (un buscador, un SKU, un código de barras);
+//  - a ninguna parte desde un campo de importe, precio, cantidad o descuento: se dice, y el
+//    campo queda como estaba;
+//  - a la venta que se arma (el receptor) si se ve; si un diálogo la tapa, espera a que se
+//    cierre el último;
+//  - si nada a la vista lo recibe, se rechaza con un aviso que nombra el código.
 class EntradaLectorTeclado : public QObject {
     Q_OBJECT
 public:
     // Lo más que separa dos teclas del lector. Una persona que teclea rápido deja unos
-    // 80 ms o más entre tecla y tecla sostenidamente; un lector, de 1 a 20.
+    // 80 ms o más entre tecla y tecla sostenidamente; un lector, de 1 a 20. Es también lo
+    // que espera una tecla de la persona antes de llegar a su campo: no se nota.
     static constexpr qint64 pausaMaximaUs = 40'000;
-    // Lo menos que escribe un lector antes de su Enter: dos o tres teclas seguidas también
+    // Lo menos que escribe un lector antes de su final: dos o tres teclas seguidas también
     // salen juntas de una persona.
     static constexpr int minimoCaracteres = 4;
 
-    // Una por proceso; instalarla otra vez no hace nada.
+    // Una por proceso; instalarla otra vez no hace nada. Sin instalar, las teclas pasan tal
+    // cual (lo que se marca abajo queda marcado para cuando se instale).
     static EntradaLectorTeclado& instalar();
     static EntradaLectorTeclado* actual();
 
-    // El campo donde se escanea a propósito (un buscador de artículos, un código de barras,
-    // la captura del lector).
-    static void marcarTomaCodigos(QWidget* campo);
-    static bool tomaCodigos(const QWidget* campo);
+    // Cómo recibe un código el campo donde se escanea a propósito: entero y con su Enter (un
+    // buscador, la captura del lector) o solo su texto, sin enviar nada (el SKU y el código de
+    // barras de un formulario, el usuario del inicio de sesión).
+    enum class ModoCodigo { conEnter, soloTexto };
+    static void marcarTomaCodigos(QWidget* campo, ModoCodigo modo = ModoCodigo::conEnter);
+    static std::optional<ModoCodigo> modoCodigo(const QWidget* campo);
+    static bool tomaCodigos(const QWidget* campo) { return modoCodigo(campo).has_value(); }
 
-    // El buscador que recibe lo escaneado donde no cabía. `entregar` recibe los códigos en el
-    // orden en que se leyeron; `libre` dice si puede recibirlos ya (no, mientras cobra). El
-    // campo también queda como el que toma códigos.
+    // Un campo de importe, precio, cantidad o descuento nunca recibe un escaneo. También lo
+    // son, sin marcarlos, los campos numéricos y los que piden solo cifras a su teclado.
+    static void marcarCampoCifra(QWidget* campo);
+    static bool esCampoCifra(const QWidget* campo);
+
+    // En qué está la venta del receptor: armándose (recibe), ocupada un momento (cargando su
+    // catálogo o un documento: lo escaneado espera) o cobrándose (se rechaza).
+    enum class EstadoVenta { armando, ocupada, cobrando };
+    // El buscador de la venta que recibe lo escaneado donde no hay un campo para ello.
+    // `entregar` recibe cada código, en el orden en que se leyó. El campo también queda como
+    // el que toma códigos.
     struct Receptor {
-        std::function<void(QStringList)> entregar;
-        std::function<bool()> libre;
+        std::function<void(QString)> entregar;
+        std::function<EstadoVenta()> estado;
     };
     static void ponerReceptor(QWidget* campo, Receptor receptor);
 
-    // Los códigos leídos mientras un diálogo tapaba al receptor.
+    // Los códigos leídos mientras un diálogo tapaba al receptor (o mientras estaba ocupado).
     const QStringList& pendientes() const { return pendientes_; }
-    // Entrega lo pendiente si ya no hay diálogo y el receptor está libre; quien lo tenía
-    // ocupado avisa con esto al quedar libre.
+    // Entrega lo pendiente si ya no hay diálogo encima y la venta lo recibe; quien la tenía
+    // ocupada avisa con esto al quedar libre.
     void entregarPendientes();
+    // Teclas retenidas que aún no se sabe si son de un lector.
+    int teclasRetenidas() const { return int(retenidas_.size()); }
 
     static QString textoRechazo(const QString& codigo);
+    static QString textoCobrando(const QString& codigo);
+    static QString textoCampoCifra(const QString& codigo);
+    static QString textoGuardado(const QString& codigo);
+
+Q_SIGNALS:
+    // Cada escaneo reconocido, antes de ir a su destino.
+    void escaneado(const QString& codigo);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -65,27 +96,36 @@ protected:
 private:
     EntradaLectorTeclado();
 
-    struct RafagaEnCurso {
-        QPointer<QWidget> destino;
+    struct TeclaRetenida {
+        int tipo = 0;
+        int tecla = 0;
+        Qt::KeyboardModifiers modificadores;
         QString texto;
-        qint64 ultimaUs = 0;
-        // Lo que tenía el campo antes de la primera tecla, para quitar lo que el lector escribió.
-        bool conCopia = false;
-        QString textoPrevio;
-        int cursorPrevio = 0;
-    };
-    struct ReceptorRegistrado {
-        QPointer<QWidget> campo;
-        Receptor receptor;
+        quint32 codigoNativo = 0;
+        quint32 virtualNativa = 0;
+        quint32 modificadoresNativos = 0;
+        bool repetida = false;
+        ushort cuenta = 1;
     };
 
-    bool teclaPulsada_(QWidget* destino, QKeyEvent* tecla);
-    void atenderRafaga_(QWidget* destino, const QString& codigo);
-    void deshacer_();
-    const ReceptorRegistrado* receptorEn_(const QWidget* ventana) const;
+    bool tecla_(QWidget* destino, QKeyEvent* tecla);
+    bool esFinDeRafaga_(const QWidget* destino, qint64 ahoraUs) const;
+    void retener_(const QKeyEvent* tecla);
+    void soltar_();
+    void alVencerPausa_();
+    void atenderEscaneo_(QWidget* origen, const QString& codigo);
+    void entregarA_(QWidget* campo, const QString& codigo);
+    void ponerEnCampo_(QWidget* campo, const QString& codigo, ModoCodigo modo);
 
-    RafagaEnCurso rafaga_;
-    QList<ReceptorRegistrado> receptores_;
+    QList<TeclaRetenida> retenidas_;
+    QPointer<QWidget> destino_;
+    QString textoRetenido_;
+    qint64 ultimaUs_ = 0;
+    QTimer pausa_;
+    bool reproduciendo_ = false;
+    // El final de un escaneo ya atendido: su tecla al soltarse tampoco llega a nadie.
+    int soltarTragado_ = 0;
+
     QStringList pendientes_;
     // La ventana del receptor que los espera.
     QPointer<QWidget> ventanaPendientes_;

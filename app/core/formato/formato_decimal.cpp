@@ -1,6 +1,7 @@
 #include "core/formato/formato_decimal.h"
 
-#include <QByteArray>
+#include "marco/json/json.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -51,21 +52,7 @@ QString textoFijoRedondeado(double valorAbsoluto, int decimales) {
     return QString::fromLatin1(resultado.data(), static_cast<qsizetype>(resultado.size()));
 }
 
-std::optional<double> leerNumeroReal(QStringView texto) {
-    const QByteArray bytes = texto.toLatin1();
-    const char* inicio = bytes.constData();
-    const char* fin = inicio + bytes.size();
-    // from_chars no acepta el "+" inicial; "+-5" tampoco debe pasar.
-    if (inicio != fin && *inicio == '+') {
-        ++inicio;
-        if (inicio != fin && (*inicio == '-' || *inicio == '+')) return std::nullopt;
-    }
-    if (inicio == fin) return std::nullopt;
-    double valor = 0;
-    const auto r = std::from_chars(inicio, fin, valor, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != fin || !std::isfinite(valor)) return std::nullopt;
-    return valor;
-}
+std::optional<double> leerNumeroReal(QStringView texto) { return json::numeroDeTexto(texto); }
 
 double redondearDecimales(double valor, int decimales) {
     const double escala = std::pow(10.0, decimales);

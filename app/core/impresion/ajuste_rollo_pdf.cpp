@@ -75,12 +75,10 @@ QByteArray engrosarRgba(const QByteArray& rgba, int alto, int ancho) {
 QCoro::Task<double> largoPdfPt(QByteArray pdf) {
     auto apertura = RasterizadorPdf::abrir(std::move(pdf));
     auto raster = co_await std::move(apertura);
+    // Los renglones que saldrían a 24 ppp, sin dibujarlos: son los mismos.
     double largo = 0;
-    for (int i = 0; i < raster->paginas(); ++i) {
-        auto dibujo = raster->pagina(i, pppMedidaRollo);
-        const PaginaRgba p = co_await std::move(dibujo);
-        largo += p.alto * 72.0 / pppMedidaRollo;
-    }
+    for (int i = 0; i < raster->paginas(); ++i)
+        largo += raster->medida(i, pppMedidaRollo).height() * 72.0 / pppMedidaRollo;
     co_return largo;
 }
 
@@ -108,6 +106,19 @@ int renglonesPorPaginaRollo(int renglones, double altoImprimible, double puntosP
     return std::max(1, int(std::floor(altoImprimible / puntosPorPixel)));
 }
 
+namespace {
+
+// Un trozo de renglones estirado al ancho del área, `arriba` puntos bajo la orilla de su hoja.
+void dibujarTrozoRollo(QPainter& p, const uchar* datos, int ancho, int renglones, const AreaRollo& area, double escala,
+                       double arriba) {
+    const QImage trozo = imagenTrozoRollo(datos, ancho, renglones);
+    // Sin suavizado: los puntos quedan nítidos al estirarse.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(area.izquierda, arriba, area.ancho, renglones * escala), trozo);
+}
+
+} // namespace
+
 void agregarPaginasRollo(EscritorPdf& documento, int alto, int ancho, const AreaRollo& area,
                          const QByteArray& rgba, double anchoPaginaPt) {
     if (ancho <= 0 || alto <= 0) return;
@@ -116,11 +127,8 @@ void agregarPaginasRollo(EscritorPdf& documento, int alto, int ancho, const Area
     const auto* datos = reinterpret_cast<const uchar*>(rgba.constData());
     for (int r = 0; r < alto; r += porPagina) {
         const int k = std::min(porPagina, alto - r);
-        const QImage trozo = imagenTrozoRollo(datos + qsizetype(r) * ancho * 4, ancho, k);
         QPainter& p = documento.nuevaPagina(QSizeF(anchoPaginaPt, area.arriba + k * escala + 1));
-        // Sin suavizado: los puntos quedan nítidos al estirarse.
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QRectF(area.izquierda, area.arriba, area.ancho, k * escala), trozo);
+        dibujarTrozoRollo(p, datos + qsizetype(r) * ancho * 4, ancho, k, area, escala, area.arriba);
     }
 }
 
@@ -129,19 +137,48 @@ QCoro::Task<QByteArray> componerRolloParaImpresora(QByteArray pdf, FormatoPagina
                                                    double margenDerMm, double margenIzqMm) {
     const AreaRollo area = calcularAreaRollo(formatoImpresora, margenDerMm, margenIzqMm);
     const int puntos = int(std::floor(area.ancho / 72.0 * pppRolloImpresora));
+    const double ppp = puntos * 72.0 / anchoRolloPt;
     EscritorPdf documento;
     auto apertura = RasterizadorPdf::abrir(std::move(pdf));
     auto raster = co_await std::move(apertura);
     for (int i = 0; i < raster->paginas(); ++i) {
-        auto dibujo = raster->pagina(i, puntos * 72.0 / anchoRolloPt, puntos);
-        PaginaRgba p = co_await std::move(dibujo);
-        auto preparar = [rgba = std::move(p.rgba), alto = p.alto, ancho = p.ancho, engrosar, umbral]() {
-            QByteArray b = binarizarRgba(rgba, umbral);
-            return engrosar ? engrosarRgba(b, alto, ancho) : b;
+        const QSize px = raster->medida(i, ppp, puntos);
+        if (px.width() <= 0 || px.height() <= 0) continue;
+        auto preparar = [engrosar, umbral](PaginaRgba p) {
+            return [rgba = std::move(p.rgba), alto = p.alto, ancho = p.ancho, engrosar, umbral]() {
+                QByteArray b = binarizarRgba(rgba, umbral);
+                return engrosar ? engrosarRgba(b, alto, ancho) : b;
+            };
         };
-        auto tarea = enSegundoPlano(std::move(preparar));
-        const QByteArray pixeles = co_await std::move(tarea);
-        agregarPaginasRollo(documento, p.alto, p.ancho, area, pixeles, formatoImpresora.ancho);
+        if (qint64(px.width()) * px.height() <= RasterizadorPdf::pixelesPorFranja) {
+            auto dibujo = raster->pagina(i, ppp, puntos);
+            PaginaRgba p = co_await std::move(dibujo);
+            const int alto = p.alto, ancho = p.ancho;
+            auto tarea = enSegundoPlano(preparar(std::move(p)));
+            const QByteArray pixeles = co_await std::move(tarea);
+            agregarPaginasRollo(documento, alto, ancho, area, pixeles, formatoImpresora.ancho);
+            continue;
+        }
+        // Una página más grande se dibuja hoja por hoja de la impresora, y una hoja sin fin de
+        // alto, por franjas; la que pasa del límite de pixeles (un ticket de miles de
+        // conceptos pedía gigabytes entera) no se imprime.
+        raster->verificarLimite(i, ppp, puntos);
+        const double escala = area.ancho / px.width();
+        const int porPagina = renglonesPorPaginaRollo(px.height(), area.alto, escala);
+        const int porFranja = std::min(porPagina, RasterizadorPdf::renglonesPorFranja(px.width()));
+        for (int r = 0; r < px.height(); r += porPagina) {
+            const int k = std::min(porPagina, px.height() - r);
+            QPainter& hoja = documento.nuevaPagina(QSizeF(formatoImpresora.ancho, area.arriba + k * escala + 1));
+            for (int f = r; f < r + k; f += porFranja) {
+                auto dibujo = raster->franja(i, ppp, puntos, f, std::min(porFranja, r + k - f));
+                PaginaRgba p = co_await std::move(dibujo);
+                const int alto = p.alto, ancho = p.ancho;
+                auto tarea = enSegundoPlano(preparar(std::move(p)));
+                const QByteArray pixeles = co_await std::move(tarea);
+                dibujarTrozoRollo(hoja, reinterpret_cast<const uchar*>(pixeles.constData()), ancho, alto, area, escala,
+                                  area.arriba + (f - r) * escala);
+            }
+        }
     }
     co_return documento.terminar();
 }

@@ -52,16 +52,31 @@ QCoro::Task<BloquesImpresion> franjasRasterTicket(QByteArray pdf, int anchoPapel
     auto apertura = RasterizadorPdf::abrir(std::move(pdf));
     auto raster = co_await std::move(apertura);
     for (int i = 0; i < raster->paginas(); ++i) {
-        auto dibujo = raster->pagina(i, ppp, anchoPagina);
-        PaginaRgba p = co_await std::move(dibujo);
-        auto codificar = [p = std::move(p), engrosar = a.engrosar, izquierdo, umbral]() {
-            QByteArray pixeles = p.rgba;
-            if (engrosar) pixeles = engrosarRgba(binarizarRgba(pixeles, umbral), p.alto, p.ancho);
-            pixeles = rgbaConMargenIzquierdo(p.alto, p.ancho, izquierdo, pixeles);
-            return franjasColumnasEscPosDesdeRgba(p.alto, p.ancho + std::max(izquierdo, 0), pixeles, umbral);
-        };
-        auto tarea = enSegundoPlano(std::move(codificar));
-        bloques << co_await std::move(tarea);
+        // Por franjas de renglones múltiplos de 24, las de la impresora, y solo hasta el límite de
+        // pixeles (unos 14 m de papel de 80 mm): un ticket de 20 000 conceptos pedía gigabytes
+        // para la página entera y sus 150 m no se imprimen. Cada franja sale en sus bandas; el
+        // interlineado de 24 puntos va una vez al principio de la página y el de omisión al
+        // final, como con la página entera.
+        raster->verificarLimite(i, ppp, anchoPagina);
+        const int alto = raster->medida(i, ppp, anchoPagina).height();
+        const int porFranja = RasterizadorPdf::renglonesPorFranja(anchoPagina, 24);
+        // (Una página sin renglones llega igual al codificador, que la rechaza.)
+        int desde = 0;
+        do {
+            auto dibujo = raster->franja(i, ppp, anchoPagina, desde, std::min(porFranja, alto - desde));
+            PaginaRgba p = co_await std::move(dibujo);
+            auto codificar = [p = std::move(p), engrosar = a.engrosar, izquierdo, umbral]() {
+                QByteArray pixeles = p.rgba;
+                if (engrosar) pixeles = engrosarRgba(binarizarRgba(pixeles, umbral), p.alto, p.ancho);
+                pixeles = rgbaConMargenIzquierdo(p.alto, p.ancho, izquierdo, pixeles);
+                return franjasColumnasEscPosDesdeRgba(p.alto, p.ancho + std::max(izquierdo, 0), pixeles, umbral);
+            };
+            auto tarea = enSegundoPlano(std::move(codificar));
+            BloquesImpresion franja = co_await std::move(tarea);
+            const bool primera = desde == 0, ultima = desde + porFranja >= alto;
+            bloques << franja.mid(primera ? 0 : 1, franja.size() - (primera ? 0 : 1) - (ultima ? 0 : 1));
+            desde += porFranja;
+        } while (desde < alto);
     }
     co_return bloques;
 }

@@ -1,6 +1,9 @@
 #include "core/network/claves_en_duda.h"
 
 #include "core/network/idempotency_key.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/http/error_http.h"
 
@@ -29,25 +32,34 @@ bool desenlaceIncierto(std::exception_ptr fallo) {
 
 namespace {
 
-QHash<QString, std::shared_ptr<QHash<QString, QString>>>& deLaSesion() {
-    static QHash<QString, std::shared_ptr<QHash<QString, QString>>> porAccion;
-    return porAccion;
+// Sin base local: por usuario y acción, las de esta corrida del programa.
+QHash<QString, QHash<QString, QString>>& enMemoria() {
+    static QHash<QString, QHash<QString, QString>> porUsuarioYAccion;
+    return porUsuarioYAccion;
+}
+
+QString claveMemoria(qint64 idUsuario, const QString& accion) {
+    return QString::number(idUsuario) + u'|' + accion;
+}
+
+// La base solo si se pudo usar: una que falla deja las claves en memoria, como sin base.
+template <class F> bool enBase(F&& usar) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) return false;
+    try {
+        usar(*db);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace
 
 ClavesEnDuda ClavesEnDuda::deSesion(const QString& accion) {
-    auto& pendientes = deLaSesion()[accion];
-    if (!pendientes) pendientes = std::make_shared<Pendientes>();
     ClavesEnDuda c;
-    c.pendientes_ = pendientes;
+    c.accion_ = accion.isEmpty() ? QStringLiteral("sesion") : accion;
     return c;
-}
-
-void ClavesEnDuda::olvidarDeSesion() {
-    // Se vacían en su lugar: las pantallas que aún tienen su copia ven lo mismo.
-    for (const auto& pendientes : std::as_const(deLaSesion()))
-        pendientes->clear();
 }
 
 QString ClavesEnDuda::clave(const QString& operacion, const QString& semilla,
@@ -57,16 +69,48 @@ QString ClavesEnDuda::clave(const QString& operacion, const QString& semilla,
 }
 
 QString ClavesEnDuda::clave(const QString& firma, const std::function<QString()>& nueva) {
-    const auto it = pendientes_->constFind(firma);
-    if (it != pendientes_->cend()) return *it;
-    const QString k = nueva();
-    pendientes_->insert(firma, k);
+    if (accion_.isEmpty()) {
+        const auto it = pendientes_->constFind(firma);
+        if (it != pendientes_->cend()) return *it;
+        const QString k = nueva();
+        pendientes_->insert(firma, k);
+        return k;
+    }
+    // De quien compromete ahora (la sesión de lo comprometido en curso).
+    const qint64 usuario = ContextoOffline::duenoActual().idUsuario;
+    QString k;
+    const bool leida = enBase([&](OfflineDb& db) {
+        k = db.valor(QStringLiteral("SELECT clave FROM clave_en_duda WHERE idUsuario = ? AND accion = ? AND firma = ?"),
+                     {usuario, accion_, firma})
+                .toString();
+    });
+    if (leida && !k.isEmpty()) return k;
+    auto& memoria = enMemoria()[claveMemoria(usuario, accion_)];
+    if (!leida) {
+        if (const auto it = memoria.constFind(firma); it != memoria.cend()) return *it;
+    }
+    k = nueva();
+    const bool guardada = enBase([&](OfflineDb& db) {
+        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO clave_en_duda (idUsuario, accion, firma, clave, creada) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {usuario, accion_, firma, k, offline::ahoraIso()});
+    });
+    if (!guardada) memoria.insert(firma, k);
     return k;
 }
 
-void ClavesEnDuda::concluir_(Pendientes& pendientes, const QString& clave, std::exception_ptr fallo) {
+void ClavesEnDuda::concluir_(const QString& accion, Pendientes& pendientes, const QString& clave,
+                             std::exception_ptr fallo) {
     if (desenlaceIncierto(fallo)) return;
-    pendientes.removeIf([&clave](const auto& par) { return par.value() == clave; });
+    const auto esLaClave = [&clave](const auto& par) { return par.value() == clave; };
+    if (accion.isEmpty()) {
+        pendientes.removeIf(esLaClave);
+        return;
+    }
+    // La suelta quien sea que tenga la sesión ahora: la clave es una sola en todo el equipo.
+    enBase([&](OfflineDb& db) { db.ejecutar(QStringLiteral("DELETE FROM clave_en_duda WHERE clave = ?"), {clave}); });
+    for (auto& porFirma : enMemoria())
+        porFirma.removeIf(esLaClave);
 }
 
 } // namespace nuvra

@@ -24,12 +24,14 @@ bool desenlaceIncierto(std::exception_ptr fallo);
 class ClavesEnDuda {
 public:
     // Las de la sesión para una acción: las comparten todas las pantallas que la hacen y no se
-    // van con ninguna, así el reintento desde la pantalla abierta otra vez lleva la misma clave.
+    // van con ninguna. Son de cada usuario (el de lo que se compromete ahora) y se guardan en la
+    // base local: sobreviven a la salida de la sesión y al cierre del programa, así el reintento
+    // del mismo usuario lleva la misma clave; otro usuario no las ve ni las usa. Sin base local,
+    // viven mientras viva el programa.
     static ClavesEnDuda deSesion(const QString& accion);
-    // Al cerrar la sesión: las claves en duda eran de quien salió y no pasan a quien entra. Lo
-    // que de esos intentos ya quedó en el equipo (la cola, el diario de escrituras, el
-    // borrador del carrito) guarda su propia clave y sigue su camino.
-    static void olvidarDeSesion();
+
+    // Las de un solo objeto (una pantalla que no compromete nada): se van con él.
+    ClavesEnDuda() = default;
 
     // La clave para un intento: la que quedó en duda para esa firma o, si no hay, una nueva
     // de crearIdempotencyKeySeguro(operacion, semilla). Sin firma, el mismo alta es la
@@ -40,8 +42,8 @@ public:
     QString clave(const QString& firma, const std::function<QString()>& nueva);
     // Espera la petición que lleva esa clave y anota cómo terminó; la falla sigue su camino.
     // Lo anotado vale aunque quien espera ya no exista al terminar.
-    template <class T> QCoro::Task<T> esperar(const QString& clave, QCoro::Task<T> peticion) {
-        return esperar_(pendientes_, clave, std::move(peticion));
+    template <class T> QCoro::Task<T> esperar(const QString& clave, QCoro::Task<T> peticion) const {
+        return esperar_(accion_, pendientes_, clave, std::move(peticion));
     }
 
 private:
@@ -49,29 +51,32 @@ private:
     using Pendientes = QHash<QString, QString>;
 
     // Cómo terminó el intento que llevó esa clave; sin falla, hecho.
-    static void concluir_(Pendientes& pendientes, const QString& clave, std::exception_ptr fallo);
+    static void concluir_(const QString& accion, Pendientes& pendientes, const QString& clave,
+                          std::exception_ptr fallo);
 
     template <class T>
-    static QCoro::Task<T> esperar_(std::shared_ptr<Pendientes> pendientes, QString clave,
+    static QCoro::Task<T> esperar_(QString accion, std::shared_ptr<Pendientes> pendientes, QString clave,
                                    QCoro::Task<T> peticion) {
         std::exception_ptr fallo;
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(peticion);
-                concluir_(*pendientes, clave, nullptr);
+                concluir_(accion, *pendientes, clave, nullptr);
                 co_return;
             } else {
                 T r = co_await std::move(peticion);
-                concluir_(*pendientes, clave, nullptr);
+                concluir_(accion, *pendientes, clave, nullptr);
                 co_return r;
             }
         } catch (...) {
             fallo = std::current_exception();
         }
-        concluir_(*pendientes, clave, fallo);
+        concluir_(accion, *pendientes, clave, fallo);
         std::rethrow_exception(fallo);
     }
 
+    // Vacía: las de este objeto, en `pendientes_`. Con nombre: las de la sesión, por usuario.
+    QString accion_;
     std::shared_ptr<Pendientes> pendientes_ = std::make_shared<Pendientes>();
 };
 

@@ -6,6 +6,7 @@
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
+#include "marco/texto_xml.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -158,6 +159,8 @@ QString mensajeDesdeDio(const ErrorHttp& error) {
 
 QString mensajeUsuarioFacturaPdf(const std::exception& error) {
     if (const auto* e = dynamic_cast<const ErrorHttp*>(&error)) return mensajeUsuarioDesdeDio(*e);
+    // Un XML que no se lee dice qué tiene: el usuario sabe que el documento no está bien.
+    if (dynamic_cast<const ErrorXmlIlegible*>(&error)) return QString::fromUtf8(error.what());
     return QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");
 }
 

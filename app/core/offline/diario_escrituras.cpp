@@ -2,20 +2,30 @@
 
 #include "core/diagnostics/app_console_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/errores_offline.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/http/peticion_http.h"
+#include "marco/plataforma/candado_archivo.h"
 #include "marco/registro.h"
+#include "marco/sesion_usuario.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
 #include <exception>
+#include <memory>
 
 namespace nuvra {
 
@@ -26,61 +36,199 @@ QString& corridaActual() {
     return c;
 }
 
-// La tabla es pequeña (solo lo que espera respuesta ahora): sus sentencias van por la clave.
-OfflineDb* baseConDiario() {
-    auto* db = OfflineDb::abiertaEnRegistro();
-    if (!db) return nullptr;
-    // Una vez por base abierta (cada apertura es otro objeto).
-    static const char* const kPreparada = "nuvra.diarioEscrituras";
-    if (!db->property(kPreparada).toBool()) {
-        db->ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS escritura_en_duda ("
-                                    "clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT NULL, cuerpo TEXT NOT NULL, "
-                                    "corrida TEXT NOT NULL, creada TEXT NOT NULL, idEmpresa INTEGER)"));
-        // Las anotadas antes de guardar su empresa se reponen como entonces, con la activa.
-        if (!db->columnas(QStringLiteral("escritura_en_duda")).contains(QStringLiteral("idEmpresa")))
-            db->ejecutar(QStringLiteral("ALTER TABLE escritura_en_duda ADD COLUMN idEmpresa INTEGER"));
-        db->setProperty(kPreparada, true);
-    }
-    return db;
+// --- Las corridas vivas ---
+//
+// Cada corrida que anota tiene, mientras el proceso vive, un candado del sistema sobre un archivo
+// con su nombre en la carpeta de la base; el sistema lo suelta si el proceso muere (kill -9, un
+// corte de luz). Así otra corrida sabe si las notas que ve son de alguien que aún espera su
+// respuesta o de alguien que ya no va a volver por ellas.
+
+QString carpetaCorridas(const QString& rutaBase) {
+    const QFileInfo base(rutaBase);
+    return base.absolutePath() + QLatin1Char('/') + base.fileName() + QStringLiteral(".corridas");
 }
 
-// Con la empresa activa al anotarla: su copia va a la cola y a las tablas del equipo de esa
-// empresa, así que solo se repone con ella activa (las de otra esperan a que se entre a la suya).
-const QString kAnotar = QStringLiteral("INSERT OR REPLACE INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, "
-                                       "idEmpresa) VALUES (?, ?, ?, ?, ?, ?)");
-const QString kDeLaEmpresaActiva = QStringLiteral("(idEmpresa IS NULL OR idEmpresa = ?)");
+QString archivoCorrida(const QString& rutaBase, const QString& corrida) {
+    return carpetaCorridas(rutaBase) + QLatin1Char('/') + corrida + QStringLiteral(".lock");
+}
+
+bool conCandados(const QString& rutaBase) {
+    return !rutaBase.isEmpty() && rutaBase != QLatin1String(":memory:");
+}
+
+QHash<QString, std::shared_ptr<CandadoArchivo>>& candadosPropios() {
+    static QHash<QString, std::shared_ptr<CandadoArchivo>> c;
+    return c;
+}
 
 void anotarEnConsola(const QString& texto) {
     if (auto* consola = buscarSiExiste<AppConsoleService>())
         consola->registrarWarning(texto, QStringLiteral("DiarioEscrituras"));
 }
 
+// La corrida actual tiene su candado sobre esta base (lo toma la primera vez).
+void tomarCandadoPropio(const QString& rutaBase) {
+    if (!conCandados(rutaBase)) return;
+    const QString clave = rutaBase + QLatin1Char('|') + corridaActual();
+    const QString archivo = archivoCorrida(rutaBase, corridaActual());
+    // Tomado ya, salvo que alguien haya borrado la carpeta de datos mientras tanto.
+    if (candadosPropios().contains(clave) && QFileInfo::exists(archivo)) return;
+    QDir().mkpath(carpetaCorridas(rutaBase));
+    auto candado = std::make_shared<CandadoArchivo>();
+    if (!candado->abrir(archivo) || !candado->intentar()) {
+        // Sin él, otra corrida tomaría estas notas por abandonadas: se dice, y se sigue.
+        anotarEnConsola(QStringLiteral("No se pudo tomar el candado de la corrida en ") + carpetaCorridas(rutaBase));
+    }
+    candadosPropios().insert(clave, std::move(candado));
+}
+
+// ¿Vive el proceso de esa corrida? Si su candado se deja tomar, no (o nunca lo tuvo): se suelta
+// en el acto y su archivo sobra.
+bool corridaViva(const QString& rutaBase, const QString& corrida) {
+    if (corrida == corridaActual()) return true;
+    if (!conCandados(rutaBase) || corrida.isEmpty()) return false;
+    const QString archivo = archivoCorrida(rutaBase, corrida);
+    if (!QFileInfo::exists(archivo)) return false;
+    CandadoArchivo candado;
+    if (!candado.abrir(archivo)) return false;
+    if (!candado.intentar()) return true;
+    candado.soltar();
+    QFile::remove(archivo);
+    return false;
+}
+
+// La tabla es pequeña (solo lo que espera respuesta ahora): sus sentencias van por la clave.
+OfflineDb* base() {
+    return OfflineDb::abiertaEnRegistro();
+}
+
+const QString kAnotar = QStringLiteral(
+    "INSERT OR REPLACE INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, idUsuario, "
+    "idSesion, abandonada, apartada) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
+
+QVariantList valoresAnotar(const QString& tipo, const QString& clave, const QString& cuerpo,
+                           const IdentidadSesion& quien) {
+    return {clave,
+            tipo,
+            cuerpo,
+            corridaActual(),
+            offline::ahoraIso(),
+            offline::valorOpcional(ContextoOffline::empresaDe(quien)),
+            offline::valorOpcional(ContextoOffline::usuarioDe(quien)),
+            quien.idSesion.isEmpty() ? QVariant() : QVariant(quien.idSesion)};
+}
+
+// La nota no se pudo escribir: la causa, dicha para quien cobra, y la escritura no sale.
+[[noreturn]] void lanzarNoAnotada(std::exception_ptr fallo) {
+    throw ErrorGuardadoOffline(DiarioEscrituras::textoNoAnotada(causaLegibleOffline(fallo)));
+}
+
 struct Anotada {
     QString clave;
     QString tipo;
     Json cuerpo;
+    IdentidadSesion quien;
 };
+
+// --- Lo que una nota necesita para reponerse ---
+
+bool textoNoVacio(const Json& c, const char* campo) {
+    const Json* v = json::campo(c, campo);
+    return v && v->is_string() && !json::textoDe(*v).trimmed().isEmpty();
+}
+
+bool objetoNoVacio(const Json& c, const char* campo) {
+    const Json* v = json::campo(c, campo);
+    return v && v->is_object() && !v->empty();
+}
+
+// ¿Se deja leer entera? Una que no (el texto no es JSON, le falta lo que la repone) no se
+// manda: reponerla como un registro vacío haría una venta o un cliente en blanco con la clave
+// de la verdadera.
+bool completa(const Anotada& a) {
+    const Json& c = a.cuerpo;
+    if (!c.is_object()) return false;
+    if (a.tipo == DiarioEscrituras::tipoVentaAlta) {
+        const Json* items = json::campo(c, "items");
+        return textoNoVacio(c, "uuid") && items && items->is_array() && !items->empty();
+    }
+    if (a.tipo == DiarioEscrituras::tipoVentaConfirmar) {
+        const Json* documento = json::campo(c, "documento");
+        return documento && documento->is_object() && json::leerEntero(*documento, "idVenta") > 0;
+    }
+    if (a.tipo == DiarioEscrituras::tipoOperacion)
+        return textoNoVacio(c, "opUuid") && textoNoVacio(c, "tipo") && objetoNoVacio(c, "payload");
+    if (a.tipo == DiarioEscrituras::tipoPeticion) {
+        const Json* payload = json::campo(c, "payload");
+        return textoNoVacio(c, "uuid") && textoNoVacio(c, "op") && payload && payload->is_object() &&
+               textoNoVacio(*payload, "ruta");
+    }
+    if (a.tipo == DiarioEscrituras::tipoClienteAlta) return objetoNoVacio(c, "cliente");
+    if (a.tipo == DiarioEscrituras::tipoArticuloAlta) return objetoNoVacio(c, "articulo");
+    if (a.tipo == DiarioEscrituras::tipoFila)
+        return textoNoVacio(c, "entidad") && textoNoVacio(c, "op") && objetoNoVacio(c, "payload");
+    return false;
+}
+
+// Qué escritura era, para decirle al usuario cuál no se pudo terminar.
+QString descripcionDe(const QString& tipo, const Json& cuerpo) {
+    if (cuerpo.is_object()) {
+        for (const char* campo : {"descripcion", "nombreCliente"}) {
+            if (textoNoVacio(cuerpo, campo)) return json::leerTexto(cuerpo, campo).trimmed();
+        }
+        if (const Json* p = json::campo(cuerpo, "payload"); p && p->is_object() && textoNoVacio(*p, "descripcion"))
+            return json::leerTexto(*p, "descripcion").trimmed();
+    }
+    if (tipo == DiarioEscrituras::tipoVentaAlta) return QStringLiteral("Una venta");
+    if (tipo == DiarioEscrituras::tipoVentaConfirmar) return QStringLiteral(u"La confirmación de una venta");
+    if (tipo == DiarioEscrituras::tipoClienteAlta) return QStringLiteral("El alta de un cliente");
+    if (tipo == DiarioEscrituras::tipoArticuloAlta) return QStringLiteral(u"El alta de un artículo");
+    if (tipo == DiarioEscrituras::tipoFila) return QStringLiteral("Un abono a una cinta");
+    if (tipo == DiarioEscrituras::tipoOperacion) return QStringLiteral(u"Una operación");
+    return QStringLiteral("Una escritura");
+}
+
+// Las apartadas cuyo aviso ya espera a su usuario en este proceso.
+QSet<QString>& avisosApartadas() {
+    static QSet<QString> s;
+    return s;
+}
+
+// La que no se deja leer queda apartada, y su usuario lo sabe una vez (si otro tiene la sesión,
+// cuando él vuelva a entrar).
+void apartar(OfflineDb& db, const QString& clave, const QString& tipo, const QString& texto,
+             const IdentidadSesion& quien) {
+    db.ejecutar(QStringLiteral("UPDATE escritura_en_duda SET apartada = 1 WHERE clave = ?"), {clave});
+    anotarEnConsola(QStringLiteral("Escritura en duda ilegible, apartada sin mandarse: ") + tipo +
+                    QStringLiteral(" ") + clave + QStringLiteral(": ") + texto.left(200));
+    if (avisosApartadas().contains(clave)) return;
+    avisosApartadas().insert(clave);
+    const QString descripcion = descripcionDe(tipo, json::parsear(texto).value_or(Json()));
+    SesionUsuario::avisarA(quien.idUsuario, [clave, descripcion] {
+        AppSnackbar::banner(QStringLiteral("Error"),
+                            QStringLiteral(u"«%1» no se pudo terminar: lo que quedó guardado de ella en este equipo "
+                                           u"está dañado y no se envió. Revisa si llegó y, si no, captúrala otra vez.")
+                                .arg(descripcion));
+        avisosApartadas().remove(clave);
+        try {
+            if (auto* db = base())
+                db->ejecutar(QStringLiteral("UPDATE escritura_en_duda SET apartada = 2 WHERE clave = ?"), {clave});
+        } catch (const std::exception&) {
+            // Se dirá otra vez en el siguiente arranque.
+        }
+    });
+}
 
 bool ventaLocalExiste(OfflineDb& db, const QString& localId) {
     return !db.valor(QStringLiteral("SELECT 1 FROM venta_local WHERE localId = ?"), {localId}).isNull();
 }
 
-// La corrida de una nota abandonada: ninguna corrida la tiene como propia.
-const QString kAbandonada = QStringLiteral("abandonada");
-
-bool operacionEnCola(OfflineDb& db, const QString& opUuid) {
-    return !db.valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = 'sync_op' AND localId = ?"), {opUuid})
-                .isNull();
-}
-
 QCoro::Task<> reponerOperacion(const Anotada& a) {
     const Json& c = a.cuerpo;
     const QString opUuid = json::leerTexto(c, "opUuid");
-    if (opUuid.isEmpty()) throw std::runtime_error("operación sin UUID");
-    // Ya estaba en la cola (el respaldo se guardó y la nota no alcanzó a cerrarse).
-    if (operacionEnCola(*OfflineDb::abiertaEnRegistro(), opUuid)) co_return;
     OpcionesOperacionOffline opciones;
     opciones.opUuid = opUuid;
+    opciones.dueno = a.quien;
     if (const auto it = c.find("deltasStock"); it != c.end() && it->is_array()) {
         for (const Json& d : *it)
             opciones.deltasStock.push_back({json::leerEntero(d, "idArticulo"), json::leerDoble(d, "delta")});
@@ -90,46 +238,38 @@ QCoro::Task<> reponerOperacion(const Anotada& a) {
             opciones.deltasSaldo.push_back(
                 {json::leerTexto(d, "entidad"), json::leerEntero(d, "idEntidad"), json::leerDoble(d, "delta")});
     }
-    const Json payload = c.value("payload", Json::object());
-    auto tarea = buscar<OfflineOperacionesRepository>().encolar(json::leerTexto(c, "descripcion"), payload,
+    // Si ya estaba en la cola (el respaldo se guardó y la nota no alcanzó a cerrarse), queda
+    // como estaba: la cola tiene una fila por operación.
+    auto tarea = buscar<OfflineOperacionesRepository>().encolar(json::leerTexto(c, "descripcion"), c.at("payload"),
                                                                 json::leerTexto(c, "tipo"), std::move(opciones));
     co_await std::move(tarea);
 }
 
-QCoro::Task<> reponerPeticion(const Anotada& a) {
-    const Json& c = a.cuerpo;
-    const QString uuid = json::leerTexto(c, "uuid");
-    if (uuid.isEmpty()) throw std::runtime_error("petición sin UUID");
-    // Ya estaba en la cola (la copia se guardó y la nota no alcanzó a cerrarse).
-    if (!OfflineDb::abiertaEnRegistro()
-             ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = 'http' AND localId = ?"), {uuid})
-             .isNull())
-        co_return;
+OpcionesEncolar encolarDe(const Anotada& a, const QString& opUuid) {
     OpcionesEncolar opciones;
-    opciones.opUuid = uuid;
-    opciones.idEmpresa = json::leerEnteroOpcional(c, "idEmpresa");
-    opciones.idUsuario = json::leerEnteroOpcional(c, "idUsuario");
-    const Json payload = c.value("payload", Json::object());
-    auto tarea = buscar<OutboxRepository>().encolar(QStringLiteral("http"), uuid, json::leerTexto(c, "op"), payload,
-                                                    std::move(opciones));
+    opciones.opUuid = opUuid;
+    // Las de antes guardaban su empresa y su usuario en el cuerpo.
+    opciones.idEmpresa = ContextoOffline::empresaDe(a.quien);
+    if (!opciones.idEmpresa) opciones.idEmpresa = json::leerEnteroOpcional(a.cuerpo, "idEmpresa");
+    opciones.idUsuario = ContextoOffline::usuarioDe(a.quien);
+    if (!opciones.idUsuario) opciones.idUsuario = json::leerEnteroOpcional(a.cuerpo, "idUsuario");
+    return opciones;
+}
+
+QCoro::Task<> reponerPeticion(const Anotada& a) {
+    const QString uuid = json::leerTexto(a.cuerpo, "uuid");
+    auto tarea = buscar<OutboxRepository>().encolar(QStringLiteral("http"), uuid, json::leerTexto(a.cuerpo, "op"),
+                                                    a.cuerpo.at("payload"), encolarDe(a, uuid));
     co_await std::move(tarea);
 }
 
 QCoro::Task<> reponerFila(const Anotada& a) {
-    const QString entidad = json::leerTexto(a.cuerpo, "entidad");
-    const QString op = json::leerTexto(a.cuerpo, "op");
-    if (entidad.isEmpty() || op.isEmpty()) throw std::runtime_error("fila sin entidad");
     const QString localId = DiarioEscrituras::idLocalDeClave(a.clave);
-    // Ya estaba en la cola (la copia se guardó y la nota no alcanzó a cerrarse).
-    if (!OfflineDb::abiertaEnRegistro()
-             ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = ? AND localId = ?"), {entidad, localId})
-             .isNull())
-        co_return;
-    Json payload = a.cuerpo.value("payload", Json::object());
+    Json payload = a.cuerpo.at("payload");
     payload["idempotencyKey"] = a.clave;
-    OpcionesEncolar opciones;
-    opciones.idEmpresa = json::leerEnteroOpcional(a.cuerpo, "idEmpresa");
-    auto tarea = buscar<OutboxRepository>().encolar(entidad, localId, op, std::move(payload), std::move(opciones));
+    auto tarea = buscar<OutboxRepository>().encolar(json::leerTexto(a.cuerpo, "entidad"), localId,
+                                                    json::leerTexto(a.cuerpo, "op"), std::move(payload),
+                                                    encolarDe(a, localId));
     co_await std::move(tarea);
 }
 
@@ -142,14 +282,14 @@ QCoro::Task<> reponer(Anotada a) {
     if (a.tipo == DiarioEscrituras::tipoClienteAlta) {
         auto* cache = buscarSiExiste<OfflineCacheRepository>();
         if (!cache) throw std::runtime_error("sin clientes en el equipo");
-        auto tarea = cache->guardarClienteOffline(a.cuerpo.value("cliente", Json::object()), a.clave);
+        auto tarea = cache->guardarClienteOffline(a.cuerpo.at("cliente"), a.clave, a.quien);
         co_await std::move(tarea);
         co_return;
     }
     if (a.tipo == DiarioEscrituras::tipoArticuloAlta) {
         auto* articulos = buscarSiExiste<OfflineArticuloRepository>();
         if (!articulos) throw std::runtime_error("sin artículos en el equipo");
-        auto tarea = articulos->guardarAltaEnviada(a.cuerpo.value("articulo", Json::object()), a.clave);
+        auto tarea = articulos->guardarAltaEnviada(a.cuerpo.at("articulo"), a.clave, a.quien);
         co_await std::move(tarea);
         co_return;
     }
@@ -168,26 +308,50 @@ QCoro::Task<> reponer(Anotada a) {
     if (a.tipo == DiarioEscrituras::tipoVentaAlta) {
         DatosVentaOffline d = DiarioEscrituras::ventaOfflineDesdeJson(a.cuerpo);
         d.idempotencyKey = a.clave;
+        d.dueno = a.quien;
         // Ya se había guardado en el equipo (el cierre llegó antes de borrar la nota).
-        if (d.uuid && ventaLocalExiste(*OfflineDb::abiertaEnRegistro(), *d.uuid)) co_return;
+        if (d.uuid && ventaLocalExiste(*base(), *d.uuid)) co_return;
         auto tarea = ventas->guardarCotizacionOVentaOffline(std::move(d));
         co_await std::move(tarea);
         co_return;
     }
     if (a.tipo == DiarioEscrituras::tipoVentaConfirmar) {
         const Json& c = a.cuerpo;
-        const Json documento = c.value("documento", Json::object());
         const QString claveConfirmar = json::leerTexto(c, "claveConfirmar");
-        auto tarea = ventas->guardarPendienteConfirmarDesdeServidor(
-            documento, json::leerTexto(c, "folioPago"), json::leerTexto(c, "formaPago"),
-            json::leerTexto(c, "formaPagoSat"), json::leerTexto(c, "terminacionTarjeta"),
-            json::leerTexto(c, "tipoCobro"),
-            claveConfirmar.isEmpty() ? std::nullopt : std::optional<QString>(claveConfirmar));
+        ConfirmacionOfflineVenta confirmacion;
+        confirmacion.folioPago = json::leerTexto(c, "folioPago");
+        confirmacion.formaPago = json::leerTexto(c, "formaPago");
+        confirmacion.formaPagoSat = json::leerTexto(c, "formaPagoSat");
+        confirmacion.terminacionTarjeta = json::leerTexto(c, "terminacionTarjeta");
+        confirmacion.tipoCobro = json::leerTexto(c, "tipoCobro");
+        if (!claveConfirmar.isEmpty()) confirmacion.idempotencyKey = claveConfirmar;
+        // Una sola copia de la confirmación aunque se reponga dos veces.
+        confirmacion.localId = DiarioEscrituras::idLocalDeClave(a.clave);
+        confirmacion.dueno = a.quien;
+        auto tarea = ventas->guardarPendienteConfirmarDesdeServidor(c.at("documento"), std::move(confirmacion));
         co_await std::move(tarea);
         co_return;
     }
     throw std::runtime_error("tipo de escritura desconocido");
 }
+
+// La nota leída de su fila: clave, tipo, cuerpo, idEmpresa, idUsuario, idSesion. Sin cuerpo
+// legible, `legible` queda en false.
+Anotada leerAnotada(const QSqlQuery& q, bool& legible) {
+    Anotada a;
+    a.clave = q.value(0).toString();
+    a.tipo = q.value(1).toString();
+    const auto cuerpo = json::parsear(q.value(2).toString());
+    legible = cuerpo.has_value();
+    if (cuerpo) a.cuerpo = *cuerpo;
+    a.quien.idEmpresa = q.value(3).toLongLong();
+    a.quien.idUsuario = q.value(4).toLongLong();
+    a.quien.idSesion = q.value(5).toString();
+    return a;
+}
+
+const QString kColumnasAnotada =
+    QStringLiteral("SELECT clave, tipo, cuerpo, idEmpresa, idUsuario, idSesion, corrida, abandonada FROM escritura_en_duda ");
 
 } // namespace
 
@@ -196,45 +360,101 @@ QString DiarioEscrituras::corrida() {
 }
 
 void DiarioEscrituras::nuevaCorrida() {
+    // La de antes queda como la de un proceso que ya no está.
+    const QString anterior = QLatin1Char('|') + corridaActual();
+    for (auto it = candadosPropios().begin(); it != candadosPropios().end();) {
+        if (it.key().endsWith(anterior)) {
+            it = candadosPropios().erase(it);
+        } else {
+            ++it;
+        }
+    }
+    avisosApartadas().clear();
     corridaActual() = offline::nuevoUuid();
+}
+
+QString DiarioEscrituras::textoNoAnotada(const QString& causa) {
+    return QStringLiteral(u"No se envió: antes de mandarla tenía que quedar guardada en este equipo y no se pudo (%1).")
+        .arg(causa);
 }
 
 bool DiarioEscrituras::anotar(const QString& tipo, const QString& clave, const Json& cuerpo) {
     if (clave.trimmed().isEmpty()) return false;
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) return false;
-    db->ejecutar(kAnotar, {clave, tipo, json::aTexto(cuerpo), corridaActual(), offline::ahoraIso(),
-                           offline::valorOpcional(ContextoOffline::empresaActiva())});
+    try {
+        tomarCandadoPropio(db->ruta());
+        db->ejecutar(kAnotar, valoresAnotar(tipo, clave, json::aTexto(cuerpo), ContextoOffline::duenoActual()));
+    } catch (const ErrorGuardadoOffline&) {
+        throw;
+    } catch (const std::exception&) {
+        lanzarNoAnotada(std::current_exception());
+    }
     return true;
 }
 
 QCoro::Task<bool> DiarioEscrituras::anotarEnTrabajador(QString tipo, QString clave, std::function<Json()> cuerpo) {
     if (clave.trimmed().isEmpty()) co_return false;
-    // La tabla se prepara en la conexión de la ventana (es corto); la fila, en la del hilo.
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) co_return false;
+    tomarCandadoPropio(db->ruta());
+    // De quien la comprometió, ahora: la fila se escribe en el hilo de la base.
+    const IdentidadSesion quien = ContextoOffline::duenoActual();
     auto escribir = [tipo = std::move(tipo), clave = std::move(clave), cuerpo = std::move(cuerpo),
-                     corrida = corridaActual(), creada = offline::ahoraIso(),
-                     empresa = offline::valorOpcional(ContextoOffline::empresaActiva())](OfflineDb& base) {
-        base.ejecutar(kAnotar, {clave, tipo, json::aTexto(cuerpo()), corrida, creada, empresa});
+                     valores = valoresAnotar(QString(), QString(), QString(), quien)](OfflineDb& w) mutable {
+        valores[0] = clave;
+        valores[1] = tipo;
+        valores[2] = json::aTexto(cuerpo());
+        w.ejecutar(kAnotar, valores);
     };
-    auto tarea = db->enTrabajador(std::move(escribir));
-    co_await std::move(tarea);
+    std::exception_ptr fallo;
+    try {
+        auto tarea = db->enTrabajador(std::move(escribir));
+        co_await std::move(tarea);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) lanzarNoAnotada(fallo);
     co_return true;
+}
+
+void DiarioEscrituras::cambiar(const QString& clave, const QString& tipo, const Json& cuerpo) {
+    if (clave.trimmed().isEmpty()) return;
+    auto* db = base();
+    if (!db) return;
+    try {
+        db->ejecutar(QStringLiteral("UPDATE escritura_en_duda SET tipo = ?, cuerpo = ? WHERE clave = ?"),
+                     {tipo, json::aTexto(cuerpo), clave});
+    } catch (const std::exception&) {
+        lanzarNoAnotada(std::current_exception());
+    }
 }
 
 void DiarioEscrituras::cerrar(const QString& clave) {
     if (clave.trimmed().isEmpty()) return;
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) return;
-    db->ejecutar(QStringLiteral("DELETE FROM escritura_en_duda WHERE clave = ?"), {clave});
+    try {
+        db->ejecutar(QStringLiteral("DELETE FROM escritura_en_duda WHERE clave = ?"), {clave});
+    } catch (const std::exception& e) {
+        // Queda en duda: se repone con la misma clave y el servidor no repite nada.
+        anotarEnConsola(QStringLiteral("No se pudo cerrar la escritura ") + clave + QStringLiteral(": ") +
+                        QString::fromUtf8(e.what()));
+    }
 }
 
 void DiarioEscrituras::abandonar(const QString& clave) {
     if (clave.trimmed().isEmpty()) return;
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) return;
-    db->ejecutar(QStringLiteral("UPDATE escritura_en_duda SET corrida = ? WHERE clave = ?"), {kAbandonada, clave});
+    try {
+        db->ejecutar(QStringLiteral("UPDATE escritura_en_duda SET abandonada = 1 WHERE clave = ? AND corrida = ?"),
+                     {clave, corridaActual()});
+    } catch (const std::exception& e) {
+        // Sigue siendo de esta corrida: la repone quien la halle cuando esta ya no esté.
+        anotarEnConsola(QStringLiteral("No se pudo dejar en duda la escritura ") + clave + QStringLiteral(": ") +
+                        QString::fromUtf8(e.what()));
+    }
 }
 
 QString DiarioEscrituras::claveOperacion(const QString& opUuid) {
@@ -266,32 +486,79 @@ void DiarioEscrituras::anotarOperacion(const QString& opUuid, const QString& des
 }
 
 int DiarioEscrituras::anotadas() {
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) return 0;
-    return db->valor(QStringLiteral("SELECT COUNT(*) FROM escritura_en_duda")).toInt();
+    return db->valor(QStringLiteral("SELECT COUNT(*) FROM escritura_en_duda WHERE apartada = 0")).toInt();
+}
+
+int DiarioEscrituras::apartadas() {
+    auto* db = base();
+    if (!db) return 0;
+    return db->valor(QStringLiteral("SELECT COUNT(*) FROM escritura_en_duda WHERE apartada <> 0")).toInt();
 }
 
 QCoro::Task<int> DiarioEscrituras::reponerEnDuda() {
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) co_return 0;
-    QList<Anotada> enDuda;
-    db->recorrer(QStringLiteral("SELECT clave, tipo, cuerpo FROM escritura_en_duda WHERE corrida <> ? AND ") +
-                     kDeLaEmpresaActiva + QStringLiteral(" ORDER BY creada"),
-                 {corridaActual(), offline::valorOpcional(ContextoOffline::empresaActiva())},
-                 [&enDuda](const QSqlQuery& q) {
-                     enDuda.append({q.value(0).toString(), q.value(1).toString(),
-                                    json::parsear(q.value(2).toString()).value_or(Json::object())});
+    const QString ruta = db->ruta();
+    tomarCandadoPropio(ruta);
+    struct Candidata {
+        Anotada anotada;
+        bool legible = false;
+        QString texto;
+        QString corrida;
+        int abandonada = 0;
+    };
+    QList<Candidata> candidatas;
+    // Solo las de quien tiene la sesión y su empresa: su copia sube con ellos, y las de otro
+    // esperan a que él vuelva. Las anotadas antes de guardar su usuario, con quien esté.
+    db->recorrer(kColumnasAnotada +
+                     QStringLiteral("WHERE apartada = 0 AND (corrida <> ? OR abandonada = 1) "
+                                    "AND (idEmpresa IS NULL OR idEmpresa = ?) AND (idUsuario IS NULL OR idUsuario = ?) "
+                                    "ORDER BY creada"),
+                 {corridaActual(), offline::valorOpcional(ContextoOffline::empresaActiva()),
+                  offline::valorOpcional(ContextoOffline::usuarioActual())},
+                 [&candidatas](const QSqlQuery& q) {
+                     Candidata c;
+                     c.anotada = leerAnotada(q, c.legible);
+                     c.texto = q.value(2).toString();
+                     c.corrida = q.value(6).toString();
+                     c.abandonada = q.value(7).toInt();
+                     candidatas.append(std::move(c));
                  });
     int repuestas = 0;
-    for (Anotada& a : enDuda) {
-        const QString clave = a.clave;
+    // Cada corrida se mira una vez: dos programas que miran a la vez el candado de una muerta se
+    // topan uno con otro, y el que se topó la toma por viva; preguntarlo en cada nota podía dejar
+    // una sin tomar por ninguno de los dos.
+    QHash<QString, bool> vivas;
+    for (Candidata& c : candidatas) {
+        // La de otra corrida que sigue viva es suya: aún espera su respuesta (otro programa
+        // abierto sobre la misma base).
+        if (c.corrida != corridaActual()) {
+            auto viva = vivas.find(c.corrida);
+            if (viva == vivas.end()) viva = vivas.insert(c.corrida, corridaViva(ruta, c.corrida));
+            if (*viva) continue;
+        }
+        // Tomarla es marcarla como de esta corrida solo si sigue como se leyó: de dos programas
+        // que la ven a la vez, la toma uno.
+        const int tomada = db->ejecutar(
+            QStringLiteral("UPDATE escritura_en_duda SET corrida = ?, abandonada = 0 WHERE clave = ? AND corrida = ? "
+                           "AND abandonada = ? AND apartada = 0"),
+            {corridaActual(), c.anotada.clave, c.corrida, c.abandonada});
+        if (tomada != 1) continue;
+        if (!c.legible || !completa(c.anotada)) {
+            apartar(*db, c.anotada.clave, c.anotada.tipo, c.texto, c.anotada.quien);
+            continue;
+        }
+        const QString clave = c.anotada.clave;
         try {
-            auto tarea = reponer(std::move(a));
+            auto tarea = reponer(std::move(c.anotada));
             co_await std::move(tarea);
             cerrar(clave);
             ++repuestas;
         } catch (...) {
-            // Queda anotada: la siguiente sincronización lo vuelve a intentar.
+            // Queda en duda, de esta corrida: la siguiente sincronización lo vuelve a intentar.
+            abandonar(clave);
             anotarEnConsola(QStringLiteral("No se pudo pasar a la cola la escritura en duda ") + clave);
         }
     }
@@ -299,15 +566,14 @@ QCoro::Task<int> DiarioEscrituras::reponerEnDuda() {
 }
 
 QCoro::Task<> DiarioEscrituras::reponerAhora(QString clave) {
-    auto* db = baseConDiario();
+    auto* db = base();
     if (!db) throw std::runtime_error("sin base local");
     std::optional<Anotada> anotada;
-    db->recorrer(QStringLiteral("SELECT tipo, cuerpo FROM escritura_en_duda WHERE clave = ? AND ") + kDeLaEmpresaActiva,
-                 {clave, offline::valorOpcional(ContextoOffline::empresaActiva())}, [&](const QSqlQuery& q) {
-                     anotada = Anotada{clave, q.value(0).toString(),
-                                       json::parsear(q.value(1).toString()).value_or(Json::object())};
-                 });
-    if (!anotada) throw std::runtime_error("escritura no anotada con la empresa activa");
+    bool legible = false;
+    db->recorrer(kColumnasAnotada + QStringLiteral("WHERE clave = ? AND corrida = ? AND apartada = 0"),
+                 {clave, corridaActual()}, [&](const QSqlQuery& q) { anotada = leerAnotada(q, legible); });
+    if (!anotada) throw std::runtime_error("escritura no anotada en esta corrida");
+    if (!legible || !completa(*anotada)) throw std::runtime_error("escritura anotada incompleta");
     auto tarea = reponer(std::move(*anotada));
     co_await std::move(tarea);
 }
@@ -325,7 +591,6 @@ Json DiarioEscrituras::notaPeticion(const PeticionHttp& p, const QString& descri
     c["uuid"] = idLocalDeClave(clave);
     c["op"] = p.metodoMayusculas();
     c["payload"] = std::move(payload);
-    if (const auto empresa = ContextoOffline::empresaActiva()) c["idEmpresa"] = *empresa;
     return c;
 }
 
@@ -334,7 +599,6 @@ Json DiarioEscrituras::notaFila(const QString& entidad, const QString& op, const
     c["entidad"] = entidad;
     c["op"] = op;
     c["payload"] = payload;
-    if (const auto empresa = ContextoOffline::empresaActiva()) c["idEmpresa"] = *empresa;
     return c;
 }
 
@@ -358,7 +622,7 @@ QCoro::Task<> DiarioEscrituras::Nota::anotarEnTrabajador(QString tipo, QString c
 
 void DiarioEscrituras::Nota::anotarOperacion(const QString& opUuid, const QString& descripcion, const QString& tipo,
                                              const Json& payload, const DeltasRespaldoOffline& deltas) {
-    if (opUuid.trimmed().isEmpty()) return;
+    if (opUuid.trimmed().isEmpty() || !base()) return;
     DiarioEscrituras::anotarOperacion(opUuid, descripcion, tipo, payload, deltas);
     clave_ = DiarioEscrituras::claveOperacion(opUuid);
 }

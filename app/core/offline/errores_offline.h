@@ -24,6 +24,19 @@ private:
     QString mensaje_;
 };
 
+// La carpeta de datos está en una unidad donde SQLite no puede trabajar (una de red o de
+// FUSE sin candados de archivo o sin memoria compartida): volver a intentarlo en el mismo
+// lugar da lo mismo, así que no se reintenta solo como una base que otro programa ocupa.
+class ErrorUnidadOffline : public ErrorEstadoOffline {
+public:
+    using ErrorEstadoOffline::ErrorEstadoOffline;
+
+    static QString causa() {
+        return QStringLiteral(
+            u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
+    }
+};
+
 // Una sentencia de la base local falló; el texto es el del controlador de SQLite, y el código
 // el suyo (SQLITE_FULL, SQLITE_BUSY…; 0 si no lo dio). Al usuario llega por causaLegibleOffline.
 class ErrorSqlOffline : public std::runtime_error {
@@ -34,6 +47,8 @@ public:
 
     // El código primario de SQLite (sin la parte extendida).
     int codigo() const { return codigo_ & 0xff; }
+    // El código tal como lo dio SQLite, con la parte extendida (SQLITE_IOERR_SHMMAP…).
+    int codigoExtendido() const { return codigo_; }
 
 private:
     int codigo_;

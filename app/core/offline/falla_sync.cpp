@@ -1,10 +1,16 @@
 #include "core/offline/falla_sync.h"
 
+#include "core/formato/formato_hora.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/errores_offline.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
+#include "marco/reloj.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -31,7 +37,12 @@ FallaSync clasificarFallaSync(const ErrorHttp& error) {
     if (estado == 401) return {ClaseFallaSync::sesion, estado};
     if (estado == 426) return {ClaseFallaSync::version, estado};
     if (estado == 403) return {ClaseFallaSync::sinPermiso, estado};
-    if (servidorAusente(estado) || estado == 408 || estado == 429) return {ClaseFallaSync::esperar, estado};
+    if (servidorAusente(estado) || estado == 408 || estado == 429) {
+        FallaSync f{ClaseFallaSync::esperar, estado};
+        if (const auto valor = error.respuesta()->cabeceras.buscar(QStringLiteral("Retry-After")))
+            f.esperaPedida = esperaDeRetryAfter(*valor, ahora());
+        return f;
+    }
     return {ClaseFallaSync::respuesta, estado, estado == 409 && peticionEnCurso(error)};
 }
 
@@ -45,6 +56,30 @@ FallaSync clasificarFallaSync(std::exception_ptr fallo) {
     } catch (...) {
     }
     return {};
+}
+
+std::optional<std::chrono::seconds> esperaDeRetryAfter(const QString& valor, const QDateTime& ahora) {
+    const QString t = valor.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    qint64 segundos = -1;
+    bool esNumero = false;
+    const qint64 n = t.toLongLong(&esNumero);
+    if (esNumero) {
+        if (n < 0) return std::nullopt;
+        segundos = n;
+    } else {
+        // La fecha de HTTP (IMF-fixdate); las formas viejas que aún se ven también son RFC 2822.
+        QDateTime fecha = QLocale::c().toDateTime(t, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        if (fecha.isValid()) fecha.setTimeZone(QTimeZone::utc());
+        else fecha = QDateTime::fromString(t, Qt::RFC2822Date);
+        if (!fecha.isValid()) return std::nullopt;
+        segundos = std::max<qint64>(0, ahora.secsTo(fecha));
+    }
+    return std::chrono::seconds(std::min(segundos, esperaPedidaMaximaSegundos));
+}
+
+QString mensajeEsperaServidor(const QDateTime& reintento) {
+    return QStringLiteral(u"El servidor pidió esperar; se reintentará a las ") + horaAmPmDe(reintento);
 }
 
 QString mensajeSinPermisoSync() {

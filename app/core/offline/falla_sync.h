@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <chrono>
 #include <exception>
+#include <optional>
 
 namespace nuvra {
 
@@ -41,6 +44,8 @@ struct FallaSync {
     // Un 409 de una petición igual (la misma clave) que el servidor aún está procesando: se
     // reintenta, no es un rechazo.
     bool enCurso = false;
+    // Lo que el servidor pidió esperar con Retry-After (`esperar`), ya acotado.
+    std::optional<std::chrono::seconds> esperaPedida = std::nullopt;
 
     // ¿Gasta un intento de la fila?
     bool cuentaIntento() const {
@@ -53,6 +58,15 @@ struct FallaSync {
 
 FallaSync clasificarFallaSync(const ErrorHttp& error);
 FallaSync clasificarFallaSync(std::exception_ptr fallo);
+
+// Lo más que se obedece un Retry-After: más no se le cree al servidor (ni a un reloj suyo
+// descompuesto), y lo guardado sube a más tardar entonces.
+inline constexpr qint64 esperaPedidaMaximaSegundos = 3600;
+// La espera de un Retry-After, en segundos o como fecha HTTP ("Wed, 21 Oct 2015 07:28:00
+// GMT"), contada desde `ahora` y acotada a esperaPedidaMaximaSegundos; nada si no se entiende.
+std::optional<std::chrono::seconds> esperaDeRetryAfter(const QString& valor, const QDateTime& ahora);
+// "El servidor pidió esperar; se reintentará a las 9:30 a. m.".
+QString mensajeEsperaServidor(const QDateTime& reintento);
 
 // Lo que queda anotado en una fila de entidad que el servidor rechazó con 403: se queda a la
 // vista en la pantalla de sincronización, donde el usuario la descarta.

@@ -142,6 +142,8 @@ QWidget* imagenArticuloConCacheLocal(const QPixmap& respaldo, const ConstructorI
     auto* cache = ImagenArticuloCacheService::instancia();
     const auto archivo = cache ? cache->archivo(url) : std::nullopt;
     if (!archivo) return red(respaldo);
+    // Solo un archivo propio de la caché: por un enlace puesto en la carpeta se leería lo de otro.
+    if (revisarArchivoPropio(*archivo)) return red(respaldo);
     QPixmap local;
     if (!local.load(*archivo)) local = respaldo;
     if (desconectado()) {

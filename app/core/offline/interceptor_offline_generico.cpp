@@ -207,6 +207,21 @@ struct FilaCola {
 
 // La clave en el diario de una escritura que la cola guardaría: se anota con su fila.
 const char* const kNotaDiario = "nuvra.notaDiarioHttp";
+// Quién mandó la escritura, anotado al salir: su copia en la cola es de él aunque la falla
+// llegue cuando ya tiene la sesión otro.
+const char* const kUsuarioEscritura = "nuvra.idUsuarioEscritura";
+
+void anotarUsuario(PeticionHttp& p) {
+    if (p.extra.contains(QString::fromLatin1(kUsuarioEscritura))) return;
+    p.extra.insert(QString::fromLatin1(kUsuarioEscritura), ContextoOffline::duenoActual().idUsuario);
+}
+
+std::optional<qint64> usuarioDeEscritura(const PeticionHttp& p) {
+    const QVariant v = p.extra.value(QString::fromLatin1(kUsuarioEscritura));
+    if (!v.isValid()) return idUsuario();
+    const qint64 id = v.toLongLong();
+    return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
 
 std::optional<FilaCola> filaCola(const PeticionHttp& p, const QString& ruta) {
     const QString metodo = p.metodoMayusculas();
@@ -240,7 +255,7 @@ std::optional<FilaCola> filaCola(const PeticionHttp& p, const QString& ruta) {
     bool esNumero = false;
     const qint64 empresa = p.cabeceras.valor(QStringLiteral("X-Id-Empresa")).trimmed().toLongLong(&esNumero);
     if (esNumero) f.opciones.idEmpresa = empresa;
-    f.opciones.idUsuario = idUsuario();
+    f.opciones.idUsuario = usuarioDeEscritura(p);
     return f;
 }
 
@@ -352,6 +367,9 @@ void guardarCopia(const PeticionHttp& p, const QString& ruta, const Json& cuerpo
             if (!CifradoLocal::disponible()) return;
             texto = json::aTexto(CifradoLocal::cifrarCampos(cuerpo));
         }
+        // Una copia por cada lectura del servidor: esperar al disco en cada una detendría la
+        // ventana, y perderla con la luz solo la hace pedir otra vez.
+        const ConfirmacionDiferida diferida(*db);
         db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO http_cache (clave, idUsuario, json, updatedAt) "
                                     "VALUES (?, ?, ?, ?)"),
                      {claveDe(p, ruta), offline::valorOpcional(idUsuario()), texto, offline::ahoraIso()});
@@ -466,6 +484,7 @@ void purgarCacheHttpOffline() {
     if (!db) return;
     try {
         const QString corte = offline::textoIso(ahora().addSecs(-3888000));
+        const ConfirmacionDiferida diferida(*db);
         db->ejecutar(QStringLiteral("DELETE FROM http_cache WHERE updatedAt < ?"), {corte});
         db->ejecutar(QStringLiteral("DELETE FROM http_cache WHERE clave NOT IN "
                                     "(SELECT clave FROM http_cache ORDER BY updatedAt DESC LIMIT 4000)"));
@@ -476,6 +495,7 @@ void purgarCacheHttpOffline() {
 
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peticion) {
     if (!OfflineDb::abiertaEnRegistro() || omitir(peticion)) co_return DecisionHttp::seguir();
+    if (peticion.metodoMayusculas() != QStringLiteral("GET")) anotarUsuario(peticion);
     if (offline::hayConexion()) {
         if (peticion.metodoMayusculas() != QStringLiteral("GET")) anotarEnDiario(peticion, rutaRelativaApi(peticion));
         co_return DecisionHttp::seguir();

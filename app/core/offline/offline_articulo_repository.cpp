@@ -1,6 +1,7 @@
 #include "core/offline/offline_articulo_repository.h"
 
 #include "core/formato/formato_cantidad.h"
+#include "core/offline/contexto_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
@@ -203,19 +204,25 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     co_return a;
 }
 
-QCoro::Task<QString> OfflineArticuloRepository::guardarAltaEnviada(Json fila, QString idempotencyKey) {
+QCoro::Task<QString> OfflineArticuloRepository::guardarAltaEnviada(Json fila, QString idempotencyKey,
+                                                                   std::optional<IdentidadSesion> dueno) {
     baseAbierta();
+    // De quien la comprometió, tomado antes de esperar.
+    const IdentidadSesion quien = dueno.value_or(ContextoOffline::duenoActual());
     const QString localId = DiarioEscrituras::idLocalDeClave(idempotencyKey);
     auto& cache = buscar<OfflineCacheRepository>();
     auto lectura = cache.leerArticuloRaw(localId);
     if (const std::optional<Json> guardada = co_await std::move(lectura)) co_return localId;
     if (!fila.is_object()) fila = Json::object();
     fila["idArticulo"] = OfflineCacheRepository::idTemporalDesdeLocalId(localId);
-    auto tarea = cache.actualizarArticuloCache(fila, localId);
+    auto tarea = cache.actualizarArticuloCache(fila, localId, std::nullopt, ContextoOffline::empresaDe(quien));
     co_await std::move(tarea);
     fila["idempotencyKey"] = idempotencyKey;
+    OpcionesEncolar opciones;
+    opciones.idEmpresa = ContextoOffline::empresaDe(quien);
+    opciones.idUsuario = ContextoOffline::usuarioDe(quien);
     auto tarea2 = buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("crear"),
-                                                     std::move(fila));
+                                                     std::move(fila), std::move(opciones));
     co_await std::move(tarea2);
     co_return localId;
 }

@@ -2,6 +2,7 @@
 
 #include "marco/controlador.h"
 #include "marco/json/json.h"
+#include "marco/trabajo_comprometido.h"
 
 #include <QList>
 #include <QString>
@@ -73,7 +74,8 @@ public:
     // El alta que salió en línea con esa clave y se quedó sin respuesta, guardada como el alta
     // sin red: `fila` es la del catálogo con lo que se mandó (sus fotos ya subidas). La fila
     // del outbox lleva la clave y el id local sale de ella: guardarla otra vez no deja otra.
-    QCoro::Task<QString> guardarAltaEnviada(Json fila, QString idempotencyKey);
+    QCoro::Task<QString> guardarAltaEnviada(Json fila, QString idempotencyKey,
+                                            std::optional<IdentidadSesion> dueno = std::nullopt);
     // Verdadero cuando el cambio se guardó campo por campo (artículo del servidor sin fotos
     // nuevas): esa forma no lleva el inventario de `datos`.
     QCoro::Task<bool> actualizarArticuloOffline(qint64 id, DatosArticuloOffline datos);

@@ -67,8 +67,12 @@ LoteArticulosServidor separarArticulos(QList<Json> entradas, const std::function
             ++lote.invalidas;
             continue;
         }
+        // Sin id de servidor no es un renglón del catálogo: se omite y se cuenta como los demás.
         const qint64 id = json::leerEntero(a, "idArticulo");
-        if (id < 1) continue;
+        if (id < 1) {
+            ++lote.invalidas;
+            continue;
+        }
         if (oculto)
             lote.ocultos.push_back(id);
         else
@@ -90,7 +94,10 @@ LoteClientesServidor separarClientes(QList<Json> entradas, const std::function<J
             continue;
         }
         const auto id = json::leerEnteroOpcional(c, "idCliente");
-        if (!id || *id < 1) continue;
+        if (!id || *id < 1) {
+            ++lote.invalidas;
+            continue;
+        }
         const Json* oculto = noNulo(e, "eliminadoCliente");
         if (!oculto) oculto = noNulo(e, "eliminado");
         if (estaOculto(oculto))

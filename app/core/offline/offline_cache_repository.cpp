@@ -809,11 +809,13 @@ QCoro::Task<std::optional<Json>> OfflineCacheRepository::leerArticuloRaw(QString
 }
 
 QCoro::Task<> OfflineCacheRepository::actualizarArticuloCache(Json articulo, QString localId,
-                                                              std::optional<qint64> serverId) {
+                                                              std::optional<qint64> serverId,
+                                                              std::optional<qint64> idEmpresa) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
-    QVariant empresa =
-        db->valor(QStringLiteral("SELECT idEmpresa FROM articulo_cache WHERE localId = ?"), {localId});
+    QVariant empresa = idEmpresa ? QVariant(*idEmpresa)
+                                 : db->valor(QStringLiteral("SELECT idEmpresa FROM articulo_cache WHERE localId = ?"),
+                                             {localId});
     if (empresa.isNull()) empresa = offline::valorOpcional(ContextoOffline::empresaActiva());
     // La fila y sus códigos juntos: el escaneo sin red ve ya lo que el usuario editó.
     TransaccionOffline t(*db);
@@ -1024,8 +1026,10 @@ qint64 OfflineCacheRepository::idTemporalDeAltaEnviada(const QString& idempotenc
     return idTemporalDesdeLocalId(DiarioEscrituras::idLocalDeClave(idempotencyKey));
 }
 
-QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente, std::optional<QString> idempotencyKey) {
-    const auto empresa = ContextoOffline::empresaActiva();
+QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente, std::optional<QString> idempotencyKey,
+                                                                   std::optional<IdentidadSesion> dueno) {
+    const IdentidadSesion quien = dueno.value_or(ContextoOffline::duenoActual());
+    const auto empresa = ContextoOffline::empresaDe(quien);
     if (!empresa) throw ErrorEstadoOffline(QStringLiteral("Sin empresa activa para cliente offline"));
     const QString localId = idempotencyKey ? DiarioEscrituras::idLocalDeClave(*idempotencyKey) : offline::nuevoUuid();
     const QString ahora = offline::ahoraIso();
@@ -1046,7 +1050,10 @@ QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente,
         QStringLiteral("INSERT INTO cliente_cache (localId, serverId, json, dirty, updatedAt, idEmpresa) "
                        "VALUES (?, NULL, ?, 1, ?, ?)"),
         {localId, json::aTexto(copia), ahora, *empresa});
-    OutboxRepository::insertarFila(*db, kEntidadCliente, localId, QStringLiteral("crear"), fila, {});
+    OpcionesEncolar opciones;
+    opciones.idEmpresa = empresa;
+    opciones.idUsuario = ContextoOffline::usuarioDe(quien);
+    OutboxRepository::insertarFila(*db, kEntidadCliente, localId, QStringLiteral("crear"), fila, opciones);
     t.confirmar();
     OutboxRepository::avisarEncolado();
     co_return localId;

@@ -2,6 +2,7 @@
 
 #include "marco/controlador.h"
 #include "marco/json/json_fwd.h"
+#include "marco/trabajo_comprometido.h"
 #include "models/articulo_lista_item.h"
 
 #include <QByteArray>
@@ -116,8 +117,10 @@ public:
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
     QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
     QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
+    // Sin empresa, la que ya tenía la fila o la activa.
     QCoro::Task<> actualizarArticuloCache(Json articulo, QString localId,
-                                          std::optional<qint64> serverId = {});
+                                          std::optional<qint64> serverId = {},
+                                          std::optional<qint64> idEmpresa = {});
     QCoro::Task<> marcarArticuloDirty(QString localId, bool dirty = true);
     QCoro::Task<> marcarArticuloServerId(QString localId, qint64 serverId);
     QCoro::Task<> anularPrecioCompraEnCache();
@@ -140,7 +143,10 @@ public:
     // Con la clave de idempotencia de un alta que salió y se quedó sin respuesta, la fila del
     // outbox la lleva (el servidor que sí la hizo la reconoce) y su id local sale de ella: la
     // misma alta guardada otra vez no deja otra copia.
-    QCoro::Task<QString> guardarClienteOffline(Json cliente, std::optional<QString> idempotencyKey = std::nullopt);
+    // Sin `dueno`, de ContextoOffline::duenoActual(): la copia de un alta que se quedó sin
+    // respuesta lleva el usuario y la empresa de quien la comprometió.
+    QCoro::Task<QString> guardarClienteOffline(Json cliente, std::optional<QString> idempotencyKey = std::nullopt,
+                                               std::optional<IdentidadSesion> dueno = std::nullopt);
     // El id temporal con que queda en el equipo el alta que salió con esa clave.
     static qint64 idTemporalDeAltaEnviada(const QString& idempotencyKey);
     QCoro::Task<> limpiarClientesSinEmpresa();

@@ -8,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -50,12 +51,17 @@ std::atomic<qint64> esperaReintentoMs{30000};
 
 // Lo que otro programa tenga ocupada la base se espera al arrancar (la subida en segundo plano
 // la toma un momento); en un reintento, poco: la ventana no se detiene por él.
-constexpr int kEsperaOcupadaArranque = 5000;
+std::atomic<int> esperaOcupadaArranqueMs{5000};
 constexpr int kEsperaOcupadaReintento = 200;
+
+const QString kRutaEnMemoria = QStringLiteral(":memory:");
 
 // El tope del WAL tras cada vuelta al principio: el espacio que ocupó una racha de escrituras
 // vuelve al disco, que puede estar casi lleno.
 const QString kLimiteDiario = QStringLiteral("PRAGMA journal_size_limit=4194304");
+
+const QString kSincroniaCompleta = QStringLiteral("PRAGMA synchronous=FULL");
+const QString kSincroniaDiferida = QStringLiteral("PRAGMA synchronous=NORMAL");
 
 // Se deja al subir de versión una base con catálogo: sus códigos se llenan fuera del hilo
 // de la ventana, y si el programa cae a medias se llenan en la siguiente apertura.
@@ -100,6 +106,10 @@ void OfflineDb::ponerEsperaReintento(std::chrono::milliseconds espera) {
     esperaReintentoMs = espera.count();
 }
 
+void OfflineDb::ponerEsperaOcupadaArranque(std::chrono::milliseconds espera) {
+    esperaOcupadaArranqueMs = static_cast<int>(espera.count());
+}
+
 QCoro::Task<bool> OfflineDb::reintentarApertura() {
     if (abierta_) co_return true;
     if (!iniciada_ || deTrabajo_) co_return false;
@@ -120,7 +130,7 @@ QCoro::Task<bool> OfflineDb::reintentarRegistrada() {
 }
 
 void OfflineDb::programarReintento_() {
-    if (!iniciada_ || deTrabajo_ || rutaEfectiva_ == QLatin1String(":memory:")) return;
+    if (!iniciada_ || deTrabajo_ || rutaEfectiva_ == kRutaEnMemoria) return;
     if (!reintento_) {
         reintento_ = std::make_unique<QTimer>();
         reintento_->setSingleShot(true);
@@ -140,6 +150,14 @@ QCoro::Task<> OfflineDb::reintentarPorTemporizador_() {
 TrabajadorBaseOffline& OfflineDb::trabajador_() {
     if (!trabajadorBase_) trabajadorBase_ = std::make_unique<TrabajadorBaseOffline>(rutaEfectiva_);
     return *trabajadorBase_;
+}
+
+void OfflineDb::pedirVolcado_() {
+    // El hilo del volcado va con el de la base, y nace aquí si nada lo pidió antes: sin él, lo
+    // que se vende antes de la primera descarga o subida llenaba el WAL hasta el volcado de
+    // quien confirma, a las mil páginas (unas sesenta ventas).
+    if (deTrabajo_ || !abierta_ || rutaEfectiva_ == kRutaEnMemoria) return;
+    trabajador_().avisarVolcado();
 }
 
 QCoro::Task<> OfflineDb::llenarCodigosPendientes_() {
@@ -183,7 +201,7 @@ void OfflineDb::abrir_() {
         }
         rutaEfectiva_ = ruta_.isEmpty() ? rutaPorOmision() : ruta_;
         const bool reintento = !problemaAvisado_.isEmpty();
-        const int esperaOcupada = reintento ? kEsperaOcupadaReintento : kEsperaOcupadaArranque;
+        const int esperaOcupada = reintento ? kEsperaOcupadaReintento : esperaOcupadaArranqueMs.load();
         // Las conexiones de trabajo abren con la de la ventana ya abierta: revisar el archivo
         // entonces (abrirlo y cerrarlo) soltaría los candados de SQLite de todo el proceso.
         std::optional<QString> apartada;
@@ -199,9 +217,12 @@ void OfflineDb::abrir_() {
         }
         abierta_ = true;
         if (deTrabajo_) {
-            // La otra conexión ya dejó la base en WAL y con su esquema al día.
+            // La otra conexión ya dejó la base en WAL y con su esquema al día. Lo que escribe este
+            // hilo (la descarga del catálogo, los estados de la subida) nadie lo espera fila por
+            // fila: con NORMAL llega al disco en cada volcado, sin un fsync por página o lote; un
+            // corte de luz solo lo hace bajar o subir otra vez, con las mismas claves.
             ejecutar(kLimiteDiario);
-            ejecutar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            ejecutar(kSincroniaDiferida);
             ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
             valor(QStringLiteral("PRAGMA mmap_size=268435456"));
             // Las sentencias de un lote (tomar las filas, anotar sus estados, sus filas locales)
@@ -213,9 +234,13 @@ void OfflineDb::abrir_() {
             return;
         }
         valor(QStringLiteral("PRAGMA journal_mode=WAL"));
-        // Con WAL, NORMAL no pierde nada si el programa cae; solo un corte de luz puede
-        // llevarse las últimas transacciones, y ahorra un fsync por escritura.
-        ejecutar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Lo que esta conexión confirma es lo que el programa da por guardado (una venta sin red,
+        // una fila del outbox, una entrada del diario): con FULL cada confirmación lleva el WAL
+        // al disco antes de volver, y un corte de luz no se lleva nada de eso. Con NORMAL el WAL
+        // llegaba al disco solo en cada volcado, y lo vendido desde el último se perdía con la
+        // luz aunque ya tuviera su ticket. Lo que nadie espera ver guardado fila por fila va
+        // diferido (ConfirmacionDiferida), y la conexión del hilo de la base sigue en NORMAL.
+        ejecutar(kSincroniaCompleta);
         // El catálogo y el outbox se recorren enteros a menudo: que quepan en memoria y se
         // lean mapeados, sin una llamada al sistema por página.
         ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
@@ -250,12 +275,14 @@ void OfflineDb::abrir_() {
         qDebug().noquote() << QStringLiteral("OfflineDb init falló: ") + QString::fromUtf8(e.what());
         cerrar_();
         problema_ = causaLegibleOffline(std::current_exception());
-        if (rutaEfectiva_ != QLatin1String(":memory:") && !deTrabajo_) {
+        if (rutaEfectiva_ != kRutaEnMemoria && !deTrabajo_) {
             // Cada reintento fallido con la misma causa no vuelve a avisar.
             if (problema_ != problemaAvisado_)
                 avisarBaseOffline(QStringLiteral("Error"), textoBaseOfflineApagada(problema_));
             problemaAvisado_ = problema_;
-            programarReintento_();
+            // Una unidad sin candados no los tendrá en 30 s: no se reintenta sola (lo hacen la
+            // corrida de sincronización y "Sincronizar", que también la prueban antes de esperar).
+            if (!falloDe<ErrorUnidadOffline>(std::current_exception())) programarReintento_();
         }
     }
 }
@@ -277,6 +304,7 @@ void OfflineDb::migrar_() {
             pasoVersion3_();
             pasoVersion4_();
             pasoVersion5_();
+            pasoVersion6_();
         } else if (version < versionEsquema) {
             if (version < 2) pasoVersion2_();
             if (version < 3) pasoVersion3_();
@@ -286,6 +314,7 @@ void OfflineDb::migrar_() {
                 ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, '1')"),
                          {kCodigosPendientes});
             }
+            if (version < 6) pasoVersion6_();
         }
         ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(versionEsquema));
         ejecutar(QStringLiteral("COMMIT"));
@@ -371,6 +400,37 @@ void OfflineDb::pasoVersion5_() {
     ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_delta_articulo ON stock_delta_local (idArticulo)"));
 }
 
+void OfflineDb::pasoVersion6_() {
+    // Las escrituras comprometidas que esperan respuesta, con quién las hizo: solo se reponen y
+    // suben con su usuario y su empresa. La corrida que la anotó la tiene mientras vive; una
+    // abandonada (quien esperaba se fue) o una de una corrida muerta la toma quien la repone. La
+    // que no se deja leer queda apartada, sin mandarse. Las bases de antes la creaban al usarla.
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS escritura_en_duda (clave TEXT PRIMARY KEY NOT NULL, "
+                            "tipo TEXT NOT NULL, cuerpo TEXT NOT NULL, corrida TEXT NOT NULL, creada TEXT NOT NULL, "
+                            "idEmpresa INTEGER, idUsuario INTEGER, idSesion TEXT, "
+                            "abandonada INTEGER NOT NULL DEFAULT 0, apartada INTEGER NOT NULL DEFAULT 0)"));
+    for (const char* c : {"idEmpresa INTEGER", "idUsuario INTEGER", "idSesion TEXT",
+                          "abandonada INTEGER NOT NULL DEFAULT 0", "apartada INTEGER NOT NULL DEFAULT 0"}) {
+        agregarColumna_(QStringLiteral("escritura_en_duda"), QLatin1String(c));
+    }
+    // Antes una abandonada cambiaba su corrida por esta marca.
+    ejecutar(QStringLiteral("UPDATE escritura_en_duda SET abandonada = 1 WHERE corrida = 'abandonada'"));
+    // Las claves de idempotencia cuyo último intento quedó sin saberse si llegó, por usuario:
+    // sobreviven a la salida y al cierre del programa, así el reintento del mismo usuario lleva
+    // la misma y el servidor no lo hace dos veces.
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS clave_en_duda (idUsuario INTEGER NOT NULL, "
+                            "accion TEXT NOT NULL, firma TEXT NOT NULL, clave TEXT NOT NULL, creada TEXT NOT NULL, "
+                            "PRIMARY KEY (idUsuario, accion, firma))"));
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_clave_en_duda_clave ON clave_en_duda (clave)"));
+    // Una operación tiene una sola fila en la cola. Las repetidas que dejaron versiones de antes
+    // (dos reposiciones a la vez) se quitan y queda una: la ya subida si la hay, si no la primera.
+    ejecutar(QStringLiteral(
+        "DELETE FROM outbox WHERE opUuid IS NOT NULL AND id NOT IN (SELECT COALESCE(MIN(CASE WHEN estado = 'hecho' "
+        "THEN id END), MIN(id)) FROM outbox WHERE opUuid IS NOT NULL GROUP BY opUuid)"));
+    ejecutar(QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idx_outbox_operacion ON outbox (opUuid) WHERE opUuid IS NOT NULL"));
+}
+
 void OfflineDb::agregarColumna_(const QString& tabla, const QString& definicion) {
     const QString nombre = definicion.section(QLatin1Char(' '), 0, 0);
     if (columnas(tabla).contains(nombre)) return;
@@ -385,8 +445,7 @@ QStringList OfflineDb::columnas(const QString& tabla) {
     return nombres;
 }
 
-QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
-    if (!abierta_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+QSqlQuery& OfflineDb::preparada_(const QString& sql) {
     auto it = sentencias_.find(sql);
     if (it == sentencias_.end()) {
         auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(nombreConexion_, false));
@@ -395,7 +454,29 @@ QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
             throw ErrorSqlOffline(q->lastError().text(), q->lastError().nativeErrorCode().toInt());
         it = sentencias_.emplace(sql, std::move(q)).first;
     }
-    QSqlQuery& q = *it->second;
+    return *it->second;
+}
+
+void OfflineDb::ajustarSincronia_() {
+    const bool diferida = sincroniaDiferida_;
+    QSqlQuery& q = preparada_(diferida ? kSincroniaDiferida : kSincroniaCompleta);
+    if (!q.exec()) {
+        const QString texto = q.lastError().text();
+        const int codigo = q.lastError().nativeErrorCode().toInt();
+        q.finish();
+        throw ErrorSqlOffline(texto, codigo);
+    }
+    q.finish();
+    sincroniaEnDiferida_ = diferida;
+}
+
+QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
+    if (!abierta_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    // La conexión vuelve a FULL antes de cualquier otra sentencia tras una confirmación
+    // diferida: nada de lo que sigue se confirma sin llegar al disco por descuido.
+    if (!deTrabajo_ && profundidadTransaccion_ == 0 && sincroniaEnDiferida_ != sincroniaDiferida_)
+        ajustarSincronia_();
+    QSqlQuery& q = preparada_(sql);
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));
     if (!q.exec()) {
@@ -411,6 +492,8 @@ int OfflineDb::ejecutar(const QString& sql, const QVariantList& valores) {
     QSqlQuery& q = correr_(sql, valores);
     const int n = q.numRowsAffected();
     q.finish();
+    // Una escritura suelta es su propia transacción: pide el volcado como una confirmada.
+    if (n > 0 && profundidadTransaccion_ == 0) pedirVolcado_();
     return n;
 }
 
@@ -418,6 +501,7 @@ qint64 OfflineDb::insertar(const QString& sql, const QVariantList& valores) {
     QSqlQuery& q = correr_(sql, valores);
     const qint64 id = q.lastInsertId().toLongLong();
     q.finish();
+    if (profundidadTransaccion_ == 0) pedirVolcado_();
     return id;
 }
 
@@ -434,6 +518,8 @@ void OfflineDb::cerrar_() {
     trabajadorBase_.reset();
     sentencias_.clear();
     profundidadTransaccion_ = 0;
+    // La conexión siguiente empieza en FULL (abrir_).
+    sincroniaEnDiferida_ = false;
     if (!nombreConexion_.isEmpty()) {
         {
             QSqlDatabase d = QSqlDatabase::database(nombreConexion_, false);
@@ -464,12 +550,23 @@ void TransaccionOffline::confirmar() {
         db_.ejecutar(QStringLiteral("COMMIT"));
         // Lo confirmado en la ventana se vuelca al archivo en el hilo del volcado, no al llegar
         // al límite en esta conexión.
-        if (!db_.deTrabajo_ && db_.trabajadorBase_) db_.trabajadorBase_->avisarVolcado();
+        db_.pedirVolcado_();
     } else {
         db_.ejecutar(QStringLiteral("RELEASE nivel_%1").arg(nivel_));
     }
     terminada_ = true;
     --db_.profundidadTransaccion_;
+}
+
+ConfirmacionDiferida::ConfirmacionDiferida(OfflineDb& db)
+    : db_(db)
+    , anterior_(db.sincroniaDiferida_) {
+    // Dentro de una transacción abierta manda la de quien la abrió.
+    if (db_.profundidadTransaccion_ == 0) db_.sincroniaDiferida_ = true;
+}
+
+ConfirmacionDiferida::~ConfirmacionDiferida() {
+    db_.sincroniaDiferida_ = anterior_;
 }
 
 TransaccionOffline::~TransaccionOffline() {

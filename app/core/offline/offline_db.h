@@ -38,10 +38,16 @@ namespace nuvra {
 // enSegundoPlano: nada que crezca con los datos detiene la ventana más de un cuadro.
 // Las sentencias se preparan una vez por conexión y se reutilizan, siempre con valores
 // ligados.
+//
+// Lo que confirma la conexión de la ventana está en el disco al volver (synchronous=FULL): es
+// lo que el programa da por guardado (una venta sin red, una fila del outbox, una entrada del
+// diario), y un corte de luz no se lo lleva. Lo que nadie espera ver guardado fila por fila se
+// confirma ahí con ConfirmacionDiferida; la conexión del hilo de la base confirma así todo lo
+// suyo (synchronous=NORMAL: llega al disco con el siguiente volcado).
 class OfflineDb : public Servicio {
     Q_OBJECT
 public:
-    static constexpr int versionEsquema = 5;
+    static constexpr int versionEsquema = 6;
     static QString nombreArchivo() { return QStringLiteral("nuvra_offline.db"); }
     // La carpeta de datos del usuario, nunca la de trabajo del proceso.
     static QString rutaPorOmision();
@@ -61,7 +67,8 @@ public:
     // Abre la base (crea o actualiza el esquema) y termina con el propio servicio. Nunca
     // falla: si algo sale mal, lo anota y deja la base cerrada. Abierta ya, no hace nada.
     // Cerrada (el disco lleno, otro programa la tenía), se vuelve a intentar cada
-    // esperaReintento mientras siga así, y en cada reintentarApertura().
+    // esperaReintento mientras siga así, y en cada reintentarApertura(); en una unidad sin
+    // candados de archivo, solo en reintentarApertura().
     QCoro::Task<OfflineDb*> init();
     // Tras init, con la base cerrada: la intenta abrir otra vez (la corrida de
     // sincronización y "Sincronizar" lo piden). Devuelve si quedó abierta.
@@ -70,6 +77,9 @@ public:
     static QCoro::Task<bool> reintentarRegistrada();
     // Cada cuánto se reintenta sola una base cerrada. Las pruebas lo acortan.
     static void ponerEsperaReintento(std::chrono::milliseconds espera);
+    // Cuánto espera la primera apertura a otro programa que tenga la base ocupada (5 s). Las
+    // pruebas lo acortan.
+    static void ponerEsperaOcupadaArranque(std::chrono::milliseconds espera);
     bool abierta() const { return abierta_; }
     QString ruta() const { return rutaEfectiva_; }
     // Por qué la última apertura dejó la base cerrada ("el disco está lleno"…); vacío si abrió.
@@ -108,11 +118,16 @@ public:
 
 private:
     friend class TransaccionOffline;
+    friend class ConfirmacionDiferida;
     // Arma en memoria la base de referencia con los mismos pasos (offline_db_reparacion.cpp).
     friend void completarEsquemaOffline(OfflineDb& db);
 
     QSqlQuery& correr_(const QString& sql, const QVariantList& valores);
+    QSqlQuery& preparada_(const QString& sql);
+    void ajustarSincronia_();
     TrabajadorBaseOffline& trabajador_();
+    // Lo confirmado en esta conexión: que el hilo del volcado lo copie a la base.
+    void pedirVolcado_();
     QCoro::Task<> llenarCodigosPendientes_();
     void abrir_();
     void migrar_();
@@ -121,6 +136,7 @@ private:
     void pasoVersion3_();
     void pasoVersion4_();
     void pasoVersion5_();
+    void pasoVersion6_();
     void agregarColumna_(const QString& tabla, const QString& definicion);
     void cerrar_();
     void programarReintento_();
@@ -138,6 +154,9 @@ private:
     QString problemaAvisado_;
     std::unique_ptr<QTimer> reintento_;
     int profundidadTransaccion_ = 0;
+    // Lo que pide ConfirmacionDiferida y lo que tiene puesto la conexión de la ventana.
+    bool sincroniaDiferida_ = false;
+    bool sincroniaEnDiferida_ = false;
     std::unique_ptr<TrabajadorBaseOffline> trabajadorBase_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;
 };
@@ -159,6 +178,24 @@ private:
     OfflineDb& db_;
     int nivel_;
     bool terminada_ = false;
+};
+
+// Mientras vive, lo que se confirma en la conexión de la ventana no espera al disco: llega con el
+// siguiente volcado o la siguiente confirmación completa. Es para lo que nadie espera ver
+// guardado fila por fila (la copia de una lectura del servidor), que un corte de luz puede
+// llevarse sin que falte nada que el programa haya dado por guardado; si el programa solo cae,
+// no se pierde. Lo demás de esa conexión se confirma en el disco. Dentro de una transacción ya
+// abierta no cambia nada.
+class ConfirmacionDiferida {
+public:
+    explicit ConfirmacionDiferida(OfflineDb& db);
+    ~ConfirmacionDiferida();
+    ConfirmacionDiferida(const ConfirmacionDiferida&) = delete;
+    ConfirmacionDiferida& operator=(const ConfirmacionDiferida&) = delete;
+
+private:
+    OfflineDb& db_;
+    bool anterior_;
 };
 
 template <class F> void OfflineDb::recorrer(const QString& sql, const QVariantList& valores, F&& porFila) {

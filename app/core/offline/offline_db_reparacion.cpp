@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <atomic>
 
@@ -141,7 +142,10 @@ std::optional<QString> diarioAjeno(const QString& ruta) {
             idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
         if (qFromBigEndian<quint32>(m + 4) != 0) { // marco que confirma
             if (idSinConfirmar) {
-                if (*idSinConfirmar != idBase) ajena = true;
+                // Una página 1 sin identificador es de antes de que esta base lo tuviera (el
+                // diario de una base nueva empieza así, y sigue así tras un volcado que ya dejó el
+                // identificador en la base): no dice de quién es.
+                if (*idSinConfirmar != 0 && *idSinConfirmar != idBase) ajena = true;
                 idConfirmado = idSinConfirmar;
             }
             idSinConfirmar.reset();
@@ -238,6 +242,63 @@ QString definicionColumna(const QSqlQuery& q) {
     return d;
 }
 
+// Si el código de SQLite dice que la unidad no da candados de archivo o memoria compartida
+// (los extendidos de SQLITE_IOERR que da un candado o el índice del WAL).
+bool esFalloDeUnidad(int codigoExtendido) {
+    switch (codigoExtendido) {
+    case 3850: // SQLITE_IOERR_LOCK
+    case 2314: // SQLITE_IOERR_RDLOCK
+    case 2058: // SQLITE_IOERR_UNLOCK
+    case 3594: // SQLITE_IOERR_CHECKRESERVEDLOCK
+    case 4618: // SQLITE_IOERR_SHMOPEN
+    case 4874: // SQLITE_IOERR_SHMSIZE
+    case 5130: // SQLITE_IOERR_SHMLOCK
+    case 5386: // SQLITE_IOERR_SHMMAP
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Si en la carpeta SQLite puede tomar sus candados de archivo y mapear la memoria compartida del
+// WAL. En una unidad de red o de FUSE sin candados, el sistema contesta ENOLCK, que SQLite da
+// por "ocupada": esperarla no sirve de nada (el arranque se quedaba segundos esperando) y
+// reintentarla tampoco. Se prueba con una base propia de nombre nuevo, que ningún otro programa
+// puede tener tomada, sin esperar a nadie: cualquier negativa ahí es de la unidad. Lo que no sea
+// eso (no se pudo ni crear) lo dirá la apertura de siempre.
+void probarUnidadDeDatos(const QString& carpeta) {
+    QTemporaryFile archivo(carpeta + QStringLiteral("/.sondeo-nuvra-XXXXXX"));
+    if (!archivo.open()) return;
+    const QString ruta = archivo.fileName();
+    archivo.close();
+    static std::atomic<int> contador{0};
+    const QString nombre = QStringLiteral("nuvra_offline_sondeo_%1").arg(++contador);
+    bool sinCandados = false;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        d.setDatabaseName(ruta);
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (d.open()) {
+            QSqlQuery q(d);
+            // Nada de esto tiene que llegar al disco: el archivo se borra al terminar.
+            for (const char* sql :
+                 {"PRAGMA synchronous=OFF", "PRAGMA journal_mode=WAL", "CREATE TABLE sondeo (x)"}) {
+                if (q.exec(QLatin1String(sql))) continue;
+                const int codigo = q.lastError().nativeErrorCode().toInt();
+                sinCandados = (codigo & 0xff) == 5 || (codigo & 0xff) == 6 || esFalloDeUnidad(codigo);
+                break;
+            }
+            q.finish();
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    for (const QString& diario : kDiarios)
+        QFile::remove(ruta + diario);
+    QFile::remove(ruta);
+    if (sinCandados) throw ErrorUnidadOffline(ErrorUnidadOffline::causa());
+}
+
 } // namespace
 
 std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int esperaOcupadaMs) {
@@ -253,6 +314,7 @@ std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int espera
     for (const QString& archivo : {ruta, ruta + kDiarios[0], ruta + kDiarios[1], ruta + kDiarios[2]}) {
         if (const auto fallo = revisarArchivoPropio(archivo)) throw ErrorEstadoOffline(fallo->causa);
     }
+    probarUnidadDeDatos(carpeta);
     if (!QFileInfo(ruta).isFile()) return std::nullopt;
     QStringList avisos;
     std::optional<QString> dano = danoEnCabecera(ruta);
@@ -346,10 +408,14 @@ QString causaFalloOffline(std::exception_ptr error) {
 
 namespace {
 
-QString causaDeSqlite(int codigo, const QString& texto) {
+QString causaDeSqlite(int extendido, const QString& texto) {
     // Por el código cuando lo hay; por el texto de SQLite si no (un error sin código del
     // controlador, o uno guardado como texto).
+    const int codigo = extendido & 0xff;
     auto es = [&](int c, const char* frase) { return codigo == c || texto.contains(QLatin1String(frase)); };
+    // Antes que "el disco falló": la base abrió y la unidad negó después un candado o la memoria
+    // compartida del WAL.
+    if (esFalloDeUnidad(extendido)) return ErrorUnidadOffline::causa();
     if (es(13, "disk is full")) return QStringLiteral(u"el disco está lleno");
     if (es(5, "database is locked") || es(6, "table is locked"))
         return QStringLiteral(u"otro programa tiene ocupada la base local");
@@ -373,8 +439,9 @@ QString causaLegibleOffline(std::exception_ptr error) {
     } catch (const ErrorSqlOffline& e) {
         const QString texto = QString::fromUtf8(e.what());
         // El texto técnico es para quien revise la consola, no para quien vende.
-        qDebug().noquote() << QStringLiteral("OfflineDb: SQLite (%1): %2").arg(e.codigo()).arg(texto);
-        return causaDeSqlite(e.codigo(), texto);
+        qDebug().noquote()
+            << QStringLiteral("OfflineDb: SQLite (%1): %2").arg(e.codigoExtendido()).arg(texto);
+        return causaDeSqlite(e.codigoExtendido(), texto);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

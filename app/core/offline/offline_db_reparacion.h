@@ -17,7 +17,9 @@ class OfflineDb;
 // SQLite entera, de una versión del esquema que este programa conoce. Uno dañado o más nuevo
 // se aparta con la fecha en el nombre, junto con su diario, y nunca se borra: así la base se
 // empieza de nuevo y lo que no había subido queda en ese archivo. Un -wal que no es de la base
-// se aparta solo él, sin aplicarse. Devuelve lo que hay que contarle al usuario cuando se
+// se aparta solo él, sin aplicarse. También que la unidad de la carpeta dé a SQLite candados de
+// archivo y memoria compartida (una de red o de FUSE puede no darlos): si no, lanza
+// ErrorUnidadOffline sin esperar a nadie. Devuelve lo que hay que contarle al usuario cuando se
 // apartó algo; lanza ErrorEstadoOffline, con la causa, si la base no puede abrirse ahí.
 // `esperaOcupadaMs`: cuánto se espera a otro programa que tenga la base ocupada.
 std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int esperaOcupadaMs = 5000);

@@ -49,8 +49,9 @@ bool OfflineOperacionesRepository::sinConexion_() {
 
 QCoro::Task<> OfflineOperacionesRepository::guardarSinConexion_(QString descripcion, QString opUuid,
                                                                 ConstructorPayload payload, QString tipo,
-                                                                DeltasRespaldoOffline deltas) {
+                                                                DeltasRespaldoOffline deltas, IdentidadSesion dueno) {
     OpcionesOperacionOffline opciones;
+    opciones.dueno = std::move(dueno);
     if (!opUuid.isEmpty()) opciones.opUuid = opUuid;
     opciones.deltasStock = std::move(deltas.deltasStock);
     opciones.deltasSaldo = std::move(deltas.deltasSaldo);
@@ -71,10 +72,15 @@ QString OfflineOperacionesRepository::escribirOperacion(OfflineDb& db, const QSt
                                                         const OpcionesOperacionOffline& opciones) {
     const QString uuid =
         opciones.opUuid && !opciones.opUuid->isEmpty() ? *opciones.opUuid : offline::nuevoUuid();
+    // Ya en la cola (otra corrida la repuso, o es la misma copia otra vez): su fila, sus cambios
+    // pendientes y su registro local ya están, y escribirlos de nuevo los contaría dos veces. La
+    // transacción de quien llama tiene el candado de escritura: nadie la encola entre medio.
+    if (OutboxRepository::operacionEnCola(db, uuid)) return uuid;
     const QDateTime momento = ahora();
     const QString ahoraTexto = offline::textoIso(momento);
-    const auto empresa = ContextoOffline::empresaActiva();
-    const auto usuario = ContextoOffline::usuarioActual();
+    const IdentidadSesion dueno = opciones.dueno.value_or(ContextoOffline::duenoActual());
+    const auto empresa = ContextoOffline::empresaDe(dueno);
+    const auto usuario = ContextoOffline::usuarioDe(dueno);
     const QVariant empresaValor = offline::valorOpcional(empresa);
 
     if (const auto tabla = TipoOperacionSync::tablaLocal(tipo)) {

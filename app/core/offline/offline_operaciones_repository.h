@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/contexto_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/tipo_operacion_sync.h"
@@ -31,6 +32,9 @@ struct OpcionesOperacionOffline {
     std::optional<QString> idempotencyKey;
     QList<DeltaStockLocal> deltasStock;
     QList<DeltaSaldoLocal> deltasSaldo;
+    // De quién es: sin él, de ContextoOffline::duenoActual(). Lo da quien guarda después de
+    // esperar (la copia de una escritura comprometida que se quedó sin respuesta).
+    std::optional<IdentidadSesion> dueno;
 };
 
 // Los cambios pendientes que deja una escritura guardada sin red.
@@ -105,9 +109,9 @@ public:
 private:
     static bool sinConexion_();
     static void limpiarDeltasEn(OfflineDb& db, const QStringList& opUuids);
-    // Guarda la operación y termina siempre lanzando OperacionGuardadaOffline.
+    // Guarda la operación (de `dueno`) y termina siempre lanzando OperacionGuardadaOffline.
     QCoro::Task<> guardarSinConexion_(QString descripcion, QString opUuid, ConstructorPayload payload,
-                                      QString tipo, DeltasRespaldoOffline deltas);
+                                      QString tipo, DeltasRespaldoOffline deltas, IdentidadSesion dueno);
 };
 
 template <class T>
@@ -115,8 +119,10 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
                                                                        EscrituraEnLinea<T> enLinea,
                                                                        QString opUuid, ConstructorPayload payload,
                                                                        QString tipo, DeltasRespaldoOffline deltas) {
+    // De quien la comprometió, ahora: la copia sin red se guarda cuando llega la respuesta.
+    const IdentidadSesion dueno = ContextoOffline::duenoActual();
     if (disponible() && sinConexion_()) {
-        auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+        auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas, dueno);
         co_await std::move(tarea);
     }
     // Antes de salir, la clave y lo que iría a la cola quedan en el diario: si el programa se
@@ -151,7 +157,7 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
     if (disponible() && esErrorDeRedOffline(fallo)) {
         std::exception_ptr guardado;
         try {
-            auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+            auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas, dueno);
             co_await std::move(tarea);
         } catch (...) {
             guardado = std::current_exception();

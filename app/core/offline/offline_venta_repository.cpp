@@ -118,6 +118,7 @@ QString OfflineVentaRepository::folioOfflineDesdeUuid(const QString& uuid) {
 QCoro::Task<Json> OfflineVentaRepository::guardarCotizacionOVentaOffline(DatosVentaOffline d) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinModoOffline());
+    const IdentidadSesion dueno = d.dueno.value_or(ContextoOffline::duenoActual());
     const QString localId =
         d.uuid && offline::esUuidValido(*d.uuid) ? d.uuid->trimmed().toLower() : offline::nuevoUuid();
     const QString folio = folioOfflineDesdeUuid(localId);
@@ -183,6 +184,7 @@ QCoro::Task<Json> OfflineVentaRepository::guardarCotizacionOVentaOffline(DatosVe
     opciones.opUuid = localId;
     opciones.entidadUuid = localId;
     opciones.idempotencyKey = d.idempotencyKey;
+    opciones.dueno = dueno;
     if (d.esVentaConfirmada) opciones.deltasStock = salidasDeStock(d.items);
     if (d.esVentaConfirmada && credito && d.idCliente && *d.idCliente != 0) {
         opciones.deltasSaldo.append({QStringLiteral("cliente"), *d.idCliente, total});
@@ -197,8 +199,7 @@ QCoro::Task<Json> OfflineVentaRepository::guardarCotizacionOVentaOffline(DatosVe
                        "VALUES (?, NULL, ?, ?, ?, ?, NULL, ?, ?, ?, ?)"),
         {localId, folio, tipoDocumento,
          d.esVentaConfirmada ? QStringLiteral("pendiente_confirmar") : QStringLiteral("pendiente_cotizar"),
-         json::aTexto(guardado), ahora, ahora, localId,
-         offline::valorOpcional(ContextoOffline::empresaActiva())});
+         json::aTexto(guardado), ahora, ahora, localId, offline::valorOpcional(ContextoOffline::empresaDe(dueno))});
     OfflineOperacionesRepository::escribirOperacion(*db, folio + QStringLiteral(" · ") + d.nombreCliente,
                                                     payload, QStringLiteral("venta.crear"), opciones);
     t.confirmar();
@@ -212,11 +213,16 @@ QCoro::Task<Json> OfflineVentaRepository::guardarCotizacionOVentaOffline(DatosVe
         d.esVentaConfirmada && credito ? total : 0.0, ahora, items);
 }
 
-QCoro::Task<Json> OfflineVentaRepository::guardarPendienteConfirmarDesdeServidor(
-    Json documento, QString folioPago, QString formaPago, QString formaPagoSat, QString terminacionTarjeta,
-    QString tipoCobro, std::optional<QString> idempotencyKey) {
+QCoro::Task<Json> OfflineVentaRepository::guardarPendienteConfirmarDesdeServidor(Json documento,
+                                                                                 ConfirmacionOfflineVenta c) {
     if (!OfflineDb::abiertaEnRegistro()) throw ErrorEstadoOffline(ErrorEstadoOffline::sinModoOffline());
-    const QString localId = offline::nuevoUuid();
+    const QString localId = c.localId && !c.localId->isEmpty() ? *c.localId : offline::nuevoUuid();
+    const IdentidadSesion dueno = c.dueno.value_or(ContextoOffline::duenoActual());
+    const QString& folioPago = c.folioPago;
+    const QString& formaPago = c.formaPago;
+    const QString& formaPagoSat = c.formaPagoSat;
+    const QString& terminacionTarjeta = c.terminacionTarjeta;
+    const QString& tipoCobro = c.tipoCobro;
     const QString forma = formaPago.trimmed().isEmpty()
                               ? json::leerTexto(documento, "formaPago", QStringLiteral("CONTADO"))
                               : formaPago;
@@ -260,22 +266,29 @@ QCoro::Task<Json> OfflineVentaRepository::guardarPendienteConfirmarDesdeServidor
     payload["body"] = std::move(cuerpo);
     OpcionesOperacionOffline opciones;
     opciones.opUuid = localId;
-    opciones.idempotencyKey = std::move(idempotencyKey);
+    opciones.idempotencyKey = c.idempotencyKey;
     opciones.deltasStock = salidasDeStock(items);
+    opciones.dueno = dueno;
 
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
     TransaccionOffline t(*db);
-    db->ejecutar(
-        QStringLiteral("INSERT OR REPLACE INTO venta_local (localId, serverId, folio, tipoDocumento, "
-                       "estadoSync, payloadJson, error, createdAt, updatedAt) "
-                       "VALUES (?, ?, ?, 'VENTA', 'pendiente_confirmar', ?, NULL, ?, ?)"),
-        {localId, idVenta, folio, json::aTexto(guardado), ahora, ahora});
-    IdMapOffline::guardar(*db, kEntidadVenta, localId, idVenta);
-    OfflineOperacionesRepository::escribirOperacion(*db, folio + QStringLiteral(" · ") + nombreCliente,
-                                                    payload, QStringLiteral("venta.confirmar"), opciones);
-    t.confirmar();
-    OutboxRepository::avisarEncolado();
+    // Ya guardada con ese id (se repuso antes de cerrar su nota): queda como está.
+    if (OutboxRepository::operacionEnCola(*db, localId)) {
+        t.confirmar();
+    } else {
+        db->ejecutar(
+            QStringLiteral("INSERT OR REPLACE INTO venta_local (localId, serverId, folio, tipoDocumento, "
+                           "estadoSync, payloadJson, error, createdAt, updatedAt, idEmpresa) "
+                           "VALUES (?, ?, ?, 'VENTA', 'pendiente_confirmar', ?, NULL, ?, ?, ?)"),
+            {localId, idVenta, folio, json::aTexto(guardado), ahora, ahora,
+             offline::valorOpcional(ContextoOffline::empresaDe(dueno))});
+        IdMapOffline::guardar(*db, kEntidadVenta, localId, idVenta);
+        OfflineOperacionesRepository::escribirOperacion(*db, folio + QStringLiteral(" · ") + nombreCliente,
+                                                        payload, QStringLiteral("venta.confirmar"), opciones);
+        t.confirmar();
+        OutboxRepository::avisarEncolado();
+    }
 
     const bool credito = esCredito(forma);
     const auto fecha = json::leerFechaHora(documento, "fechaDocumento");

@@ -2,6 +2,7 @@
 
 #include "marco/controlador.h"
 #include "marco/json/json_fwd.h"
+#include "marco/trabajo_comprometido.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,23 @@ struct DatosVentaOffline {
     std::optional<QString> tipoCobro;
     // La clave con que se intentó el alta en línea, si se intentó.
     std::optional<QString> idempotencyKey;
+    // De quién es (usuario y empresa); sin él, de ContextoOffline::duenoActual().
+    std::optional<IdentidadSesion> dueno;
+};
+
+// La confirmación pendiente de una cotización que ya está en el servidor: el cobro.
+struct ConfirmacionOfflineVenta {
+    QString folioPago;
+    QString formaPago;
+    QString formaPagoSat;
+    QString terminacionTarjeta;
+    QString tipoCobro;
+    // La clave con que se intentó la confirmación en línea, si se intentó.
+    std::optional<QString> idempotencyKey;
+    // El id local de la copia; sin él, uno nuevo. Quien puede reponerla dos veces da siempre el
+    // mismo, y la segunda no deja otra.
+    std::optional<QString> localId;
+    std::optional<IdentidadSesion> dueno;
 };
 
 // Las cotizaciones y ventas hechas sin servidor: se guardan en el equipo con un folio
@@ -46,10 +64,7 @@ public:
     static QString folioOfflineDesdeUuid(const QString& uuid);
 
     QCoro::Task<Json> guardarCotizacionOVentaOffline(DatosVentaOffline datos);
-    QCoro::Task<Json> guardarPendienteConfirmarDesdeServidor(Json documento, QString folioPago,
-                                                             QString formaPago, QString formaPagoSat,
-                                                             QString terminacionTarjeta, QString tipoCobro,
-                                                             std::optional<QString> idempotencyKey = {});
+    QCoro::Task<Json> guardarPendienteConfirmarDesdeServidor(Json documento, ConfirmacionOfflineVenta confirmacion);
     // Los documentos aún no subidos, como renglones del historial, los más nuevos primero.
     QCoro::Task<QList<Json>> listarPendientesComoResumen();
     QCoro::Task<std::optional<Json>> ticketLocalDesdeLocalId(QString localId);

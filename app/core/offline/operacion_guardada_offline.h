@@ -23,6 +23,11 @@ public:
     static QString mensajePeticion(const QString& descripcion) {
         return descripcion + QStringLiteral(" guardado sin conexión. Se enviará al volver internet.");
     }
+    // Una escritura que salió y no tuvo respuesta, y que se manda otra vez (con su misma clave)
+    // al volver la conexión; `descripcion` dice cuál es ("El timbrado de venta"…).
+    static QString mensajePendiente(const QString& descripcion) {
+        return descripcion + QStringLiteral(u" quedó pendiente; se enviará al volver la conexión.");
+    }
     // El correo de una venta hecha sin red, que espera a que la venta suba.
     static QString mensajeCorreoPendiente(const QString& descripcion) {
         return descripcion + QStringLiteral(" pendiente: se enviará con el folio definitivo cuando la venta suba.");

@@ -144,15 +144,30 @@ qint64 OutboxRepository::insertarFila(OfflineDb& db, const QString& entityType, 
                                       const QString& op, const Json& payload,
                                       const OpcionesEncolar& opciones) {
     const QString ahora = offline::ahoraIso();
-    const auto empresa = opciones.idEmpresa ? opciones.idEmpresa : ContextoOffline::empresaActiva();
+    // Sin dueño dado, el de lo que se escribe ahora (la sesión de lo comprometido en curso): la
+    // fila sube solo con su usuario y su empresa.
+    const IdentidadSesion dueno = ContextoOffline::duenoActual();
+    const auto empresa = opciones.idEmpresa ? opciones.idEmpresa : ContextoOffline::empresaDe(dueno);
+    const auto usuario = opciones.idUsuario ? opciones.idUsuario : ContextoOffline::usuarioDe(dueno);
     const QString fechaCliente = opciones.fechaCliente ? offline::textoIso(*opciones.fechaCliente) : ahora;
-    return db.insertar(
+    // Una operación tiene una sola fila: la que ya estaba (la puso otra corrida, o una copia
+    // anterior de la misma escritura) queda como está.
+    std::optional<qint64> id;
+    db.recorrer(
         QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, estado, intentos, error, "
                        "createdAt, updatedAt, opUuid, idEmpresa, idUsuario, fechaCliente) "
-                       "VALUES (?, ?, ?, ?, 'pendiente', 0, NULL, ?, ?, ?, ?, ?, ?)"),
-        {entityType, localId, op, json::aTexto(payload), ahora, ahora,
-         offline::valorOpcional(opciones.opUuid), offline::valorOpcional(empresa),
-         offline::valorOpcional(opciones.idUsuario), fechaCliente});
+                       "VALUES (?, ?, ?, ?, 'pendiente', 0, NULL, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING RETURNING id"),
+        {entityType, localId, op, json::aTexto(payload), ahora, ahora, offline::valorOpcional(opciones.opUuid),
+         offline::valorOpcional(empresa), offline::valorOpcional(usuario), fechaCliente},
+        [&id](const QSqlQuery& q) { id = q.value(0).toLongLong(); });
+    if (id) return *id;
+    const auto existente = operacionEnCola(db, opciones.opUuid.value_or(QString()));
+    return existente.value_or(-1);
+}
+
+std::optional<qint64> OutboxRepository::operacionEnCola(OfflineDb& db, const QString& opUuid) {
+    if (opUuid.isEmpty()) return std::nullopt;
+    return offline::enteroOpcional(db.valor(QStringLiteral("SELECT id FROM outbox WHERE opUuid = ?"), {opUuid}));
 }
 
 void OutboxRepository::avisarEncolado() {

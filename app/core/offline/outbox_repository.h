@@ -147,9 +147,13 @@ public:
     static int purgarHechasEn(OfflineDb& db, const QString& corte);
 
     // Para quien escribe su fila de outbox dentro de su propia transacción: inserta sin
-    // recontar ni avisar. Tras confirmar, quien llamó debe llamar a avisarEncolado().
+    // recontar ni avisar. Tras confirmar, quien llamó debe llamar a avisarEncolado(). Sin
+    // empresa ni usuario en las opciones, los de ContextoOffline::duenoActual(). Una operación
+    // (su opUuid) que ya está en la cola no se inserta otra vez: devuelve la fila que estaba.
     static qint64 insertarFila(OfflineDb& db, const QString& entityType, const QString& localId,
                                const QString& op, const Json& payload, const OpcionesEncolar& opciones);
+    // La fila de la operación con ese UUID (de cualquier estado), si ya está en la cola.
+    static std::optional<qint64> operacionEnCola(OfflineDb& db, const QString& opUuid);
     // Recuenta y avisa al motor, como tras encolar, en el outbox registrado.
     static void avisarEncolado();
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 #include <vector>
 #include <qcoro/qcorosignal.h>
 
@@ -166,8 +167,12 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
 }
 
 QCoro::Task<> SyncEngine::programarReintento_() {
-    auto tarea = buscar<OutboxRepository>().proximoReintento();
-    const std::optional<QDateTime> cuando = co_await std::move(tarea);
+    auto& outbox = buscar<OutboxRepository>();
+    auto tarea = outbox.proximoReintento();
+    std::optional<QDateTime> cuando = co_await std::move(tarea);
+    // Mientras se espera al servidor nada sale antes; lo que ya venció sale cuando termina la espera.
+    if (const auto hasta = esperaServidorHasta(); hasta && (cuando || outbox.hayPorSubir()))
+        cuando = std::max(cuando.value_or(*hasta), *hasta);
     if (!cuando) {
         if (reintento_) reintento_->stop();
         co_return;
@@ -190,6 +195,13 @@ void SyncEngine::alVolverServidor_() {
     if (enCurso_) return;
     const QDateTime t = ahora();
     if (ultimaVuelta_ && ultimaVuelta_->msecsTo(t) < msEntreVueltas) return;
+    if (esperaServidorHasta()) {
+        // Que el servidor conteste a otra cosa no dice que ya reciba lo que rechazó: se le cree una
+        // vez por racha de negativas, y nunca contra lo que pidió esperar.
+        if (esperaServidor_.pedida || esperaServidor_.adelantada) return;
+        esperaServidor_.adelantada = true;
+        esperaServidor_.hasta.reset();
+    }
     auto* outbox = buscarSiExiste<OutboxRepository>();
     if (!outbox || outbox->adelantarReintentos() == 0) return;
     ultimaVuelta_ = t;
@@ -214,7 +226,50 @@ void SyncEngine::alEmpezarSesion_() {
 
 QCoro::Task<> SyncEngine::sincronizarAPedido(bool descargarCatalogo) {
     if (auto* outbox = buscarSiExiste<OutboxRepository>()) outbox->adelantarReintentos();
-    co_await ejecutarSync_(descargarCatalogo, true);
+    co_await ejecutarSync_(descargarCatalogo, true, true);
+}
+
+std::optional<QDateTime> SyncEngine::esperaServidorHasta() const {
+    const auto& hasta = esperaServidor_.hasta;
+    if (!hasta) return std::nullopt;
+    const qint64 faltan = ahora().secsTo(*hasta);
+    // Más allá de la espera más larga se anotó con el reloj adelantado: ya no es una espera.
+    if (faltan <= 0 || faltan > OutboxRepository::esperaMaximaSegundos) return std::nullopt;
+    return hasta;
+}
+
+bool SyncEngine::esperandoServidor_(bool aPedido) {
+    if (!esperaServidorHasta()) {
+        // La cuenta de negativas sigue: si vuelve a negarse, espera el doble.
+        esperaServidor_.hasta.reset();
+        return false;
+    }
+    if (aPedido && !esperaServidor_.pedida) {
+        esperaServidor_.hasta.reset();
+        return false;
+    }
+    return true;
+}
+
+void SyncEngine::anotarNegativa_(const FallaSync& falla) {
+    using std::chrono::seconds;
+    if (!negativaEnCorrida_ || falla.esperaPedida.value_or(seconds(0)) > negativaEnCorrida_->esperaPedida.value_or(seconds(0)))
+        negativaEnCorrida_ = falla;
+}
+
+std::optional<QString> SyncEngine::cerrarEsperaServidor_() {
+    const std::optional<FallaSync> negativa = std::exchange(negativaEnCorrida_, std::nullopt);
+    EsperaServidor& e = esperaServidor_;
+    if (!negativa) {
+        e = {};
+        return std::nullopt;
+    }
+    ++e.negativas;
+    std::chrono::seconds espera = OutboxRepository::esperaReintento(e.negativas);
+    e.pedida = negativa->esperaPedida.has_value();
+    if (negativa->esperaPedida) espera = std::max(espera, *negativa->esperaPedida);
+    e.hasta = ahora().addSecs(espera.count());
+    return mensajeEsperaServidor(*e.hasta);
 }
 
 QCoro::Task<> SyncEngine::sincronizarAhora() {
@@ -245,6 +300,12 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
         const auto usuario = ContextoOffline::usuarioActual();
         if (!usuario || *usuario != *fila.idUsuario) return false;
     }
+    // Las operaciones tipadas y las peticiones guardadas salen con la empresa de su fila; las de
+    // entidad, con la activa: esperan a que se entre a la suya.
+    if (fila.idEmpresa && fila.entityType != u"http" && !fila.esSyncOp()) {
+        const auto empresa = ContextoOffline::empresaActiva();
+        if (empresa && *empresa != *fila.idEmpresa) return false;
+    }
     const TipoFilaSync* tipo = RegistroTiposSync::instancia().buscar(fila);
     return !tipo || tipo->subibleAhora();
 }
@@ -261,7 +322,7 @@ QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
         for (qsizetype i = 0; i < todas.size(); ++i) {
             const OutboxItem& f = todas[i];
             if (i == 0 || f.entityType != todas[i - 1].entityType || f.op != todas[i - 1].op ||
-                f.idUsuario != todas[i - 1].idUsuario)
+                f.idUsuario != todas[i - 1].idUsuario || f.idEmpresa != todas[i - 1].idEmpresa)
                 inicios.push_back(i);
         }
         return std::pair{std::move(todas), std::move(inicios)};
@@ -337,13 +398,16 @@ QCoro::Task<bool> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSi
         const QString mensaje = decision.mensaje.isEmpty() ? mensajeDesdeDio(fallo) : decision.mensaje;
         auto anotar = anotarDecision(outbox, fila, decision, mensaje);
         co_await std::move(anotar);
+        // El servidor se negó a recibir: las filas que siguen esperan con esta.
+        const bool negativa = falla.clase == ClaseFallaSync::esperar;
+        if (negativa) anotarNegativa_(falla);
         if (!decision.errorDeCorrida) {
             if (auto* consola = buscarSiExiste<AppConsoleService>()) {
                 consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') +
                                               fila.op + QStringLiteral(" sin permiso: queda en conflicto"),
                                           QStringLiteral("SyncOutbox"));
             }
-            if (decision.detener) co_return true;
+            if (decision.detener || negativa) co_return true;
             continue;
         }
         // Buscada otra vez: lo de arriba esperó a la base.
@@ -353,12 +417,12 @@ QCoro::Task<bool> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSi
         }
         huboError = true;
         ultimoMensaje = mensaje;
-        if (decision.detener) co_return true;
+        if (decision.detener || negativa) co_return true;
     }
     co_return false;
 }
 
-QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLock) {
+QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLock, bool aPedido) {
     if (!OfflineDb::abiertaEnRegistro()) {
         // Cerrada al arrancar por el disco lleno o por otro programa: cada corrida la intenta
         // abrir otra vez, y lo guardado sube sin reiniciar el programa.
@@ -375,6 +439,12 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         co_return;
     }
     if (enCurso_) co_return;
+    if (esperandoServidor_(aPedido)) {
+        // Lo que el servidor pidió esperar no se le manda antes, tampoco a pedido; el usuario lee
+        // cuándo se vuelve a intentar.
+        if (aPedido && conectividad) conectividad->marcarError(mensajeEsperaServidor(*esperaServidor_.hasta));
+        co_return;
+    }
     // El turno se suelta en cualquier salida, también cuando el motor se cierra a media corrida
     // (la salida del programa): si no, el siguiente arranque no subiría nada hasta que venciera.
     struct SoltarTurno {
@@ -400,6 +470,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     std::optional<QString> ultimoMensaje;
     std::exception_ptr escapado;
     const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
+    negativaEnCorrida_.reset();
     try {
         // Lo que otra corrida del programa mandó y no vio contestado pasa a la cola con su clave.
         try {
@@ -444,7 +515,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             } catch (...) {
             }
         }
-        if (descargarCatalogo && descargaCatalogo()) {
+        // Al servidor que pidió esperar tampoco se le pide el catálogo.
+        if (descargarCatalogo && descargaCatalogo() && !negativaEnCorrida_) {
             const auto fallo = co_await descargaCatalogo()();
             if (fallo) {
                 falloCatalogo = true;
@@ -468,6 +540,10 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         co_await std::move(tarea);
     } catch (...) {
         falloCierre = std::current_exception();
+    }
+    if (auto aviso = cerrarEsperaServidor_()) {
+        huboError = true;
+        ultimoMensaje = std::move(aviso);
     }
     if (auto* c = buscarSiExiste<ConnectivityService>()) {
         if (huboError || falloCatalogo || escapado) {
@@ -654,6 +730,10 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         ultimo = mensaje;
         auto anotar = anotarDecision(outbox, fila, decision, mensaje);
         co_await std::move(anotar);
+        if (falla.clase == ClaseFallaSync::esperar) {
+            anotarNegativa_(falla);
+            co_return ResultadoPasoSync{true, mensaje};
+        }
         if (decision.detener) co_return ResultadoPasoSync{true, mensaje};
     }
     co_return ResultadoPasoSync{false, ultimo};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/falla_sync.h"
 #include "core/offline/outbox_item.h"
 #include "core/offline/registro_tipos_sync.h"
 #include "core/offline/zona_sin_cola_http.h"
@@ -45,7 +46,7 @@ using GeneradorPdfCorreoVenta = std::function<QCoro::Task<QString>(qint64 idVent
 // Cada fila se sube solo con la sesión del usuario que la hizo: las de otro usuario
 // esperan a que él vuelva a entrar (subirlas con la sesión de quien entre después le
 // atribuiría ventas y cobros ajenos). Las filas sin usuario anotado se suben con
-// cualquiera.
+// cualquiera. Las de entidad suben con la empresa activa, así que esperan a la suya.
 class SyncEngine : public Servicio {
     Q_OBJECT
 public:
@@ -78,6 +79,9 @@ public:
     QTimer* temporizadorReintento() const {
         return reintento_ && reintento_->isActive() ? reintento_.get() : nullptr;
     }
+    // Hasta cuándo no se le manda nada al servidor porque se negó a recibir (502, 503, 504, 408,
+    // 429); nada si no hay que esperarlo.
+    std::optional<QDateTime> esperaServidorHasta() const;
 
     static void ponerDescargaCatalogo(DescargaCatalogoSync descarga);
     static void ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador);
@@ -106,7 +110,16 @@ Q_SIGNALS:
     void corridaTerminada();
 
 private:
-    QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock);
+    // `aPedido`: lo pidió el usuario, que no espera el aplazamiento propio pero sí lo que el
+    // servidor pidió con Retry-After.
+    QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock, bool aPedido = false);
+    // Una negativa del servidor durante la corrida en marcha.
+    void anotarNegativa_(const FallaSync& falla);
+    // ¿Esperar al servidor impide la corrida? Quita la espera que `aPedido` o la vuelta del
+    // servidor pueden adelantar.
+    bool esperandoServidor_(bool aPedido);
+    // Lo que deja la corrida que termina en la espera del servidor; devuelve el aviso si la hay.
+    std::optional<QString> cerrarEsperaServidor_();
     QCoro::Task<> programarReintento_();
     void alVolverServidor_();
     void alEmpezarSesion_();
@@ -131,6 +144,22 @@ private:
     std::shared_ptr<void> reaccionOnline_;
     std::shared_ptr<void> reaccionSesion_;
     std::unique_ptr<ClienteHttp> clienteReplay_;
+
+    // Un servidor que se niega a recibir no se llama una y otra vez: cada negativa seguida dobla
+    // la espera antes de volver a mandarle algo (la de las filas: 30 s, 60 s… hasta una hora), y
+    // un Retry-After la alarga a lo que pidió (a lo más una hora). La corrida que él contesta sin
+    // negarse la quita.
+    struct EsperaServidor {
+        int negativas = 0;
+        std::optional<QDateTime> hasta;
+        // La pidió el servidor: ni el usuario ni la vuelta del servidor la adelantan.
+        bool pedida = false;
+        // La vuelta del servidor ya la adelantó una vez en esta racha de negativas.
+        bool adelantada = false;
+    };
+    EsperaServidor esperaServidor_;
+    // La negativa de la corrida en marcha (la de la espera más larga).
+    std::optional<FallaSync> negativaEnCorrida_;
 };
 
 } // namespace nuvra

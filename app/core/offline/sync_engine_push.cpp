@@ -1061,6 +1061,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             // versión, "espera") no gasta intentos: contarlo llevaría a conflicto las ventas
             // de una caída de unos minutos. Cada fila lo decide con su clase.
             const FallaSync falla = clasificarFallaSync(*falloHttp);
+            if (falla.clase == ClaseFallaSync::esperar) anotarNegativa_(falla);
             EscrituraLote errores;
             errores.conOperaciones = buscarSiExiste<OfflineOperacionesRepository>() != nullptr;
             QList<GanchoFila> ganchos;

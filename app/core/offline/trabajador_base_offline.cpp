@@ -17,8 +17,8 @@ namespace {
 // El volcado del WAL a la base (copiar sus páginas y dos fsync: 20–35 ms tras unas mil
 // páginas) lo hace quien confirma la transacción que pasa del límite, casi siempre el hilo de
 // la base a media subida o descarga, con la ventana esperando esa toma o esa página. Este
-// hilo, con su propia conexión, copia antes lo que el hilo de la base escribió: tras cada
-// aviso, a lo más una vez por intervalo, en modo PASSIVE, que no toma el candado de
+// hilo, con su propia conexión, copia antes lo que escriben el hilo de la base y la ventana: tras
+// cada aviso, a lo más una vez por intervalo, en modo PASSIVE, que no toma el candado de
 // escritura, así que las otras dos conexiones siguen leyendo y escribiendo mientras tanto.
 // Al llegar al límite, quien confirma solo copia lo que falte. El límite de cada conexión
 // queda como estaba (mil páginas en la del hilo de la base), y con él la cota del WAL: unas
@@ -60,8 +60,9 @@ protected:
             if (detener_) break;
             pedido_ = false;
             candado.unlock();
-            // La conexión se abre al primer aviso: para entonces la otra ya dejó la base en WAL.
-            if (!db) db = OfflineDb::conexionDeTrabajo(ruta_);
+            // La conexión se abre al primer aviso: para entonces la otra ya dejó la base en WAL. Una
+            // que no abrió (la base ocupada un momento) se intenta otra vez en el aviso siguiente.
+            if (!db || !db->abierta()) db = OfflineDb::conexionDeTrabajo(ruta_);
             if (db && db->abierta()) {
                 try {
                     db->valor(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));

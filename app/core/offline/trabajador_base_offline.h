@@ -29,6 +29,8 @@ class OfflineDb;
 //   resultado cambia tablas de otros repositorios (ventas, altas de artículos y clientes y
 //   lo que ligan en id_map), cada una con su estado en la misma transacción. Hace además
 //   las lecturas cortas por índice.
+// Lo de la ventana está en el disco al confirmarse; lo de aquí llega con el siguiente volcado
+// (nadie lo espera fila por fila, y tras un corte de luz se baja o se sube otra vez).
 // Las dos pueden escribir a la vez: WAL deja leer a una mientras la otra escribe, y cada
 // escritura toma el candado de escritura de SQLite al empezar su transacción (BEGIN
 // IMMEDIATE) con espera de ocupado, así que una espera a que la otra confirme y ninguna

@@ -1,6 +1,7 @@
 #include "core/theme/estilo_nuvra.h"
 
 #include "core/theme/app_theme.h"
+#include "marco/texto.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -155,6 +156,25 @@ void EstiloNuvra::polish(QWidget* widget) {
     // transparente, no un cuadro del color de la ventana.
     if (qobject_cast<QMenu*>(widget)) widget->setAttribute(Qt::WA_TranslucentBackground);
     QProxyStyle::polish(widget);
+}
+
+void EstiloNuvra::drawItemText(QPainter* pintor, const QRect& caja, int alineacion, const QPalette& paleta,
+                               bool activo, const QString& texto, QPalette::ColorRole rol) const {
+    QProxyStyle::drawItemText(pintor, caja, alineacion, paleta, activo, textoVisible(texto), rol);
+}
+
+void EstiloNuvra::drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* pintor,
+                              const QWidget* widget) const {
+    if (elemento == CE_ItemViewItem) {
+        if (const auto* vista = qstyleoption_cast<const QStyleOptionViewItem*>(opcion);
+            vista && necesitaTextoVisible(vista->text)) {
+            QStyleOptionViewItem visible(*vista);
+            visible.text = textoVisible(vista->text);
+            QProxyStyle::drawControl(elemento, &visible, pintor, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(elemento, opcion, pintor, widget);
 }
 
 int EstiloNuvra::pixelMetric(PixelMetric metrica, const QStyleOption* opcion, const QWidget* widget) const {

@@ -20,6 +20,12 @@ public:
     using QProxyStyle::polish;
     int pixelMetric(PixelMetric metrica, const QStyleOption* opcion = nullptr,
                     const QWidget* widget = nullptr) const override;
+    // Los textos que dibuja el estilo (botones, encabezados, pestañas, los renglones que pinta el
+    // delegado de Qt) salen con textoVisible, como los de las etiquetas.
+    void drawItemText(QPainter* pintor, const QRect& caja, int alineacion, const QPalette& paleta, bool activo,
+                      const QString& texto, QPalette::ColorRole rol = QPalette::NoRole) const override;
+    void drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* pintor,
+                     const QWidget* widget = nullptr) const override;
 };
 
 } // namespace nuvra

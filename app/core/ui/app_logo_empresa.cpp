@@ -58,15 +58,23 @@ void AppLogoEmpresa::programarCarga_() {
     carga_ = std::make_shared<Carga>();
     const bool pedir = !url.isEmpty() || idEmpresa_ > 0;
     mostrar_();
-    lanzar(correrCarga_(this, carga_, idEmpresa_, url, pedir), QStringLiteral("AppLogoEmpresa"));
+    // A lo más tres píxeles de pantalla por punto: lo que el logo llega a dibujar.
+    lanzar(correrCarga_(this, carga_, idEmpresa_, url, pedir, tamano_ * 3, ajuste_ == Ajuste::cubrir),
+           QStringLiteral("AppLogoEmpresa"));
 }
 
 QCoro::Task<> AppLogoEmpresa::correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga,
-                                           int id, QString url, bool pedir) {
+                                           int id, QString url, bool pedir, QSize lectura, bool cubrir) {
     std::optional<QByteArray> bytes;
     if (pedir) {
         auto tarea = cargarBytesLogoEmpresaParaUi(id, url);
         bytes = co_await std::move(tarea);
+    }
+    if (bytes) {
+        auto lectura2 = decodificarImagenEnSegundoPlano(*bytes, {}, false, lectura,
+                                                        cubrir ? AjusteImagen::llenar : AjusteImagen::contener);
+        ImagenDecodificada leida = co_await std::move(lectura2);
+        carga->imagen = std::move(leida.imagen);
     }
     carga->bytes = std::move(bytes);
     carga->terminada = true;
@@ -76,17 +84,10 @@ QCoro::Task<> AppLogoEmpresa::correrCarga_(QPointer<AppLogoEmpresa> logo, std::s
 void AppLogoEmpresa::mostrar_() {
     const bool terminada = carga_ && carga_->terminada;
     if (terminada && carga_->bytes && *carga_->bytes != bytesVista_) {
-        QImage img;
-        // Bytes que no son imagen dejan el respaldo, igual que no tener logo.
-        if (img.loadFromData(*carga_->bytes)) {
-            bytesVista_ = *carga_->bytes;
-            imagen_ = img;
-            escalada_ = {};
-        } else {
-            bytesVista_.clear();
-            imagen_ = {};
-            escalada_ = {};
-        }
+        // Bytes que no son imagen (o una demasiado grande) dejan el respaldo, igual que no tener logo.
+        bytesVista_ = carga_->imagen.isNull() ? QByteArray() : *carga_->bytes;
+        imagen_ = carga_->imagen;
+        escalada_ = {};
     }
     const bool conImagen = terminada && carga_->bytes && !imagen_.isNull();
     anillo_->setVisible(!terminada);

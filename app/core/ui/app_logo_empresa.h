@@ -48,12 +48,14 @@ private:
     struct Carga {
         bool terminada = false;
         std::optional<QByteArray> bytes;
+        // Los bytes ya decodificados, fuera de la ventana, al tamaño del logo (nula si no son imagen).
+        QImage imagen;
     };
 
     void programarCarga_();
     void mostrar_();
     static QCoro::Task<> correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga, int id,
-                                      QString url, bool pedir);
+                                      QString url, bool pedir, QSize lectura, bool cubrir);
 
     int idEmpresa_;
     QString urlLogo_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 
 #include <QString>
 #include <exception>

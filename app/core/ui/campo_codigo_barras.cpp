@@ -47,7 +47,9 @@ CampoCodigoBarras::CampoCodigoBarras(std::optional<qint64> idArticuloExcluido, A
     op.controlFinal = final;
     op.alCambiar = [this](const QString&) { alCambiar_(); };
     campo_ = new AppTextfieldRedondeado(op, this);
-    EntradaLectorTeclado::marcarTomaCodigos(campo_->lineaEdicion());
+    // Un formulario: el código llega entero y nada se envía (su Enter guardaría el formulario).
+    EntradaLectorTeclado::marcarTomaCodigos(campo_->lineaEdicion(),
+                                            EntradaLectorTeclado::ModoCodigo::soloTexto);
 
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);

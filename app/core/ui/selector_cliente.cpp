@@ -19,6 +19,8 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 
+#include "marco/texto.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -138,7 +140,7 @@ public:
         fuenteInsignia.setWeight(QFont::DemiBold);
         p->setFont(fuenteInsignia);
         p->setPen(t.colores.onPrimaryContainer);
-        p->drawText(insignia, Qt::AlignCenter, indice.data(SelectorClienteCuerpo::RolIniciales).toString());
+        p->drawText(insignia, Qt::AlignCenter, textoVisible(indice.data(SelectorClienteCuerpo::RolIniciales).toString()));
 
         int x = insignia.right() + 1 + M::kEntreChips;
         const int yChip = columna.top() + (altoFila - M::altoChip()) / 2;
@@ -157,7 +159,8 @@ public:
         const QRect nombre(columna.left(), columna.top() + altoFila + M::kEntreRenglones, columna.width(),
                            M::altoNombre());
         p->drawText(nombre, Qt::AlignLeft | Qt::AlignVCenter,
-                    fm.elidedText(indice.data(Qt::DisplayRole).toString(), Qt::ElideRight, nombre.width()));
+                    fm.elidedText(textoVisible(indice.data(Qt::DisplayRole).toString()), Qt::ElideRight,
+                                  nombre.width()));
 
         const QRect icono(chevron.center().x() - M::kChevron / 2 + 1,
                           chevron.center().y() - M::kChevron / 2 + 1, M::kChevron, M::kChevron);
@@ -176,7 +179,7 @@ private:
         constexpr int kAntes = 8, kDespues = 10, kEntre = 4;
         const int fijo = kAntes + M::kIconoChip + kEntre + kDespues;
         if (anchoMaximo <= fijo) return x;
-        const QString visible = fm.elidedText(texto, Qt::ElideRight, anchoMaximo - fijo);
+        const QString visible = fm.elidedText(textoVisible(texto), Qt::ElideRight, anchoMaximo - fijo);
         const int ancho = fijo + fm.horizontalAdvance(visible);
         const QRectF caja(x, y, ancho, M::altoChip());
         const QColor frente = resaltado ? t.colores.onPrimaryContainer : t.colores.onSurfaceVariant;

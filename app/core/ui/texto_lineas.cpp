@@ -1,5 +1,7 @@
 #include "core/ui/texto_lineas.h"
 
+#include "marco/texto.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -25,14 +27,16 @@ QList<QTextLayout::FormatRange> recortarFormatos(const QList<QTextLayout::Format
 
 TextoLineas::TextoLineas(const QString& texto, QWidget* parent)
     : QWidget(parent)
-    , texto_(texto) {
+    , texto_(textoVisible(texto)) {
     QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
     politica.setHeightForWidth(true);
     setSizePolicy(politica);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void TextoLineas::setTexto(const QString& texto) {
+void TextoLineas::setTexto(const QString& deFuera) {
+    // Como en las etiquetas: lo que invierte el orden del texto fuera, los de control a la vista.
+    const QString texto = textoVisible(deFuera);
     if (texto == texto_) return;
     texto_ = texto;
     formatos_.clear();

@@ -14,6 +14,7 @@
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
+#include "marco/sesion_usuario.h"
 
 namespace nuvra {
 
@@ -116,6 +117,8 @@ QCoro::Task<AuthSession> AuthRepository::login(QString usuario, QString clave) {
                                   .usuario = sesion.usuario};
     auto tarea2 = store_().guardarSesion(std::move(paraGuardar));
     co_await std::move(tarea2);
+    // Desde aquí lo que se comprometa es de este usuario (y lo que esperaba por él se le dice).
+    SesionUsuario::abrir(sesion.idUsuario);
     tokens_().establecerTokenEnMemoria(sesion.tokenSesion);
     if (auto* estado = buscarSiExiste<AuthEstadoAppService>()) co_await estado->prepararTrasNuevoLogin();
     co_await sincronizarEmpresaTrasLogin();
@@ -130,6 +133,10 @@ QCoro::Task<> AuthRepository::restaurarSesionSiExiste() {
         token = co_await store_().leerTokenSesion();
     } catch (...) {
         fallo = std::current_exception();
+    }
+    // La sesión guardada sigue: la de su usuario, con lo que dejó pendiente de antes.
+    if (token && !token->isEmpty()) {
+        if (const auto datos = store_().datosUsuarioRecord()) SesionUsuario::abrir(datos->idUsuario);
     }
     // Aunque el almacén falle, el token queda "leído": quien espera saber si hay sesión
     // (el guardia de rutas) no se queda esperando para siempre.
@@ -224,6 +231,8 @@ QCoro::Task<> AuthRepository::cerrarSesionLocal() {
     // Los avisos push no tienen nada que soltar en el escritorio.
     co_await BackgroundSchedulerService::cancelarDespertadorGps();
     co_await store_().limpiarSesion();
+    // Lo que el usuario comprometió sigue con su sesión; la de quien entre será otra.
+    SesionUsuario::cerrar();
     tokens_().establecerTokenEnMemoria(std::nullopt);
 }
 

@@ -780,6 +780,13 @@ QCoro::Task<RespuestaHttp> ejecutar(OpcionesClienteHttp op,
         } catch (...) {
             error = comoErrorHttp(std::current_exception(), p);
         }
+        if (respuesta && p.alTomarRespuesta) {
+            try {
+                p.alTomarRespuesta(*respuesta);
+            } catch (...) {
+                // Es de quien lo puso avisar su falla; la respuesta llegó igual.
+            }
+        }
     }
 
     if (respuesta && pasosRespuesta) {

@@ -18,6 +18,8 @@
 
 namespace nuvra {
 
+struct RespuestaHttp;
+
 // Cómo se entrega el cuerpo de la respuesta. Con `json`, un cuerpo que es JSON (por su
 // tipo de contenido o, sin tipo, porque empieza como objeto o lista y se deja leer) llega
 // decodificado y cualquier otro como texto; `texto` y `bytes` lo entregan tal cual.
@@ -181,6 +183,11 @@ struct PeticionHttp {
     std::shared_ptr<CancelacionHttp> cancelacion;
     // Avance de la descarga: recibidos y total (-1 cuando no se sabe).
     std::function<void(qint64, qint64)> alProgresoDescarga;
+    // La respuesta aceptada, en el mismo paso en que llega y antes que cualquier interceptor u
+    // otra cosa del ciclo de eventos: quien debe dejar constancia de ella (lo que queda en duda
+    // ya es otra escritura) lo hace aquí, sin hueco entre la respuesta y su constancia. No debe
+    // lanzar (si lanza, se ignora) ni esperar.
+    std::function<void(const RespuestaHttp&)> alTomarRespuesta;
     // Dirección base; el cliente pone la suya cuando está vacía.
     QString urlBase;
 

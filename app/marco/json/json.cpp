@@ -206,26 +206,146 @@ void exigirPaginaCuerda(const Json& pagina, std::initializer_list<std::string_vi
     }
 }
 
-std::optional<qint64> idEnRango(const Json* v) {
-    if (!v || v->is_null()) return std::nullopt;
-    const auto fuera = [] { throw RegistroInvalido("Registro con un id fuera de rango"); };
-    if (v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max())) fuera();
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        // 2^63 ya no cabe; el menor, -2^63, sí.
-        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) fuera();
-    }
-    if (v->is_string()) {
-        const QString t = textoDe(*v).trimmed();
-        bool ok = false;
-        t.toLongLong(&ok);
-        if (!ok) {
-            const double d = t.toDouble(&ok);
-            if (ok && (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0)) fuera();
-        }
-    }
-    return aEntero(*v);
+namespace {
+
+// Lo que da un valor leído como entero de 64 bits.
+enum class ClaseEntero { ausente, entero, noNumero, fuera };
+struct LecturaEntero {
+    ClaseEntero clase = ClaseEntero::ausente;
+    qint64 valor = 0;
+};
+
+// Un real solo es entero de 64 bits si no tiene parte fraccionaria y cae dentro, sin tocar los
+// bordes: -2^63 es el real al que se redondea -2^63 − 1, y 2^63 ya no cabe.
+LecturaEntero enteroDeReal(double d) {
+    constexpr double borde = 9223372036854775808.0;
+    if (!std::isfinite(d) || d != std::trunc(d) || d <= -borde || d >= borde) return {ClaseEntero::fuera};
+    return {ClaseEntero::entero, static_cast<qint64>(d)};
 }
+
+LecturaEntero leerEnteroExacto(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::null:
+        return {};
+    case Json::value_t::number_integer:
+        return {ClaseEntero::entero, v.get<qint64>()};
+    case Json::value_t::number_unsigned: {
+        const quint64 n = v.get<quint64>();
+        if (n > quint64(std::numeric_limits<qint64>::max())) return {ClaseEntero::fuera};
+        return {ClaseEntero::entero, qint64(n)};
+    }
+    case Json::value_t::number_float:
+        return enteroDeReal(v.get<double>());
+    case Json::value_t::string: {
+        const QString t = textoDe(v).trimmed();
+        if (t.isEmpty()) return {};
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (ok) return {ClaseEntero::entero, n};
+        const auto d = numeroDeTexto(t);
+        if (!d) {
+            // Cifras que no caben en un real finito ("1" y mil ceros) también son un número.
+            const QStringView sinSigno =
+                t.startsWith(u'-') || t.startsWith(u'+') ? QStringView(t).mid(1) : QStringView(t);
+            const bool cifras = !sinSigno.isEmpty() && std::all_of(sinSigno.begin(), sinSigno.end(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            });
+            return {cifras ? ClaseEntero::fuera : ClaseEntero::noNumero};
+        }
+        return enteroDeReal(*d);
+    }
+    default:
+        return {ClaseEntero::noNumero};
+    }
+}
+
+[[noreturn]] void campoInvalido(std::string_view clave, const char* que) {
+    throw RegistroInvalido("Campo " + std::string(clave) + ": " + que);
+}
+
+} // namespace
+
+std::optional<qint64> idEnRango(const Json* v) {
+    if (!v) return std::nullopt;
+    const LecturaEntero e = leerEnteroExacto(*v);
+    if (e.clase == ClaseEntero::fuera) throw RegistroInvalido("Registro con un id fuera de rango");
+    if (e.clase == ClaseEntero::entero) return e.valor;
+    return std::nullopt;
+}
+
+std::optional<double> numeroDeTexto(QStringView texto) {
+    const QByteArray bytes = texto.toLatin1();
+    const char* inicio = bytes.constData();
+    const char* fin = inicio + bytes.size();
+    // from_chars no acepta el "+" inicial; "+-5" tampoco debe pasar.
+    if (inicio != fin && *inicio == '+') {
+        ++inicio;
+        if (inicio != fin && (*inicio == '-' || *inicio == '+')) return std::nullopt;
+    }
+    if (inicio == fin) return std::nullopt;
+    double valor = 0;
+    const auto r = std::from_chars(inicio, fin, valor, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != fin || !std::isfinite(valor)) return std::nullopt;
+    return valor;
+}
+
+namespace porTipo {
+
+std::optional<QString> texto(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    if (!v->is_string() && !v->is_number()) campoInvalido(clave, "se esperaba un texto");
+    return textoDe(*v);
+}
+
+std::optional<double> numero(const Json& o, std::string_view clave, bool conComas) {
+    const Json* v = campo(o, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        if (!std::isfinite(d)) campoInvalido(clave, "número no finito");
+        // -0 es 0: no se muestra "-0".
+        return d == 0 ? 0.0 : d;
+    }
+    if (!v->is_string()) campoInvalido(clave, "se esperaba un número");
+    QString t = textoDe(*v).trimmed();
+    if (conComas) t.remove(QLatin1Char(','));
+    if (t.isEmpty()) return std::nullopt;
+    const auto d = numeroDeTexto(t);
+    if (!d) campoInvalido(clave, "se esperaba un número");
+    return *d == 0 ? 0.0 : *d;
+}
+
+std::optional<qint64> entero(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v) return std::nullopt;
+    const LecturaEntero e = leerEnteroExacto(*v);
+    switch (e.clase) {
+    case ClaseEntero::ausente:
+        return std::nullopt;
+    case ClaseEntero::entero:
+        return e.valor;
+    case ClaseEntero::fuera:
+        campoInvalido(clave, "entero fuera de rango");
+    case ClaseEntero::noNumero:
+        break;
+    }
+    campoInvalido(clave, "se esperaba un entero");
+}
+
+std::optional<bool> bandera(const Json& o, std::string_view clave, std::initializer_list<std::u16string_view> si) {
+    const Json* v = campo(o, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() != 0;
+    if (!v->is_string()) campoInvalido(clave, "se esperaba una bandera");
+    const QString t = textoDe(*v).trimmed();
+    for (const std::u16string_view s : si)
+        if (t.compare(QStringView(s), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace porTipo
 
 QString numeroComoTexto(double valor) {
     if (std::isnan(valor)) return QStringLiteral("NaN");

@@ -106,9 +106,37 @@ template <class T> T leerPagina(const Json& pagina, std::initializer_list<std::s
     return T::fromJson(pagina);
 }
 
-// El id de la clave como entero de 64 bits. Falta o null da nullopt; un número o texto entero
-// fuera del rango de qint64 lanza RegistroInvalido en lugar de acotarse a un id que no existe.
+// El id de la clave como entero de 64 bits. Falta o null da nullopt; un número (o texto de un
+// número) que no es entero o no cabe en qint64 lanza RegistroInvalido en lugar de acotarse a un
+// id que no existe. Un texto que no es número (un id de dispositivo) da nullopt: quien recorre
+// un registro entero no sabe qué ids son textos; el lector de cada campo sí (porTipo::entero).
 std::optional<qint64> idEnRango(const Json* valor);
+
+// El número de un texto: la forma decimal de JSON, con "+" inicial opcional y sin blancos.
+// "NaN", "Infinity", "1e999" y lo que no sea número dan nullopt.
+std::optional<double> numeroDeTexto(QStringView texto);
+
+// Cada campo de un registro de fuera leído por su tipo. Falta o null dan nullopt y el registro
+// pone su valor por omisión. Un valor de otro tipo (un objeto donde va un texto, "caro" donde va
+// un precio), "NaN", "Infinity" o un número fuera del rango del campo lanzan RegistroInvalido:
+// quien lee una lista omite la fila y la cuenta, en lugar de guardar un 0 o el JSON del valor.
+namespace porTipo {
+
+// Un texto, o un número en su forma de texto (un SKU numérico).
+std::optional<QString> texto(const Json& objeto, std::string_view clave);
+// Un número finito, JSON o en texto ("12.5"); un texto en blanco cuenta como ausente. Con
+// `conComas` se quitan antes las comas de miles ("1,250").
+std::optional<double> numero(const Json& objeto, std::string_view clave, bool conComas = false);
+// Un entero (un id, un conteo) dentro de qint64, JSON o en texto. Un real que no es entero
+// (1.5), o que al convertirse queda en el borde de qint64 o fuera (-2^63 − 1 se lee como el
+// real -2^63), no lo es.
+std::optional<qint64> entero(const Json& objeto, std::string_view clave);
+// Una bandera: true/false, un número (distinto de 0 es sí) o un texto que es sí cuando está en
+// `si` (sin importar mayúsculas ni blancos) y no en cualquier otro caso. Un objeto o una lista
+// no es bandera.
+std::optional<bool> bandera(const Json& objeto, std::string_view clave, std::initializer_list<std::u16string_view> si);
+
+} // namespace porTipo
 
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 

@@ -319,13 +319,12 @@ struct ArchivoPreferencias {
         if (hilo.joinable()) hilo.join();
     }
 
-    // Con el candado tomado. Devuelve si el guardado anterior había fallado.
-    bool cambiado() {
+    // Con el candado tomado.
+    void cambiado() {
         if (cambios == enDisco) primerPendiente = Reloj::now();
         ++cambios;
         if (!hilo.joinable()) hilo = std::thread([this] { guardarEnSegundoPlano(); });
         hayTrabajo.notify_all();
-        return std::exchange(fallo, false);
     }
 
     void guardarEnSegundoPlano() {
@@ -369,10 +368,6 @@ std::mutex candadoAbiertos;
 QHash<QString, std::weak_ptr<ArchivoPreferencias>>& abiertos() {
     static QHash<QString, std::weak_ptr<ArchivoPreferencias>> a;
     return a;
-}
-
-[[noreturn]] void lanzarFallo(const QString& ruta) {
-    throw ErrorPreferencias("No se pudieron guardar las preferencias en " + ruta.toStdString());
 }
 
 } // namespace
@@ -437,26 +432,21 @@ std::optional<QVariant> AlmacenPreferenciasArchivo::leer(const QString& clave) c
     return *it;
 }
 
+// Un guardado que falló no hace fallar al que sigue: el valor nuevo manda en memoria, el
+// siguiente guardado lleva todo y el usuario ya supo una vez que los ajustes no se guardaban.
+// Lanzar aquí el fallo de antes cortaba lo que el usuario hacía (un inicio de sesión) por un
+// disco que ya podía tener espacio otra vez, o que sin él deja seguir en memoria.
 void AlmacenPreferenciasArchivo::escribir(const QString& clave, const QVariant& valor) {
-    bool fallo = false;
-    {
-        std::lock_guard l(d_->a->candado);
-        d_->a->valores.insert(clave, valor);
-        fallo = d_->a->cambiado();
-    }
-    // El valor queda en memoria y el guardado se vuelve a intentar; quien escribe se entera
-    // de que el disco está fallando.
-    if (fallo) lanzarFallo(ruta());
+    std::lock_guard l(d_->a->candado);
+    d_->a->valores.insert(clave, valor);
+    d_->a->cambiado();
 }
 
 void AlmacenPreferenciasArchivo::quitar(const QString& clave) {
-    bool fallo = false;
-    {
-        std::lock_guard l(d_->a->candado);
-        if (d_->a->valores.remove(clave) == 0 && !d_->a->fallo) return;
-        fallo = d_->a->cambiado();
-    }
-    if (fallo) lanzarFallo(ruta());
+    std::lock_guard l(d_->a->candado);
+    // Sin nada que quitar solo hace falta guardar si lo anterior no llegó al disco.
+    if (d_->a->valores.remove(clave) == 0 && !d_->a->fallo) return;
+    d_->a->cambiado();
 }
 
 bool AlmacenPreferenciasArchivo::contiene(const QString& clave) const {

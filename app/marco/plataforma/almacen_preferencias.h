@@ -31,8 +31,9 @@ AvisoPreferenciasSinGuardar ponerAvisoPreferenciasSinGuardar(AvisoPreferenciasSi
 QString textoPreferenciasSinGuardar(const FalloEscrituraArchivo& fallo);
 
 // Almacén clave-valor de las preferencias. Una lectura ve lo último escrito; al disco llega
-// según el almacén. Una escritura fallida lanza ErrorPreferencias. Los lectores tipados
-// contestan nullopt cuando la clave falta o su valor no es de ese tipo.
+// según el almacén. Una escritura que el almacén no puede hacer lanza ErrorPreferencias (el de
+// archivo nunca: guarda aparte y avisa él). Los lectores tipados contestan nullopt cuando la
+// clave falta o su valor no es de ese tipo.
 class AlmacenPreferencias {
 public:
     virtual ~AlmacenPreferencias() = default;
@@ -65,7 +66,9 @@ public:
     static void leerArchivoPorAdelantado();
 };
 
-// Preferencias en un archivo INI (el de QSettings), en memoria y guardadas aparte.
+// Preferencias en un archivo INI (el de QSettings), en memoria y guardadas aparte. Escribir no
+// falla: un guardado que no llega al disco se cuenta una vez por racha
+// (ponerAvisoPreferenciasSinGuardar) y el siguiente cambio lo vuelve a intentar con todo.
 class AlmacenPreferenciasArchivo : public AlmacenPreferencias {
 public:
     explicit AlmacenPreferenciasArchivo(const QString& ruta);

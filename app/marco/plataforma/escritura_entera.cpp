@@ -1,5 +1,6 @@
 #include "marco/plataforma/escritura_entera.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,6 +35,39 @@ FalloEscrituraArchivo rechazo(const QString& ruta, const char* que) {
     return {QStringLiteral(u"el archivo %1 %2").arg(QFileInfo(ruta).fileName(), QString::fromUtf8(que)),
             false};
 }
+
+// El nombre nuevo de un archivo reemplazado está en el disco cuando lo está su carpeta: QSaveFile
+// fuerza al disco los datos antes de cambiarlo de nombre, no la carpeta, y tras un corte de luz
+// podía volver el archivo de antes. Sin poder forzarla el archivo ya quedó en su lugar: no es un
+// fallo de la escritura.
+void forzarCarpetaAlDisco(const QString& ruta) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(QFileInfo(ruta).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    // En Windows una carpeta no se abre para forzarla así: queda como la deje el sistema.
+    Q_UNUSED(ruta);
+#endif
+}
+
+#ifdef Q_OS_UNIX
+// Abre para leer un archivo propio sin seguir un enlace, aunque aparezca entre la revisión y la
+// apertura: O_NOFOLLOW en la ruta y, sobre lo abierto, que sea un archivo normal del usuario.
+int abrirPropioSinEnlaces(const QString& ruta) {
+    const int fd =
+        ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
 
 } // namespace
 
@@ -93,7 +128,43 @@ std::optional<FalloEscrituraArchivo> reemplazarArchivoEntero(const QString& ruta
         return fallo;
     }
     if (!archivo.commit()) return falloDe(archivo);
+    forzarCarpetaAlDisco(ruta);
     return std::nullopt;
+}
+
+std::optional<QByteArray> leerArchivoPropio(const QString& ruta) {
+    if (revisarArchivoPropio(ruta)) return std::nullopt;
+    QFile archivo;
+#ifdef Q_OS_UNIX
+    const int fd = abrirPropioSinEnlaces(ruta);
+    if (fd < 0) return std::nullopt;
+    if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#else
+    archivo.setFileName(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt;
+#endif
+    QByteArray bytes = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+bool tocarArchivoPropio(const QString& ruta) {
+    if (revisarArchivoPropio(ruta)) return false;
+#ifdef Q_OS_UNIX
+    const int fd = abrirPropioSinEnlaces(ruta);
+    if (fd < 0) return false;
+    // Sin tiempos: la hora de ahora del sistema.
+    const bool ok = ::futimens(fd, nullptr) == 0;
+    ::close(fd);
+    return ok;
+#else
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadWrite)) return false;
+    return archivo.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+#endif
 }
 
 std::optional<FalloEscrituraArchivo> probarEscrituraEnCarpeta(const QString& carpeta) {

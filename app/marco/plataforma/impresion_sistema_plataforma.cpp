@@ -1,7 +1,5 @@
 #include "marco/plataforma/impresion_sistema_plataforma.h"
 
-#include "marco/plataforma/rasterizador_pdf.h"
-
 #include "marco/plataforma/modulo_salida.h"
 #include "marco/plataforma/rasterizador_pdf.h"
 
@@ -9,6 +7,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
 #include <qcoro/qcorosignal.h>
 
 namespace nuvra {
@@ -32,13 +32,29 @@ QCoro::Task<bool> imprimirEn(HojaImpresoraSistema& hoja, DisposicionImpresion di
     const double ppp = hoja.resolucion();
     if (!hoja.comenzar()) co_return false;
     for (int i = 0; i < raster->paginas(); ++i) {
-        PaginaRgba p = co_await raster->pagina(i, ppp);
-        if (i > 0 && !hoja.nuevaPagina()) break;
-        if (p.ancho > 0 && p.alto > 0) {
-            const QImage imagen(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto,
-                                p.ancho * 4, QImage::Format_RGBA8888);
-            hoja.dibujar(imagen);
-        }
+        // Por franjas: una carta a 1200 ppp son 134 millones de pixeles, y entera se copiaba
+        // dos veces antes de llegar al papel. Una página que a la resolución de la impresora
+        // pasa de 300 millones (una doble carta a 1200 ppp cabe; una de 200 pulgadas pedía
+        // 14 000 millones) se dibuja a menos y la impresora la agranda.
+        const QSizeF puntos = raster->tamanoPuntos(i);
+        const double pixeles = puntos.width() * puntos.height() * ppp * ppp / (72.0 * 72.0);
+        const double limite = 300e6;
+        const double pppDibujo = pixeles > limite ? ppp * std::sqrt(limite / pixeles) * 0.999 : ppp;
+        const double escala = ppp / pppDibujo;
+        const QSize px = raster->medida(i, pppDibujo);
+        const int porFranja = RasterizadorPdf::renglonesPorFranja(px.width());
+        int desde = 0;
+        do {
+            auto dibujo = raster->franja(i, pppDibujo, 0, desde, std::min(porFranja, px.height() - desde));
+            PaginaRgba p = co_await std::move(dibujo);
+            if (desde == 0 && i > 0 && !hoja.nuevaPagina()) co_return hoja.terminar();
+            if (p.ancho > 0 && p.alto > 0) {
+                const QImage imagen(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto,
+                                    p.ancho * 4, QImage::Format_RGBA8888);
+                hoja.dibujar(imagen, QRectF(0, desde * escala, p.ancho * escala, p.alto * escala));
+            }
+            desde += porFranja;
+        } while (desde < px.height());
     }
     co_return hoja.terminar();
 }

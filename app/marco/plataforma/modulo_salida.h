@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -25,6 +26,9 @@ public:
     virtual QSizeF tamanoPuntos(int pagina) const = 0;
     // Nula si el motor no pudo dibujarla. Con transparencia donde la página no tiene nada.
     virtual QImage dibujar(int pagina, QSize px) const = 0;
+    // Los renglones [desde, desde + renglones) de la página dibujada a `px`, como los de la
+    // página entera: una página muy larga se dibuja por franjas.
+    virtual QImage dibujarRenglones(int pagina, QSize px, int desde, int renglones) const = 0;
 };
 
 // Una hoja de una impresora del sistema, lista para pintar páginas.
@@ -36,8 +40,9 @@ public:
     virtual double resolucion() const = 0;
     virtual bool comenzar() = 0;
     virtual bool nuevaPagina() = 0;
-    // Desde la esquina del papel, a la resolución de la impresora.
-    virtual void dibujar(const QImage& pagina) = 0;
+    // La imagen (una página, o una franja de una) en `destino`, en pixeles de la impresora
+    // desde la esquina del papel.
+    virtual void dibujar(const QImage& imagen, const QRectF& destino) = 0;
     // true cuando la impresora aceptó el trabajo.
     virtual bool terminar() = 0;
 };

@@ -5,7 +5,8 @@
 // hilo propio reescribe el archivo entero de un golpe (QSaveFile) a lo más
 // `esperaGuardadoPreferenciasMs` después del primer cambio aún no guardado. Los objetos de un
 // mismo archivo comparten valores y guardado; al destruirse el último se guarda lo pendiente.
-// Una escritura lanza ErrorPreferencias si el guardado anterior falló.
+// Un guardado fallido no hace fallar las escrituras que siguen: se avisa una vez y el
+// siguiente cambio lo vuelve a intentar.
 namespace nuvra {
 
 inline constexpr int esperaGuardadoPreferenciasMs = 300;

@@ -148,7 +148,9 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloListaAhorros); };
     auto espera =
-        TrabajoComprometido::correr(QStringLiteral("Ahorros.nuevaCuenta"), api_.crearCuenta(datos), std::move(aviso));
+        SesionUsuario::actual()->comprometer<CintaAhorro>(
+            QStringLiteral("Ahorros.nuevaCuenta"), [&api = api_, datos] { return api.crearCuenta(datos); },
+            std::move(aviso));
     const auto cinta = co_await intentar(espera);
     if (!cinta) {
         ocupado = false;

@@ -76,7 +76,7 @@ private:
     ApiAhorrosService& api_;
     // Las llaves de los depósitos cuyo envío quedó sin respuesta: el mismo depósito otra vez
     // lleva la misma y el servidor no lo registra dos veces.
-    ClavesEnDuda llaves_;
+    ClavesEnDuda llaves_ = ClavesEnDuda::deSesion(QStringLiteral("ahorro"));
 };
 
 } // namespace nuvra

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/navigation/app_nav.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
+#include "marco/sesion_usuario.h"
 #include "marco/texto_editable.h"
-#include "marco/trabajo_comprometido.h"
 #include "models/ahorro.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -271,12 +272,23 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
         if (ok && !ok->trimmed().isEmpty()) AppSnackbar::banner(titulo, *ok);
     };
     sinPantalla.fallo = [titulo = rasgos_.titulo](std::exception_ptr fallo) {
-        // Solo una petición fallida tiene algo que decir sin la pantalla.
-        if (falloDe<ErrorHttp>(fallo))
+        // Solo una petición fallida, o una que quedó pendiente, tiene algo que decir sin la pantalla.
+        if (const auto* pendiente = falloDe<OperacionGuardadaOffline>(fallo)) {
+            AppSnackbar::banner(titulo, pendiente->mensaje());
+        } else if (falloDe<ErrorHttp>(fallo)) {
             AppSnackbar::banner(titulo, textoDeFallo(fallo, QString(), TextoDeFallo::usuario));
+        }
     };
-    auto espera = TrabajoComprometido::correr(QStringLiteral("Cinta.cambio"), cambio(), std::move(sinPantalla));
+    auto espera =
+        SesionUsuario::actual()->comprometer<Cinta>(QStringLiteral("Cinta.cambio"), std::move(cambio), std::move(sinPantalla));
     auto hecho = co_await intentar(espera);
+    if (const auto* pendiente = hecho.template falloDe<OperacionGuardadaOffline>()) {
+        // Salió y no hubo respuesta: se manda otra vez con su clave al volver la conexión.
+        if (!vivo()) co_return false;
+        ocupado = false;
+        AppSnackbar::banner(rasgos_.titulo, pendiente->mensaje());
+        co_return true;
+    }
     if (!hecho && !falloDe<ErrorHttp>(hecho.fallo())) {
         ocupado = false;
         std::rethrow_exception(hecho.fallo());

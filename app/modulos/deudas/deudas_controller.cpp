@@ -332,9 +332,11 @@ QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::option
     if (nombre.isEmpty()) co_return true;
     try {
         // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto espera = TrabajoComprometido::correr(
+        auto espera = SesionUsuario::actual()->comprometer<AcreedorCxp>(
             QStringLiteral("Deudas.nuevoAcreedor"),
-            api_.crearAcreedor(nombre, datos.notas.trimmed(), datos.telefono.trimmed()),
+            [&api = api_, nombre, notas = datos.notas.trimmed(), telefono = datos.telefono.trimmed()] {
+                return api.crearAcreedor(nombre, notas, telefono);
+            },
             avisoComprometido<AcreedorCxp>(kTituloListaDeudas,
                                            QStringLiteral(u"Acreedor «") + nombre + QStringLiteral(u"» registrado"),
                                            kTituloListaDeudas));
@@ -404,12 +406,14 @@ QCoro::Task<> DeudasController::registrarAbono_(TitularCxp titular, DatosAbonoDe
     const QString llave = llavesAbono_.clave(QStringLiteral("cxp-abono"), titular.clave(),
                                              titular.clave() + u'|' + QString::number(r.monto, 'f', 2) +
                                                  u'|' + r.metodoPago + u'|' + r.fuente);
-    auto peticion =
-        llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago,
-                                                r.fuente, r.nota, std::nullopt, r.comprobante, llave));
     // El abono es de la sesión: si la lista se cierra mientras espera, sigue y el shell avisa.
-    auto espera = TrabajoComprometido::correr(QStringLiteral("Deudas.abono"), std::move(peticion),
-                                              avisoComprometido<CintaCxp>(kTituloListaDeudas,
+    auto espera = SesionUsuario::actual()->comprometer<CintaCxp>(
+        QStringLiteral("Deudas.abono"),
+        [&api = api_, llaves = llavesAbono_, titular, r, llave] {
+            return llaves.esperar(llave, api.abonar(titular.tipo, titular.idTitular, r.monto, r.metodoPago, r.fuente,
+                                                    r.nota, std::nullopt, r.comprobante, llave));
+        },
+        avisoComprometido<CintaCxp>(kTituloListaDeudas,
                                                                           QStringLiteral("Abono registrado"),
                                                                           kTituloListaDeudas));
     co_await std::move(espera);

@@ -432,6 +432,15 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
                           .arg(TamanoEtiqueta::mm(config.anchoMm), TamanoEtiqueta::mm(config.altoMm)) +
                       sinBarras.join(QStringLiteral(", ")),
                   QStringLiteral("avisoCodigoBarrasVistaPrevia"), "cuerpoPequeno")));
+    // Uno con letras fuera de ASCII sí se pinta, pero un lector sin los caracteres extendidos
+    // de Code 128 teclea otro código.
+    const QStringList extendidas = PdfEtiquetaArticuloService::codigosConLetrasExtendidas(primeras, config);
+    if (!extendidas.isEmpty())
+        d->columna()->addWidget(
+            filaAviso(QStringLiteral("warning"),
+                      texto(QStringLiteral(u"El código %1 lleva letras que algunos lectores no leen")
+                                .arg(extendidas.join(QStringLiteral(", "))),
+                            QStringLiteral("avisoLetrasCodigoVistaPrevia"), "cuerpoPequeno")));
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("paginasVistaPrevia"));
     area->setWidgetResizable(true);

@@ -18,37 +18,6 @@ namespace {
 
 constexpr double puntosPorMm = 72.0 / 25.4;
 
-// Una imagen estirada a la medida dada, sin guardar su proporción ni suavizarla: las barras
-// del código siguen siendo barras a cualquier ancho.
-class DisenoImagenEstirada : public DisenoPdf {
-public:
-    QImage imagen;
-    void pintar(QPainter& painter, QPointF origen, const ContextoPdf&) const override {
-        if (!imagen.isNull() && !tamano.isEmpty()) painter.drawImage(QRectF(origen, tamano), imagen);
-    }
-};
-
-class NodoImagenEstirada : public NodoPdf {
-public:
-    NodoImagenEstirada(QImage imagen, QSizeF tamano)
-        : imagen_(std::move(imagen))
-        , tamano_(tamano) {}
-    std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
-        auto d = std::make_shared<DisenoImagenEstirada>();
-        d->imagen = imagen_;
-        d->tamano = QSizeF(lim.ajustarAncho(tamano_.width()), lim.ajustarAlto(tamano_.height()));
-        return d;
-    }
-
-private:
-    QImage imagen_;
-    QSizeF tamano_;
-};
-
-BloquePdf imagenEstirada(QImage imagen, QSizeF tamano) {
-    return BloquePdf(std::make_shared<NodoImagenEstirada>(std::move(imagen), tamano));
-}
-
 OpcionesCajaPdf caja(qreal ancho, std::optional<qreal> alto = std::nullopt,
                      std::optional<Qt::Alignment> alinear = std::nullopt) {
     OpcionesCajaPdf o;
@@ -74,58 +43,80 @@ void fijarMedidaExacta(QByteArray& pdf, QSizeF pagina) {
     if (fija.size() == redondeada.size()) pdf.replace(redondeada, fija);
 }
 
-// El Code 128 pintado con cada módulo de un número entero de puntos de la impresora, el
-// origen sobre su rejilla y las barras centradas en su lugar: estirado al ancho de la columna,
-// una barra medía fracciones de punto y la impresora la engordaba o la perdía, y el código no
-// se leía.
-class DisenoCode128Pdf : public DisenoPdf {
+// Los módulos de un código, cada uno de un número entero de puntos de la impresora, como una
+// imagen de un pixel por punto guardada sin pérdida y puesta sobre la rejilla de puntos, que
+// empieza en la orilla de la página. Estirada desde un pixel por módulo, el PDF la guardaba
+// en JPEG y cada módulo medía fracciones de punto: la impresora, que dibuja en un bit,
+// engordaba unos, perdía otros y salpicaba el QR, y el lector no lo leía. Sigue siendo una
+// imagen (y no rectángulos) para que las copias de una línea la compartan: el PDF la guarda
+// una vez.
+class DisenoModulosEtiqueta : public DisenoPdf {
 public:
-    QImage modulos; // un pixel por módulo
-    qreal anchoBarras = 0;
-    double ppp = 0;
+    QImage puntos; // un pixel por punto de la impresora
+    double ppp = MedidasEtiquetaPdf::pppImpresora;
+    // Un código de barras es un renglón de módulos: sus barras toman todo el alto.
+    bool barras = false;
+
     void pintar(QPainter& painter, QPointF origen, const ContextoPdf&) const override {
-        if (modulos.isNull() || anchoBarras <= 0 || tamano.isEmpty()) return;
-        // La rejilla de puntos empieza en la orilla de la página: se redondea en el espacio
-        // del dispositivo y se vuelve al del pintor.
+        if (puntos.isNull() || tamano.isEmpty()) return;
+        const double punto = 72.0 / ppp;
+        const QSizeF medida(puntos.width() * punto, barras ? tamano.height() : puntos.height() * punto);
+        // La esquina, centrada en su lugar y redondeada a la rejilla de puntos en el espacio
+        // del dispositivo; de vuelta al del pintor.
         const QTransform t = painter.transform();
-        const QPointF inicio = t.map(origen + QPointF((tamano.width() - anchoBarras) / 2, 0));
-        const double puntoDispositivo = t.m11() * 72.0 / ppp;
-        const QPointF ajustado(std::round(inicio.x() / puntoDispositivo) * puntoDispositivo, inicio.y());
-        const QPointF x = t.inverted().map(ajustado);
+        const QPointF inicio = t.map(
+            origen + QPointF((tamano.width() - medida.width()) / 2, (tamano.height() - medida.height()) / 2));
+        const double puntoDispositivo = t.m11() * punto;
+        const QPointF o =
+            t.inverted().map(QPointF(std::round(inicio.x() / puntoDispositivo) * puntoDispositivo,
+                                     std::round(inicio.y() / puntoDispositivo) * puntoDispositivo));
         // Un cuarto de punto hacia adentro en cada orilla: un rasterizador que redondea las
         // orillas de la imagen hacia afuera (poppler lo hace con una orilla exacta) le sumaría
-        // un punto a la última barra y el código ya no se leería.
-        const qreal cuarto = 0.25 * 72.0 / ppp;
+        // un punto a la última fila de módulos y el código ya no se leería.
+        const qreal cuarto = 0.25 * punto;
+        const QRectF destino =
+            barras ? QRectF(o + QPointF(cuarto, 0), QSizeF(medida.width() - 2 * cuarto, medida.height()))
+                   : QRectF(o + QPointF(cuarto, cuarto), medida - QSizeF(2 * cuarto, 2 * cuarto));
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRectF(x + QPointF(cuarto, 0), QSizeF(anchoBarras - 2 * cuarto, tamano.height())),
-                          modulos);
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
+        painter.drawImage(destino, puntos);
         painter.restore();
     }
 };
 
-class NodoCode128Pdf : public NodoPdf {
+class NodoModulosEtiqueta : public NodoPdf {
 public:
-    NodoCode128Pdf(QImage modulos, int puntosModulo, double ppp, QSizeF tamano)
-        : modulos_(std::move(modulos))
-        , puntosModulo_(puntosModulo)
-        , ppp_(ppp)
+    // `modulos`: un pixel por módulo, oscuros en 0.
+    NodoModulosEtiqueta(const QImage& modulos, int puntosModulo, bool barras, QSizeF tamano)
+        : puntos_(modulos.isNull() ? QImage()
+                                   : modulos.convertToFormat(QImage::Format_Grayscale8)
+                                         .scaled(modulos.width() * puntosModulo,
+                                                 barras ? 1 : modulos.height() * puntosModulo,
+                                                 Qt::IgnoreAspectRatio, Qt::FastTransformation))
+        , barras_(barras)
         , tamano_(tamano) {}
     std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
-        auto d = std::make_shared<DisenoCode128Pdf>();
-        d->modulos = modulos_;
-        d->ppp = ppp_;
-        d->anchoBarras = modulos_.width() * puntosModulo_ * 72.0 / ppp_;
+        auto d = std::make_shared<DisenoModulosEtiqueta>();
+        d->puntos = puntos_;
+        d->barras = barras_;
         d->tamano = QSizeF(lim.ajustarAncho(tamano_.width()), lim.ajustarAlto(tamano_.height()));
         return d;
     }
 
 private:
-    QImage modulos_;
-    int puntosModulo_;
-    double ppp_;
+    QImage puntos_;
+    bool barras_;
     QSizeF tamano_;
 };
+
+// El QR en el cuadro de `lado` puntos, con los módulos más grandes que quepan en puntos enteros.
+BloquePdf qrEtiqueta(QImage modulos, double lado) {
+    const int puntos = int(std::floor(lado * MedidasEtiquetaPdf::pppImpresora / 72.0 + 1e-9));
+    const int porModulo = modulos.isNull() ? 1 : std::max(1, puntos / std::max(1, modulos.width()));
+    return BloquePdf(
+        std::make_shared<NodoModulosEtiqueta>(std::move(modulos), porModulo, false, QSizeF(lado, lado)));
+}
 
 BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresoraEtiquetas& config,
                             const MedidasEtiquetaPdf& m) {
@@ -159,8 +150,7 @@ BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresor
         // previa lo dice, y el texto queda para teclearlo.
         QImage modulos = imagenCode128Zint(barras);
         if (const int puntos = m.puntosPorModuloCode128(modulos.width()); puntos > 0)
-            columna << BloquePdf(std::make_shared<NodoCode128Pdf>(std::move(modulos), puntos,
-                                                                  MedidasEtiquetaPdf::pppImpresora,
+            columna << BloquePdf(std::make_shared<NodoModulosEtiqueta>(std::move(modulos), puntos, true,
                                                                   QSizeF(anchoColumna, 0.28 * m.ladoQr)));
         // El código entero siempre: la letra baja hasta que quepa en una línea.
         columna << cajaPdf(textoPdf(barras, estilo,
@@ -170,7 +160,7 @@ BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresor
     }
     const QImage qr = imagenQrZint(TsplEtiqueta::contenidoQr(e),
                                    config.nivelEccQr.isEmpty() ? u'M' : config.nivelEccQr.at(0));
-    return filaPdf({imagenEstirada(qr, QSizeF(m.ladoQr, m.ladoQr)), espacioHorizontalPdf(m.margen),
+    return filaPdf({qrEtiqueta(qr, m.ladoQr), espacioHorizontalPdf(m.margen),
                     cajaPdf(columnaPdf(columna, {CrucePdf::inicio, EjePdf::centro, false}),
                             caja(anchoColumna, std::nullopt, Qt::AlignLeft | Qt::AlignVCenter))},
                    {CrucePdf::centro, EjePdf::inicio, false});
@@ -202,17 +192,37 @@ int MedidasEtiquetaPdf::puntosPorModuloCode128(int modulos) const {
     return std::max(0, std::min(columna / modulos, conMargenes / (modulos + 2 * zonaQuietaCode128)));
 }
 
-QStringList PdfEtiquetaArticuloService::codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
-                                                          const ConfigImpresoraEtiquetas& config) {
+namespace {
+
+// Los códigos de barras (recortados, sin repetir) que se pintarían y cumplen `cumple(texto,
+// puntos por módulo)`.
+template <class F>
+QStringList codigosDeBarrasQue(const QList<DatosEtiquetaArticulo>& etiquetas, const ConfigImpresoraEtiquetas& config,
+                               F cumple) {
     QStringList r;
     if (!config.incluirCodigoBarras) return r;
     const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
     for (const auto& e : etiquetas) {
         const QString barras = e.codigoBarras.trimmed();
         if (barras.isEmpty() || r.contains(barras)) continue;
-        if (m.puntosPorModuloCode128(imagenCode128Zint(barras).width()) == 0) r << barras;
+        if (cumple(barras, m.puntosPorModuloCode128(imagenCode128Zint(barras).width()))) r << barras;
     }
     return r;
+}
+
+} // namespace
+
+QStringList PdfEtiquetaArticuloService::codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
+                                                          const ConfigImpresoraEtiquetas& config) {
+    return codigosDeBarrasQue(etiquetas, config, [](const QString&, int puntos) { return puntos == 0; });
+}
+
+QStringList
+PdfEtiquetaArticuloService::codigosConLetrasExtendidas(const QList<DatosEtiquetaArticulo>& etiquetas,
+                                                       const ConfigImpresoraEtiquetas& config) {
+    return codigosDeBarrasQue(etiquetas, config, [](const QString& barras, int puntos) {
+        return puntos > 0 && std::any_of(barras.begin(), barras.end(), [](QChar c) { return c.unicode() > 0x7f; });
+    });
 }
 
 FormatoPaginaImpresion PdfEtiquetaArticuloService::formato(const ConfigImpresoraEtiquetas& config) {

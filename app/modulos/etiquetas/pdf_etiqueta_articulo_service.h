@@ -49,6 +49,10 @@ public:
     // por eso no se pintan: solo su texto.
     static QStringList codigosQueNoCaben(const QList<DatosEtiquetaArticulo>& etiquetas,
                                          const ConfigImpresoraEtiquetas& config);
+    // Los que sí se pintan pero llevan letras fuera de ASCII ("VÁLVULA-ÑÜ"): Code 128 las
+    // escribe con sus caracteres extendidos, que un lector sin ellos convierte en otro código.
+    static QStringList codigosConLetrasExtendidas(const QList<DatosEtiquetaArticulo>& etiquetas,
+                                                  const ConfigImpresoraEtiquetas& config);
     static QCoro::Task<QByteArray> generar(QList<DatosEtiquetaArticulo> etiquetas,
                                            ConfigImpresoraEtiquetas config);
 };

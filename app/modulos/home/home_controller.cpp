@@ -19,8 +19,8 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/resultado.h"
+#include "marco/sesion_usuario.h"
 #include "marco/texto_editable.h"
-#include "marco/trabajo_comprometido.h"
 #include "services/api_cliente_service.h"
 #include "services/api_garantia_compostura_service.h"
 #include "services/api_licencia_service.h"
@@ -499,8 +499,6 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
         const QString clave = clavesCaja().clave(firma, [] { return nuevoUuid(); });
         d.uuid = clave;
         // La entrega es de la sesión: si el inicio se cierra mientras espera, sigue y avisa.
-        auto peticion = buscar<ApiVentasService>().registrarEntregaCaja(d);
-        auto conClave = clavesCaja().esperar(clave, std::move(peticion));
         TrabajoComprometido::SinPantalla<EntregaCajaResumen> sinPantalla;
         sinPantalla.hecho = [](const EntregaCajaResumen&) {
             AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
@@ -509,8 +507,10 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
             avisarFalloCaja(e, QStringLiteral("Entrega pendiente"), QStringLiteral("Caja"),
                             QStringLiteral("No se pudo registrar: "));
         };
-        auto tarea = TrabajoComprometido::correr(QStringLiteral("Home.entregaCaja"), std::move(conClave),
-                                                 std::move(sinPantalla));
+        auto tarea = SesionUsuario::actual()->comprometer<EntregaCajaResumen>(
+            QStringLiteral("Home.entregaCaja"),
+            [clave, d] { return clavesCaja().esperar(clave, buscar<ApiVentasService>().registrarEntregaCaja(d)); },
+            std::move(sinPantalla));
         const EntregaCajaResumen r = co_await std::move(tarea);
         aplicarEntregaCaja(r);
         auto equipo = cargarCajaEquipoHoy();
@@ -548,16 +548,16 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
         const QString hoy = Reloj::actual().ahora().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString clave = clavesCaja().clave(QStringLiteral("corte\n") + hoy,
                                                  [] { return claveCorteCaja(Reloj::actual().ahora()); });
-        auto peticion = buscar<ApiVentasService>().crearCorteCaja(clave);
-        auto conClave = clavesCaja().esperar(clave, std::move(peticion));
         TrabajoComprometido::SinPantalla<CorteCaja> sinPantalla;
         sinPantalla.hecho = [](const CorteCaja& c) { AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(c)); };
         sinPantalla.fallo = [](std::exception_ptr e) {
             avisarFalloCaja(e, QStringLiteral("Corte pendiente"), QStringLiteral("Corte"),
                             QStringLiteral("No se pudo realizar: "));
         };
-        auto tarea = TrabajoComprometido::correr(QStringLiteral("Home.corteCaja"), std::move(conClave),
-                                                 std::move(sinPantalla));
+        auto tarea = SesionUsuario::actual()->comprometer<CorteCaja>(
+            QStringLiteral("Home.corteCaja"),
+            [clave] { return clavesCaja().esperar(clave, buscar<ApiVentasService>().crearCorteCaja(clave)); },
+            std::move(sinPantalla));
         corte = co_await std::move(tarea);
         AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(*corte));
         {

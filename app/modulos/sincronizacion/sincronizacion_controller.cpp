@@ -66,6 +66,11 @@ bool SincronizacionController::disponibleLocal() const {
     return db && db->abierta();
 }
 
+QString SincronizacionController::causaBaseCerrada() const {
+    const auto* db = buscarSiExiste<OfflineDb>();
+    return db && !db->abierta() ? db->problema() : QString();
+}
+
 SyncEngine* SincronizacionController::sync() const {
     return buscarSiExiste<SyncEngine>();
 }
@@ -157,10 +162,10 @@ bool SincronizacionController::puedeOperar_() const {
     if (!disponibleLocal()) {
         // La base local quedó cerrada (el disco lleno, otro programa la tenía) y el reintento de
         // ahora tampoco la abrió: se dice por qué, no que la plataforma no la tiene.
-        const auto* db = buscarSiExiste<OfflineDb>();
+        const QString causa = causaBaseCerrada();
         AppSnackbar::banner(QStringLiteral("Sincronización"),
-                            db && !db->problema().isEmpty()
-                                ? textoBaseOfflineApagada(db->problema())
+                            !causa.isEmpty()
+                                ? textoBaseOfflineApagada(causa)
                                 : QStringLiteral("Sincronización local no disponible en esta plataforma"));
         return false;
     }

@@ -42,6 +42,9 @@ public:
     void onInit() override;
 
     bool disponibleLocal() const;
+    // Por qué la base local quedó cerrada (el disco lleno, otro programa la tiene, la unidad
+    // no da candados…); vacío si está abierta o si esta plataforma no la tiene.
+    QString causaBaseCerrada() const;
     SyncEngine* sync() const;
     // Nulo donde el programa no trae actualización propia.
     AppUpdateService* appUpdate() const;

@@ -2,6 +2,7 @@
 
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_pull_service.h"
+#include "core/offline/offline_db_reparacion.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_button_primary.h"
@@ -556,6 +557,9 @@ void SincronizacionPantalla::construir_() {
     auto* conectividad = buscarSiExiste<ConnectivityService>();
     auto* pull = buscarSiExiste<OfflineCachePullService>();
     const bool local = c->disponibleLocal();
+    // La base de este equipo cerrada por algo que se puede resolver se dice con su causa, no
+    // como si la plataforma no la tuviera.
+    const QString causaCerrada = local ? QString() : c->causaBaseCerrada();
     const bool online = !conectividad || conectividad->online.value();
     const OfflineSyncEstado estado = conectividad ? conectividad->estado.value() : OfflineSyncEstado::idle;
     const QString ultimoError = conectividad ? conectividad->ultimoError.value() : QString();
@@ -572,7 +576,8 @@ void SincronizacionPantalla::construir_() {
     {
         QVBoxLayout* v = nullptr;
         auto* t = tarjeta(QStringLiteral("tarjetaRed"), v);
-        const QString sub = !local ? QStringLiteral("Cola local deshabilitada en esta plataforma")
+        const QString sub = !causaCerrada.isEmpty() ? QStringLiteral("Cola local apagada: ") + causaCerrada
+                            : !local ? QStringLiteral("Cola local deshabilitada en esta plataforma")
                             : !online
                                 ? QStringLiteral("Puedes seguir trabajando offline; sincroniza al reconectar")
                                 : QStringLiteral("Listo para subir y descargar");
@@ -648,8 +653,11 @@ void SincronizacionPantalla::construir_() {
         QVBoxLayout* v = nullptr;
         auto* t = tarjeta(QStringLiteral("tarjetaSinLocal"), v);
         v->addWidget(
-            etiqueta(QStringLiteral("Sincronización local no disponible en esta plataforma (p. ej. web). Usa "
-                                    "la app móvil para cola offline.")));
+            etiqueta(!causaCerrada.isEmpty()
+                         ? textoBaseOfflineApagada(causaCerrada)
+                         : QStringLiteral("Sincronización local no disponible en esta plataforma (p. ej. "
+                                          "web). Usa la app móvil para cola offline."),
+                     QStringLiteral("textoSinLocal")));
         lista_->addWidget(t);
     } else {
         // Subida.

@@ -9,12 +9,14 @@
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_rollo_ticket.h"
 #include "marco/plataforma/modulo_salida.h"
+#include "marco/plataforma/rasterizador_pdf.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
 
 #include <QPainter>
 #include <QSet>
 #include <QTest>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -445,6 +447,89 @@ private Q_SLOTS:
         QVERIFY2(hecho.size() < 20000, QByteArray::number(hecho.size()));
         const QImage hoja = doc->dibujar(0, QSize(227, 61));
         QVERIFY(!hoja.isNull());
+    }
+
+    // Por franjas la página sale igual que entera: con QtPdf, que dibuja la parte de una
+    // página con otra escala, y con pdfium. Las franjas que dividen el alto caen exactas.
+    void franjasComoLaPagina_data() {
+        QTest::addColumn<int>("renglones");
+        QTest::newRow("dos franjas") << 1150;
+        QTest::newRow("cinco franjas") << 460;
+        QTest::newRow("la última más corta") << 1000;
+    }
+    void franjasComoLaPagina() {
+        QFETCH(int, renglones);
+        EscritorPdf escritor;
+        // 908 pt de alto a 575 pixeles por 227 pt: 2300 renglones.
+        QPainter& p = escritor.nuevaPagina(QSizeF(227, 908));
+        QFont letra(QStringLiteral("Roboto"));
+        letra.setPointSizeF(8);
+        p.setFont(letra);
+        for (double y = 0; y < 908; y += 10.3) {
+            p.fillRect(QRectF(120, y, 50.37, 1.3), Qt::black);
+            p.drawText(QPointF(3, y + 8), QStringLiteral("Concepto 123"));
+        }
+        const auto raster = pruebas::esperar(RasterizadorPdf::abrir(escritor.terminar()));
+        const double ppp = 575 * 72.0 / 227;
+        QCOMPARE(raster->medida(0, ppp, 575), QSize(575, 2300));
+        const PaginaRgba entera = pruebas::esperar(raster->pagina(0, ppp, 575));
+        QByteArray juntas;
+        for (int desde = 0; desde < 2300; desde += renglones) {
+            const PaginaRgba f = pruebas::esperar(raster->franja(0, ppp, 575, desde, renglones));
+            QCOMPARE(f.ancho, 575);
+            QCOMPARE(f.alto, std::min(renglones, 2300 - desde));
+            juntas += f.rgba;
+        }
+        QCOMPARE(juntas.size(), entera.rgba.size());
+        qsizetype distintos = 0;
+        for (qsizetype i = 0; i < juntas.size(); i += 4)
+            if (std::abs(int(uchar(juntas[i + 3])) - int(uchar(entera.rgba[i + 3]))) > 64) ++distintos;
+        // La última franja de otro alto puede correrse una fracción de pixel.
+        const qsizetype tolerados = 2300 % renglones == 0 ? 0 : juntas.size() / 4 / 100;
+        QVERIFY2(distintos <= tolerados, qPrintable(QString::number(distintos)));
+    }
+
+    // Un rollo más alto que una franja sale en las mismas bandas que la página entera, con un
+    // solo interlineado al principio y al final.
+    void rolloMasAltoQueUnaFranja() {
+        // Con 1 mm de margen derecho la página sale de 567 puntos, y 22 557 pt de alto son dos
+        // franjas justas a la resolución del rollo de 80 mm.
+        AjustesRasterTicket a;
+        a.margenDerMm = 1;
+        const int porFranja = RasterizadorPdf::renglonesPorFranja(567, 24);
+        const double ppp = 567 * 72.0 / formatoRolloTicket(80).width();
+        const double alto = 22557;
+        QCOMPARE(int(std::lround(alto * ppp / 72)), 2 * porFranja);
+        EscritorPdf escritor;
+        QPainter& p = escritor.nuevaPagina(QSizeF(227, alto));
+        for (double y = 0; y < alto; y += 37.3)
+            p.fillRect(QRectF(20 + std::fmod(y, 150), y, 40.5, 12.7), Qt::black);
+        // Una barra que cruza de una franja a la otra.
+        p.fillRect(QRectF(100, alto / 2 - 20, 60, 40), Qt::black);
+        const QByteArray pdf = escritor.terminar();
+        const BloquesImpresion b = pruebas::esperar(franjasRasterTicket(pdf, 80, a));
+        const auto raster = pruebas::esperar(RasterizadorPdf::abrir(pdf));
+        const PaginaRgba entera = pruebas::esperar(raster->pagina(0, ppp, 567));
+        const BloquesImpresion esperado =
+            franjasColumnasEscPosDesdeRgba(entera.alto, entera.ancho, entera.rgba, 160);
+        QCOMPARE(b.size(), esperado.size());
+        QCOMPARE(b.count(bytesDe({27, 51, 24})), 1);
+        QCOMPARE(b.count(bytesDe({27, 50})), 1);
+        QCOMPARE(b.first(), esperado.first());
+        QCOMPARE(b.last(), esperado.last());
+        // Los mismos puntos, banda por banda: la franja de QtPdf sale con una escala calculada
+        // de otro modo, y alguna orilla puede caer del otro lado de un renglón; nada más (una
+        // costura entre franjas o una franja corrida serían miles).
+        qint64 distintos = 0, encendidos = 0;
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            QCOMPARE(b[i].size(), esperado[i].size());
+            for (qsizetype k = 5; k < b[i].size() - 1 && b[i].startsWith("\x1b*"); ++k) {
+                distintos += std::popcount(uint(uchar(b[i][k]) ^ uchar(esperado[i][k])));
+                encendidos += std::popcount(uint(uchar(esperado[i][k])));
+            }
+        }
+        QVERIFY(encendidos > 1000000);
+        QVERIFY2(distintos <= encendidos / 1000, qPrintable(QString::number(distintos)));
     }
 
     void pdfIlegible() {

@@ -1,16 +1,19 @@
 // El programa cerrado a la fuerza (kill -9) a media descarga del catálogo, entre la
-// respuesta de la subida y su confirmación en la base, y tras vender mientras otro programa
-// leía la base. La prueba se lanza a sí misma como
+// respuesta de la subida y su confirmación en la base, tras vender mientras otro programa
+// leía la base, y la luz que se va mientras se vende sin red. La prueba se lanza a sí misma como
 // proceso hijo con el papel en el entorno; el hijo trabaja sobre la base de la prueba y el
 // padre lo mata y mira cómo quedó la base al abrirla otra vez.
 #include "apoyo/backend_falso.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
 #include "config/api_config.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/sync_engine.h"
+#include "marco/http/interceptor_http.h"
+#include "marco/sesion_usuario.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
@@ -18,18 +21,23 @@
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
+#include "vfs_prueba.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSet>
 #include <QSqlDriver>
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 #ifdef Q_OS_WIN
@@ -47,6 +55,7 @@ constexpr int kOperaciones = 600;
 const char* const kPapel = "NUVRA_PRUEBA_PAPEL_HIJO";
 const char* const kBase = "NUVRA_PRUEBA_BASE_HIJO";
 const char* const kEnviadas = "NUVRA_PRUEBA_ENVIADAS_HIJO";
+const char* const kCorte = "NUVRA_PRUEBA_CORTE_HIJO";
 
 QString papelHijo() { return qEnvironmentVariable(kPapel); }
 
@@ -94,6 +103,22 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
     });
 }
 
+// Una venta de contado de un foco, con las claves de su alta.
+DatosVentaConfirmada ventaDeUnFoco() {
+    DatosVentaConfirmada d;
+    d.formaPago = QStringLiteral("CONTADO");
+    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+    VentaLinea l;
+    l.idArticulo = 10;
+    l.nombreArticulo = QStringLiteral("FOCO");
+    l.precioUnitario = 100;
+    l.cantidad = 1;
+    d.items = {l};
+    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
+    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    return d;
+}
+
 // Termina el proceso en el acto, sin limpiar nada, como kill -9 (en Windows, TerminateProcess).
 [[noreturn]] void morirYa() {
 #ifdef Q_OS_WIN
@@ -105,6 +130,9 @@ void responderSubida(BackendFalso& backend, QStringList* enviadas, std::function
 #endif
     std::_Exit(137);
 }
+
+void marcar(const QString& ruta);
+bool esperarMarca(const QString& ruta);
 
 // Mata el proceso en cuanto SQLite vaya a confirmar algo después de que el servidor contestó:
 // las filas ya aceptadas por el servidor quedan sin confirmar en el equipo.
@@ -188,18 +216,51 @@ void hijoVenta() {
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
-    DatosVentaConfirmada d;
-    d.formaPago = QStringLiteral("CONTADO");
-    d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
-    VentaLinea l;
-    l.idArticulo = 10;
-    l.nombreArticulo = QStringLiteral("FOCO");
-    l.precioUnitario = 100;
-    l.cantidad = 1;
-    d.items = {l};
-    d.idempotencyKeyCrear = QStringLiteral("venta-cotizar-10-1");
-    d.uuid = QStringLiteral("0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b");
+    DatosVentaConfirmada d = ventaDeUnFoco();
     esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+}
+
+// Muere (kill -9) al ver pasar la respuesta del alta de una venta por la cadena del cliente: la
+// respuesta ya se tomó, pero nada de lo que sigue (la confirmación, su nota) ha corrido.
+class MorirTrasElAlta : public InterceptorHttp {
+public:
+    QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& p, RespuestaHttp&) override {
+        if (p.ruta.endsWith(QStringLiteral("/ventas/cotizar"))) morirYa();
+        co_return DecisionHttp::seguir();
+    }
+};
+
+// El hijo: cobra una venta; el alta contesta y el proceso muere en cuanto toma la respuesta,
+// antes de mandar la confirmación.
+void hijoVentaTrasElAlta() {
+    BackendFalso backend;
+    backend.responder("POST", "/ventas/cotizar", 200,
+                      Json{{"idVenta", 31}, {"folio", "V-31"}, {"tipoDocumento", "COTIZACION"},
+                           {"estadoDocumento", "ABIERTA"}, {"formaPago", "CONTADO"}, {"total", 100}});
+    ponerFabricaInterceptorOffline([] { return std::make_shared<MorirTrasElAlta>(); });
+    registrarCapa(qEnvironmentVariable(kBase), backend.url());
+    Registro::instancia().crear<ApiVentasService>();
+    auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
+    DatosVentaConfirmada d = ventaDeUnFoco();
+    d.claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1-1").arg(id); };
+    esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+}
+
+// El hijo: otro programa sobre la misma base. Espera la señal y repone lo que haya en duda,
+// deja en su archivo cuántas repuso y termina.
+void hijoReponer() {
+    const QString marcas = qEnvironmentVariable(kEnviadas);
+    registrarCapa(qEnvironmentVariable(kBase), QStringLiteral("http://127.0.0.1:9"));
+    SesionUsuario::abrir(7);
+    marcar(marcas + QStringLiteral(".listo.") + QString::number(QCoreApplication::applicationPid()));
+    if (!esperarMarca(marcas + QStringLiteral(".ya"))) QFAIL("el padre no dio la señal");
+    const int repuestas = esperar(DiarioEscrituras::reponerEnDuda(), 60000);
+    QSaveFile f(marcas + QStringLiteral(".repuestas.") + QString::number(QCoreApplication::applicationPid()));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QByteArray::number(repuestas));
+        f.commit();
+    }
+    std::_Exit(0);
 }
 
 // El hijo: guarda un ingreso de mercancía y muere (kill -9) en cuanto llega al servidor, antes
@@ -349,12 +410,180 @@ void hijoCandado() {
         QTest::qWait(100);
 }
 
-QProcess* lanzarHijo(const QString& papel, const QString& ruta, const QString& enviadas = {}) {
+// Un corte de luz: lo que se escribió y no se forzó al disco no está al volver. La base y su
+// -wal llevan al lado su copia "como quedó en el disco" (<archivo>.endisco), que se pone al
+// día con lo escrito en cada sincronización; la de la base empieza como la dejó el padre. En la
+// operación de disco número `corteEn` tras armarlo (una escritura, un truncado o una
+// sincronización, de cualquier conexión) el proceso muere en el acto, y si era una
+// sincronización deja en la copia solo una parte de lo suyo, al azar, como un disco al que se le
+// va la luz a media escritura. Matar el proceso desde fuera también es un corte. Después, en el
+// padre, volverLaLuz() pone las copias en lugar de los archivos.
+class VfsCorteDeLuz : public VfsPrueba {
+public:
+    static QString copiaEnDisco(const QString& ruta) { return ruta + QStringLiteral(".endisco"); }
+
+    static void volverLaLuz(const QString& ruta) {
+        const QString wal = ruta + QStringLiteral("-wal");
+        if (QFile::exists(copiaEnDisco(ruta))) {
+            QFile::remove(ruta);
+            QFile::rename(copiaEnDisco(ruta), ruta);
+        }
+        QFile::remove(wal);
+        if (QFile::exists(copiaEnDisco(wal))) QFile::rename(copiaEnDisco(wal), wal);
+        // El índice en memoria compartida se rehace al abrir.
+        QFile::remove(ruta + QStringLiteral("-shm"));
+    }
+
+    VfsCorteDeLuz(qint64 corteEn, quint32 semilla)
+        : corteEn_(corteEn)
+        , azar_(semilla) {}
+
+    // Desde ahora se cuentan las operaciones hasta el corte.
+    void armar() { armado_ = true; }
+
+    int abrir(Archivo& a, int, int*) override {
+        if (!seguido(a)) return SQLITE_OK;
+        std::lock_guard l(m_);
+        auto [it, nuevo] = sucios_.try_emplace(a.ruta);
+        const QString ruta = QString::fromUtf8(a.ruta);
+        // Lo que ya estaba al abrir lo dejó el padre cerrado: está en el disco.
+        if (nuevo && !QFile::exists(copiaEnDisco(ruta)) && QFileInfo(ruta).size() > 0)
+            QFile::copy(ruta, copiaEnDisco(ruta));
+        return SQLITE_OK;
+    }
+    int escribir(Archivo& a, const void* datos, int n, sqlite3_int64 desde) override {
+        if (seguido(a)) {
+            std::lock_guard l(m_);
+            contar(a, false);
+            sucios_[a.ruta].push_back({desde, n});
+        }
+        return VfsPrueba::escribir(a, datos, n, desde);
+    }
+    int truncar(Archivo& a, sqlite3_int64 tamano) override {
+        if (seguido(a)) {
+            std::lock_guard l(m_);
+            contar(a, false);
+        }
+        return VfsPrueba::truncar(a, tamano);
+    }
+    int sincronizar(Archivo& a, int flags) override {
+        const int rc = VfsPrueba::sincronizar(a, flags);
+        if (rc == SQLITE_OK && seguido(a)) {
+            std::lock_guard l(m_);
+            contar(a, true);
+            ponerAlDia(a.ruta, sucios_[a.ruta], true);
+        }
+        return rc;
+    }
+    int borrar(const char* ruta, int sincronizarCarpeta) override {
+        {
+            std::lock_guard l(m_);
+            sucios_.erase(ruta);
+            QFile::remove(copiaEnDisco(QString::fromUtf8(ruta)));
+        }
+        return VfsPrueba::borrar(ruta, sincronizarCarpeta);
+    }
+
+private:
+    struct Tramo {
+        qint64 desde;
+        qint64 n;
+    };
+
+    static bool seguido(const Archivo& a) {
+        return a.tipo == SQLITE_OPEN_MAIN_DB || a.tipo == SQLITE_OPEN_WAL;
+    }
+
+    // Con el candado tomado.
+    void contar(const Archivo& a, bool sincronizando) {
+        if (!armado_ || ++operaciones_ != corteEn_) return;
+        // La sincronización a medias: unos tramos sí, otros no.
+        if (sincronizando) ponerAlDia(a.ruta, sucios_[a.ruta], false);
+        std::fflush(stdout);
+        morirYa();
+    }
+
+    // La copia en el disco con lo escrito en el archivo (o solo una parte, si `todo` es falso).
+    void ponerAlDia(const std::string& ruta, std::vector<Tramo>& tramos, bool todo) {
+        const QString real = QString::fromStdString(ruta);
+        QFile origen(real);
+        QFile copia(copiaEnDisco(real));
+        if (!origen.open(QIODevice::ReadOnly) || !copia.open(QIODevice::ReadWrite)) return;
+        const qint64 tamano = origen.size();
+        for (const Tramo& t : tramos) {
+            if (!todo && azar_.bounded(2) == 0) continue;
+            if (t.desde >= tamano) continue;
+            origen.seek(t.desde);
+            const QByteArray bytes = origen.read(std::min(t.n, tamano - t.desde));
+            copia.seek(t.desde);
+            copia.write(bytes);
+        }
+        if (todo) {
+            copia.resize(tamano);
+            tramos.clear();
+        }
+    }
+
+    std::mutex m_;
+    std::map<std::string, std::vector<Tramo>> sucios_;
+    std::atomic<bool> armado_{false};
+    qint64 operaciones_ = 0;
+    qint64 corteEn_;
+    QRandomGenerator azar_;
+};
+
+constexpr const char* kVendida = "VENDIDA ";
+constexpr const char* kQuieta = "QUIETA";
+// El controlador de Qt no usa la biblioteca de SQLite del proceso: el corte no se puede armar.
+constexpr const char* kSinVfs = "SIN_VFS";
+
+// El hijo: vende sin red hasta que se va la luz (la operación de disco de su papel) y, en el
+// papel "quieta", tras vender unas ventas se queda sin hacer nada hasta que lo matan. Cada
+// venta que el programa dio por guardada sale por la salida estándar antes de la siguiente.
+void hijoCorteDeLuz() {
+    const QStringList corte = qEnvironmentVariable(kCorte).split(QLatin1Char(','));
+    VfsCorteDeLuz vfs(corte.value(0).toLongLong(), corte.value(1).toUInt());
+    ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+    auto& db = abrirBaseOffline(qEnvironmentVariable(kBase));
+    if (vfs.abiertasBase.load() == 0) {
+        std::printf("%s\n", kSinVfs);
+        std::fflush(stdout);
+        morirYa();
+    }
+    registrarRepositoriosOffline();
+    if (papelHijo() == u"luz-con-hilo" && !esperar(db.enTrabajador([](OfflineDb&) { return true; })))
+        QFAIL("sin el hilo de la base");
+    auto& ventas = buscar<OfflineVentaRepository>();
+    vfs.armar();
+    for (int i = 1;; ++i) {
+        DatosVentaOffline d;
+        d.esVentaConfirmada = true;
+        d.formaPago = QStringLiteral("CONTADO");
+        d.nombreCliente = QStringLiteral("PUBLICO GENERAL");
+        d.items = {Json{{"idArticulo", 10 + i % 7},
+                        {"nombreArticulo", "FOCO"},
+                        {"precioUnitario", 35.5},
+                        {"cantidad", 1}}};
+        const Json documento = esperar(ventas.guardarCotizacionOVentaOffline(std::move(d)));
+        std::printf("%s%s\n", kVendida, qPrintable(json::leerTexto(documento, "folio")));
+        std::fflush(stdout);
+        if (papelHijo() == u"luz-quieta" && i == 12) {
+            std::printf("%s\n", kQuieta);
+            std::fflush(stdout);
+            for (;;)
+                QTest::qWait(100);
+        }
+    }
+}
+
+QProcess* lanzarHijo(const QString& papel, const QString& ruta, const QString& enviadas = {},
+                     const QString& corte = {}) {
     auto* p = new QProcess;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QString::fromLatin1(kPapel), papel);
     entorno.insert(QString::fromLatin1(kBase), ruta);
     entorno.insert(QString::fromLatin1(kEnviadas), enviadas);
+    entorno.insert(QString::fromLatin1(kCorte), corte);
     p->setProcessEnvironment(entorno);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(QCoreApplication::applicationFilePath(),
@@ -378,9 +607,12 @@ private Q_SLOTS:
         if (papelHijo() == u"descarga") hijoDescarga();
         if (papelHijo() == u"subida") hijoSubida();
         if (papelHijo() == u"venta") hijoVenta();
+        if (papelHijo() == u"venta-tras-alta") hijoVentaTrasElAlta();
+        if (papelHijo() == u"reponer") hijoReponer();
         if (papelHijo() == u"ingreso") hijoIngreso();
         if (papelHijo().startsWith(u"alta-")) hijoAlta();
         if (papelHijo() == u"candado") hijoCandado();
+        if (papelHijo().startsWith(u"luz-")) hijoCorteDeLuz();
         QFAIL("el hijo terminó sin que lo cortaran");
     }
 
@@ -463,6 +695,82 @@ private Q_SLOTS:
         abrirBaseOffline(ruta);
         QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 14);
+    }
+
+    // Se va la luz mientras se vende sin red, a media escritura de cualquier conexión o con el
+    // programa quieto: toda venta que el programa dio por guardada está al volver, con su
+    // operación por subir, y la base está entera.
+    void laLuzNoSeLlevaLoVendido_data() {
+        QTest::addColumn<QString>("papel");
+        QTest::addColumn<qint64>("corteEn");
+        QTest::addColumn<quint32>("semilla");
+        QRandomGenerator azar(187);
+        for (int i = 0; i < 6; ++i) {
+            const qint64 corte = 20 + azar.bounded(400);
+            QTest::addRow("vendiendo, operación %lld", corte)
+                << QStringLiteral("luz-vendiendo") << corte << azar.generate();
+        }
+        const qint64 corte = 20 + azar.bounded(400);
+        QTest::addRow("con el hilo de la base, operación %lld", corte)
+            << QStringLiteral("luz-con-hilo") << corte << azar.generate();
+        // Sin corte en una operación: se mata al programa ya quieto.
+        QTest::newRow("quieto tras vender") << QStringLiteral("luz-quieta") << qint64(-1) << quint32(1);
+    }
+    void laLuzNoSeLlevaLoVendido() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        QFETCH(QString, papel);
+        QFETCH(qint64, corteEn);
+        QFETCH(quint32, semilla);
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_luz.db"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(
+            lanzarHijo(papel, ruta, {}, QStringLiteral("%1,%2").arg(corteEn).arg(semilla)));
+        QStringList vendidas;
+        bool quieta = false;
+        bool sinVfs = false;
+        QByteArray pendiente;
+        const auto leer = [&] {
+            pendiente += hijo->readAllStandardOutput();
+            qsizetype fin;
+            while ((fin = pendiente.indexOf('\n')) >= 0) {
+                const QString linea = QString::fromUtf8(pendiente.left(fin));
+                pendiente.remove(0, fin + 1);
+                if (linea.startsWith(QLatin1String(kVendida)))
+                    vendidas << linea.mid(int(std::strlen(kVendida)));
+                if (linea == QLatin1String(kQuieta)) quieta = true;
+                if (linea == QLatin1String(kSinVfs)) sinVfs = true;
+            }
+        };
+        QDeadlineTimer plazo(kPlazoEsperarMs);
+        while (hijo->state() != QProcess::NotRunning && !quieta && !plazo.hasExpired()) {
+            hijo->waitForReadyRead(100);
+            leer();
+        }
+        if (quieta) hijo->kill();
+        if (hijo->state() != QProcess::NotRunning) QVERIFY(hijo->waitForFinished(10000));
+        leer();
+        if (sinVfs) QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+        QVERIFY2(!vendidas.isEmpty(), "el corte llegó antes de la primera venta");
+
+        VfsCorteDeLuz::volverLaLuz(ruta);
+        abrirBaseOffline(ruta);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QSet<QString> guardadas;
+        buscar<OfflineDb>().recorrer(QStringLiteral("SELECT folio FROM venta_local"), {},
+                                     [&](const QSqlQuery& q) { guardadas.insert(q.value(0).toString()); });
+        for (const QString& folio : std::as_const(vendidas))
+            QVERIFY2(guardadas.contains(folio),
+                     qPrintable(QStringLiteral("se perdió %1 de %2 vendidas (%3 en la base)")
+                                    .arg(folio)
+                                    .arg(vendidas.size())
+                                    .arg(guardadas.size())));
+        // Cada venta con su operación: nada a medias.
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(),
+                 guardadas.size());
     }
 
     void subidaCortadaTrasLaRespuestaSeRepiteConLaMismaClave() {
@@ -548,6 +856,107 @@ private Q_SLOTS:
         // Otra sincronización no la repite.
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(enviadas.size(), 1);
+    }
+
+    // kill -9 con la cotización ya contestada y antes de su confirmación: lo que quedó en duda es
+    // la confirmación (la nota cambió en el paso que tomó la respuesta), y el siguiente arranque
+    // sube solo eso. Una venta, confirmada; ninguna segunda alta.
+    void ventaCortadaTrasLaRespuestaDelAltaSeConfirmaUnaVez() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        const QString ruta = rutaBaseOffline(QStringLiteral("corte_venta_alta.db"));
+        {
+            OfflineDb db(ruta);
+            esperar(db.init());
+        }
+        std::unique_ptr<QProcess> hijo(lanzarHijo(QStringLiteral("venta-tras-alta"), ruta));
+        QVERIFY(hijo->waitForFinished(60000));
+        QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
+
+        BackendFalso backend;
+        QStringList tipos;
+        backend.responderCon("POST", "/sync/push", [&tipos](const PeticionRecibida& p) {
+            Json resultados = Json::array();
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"]) {
+                tipos << json::textoDe(op["tipo"]);
+                resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", 31}});
+            }
+            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+        });
+        registrarCapa(ruta, backend.url());
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT tipo FROM escritura_en_duda")).toString(),
+                 DiarioEscrituras::tipoVentaConfirmar);
+        Registro::instancia().crear<SyncEngine>();
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+        QVERIFY2(tipos == QStringList{QStringLiteral("venta.confirmar")},
+                 qPrintable(consultar(QStringLiteral("SELECT op || ' ' || estado || ' ' || IFNULL(error, '') FROM outbox"))
+                                .toString()));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(), 0);
+        const Json fila = json::parsear(
+                              consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.confirmar'")).toString())
+                              .value_or(Json::object());
+        QCOMPARE(json::leerTexto(fila, "idempotencyKey"), QStringLiteral("venta-confirmar-31-1"));
+        QCOMPARE(json::leerEntero(fila.value("payload", Json::object()), "idVenta"), qint64(31));
+        // Otra sincronización no la repite.
+        esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
+        QCOMPARE(tipos.size(), 1);
+    }
+
+    // Dos programas sobre la misma base reponen a la vez lo que quedó en duda de uno que murió:
+    // cada nota la toma uno solo, la cola tiene una fila por operación, y lo que un tercero (este
+    // proceso) anotó y aún espera no lo toca ninguno.
+    void dosProgramasSobreLaMismaBaseReponenUnaVez() {
+        if (!papelHijo().isEmpty()) QSKIP("solo en el proceso padre");
+        constexpr int kEnDuda = 40;
+        const QString ruta = rutaBaseOffline(QStringLiteral("dos_programas.db"));
+        const QString marcas = rutaBaseOffline(QStringLiteral("reponer"));
+        registrarCapa(ruta, QStringLiteral("http://127.0.0.1:9"));
+        SesionUsuario::abrir(7);
+        auto& db = buscar<OfflineDb>();
+        for (int i = 0; i < kEnDuda; ++i) {
+            const QString opUuid = QStringLiteral("op-muerta-%1").arg(i);
+            const Json cuerpo{{"opUuid", opUuid},
+                              {"descripcion", QStringLiteral("Abono %1").arg(i)},
+                              {"tipo", "venta.abono"},
+                              {"payload", Json{{"idVenta", 31}, {"body", Json{{"montoAbono", 10}}}}},
+                              {"deltasStock", Json::array()},
+                              {"deltasSaldo", Json::array()}};
+            db.ejecutar(QStringLiteral("INSERT INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, "
+                                       "idUsuario) VALUES (?, 'operacion', ?, 'muerta', ?, 1, 7)"),
+                        {DiarioEscrituras::claveOperacion(opUuid), json::aTexto(cuerpo),
+                         QStringLiteral("2026-03-05T09:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
+        }
+        // La de este proceso, que aún espera su respuesta.
+        DiarioEscrituras::anotar(DiarioEscrituras::tipoFila, QStringLiteral("abono-vivo"),
+                                 DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"),
+                                                            Json{{"monto", 50}}));
+
+        std::unique_ptr<QProcess> uno(lanzarHijo(QStringLiteral("reponer"), ruta, marcas));
+        std::unique_ptr<QProcess> otro(lanzarHijo(QStringLiteral("reponer"), ruta, marcas));
+        QVERIFY(uno->waitForStarted() && otro->waitForStarted());
+        const qint64 pids[] = {uno->processId(), otro->processId()};
+        for (const qint64 pid : pids)
+            QVERIFY(esperarMarca(marcas + QStringLiteral(".listo.") + QString::number(pid)));
+        marcar(marcas + QStringLiteral(".ya"));
+        QVERIFY(uno->waitForFinished(60000) && otro->waitForFinished(60000));
+        QCOMPARE(uno->exitCode(), 0);
+        QCOMPARE(otro->exitCode(), 0);
+        int repuestas = 0;
+        for (const qint64 pid : pids) {
+            QFile f(marcas + QStringLiteral(".repuestas.") + QString::number(pid));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            repuestas += f.readAll().toInt();
+        }
+        QCOMPARE(repuestas, kEnDuda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), kEnDuda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(DISTINCT opUuid) FROM outbox")).toInt(), kEnDuda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM abono_local")).toInt(), kEnDuda);
+        // Solo queda la de este proceso, que nadie tomó.
+        QCOMPARE(DiarioEscrituras::anotadas(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT clave FROM escritura_en_duda")).toString(),
+                 QStringLiteral("abono-vivo"));
     }
 
     // Lo mismo con una operación que se guarda en la cola sin red (un ingreso de mercancía): el

@@ -7,12 +7,15 @@
 #include "core/offline/offline_db_reparacion.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/escritura_entera.h"
+#include "vfs_prueba.h"
 
 #include <QDir>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <cerrno>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -47,9 +50,11 @@ void sobreArchivo(const QString& ruta, const QStringList& sentencias) {
 const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral("ajuste_local"),
                              QStringLiteral("articulo_cache"),    QStringLiteral("articulo_codigo"),
                              QStringLiteral("articulo_imagen_local"),
-                             QStringLiteral("caja_mov_local"),    QStringLiteral("cliente_cache"),
+                             QStringLiteral("caja_mov_local"),    QStringLiteral("clave_en_duda"),
+                             QStringLiteral("cliente_cache"),
                              QStringLiteral("conteo_local"),      QStringLiteral("corte_local"),
                              QStringLiteral("devolucion_local"),  QStringLiteral("entrega_local"),
+                             QStringLiteral("escritura_en_duda"),
                              QStringLiteral("http_cache"),        QStringLiteral("id_map"),
                              QStringLiteral("ingreso_local"),     QStringLiteral("outbox"),
                              QStringLiteral("saldo_delta_local"), QStringLiteral("stock_delta_local"),
@@ -58,11 +63,13 @@ const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral
 const QStringList kIndices = {QStringLiteral("idx_articulo_cache_empresa"),
                               QStringLiteral("idx_articulo_cache_servidor"),
                               QStringLiteral("idx_articulo_codigo_local"),
+                              QStringLiteral("idx_clave_en_duda_clave"),
                               QStringLiteral("idx_cliente_cache_empresa"),
                               QStringLiteral("idx_http_cache_fecha"),
                               QStringLiteral("idx_id_map_servidor"),
                               QStringLiteral("idx_outbox_entidad"),
                               QStringLiteral("idx_outbox_estado"),
+                              QStringLiteral("idx_outbox_operacion"),
                               QStringLiteral("idx_stock_delta_articulo")};
 
 QByteArray bytesDe(const QString& ruta) {
@@ -75,9 +82,11 @@ void baseConFilas(const QString& ruta) {
     OfflineDb db(ruta);
     pruebas::esperar(db.init());
     QVERIFY(db.abierta());
+    TransaccionOffline t(db);
     for (int i = 0; i < 200; ++i)
         db.ejecutar(QStringLiteral("INSERT INTO sync_estado VALUES (?, ?)"),
                     {QStringLiteral("clave%1").arg(i), QString(1000, QLatin1Char('v'))});
+    t.confirmar();
 }
 
 } // namespace
@@ -90,12 +99,12 @@ private Q_SLOTS:
         reiniciarContextoOffline();
     }
 
-    void baseNuevaQuedaEnVersion5ConTodoElEsquema() {
+    void baseNuevaQuedaEnLaVersionActualConTodoElEsquema() {
         auto& db = abrirBaseOffline();
         QVERIFY(db.abierta());
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(consultar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-        QCOMPARE(nombres(QStringLiteral("table")).size(), 19);
+        QCOMPARE(nombres(QStringLiteral("table")).size(), 21);
         QCOMPARE(nombres(QStringLiteral("table")), kTablas);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         // Las columnas añadidas después de la versión 1 van detrás de las originales, igual
@@ -134,7 +143,7 @@ private Q_SLOTS:
 
         instalarRelojFalso();
         abrirBaseOffline();
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE localId = 'a'")).toString(),
                  QStringLiteral("pendiente"));
@@ -196,6 +205,55 @@ private Q_SLOTS:
             QStringList({"localId", "serverId", "json", "dirty", "updatedAt", "idEmpresa", "lastUpdate"}));
     }
 
+    // Una base de la versión 5: el diario de escrituras gana de quién es cada nota (las
+    // abandonadas siguen en duda), las claves en duda tienen su tabla, y de una operación
+    // repetida en la cola (lo dejaban dos reposiciones a la vez) queda una sola fila, la ya
+    // subida si la hay; desde ahí la cola no acepta una segunda.
+    void actualizaDesdeVersion5ConUnaFilaPorOperacion() {
+        {
+            OfflineDb db(rutaBaseOffline());
+            pruebas::esperar(db.init());
+        }
+        const QString fila = QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, estado, "
+                                            "createdAt, updatedAt, opUuid) VALUES ('sync_op', 'op-%1', 'venta.abono', "
+                                            "'{}', '%2', 'c', 'u', 'op-%1')");
+        sobreArchivo(rutaBaseOffline(),
+                     {QStringLiteral("DROP INDEX idx_outbox_operacion"), QStringLiteral("DROP TABLE clave_en_duda"),
+                      QStringLiteral("DROP TABLE escritura_en_duda"),
+                      QStringLiteral("CREATE TABLE escritura_en_duda (clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT "
+                                     "NULL, cuerpo TEXT NOT NULL, corrida TEXT NOT NULL, creada TEXT NOT NULL, "
+                                     "idEmpresa INTEGER)"),
+                      QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k1', 'fila', '{}', 'abandonada', 'c', 1)"),
+                      QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k2', 'fila', '{}', 'otra', 'c', 1)"),
+                      fila.arg(QStringLiteral("1"), QStringLiteral("pendiente")),
+                      fila.arg(QStringLiteral("1"), QStringLiteral("hecho")),
+                      fila.arg(QStringLiteral("1"), QStringLiteral("error")),
+                      fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
+                      fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
+                      QStringLiteral("PRAGMA user_version = 5")});
+        auto& db = abrirBaseOffline();
+        QVERIFY(db.abierta());
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
+        QCOMPARE(nombres(QStringLiteral("table")), kTablas);
+        QCOMPARE(nombres(QStringLiteral("index")), kIndices);
+        QCOMPARE(db.columnas(QStringLiteral("escritura_en_duda")),
+                 QStringList({"clave", "tipo", "cuerpo", "corrida", "creada", "idEmpresa", "idUsuario", "idSesion",
+                              "abandonada", "apartada"}));
+        QCOMPARE(consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k1'")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k2'")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-1'")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE opUuid = 'op-1'")).toString(),
+                 QStringLiteral("hecho"));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-2'")).toInt(), 1);
+        const qint64 existente = consultar(QStringLiteral("SELECT id FROM outbox WHERE opUuid = 'op-2'")).toLongLong();
+        OpcionesEncolar otra;
+        otra.opUuid = QStringLiteral("op-2");
+        QCOMPARE(OutboxRepository::insertarFila(db, QStringLiteral("sync_op"), QStringLiteral("op-2"),
+                                                QStringLiteral("venta.abono"), Json::object(), otra),
+                 existente);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-2'")).toInt(), 1);
+    }
+
     // Una base de una versión más nueva del programa no se rebaja: queda aparte tal cual y se
     // empieza una nueva, y el usuario sabe dónde quedó.
     void versionMayorQuedaAparteSinRebajar() {
@@ -214,14 +272,14 @@ private Q_SLOTS:
         const QByteArray original = bytesDe(rutaBaseOffline());
         auto& db = abrirBaseOffline();
         QVERIFY(db.abierta());
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QVERIFY(!nombres(QStringLiteral("table")).contains(QStringLiteral("futura")));
         const QString apartado =
             carpetaArchivos() + QStringLiteral("/nuvra_offline-version9-20261215-100000.db");
         QCOMPARE(bytesDe(apartado), original);
         QTRY_VERIFY2(mensajeDelAviso().startsWith(QStringLiteral(
                          u"La base de datos sin conexión es de una versión más nueva del programa "
-                         u"(esquema 9; esta versión usa el 5)")),
+                         u"(esquema 9; esta versión usa el 6)")),
                      qPrintable(mensajeDelAviso()));
         QVERIFY(mensajeDelAviso().contains(apartado));
     }
@@ -306,6 +364,61 @@ private Q_SLOTS:
         }
     }
 
+    // El diario de una base nueva empieza con páginas 1 de antes de su identificador. Volcado ya
+    // ese identificador a la base (el hilo del volcado lo hace en cuanto se confirma) mientras otra
+    // conexión lee, el diario sigue con esas páginas y con lo escrito después: es suyo, y otro
+    // programa que abre la base a la vez no se lo lleva aparte con lo último que se vendió.
+    void diarioConPaginasDeAntesDelIdentificadorEsSuyo() {
+        const QString ruta = rutaBaseOffline();
+        {
+            OfflineDb db(ruta);
+            pruebas::esperar(db.init());
+        }
+        const QString copia = rutaBaseOffline(QStringLiteral("copia.db"));
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_escribe"));
+            QSqlDatabase l = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_lee"));
+            d.setDatabaseName(ruta);
+            l.setDatabaseName(ruta);
+            QVERIFY(d.open() && l.open());
+            QSqlQuery q(d), lectura(l);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA application_id")) && q.next());
+            const qint64 id = q.value(0).toLongLong();
+            q.finish();
+            QVERIFY(id != 0);
+            auto vender = [&q](const char* localId) {
+                return q.exec(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                                             "payloadJson, createdAt, updatedAt) VALUES ('%1', 'OFF', 'VENTA', "
+                                             "'pendiente', '{}', 'c', 'u')")
+                                  .arg(QLatin1String(localId)));
+            };
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA application_id=0")));
+            QVERIFY(vender("antes"));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA application_id=%1").arg(id)));
+            QVERIFY(vender("despues"));
+            // Quien lee conserva el diario: tras el volcado, lo siguiente se escribe a continuación.
+            QVERIFY(lectura.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lectura.exec(QStringLiteral("SELECT COUNT(*) FROM venta_local")) && lectura.next());
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")));
+            q.finish();
+            QVERIFY(vender("ultima"));
+            // Como la deja un corte con las conexiones abiertas.
+            QVERIFY(QFile::copy(ruta, copia));
+            QVERIFY(QFile::copy(ruta + QStringLiteral("-wal"), copia + QStringLiteral("-wal")));
+            lectura.finish();
+            QVERIFY(lectura.exec(QStringLiteral("COMMIT")));
+            d.close();
+            l.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("diario_escribe"));
+        QSqlDatabase::removeDatabase(QStringLiteral("diario_lee"));
+        auto& db = abrirBaseOffline(copia);
+        QVERIFY(db.abierta());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId = 'ultima'")).toInt(), 1);
+        QCOMPARE(QDir(QFileInfo(copia).absolutePath()).entryList({QStringLiteral("copia-danada-*")}), QStringList());
+    }
+
     // Vendiendo, el WAL no crece sin tope: lo confirmado vuelve a la base cada pocas páginas y
     // el espacio del WAL se devuelve, así un disco casi lleno no lo pierde otra vez.
     void walAcotadoMientrasSeVende() {
@@ -328,6 +441,78 @@ private Q_SLOTS:
         // 20 MB vendidos; el WAL, lo de unas mil páginas y una venta.
         QVERIFY2(mayor < 6 * 1024 * 1024, qPrintable(QString::number(mayor)));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 500);
+    }
+
+    // Lo vendido en la ventana va a la base sin esperar a que alguien arranque el hilo de la base
+    // (la primera descarga o subida): el WAL no junta ventas hasta las mil páginas.
+    void loVendidoSeVuelcaSinElHiloDeLaBase() {
+        auto& db = abrirBaseOffline();
+        // Una venta más grande que todo el esquema: que la base crezca tanto solo puede ser ella.
+        const qint64 antes = QFileInfo(rutaBaseOffline()).size();
+        TransaccionOffline t(db);
+        db.ejecutar(
+            QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, "
+                           "createdAt, updatedAt) VALUES ('v1', 'OFF-1', 'VENTA', 'pendiente', ?, 'c', 'u')"),
+            {QString(400000, u'v')});
+        t.confirmar();
+        QTRY_VERIFY(QFileInfo(rutaBaseOffline()).size() >= antes + 300000);
+    }
+
+    // En una unidad de red o de FUSE sin candados de archivo (el sistema contesta ENOLCK, que
+    // SQLite da por "ocupada") o sin memoria compartida, la base no se abre y se dice por qué, sin
+    // esperar a nadie y sin reintentarla sola como una que otro programa tiene ocupada.
+    void unidadSinCandadosSeDicePorSuCausa_data() {
+        QTest::addColumn<bool>("sinMemoria");
+        QTest::newRow("sin candados") << false;
+        QTest::newRow("sin memoria compartida") << true;
+    }
+    void unidadSinCandadosSeDicePorSuCausa() {
+        QFETCH(bool, sinMemoria);
+        struct VfsUnidad : VfsPrueba {
+            bool sinMemoria = false;
+            int bloquear(Archivo& a, int nivel) override {
+                if (sinMemoria) return VfsPrueba::bloquear(a, nivel);
+                errno = ENOLCK;
+                return SQLITE_BUSY;
+            }
+            int mapearMemoria(Archivo& a, int region, int tamano, int extender, void volatile** p) override {
+                if (!sinMemoria) return VfsPrueba::mapearMemoria(a, region, tamano, extender, p);
+                return SQLITE_IOERR_SHMMAP;
+            }
+        };
+        QMainWindow ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        baseConFilas(rutaBaseOffline());
+        OfflineDb::ponerEsperaReintento(std::chrono::milliseconds(1));
+        {
+            VfsUnidad vfs;
+            vfs.sinMemoria = sinMemoria;
+            auto& db = abrirBaseOffline();
+            if (vfs.abiertasBase.load() == 0)
+                QSKIP("el controlador de Qt no usa la biblioteca de SQLite del proceso");
+            QVERIFY(!db.abierta());
+            const QString causa = QStringLiteral(u"la carpeta de datos está en una unidad que no permite "
+                                                 u"bloquear archivos; usa un disco local");
+            QCOMPARE(db.problema(), causa);
+            QTRY_COMPARE(mensajeDelAviso(),
+                         QStringLiteral(u"El modo sin conexión queda apagado: %1.").arg(causa));
+            // Una sola prueba de la carpeta, y ni una espera de "ocupada".
+            QCOMPARE(vfs.abiertasBase.load(), 1);
+            QCOMPARE(vfs.esperas.load(), 0);
+            // Pasada la espera del reintento, nadie lo volvió a intentar.
+            QTest::qWait(50);
+            QCOMPARE(vfs.abiertasBase.load(), 1);
+            // Quien pide abrirla (sincronizar) la vuelve a probar, con la misma causa.
+            QVERIFY(!esperar(db.reintentarApertura()));
+            QCOMPARE(vfs.abiertasBase.load(), 2);
+            QCOMPARE(db.problema(), causa);
+            Registro::instancia().quitar<OfflineDb>({}, true);
+        }
+        OfflineDb::ponerEsperaReintento(std::chrono::seconds(30));
+        // En un disco que sí los da, la misma base abre con sus filas.
+        abrirBaseOffline();
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM sync_estado")).toInt(), 200);
     }
 
     // Cada fallo de SQLite que el usuario puede ver se dice en español; el texto técnico no.
@@ -355,6 +540,11 @@ private Q_SLOTS:
                                     << QStringLiteral(u"la base local está dañada");
         QTest::newRow("disco falló") << "disk I/O error" << 10
                                      << QStringLiteral(u"el disco falló al leer o escribir la base local");
+        // Abierta ya, la unidad niega la memoria compartida del WAL o un candado.
+        const QString unidad = QStringLiteral(
+            u"la carpeta de datos está en una unidad que no permite bloquear archivos; usa un disco local");
+        QTest::newRow("sin memoria compartida") << "disk I/O error" << 5386 << unidad;
+        QTest::newRow("sin candado") << "disk I/O error" << 3850 << unidad;
         QTest::newRow("otro") << "no such table: algo" << 1
                               << QStringLiteral(u"la base local falló (el detalle quedó en la consola)");
     }

@@ -190,8 +190,9 @@ private Q_SLOTS:
                                  {"subtotal", 100},
                                  {"total", 116},
                                  {"fechaDocumento", "2026-12-01T09:30:00"}};
-        const Json doc = esperar(ventas().guardarPendienteConfirmarDesdeServidor(
-            cotizacion, QString(), QString(), QStringLiteral("99"), QString(), QString()));
+        ConfirmacionOfflineVenta cobro;
+        cobro.formaPagoSat = QStringLiteral("99");
+        const Json doc = esperar(ventas().guardarPendienteConfirmarDesdeServidor(cotizacion, cobro));
         QCOMPARE(doc["idVenta"], Json(321));
         QCOMPARE(doc["estadoCobro"], Json("PENDIENTE"));
         QCOMPARE(doc["saldoPendiente"].get<double>(), 116.0);

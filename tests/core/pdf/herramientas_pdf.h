@@ -41,16 +41,19 @@ inline QString textoDePagina(const QByteArray& pdf, int pagina = 0) {
 }
 
 // Los códigos que un lector (zbarimg) encuentra en una página (desde 1) rasterizada a `ppp`
-// puntos por pulgada, en gris como la imprimiría una impresora: un "TIPO:datos" por código.
-inline QStringList codigosLeidosDePagina(const QByteArray& pdf, int pagina, int ppp) {
+// puntos por pulgada, en gris como la imprimiría una impresora (o, con `unBit`, en blanco y
+// negro tramado, como la imprime el controlador de una de etiquetas): un "TIPO:datos" por
+// código.
+inline QStringList codigosLeidosDePagina(const QByteArray& pdf, int pagina, int ppp, bool unBit = false) {
     const QString ruta = guardarPdfPrueba(pdf, QStringLiteral("codigos.pdf"));
     const QString png = carpetaArchivos() + QStringLiteral("/codigos");
     const int plazo = 20000 * lentitudPruebas();
     QProcess raster;
     iniciarHerramienta(raster, QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-gray"),
-                        QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                        QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), ruta, png});
+                       {QStringLiteral("-r"), QString::number(ppp),
+                        unBit ? QStringLiteral("-mono") : QStringLiteral("-gray"), QStringLiteral("-png"),
+                        QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(pagina),
+                        QStringLiteral("-l"), QString::number(pagina), ruta, png});
     if (!raster.waitForFinished(plazo) || raster.exitCode() != 0) return {QStringLiteral("pdftoppm falló")};
     QProcess lector;
     iniciarHerramienta(lector, QStringLiteral("zbarimg"),

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -125,6 +126,38 @@ private Q_SLOTS:
         f.close();
         auto& cache = iniciar();
         QVERIFY(cache.archivo(url));
+    }
+
+    // Un enlace puesto en la carpeta con el nombre de una imagen (a la de otro usuario) no se
+    // lee: la vista queda como sin copia guardada.
+    void enlaceEnLaCarpetaNoSeLee() {
+        NUVRA_SIN_ENLACES_EN_WINDOWS();
+        QDir().mkpath(carpetaImagenes());
+        const QString ajena = carpetaArchivos() + QStringLiteral("/de-otro/foto.png");
+        QDir().mkpath(QFileInfo(ajena).absolutePath());
+        {
+            QFile f(ajena);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(RespuestaFalsa::pngLiso(QSize(8, 8), Qt::green));
+        }
+        const QString url = QStringLiteral("https://fotos.mx/a.jpg");
+        QVERIFY(QFile::link(
+            ajena, QDir(carpetaImagenes()).filePath(claveImagenArticulo(url) + QStringLiteral(".img"))));
+        iniciar();
+        auto& con =
+            Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<RedFija>()));
+        con.online = false;
+        QPixmap respaldo(2, 2);
+        respaldo.fill(Qt::blue);
+        QSize tamanoFalla;
+        ConstructorImagenRed red = [&](const QPixmap& siFalla) -> QWidget* {
+            tamanoFalla = siFalla.size();
+            return new QLabel;
+        };
+        std::unique_ptr<QWidget> w(imagenArticuloConCacheLocal(respaldo, red, url));
+        QVERIFY(!w->findChild<QLabel*>(QStringLiteral("imagenArticuloLocal")) &&
+                w->objectName() != QStringLiteral("imagenArticuloLocal"));
+        QCOMPARE(tamanoFalla, QSize(2, 2));
     }
 
     void sinCarpetaQuedaSinUso() {

@@ -432,7 +432,13 @@ private Q_SLOTS:
                                   Json{{"idArticulo", 43}, {"nombreArticulo", "Lija"}, {"precioVenta", -116}},
                                   Json{{"idArticulo", 44}, {"nombreArticulo", "Pinza"}, {"precioCompra", -1}},
                                   Json::parse(R"({"idArticulo":9223372036854775808,"nombreArticulo":"Fuera"})"),
-                                  Json{{"idArticulo", 45}, {"nombreArticulo", "Cinta"}, {"stock", -3}}});
+                                  Json{{"idArticulo", 45}, {"nombreArticulo", "Cinta"}, {"stock", -3}},
+                                  // Cada campo por su tipo, como en las páginas del catálogo.
+                                  Json::parse(R"({"idArticulo":"abc","precioVenta":"caro","nombreArticulo":{"x":1}})"),
+                                  Json{{"idArticulo", 46}, {"nombreArticulo", "Nan"}, {"precioVenta", "NaN"}},
+                                  Json::parse(R"({"idArticulo":1.5,"nombreArticulo":"Medio"})"),
+                                  Json::parse(R"({"idArticulo":-9223372036854775809,"nombreArticulo":"Borde"})"),
+                                  Json{{"nombreArticulo", "Sin id"}, {"precioVenta", 10}}});
         RespuestaFalsa paginaArticulos;
         paginaArticulos.estado = 200;
         paginaArticulos.conCabecera("Content-Type", "application/json");
@@ -442,7 +448,8 @@ private Q_SLOTS:
             if (p.parametro("entidad") == u"articulos") return paginaArticulos;
             return RespuestaFalsa::json(
                 200, pagina(Json::array({Json{{"idCliente", 10}, {"nombreCliente", "Ana"}},
-                                         Json{{"idCliente", 11}, {"nombreCliente", std::string(2048, 'y')}}}),
+                                         Json{{"idCliente", 11}, {"nombreCliente", std::string(2048, 'y')}},
+                                         Json{{"idCliente", 12}, {"nombreCliente", "Beto"}, {"deudaCliente", "Infinity"}}}),
                             std::nullopt, false));
         });
 
@@ -477,8 +484,8 @@ private Q_SLOTS:
                 if (e.msg == texto && e.level == AppConsoleLevel::warning) return true;
             return false;
         };
-        QVERIFY(anotado(QStringLiteral(u"Se omitieron 4 artículos inválidos de la respuesta del servidor")));
-        QVERIFY(anotado(QStringLiteral(u"Se omitieron 1 clientes inválidos de la respuesta del servidor")));
+        QVERIFY(anotado(QStringLiteral(u"Se omitieron 9 artículos inválidos de la respuesta del servidor")));
+        QVERIFY(anotado(QStringLiteral(u"Se omitieron 2 clientes inválidos de la respuesta del servidor")));
         // Lo que cuesta la página (con las copias del servidor falso, que vive en este mismo
         // proceso), no decenas de copias del nombre.
         if (medirPico) {

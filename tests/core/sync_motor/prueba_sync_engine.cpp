@@ -8,6 +8,7 @@
 #include "config/api_config.h"
 #include "core/background/background_sync_lock.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/formato/formato_hora.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
@@ -853,11 +854,12 @@ private Q_SLOTS:
         QTest::newRow("409 en proceso") << 409 << "Operación en proceso" << "error" << qint64(1) << true;
         QTest::newRow("409 duplicada") << 409 << "Folio duplicado" << "conflicto" << qint64(1) << true;
         QTest::newRow("422") << 422 << "Datos inválidos" << "conflicto" << qint64(1) << true;
-        // La pasarela sin servidor y el "espera" no dicen nada de la petición: no gastan intentos.
+        // La pasarela sin servidor y el "espera" no dicen nada de la petición: no gastan intentos,
+        // y lo que sigue espera con ella en lugar de llamar otra vez al servidor que se negó.
         QTest::newRow("503") << 503 << "Mantenimiento"
-                             << "error" << qint64(0) << true;
+                             << "error" << qint64(0) << false;
         QTest::newRow("429") << 429 << "Espera"
-                             << "error" << qint64(0) << true;
+                             << "error" << qint64(0) << false;
         QTest::newRow("500") << 500 << "Falló"
                              << "error" << qint64(1) << true;
         QTest::newRow("401 detiene sin contar") << 401 << "No autorizado" << "error" << qint64(0) << false;
@@ -1461,6 +1463,97 @@ private Q_SLOTS:
             return estado(venta) == QStringLiteral("hecho") && estado(ajuste) == QStringLiteral("hecho");
         }));
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), 2);
+    }
+
+    // Un servidor que contesta 503 a cada subida no se llama una y otra vez: cada negativa dobla
+    // la espera (30 s, 60 s… hasta una hora) aunque durante una hora lleguen cada 15 s todos los
+    // avisos que piden subir (una fila nueva, el periodo, la vuelta del servidor, que se cree una
+    // sola vez). La fila no gasta intentos ni llega a conflicto, el usuario lee cuándo se
+    // reintenta, y su "Sincronizar" sí sube, porque la espera no la pidió el servidor.
+    void tormentaDe503SeEsperaCadaVezMas() {
+        Registro::instancia().quitar<ConnectivityService>();
+        registrarConectividadFalsa();
+        QList<QDateTime> subidas;
+        backend_->responderCon("POST", "/sync/push", [&](const PeticionRecibida&) {
+            subidas.append(reloj_->ahora());
+            return RespuestaFalsa::json(503, Json{{"mensaje", "Sin servidor"}});
+        });
+        const qint64 id = operacion(QStringLiteral("venta.abono"), 1);
+        esperar(motor().init());
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/sync/push") == 1 && !motor().enCurso(); }));
+        for (int segundo = 15; segundo <= 3600; segundo += 15) {
+            reloj_->avanzarMs(15'000);
+            conectividad().anotarRespuestaServidor(false);
+            conectividad().anotarRespuestaServidor(true);
+            QVERIFY(hastaQue([&] { return !motor().enCurso(); }));
+            esperar(motor().sincronizarAhora());
+            esperar(motor().subirPendientesAhora());
+        }
+        const int enUnaHora = int(subidas.size());
+        QVERIFY2(enUnaHora >= 5 && enUnaHora <= 8, qPrintable(QString::number(enUnaHora)));
+        for (qsizetype i = 2; i < subidas.size(); ++i)
+            QVERIFY(subidas[i - 1].secsTo(subidas[i]) >= subidas[i - 2].secsTo(subidas[i - 1]));
+        QVERIFY(subidas[enUnaHora - 2].secsTo(subidas.last()) >= 960);
+        QCOMPARE(intentos(id), qint64(0));
+        QCOMPARE(estado(id), QStringLiteral("error"));
+        // La siguiente vez, con la espera doblada otra vez (a lo más una hora), y eso se lee.
+        const auto hasta = motor().esperaServidorHasta();
+        QVERIFY(hasta);
+        QVERIFY(subidas.last().secsTo(*hasta) >= 1920);
+        QVERIFY(subidas.last().secsTo(*hasta) <= 3600);
+        QCOMPARE(conectividad().ultimoError.value(),
+                 QStringLiteral(u"El servidor pidió esperar; se reintentará a las ") + horaAmPmDe(*hasta));
+        QTimer* t = motor().temporizadorReintento();
+        QVERIFY(t && t->interval() >= reloj_->ahora().msecsTo(*hasta));
+
+        esperar(motor().sincronizarAPedido(false));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), enUnaHora + 1);
+    }
+
+    // Un 429 con Retry-After (segundos o fecha HTTP) se obedece hasta una hora: ni los avisos
+    // automáticos ni el "Sincronizar" del usuario suben antes, y el usuario lee a qué hora se
+    // reintenta en lugar del error; pasada la espera sube sola.
+    void retryAfterSeObedeceHastaUnaHora_data() {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("segundos") << QByteArray("3600") << 3600 << QStringLiteral("11:00 a. m.");
+        // El reloj de la prueba marca las 10:00 de la Ciudad de México: las 16:00 en UTC.
+        QTest::newRow("fecha HTTP") << QByteArray("Tue, 15 Dec 2026 16:20:00 GMT") << 1200
+                                    << QStringLiteral("10:20 a. m.");
+        QTest::newRow("más de una hora") << QByteArray("86400") << 3600 << QStringLiteral("11:00 a. m.");
+    }
+    void retryAfterSeObedeceHastaUnaHora() {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(int, segundos);
+        QFETCH(QString, hora);
+        backend_->responder("POST", "/sync/push",
+                            RespuestaFalsa::json(429, Json{{"mensaje", "Demasiadas"}})
+                                .conCabecera("Retry-After", retryAfter));
+        const qint64 id = operacion(QStringLiteral("inventario.ajuste"), 1);
+        sincronizar();
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+        const QString aviso = QStringLiteral(u"El servidor pidió esperar; se reintentará a las ") + hora;
+        QCOMPARE(conectividad().ultimoError.value(), aviso);
+        QTimer* t = motor().temporizadorReintento();
+        QVERIFY(t && t->interval() >= segundos * 1000);
+
+        for (int segundo = 60; segundo < segundos; segundo += 60) {
+            reloj_->avanzarMs(60'000);
+            sincronizar();
+            esperar(motor().sincronizarAPedido());
+        }
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+        QCOMPARE(conectividad().ultimoError.value(), aviso);
+        QCOMPARE(intentos(id), qint64(0));
+
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        reloj_->avanzarMs(60'000);
+        esperar(motor().subirPendientesAhora());
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 2);
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+        QVERIFY(!motor().esperaServidorHasta());
     }
 
     // El alta sin red con 12.5 de existencia sube con 12.5 y con su inventario.

@@ -1,9 +1,13 @@
 #include "apoyo/prueba.h"
+#include "core/theme/estilo_nuvra.h"
 #include "core/ui/app_info_card.h"
 #include "core/ui/texto_copiable.h"
+#include "core/ui/texto_lineas.h"
+#include "marco/texto.h"
 #include "ventana_prueba.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -64,6 +68,64 @@ private Q_SLOTS:
         QTRY_VERIFY((aviso = etiquetaDelAvisoEmergente()) != nullptr);
         QCOMPARE(aviso->textFormat(), Qt::PlainText);
         QCOMPARE(aviso->text(), texto);
+    }
+
+    // Lo de fuera no reordena lo que se ve ni esconde lo que trae: los caracteres que invierten
+    // la dirección del texto (U+202A a U+202E, U+2066 a U+2069) se quitan, así un nombre se lee
+    // en el orden en que está guardado, y un NUL o un escape se ven como su símbolo en lugar de
+    // desaparecer ("CafeOculto"). En etiquetas (puestas antes o después de mostrarse), avisos
+    // emergentes, renglones del delegado de Qt y el texto de varias líneas del kit.
+    void mandosDeDireccionYControlesDeFuera_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("U+202E en un nombre")
+            << QStringLiteral(u"Ana ‮odlanod Pérez") << QStringLiteral(u"Ana odlanod Pérez");
+        QTest::newRow("incrustación y aislamiento")
+            << QStringLiteral(u"a‫b‬c⁧d⁩e") << QStringLiteral("abcde");
+        QTest::newRow("NUL") << QString(QStringLiteral("Cafe") + QChar(u'\0') + QStringLiteral("Oculto"))
+                             << QStringLiteral(u"Cafe␀Oculto");
+        QTest::newRow("escape y C1") << QStringLiteral(u"abc") << QStringLiteral(u"a␛b�c");
+        QTest::newRow("tabulador y salto") << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc");
+    }
+    void mandosDeDireccionYControlesDeFuera() {
+        QFETCH(QString, texto);
+        QFETCH(QString, visible);
+        QCOMPARE(textoVisible(texto), visible);
+        auto ventana = abrirVentanaPrueba(600, 400);
+        auto* col = new QVBoxLayout(ventana->centralWidget());
+        auto* antes = new QLabel(texto);
+        auto* despues = new QLabel;
+        auto* esperada = new QLabel(visible);
+        auto* lineas = new TextoLineas(texto);
+        auto* lista = new QListWidget;
+        lista->addItem(texto);
+        lista->addItem(visible);
+        for (QWidget* w : {static_cast<QWidget*>(antes), static_cast<QWidget*>(despues),
+                           static_cast<QWidget*>(esperada), static_cast<QWidget*>(lineas),
+                           static_cast<QWidget*>(lista)})
+            col->addWidget(w);
+        QTRY_VERIFY(antes->isVisible());
+        despues->setText(texto);
+        QTRY_COMPARE(despues->text(), visible);
+        QCOMPARE(antes->text(), visible);
+        QCOMPARE(lineas->texto(), visible);
+        // Se ve igual que el texto en su orden guardado.
+        QTRY_COMPARE(despues->size(), esperada->size());
+        QCOMPARE(despues->grab().toImage(), esperada->grab().toImage());
+        // El renglón que pinta el delegado de Qt con el estilo del programa, igual que el del texto visible.
+        EstiloNuvra estilo;
+        lista->setStyle(&estilo);
+        lista->setCurrentRow(-1);
+        const auto renglon = [lista](int fila) {
+            const QRect r = lista->visualRect(lista->model()->index(fila, 0));
+            return lista->viewport()->grab(r).toImage();
+        };
+        QCOMPARE(renglon(0), renglon(1));
+
+        QToolTip::showText(antes->mapToGlobal(QPoint(2, 2)), texto, antes);
+        QLabel* aviso = nullptr;
+        QTRY_VERIFY((aviso = etiquetaDelAvisoEmergente()) != nullptr);
+        QTRY_COMPARE(aviso->text(), visible);
     }
 };
 

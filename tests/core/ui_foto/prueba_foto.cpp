@@ -7,6 +7,7 @@
 #include "core/ui/app_banner.h"
 #include "core/ui/app_logo_empresa.h"
 #include "core/ui/app_photo_slot.h"
+#include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_prueba.h"
 #include "core/ui/visor_imagen_acciones.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <avif/avif.h>
+#include <zlib.h>
 
 using namespace nuvra;
 using pruebas::BackendFalso;
@@ -63,6 +65,30 @@ QByteArray avifDeColor(const QColor& color) {
     avifEncoderDestroy(enc);
     avifImageDestroy(img);
     return bytes;
+}
+
+// Un PNG que dice medir ancho x alto y no trae imagen: lo que pesa es lo que pediría abrirlo.
+QByteArray pngQueDiceMedir(quint32 ancho, quint32 alto) {
+    QByteArray ihdr("IHDR");
+    for (const quint32 v : {ancho, alto})
+        for (int corrimiento = 24; corrimiento >= 0; corrimiento -= 8) ihdr.append(char((v >> corrimiento) & 0xFF));
+    ihdr.append("\x08\x02\x00\x00\x00", 5);
+    const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), uInt(ihdr.size())));
+    QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    png.append(ihdr);
+    for (int corrimiento = 24; corrimiento >= 0; corrimiento -= 8) png.append(char((crc >> corrimiento) & 0xFF));
+    // libpng lee la cabecera hasta el primer IDAT: uno vacío.
+    const auto anexar = [&png](const char* tipo, const QByteArray& datos) {
+        for (int corrimiento = 24; corrimiento >= 0; corrimiento -= 8)
+            png.append(char((quint32(datos.size()) >> corrimiento) & 0xFF));
+        const QByteArray trozo = QByteArray(tipo) + datos;
+        png.append(trozo);
+        const auto c = quint32(crc32(0, reinterpret_cast<const Bytef*>(trozo.constData()), uInt(trozo.size())));
+        for (int corrimiento = 24; corrimiento >= 0; corrimiento -= 8) png.append(char((c >> corrimiento) & 0xFF));
+    };
+    anexar("IDAT", qCompress(QByteArray()).mid(4));
+    anexar("IEND", {});
+    return png;
 }
 
 bool colorCercano(const QColor& a, const QColor& b) {
@@ -331,6 +357,51 @@ private Q_SLOTS:
         QCOMPARE(r->bytes, cuerpo);
         // Cliente suelto: nada de la sesión.
         QVERIFY(!backend_->ultima().tieneCabecera("Authorization"));
+    }
+
+    // Una foto se lee ya del tamaño en que se muestra (nunca más grande que la original), y la
+    // que para abrirse pediría más memoria de la que hay para eso se rechaza sin abrirla, con
+    // "imagen demasiado grande"; lo mismo al descargarla.
+    void fotoDelTamanoEnQueSeMuestra_data() {
+        QTest::addColumn<QSize>("original");
+        QTest::addColumn<QSize>("tamano");
+        QTest::addColumn<int>("ajuste");
+        QTest::addColumn<QSize>("leida"); // vacía: rechazada
+        const int cubrir = int(AjusteImagen::cubrir), llenar = int(AjusteImagen::llenar),
+                  contener = int(AjusteImagen::contener);
+        QTest::newRow("miniatura recortada") << QSize(1200, 800) << QSize(100, 100) << cubrir << QSize(100, 100);
+        QTest::newRow("llena sin recortar") << QSize(1200, 800) << QSize(100, 100) << llenar << QSize(150, 100);
+        QTest::newRow("cabe dentro") << QSize(1200, 800) << QSize(300, 300) << contener << QSize(300, 200);
+        QTest::newRow("más chica no se agranda") << QSize(120, 80) << QSize(300, 300) << contener << QSize(120, 80);
+        QTest::newRow("más chica que la miniatura la llena") << QSize(40, 40) << QSize(80, 80) << cubrir
+                                                             << QSize(80, 80);
+        QTest::newRow("sin tamaño, a lo más el visor") << QSize(3000, 1500) << QSize() << cubrir << QSize(2560, 1280);
+        QTest::newRow("20000x20000") << QSize(20000, 20000) << QSize(100, 100) << cubrir << QSize();
+    }
+    void fotoDelTamanoEnQueSeMuestra() {
+        QFETCH(QSize, original);
+        QFETCH(QSize, tamano);
+        QFETCH(int, ajuste);
+        QFETCH(QSize, leida);
+        const QByteArray png = original.width() > 5000 ? pngQueDiceMedir(original.width(), original.height())
+                                                        : pngDeColor(Qt::darkCyan, original);
+        const ImagenDecodificada r =
+            pruebas::esperar(decodificarImagenEnSegundoPlano(png, {}, false, tamano, AjusteImagen(ajuste)));
+        QCOMPARE(r.imagen.isNull() ? QSize() : r.imagen.size(), leida);
+        if (leida.isEmpty()) QCOMPARE(r.error, QStringLiteral("imagen demasiado grande"));
+        else QVERIFY(colorCercano(r.imagen.pixelColor(0, 0), QColor(Qt::darkCyan)));
+
+        backend_->responder("GET", "/foto.png", RespuestaFalsa::png(png));
+        std::optional<QImage> bajada;
+        QString error;
+        try {
+            bajada = pruebas::esperar(
+                descargarImagenRemota(backend_->url("/foto.png"), tamano, AjusteImagen(ajuste)));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(bajada ? bajada->size() : QSize(), leida);
+        if (leida.isEmpty()) QCOMPARE(error, QStringLiteral("imagen demasiado grande"));
     }
 
     void visorGuardaLaImagenDescargada() {

@@ -17,6 +17,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/trabajo_comprometido.h"
 #include "modulos/almacen/conteos/conteo_detalle_controller.h"
 #include "modulos/almacen/conteos/conteo_detalle_pantalla.h"
 #include "modulos/almacen/conteos/conteos_controller.h"
@@ -407,6 +408,53 @@ private Q_SLOTS:
         QVERIFY(c.abierto());
         QVERIFY(c.pendientesOffline.value().isEmpty());
         QCOMPARE(lineaDe(c, 1).stockContado, std::optional<double>(4));
+        for (const QString& clave : preferencias_->claves())
+            QVERIFY2(!clave.startsWith(QStringLiteral("almacen.conteos")), qPrintable(clave));
+    }
+
+    // El cierre es de la sesión: la pantalla se cierra mientras espera y el conteo termina una
+    // sola vez (cerrado en el servidor, o completo en la cola), las capturas del equipo se
+    // borran en cuanto cerró o quedó en la cola, y el shell dice cómo terminó.
+    void cierreConLaPantallaCerrada_data() {
+        QTest::addColumn<bool>("capturaEnEquipo");
+        QTest::addColumn<QString>("desenlace");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("enCola");
+        QTest::newRow("cierre contestado") << false << "exito" << "Conteo cerrado" << 0;
+        QTest::newRow("cierre sin respuesta") << false << "corte" << "Conteo pendiente" << 1;
+        QTest::newRow("conteo completo contestado") << true << "exito" << "Conteo cerrado" << 0;
+        QTest::newRow("conteo completo sin respuesta") << true << "corte" << "Conteo pendiente" << 1;
+    }
+    void cierreConLaPantallaCerrada() {
+        QFETCH(bool, capturaEnEquipo);
+        QFETCH(QString, desenlace);
+        QFETCH(QString, titulo);
+        QFETCH(int, enCola);
+        levantarCapaOffline();
+        auto& c = controlador();
+        if (capturaEnEquipo) {
+            backend_->cortar("POST", kLineas);
+            esperar(c.guardarLinea(lineaDe(c, 2), 7));
+            QCOMPARE(c.pendientesOffline.value(), QSet<qint64>{2});
+        }
+        const RespuestaFalsa tardia =
+            (desenlace == u"exito" ? RespuestaFalsa::json(200, Json{{"ajustesAplicados", 3}}) : RespuestaFalsa::corte())
+                .conRetraso(150);
+        const QString ruta = capturaEnEquipo ? kCompleto : kCerrar;
+        backend_->responder("POST", ruta, tardia);
+        // Cortado el cierre, el conteo completo también (la red se fue).
+        if (!capturaEnEquipo) backend_->cortar("POST", kCompleto);
+        c.confirmarCierre = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; };
+        lanzar(c.cerrar(ventana_.get()));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) >= 1; }));
+        Registro::instancia().quitar<ConteoDetalleController>(QString(), true);
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QVERIFY2(hastaQue([&] { return tituloDelAviso() == titulo; }), qPrintable(tituloDelAviso()));
+        QSet<QString> claves;
+        for (const PeticionRecibida& p : backend_->peticiones("POST", ruta))
+            claves.insert(p.cabecera(QStringLiteral("Idempotency-Key")));
+        QCOMPARE(claves.size(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'inventario.conteo'")).toInt(), enCola);
         for (const QString& clave : preferencias_->claves())
             QVERIFY2(!clave.startsWith(QStringLiteral("almacen.conteos")), qPrintable(clave));
     }

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -305,6 +306,34 @@ private Q_SLOTS:
         c.nombreCliente = QStringLiteral("Ferretería Sol");
         QCOMPARE(ClienteListTile::iniciales(ListarClienteItem::fromCliente(c).nombreParaIdentificar()),
                  QStringLiteral("FS"));
+    }
+
+    // Un nombre que llega con U+202E (o con un NUL) se pinta en el orden en que está guardado, no
+    // al revés ni sin el carácter: el renglón se ve como el del texto visible.
+    void nombreDeFueraSeVeEnSuOrdenGuardado_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("U+202E") << QStringLiteral(u"Ana ‮odlanod") << QStringLiteral("Ana odlanod");
+        QTest::newRow("NUL") << QString(QStringLiteral("Cafe") + QChar(u'\0') + QStringLiteral("Oculto"))
+                             << QStringLiteral(u"Cafe␀Oculto");
+    }
+    void nombreDeFueraSeVeEnSuOrdenGuardado() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, visible);
+        ModeloClientesLista modelo;
+        modelo.reemplazar({ListarClienteItem::fromCliente(clienteDe(clienteJson(7, nombre, "2221234567"))),
+                           ListarClienteItem::fromCliente(clienteDe(clienteJson(7, visible, "2221234567")))});
+        DelegadoClienteListTile delegado({});
+        const auto renglon = [&](int fila) {
+            QImage imagen(600, DelegadoClienteListTile::kAltoFila, QImage::Format_ARGB32_Premultiplied);
+            imagen.fill(Qt::white);
+            QPainter p(&imagen);
+            QStyleOptionViewItem opcion;
+            opcion.rect = imagen.rect();
+            delegado.paint(&p, opcion, modelo.index(fila, 0));
+            return imagen;
+        };
+        QCOMPARE(renglon(0), renglon(1));
     }
 
     void metaLinea() {

@@ -11,6 +11,7 @@
 #include "core/auth/app_capacidades.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/network/crear_cliente_dio_api.h"
+#include "core/network/interceptor_sesion.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/interceptor_offline_generico.h"
@@ -21,7 +22,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 #include "services/capacidades_service.h"
 
 #include <QLabel>
@@ -50,11 +51,11 @@ struct Accion {
     // Sin copia en el equipo (un timbrado, el abono a una cinta): la conexión cortada se avisa
     // como falla y el reintento lleva la misma clave.
     bool copiaSinRed = true;
-    // Sin copia pero anotada: sin respuesta queda en duda en el diario, y la siguiente
-    // sincronización la pasa a la cola con su clave.
+    // Sin copia pero anotada: sin respuesta queda en duda en el diario, la siguiente
+    // sincronización la pasa a la cola con su clave, y se avisa como pendiente.
     bool anotadaSinCopia = false;
-    // La clave sale del documento (el timbrado de una venta): es la misma también para quien
-    // entra tras cerrar la sesión.
+    // La clave sale del documento (el timbrado de una venta): es la misma también para otro
+    // usuario.
     bool claveDelDocumento = false;
     // La copia de la cola lleva la clave de la petición (la cola genérica, el alta de un
     // cliente o de un artículo); una operación del equipo lleva el UUID con que salió.
@@ -70,10 +71,10 @@ inline void columnasSalida() {
     QTest::addColumn<QString>("desenlace");
 }
 
-// Atrás, otra ruta y cerrar sesión × la respuesta tardía; la ventana cerrada corta la petición
-// antes de cualquier respuesta.
+// Atrás, otra ruta, cerrar sesión y cerrar sesión para que entre otro usuario de otra empresa
+// × la respuesta tardía; la ventana cerrada corta la petición antes de cualquier respuesta.
 inline void filasSalida() {
-    for (const char* salida : {"atras", "otraRuta", "sesion"})
+    for (const char* salida : {"atras", "otraRuta", "sesion", "otroUsuario"})
         for (const char* desenlace : {"exito", "corte", "503"})
             QTest::addRow("%s: %s", salida, desenlace) << QString::fromLatin1(salida) << QString::fromLatin1(desenlace);
     QTest::addRow("ventana") << QStringLiteral("ventana") << QStringLiteral("silencio");
@@ -91,6 +92,19 @@ inline int filasEnCola(const QString& op) {
     return consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = ?"), {op}).toInt();
 }
 
+// Quién es la copia de la cola: "usuario/empresa".
+inline QString duenoEnCola(const QString& op) {
+    return consultar(QStringLiteral("SELECT IFNULL(idUsuario, 0) || '/' || IFNULL(idEmpresa, 0) FROM outbox WHERE op = ?"),
+                     {op})
+        .toString();
+}
+
+// El cajero que compromete (7, de la empresa 1) y el que entra después de él (8, de la 2).
+constexpr qint64 kCajero = 7;
+constexpr qint64 kEmpresaCajero = 1;
+constexpr qint64 kOtroCajero = 8;
+constexpr qint64 kOtraEmpresa = 2;
+
 inline Json payloadEnCola(const QString& op) {
     return json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = ?"), {op}).toString())
         .value_or(Json::object());
@@ -101,6 +115,8 @@ protected:
 
     std::unique_ptr<QMainWindow> ventana_;
     std::shared_ptr<RelojFalso> reloj_;
+    // La empresa activa de quien tiene la sesión.
+    qint64 empresa_ = kEmpresaCajero;
     // El navegador lee su tabla mientras vive.
     std::vector<PaginaRuta> tabla_;
     std::unique_ptr<Navegador> nav_;
@@ -112,7 +128,10 @@ protected:
     void montarComprometidas() {
         montarBackend();
         ContextoOffline::ponerConsultaUsuario({});
-        ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+        empresa_ = kEmpresaCajero;
+        ContextoOffline::ponerConsultaEmpresa([this] { return empresa_; });
+        ponerProveedorEmpresaActiva([this] { return empresa_; });
+        SesionUsuario::abrir(kCajero);
         abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_comprometidas.db")));
         registrarConectividadFalsa();
         registrarRepositoriosOffline();
@@ -163,15 +182,27 @@ protected:
             QVERIFY(nav_->volver());
         } else if (salida == u"otraRuta") {
             QVERIFY(nav_->reemplazarCon(QStringLiteral("/otra")));
-        } else if (salida == u"sesion") {
+        } else if (salida == u"sesion" || salida == u"otroUsuario") {
             // Como el cierre de sesión: se limpia lo de la sesión y se abre el inicio de sesión.
             esperar(buscar<AuthEstadoAppService>().limpiarTrasCierreSesion());
+            SesionUsuario::cerrar();
             QVERIFY(nav_->reemplazarTodoCon(AuthEstadoAppService::rutaLogin));
+            // Entra otro cajero, de otra empresa, antes de que llegue la respuesta.
+            if (salida == u"otroUsuario") entrar(kOtroCajero, kOtraEmpresa);
         } else {
             // Cerrar la ventana: al salir se cortan las peticiones y la ventana se lleva sus rutas.
             terminarPeticionesAlSalir();
             nav_.reset();
         }
+    }
+
+    // Entra ese usuario con su empresa (y sus derechos).
+    void entrar(qint64 usuario, qint64 empresa) {
+        SesionUsuario::cerrar();
+        empresa_ = empresa;
+        SesionUsuario::abrir(usuario);
+        buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
     }
 
     int clavesDistintas(const QString& ruta) const {
@@ -198,6 +229,8 @@ protected:
         a.empezar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) >= 1; }));
         salir(salida);
+        // Lo que la pantalla dijo de sí misma se fue con ella.
+        AppBanner::cerrarActual();
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
         QCOMPARE(TrabajoComprometido::enCurso(), 0);
 
@@ -215,10 +248,21 @@ protected:
             QCOMPARE(DiarioEscrituras::anotadas(), 0);
         }
         // Una sola: en el servidor o en la cola. (Tras una conexión cortada Qt reenvía la misma
-        // petición con la misma clave; lo que cuenta son las claves distintas.)
+        // petición con la misma clave; lo que cuenta son las claves distintas.) Salió con la
+        // empresa de quien la comprometió.
         QCOMPARE(clavesDistintas(a.rutaServidor), 1);
+        QCOMPARE(backend_->peticiones("POST", a.rutaServidor).first().cabecera("X-Id-Empresa"),
+                 QString::number(kEmpresaCajero));
         const bool enCola = (a.copiaSinRed && sinRespuesta) || (enDuda && salida == u"ventana");
         QCOMPARE(filasEnCola(a.opCola), enCola ? 1 : 0);
+        // La copia es de quien la comprometió, aunque la sesión sea ya de otro.
+        if (enCola) QCOMPARE(duenoEnCola(a.opCola), QStringLiteral("%1/%2").arg(kCajero).arg(kEmpresaCajero));
+        if (enDuda && salida != u"ventana") {
+            QCOMPARE(consultar(QStringLiteral("SELECT IFNULL(idUsuario, 0) || '/' || IFNULL(idEmpresa, 0) FROM "
+                                              "escritura_en_duda"))
+                         .toString(),
+                     QStringLiteral("%1/%2").arg(kCajero).arg(kEmpresaCajero));
+        }
         if (enCola) {
             // La copia de la cola lleva el UUID con que salió: el servidor que sí la recibió la
             // reconoce y no la repite.
@@ -231,34 +275,58 @@ protected:
             if (a.revisarCopia) a.revisarCopia(payloadEnCola(a.opCola));
         }
         if (salida == u"ventana") return;
-        const QString titulo = desenlace == u"exito"   ? a.tituloHecho
-                               : desenlace == u"corte" && a.copiaSinRed ? a.tituloPendiente
-                                                                      : a.tituloFallo;
+        // Sin respuesta y sin copia, lo anotado se manda después: se dice pendiente, no fallido.
+        const bool pendiente = desenlace == u"corte" && (a.copiaSinRed || a.anotadaSinCopia);
+        const QString titulo = desenlace == u"exito" ? a.tituloHecho : pendiente ? a.tituloPendiente : a.tituloFallo;
+        // El aviso es del cajero que la comprometió: sin él en la sesión (nadie, u otro), nadie lo ve.
+        const bool salioDeLaSesion = salida == u"sesion" || salida == u"otroUsuario";
+        if (salioDeLaSesion) {
+            QVERIFY(hastaQue([] { return SesionUsuario::avisosEnEspera(kCajero) > 0; }));
+            QTest::qWait(20);
+            QVERIFY2(tituloDelAviso().isEmpty(), qPrintable(mensajeDelAviso()));
+        }
+        if (desenlace == u"503" && salida == u"otroUsuario") {
+            // Otro cajero que hace lo mismo hace otra cosa: no usa la clave en duda de aquel.
+            contestar(a, RespuestaFalsa::json(200, a.exito));
+            reloj_->avanzarMs(60000);
+            reintentar(a);
+            QCOMPARE(clavesDistintas(a.rutaServidor), a.claveDelDocumento ? 1 : 2);
+            AppBanner::cerrarActual();
+        }
+        if (salioDeLaSesion) {
+            // Al volver él, se le dice.
+            entrar(kCajero, kEmpresaCajero);
+            QCOMPARE(SesionUsuario::avisosEnEspera(kCajero), 0);
+        }
         QVERIFY2(hastaQue([&] { return tituloDelAviso() == titulo; }), qPrintable(tituloDelAviso()));
-        if (desenlace == u"exito" || (desenlace == u"corte" && a.copiaSinRed)) return;
+        if (desenlace == u"exito" || pendiente) return;
 
-        // Sin respuesta cierta (503, o la conexión cortada sin copia en el equipo): la pantalla abierta otra vez manda la misma acción con la
-        // misma clave, así el servidor que sí la hizo no la repite; tras cerrar la sesión, la
-        // clave era de quien salió y la acción es otra.
+        // Sin respuesta cierta (un 503): la pantalla abierta otra vez manda la misma acción con la
+        // misma clave, así el servidor que sí la hizo no la repite; también tras salir de la
+        // sesión y del programa y volver el mismo cajero.
+        const int antes = clavesDistintas(a.rutaServidor);
         contestar(a, RespuestaFalsa::json(200, a.exito));
         // Una clave nueva sería otra: las claves llevan el momento en que se crean.
         reloj_->avanzarMs(60000);
-        if (salida == u"sesion") {
-            // Entra otra vez con sus derechos.
-            buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
-            QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
+        if (salioDeLaSesion) {
+            // Sale otra vez y entra tras otro arranque del programa: lo único que sigue es la base local.
+            esperar(buscar<AuthEstadoAppService>().limpiarTrasCierreSesion());
+            DiarioEscrituras::nuevaCorrida();
+            entrar(kCajero, kEmpresaCajero);
         }
+        reintentar(a);
+        QCOMPARE(clavesDistintas(a.rutaServidor), antes);
+        QCOMPARE(filasEnCola(a.opCola), 0);
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+    }
+
+    // La acción otra vez, desde su pantalla abierta de nuevo.
+    void reintentar(const Accion& a) {
         const int recibidas = backend_->cuantas("POST", a.rutaServidor);
         QVERIFY(nav_->irA(a.ruta, a.argumentos));
         a.empezar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", a.rutaServidor) > recibidas; }));
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
-        const bool otraClave = salida == u"sesion" && !a.claveDelDocumento;
-        QCOMPARE(clavesDistintas(a.rutaServidor), otraClave ? 2 : 1);
-        QCOMPARE(filasEnCola(a.opCola), 0);
-        // El reintento con la misma clave cierra la nota del intento en duda; con otra clave, la
-        // del intento de quien salió sigue para la siguiente sincronización.
-        QCOMPARE(DiarioEscrituras::anotadas(), enDuda && otraClave ? 1 : 0);
     }
 };
 

@@ -166,6 +166,7 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         a.rutaServidor = QStringLiteral("/ventas/10/facturar");
         a.opCola = QStringLiteral("POST");
         a.tituloHecho = QStringLiteral("CFDI timbrado");
+        a.tituloPendiente = QStringLiteral("Facturar");
         a.exito = Json{{"uuid", "UUID-1"},
                        {"estadoFactura", "TIMBRADA"},
                        {"venta", Json{{"idVenta", 10}, {"folio", "V-10"}, {"estadoFactura", "TIMBRADA"},
@@ -190,6 +191,7 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         a.rutaServidor = QStringLiteral("/ventas/abonos/900/facturar-pago");
         a.opCola = QStringLiteral("POST");
         a.tituloHecho = QStringLiteral("CFDI P");
+        a.tituloPendiente = QStringLiteral("CFDI P");
         a.exito = Json{{"uuidCfdiPago", "UUID-P"}};
         a.copiaSinRed = false;
         a.anotadaSinCopia = true;
@@ -218,6 +220,7 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
         a.colaConClave = true;
         a.tituloHecho = QStringLiteral("Deudas");
         a.tituloFallo = QStringLiteral("Deudas");
+        a.tituloPendiente = QStringLiteral("Deudas");
         a.exito = Json{{"cinta", cintaJson(50)}};
         a.copiaSinRed = false;
         a.anotadaSinCopia = true;
@@ -398,6 +401,11 @@ private Q_SLOTS:
         salir(salida);
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
         QCOMPARE(backend_->cuantas("POST", ruta), 1);
+        // Tras cerrar la sesión, el aviso espera a que el cajero vuelva.
+        if (salida == u"sesion") {
+            QVERIFY(hastaQue([] { return SesionUsuario::avisosEnEspera(kCajero) == 1; }));
+            entrar(kCajero, kEmpresaCajero);
+        }
         QVERIFY2(hastaQue([] { return mensajeDelAviso() == QStringLiteral(u"Acreedor «Don Pepe» registrado"); }),
                  qPrintable(mensajeDelAviso()));
         QCOMPARE(tituloDelAviso(), QStringLiteral("Deudas"));

@@ -4,9 +4,11 @@
 #include "apoyo/prueba.h"
 #include "core/impresion/config_etiqueta.h"
 #include "core/impresion/tspl_etiqueta.h"
+#include "core/pdf/codigo_zint.h"
 #include "modulos/etiquetas/pdf_etiqueta_articulo_service.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace nuvra;
 
@@ -69,6 +71,62 @@ private Q_SLOTS:
         QVERIFY2(palabra, qPrintable(pruebas::textoDePagina(pdf)));
         QVERIFY(palabra->caja.left() >= m.margen + m.ladoQr + m.margen - 0.5);
         QVERIFY(palabra->caja.right() <= m.ancho - m.margen + 0.5);
+    }
+
+    // Por el camino de un bit de una impresora de etiquetas (su controlador trama lo gris),
+    // a 203 y a 300 ppp, en cada tamaño de fábrica y en uno chico hecho a mano: el QR (de 29
+    // y de 33 módulos) y el Code 128 se leen con su contenido exacto. Un Code 128 de un punto
+    // de 203 ppp por módulo no se lee a 300 (mide 1.48 pixeles): a 300 solo se piden los de
+    // dos puntos o más. Ningún código va en JPEG.
+    void leidosEnUnBit_data() {
+        QTest::addColumn<double>("ancho");
+        QTest::addColumn<double>("alto");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("barras");
+        QTest::addColumn<int>("ppp");
+        const QList<std::tuple<double, double, QString>> tamanos{
+            {50, 25, "50x25"}, {40, 25, "40x25"}, {30, 20, "30x20"}, {25, 15, "25x15"}};
+        // Sin acentos el QR es de 29 módulos; con ellos (UTF-8), de 33.
+        const QList<std::pair<QString, QString>> nombres{
+            {"Taladro percutor", "ACE-530"},
+            {QStringLiteral(u"Cerámica añeja Ñandú"), "7501031311309"},
+            {"Broca", "AB"}};
+        for (const auto& [ancho, alto, clave] : tamanos)
+            for (const auto& [nombre, barras] : nombres)
+                for (int ppp : {203, 300})
+                    QTest::addRow("%s %s %d ppp", qPrintable(clave), qPrintable(barras), ppp)
+                        << ancho << alto << nombre << barras << ppp;
+    }
+    void leidosEnUnBit() {
+        QFETCH(double, ancho);
+        QFETCH(double, alto);
+        QFETCH(QString, nombre);
+        QFETCH(QString, barras);
+        QFETCH(int, ppp);
+        ConfigImpresoraEtiquetas config = configTamano(QStringLiteral("50x25"));
+        config.anchoMm = ancho;
+        config.altoMm = alto;
+        const DatosEtiquetaArticulo e{nombre, QStringLiteral("CER-01"), barras, std::nullopt, 1, 1};
+        const QByteArray pdf = pruebas::esperar(PdfEtiquetaArticuloService::generar({e}, config));
+        // Sin pérdida, y el QR de un pixel por punto de la impresora, con módulos enteros.
+        QVERIFY(!pdf.contains("/DCTDecode"));
+        const int modulosQr = imagenQrZint(TsplEtiqueta::contenidoQr(e)).width();
+        const int puntosQr = int(std::floor(MedidasEtiquetaPdf::de(config).ladoQr * 203 / 72 + 1e-9));
+        const QByteArray anchoQr = "/Width " + QByteArray::number(modulosQr * (puntosQr / modulosQr));
+        QVERIFY2(pdf.contains(anchoQr + '\n') || pdf.contains(anchoQr + ' '), anchoQr.constData());
+        const QStringList leidos = pruebas::codigosLeidosDePagina(pdf, 1, ppp, true);
+        QVERIFY2(leidos.contains(QStringLiteral("QR-Code:") + TsplEtiqueta::contenidoQr(e)),
+                 qPrintable(leidos.join(u'\n')));
+        const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
+        const int puntos = m.puntosPorModuloCode128(imagenCode128Zint(barras).width());
+        const bool legible = puntos >= (ppp == 203 ? 1 : 2);
+        if (legible)
+            QVERIFY2(leidos.contains(QStringLiteral("CODE-128:") + barras), qPrintable(leidos.join(u'\n')));
+        // Nada a medias: ni otro código ni uno mal leído.
+        for (const QString& l : leidos)
+            QVERIFY2(l == QStringLiteral("QR-Code:") + TsplEtiqueta::contenidoQr(e) ||
+                         l == QStringLiteral("CODE-128:") + barras,
+                     qPrintable(l));
     }
 
     // Los módulos se miden en puntos enteros de la impresora y las zonas quietas caben.

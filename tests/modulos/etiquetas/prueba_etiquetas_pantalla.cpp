@@ -253,12 +253,35 @@ private Q_SLOTS:
         d->cerrarCon({});
     }
 
-    // Un código de barras que no cabe legible en la etiqueta se avisa en la vista previa.
-    void previaAvisaElCodigoQueNoCabe() {
-        buscar<AppSettingsService>().configEtiquetas = ConfigImpresoraEtiquetas{}.conTamano(QStringLiteral("30x20"))
-                                                           .copyWith([](auto& x) { x.incluirCodigoBarras = true; });
+    // La vista previa avisa de un código de barras que no cabe legible en la etiqueta (y se
+    // imprime solo su texto), y de uno con letras fuera de ASCII, que se pinta pero algunos
+    // lectores leen como otro; cada aviso solo con su caso.
+    void previaAvisaDelCodigo_data() {
+        QTest::addColumn<QString>("tamano");
+        QTest::addColumn<QString>("barras");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("sinAviso");
+        QTest::newRow("no cabe") << "30x20"
+                                 << "7501031311309"
+                                 << "avisoCodigoBarrasVistaPrevia"
+                                 << QStringLiteral(u"El código de barras no cabe legible en 30 x 20 mm y se imprime "
+                                                   u"solo su texto: 7501031311309")
+                                 << "avisoLetrasCodigoVistaPrevia";
+        QTest::newRow("con acentos") << "50x25" << QStringLiteral(u"VÁLVULA-ÑÜ") << "avisoLetrasCodigoVistaPrevia"
+                                     << QStringLiteral(u"El código VÁLVULA-ÑÜ lleva letras que algunos lectores no leen")
+                                     << "avisoCodigoBarrasVistaPrevia";
+    }
+    void previaAvisaDelCodigo() {
+        QFETCH(QString, tamano);
+        QFETCH(QString, barras);
+        QFETCH(QString, aviso);
+        QFETCH(QString, texto);
+        QFETCH(QString, sinAviso);
+        buscar<AppSettingsService>().configEtiquetas = ConfigImpresoraEtiquetas{}.conTamano(tamano).copyWith(
+            [](auto& x) { x.incluirCodigoBarras = true; });
         Json lista = catalogoPantallaJson(2);
-        lista[0]["codigoBarras"] = "7501031311309";
+        lista[0]["codigoBarras"] = barras.toStdString();
         lista[1]["codigoBarras"] = "99";
         backend_->responder("GET", "/articulos", 200, lista);
         auto* p = abrir();
@@ -270,10 +293,10 @@ private Q_SLOTS:
         w<QToolButton>(p, "vistaPrevia")->click();
         QVERIFY(hastaQue([] { return DialogoKit::tope() != nullptr; }));
         auto* d = DialogoKit::tope();
-        auto* aviso = d->findChild<QLabel*>(QStringLiteral("avisoCodigoBarrasVistaPrevia"));
-        QVERIFY(aviso);
-        QCOMPARE(aviso->text(), QStringLiteral(u"El código de barras no cabe legible en 30 x 20 mm y se imprime solo "
-                                               u"su texto: 7501031311309"));
+        auto* etiqueta = d->findChild<QLabel*>(aviso);
+        QVERIFY(etiqueta);
+        QCOMPARE(etiqueta->text(), texto);
+        QVERIFY(!d->findChild<QLabel*>(sinAviso));
         QVERIFY(hastaQue([d] { return d->findChildren<QLabel*>(QStringLiteral("paginaVistaPrevia")).size() == 2; },
                          20000));
         d->cerrarCon({});

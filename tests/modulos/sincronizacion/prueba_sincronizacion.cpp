@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -320,6 +322,55 @@ private Q_SLOTS:
         QTRY_COMPARE(avisoActual().first, QStringLiteral("Sin internet"));
         QCOMPARE(avisoActual().second, QStringLiteral("Conéctate para sincronizar nube ↔ dispositivo"));
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), 0);
+    }
+
+    // La base de este equipo cerrada porque otro programa la tiene tomada se dice con su causa;
+    // solo sin base en esta plataforma se dice que la plataforma no la tiene.
+    void baseCerradaSeDicePorSuCausa_data() {
+        QTest::addColumn<bool>("bloqueada");
+        QTest::addColumn<QString>("subtitulo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("tomada por otro programa")
+            << true << QStringLiteral("Cola local apagada: otro programa tiene ocupada la base local")
+            << QStringLiteral(
+                   u"El modo sin conexión queda apagado: otro programa tiene ocupada la base local.");
+        QTest::newRow("sin base en la plataforma")
+            << false << QStringLiteral("Cola local deshabilitada en esta plataforma")
+            << QStringLiteral(
+                   "Sincronización local no disponible en esta plataforma (p. ej. web). Usa la app "
+                   "móvil para cola offline.");
+    }
+    void baseCerradaSeDicePorSuCausa() {
+        QFETCH(bool, bloqueada);
+        QFETCH(QString, subtitulo);
+        QFETCH(QString, texto);
+        Registro::instancia().quitar<OfflineDb>({}, true);
+        const QString ruta = carpetaArchivos() + QStringLiteral("/tomada.db");
+        const QString otro = QStringLiteral("otro_programa");
+        if (bloqueada) {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otro);
+            d.setDatabaseName(ruta);
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE suya (x)")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            OfflineDb::ponerEsperaOcupadaArranque(std::chrono::milliseconds(50));
+            esperar(Registro::instancia().poner(std::make_unique<OfflineDb>(ruta)).init());
+            OfflineDb::ponerEsperaOcupadaArranque(std::chrono::seconds(5));
+        }
+        auto* p = abrirPantalla();
+        QTRY_VERIFY(p->findChild<QLabel*>(QStringLiteral("textoSinLocal")));
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("subtitulo_red"))->text(), subtitulo);
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("textoSinLocal"))->text(), texto);
+        ventana_->show();
+        esperar(ctl().sincronizarTodo());
+        QCOMPARE(avisoActual().second,
+                 bloqueada ? texto : QStringLiteral("Sincronización local no disponible en esta plataforma"));
+        if (bloqueada) {
+            Registro::instancia().quitar<OfflineDb>({}, true);
+            QSqlDatabase::database(otro).close();
+        }
+        QSqlDatabase::removeDatabase(otro);
     }
 
     void elRespaldoVaAlArchivoQueElijaElUsuario() {

@@ -6,6 +6,7 @@
 #include "models/resultado_escaneo_articulo.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace nuvra;
 
@@ -21,8 +22,8 @@ private Q_SLOTS:
     void idsYTextosPorOmision() {
         QCOMPARE(leer(Json{{"id", 7}}).idArticulo, 7);
         QCOMPARE(leer(Json{{"idArticulo", nullptr}, {"id", 8}}).idArticulo, 8);
-        QCOMPARE(leer(Json{{"idArticulo", "12.7"}}).idArticulo, 12);
-        QCOMPARE(leer(Json{{"idArticulo", "abc"}}).idArticulo, 0);
+        QCOMPARE(leer(Json{{"idArticulo", " 12 "}}).idArticulo, 12);
+        QCOMPARE(leer(Json{{"idArticulo", 12.0}}).idArticulo, 12);
         const auto a = leer(Json{{"nombre", "Cable"}, {"claveUnidad", "  "}, {"unidadMedida", " pieza"}});
         QCOMPARE(a.nombre, QStringLiteral("Cable"));
         QCOMPARE(a.claveUnidad, QStringLiteral("H87"));
@@ -30,16 +31,16 @@ private Q_SLOTS:
         QCOMPARE(a.unidadMedida, QStringLiteral("PIEZA"));
         QVERIFY(!a.descripcion);
         QCOMPARE(leer(Json::object()).unidadMedida, QStringLiteral("PIEZA"));
-        // Un precio con coma de miles no se lee; la existencia sí.
-        const auto b = leer(Json{{"precioVenta", "1,200"}, {"stock", "1,200"}});
-        QCOMPARE(b.precioVenta, 0.0);
+        // La existencia se lee con comas de miles; el precio, que no se adivina, no (artículoFueraDeLimites).
+        const auto b = leer(Json{{"precioVenta", " 1200.5 "}, {"stock", "1,200"}});
+        QCOMPARE(b.precioVenta, 1200.5);
         QCOMPARE(b.stock, 1200.0);
-        // 0 es un id presente; un real escrito como texto no es id.
+        // 0 es un id presente; un número entero, escrito como real o como texto, también es id.
         const auto c =
             leer(Json{{"idDepartamento", 0}, {"idCategoriaArticulo", "4.0"}, {"idRecursoImagen", 3.0}});
         QCOMPARE(c.idDepartamento, std::optional<qint64>(0));
-        QVERIFY(!c.idCategoriaArticulo);
-        QVERIFY(!c.idRecursoImagen);
+        QCOMPARE(c.idCategoriaArticulo, std::optional<qint64>(4));
+        QCOMPARE(c.idRecursoImagen, std::optional<qint64>(3));
         const auto d = leer(Json{{"fechaCreacion", " 2026-03-04T10:11:12 "}});
         QCOMPARE(d.fechaCreacion, std::optional<QDateTime>(QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12))));
         QVERIFY(!leer(Json{{"fechaCreacion", "ayer"}}).fechaCreacion);
@@ -274,21 +275,47 @@ private Q_SLOTS:
                                                                     &ArticuloListaItem::fromJson));
     }
 
-    // Lo que no es un artículo usable se rechaza en el registro: un precio negativo se
-    // mostraba y se cobraba, un id fuera de 64 bits se acotaba al id de otro, y un nombre
-    // enorme llegaba entero a la ventana. Las existencias negativas sí valen.
+    // Lo que no es un artículo usable se rechaza en el renglón, y la página lo omite y lo cuenta:
+    // un precio negativo se mostraba y se cobraba, un id fuera de 64 bits se acotaba al id de
+    // otro, un nombre enorme llegaba entero a la ventana, y un campo de otro tipo daba un
+    // artículo a $0 con el JSON del objeto por nombre y el id 0 (que luego se pedía al servidor).
+    // Las existencias negativas sí valen.
     void articuloFueraDeLimites_data() {
         QTest::addColumn<QByteArray>("texto");
         QTest::addColumn<bool>("valido");
         QTest::newRow("existencia negativa") << QByteArray(R"({"id":1,"precioVenta":10,"stock":-3})") << true;
+        QTest::newRow("existencia -0") << QByteArray(R"({"id":1,"precioVenta":10,"stock":"-0"})") << true;
+        QTest::newRow("precio en texto") << QByteArray(R"({"id":1,"precioVenta":" 12.5 "})") << true;
+        QTest::newRow("código numérico") << QByteArray(R"({"id":1,"sku":12345,"codigoBarras":750100})") << true;
+        QTest::newRow("id entero escrito como real") << QByteArray(R"({"idArticulo":7.0})") << true;
         QTest::newRow("precio de venta negativo") << QByteArray(R"({"id":1,"precioVenta":-116})") << false;
         QTest::newRow("precio de compra negativo") << QByteArray(R"({"id":1,"precioCompra":"-0.5"})") << false;
         QTest::newRow("precio cero") << QByteArray(R"({"id":1,"precioVenta":0,"precioCompra":0})") << true;
-        QTest::newRow("id fuera de rango") << QByteArray(R"({"idArticulo":9223372036854775808})") << false;
+        QTest::newRow("precio que no es número") << QByteArray(R"({"id":1,"precioVenta":"caro"})") << false;
+        QTest::newRow("precio NaN") << QByteArray(R"({"id":1,"precioVenta":"NaN"})") << false;
+        QTest::newRow("precio Infinity") << QByteArray(R"({"id":1,"precioCompra":"Infinity"})") << false;
+        QTest::newRow("precio con coma de miles") << QByteArray(R"({"id":1,"precioVenta":"1,200"})") << false;
+        QTest::newRow("existencia que no es número") << QByteArray(R"({"id":1,"stock":"mucho"})") << false;
+        QTest::newRow("precio que es objeto") << QByteArray(R"({"id":1,"precioVenta":{"v":1}})") << false;
+        QTest::newRow("nombre que es objeto") << QByteArray(R"({"id":1,"nombreArticulo":{"x":1}})") << false;
+        QTest::newRow("sku que es lista") << QByteArray(R"({"id":1,"sku":["A"]})") << false;
+        QTest::newRow("descripción que es booleano") << QByteArray(R"({"id":1,"descripcion":true})") << false;
+        QTest::newRow("bandera que es objeto") << QByteArray(R"({"id":1,"esServicio":{}})") << false;
+        QTest::newRow("etiquetas que no son lista") << QByteArray(R"({"id":1,"etiquetas":"x"})") << false;
+        QTest::newRow("etiqueta con id de texto")
+            << QByteArray(R"({"id":1,"etiquetas":[{"idEtiqueta":"uno"}]})") << false;
+        QTest::newRow("id que es texto") << QByteArray(R"({"idArticulo":"abc","precioVenta":"caro"})") << false;
+        QTest::newRow("id con fracción") << QByteArray(R"({"idArticulo":1.5})") << false;
+        QTest::newRow("id con fracción en texto") << QByteArray(R"({"idArticulo":"12.7"})") << false;
+        QTest::newRow("id -2^63 - 1") << QByteArray(R"({"idArticulo":-9223372036854775809})") << false;
+        QTest::newRow("id 2^63") << QByteArray(R"({"idArticulo":9223372036854775808})") << false;
         QTest::newRow("id real fuera de rango") << QByteArray(R"({"idArticulo":-1e30})") << false;
         QTest::newRow("id de departamento fuera de rango")
             << QByteArray(R"({"id":1,"idDepartamento":"18446744073709551616"})") << false;
+        QTest::newRow("id de recurso con fracción") << QByteArray(R"({"id":1,"idRecursoImagen":2.5})") << false;
         QTest::newRow("id en el tope") << QByteArray(R"({"idArticulo":9223372036854775807})") << true;
+        QTest::newRow("sin id") << QByteArray(R"({"nombreArticulo":"Sin id","precioVenta":10})") << false;
+        QTest::newRow("id 0") << QByteArray(R"({"idArticulo":0,"nombreArticulo":"Cero"})") << false;
         QTest::newRow("nombre enorme")
             << json::aBytes(Json{{"id", 1}, {"nombreArticulo", std::string(json::largoMaximoNombre + 1, 'x')}})
             << false;
@@ -305,16 +332,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, texto);
         QFETCH(bool, valido);
         const Json j = *json::parsear(texto);
-        bool leido = true;
+        std::optional<ArticuloListaItem> leido;
         try {
-            leer(j);
+            leido = ArticuloListaItem::filaDeCatalogo(j);
         } catch (const RegistroInvalido&) {
-            leido = false;
         }
-        QCOMPARE(leido, valido);
+        QCOMPARE(leido.has_value(), valido);
+        // -0 es 0: no se muestra "-0".
+        if (leido && leido->stock == 0) QVERIFY(!std::signbit(leido->stock));
         // En una página la fila mala se omite y las demás quedan.
         const auto p = ArticulosListadoPaginado::fromJson(
-            Json{{"items", Json::array({Json{{"id", 5}}, j, Json{{"id", 6}}})}}, &ArticuloListaItem::fromJson);
+            Json{{"items", Json::array({Json{{"id", 5}}, j, Json{{"id", 6}}})}}, &ArticuloListaItem::filaDeCatalogo);
         QCOMPARE(p.items.size(), valido ? 3 : 2);
         QCOMPARE(p.items.last().idArticulo, 6);
     }

@@ -32,19 +32,43 @@ private Q_SLOTS:
         QVERIFY(!c.estaOculto());
     }
 
+    // Cada campo por su tipo: un id con fracción ya no se corta al de otro cliente, y una deuda o
+    // un nombre de otro tipo no dan un cliente con deuda 0 o con el JSON por nombre: el cliente
+    // no se lee (en una lista se omite y se cuenta).
     void idDelCliente_data() {
         QTest::addColumn<QByteArray>("valor");
-        QTest::addColumn<qint64>("esperado"); // -1: sin id
+        QTest::addColumn<qint64>("esperado"); // -1: sin id; -2: el cliente no se lee
         QTest::newRow("texto entero") << QByteArray(R"("42")") << qint64(42);
-        QTest::newRow("número con fracción") << QByteArray("42.9") << qint64(42);
-        QTest::newRow("texto con fracción") << QByteArray(R"("42.9")") << qint64(-1);
+        QTest::newRow("número entero escrito como real") << QByteArray("42.0") << qint64(42);
+        QTest::newRow("número con fracción") << QByteArray("42.9") << qint64(-2);
+        QTest::newRow("texto con fracción") << QByteArray(R"("42.9")") << qint64(-2);
+        QTest::newRow("texto") << QByteArray(R"("abc")") << qint64(-2);
+        QTest::newRow("-2^63 - 1") << QByteArray("-9223372036854775809") << qint64(-2);
         QTest::newRow("nulo") << QByteArray("null") << qint64(-1);
     }
     void idDelCliente() {
         QFETCH(QByteArray, valor);
         QFETCH(qint64, esperado);
-        const Cliente c = Cliente::fromJson(Json{{"idCliente", *json::parsear(valor)}});
-        QCOMPARE(c.idCliente.value_or(-1), esperado);
+        std::optional<Cliente> c;
+        try {
+            c = Cliente::fromJson(Json{{"idCliente", *json::parsear(valor)}});
+        } catch (const RegistroInvalido&) {
+        }
+        QCOMPARE(c ? c->idCliente.value_or(-1) : qint64(-2), esperado);
+    }
+
+    void camposDeOtroTipo_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::newRow("deuda que no es número") << QByteArray(R"({"idCliente":1,"deudaCliente":"mucha"})");
+        QTest::newRow("deuda NaN") << QByteArray(R"({"idCliente":1,"deudaCliente":"NaN"})");
+        QTest::newRow("crédito Infinity") << QByteArray(R"({"idCliente":1,"creditoCliente":"-Infinity"})");
+        QTest::newRow("alias que es objeto") << QByteArray(R"({"idCliente":1,"aliasCliente":{"x":1}})");
+        QTest::newRow("bandera que es lista") << QByteArray(R"({"idCliente":1,"enviarVentaEmail":["S"]})");
+        QTest::newRow("notas con fracción") << QByteArray(R"({"idCliente":1,"notasActivasCliente":2.5})");
+    }
+    void camposDeOtroTipo() {
+        QFETCH(QByteArray, texto);
+        QVERIFY_THROWS_EXCEPTION(RegistroInvalido, Cliente::fromJson(*json::parsear(texto)));
     }
 
     void banderas_data() {
@@ -71,7 +95,7 @@ private Q_SLOTS:
         const Json j{{"idCliente", 7},
                      {"nombreCliente", "Ana"},
                      {"aliasCliente", 12},
-                     {"deudaCliente", "1,200.50"},
+                     {"deudaCliente", " 1200.50 "},
                      {"creditoCliente", " 300.5 "},
                      {"emailCliente", "  Ana@Correo.MX "},
                      {"notasActivasCliente", "3"},
@@ -80,7 +104,7 @@ private Q_SLOTS:
                      {"lastUpdate", "2026-03-07"}};
         const Cliente c = Cliente::fromJson(j);
         QCOMPARE(c.aliasCliente, QStringLiteral("12"));
-        QCOMPARE(c.deudaCliente, 0.0);
+        QCOMPARE(c.deudaCliente, 1200.5);
         QCOMPARE(c.creditoCliente, 300.5);
         QCOMPARE(c.emailCliente, QStringLiteral("ana@correo.mx"));
         QCOMPARE(c.notasActivasCliente, 3);

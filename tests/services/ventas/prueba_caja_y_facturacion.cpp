@@ -1,6 +1,7 @@
 #include "apoyo/prueba.h"
 #include "apoyo_ventas.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/diario_escrituras.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "marco/http/error_http.h"
@@ -158,8 +159,11 @@ private Q_SLOTS:
         QCOMPARE(clavesDe(op.at("payload").at("body")), (QStringList{"observaciones", "fecha"}));
     }
 
-    // Lo del timbrado no se guarda para después: con la red caída, o sabiendo que no hay,
-    // falla con el texto de conexión y la cola queda vacía.
+    // Lo del timbrado no se guarda para después: con la red caída, o sabiendo que no hay, la
+    // cola queda vacía. El timbrado y el complemento salieron anotados con su clave: sin
+    // respuesta no se sabe si se timbraron, quedan en duda en el diario (la siguiente
+    // sincronización los pide otra vez con esa clave) y se dicen pendientes, no fallidos; las
+    // claves SAT y la liquidación fallan con el texto de conexión.
     void timbradoNoSeEncola_data() {
         QTest::addColumn<QString>("operacion");
         QTest::addColumn<bool>("sabeQueNoHayRed");
@@ -173,14 +177,25 @@ private Q_SLOTS:
         QFETCH(bool, sabeQueNoHayRed);
         if (sabeQueNoHayRed) buscar<ConnectivityService>().online = false;
         std::optional<ErrorHttp> error;
+        std::optional<OperacionGuardadaOffline> pendiente;
         if (operacion == u"timbrar") {
             backend_->cortar("POST", "/ventas/5/facturar");
-            error = fallaCon<ErrorHttp>(api_->timbrarVenta(
+            pendiente = fallaCon<OperacionGuardadaOffline>(api_->timbrarVenta(
                 {.formaPagoSat = QStringLiteral("01"), .idVenta = 5, .idempotencyKey = QStringLiteral("nuvra-venta-5")}));
         } else if (operacion == u"complemento") {
             backend_->cortar("POST", "/ventas/abonos/9/facturar-pago");
-            error = fallaCon<ErrorHttp>(api_->facturarPagoAbono(QStringLiteral("01"), 9, QStringLiteral("venta-cfdi-p-9-1")));
-        } else if (operacion == u"claves sat") {
+            pendiente = fallaCon<OperacionGuardadaOffline>(
+                api_->facturarPagoAbono(QStringLiteral("01"), 9, QStringLiteral("venta-cfdi-p-9-1")));
+        }
+        if (pendiente) {
+            QCOMPARE(pendiente->mensaje(),
+                     OperacionGuardadaOffline::mensajePendiente(operacion == u"timbrar" ? QStringLiteral("Timbrado de venta")
+                                                                                        : QStringLiteral("Complemento de pago")));
+            QCOMPARE(DiarioEscrituras::anotadas(), 1);
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+            return;
+        }
+        if (operacion == u"claves sat") {
             backend_->cortar("PATCH", "/ventas/5/detalle/3/sat");
             error = fallaCon<ErrorHttp>(api_->actualizarSatLineaVenta({.claveProdServ = QStringLiteral("01010101"),
                                                                        .claveUnidad = QStringLiteral("H87"),

@@ -3,6 +3,7 @@
 #include "geovia/src/config/geovia_config.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/candado_archivo.h"
 #include "marco/plataforma/escritura_entera.h"
 #include "marco/reloj.h"
 
@@ -15,13 +16,6 @@
 #include <filesystem>
 #include <qcoro/qcorotimer.h>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace nuvra {
 
@@ -41,53 +35,10 @@ bool renombrarSobreCola(const QString& desde, const QString& hacia) {
     return !ec;
 }
 
-// Candado exclusivo del sistema sobre el archivo abierto: también separa dos manijas del
-// mismo proceso.
-class CandadoColaGps {
-public:
-    bool abrir(const QString& ruta) {
-        // Abrir para añadir sigue enlaces y crearía o tocaría el archivo al que apuntan.
-        if (revisarArchivoPropio(ruta)) return false;
-        archivo_.setFileName(ruta);
-        return archivo_.open(QIODevice::WriteOnly | QIODevice::Append);
-    }
-    bool intentar() {
-#ifdef Q_OS_WIN
-        auto h = reinterpret_cast<HANDLE>(_get_osfhandle(archivo_.handle()));
-        OVERLAPPED o{};
-        tomado_ =
-            LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &o);
-#else
-        tomado_ = ::flock(archivo_.handle(), LOCK_EX | LOCK_NB) == 0;
-#endif
-        return tomado_;
-    }
-    void soltar() {
-        if (tomado_) {
-#ifdef Q_OS_WIN
-            auto h = reinterpret_cast<HANDLE>(_get_osfhandle(archivo_.handle()));
-            OVERLAPPED o{};
-            UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &o);
-#else
-            ::flock(archivo_.handle(), LOCK_UN);
-#endif
-            tomado_ = false;
-        }
-        archivo_.close();
-    }
-    ~CandadoColaGps() {
-        soltar();
-    }
-
-private:
-    QFile archivo_;
-    bool tomado_ = false;
-};
-
 template <class F> auto conCandadoCola(F accion) -> decltype(accion()) {
     const QString ruta = GpsColaStore::archivoCandado();
     if (ruta.isEmpty()) throw GpsColaLockException(QStringLiteral("sin directorio de cola"));
-    auto candado = std::make_unique<CandadoColaGps>();
+    auto candado = std::make_unique<CandadoArchivo>();
     if (!candado->abrir(ruta)) throw GpsColaLockException(QStringLiteral("sin directorio de cola"));
     bool tomado = false;
     for (int intento = 0; intento < 60; ++intento) {

@@ -22,9 +22,8 @@ OsmCachedImage::OsmCachedImage(QString url, std::shared_ptr<ClienteHttp> cliente
     , cabeceras_(std::move(cabeceras)) {}
 
 void OsmCachedImage::tocar(const QString& archivo) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadWrite)) return;
-    f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    // Por un enlace puesto en la carpeta se cambiaría la hora de un archivo ajeno.
+    tocarArchivoPropio(archivo);
 }
 
 namespace {
@@ -50,11 +49,9 @@ QCoro::Task<QByteArray> OsmCachedImage::bytesParaUrl() {
     const QString archivo = OsmTileCache::archivoTile(carpeta, url_);
     auto lectura = [archivo] {
         LecturaArchivo r;
-        QFile f(archivo);
-        if (f.size() > 0 && f.open(QIODevice::ReadOnly)) {
-            QByteArray b = f.readAll();
-            if (!b.isEmpty()) r.bytes = std::move(b);
-        }
+        // Solo un archivo propio de la caché: un enlace puesto ahí haría leer (y mostrar) lo que
+        // es de otro.
+        if (auto b = leerArchivoPropio(archivo); b && !b->isEmpty()) r.bytes = std::move(*b);
         return r;
     };
     auto tarea = enSegundoPlano(std::move(lectura));
@@ -99,10 +96,11 @@ QCoro::Task<QImage> OsmCachedImage::cargar() {
         error = "error desconocido";
     }
     if (!error.empty()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": " + error);
-    auto decodificar = [bytes] { return QImage::fromData(bytes); };
+    // Lo guardado antes de que se midieran los tiles también se mide: solo se decodifica uno del lado del servicio.
+    auto decodificar = [bytes] { return OsmTileCache::esTileDelTamano(bytes) ? QImage::fromData(bytes) : QImage(); };
     auto tarea = enSegundoPlano(std::move(decodificar));
     QImage imagen = co_await std::move(tarea);
-    if (imagen.isNull()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": imagen ilegible");
+    if (imagen.isNull()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": imagen ilegible o de otro tamaño");
     co_return imagen;
 }
 

@@ -13,10 +13,12 @@
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmapCache>
 #include <QTimer>
 #include <algorithm>
@@ -80,7 +82,10 @@ std::function<std::optional<bool>()>& consultaRed() {
     return c;
 }
 
+// Un tile guardado es un archivo propio con datos: un enlace (o lo de otro usuario) puesto en la
+// carpeta no cuenta como guardado, no se lee y no se escribe a través de él.
 bool archivoConDatos(const QString& ruta) {
+    if (revisarArchivoPropio(ruta)) return false;
     const QFileInfo fi(ruta);
     return fi.exists() && fi.isFile() && fi.size() > 0;
 }
@@ -90,10 +95,8 @@ bool escribirArchivo(const QString& ruta, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> leerArchivo(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray b = f.readAll();
-    if (b.isEmpty()) return std::nullopt;
+    std::optional<QByteArray> b = leerArchivoPropio(ruta);
+    if (!b || b->isEmpty()) return std::nullopt;
     return b;
 }
 
@@ -266,7 +269,17 @@ QCoro::Task<RespuestaTile> OsmTileCache::pedirTile(ClienteHttp& cliente, QString
     } else {
         r = co_await std::move(envio);
     }
-    co_return RespuestaTile{r.estado, r.bytes()};
+    RespuestaTile tile{r.estado, r.bytes()};
+    if (tile.estado == 200 && !tile.cuerpo.isEmpty() && !esTileDelTamano(tile.cuerpo))
+        throw std::runtime_error("El tile no es de " + std::to_string(ladoTile) + "x" + std::to_string(ladoTile));
+    co_return tile;
+}
+
+bool OsmTileCache::esTileDelTamano(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size() == QSize(ladoTile, ladoTile);
 }
 
 // --- Prefetch ---

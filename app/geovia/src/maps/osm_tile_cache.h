@@ -134,8 +134,14 @@ public:
     // Olvida la carpeta abierta, la memoria y el estado del prefetch (pruebas).
     static void reiniciarEstado();
 
+    // El lado, en píxeles, de los tiles del servicio.
+    static constexpr int ladoTile = 256;
+    // ¿Los bytes son una imagen de ladoTile x ladoTile? Solo lee su cabecera.
+    static bool esTileDelTamano(const QByteArray& bytes);
+
     // GET sin interceptores ni token, de bytes, que acepta cualquier estado. Sin límite
-    // cuando es cero.
+    // cuando es cero. Un 200 cuya imagen no es de ladoTile x ladoTile lanza: una de 4000x4000
+    // ocupaba 64 MB decodificada y no se guarda ni en memoria ni en disco.
     static QCoro::Task<RespuestaTile> pedirTile(ClienteHttp& cliente, QString url, CabecerasTile cabeceras,
                                                 std::chrono::milliseconds limite = {});
 };

@@ -130,19 +130,19 @@ AhorrosCintaController::Cambio
 AhorrosCintaController::cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) {
     const QString destino = grupoDestinoCapturaAhorro(grupoSeleccionado.value(), gruposCaptura());
     const QString fuente = fuenteCaptura.value();
-    return [this, d = leido, destino, fuente] {
-        return api_.agregarRenglon(idAhorro, destino, d.texto, d.concepto, d.monto, fuente);
+    return [&api = api_, idAhorro = idAhorro, d = leido, destino, fuente] {
+        return api.agregarRenglon(idAhorro, destino, d.texto, d.concepto, d.monto, fuente);
     };
 }
 
 AhorrosCintaController::Cambio AhorrosCintaController::cambioCrearGrupo_(const QString& nombre) {
-    return [this, nombre] { return api_.crearGrupo(idAhorro, nombre); };
+    return [&api = api_, idAhorro = idAhorro, nombre] { return api.crearGrupo(idAhorro, nombre); };
 }
 
 AhorrosCintaController::Cambio AhorrosCintaController::cambioRenombrarGrupo_(const GrupoAhorro& grupo,
                                                                              const QString& nombre) {
     const qint64 idGrupo = grupo.idGrupo;
-    return [this, idGrupo, nombre] { return api_.renombrarGrupo(idGrupo, nombre); };
+    return [&api = api_, idGrupo, nombre] { return api.renombrarGrupo(idGrupo, nombre); };
 }
 
 std::optional<QString> AhorrosCintaController::fuenteEdicion_(const RenglonAhorro& renglon) const {
@@ -152,13 +152,13 @@ std::optional<QString> AhorrosCintaController::fuenteEdicion_(const RenglonAhorr
 AhorrosCintaController::Cambio
 AhorrosCintaController::cambioEditarRenglon_(qint64 idMovimiento, const ResultadoCapturaCinta& leido,
                                              const QString& fuente) {
-    return [this, idMov = idMovimiento, l = leido, fuente] {
-        return api_.editarRenglon(idMov, l.texto, l.concepto, l.monto, fuente);
+    return [&api = api_, idMov = idMovimiento, l = leido, fuente] {
+        return api.editarRenglon(idMov, l.texto, l.concepto, l.monto, fuente);
     };
 }
 
 AhorrosCintaController::Cambio AhorrosCintaController::cambioQuitarRenglon_(qint64 idMovimiento) {
-    return [this, idMov = idMovimiento] { return api_.quitarRenglon(idMov); };
+    return [&api = api_, idMov = idMovimiento] { return api.quitarRenglon(idMov); };
 }
 
 QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
@@ -195,8 +195,8 @@ QCoro::Task<bool> AhorrosCintaController::guardarOperacion_(bool retiro, DatosOp
                       operacion + u'|' + QString::number(id) + u'|' + QString::number(d.monto, 'f', 2) +
                           u'|' + d.metodoPago + u'|' + d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
     auto envio = ejecutar_(
-        [this, id, retiro, d, llave] {
-            return llaves_.esperar(llave, api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota,
+        [&api = api_, llaves = llaves_, id, retiro, d, llave] {
+            return llaves.esperar(llave, api.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota,
                                                          d.nombreGrupo, d.comprobante, llave));
         },
         retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
@@ -250,8 +250,8 @@ QCoro::Task<bool> AhorrosCintaController::guardarPagoDeuda_(TitularCxp titular, 
                                         QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
                                             QString::number(d.monto, 'f', 2));
     auto envio = ejecutar_(
-        [this, id, titular, d, llave] {
-            return llaves_.esperar(llave, api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
+        [&api = api_, llaves = llaves_, id, titular, d, llave] {
+            return llaves.esperar(llave, api.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
                                                           titular.idTitular, d.monto, d.nota, llave));
         },
         QStringLiteral("Pago registrado en Deudas"));
@@ -275,8 +275,8 @@ QCoro::Task<bool> AhorrosCintaController::guardarRendimiento_(DatosRendimientoAh
         llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
                       QStringLiteral("ahorro-rend|%1|").arg(id) + QString::number(d.monto, 'f', 2));
     auto envio = ejecutar_(
-        [this, id, d, llave] {
-            return llaves_.esperar(llave, api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
+        [&api = api_, llaves = llaves_, id, d, llave] {
+            return llaves.esperar(llave, api.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
         },
         QStringLiteral("Rendimiento registrado"));
     co_return co_await std::move(envio);
@@ -318,8 +318,8 @@ QCoro::Task<bool> AhorrosCintaController::guardarTransferencia_(DatosTransferenc
                                         QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(d.idAhorroDestino) +
                                             QString::number(d.monto, 'f', 2));
     auto envio = ejecutar_(
-        [this, id, d, llave] {
-            return llaves_.esperar(llave, api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
+        [&api = api_, llaves = llaves_, id, d, llave] {
+            return llaves.esperar(llave, api.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
         },
         QStringLiteral("Transferencia registrada"));
     co_return co_await std::move(envio);
@@ -340,7 +340,7 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
     if (!si || !vivo_()) co_return;
     const qint64 idOp = *renglon.idOperacion;
     auto espera23 =
-        ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
+        ejecutar_([&api = api_, idOp] { return api.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
     co_await std::move(espera23);
 }
 
@@ -355,7 +355,7 @@ QCoro::Task<> AhorrosCintaController::editarCuenta() {
 QCoro::Task<bool> AhorrosCintaController::guardarCuenta_(Json datos) {
     if (!vivo_() || ocupadoDice_()) co_return false;
     const qint64 id = idAhorro;
-    auto envio = ejecutar_([this, id, d = std::move(datos)] { return api_.actualizarCuenta(id, d); },
+    auto envio = ejecutar_([&api = api_, id, d = std::move(datos)] { return api.actualizarCuenta(id, d); },
                            QStringLiteral("Ahorro actualizado"));
     co_return co_await std::move(envio);
 }

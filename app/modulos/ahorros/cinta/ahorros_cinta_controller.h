@@ -115,7 +115,7 @@ private:
     ApiAhorrosService& api_;
     // Las llaves de los movimientos cuyo envío quedó sin respuesta: el mismo movimiento otra
     // vez lleva la misma y el servidor no lo registra dos veces.
-    ClavesEnDuda llaves_;
+    ClavesEnDuda llaves_ = ClavesEnDuda::deSesion(QStringLiteral("ahorro"));
 };
 
 } // namespace nuvra

@@ -109,11 +109,13 @@ QCoro::Task<> AjusteStockController::guardar() {
     const QString clave = claves_.clave(QStringLiteral("ajuste-stock"), QString::number(a->idArticulo),
                                         QStringLiteral("ajuste-stock|%1|").arg(a->idArticulo) + deltaTexto +
                                             u'|' + motivoElegido + u'|' + nota.value());
-    auto peticion = claves_.esperar(
-        clave, api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido, nota.value(), descripcion, clave));
     // El ajuste es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-    auto envio =
-        TrabajoComprometido::correr(QStringLiteral("Almacen.ajuste"), std::move(peticion),
+    auto envio = SesionUsuario::actual()->comprometer<ResultadoAjusteStock>(
+        QStringLiteral("Almacen.ajuste"),
+        [&api = api_, claves = claves_, clave, idArticulo = a->idArticulo, deltaJson, motivoElegido,
+         nota = nota.value(), descripcion] {
+            return claves.esperar(clave, api.ajustarStock(idArticulo, deltaJson, motivoElegido, nota, descripcion, clave));
+        },
                                     avisoComprometido<ResultadoAjusteStock>(
                                         QStringLiteral("Ajuste guardado"),
                                         QStringLiteral("Stock de ") + a->nombre + QStringLiteral(" ajustado"),

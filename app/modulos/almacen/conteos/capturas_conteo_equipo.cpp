@@ -1,11 +1,9 @@
 #include "modulos/almacen/conteos/capturas_conteo_equipo.h"
 
-#include "data/auth/auth_session_store.h"
+#include "core/offline/contexto_offline.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
-#include "marco/registro.h"
 #include "marco/resultado.h"
-#include "services/empresa_contexto_service.h"
 
 #include <cmath>
 
@@ -43,12 +41,9 @@ CapturasConteoEquipo::CapturasConteoEquipo(qint64 idUsuario, qint64 idEmpresa)
 }
 
 CapturasConteoEquipo CapturasConteoEquipo::deLaSesion() {
-    qint64 usuario = 0;
-    if (auto* sesion = buscarSiExiste<AuthSessionStore>())
-        if (const auto datos = sesion->datosUsuarioRecord()) usuario = datos->idUsuario;
-    qint64 empresa = 0;
-    if (auto* e = buscarSiExiste<EmpresaContextoService>()) empresa = e->idEmpresaActiva.value();
-    return CapturasConteoEquipo(usuario, empresa);
+    // El mismo usuario y la misma empresa que llevan lo guardado sin red (y el cierre, que las borra).
+    const IdentidadSesion quien = ContextoOffline::duenoActual();
+    return CapturasConteoEquipo(quien.idUsuario, quien.idEmpresa);
 }
 
 QHash<qint64, double> CapturasConteoEquipo::delConteo(qint64 idConteo) const {

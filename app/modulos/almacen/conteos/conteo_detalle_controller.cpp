@@ -5,6 +5,7 @@
 #include "core/formato/formato_cantidad.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
+#include "core/offline/contexto_offline.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/operacion_guardada_offline.h"
@@ -19,6 +20,7 @@
 #include "marco/registro.h"
 #include "marco/resultado.h"
 #include "marco/segundo_plano.h"
+#include "marco/sesion_usuario.h"
 #include "modulos/almacen/compartido/con_controlador_texto.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/conteos/modelo_lineas_conteo.h"
@@ -457,21 +459,62 @@ QCoro::Task<> ConteoDetalleController::escanear(QWidget* context) {
     co_await std::move(captura);
 }
 
-QCoro::Task<qint64> ConteoDetalleController::cerrarConLineas_() {
-    Json entradas = Json::array();
-    for (const ConteoLinea& l : lineas.value())
-        if (l.stockContado) entradas.push_back(Json{{"idArticulo", l.idArticulo}, {"stockContado", *l.stockContado}});
-    const QString descripcion =
-        QStringLiteral("Conteo #%1 (%2 artículos)").arg(idConteo_).arg(qsizetype(entradas.size()));
-    auto envio = api_.registrarConteoCompleto(idConteo_, std::move(entradas), descripcion);
-    co_return co_await std::move(envio);
+namespace {
+
+// Cómo terminó el cierre de un conteo: con los ajustes que aplicó el servidor, o guardado en la
+// cola para cuando vuelva la red (con el mensaje de la cola).
+struct CierreConteo {
+    std::optional<qint64> ajustes;
+    std::optional<QString> pendiente;
+};
+
+// El cierre de un conteo es lo comprometido: sigue con la pantalla cerrada. Sin capturas que solo
+// estén en el equipo, se pide el cierre con su clave (la misma si el intento anterior quedó sin
+// respuesta); sin red, o con capturas del equipo, el conteo completo va por la cola de
+// operaciones. Cerrado o en la cola, las capturas del equipo sobran (de quien lo cerró).
+QCoro::Task<CierreConteo> cerrarConteoComprometido(qint64 idConteo, Json contadas, bool completo,
+                                                   ClavesEnDuda claves, IdentidadSesion quien) {
+    auto& api = buscar<ApiAlmacenService>();
+    std::exception_ptr falla;
+    CierreConteo cierre;
+    if (!completo) {
+        const QString clave = claves.clave(QStringLiteral("conteo-cerrar"), QString::number(idConteo));
+        auto peticion = claves.esperar(clave, api.cerrarConteo(idConteo, clave));
+        auto respuesta = co_await intentar(peticion);
+        if (respuesta) {
+            cierre.ajustes = *respuesta;
+        } else if (esErrorDeRedOffline(respuesta.fallo()) && buscarSiExiste<OfflineOperacionesRepository>() &&
+                   buscar<OfflineOperacionesRepository>().disponible()) {
+            completo = true;
+        } else {
+            falla = respuesta.fallo();
+        }
+    }
+    if (completo) {
+        const QString descripcion =
+            QStringLiteral("Conteo #%1 (%2 artículos)").arg(idConteo).arg(qsizetype(contadas.size()));
+        // Tras esperar al primer intento: su copia sin red sigue siendo de quien lo cerró.
+        auto envio = SesionUsuario::enNombreDe(
+            quien, [&] { return api.registrarConteoCompleto(idConteo, std::move(contadas), descripcion); });
+        auto enviado = co_await intentar(envio);
+        if (enviado) {
+            cierre.ajustes = *enviado;
+        } else if (const auto* guardado = enviado.falloDe<OperacionGuardadaOffline>()) {
+            cierre.pendiente = guardado->mensaje();
+        } else {
+            falla = enviado.fallo();
+        }
+    }
+    if (falla) std::rethrow_exception(falla);
+    intentarAhora([&] { CapturasConteoEquipo(quien.idUsuario, quien.idEmpresa).quitarConteo(idConteo); });
+    co_return cierre;
 }
 
-QCoro::Task<qint64> ConteoDetalleController::pedirCierre_() {
-    const QString clave = claves_.clave(QStringLiteral("conteo-cerrar"), QString::number(idConteo_));
-    auto peticion = claves_.esperar(clave, api_.cerrarConteo(idConteo_, clave));
-    co_return co_await peticion;
+QString textoConteoCerrado(qint64 ajustes) {
+    return QStringLiteral("Se ajustaron %1 artículo(s).").arg(ajustes);
 }
+
+} // namespace
 
 QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     if (!abierto() || cerrando.value()) co_return;
@@ -481,48 +524,39 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     const bool si = co_await std::move(pregunta);
     if (!si || cerrado() || cerrando.value()) co_return;
     cerrando = true;
-    std::optional<qint64> ajustes;
-    std::exception_ptr falla;
-    bool completo = !pendientesOffline.value().isEmpty();
-    if (!completo) {
-        auto peticion = pedirCierre_();
-        auto respuesta = co_await intentar(peticion);
-        if (respuesta)
-            ajustes = *respuesta;
-        else
-            falla = respuesta.fallo();
-        if (falla && esErrorDeRedOffline(falla) && offlineDisponible()) {
-            completo = true;
-            falla = nullptr;
-        }
-    }
-    if (completo) {
-        auto envio = cerrarConLineas_();
-        auto enviado = co_await intentar(envio);
-        if (enviado)
-            ajustes = *enviado;
-        else
-            falla = enviado.fallo();
-    }
-    const auto olvidarCapturas = [this] {
-        pendientesOffline = QSet<qint64>();
-        if (equipo_) {
-            try {
-                equipo_->quitarConteo(idConteo_);
-            } catch (const ErrorPreferencias&) {
-            }
+    Json contadas = Json::array();
+    for (const ConteoLinea& l : lineas.value())
+        if (l.stockContado) contadas.push_back(Json{{"idArticulo", l.idArticulo}, {"stockContado", *l.stockContado}});
+    TrabajoComprometido::SinPantalla<CierreConteo> sinPantalla;
+    sinPantalla.hecho = [](const CierreConteo& c) {
+        if (c.ajustes) {
+            AppSnackbar::exito(textoConteoCerrado(*c.ajustes), QStringLiteral("Conteo cerrado"));
+        } else if (c.pendiente) {
+            AppSnackbar::banner(QStringLiteral("Conteo pendiente"), *c.pendiente);
         }
     };
-    if (ajustes) {
-        olvidarCapturas();
-        AppSnackbar::exito(QStringLiteral("Se ajustaron %1 artículo(s).").arg(*ajustes), QStringLiteral("Conteo cerrado"));
+    sinPantalla.fallo = [](std::exception_ptr e) { avisarFallaAlmacen(e, QStringLiteral("No se pudo cerrar: ")); };
+    auto envio = SesionUsuario::actual()->comprometer<CierreConteo>(
+        QStringLiteral("Conteo.cerrar"),
+        [idConteo = idConteo_, contadas = std::move(contadas), completo = !pendientesOffline.value().isEmpty(),
+         claves = claves_] {
+            return cerrarConteoComprometido(idConteo, contadas, completo, claves, ContextoOffline::duenoActual());
+        },
+        std::move(sinPantalla));
+    const auto cierre = co_await intentar(envio);
+    if (cierre) {
+        pendientesOffline = QSet<qint64>();
+        // El cierre ya quitó las capturas guardadas; la copia de esta pantalla, también.
+        if (equipo_) intentarAhora([&] { equipo_->quitarConteo(idConteo_); });
+    }
+    if (cierre && cierre->ajustes) {
+        AppSnackbar::exito(textoConteoCerrado(*cierre->ajustes), QStringLiteral("Conteo cerrado"));
         auto recarga = cargar();
         co_await std::move(recarga);
-    } else if (const auto* pendiente = falloDe<OperacionGuardadaOffline>(falla)) {
-        olvidarCapturas();
-        AppSnackbar::banner(QStringLiteral("Conteo pendiente"), pendiente->mensaje());
+    } else if (cierre) {
+        AppSnackbar::banner(QStringLiteral("Conteo pendiente"), cierre->pendiente.value_or(QString()));
     } else {
-        avisarFallaAlmacen(falla, QStringLiteral("No se pudo cerrar: "));
+        avisarFallaAlmacen(cierre.fallo(), QStringLiteral("No se pudo cerrar: "));
     }
     cerrando = false;
 }

@@ -79,9 +79,6 @@ public:
     std::function<QCoro::Task<bool>(QWidget*, QString)> confirmarCierre;
 
 private:
-    // El cierre con la clave que queda en duda si no hay respuesta.
-    QCoro::Task<qint64> pedirCierre_();
-    QCoro::Task<qint64> cerrarConLineas_();
     QCoro::Task<ReporteTabular> armarDocumento_(bool diferencias) const;
     QCoro::Task<> abrirPdf_(bool diferencias);
     QCoro::Task<> armarYAbrirPdf_(bool diferencias);
@@ -91,9 +88,10 @@ private:
     void reaplicarCapturasEquipo_();
 
     ApiAlmacenService& api_;
-    // Las claves de los cierres cuyo envío quedó sin respuesta: cerrar otra vez lleva la misma
-    // y el servidor no aplica los ajustes dos veces.
-    ClavesEnDuda claves_;
+    // Las claves de los cierres cuyo envío quedó sin respuesta: cerrar otra vez (también tras
+    // salir de la pantalla, de la sesión o del programa) lleva la misma y el servidor no aplica
+    // los ajustes dos veces.
+    ClavesEnDuda claves_ = ClavesEnDuda::deSesion(QStringLiteral("conteo-cerrar"));
     Opciones opciones_;
     qint64 idConteo_ = 0;
     quint64 carga_ = 0;

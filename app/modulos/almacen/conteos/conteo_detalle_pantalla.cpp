@@ -1,5 +1,6 @@
 #include "modulos/almacen/conteos/conteo_detalle_pantalla.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
@@ -184,6 +185,7 @@ ConteoDetallePantalla::ConteoDetallePantalla(QWidget* parent)
     busqueda_->addAction(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 18),
                          QLineEdit::LeadingPosition);
     busqueda_->setClearButtonEnabled(true);
+    EntradaLectorTeclado::marcarTomaCodigos(busqueda_, EntradaLectorTeclado::ModoCodigo::soloTexto);
     connect(busqueda_, &QLineEdit::textChanged, this, [c](const QString& t) {
         if (c) c->busqueda = t;
     });

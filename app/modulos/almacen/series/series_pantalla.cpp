@@ -1,5 +1,6 @@
 #include "modulos/almacen/series/series_pantalla.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modulo_responsive_scaffold.h"
@@ -209,7 +210,9 @@ QWidget* SeriesPantalla::panelBuscar_() {
     op.alEnviar = [c](const QString&) {
         if (c) lanzar(c->buscar(), kOrigenSeries);
     };
-    v->addWidget(campoLigado(w, c->busqueda, op));
+    auto* busqueda = campoLigado(w, c->busqueda, op);
+    EntradaLectorTeclado::marcarTomaCodigos(busqueda->editor());
+    v->addWidget(busqueda);
     auto* buscarBtn = piezas_almacen::boton(QStringLiteral("Buscar"), QStringLiteral("btnBuscarSerie"),
                                             QStringLiteral("lleno"), QStringLiteral("search"));
     connect(buscarBtn, &QPushButton::clicked, w, [c] {
@@ -281,7 +284,10 @@ QWidget* SeriesPantalla::panelCaptura_() {
     os.lineasMinimas = 6;
     os.lineasMaximas = 6;
     os.controlFinal = escanear;
-    v->addWidget(campoLigado(w, c->series, os));
+    // Una serie escaneada queda en su renglón: el Enter del lector baja al siguiente.
+    auto* series = campoLigado(w, c->series, os);
+    EntradaLectorTeclado::marcarTomaCodigos(series->editor());
+    v->addWidget(series);
 
     auto* numeros = new QHBoxLayout;
     numeros->setSpacing(10);

@@ -1,5 +1,6 @@
 #include "modulos/articulos/agregar_articulos/agregar_articulo_formulario_contenido.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
@@ -283,14 +284,19 @@ QWidget* AgregarArticuloFormularioContenido::construirCampos_() {
     });
     cabezaSku->addWidget(sugerirSku_);
     cs->addLayout(cabezaSku);
-    cs->addWidget(linea_(c->skuCtrl, QStringLiteral("campoSkuArticulo"), QStringLiteral("Ej. K1"), true));
+    // El SKU y el de proveedor se escanean de la etiqueta: el código llega entero, sin enviar.
+    auto* sku = linea_(c->skuCtrl, QStringLiteral("campoSkuArticulo"), QStringLiteral("Ej. K1"), true);
+    EntradaLectorTeclado::marcarTomaCodigos(sku, EntradaLectorTeclado::ModoCodigo::soloTexto);
+    cs->addWidget(sku);
     filaSku->addWidget(columnaSku, 1);
     columnaSkuProveedor_ = new QWidget;
     auto* csp = new QVBoxLayout(columnaSkuProveedor_);
     csp->setContentsMargins(0, 0, 0, 0);
     csp->addWidget(textoFormArticulo(QStringLiteral("SKU proveedor"), "etiquetaGrande"));
-    csp->addWidget(linea_(c->skuProveedorCtrl, QStringLiteral("campoSkuProveedorArticulo"),
-                          QStringLiteral("Ej. HFW1801TLMN-IL"), true));
+    auto* skuProveedor = linea_(c->skuProveedorCtrl, QStringLiteral("campoSkuProveedorArticulo"),
+                                QStringLiteral("Ej. HFW1801TLMN-IL"), true);
+    EntradaLectorTeclado::marcarTomaCodigos(skuProveedor, EntradaLectorTeclado::ModoCodigo::soloTexto);
+    csp->addWidget(skuProveedor);
     filaSku->addWidget(columnaSkuProveedor_, 1);
     col->addLayout(filaSku);
     mensajesSku_ = new ArticuloValidacionSkuMensajes(f);

@@ -390,10 +390,10 @@ QCoro::Task<bool> AgregarArticulosController::enviarGuardado_(
     // La misma clave mientras no se sepa si el intento anterior llegó al servidor.
     const QString clave =
         clavesAlta_.clave(QStringLiteral("articulo"), sku + u'-' + nombre, QStringLiteral("alta"));
-    auto peticion = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
     // El alta es de la sesión: si el formulario se cierra mientras espera, sigue y el shell avisa.
-    auto envio = TrabajoComprometido::correr(
-        QStringLiteral("Articulos.alta"), std::move(peticion),
+    auto envio = SesionUsuario::actual()->comprometer<ArticuloListaItem>(
+        QStringLiteral("Articulos.alta"),
+        [api = apiArticulo_, claves = clavesAlta_, clave, d] { return claves.esperar(clave, api->crearArticulo(d, clave)); },
         avisoComprometido<ArticuloListaItem>(QStringLiteral("Guardado"),
                                              QStringLiteral("El producto ") + nombre +
                                                  QStringLiteral(u" ya está en el inventario."),

@@ -159,16 +159,16 @@ private:
     QCoro::Task<> cargar_(QString url) {
         QPointer<QLabel> foto(foto_);
         const int alto = foto_->height();
-        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), QSize());
+        // Se lee ya del tamaño de la foto del renglón, fuera de la ventana.
+        const QSize tamano(foto_->width() > 0 ? foto_->width() : alto, alto);
+        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), tamano, AjusteImagen::contener);
         const auto img = co_await intentar(descarga);
         if (!img) {
             registrarFalloImagenRemota(img.fallo(), QStringLiteral("Compatible"), url);
             co_return;
         }
-        if (foto)
-            foto->setPixmap(
-                QPixmap::fromImage(img->scaled(QSize(foto->width() > 0 ? foto->width() : alto, alto),
-                                               Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        // Ya del tamaño de la foto: escalarla aquí solo agranda la que llegó más chica.
+        if (foto) foto->setPixmap(QPixmap::fromImage(img->scaled(tamano, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
 
     std::function<void()> alTocar_;

@@ -1,5 +1,6 @@
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
@@ -255,12 +256,13 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
     connect(sugerirSku_, &QPushButton::clicked, this,
             [ctrl] { lanzar(ctrl->sugerirSkuConIa(), QStringLiteral("SKU")); });
     auto* filaSku = new QHBoxLayout;
-    filaSku->addWidget(conEtiqueta_(QStringLiteral("SKU"),
-                                    campo_(CampoIngreso::sku, QStringLiteral("campoSku"), true), sugerirSku_),
-                       1);
-    filaSkuProveedor_ =
-        conEtiqueta_(QStringLiteral("SKU proveedor"),
-                     campo_(CampoIngreso::skuProveedor, QStringLiteral("campoSkuProveedor"), true));
+    // El SKU y el de proveedor se escanean de la etiqueta: el código llega entero, sin enviar.
+    QLineEdit* sku = campo_(CampoIngreso::sku, QStringLiteral("campoSku"), true);
+    QLineEdit* skuProveedor = campo_(CampoIngreso::skuProveedor, QStringLiteral("campoSkuProveedor"), true);
+    for (QLineEdit* e : {sku, skuProveedor})
+        EntradaLectorTeclado::marcarTomaCodigos(e, EntradaLectorTeclado::ModoCodigo::soloTexto);
+    filaSku->addWidget(conEtiqueta_(QStringLiteral("SKU"), sku, sugerirSku_), 1);
+    filaSkuProveedor_ = conEtiqueta_(QStringLiteral("SKU proveedor"), skuProveedor);
     filaSku->addWidget(filaSkuProveedor_, 1);
     c->addLayout(filaSku);
     mensajesSku_ = new ArticuloValidacionSkuMensajes(f);

@@ -270,10 +270,12 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
     guardando = true;
     const QString clave = crearIdempotencyKey(registro);
     try {
-        auto envio = claves_.esperar(clave, api_.crearCliente(registro, clave));
         // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = TrabajoComprometido::correr(
-            QStringLiteral("Clientes.alta"), std::move(envio),
+        auto peticion = SesionUsuario::actual()->comprometer<Cliente>(
+            QStringLiteral("Clientes.alta"),
+            [&api = api_, claves = claves_, clave, registro] {
+                return claves.esperar(clave, api.crearCliente(registro, clave));
+            },
             avisoComprometido<Cliente>(QStringLiteral("OK"), QStringLiteral("Cliente ") + registro.nombreCliente +
                                                                  QStringLiteral(" registrado"),
                                        QStringLiteral("Offline")));

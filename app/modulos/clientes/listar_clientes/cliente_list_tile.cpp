@@ -3,7 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
-
+#include "marco/texto.h"
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -220,7 +220,7 @@ void DelegadoClienteListTile::paint(QPainter* p, const QStyleOptionViewItem& opc
     } else {
         p->setPen(kTextoAvatarTile);
         p->setFont(fuenteTile(opcion.font, 12, QFont::Bold));
-        p->drawText(avatar, Qt::AlignCenter, ClienteListTile::iniciales(item.nombreParaIdentificar()));
+        p->drawText(avatar, Qt::AlignCenter, ClienteListTile::iniciales(textoVisible(item.nombreParaIdentificar())));
     }
 
     const int x = avatar.right() + 13;
@@ -236,7 +236,7 @@ void DelegadoClienteListTile::paint(QPainter* p, const QStyleOptionViewItem& opc
     const QFont fuenteNombre = fuenteTile(opcion.font, 14, QFont::DemiBold);
     const QFontMetrics mn(fuenteNombre);
     const int anchoNombre = std::max(0, ancho - (anchoInsignia ? anchoInsignia + 8 : 0));
-    const QString nombre = mn.elidedText(item.nombreParaIdentificar(), Qt::ElideRight, anchoNombre);
+    const QString nombre = mn.elidedText(textoVisible(item.nombreParaIdentificar()), Qt::ElideRight, anchoNombre);
     p->setFont(fuenteNombre);
     p->setPen(c.onSurface);
     const QRect lineaNombre(x, t.top() + kRellenoTile, anchoNombre, 22);
@@ -258,7 +258,7 @@ void DelegadoClienteListTile::paint(QPainter* p, const QStyleOptionViewItem& opc
     p->setFont(fuenteMeta);
     p->setPen(bloqueado ? c.error : colorMetaTile(tema.oscuro));
     p->drawText(QRect(x, t.top() + kRellenoTile + 24, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(fuenteMeta).elidedText(meta, Qt::ElideRight, ancho));
+                QFontMetrics(fuenteMeta).elidedText(textoVisible(meta), Qt::ElideRight, ancho));
 
     // Tercera línea: los botones, al final.
     const QList<AccionClienteLista> botones = ClienteListTile::accionesDeFila(item, acciones_);

@@ -106,13 +106,13 @@ QCoro::Task<CintaCxp> DeudasCintaController::pedirCinta_() {
 DeudasCintaController::Cambio DeudasCintaController::cambioCrearGrupo_(const QString& nombre) {
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
-    return [this, t, id, nombre] { return api_.crearGrupo(t, id, nombre); };
+    return [&api = api_, t, id, nombre] { return api.crearGrupo(t, id, nombre); };
 }
 
 DeudasCintaController::Cambio DeudasCintaController::cambioRenombrarGrupo_(const GrupoCxp& grupo,
                                                                            const QString& nombre) {
     const qint64 idCuenta = grupo.idCuentaCxp;
-    return [this, idCuenta, nombre] { return api_.actualizarGrupo(idCuenta, nombre); };
+    return [&api = api_, idCuenta, nombre] { return api.actualizarGrupo(idCuenta, nombre); };
 }
 
 QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* contexto) {
@@ -131,7 +131,7 @@ QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* c
     const qint64 idCuenta = grupo.idCuentaCxp;
     const QString texto = dia->toString(QStringLiteral("yyyy-MM-dd"));
     auto espera7 =
-        ejecutar_([this, idCuenta, texto] { return api_.actualizarGrupo(idCuenta, std::nullopt, texto); },
+        ejecutar_([&api = api_, idCuenta, texto] { return api.actualizarGrupo(idCuenta, std::nullopt, texto); },
                   QStringLiteral("Te recordaremos en Tareas"));
     co_await std::move(espera7);
 }
@@ -139,7 +139,7 @@ QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* c
 QCoro::Task<> DeudasCintaController::quitarVencimiento(GrupoCxp grupo) {
     const qint64 idCuenta = grupo.idCuentaCxp;
     auto espera8 = ejecutar_(
-        [this, idCuenta] { return api_.actualizarGrupo(idCuenta, std::nullopt, std::nullopt, true); },
+        [&api = api_, idCuenta] { return api.actualizarGrupo(idCuenta, std::nullopt, std::nullopt, true); },
         QStringLiteral("Fecha quitada"));
     co_await std::move(espera8);
 }
@@ -149,21 +149,21 @@ DeudasCintaController::cambioAgregarRenglon_(const ResultadoCapturaCinta& leido)
     const QString destino = grupoDestinoCaptura();
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
-    return [this, t, id, destino, d = leido] {
-        return api_.agregarRenglon(t, id, destino, d.texto, d.concepto, d.monto);
+    return [&api = api_, t, id, destino, d = leido] {
+        return api.agregarRenglon(t, id, destino, d.texto, d.concepto, d.monto);
     };
 }
 
 DeudasCintaController::Cambio DeudasCintaController::cambioEditarRenglon_(qint64 idMovimiento,
                                                                           const ResultadoCapturaCinta& leido,
                                                                           const QString&) {
-    return [this, idMov = idMovimiento, l = leido] {
-        return api_.editarRenglon(idMov, l.texto, l.concepto, l.monto);
+    return [&api = api_, idMov = idMovimiento, l = leido] {
+        return api.editarRenglon(idMov, l.texto, l.concepto, l.monto);
     };
 }
 
 DeudasCintaController::Cambio DeudasCintaController::cambioQuitarRenglon_(qint64 idMovimiento) {
-    return [this, idMov = idMovimiento] { return api_.ocultarRenglon(idMov); };
+    return [&api = api_, idMov = idMovimiento] { return api.ocultarRenglon(idMov); };
 }
 
 QCoro::Task<> DeudasCintaController::abonar() {
@@ -190,8 +190,8 @@ QCoro::Task<bool> DeudasCintaController::guardarAbono_(DatosAbonoDeuda d) {
                            semilla + u'|' + QString::number(d.monto, 'f', 2) + u'|' + d.metodoPago + u'|' +
                                d.fuente + u'|' + d.nombreGrupo.value_or(QString()));
     auto envio = ejecutar_(
-        [this, t, id, d, llave] {
-            return llavesAbono_.esperar(llave, api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
+        [&api = api_, llaves = llavesAbono_, t, id, d, llave] {
+            return llaves.esperar(llave, api.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
                                                            d.nombreGrupo, d.comprobante, llave));
         },
         QStringLiteral("Abono registrado"));
@@ -208,7 +208,7 @@ QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {
     if (!si || cerrado()) co_return;
     const qint64 idPago = *renglon.idPago;
     auto espera17 =
-        ejecutar_([this, idPago] { return api_.anularPago(idPago); }, QStringLiteral("Abono anulado"));
+        ejecutar_([&api = api_, idPago] { return api.anularPago(idPago); }, QStringLiteral("Abono anulado"));
     co_await std::move(espera17);
 }
 

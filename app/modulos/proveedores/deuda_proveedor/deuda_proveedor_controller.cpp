@@ -124,10 +124,12 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
         const QString clave =
             clavesPago_.clave(QStringLiteral("pago|%1|").arg(*id) + json::numeroComoTexto(*monto),
                               [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
-        auto envio = clavesPago_.esperar(clave, api_.registrarPagoProveedor(*id, *monto, clave));
         // El pago es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = TrabajoComprometido::correr(
-            QStringLiteral("Proveedores.pago"), std::move(envio),
+        auto peticion = SesionUsuario::actual()->comprometer<Proveedor>(
+            QStringLiteral("Proveedores.pago"),
+            [&api = api_, claves = clavesPago_, clave, idProveedor = *id, monto = *monto] {
+                return claves.esperar(clave, api.registrarPagoProveedor(idProveedor, monto, clave));
+            },
             avisoComprometido<Proveedor>(QStringLiteral("Listo"), QStringLiteral("Pago registrado"),
                                          QStringLiteral("Offline")));
         const Proveedor respuesta = co_await std::move(peticion);

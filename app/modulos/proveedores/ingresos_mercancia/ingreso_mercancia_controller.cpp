@@ -666,15 +666,14 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
     Json firma = payload.toJson();
     firma.erase("fechaIngreso");
     const QString clave = claves.clave(QStringLiteral("ingreso-mercancia"), QString(), json::aTexto(firma));
-    auto peticion =
-        claves.esperar(clave, buscar<ApiIngresoMercanciaService>().crearIngreso(payload, QString(), clave));
     auto aviso = avisoComprometido<IngresoMercanciaDetalle>(QStringLiteral("Ingreso"),
                                                             QStringLiteral("Ingreso guardado correctamente"),
                                                             QStringLiteral("Ingreso pendiente"));
     // Con la pantalla ya cerrada, la captura pendiente que dejó ya está en el servidor o en la
     // cola: si se quedara, guardarla otra vez haría un segundo ingreso.
     // Lo mismo el borrador de la precarga que lo llenó (de quien lo guardó, aunque la sesión
-    // ya sea otra), y sus alias se mandan como con la pantalla abierta.
+    // ya sea otra), y sus alias se mandan como con la pantalla abierta. Es el aviso de quien lo
+    // guardó: si otro tiene la sesión, corre cuando él vuelva, con sus capturas.
     const QString claveBorrador = PrecargaCompraBorradorStore::clave();
     aviso.hecho = [hecho = std::move(aviso.hecho), precarga, claveBorrador,
                    idProveedor](const IngresoMercanciaDetalle& d) {
@@ -692,8 +691,12 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         }
         fallo(e);
     };
-    auto envio =
-        TrabajoComprometido::correr(QStringLiteral("Ingreso.crear"), std::move(peticion), std::move(aviso));
+    auto envio = SesionUsuario::actual()->comprometer<IngresoMercanciaDetalle>(
+        QStringLiteral("Ingreso.crear"),
+        [claves, clave, payload] {
+            return claves.esperar(clave, buscar<ApiIngresoMercanciaService>().crearIngreso(payload, QString(), clave));
+        },
+        std::move(aviso));
     auto guardado = co_await intentar(envio);
     const std::exception_ptr falla = guardado.fallo();
     const std::optional<IngresoMercanciaDetalle> detalle = std::move(guardado).comoOpcional();

@@ -1,5 +1,6 @@
 #include "modulos/usuarios/auth/auth_pantalla.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_breakpoints.h"
@@ -17,6 +18,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -142,6 +144,9 @@ QWidget* AuthPantalla::construirFormulario() {
     };
     ou.alEnviar = enviar;
     usuario_ = new AppTextfieldRedondeado(ou, f);
+    // Un gafete escaneado es el usuario escrito, no un inicio de sesión.
+    EntradaLectorTeclado::marcarTomaCodigos(usuario_->lineaEdicion(),
+                                            EntradaLectorTeclado::ModoCodigo::soloTexto);
 
     AppTextfieldRedondeado::Opciones oc;
     oc.nombre = QStringLiteral("clave");

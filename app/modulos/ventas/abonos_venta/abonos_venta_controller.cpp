@@ -143,10 +143,11 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
     if (const auto t = ticket.value()) d.idClienteSaldo = t->idCliente;
     if (const auto v = venta.value()) d.folio = v->folio;
     // El abono es de la sesión: si la pantalla se cierra mientras espera, sigue y avisa.
-    auto peticion =
-        clavesAbono_.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(*id, d));
-    auto envio = TrabajoComprometido::correr(
-        QStringLiteral("Abonos.registrar"), std::move(peticion),
+    auto envio = SesionUsuario::actual()->comprometer<VentaDocumento>(
+        QStringLiteral("Abonos.registrar"),
+        [claves = clavesAbono_, idVenta = *id, d] {
+            return claves.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(idVenta, d));
+        },
         avisoComprometido<VentaDocumento>(QStringLiteral("OK"), QStringLiteral("Abono registrado"),
                                           QStringLiteral("Abono pendiente")));
     auto respuesta = co_await intentar(envio);
@@ -294,6 +295,9 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
                             uuid.isEmpty() ? QStringLiteral("Complemento de pago OK") : QStringLiteral("UUID: ") + uuid);
         auto recarga = cargarDatos(*id);
         co_await std::move(recarga);
+    } else if (const auto* pendiente = respuesta.falloDe<OperacionGuardadaOffline>()) {
+        // Salió y no hubo respuesta: se pide otra vez con su clave al volver la conexión.
+        AppSnackbar::banner(QStringLiteral("CFDI P"), pendiente->mensaje());
     } else if (respuesta.falloDe<ErrorHttp>()) {
         avisarFalloAbonos(respuesta.fallo());
     } else {

@@ -769,10 +769,11 @@ QCoro::Task<> CobranzaController::moverNota_(VentaDocumentoResumen nota,
                                              std::function<QCoro::Task<VentaDocumento>()> enviar,
                                              MovimientoNota movimiento) {
     // El movimiento es de la sesión: si la cobranza se cierra mientras espera, sigue y avisa.
-    auto envio = TrabajoComprometido::correr(QStringLiteral("Cobranza.movimiento"), enviar(),
-                                             avisoComprometido<VentaDocumento>(QStringLiteral("OK"),
-                                                                               movimiento.mensaje,
-                                                                               movimiento.tituloPendiente));
+    // `enviar` arma la petición con lo capturado en la pantalla y la manda al cliente de ventas;
+    // la sesión lo llama ya, fuera del alcance de la cobranza.
+    auto envio = SesionUsuario::actual()->comprometer<VentaDocumento>(
+        QStringLiteral("Cobranza.movimiento"), std::move(enviar),
+        avisoComprometido<VentaDocumento>(QStringLiteral("OK"), movimiento.mensaje, movimiento.tituloPendiente));
     co_await std::move(envio);
     auto aviso = avisarYRefrescarNota_(nota, movimiento.mensaje, movimiento.tipoComprobante);
     co_await std::move(aviso);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -301,6 +302,8 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     formaPago_->addItem(QStringLiteral("Contado"), textoFormaPagoVenta(FormaPagoVenta::contado));
     formaPago_->addItem(QStringLiteral("Credito"), textoFormaPagoVenta(FormaPagoVenta::credito));
     etiquetaPago->setBuddy(formaPago_);
+    formaPago_->setToolTip(QStringLiteral("Forma de pago (") +
+                           teclaFormaPago.toString(QKeySequence::NativeText) + u')');
     connect(formaPago_, &QComboBox::activated, this, [this, c](int i) {
         if (!c || c->cerrado()) return;
         c->cambiarFormaPago(formaPagoVentaDeTexto(formaPago_->itemData(i).toString()).value_or(FormaPagoVenta::contado));
@@ -333,6 +336,19 @@ BloqueClienteVenta::BloqueClienteVenta(CrearVentaController& controller, QWidget
     });
     // Lo que se escribe en el cliente decide si es el público en general.
     connect(&controller.nombreClienteController(), &TextoEditable::textoCambiado, this, [this] { refrescar_(); });
+}
+
+bool BloqueClienteVenta::enfocarFormaPago() {
+    if (!activo_() || !filaCredito_->isVisibleTo(this) || !formaPago_->isEnabled()) return false;
+    formaPago_->setFocus(Qt::ShortcutFocusReason);
+    // La columna que lo contiene se corre hasta él: en una ventana baja queda debajo.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(formaPago_);
+            break;
+        }
+    }
+    return true;
 }
 
 bool BloqueClienteVenta::activo_() const {

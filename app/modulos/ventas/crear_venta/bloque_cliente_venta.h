@@ -3,6 +3,7 @@
 #include "core/ui/modelo_lista.h"
 #include "models/cliente.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -68,6 +69,11 @@ public:
     explicit BloqueClienteVenta(CrearVentaController& controller, QWidget* parent = nullptr);
 
     SugerenciasClienteVenta* sugerencias() const { return sugerencias_; }
+
+    // La tecla del pago (Alt+P): el foco a "Pago", a la vista aunque la columna no llegue a
+    // él. Falso si el cliente no tiene forma de pago que elegir.
+    static inline const QKeySequence teclaFormaPago{Qt::ALT | Qt::Key_P};
+    bool enfocarFormaPago();
 
     // La hoja de opciones del cliente: "alta" abre el alta rápida y "buscar" el selector;
     // cerrarla no cambia nada. Ligada al controlador.

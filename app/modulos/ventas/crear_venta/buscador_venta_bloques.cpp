@@ -168,21 +168,13 @@ QFrame* tarjetaBloqueVenta(const QString& nombre, QWidget* padre) {
 
 namespace {
 
-// Las dos van ligadas al editor: cerrado mientras se lee o se agrega, no siguen.
+// Ligada al editor: cerrado mientras se lee o se agrega, no sigue.
 QCoro::Task<> escanearEnVenta(CrearVentaController& ctl, QWidget* bloque) {
     auto lectura = LectorCodigoService::leer(bloque);
     const std::optional<QString> codigo = co_await std::move(lectura);
     if (!codigo) co_return;
     auto escaneo = ctl.procesarEscaneo(*codigo);
     co_await std::move(escaneo);
-}
-
-QCoro::Task<> agregarEscaneados(CrearVentaController& ctl, QStringList pendientes) {
-    for (const QString& codigo : pendientes) {
-        ctl.aplicarBusquedaEscaneada(codigo);
-        auto agregar = ctl.agregarConEnter();
-        co_await std::move(agregar);
-    }
 }
 
 } // namespace
@@ -245,22 +237,27 @@ BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidg
     connect(&controller, &CrearVentaController::actualizar, this, [this] { refrescarKits_(); });
 }
 
-// Lo que el lector escribe en otra parte del editor, o mientras un diálogo lo tapa, llega aquí
-// como si se hubiera escaneado en el buscador; y el buscador toma el foco cada vez que el
-// editor vuelve a la vista o se cierra un diálogo sobre él.
+// Lo que el lector escanea en cualquier parte del editor, o mientras un diálogo lo tapa, llega
+// aquí como un escaneo de la venta; y el buscador toma el foco cada vez que el editor vuelve a
+// la vista o se cierra un diálogo sobre él.
 void BuscadorVentaBloque::recibirEscaneos_(CrearVentaController& controller) {
     QLineEdit* linea = campo_->lineaEdicion();
     if (!linea) return;
     VigiaFoco::marcarCampoPrincipal(linea);
     QPointer<CrearVentaController> c(&controller);
+    using Estado = EntradaLectorTeclado::EstadoVenta;
     EntradaLectorTeclado::Receptor receptor;
-    receptor.libre = [c] { return c && !c->cerrado() && !c->cargando.value() && !c->cargandoDocumento.value(); };
-    receptor.entregar = [c](QStringList codigos) {
-        if (c && !c->cerrado())
-            lanzar(agregarEscaneados(*c, std::move(codigos)), QStringLiteral("CrearVenta.escaneoGuardado"));
+    receptor.estado = [c] {
+        if (!c || c->cerrado()) return Estado::ocupada;
+        if (c->cobrando.value()) return Estado::cobrando;
+        if (c->cargando.value() || c->cargandoDocumento.value()) return Estado::ocupada;
+        return Estado::armando;
+    };
+    receptor.entregar = [c](QString codigo) {
+        if (c && !c->cerrado()) c->recibirEscaneo(codigo);
     };
     EntradaLectorTeclado::ponerReceptor(linea, std::move(receptor));
-    // Un cobro en curso retiene lo escaneado entretanto; al terminar, llega a la venta nueva.
+    // Lo escaneado mientras el editor cargaba su catálogo o un documento llega al terminar.
     const auto alQuedarLibre = [](bool ocupado) {
         if (auto* entrada = EntradaLectorTeclado::actual(); entrada && !ocupado) entrada->entregarPendientes();
     };

@@ -11,6 +11,7 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/resultado.h"
+#include "marco/sesion_usuario.h"
 #include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
 #include "modulos/ventas/crear_venta/iva_retomar_documento.h"
 #include "modulos/ventas/crear_venta/pie_cotizacion_bloque.h"
@@ -530,11 +531,13 @@ CrearVentaController::crearVentaConfirmadaConClaves(DatosVentaConfirmada d,
         intento->guardar();
         return clave;
     };
-    // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
-    auto tarea = operacionesService_.crearVentaConfirmada(std::move(d));
-    auto conClaves = concluirIntentoGuardado(intento_, std::move(tarea));
-    auto comprometida =
-        TrabajoComprometido::correr(QStringLiteral("CrearVenta.venta"), std::move(conClaves), std::move(sinPantalla));
+    // El servicio de documentos es de la sesión, no del editor.
+    auto comprometida = SesionUsuario::actual()->comprometer<VentaDocumento>(
+        QStringLiteral("CrearVenta.venta"),
+        [&operaciones = operacionesService_, intento = intento_, d = std::move(d)]() mutable {
+            return concluirIntentoGuardado(intento, operaciones.crearVentaConfirmada(std::move(d)));
+        },
+        std::move(sinPantalla));
     co_return co_await std::move(comprometida);
 }
 
@@ -576,11 +579,12 @@ CrearVentaController::confirmarCotizacionConClaves(DatosConfirmarCotizacion d,
         return crearIdempotencyKey_(QStringLiteral("venta-confirmar"), QString::number(id));
     });
     intento_->guardar();
-    // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
-    auto tarea = operacionesService_.confirmarCotizacion(std::move(d));
-    auto conClaves = concluirIntentoGuardado(intento_, std::move(tarea));
-    auto comprometida = TrabajoComprometido::correr(QStringLiteral("CrearVenta.confirmar"), std::move(conClaves),
-                                                    std::move(sinPantalla));
+    auto comprometida = SesionUsuario::actual()->comprometer<VentaDocumento>(
+        QStringLiteral("CrearVenta.confirmar"),
+        [&operaciones = operacionesService_, intento = intento_, d = std::move(d)]() mutable {
+            return concluirIntentoGuardado(intento, operaciones.confirmarCotizacion(std::move(d)));
+        },
+        std::move(sinPantalla));
     co_return co_await std::move(comprometida);
 }
 

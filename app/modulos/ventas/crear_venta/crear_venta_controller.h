@@ -131,6 +131,10 @@ public:
     std::optional<Cliente> clienteSeleccionado;
     QProperty<QString> aliasCliente;
     QProperty<bool> cargando{false};
+    // Desde que se pide cobrar hasta que la venta quedó registrada (o no): la pregunta de
+    // cobro, la forma de pago, el alta y lo que le sigue. Lo escaneado entretanto no es de
+    // esta venta ni de la siguiente.
+    QProperty<bool> cobrando{false};
     // Venta o cotización.
     QProperty<TipoDocumentoVenta> tipoDocumento{TipoDocumentoVenta::venta};
     QProperty<FormaPagoVenta> formaPago{FormaPagoVenta::contado};
@@ -287,6 +291,9 @@ public:
     void limpiarBusquedaConTecla();
     QCoro::Task<> procesarEscaneo(QString codigo);
     void aplicarBusquedaEscaneada(const QString& codigo);
+    // Un código que llegó del lector a la venta: se atienden en el orden en que se leyeron,
+    // uno tras otro, como un escaneo (sin pasar por el texto del buscador).
+    void recibirEscaneo(const QString& codigo);
     QCoro::Task<> crearArticuloDesdeBusqueda();
     void ocultarCompatiblesPostAdd();
     bool tieneCompatiblesPostAdd() const;
@@ -429,7 +436,9 @@ private:
 
     // Búsqueda, escaneo, kits y carrito.
     const BusquedaArticulosService& busquedaArticulos_();
-    const PosicionesBusquedaVenta& posicionesBusqueda_();
+    // Los renglones de un texto (el del buscador, o un código escaneado): se recuerdan los del
+    // último texto buscado.
+    const PosicionesBusquedaVenta& posicionesBusqueda_(const QString& texto);
     // Prepara fuera de la ventana el índice del catálogo que hay ahora y lo deja listo para
     // buscar; con otro catálogo puesto mientras tanto, no lo pone.
     QCoro::Task<> prepararIndiceBusqueda_();
@@ -440,6 +449,11 @@ private:
                                                            std::optional<QList<ArticuloListaItem>> local);
     QCoro::Task<QList<qint64>> relacionadosDe_(qint64 idArticulo);
     void agregarEscaneado_(const ArticuloListaItem& articulo);
+    // Con la venta en cobro no entra nada: avisa y responde true.
+    bool rechazarAgregadoEnCobro_(const ArticuloListaItem& articulo);
+    // Los códigos del lector que esperan su turno, y quien los atiende.
+    QCoro::Task<> atenderEscaneos_();
+    QCoro::Task<> atenderEscaneo_(QString codigo);
     void ponerEnCatalogo_(const ArticuloListaItem& articulo);
     QCoro::Task<std::optional<ArticuloListaItem>> abrirAltaArticulo_(std::optional<QString> textoBusqueda,
                                                                      std::optional<QString> codigoEscaneado);
@@ -482,6 +496,8 @@ private:
     std::shared_ptr<IntentoVentaGuardado> intento_ = std::make_shared<IntentoVentaGuardado>();
     // La venta ya está escrita y el editor aún no se limpió: al cerrarse no deja el carrito.
     bool ventaEscrita_ = false;
+    QStringList escaneosEnEspera_;
+    bool atendiendoEscaneos_ = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CrearVentaController::GruposRedibujo)

@@ -2,10 +2,12 @@
 // buscador, Enter, Esc, el escaneo, el alta desde una búsqueda sin resultados y la tira de
 // compatibles tras agregar.
 #include "core/escaner/codigo_escaneado.h"
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/app_snackbar.h"
+#include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -143,10 +145,9 @@ QCoro::Task<> CrearVentaController::prepararIndiceBusqueda_() {
     anunciar_(GrupoRedibujo::buscador);
 }
 
-const PosicionesBusquedaVenta& CrearVentaController::posicionesBusqueda_() {
+const PosicionesBusquedaVenta& CrearVentaController::posicionesBusqueda_(const QString& texto) {
     if (!cacheBusqueda_) cacheBusqueda_ = std::make_unique<CacheBusquedaVenta>();
     auto& c = *cacheBusqueda_;
-    const QString texto = busqueda_->texto();
     const QList<ArticuloListaItem>& lista = catalogo.value();
     const QList<KitVenta>& listaKits = kits.value();
     bool mismoCatalogo = mismosDatos(c.catalogo, lista);
@@ -181,18 +182,28 @@ const PosicionesBusquedaVenta& CrearVentaController::posicionesBusqueda_() {
 }
 
 QList<ResultadoBusquedaVenta> CrearVentaController::resultadosBusqueda(qsizetype limite) {
-    const PosicionesBusquedaVenta& p = posicionesBusqueda_();
+    const PosicionesBusquedaVenta& p = posicionesBusqueda_(busqueda_->texto());
     return materializarResultadosBusquedaVenta(p, cacheBusqueda_->catalogo, cacheBusqueda_->kits, limite);
 }
 
 qsizetype CrearVentaController::cantidadResultadosBusqueda() {
-    return posicionesBusqueda_().size();
+    return posicionesBusqueda_(busqueda_->texto()).size();
 }
 
 // --- Agregar ---
 
+bool CrearVentaController::rechazarAgregadoEnCobro_(const ArticuloListaItem& articulo) {
+    if (!cobrando.value()) return false;
+    // Lo que llegue mientras se cobra (un Enter en el buscador, un escaneo resuelto tarde) no
+    // entra a una venta que ya se registra ni se queda para la siguiente: se dice.
+    AppSnackbar::banner(QStringLiteral("Ventas"),
+                        QStringLiteral(u"No se agregó ") + articulo.nombre + QStringLiteral(u": la venta se está cobrando."));
+    return true;
+}
+
 void CrearVentaController::agregarArticuloConCantidad(const ArticuloListaItem& articulo, double cantidad,
                                                       OpcionesAgregarArticuloVenta opciones) {
+    if (rechazarAgregadoEnCobro_(articulo)) return;
     liberarIvaCongeladoPorEdicionLineas_();
     lineasService().agregarArticuloConCantidad(articulo, cantidad, opciones.precioUnitarioPersonalizado,
                                                opciones.textoPersonalizado);
@@ -207,6 +218,8 @@ void CrearVentaController::agregarArticulo(const ArticuloListaItem& articulo) {
 }
 
 void CrearVentaController::agregarArticuloDesdeBusqueda(const ArticuloListaItem& articulo) {
+    // Lo escrito en el buscador se queda si no se agregó.
+    if (rechazarAgregadoEnCobro_(articulo)) return;
     agregarArticulo(articulo);
     busqueda_->ponerTexto({});
     guardarBorradorVenta_();
@@ -257,8 +270,45 @@ void CrearVentaController::aplicarBusquedaEscaneada(const QString& codigo) {
 }
 
 void CrearVentaController::agregarEscaneado_(const ArticuloListaItem& articulo) {
+    if (rechazarAgregadoEnCobro_(articulo)) return;
     agregarArticuloDesdeBusqueda(articulo);
     avisarArticuloAgregadoVenta(articulo);
+}
+
+void CrearVentaController::recibirEscaneo(const QString& codigo) {
+    const QString texto = codigo.trimmed();
+    if (texto.isEmpty() || cerrado()) return;
+    escaneosEnEspera_ << texto;
+    if (!atendiendoEscaneos_) lanzar(atenderEscaneos_(), QStringLiteral("CrearVenta.escaneo"));
+}
+
+QCoro::Task<> CrearVentaController::atenderEscaneos_() {
+    const BanderaOcupado atendiendo(atendiendoEscaneos_);
+    // Uno a la vez: el segundo código espera la respuesta (o el diálogo) del primero.
+    while (!escaneosEnEspera_.isEmpty()) {
+        auto paso = atenderEscaneo_(escaneosEnEspera_.takeFirst());
+        co_await intentar(paso);
+    }
+}
+
+QCoro::Task<> CrearVentaController::atenderEscaneo_(QString codigo) {
+    if (cobrando.value()) {
+        AppSnackbar::banner(QStringLiteral("Lector de códigos"), EntradaLectorTeclado::textoCobrando(codigo));
+        co_return;
+    }
+    // Como con Enter: un código que el catálogo del editor encuentra en un solo renglón se
+    // agrega sin preguntar al servidor; con cero o varios decide el código.
+    if (posicionesBusqueda_(codigo).size() == 1) {
+        const QList<ResultadoBusquedaVenta> unico = materializarResultadosBusquedaVenta(
+            cacheBusqueda_->posiciones, cacheBusqueda_->catalogo, cacheBusqueda_->kits, 1);
+        if (!unico.isEmpty()) {
+            auto agregar = agregarDesdeBusqueda(unico.first());
+            co_await std::move(agregar);
+            co_return;
+        }
+    }
+    auto escaneo = procesarEscaneo(codigo);
+    co_await std::move(escaneo);
 }
 
 void CrearVentaController::ponerEnCatalogo_(const ArticuloListaItem& articulo) {
@@ -322,10 +372,20 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     if (resultado.sinResultados()) {
         auto pregunta = DialogosResultadoEscaneo::confirmarAlta(codigo, true);
         const bool alta = co_await std::move(pregunta);
-        if (!alta) co_return;
-        auto formulario = abrirAltaArticulo_(std::nullopt, codigo);
-        const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
-        if (!nuevo) co_return;
+        std::optional<ArticuloListaItem> nuevo;
+        if (alta) {
+            auto formulario = abrirAltaArticulo_(std::nullopt, codigo);
+            nuevo = co_await std::move(formulario);
+        }
+        if (!nuevo) {
+            // El código que nadie tiene no se queda en el buscador: lo siguiente que se
+            // escanee o teclee empieza de cero, no pegado a él.
+            if (busqueda_->texto().trimmed() == codigo) {
+                busqueda_->ponerTexto({});
+                anunciar_(GrupoRedibujo::buscador);
+            }
+            co_return;
+        }
         ponerEnCatalogo_(*nuevo);
         agregarEscaneado_(*nuevo);
         co_return;

@@ -117,7 +117,8 @@ QCoro::Task<bool> CrearVentaController::autorizarDescuentoSiAplica_() {
 }
 
 QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
-    if (cargando.value()) co_return;
+    if (cargando.value() || cobrando.value()) co_return;
+    const BanderaOcupado enCobro(cobrando);
     auto autorizacion = autorizarDescuentoSiAplica_();
     const bool autorizado = co_await std::move(autorizacion);
     if (!autorizado) co_return;

@@ -241,7 +241,14 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     // buscador y el carrito ocupan a todo el alto la columna de la derecha (el carrito se
     // desplaza solo) y lo demás la izquierda, con el título del documento en lugar del panel
     // que lo explicaba.
-    cliente_ = new BloqueClienteVenta(c);
+    auto* cliente = new BloqueClienteVenta(c);
+    cliente_ = cliente;
+    // "Pago" queda al fondo de la columna izquierda en una ventana baja: se llega con Alt+P desde
+    // cualquier parte del editor, sin el ratón.
+    auto* pago = new QShortcut(BloqueClienteVenta::teclaFormaPago, cuerpo_);
+    pago->setObjectName(QStringLiteral("atajoFormaPago"));
+    pago->setContext(Qt::WindowShortcut);
+    connect(pago, &QShortcut::activated, cliente, [cliente] { cliente->enfocarFormaPago(); });
     auto* buscador = new BuscadorVentaBloque(c);
     buscador_ = buscador;
     compatibles_ = new CompatiblesPostAddBloque(c);

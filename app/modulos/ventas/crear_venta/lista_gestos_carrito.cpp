@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -18,10 +19,51 @@ constexpr int kToleranciaToqueCarrito = 8;
 
 } // namespace
 
+namespace {
+
+// Lo que el renglón muestra: si no cambió, no se vuelve a pintar.
+bool mismoRenglonCarrito(const VentaLinea& a, const VentaLinea& b) {
+    return a.idArticulo == b.idArticulo && a.idKit == b.idKit && a.nombreArticulo == b.nombreArticulo &&
+           a.imagenUrl == b.imagenUrl && a.sku == b.sku && a.precioUnitario == b.precioUnitario &&
+           a.cantidad == b.cantidad && a.esDineroPersonal == b.esDineroPersonal;
+}
+
+} // namespace
+
 void ModeloLineasCarrito::ponerLineas(QList<VentaLinea> lineas) {
-    beginResetModel();
-    lineas_ = std::move(lineas);
-    endResetModel();
+    // Entre una lista y la siguiente cambia casi siempre un tramo: un renglón que llega al
+    // final, uno que suma, uno que se quita. Solo ese tramo avisa a la vista, que repinta y
+    // acomoda lo suyo y no la lista entera.
+    const qsizetype antes = lineas_.size();
+    const qsizetype ahora = lineas.size();
+    qsizetype inicio = 0;
+    while (inicio < antes && inicio < ahora && mismoRenglonCarrito(lineas_.at(inicio), lineas.at(inicio)))
+        ++inicio;
+    qsizetype finAntes = antes;
+    qsizetype finAhora = ahora;
+    while (finAntes > inicio && finAhora > inicio &&
+           mismoRenglonCarrito(lineas_.at(finAntes - 1), lineas.at(finAhora - 1))) {
+        --finAntes;
+        --finAhora;
+    }
+    const qsizetype quitados = finAntes - inicio;
+    const qsizetype puestos = finAhora - inicio;
+    if (quitados == puestos) {
+        lineas_ = std::move(lineas);
+        if (puestos > 0) Q_EMIT dataChanged(index(int(inicio), 0), index(int(finAhora - 1), 0));
+    } else if (quitados == 0) {
+        beginInsertRows({}, int(inicio), int(finAhora - 1));
+        lineas_ = std::move(lineas);
+        endInsertRows();
+    } else if (puestos == 0) {
+        beginRemoveRows({}, int(inicio), int(finAntes - 1));
+        lineas_ = std::move(lineas);
+        endRemoveRows();
+    } else {
+        beginResetModel();
+        lineas_ = std::move(lineas);
+        endResetModel();
+    }
 }
 
 int ModeloLineasCarrito::rowCount(const QModelIndex& padre) const {
@@ -53,6 +95,7 @@ ListaGestosCarrito::ListaGestosCarrito(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     // Los renglones dibujan su propio fondo: la lista no lleva marco ni relleno.
     setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { seguirALaVista_(); });
     temporizadorLargo_->setSingleShot(true);
     temporizadorLargo_->setInterval(msPulsacionLarga);
     connect(temporizadorLargo_, &QTimer::timeout, this, [this] {
@@ -89,9 +132,10 @@ void ListaGestosCarrito::ajustarAlto() {
 void ponerLineasConservandoFoco(ListaGestosCarrito& lista, ModeloLineasCarrito& modelo, QList<VentaLinea> lineas) {
     const int enfocada = lista.currentIndex().isValid() ? lista.currentIndex().row() : -1;
     modelo.ponerLineas(std::move(lineas));
-    if (enfocada >= 0 && modelo.rowCount() > 0)
+    // El renglón que se movió (otro llegó antes que él) sigue enfocado; si se quitó, el que
+    // quedó en su lugar.
+    if (enfocada >= 0 && modelo.rowCount() > 0 && !lista.currentIndex().isValid())
         lista.setCurrentIndex(modelo.index(std::min(enfocada, modelo.rowCount() - 1), 0));
-    lista.doItemsLayout();
     lista.ajustarAlto();
 }
 
@@ -112,11 +156,96 @@ void ListaGestosCarrito::keyPressEvent(QKeyEvent* evento) {
     const QModelIndex actual = currentIndex();
     const int zona = zonaDeTecla && actual.isValid() ? zonaDeTecla(evento->key()) : zonaNinguna;
     if (zona != zonaNinguna) {
-        Q_EMIT tocado(actual.row(), zona);
         evento->accept();
+        // Nunca sobre un renglón que no se ve: primero se muestra, y la tecla siguiente actúa.
+        if (!renglonALaVista(actual.row())) {
+            mostrarEnfocado_();
+            return;
+        }
+        Q_EMIT tocado(actual.row(), zona);
         return;
     }
     QListView::keyPressEvent(evento);
+}
+
+void ListaGestosCarrito::focusInEvent(QFocusEvent* evento) {
+    QListView::focusInEvent(evento);
+    // La página que la contiene también puede correrse con la rueda: el foco la sigue.
+    if (QScrollArea* pagina = paginaQueLaContiene_(); pagina && pagina != pagina_) {
+        pagina_ = pagina;
+        connect(pagina->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { seguirALaVista_(); });
+    }
+    mostrarEnfocado_();
+}
+
+void ListaGestosCarrito::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
+    QListView::currentChanged(actual, anterior);
+    if (hasFocus() && !ajustandoFoco_) mostrarEnfocado_();
+}
+
+QScrollArea* ListaGestosCarrito::paginaQueLaContiene_() const {
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) return area;
+        if (p->isWindow()) break;
+    }
+    return nullptr;
+}
+
+QRect ListaGestosCarrito::zonaALaVista_() const {
+    const QRect propia = viewport()->rect();
+    if (desplazable_) return propia;
+    const QScrollArea* pagina = paginaQueLaContiene_();
+    if (!pagina || !pagina->viewport()->isAncestorOf(viewport())) return propia;
+    const QRect enPagina(viewport()->mapFrom(pagina->viewport(), QPoint(0, 0)), pagina->viewport()->size());
+    return propia.intersected(enPagina);
+}
+
+bool ListaGestosCarrito::renglonALaVista(int fila) const {
+    if (!model() || fila < 0 || fila >= model()->rowCount()) return false;
+    // Solo cuenta lo vertical: el renglón mide lo ancho de la lista, o más.
+    const QRect r = visualRect(model()->index(fila, 0));
+    const QRect zona = zonaALaVista_();
+    if (zona.isEmpty()) return false;
+    // Un renglón más alto que la vista cuenta si algo suyo se ve.
+    if (r.height() > zona.height()) return r.bottom() >= zona.top() && r.top() <= zona.bottom();
+    return r.top() >= zona.top() && r.bottom() <= zona.bottom();
+}
+
+void ListaGestosCarrito::mostrarEnfocado_() {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid()) return;
+    if (desplazable_) {
+        // También al volver a acomodarse (otro ancho): es el renglón que debe verse.
+        renglonALaVista_ = i.row();
+        scrollTo(i);
+        return;
+    }
+    QScrollArea* pagina = paginaQueLaContiene_();
+    if (!pagina || !pagina->widget()) return;
+    const QRect r = visualRect(i);
+    const QPoint centro = viewport()->mapTo(pagina->widget(), r.center());
+    pagina->ensureVisible(centro.x(), centro.y(), 0, r.height() / 2 + 2);
+}
+
+void ListaGestosCarrito::seguirALaVista_() {
+    if (!hasFocus() || ajustandoFoco_ || !model()) return;
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || renglonALaVista(i.row())) return;
+    const int n = model()->rowCount();
+    const bool arriba = visualRect(i).top() < zonaALaVista_().top();
+    // El más cercano del lado por donde salió.
+    int elegido = -1;
+    for (int k = 0; k < n; ++k) {
+        const int fila = arriba ? k : n - 1 - k;
+        if (renglonALaVista(fila)) {
+            elegido = fila;
+            break;
+        }
+    }
+    if (elegido < 0) return;
+    ajustandoFoco_ = true;
+    setCurrentIndex(model()->index(elegido, 0));
+    ajustandoFoco_ = false;
 }
 
 QSize ListaGestosCarrito::sizeHint() const {

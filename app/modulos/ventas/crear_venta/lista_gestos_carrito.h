@@ -7,8 +7,10 @@
 #include <QList>
 #include <QListView>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 
+class QScrollArea;
 class QTimer;
 
 namespace nuvra {
@@ -32,8 +34,11 @@ private:
 // La lista de renglones del carrito del editor, en tarjetas o en tabla, con sus gestos:
 // tocar una zona, mantener pulsado, deslizar hacia el inicio para quitar y mover un
 // renglón solo desde su asa. Salvo desplazable, no se desplaza sola: crece con sus renglones
-// dentro de la página. Con el teclado se recorre renglón por renglón. El movimiento lo lleva la propia lista (sin arrastre del sistema): al soltar
-// avisa el renglón y la posición de destino contada antes de quitarlo de su lugar.
+// dentro de la página. Con el teclado se recorre renglón por renglón, y el renglón enfocado
+// siempre se ve: la lista (o la página que la contiene) se corre hasta él, y si lo que se corre
+// es la vista, el foco pasa al renglón a la vista más cercano. El movimiento lo lleva la propia
+// lista (sin arrastre del sistema): al soltar avisa el renglón y la posición de destino contada
+// antes de quitarlo de su lugar.
 class ListaGestosCarrito : public QListView {
     Q_OBJECT
 public:
@@ -69,8 +74,12 @@ public:
     void mostrarRenglon(int fila);
 
     // El renglón enfocado con el teclado (↑/↓) y lo que hacen con él Enter, + y −: la zona del
-    // renglón a la que equivale cada tecla (zonaNinguna: la tecla no es de la lista).
+    // renglón a la que equivale cada tecla (zonaNinguna: la tecla no es de la lista). Una tecla
+    // así solo actúa sobre un renglón a la vista.
     std::function<int(int tecla)> zonaDeTecla;
+
+    // Si el renglón se ve entero (en la lista o en la página que la contiene).
+    bool renglonALaVista(int fila) const;
 
 Q_SIGNALS:
     void tocado(int fila, int zona);
@@ -87,8 +96,17 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
     void wheelEvent(QWheelEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void focusInEvent(QFocusEvent* evento) override;
+    void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
 
 private:
+    // Lo que se ve de la lista, en coordenadas de su vista.
+    QRect zonaALaVista_() const;
+    QScrollArea* paginaQueLaContiene_() const;
+    // Lleva el renglón enfocado a la vista.
+    void mostrarEnfocado_();
+    // Tras correrse la vista: el foco pasa al renglón a la vista más cercano.
+    void seguirALaVista_();
     int zonaDe_(int fila, QPoint enVista) const;
     int ranuraEn_(int y) const;
     void reiniciarGesto_();
@@ -106,10 +124,12 @@ private:
     int alto_ = 0;
     bool desplazable_ = false;
     int renglonALaVista_ = -1;
+    QPointer<QScrollArea> pagina_;
+    bool ajustandoFoco_ = false;
 };
 
 // Pone los renglones en la lista y la acomoda; el renglón enfocado con el teclado sigue siendo
-// el mismo (o el último, si ya no hay tantos).
+// el mismo (si se quitó, el que quedó en su lugar, o el último si ya no hay tantos).
 void ponerLineasConservandoFoco(ListaGestosCarrito& lista, ModeloLineasCarrito& modelo, QList<VentaLinea> lineas);
 
 } // namespace nuvra

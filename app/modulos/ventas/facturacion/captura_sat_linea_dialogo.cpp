@@ -4,12 +4,14 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
+#include "core/offline/contexto_offline.h"
 #include "core/sat/articulo_sat_datos.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/cmb_busqueda_clave_sat.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/imagen_segundo_plano.h"
@@ -22,6 +24,7 @@
 #include "marco/registro.h"
 #include "marco/resultado.h"
 #include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
 #include <QCheckBox>
@@ -899,6 +902,43 @@ QCoro::Task<> CapturaSatLineaDialogo::buscarArticulos_(QString texto) {
     refrescarArticulo_();
 }
 
+namespace {
+
+// El renglón de cinta al que se asigna el concepto nuevo, y si antes hay que desligarle un
+// artículo (un renglón nunca queda con concepto y artículo a la vez).
+struct DestinoConceptoCinta {
+    qint64 idMovimiento = 0;
+    bool desligarArticulo = false;
+    bool recordar = true;
+};
+
+// El concepto nuevo de un renglón de cinta es lo comprometido: se crea con su clave (la misma si
+// el intento anterior quedó sin respuesta, aunque la captura se haya cerrado) y se asigna a su
+// renglón en el mismo trabajo. Cerrada la captura o la pantalla, el concepto no queda suelto.
+QCoro::Task<ConceptoFacturable> crearConceptoDeCinta(ApiVentasService& api, ClavesEnDuda claves,
+                                                     DatosConceptoFacturable datos, DestinoConceptoCinta destino,
+                                                     IdentidadSesion quien) {
+    const QString clave = datos.idempotencyKey;
+    auto alta = claves.esperar(clave, api.crearConceptoFacturable(std::move(datos)));
+    const ConceptoFacturable concepto = co_await std::move(alta);
+    auto* clientes = buscarSiExiste<ApiClienteService>();
+    // Quien lo creó ya no tiene la sesión: el renglón no se toca con la de otro.
+    if (concepto.idConcepto < 1 || destino.idMovimiento < 1 || !clientes || !SesionUsuario::esDe(quien))
+        co_return concepto;
+    if (destino.desligarArticulo) {
+        ArticuloMovimientoCinta sinArticulo;
+        sinArticulo.idMovimiento = destino.idMovimiento;
+        auto quitar = clientes->vincularArticuloMovimientoCintaCxc(std::move(sinArticulo));
+        co_await std::move(quitar);
+    }
+    auto asignar = clientes->asignarConceptoMovimientoCintaCxc(destino.idMovimiento, concepto.idConcepto,
+                                                               destino.recordar);
+    co_await std::move(asignar);
+    co_return concepto;
+}
+
+} // namespace
+
 QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
     auto* api = buscarSiExiste<ApiVentasService>();
     if (!api) {
@@ -912,10 +952,20 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
     datos.claveUnidad = claveUnidad_;
     datos.objetoImp = objetoImp_;
     datos.idempotencyKey = clavesAlta_.clave(QStringLiteral("concepto-facturable"), descripcion);
-    const QString clave = datos.idempotencyKey;
+    DestinoConceptoCinta destino;
+    destino.idMovimiento = linea_.idMovimientoCinta.value_or(0);
+    destino.desligarArticulo = articuloLigado_.has_value();
+    destino.recordar = recordar_;
     guardando_ = true;
     refrescarBotones_();
-    auto tarea = clavesAlta_.esperar(clave, api->crearConceptoFacturable(std::move(datos)));
+    auto tarea = SesionUsuario::actual()->comprometer<ConceptoFacturable>(
+        QStringLiteral("CapturaSat.concepto"),
+        [api, claves = clavesAlta_, datos, destino] {
+            return crearConceptoDeCinta(*api, claves, datos, destino, ContextoOffline::duenoActual());
+        },
+        avisoComprometido<ConceptoFacturable>(QStringLiteral("Concepto"),
+                                              QStringLiteral(u"Concepto «") + descripcion + QStringLiteral(u"» guardado"),
+                                              QStringLiteral("Concepto")));
     auto creado = co_await intentar(tarea);
     if (!creado) {
         if (!creado.falloDe<ErrorHttp>()) {

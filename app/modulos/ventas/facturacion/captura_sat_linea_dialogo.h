@@ -152,8 +152,9 @@ private:
     QList<ConceptoFacturable> sugerencias_;
     bool cargandoSugerencias_ = false;
     bool guardando_ = false;
-    // La clave del alta mientras no se sepa si el intento anterior llegó al servidor.
-    ClavesEnDuda clavesAlta_;
+    // La clave del alta mientras no se sepa si el intento anterior llegó al servidor: la misma
+    // para el mismo concepto aunque la captura se abra otra vez.
+    ClavesEnDuda clavesAlta_ = ClavesEnDuda::deSesion(QStringLiteral("concepto-facturable"));
     bool recordar_ = true;
     QList<ArticuloListaItem> resultados_;
     bool buscando_ = false;

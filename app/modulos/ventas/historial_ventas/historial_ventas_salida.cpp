@@ -130,7 +130,8 @@ QCoro::Task<std::optional<QByteArray>> HistorialVentasController::generarPdfFact
         AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío; no se puede continuar"));
         co_return std::nullopt;
     }
-    const CfdiRepresentacion cfdi = CfdiXmlParser::parsear(xml);
+    auto lectura = CfdiXmlParser::parsearEnSegundoPlano(xml);
+    const CfdiRepresentacion cfdi = co_await std::move(lectura);
     auto lecturaLogo = cargarLogoEmpresaMemoryImage();
     const std::optional<QImage> logo = co_await std::move(lecturaLogo);
     QString empresa;

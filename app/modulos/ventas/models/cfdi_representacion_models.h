@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // La factura (CFDI 4.0) como se imprime: leída del XML timbrado o armada con la previa del
@@ -25,6 +26,14 @@ struct CfdiImpuestoRep {
 
     // "ISR", "IVA", "IEPS" o la clave como viene.
     QString nombre() const;
+};
+
+// Un impuesto local del complemento de impuestos locales: el nombre que le da el estado o el
+// municipio ("IH", "ISH", "5 al millar"), su tasa en por ciento y su importe.
+struct CfdiImpuestoLocalRep {
+    QString nombre;
+    double tasa = 0;
+    double importe = 0;
 };
 
 // Un documento que un pago salda (complemento de pagos 1.0 o 2.0).
@@ -92,6 +101,16 @@ struct CfdiRepresentacion {
     QList<CfdiImpuestoRep> traslados;
     QList<CfdiImpuestoRep> retenciones;
     double totalImpuestosRetenidos = 0;
+    // Los impuestos locales trasladados y retenidos, cada uno en su renglón, y los totales que
+    // el complemento declara (para uno que no los desglosa).
+    QList<CfdiImpuestoLocalRep> trasladosLocales;
+    QList<CfdiImpuestoLocalRep> retencionesLocales;
+    double totalTrasladosLocales = 0;
+    double totalRetencionesLocales = 0;
+    // Los complementos del comprobante que no se leen (ni el timbre, ni los pagos, ni los
+    // impuestos locales), por su nombre sin prefijo y sin repetir: si el total no cuadra, la
+    // factura impresa dice que los incluye.
+    QStringList complementosSinLeer;
     // `TipoCambio` como viene; vacío sin él.
     QString tipoCambio;
     // Los pagos de un comprobante de pago, con sus documentos relacionados.

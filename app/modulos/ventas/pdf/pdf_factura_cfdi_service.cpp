@@ -220,8 +220,11 @@ QList<BloquePdf> tablaConceptosFactura(const CfdiRepresentacion& c) {
                                  k.descripcion,   montoCfdiConMoneda(k.valorUnitario, c.moneda),
                                  montoCfdiConMoneda(k.importe, c.moneda)};
         QList<BloquePdf> celdas;
+        // La cantidad y los importes no se parten por dentro: partido en dos renglones,
+        // 1000000000000000.00 se leía 100000000.
         for (int i = 0; i < textos.size(); ++i)
-            celdas << textoFactura(textos[i], 7.4, false, Paleta::marino, 0, alinear[i]);
+            celdas << textoPdf(textos[i], estiloFactura(7.4, false, Paleta::marino),
+                               {.alineacion = alinear[i], .tamanoMinimo = i == 1 || i >= 4 ? 3.0 : 0.0});
         r << filaTablaFactura(celdas, alinear, false, n % 2 == 1 ? std::optional<QColor>(franjaFactura) : std::nullopt);
     }
     return r;
@@ -467,7 +470,9 @@ QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytes(CfdiRepresentacio
 QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytesDesdeXml(QString xml, QString referenciaPago) const {
     logFacturaPdf(QStringLiteral("parsear XML inicio chars=") + QString::number(xml.size()) +
                   QStringLiteral(" comercial="));
-    auto leido = intentarAhora([&] { return CfdiXmlParser::parsear(xml); });
+    // Fuera del hilo de la ventana: el límite que espera alrededor puede soltarla a tiempo.
+    auto lectura = CfdiXmlParser::parsearEnSegundoPlano(xml);
+    auto leido = co_await intentar(lectura);
     if (!leido) {
         logFacturaPdf(QStringLiteral(u"parsear XML falló"),
                       {.error = leido.fallo(), .esAviso = false, .esError = true, .stack = {}});

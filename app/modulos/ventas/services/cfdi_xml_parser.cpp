@@ -2,7 +2,10 @@
 
 #include "core/formato/formato_decimal.h"
 #include "marco/json/json.h"
+#include "marco/segundo_plano.h"
+#include "marco/texto_xml.h"
 
+#include <QHash>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -19,7 +22,8 @@ using AtributosCfdiXml = QList<QPair<QString, QString>>;
 AtributosCfdiXml copiarAtributosCfdi(const QXmlStreamAttributes& atributos) {
     AtributosCfdiXml r;
     r.reserve(atributos.size());
-    for (const auto& a : atributos) r.append({a.qualifiedName().toString(), a.value().toString()});
+    for (const auto& a : atributos)
+        r.append({a.qualifiedName().toString(), a.value().toString()});
     return r;
 }
 
@@ -40,14 +44,25 @@ QString attrCfdiOr(const AtributosCfdiXml& atributos, QStringView nombre, const 
     return v.isEmpty() ? porOmision : v;
 }
 
-double aDoubleCfdi(const QString& texto) {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(','));
-    return leerNumeroReal(t).value_or(0.0);
+// Lo que se dice de un valor en un aviso: entre comillas y, si es largo, cortado.
+QString valorParaAvisoCfdi(const QString& valor) {
+    const QString t = valor.trimmed();
+    return u'"' + (t.size() > 40 ? t.left(40) + QStringLiteral(u"…") : t) + u'"';
 }
 
-double attrDoubleCfdi(const AtributosCfdiXml& atributos, QStringView nombre) {
-    return aDoubleCfdi(attrCfdi(atributos, nombre));
+// Un número del XML: sin él, 0; con él, tiene que leerse como número finito (las comas de
+// miles se quitan). "1e400", "NaN" o "abc" no son $0: la factura no se imprime y el aviso
+// dice qué campo, de qué elemento, trae qué.
+double numeroCfdi(const AtributosCfdiXml& atributos, QStringView nombre, const QString& donde) {
+    const QString crudo = attrCfdi(atributos, nombre);
+    QString t = crudo.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty()) return 0;
+    if (const auto v = leerNumeroReal(t)) return *v;
+    throw ErrorXmlIlegible(
+        QStringLiteral(u"El XML de la factura trae en %1 (%2) un valor que no es un número: %3")
+            .arg(nombre.toString(), donde, valorParaAvisoCfdi(crudo))
+            .toStdString());
 }
 
 // La parte local del nombre: lo que sigue al último ":".
@@ -56,19 +71,16 @@ QStringView nombreLocalCfdi(QStringView calificado) {
     return dos < 0 ? calificado : calificado.mid(dos + 1);
 }
 
-bool esElementoCfdi(QStringView calificado, QStringView nombre) {
-    return nombreLocalCfdi(calificado).compare(nombre, Qt::CaseInsensitive) == 0;
-}
-
-CfdiConceptoRep conceptoDesdeAtributos(const AtributosCfdiXml& a) {
+CfdiConceptoRep conceptoDesdeAtributos(const AtributosCfdiXml& a, qsizetype numero) {
+    const QString donde = QStringLiteral("concepto %1").arg(numero);
     CfdiConceptoRep c;
     c.claveProdServ = attrCfdi(a, u"ClaveProdServ");
-    c.cantidad = attrDoubleCfdi(a, u"Cantidad");
+    c.cantidad = numeroCfdi(a, u"Cantidad", donde);
     c.claveUnidad = attrCfdi(a, u"ClaveUnidad");
     c.unidad = attrCfdi(a, u"Unidad");
     c.descripcion = attrCfdi(a, u"Descripcion");
-    c.valorUnitario = attrDoubleCfdi(a, u"ValorUnitario");
-    c.importe = attrDoubleCfdi(a, u"Importe");
+    c.valorUnitario = numeroCfdi(a, u"ValorUnitario", donde);
+    c.importe = numeroCfdi(a, u"Importe", donde);
     return c;
 }
 
@@ -84,42 +96,150 @@ CfdiTimbreRep timbreDesdeAtributos(const AtributosCfdiXml& a) {
     return t;
 }
 
-// Suma un impuesto a la lista por su clave, en el orden en que aparece cada clave. Un
-// traslado exento no trae importe: no suma nada.
-void sumarImpuestoCfdi(QList<CfdiImpuestoRep>& lista, const AtributosCfdiXml& a) {
-    const QString importe = attrCfdi(a, u"Importe");
-    if (importe.trimmed().isEmpty()) return;
-    const QString nombre = CfdiImpuestoRep{attrCfdi(a, u"Impuesto"), 0}.nombre();
-    for (auto& i : lista)
-        if (i.impuesto == nombre) {
-            i.importe += aDoubleCfdi(importe);
+// Los impuestos sumados por clave, en el orden en que aparece cada clave. El índice evita
+// recorrer la lista por cada impuesto: un XML con miles de claves distintas sigue siendo
+// lineal.
+struct SumaImpuestosCfdi {
+    QList<CfdiImpuestoRep> lista;
+    QHash<QString, qsizetype> posicion;
+
+    // Un traslado exento no trae importe: no suma nada.
+    void sumar(const AtributosCfdiXml& a, const QString& donde) {
+        if (attrCfdi(a, u"Importe").trimmed().isEmpty()) return;
+        const double importe = numeroCfdi(a, u"Importe", donde);
+        const QString nombre = CfdiImpuestoRep{attrCfdi(a, u"Impuesto"), 0}.nombre();
+        const auto it = posicion.constFind(nombre);
+        if (it != posicion.constEnd()) {
+            lista[*it].importe += importe;
             return;
         }
-    lista << CfdiImpuestoRep{nombre, aDoubleCfdi(importe)};
+        posicion.insert(nombre, lista.size());
+        lista << CfdiImpuestoRep{nombre, importe};
+    }
+};
+
+CfdiImpuestoLocalRep impuestoLocalDesdeAtributos(const AtributosCfdiXml& a, bool traslado) {
+    const QString donde =
+        traslado ? QStringLiteral("TrasladosLocales") : QStringLiteral("RetencionesLocales");
+    CfdiImpuestoLocalRep l;
+    l.nombre = attrCfdi(a, traslado ? u"ImpLocTrasladado" : u"ImpLocRetenido");
+    l.tasa = numeroCfdi(a, traslado ? u"TasadeTraslado" : u"TasadeRetencion", donde);
+    l.importe = numeroCfdi(a, u"Importe", donde);
+    return l;
 }
 
-CfdiPagoRep pagoDesdeAtributos(const AtributosCfdiXml& a) {
+CfdiPagoRep pagoDesdeAtributos(const AtributosCfdiXml& a, qsizetype numero) {
+    const QString donde = QStringLiteral("pago %1").arg(numero);
     CfdiPagoRep p;
     p.fechaPago = attrCfdi(a, u"FechaPago");
     p.formaDePagoP = attrCfdi(a, u"FormaDePagoP");
     p.monedaP = attrCfdi(a, u"MonedaP");
     p.tipoCambioP = attrCfdi(a, u"TipoCambioP");
-    p.monto = attrDoubleCfdi(a, u"Monto");
+    p.monto = numeroCfdi(a, u"Monto", donde);
     p.numOperacion = attrCfdi(a, u"NumOperacion");
     return p;
 }
 
 CfdiDoctoRelacionadoRep doctoDesdeAtributos(const AtributosCfdiXml& a) {
+    const QString donde = QStringLiteral("DoctoRelacionado");
     CfdiDoctoRelacionadoRep d;
     d.idDocumento = attrCfdi(a, u"IdDocumento");
     d.serie = attrCfdi(a, u"Serie");
     d.folio = attrCfdi(a, u"Folio");
     d.monedaDr = attrCfdi(a, u"MonedaDR");
     d.numParcialidad = attrCfdi(a, u"NumParcialidad");
-    d.impSaldoAnt = attrDoubleCfdi(a, u"ImpSaldoAnt");
-    d.impPagado = attrDoubleCfdi(a, u"ImpPagado");
-    d.impSaldoInsoluto = attrDoubleCfdi(a, u"ImpSaldoInsoluto");
+    d.impSaldoAnt = numeroCfdi(a, u"ImpSaldoAnt", donde);
+    d.impPagado = numeroCfdi(a, u"ImpPagado", donde);
+    d.impSaldoInsoluto = numeroCfdi(a, u"ImpSaldoInsoluto", donde);
     return d;
+}
+
+// Lo que importa de un elemento abierto para leer a sus hijos.
+enum class TipoElementoCfdi : quint8 {
+    comprobante,
+    conceptos,
+    concepto,
+    impuestos,
+    pagos,
+    pago,
+    complemento,
+    impuestosLocales,
+    otro
+};
+
+TipoElementoCfdi tipoElementoCfdi(QStringView local) {
+    static const std::pair<const char16_t*, TipoElementoCfdi> tipos[]{
+        {u"Comprobante", TipoElementoCfdi::comprobante},
+        {u"Conceptos", TipoElementoCfdi::conceptos},
+        {u"Concepto", TipoElementoCfdi::concepto},
+        {u"Impuestos", TipoElementoCfdi::impuestos},
+        {u"Pagos", TipoElementoCfdi::pagos},
+        {u"Pago", TipoElementoCfdi::pago},
+        {u"Complemento", TipoElementoCfdi::complemento},
+        {u"ImpuestosLocales", TipoElementoCfdi::impuestosLocales}};
+    for (const auto& [nombre, tipo] : tipos)
+        if (local.compare(QStringView(nombre), Qt::CaseInsensitive) == 0) return tipo;
+    return TipoElementoCfdi::otro;
+}
+
+// Un elemento abierto: su tipo y a qué impuestos pertenece lo que lleva dentro (1 los del
+// comprobante, 2 los de un concepto, 0 ninguno). Cada uno lo sabe al abrirse, por su padre:
+// nadie recorre la pila.
+struct AbiertoCfdi {
+    TipoElementoCfdi tipo = TipoElementoCfdi::otro;
+    int impuestos = 0;
+};
+
+[[noreturn]] void xmlDanadoCfdi(const QString& detalle) {
+    throw ErrorXmlIlegible((QStringLiteral(u"El XML de la factura está dañado: ") + detalle +
+                            QStringLiteral("; no se puede imprimir."))
+                               .toStdString());
+}
+
+// El lector de Qt busca cada atributo repetido entre los anteriores del mismo elemento: un
+// elemento con decenas de miles de atributos le toma minutos. Antes de leer, una pasada
+// lineal cuenta los atributos de cada etiqueta (los "=" fuera de comillas); los
+// comentarios, secciones CDATA e instrucciones se saltan enteros.
+void verificarAtributosCfdi(QStringView xml) {
+    const qsizetype n = xml.size();
+    auto saltarHasta = [&xml, n](qsizetype desde, QStringView fin) {
+        const qsizetype k = xml.indexOf(fin, desde);
+        return k < 0 ? n : k + fin.size();
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        i = xml.indexOf(u'<', i);
+        if (i < 0) return;
+        const QStringView resto = xml.mid(i);
+        if (resto.startsWith(u"<!--")) {
+            i = saltarHasta(i + 4, u"-->");
+            continue;
+        }
+        if (resto.startsWith(u"<![CDATA[")) {
+            i = saltarHasta(i + 9, u"]]>");
+            continue;
+        }
+        if (resto.startsWith(u"<?")) {
+            i = saltarHasta(i + 2, u"?>");
+            continue;
+        }
+        int atributos = 0;
+        QChar comilla;
+        for (++i; i < n; ++i) {
+            const QChar c = xml[i];
+            if (!comilla.isNull()) {
+                if (c == comilla) comilla = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                comilla = c;
+            } else if (c == u'=') {
+                if (++atributos > CfdiXmlParser::atributosMaximos)
+                    xmlDanadoCfdi(QStringLiteral(u"un elemento trae más de %1 atributos")
+                                      .arg(CfdiXmlParser::atributosMaximos));
+            } else if (c == u'>') {
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -128,81 +248,106 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
     if (xml.trimmed().isEmpty()) throw ErrorFormato(QStringLiteral("XML CFDI vacío").toStdString());
 
     std::optional<AtributosCfdiXml> comprobante, emisor, receptor, impuestosPrimeros, impuestosDocumento,
-        retenidosDocumento, timbre;
+        retenidosDocumento, timbre, impuestosLocales;
     QList<CfdiConceptoRep> conceptos;
     // Los impuestos del comprobante y, por si el comprobante no los desglosa, los de sus
-    // conceptos; los pagos del complemento.
-    QList<CfdiImpuestoRep> trasladosDocumento, retencionesDocumento, trasladosConceptos, retencionesConceptos;
+    // conceptos; los pagos del complemento; los impuestos locales.
+    SumaImpuestosCfdi trasladosDocumento, retencionesDocumento, trasladosConceptos, retencionesConceptos;
     QList<CfdiPagoRep> pagos;
-    // Los nombres locales de los elementos abiertos, del de afuera al de adentro.
-    QList<QString> abiertos;
+    QList<CfdiImpuestoLocalRep> trasladosLocales, retencionesLocales;
+    QStringList complementosSinLeer;
+    QList<AbiertoCfdi> abiertos;
+    abiertos.reserve(profundidadMaxima);
     // Dentro del primer Conceptos: su profundidad; -1 fuera; -2 cuando ya se cerró.
-    int profundidad = 0;
-    int profundidadConceptos = -1;
-    // Los de abajo de Impuestos: 1 el del comprobante, 2 el de un concepto, 0 ninguno.
-    auto dentroDeImpuestos = [&abiertos]() {
-        for (qsizetype k = abiertos.size() - 1; k > 0; --k)
-            if (abiertos[k].compare(u"Impuestos", Qt::CaseInsensitive) == 0) {
-                const QString& padre = abiertos[k - 1];
-                if (padre.compare(u"Comprobante", Qt::CaseInsensitive) == 0) return 1;
-                if (padre.compare(u"Concepto", Qt::CaseInsensitive) == 0) return 2;
-                return 0;
-            }
-        return 0;
-    };
+    qsizetype profundidadConceptos = -1;
 
+    verificarAtributosCfdi(xml);
     QXmlStreamReader lector(xml);
     lector.setNamespaceProcessing(false);
     while (!lector.atEnd()) {
         const auto token = lector.readNext();
+        if (token == QXmlStreamReader::DTD)
+            xmlDanadoCfdi(QStringLiteral(u"trae una declaración DOCTYPE, que un CFDI no lleva"));
         if (token == QXmlStreamReader::EndElement) {
-            if (profundidad == profundidadConceptos) profundidadConceptos = -2;
-            --profundidad;
+            if (abiertos.size() == profundidadConceptos) profundidadConceptos = -2;
             if (!abiertos.isEmpty()) abiertos.removeLast();
             continue;
         }
         if (token != QXmlStreamReader::StartElement) continue;
-        ++profundidad;
+        if (abiertos.size() >= profundidadMaxima)
+            xmlDanadoCfdi(QStringLiteral(u"anida más de %1 elementos").arg(profundidadMaxima));
         const QStringView nombre = lector.qualifiedName();
-        abiertos << nombreLocalCfdi(nombre).toString();
-        const QString* padre = abiertos.size() > 1 ? &abiertos[abiertos.size() - 2] : nullptr;
-        const bool traslado = esElementoCfdi(nombre, u"Traslado"), retencion = esElementoCfdi(nombre, u"Retencion");
-        if (traslado || retencion) {
-            const int nivel = dentroDeImpuestos();
+        const QStringView local = nombreLocalCfdi(nombre);
+        const AbiertoCfdi padre = abiertos.isEmpty() ? AbiertoCfdi{} : abiertos.last();
+        AbiertoCfdi este{tipoElementoCfdi(local), padre.impuestos};
+        if (este.tipo == TipoElementoCfdi::impuestos)
+            este.impuestos = padre.tipo == TipoElementoCfdi::comprobante ? 1
+                             : padre.tipo == TipoElementoCfdi::concepto  ? 2
+                                                                         : 0;
+        abiertos << este;
+
+        const bool traslado = local.compare(u"Traslado", Qt::CaseInsensitive) == 0;
+        if (traslado || local.compare(u"Retencion", Qt::CaseInsensitive) == 0) {
             const AtributosCfdiXml a = copiarAtributosCfdi(lector.attributes());
-            if (nivel == 1) sumarImpuestoCfdi(traslado ? trasladosDocumento : retencionesDocumento, a);
-            else if (nivel == 2) sumarImpuestoCfdi(traslado ? trasladosConceptos : retencionesConceptos, a);
+            const QString donde = traslado ? QStringLiteral("Traslado") : QStringLiteral(u"Retención");
+            if (este.impuestos == 1)
+                (traslado ? trasladosDocumento : retencionesDocumento).sumar(a, donde);
+            else if (este.impuestos == 2)
+                (traslado ? trasladosConceptos : retencionesConceptos).sumar(a, donde);
         }
-        if (padre && padre->compare(u"Pagos", Qt::CaseInsensitive) == 0 && esElementoCfdi(nombre, u"Pago"))
-            pagos << pagoDesdeAtributos(copiarAtributosCfdi(lector.attributes()));
-        if (padre && padre->compare(u"Pago", Qt::CaseInsensitive) == 0 && !pagos.isEmpty() &&
-            esElementoCfdi(nombre, u"DoctoRelacionado"))
+        if (padre.tipo == TipoElementoCfdi::pagos && este.tipo == TipoElementoCfdi::pago)
+            pagos << pagoDesdeAtributos(copiarAtributosCfdi(lector.attributes()), pagos.size() + 1);
+        if (padre.tipo == TipoElementoCfdi::pago && !pagos.isEmpty() &&
+            local.compare(u"DoctoRelacionado", Qt::CaseInsensitive) == 0)
             pagos.last().documentos << doctoDesdeAtributos(copiarAtributosCfdi(lector.attributes()));
-        auto primero = [&](std::optional<AtributosCfdiXml>& destino, QStringView local) {
-            if (!destino && esElementoCfdi(nombre, local)) destino = copiarAtributosCfdi(lector.attributes());
+        if (padre.tipo == TipoElementoCfdi::impuestosLocales) {
+            const bool trasladoLocal = local.compare(u"TrasladosLocales", Qt::CaseInsensitive) == 0;
+            if (trasladoLocal || local.compare(u"RetencionesLocales", Qt::CaseInsensitive) == 0)
+                (trasladoLocal ? trasladosLocales : retencionesLocales)
+                    << impuestoLocalDesdeAtributos(copiarAtributosCfdi(lector.attributes()), trasladoLocal);
+        }
+        if (padre.tipo == TipoElementoCfdi::complemento && este.tipo != TipoElementoCfdi::pagos &&
+            este.tipo != TipoElementoCfdi::impuestosLocales &&
+            local.compare(u"TimbreFiscalDigital", Qt::CaseInsensitive) != 0 &&
+            !complementosSinLeer.contains(local.toString()) && complementosSinLeer.size() < 16)
+            complementosSinLeer << local.toString();
+        auto primero = [&](std::optional<AtributosCfdiXml>& destino, QStringView buscado) {
+            if (!destino && local.compare(buscado, Qt::CaseInsensitive) == 0)
+                destino = copiarAtributosCfdi(lector.attributes());
         };
         primero(comprobante, u"Comprobante");
         primero(emisor, u"Emisor");
         primero(receptor, u"Receptor");
         primero(timbre, u"TimbreFiscalDigital");
-        if (esElementoCfdi(nombre, u"Impuestos")) {
+        primero(impuestosLocales, u"ImpuestosLocales");
+        if (este.tipo == TipoElementoCfdi::impuestos) {
             const AtributosCfdiXml a = copiarAtributosCfdi(lector.attributes());
             if (!impuestosPrimeros) impuestosPrimeros = a;
-            if (!impuestosDocumento && tieneAtributoCfdi(a, u"TotalImpuestosTrasladados")) impuestosDocumento = a;
-            if (!retenidosDocumento && tieneAtributoCfdi(a, u"TotalImpuestosRetenidos")) retenidosDocumento = a;
+            if (!impuestosDocumento && tieneAtributoCfdi(a, u"TotalImpuestosTrasladados"))
+                impuestosDocumento = a;
+            if (!retenidosDocumento && tieneAtributoCfdi(a, u"TotalImpuestosRetenidos"))
+                retenidosDocumento = a;
         }
-        if (profundidadConceptos == -1 && esElementoCfdi(nombre, u"Conceptos"))
-            profundidadConceptos = profundidad;
-        else if (profundidadConceptos > 0 && esElementoCfdi(nombre, u"Concepto"))
-            conceptos << conceptoDesdeAtributos(copiarAtributosCfdi(lector.attributes()));
+        if (profundidadConceptos == -1 && este.tipo == TipoElementoCfdi::conceptos)
+            profundidadConceptos = abiertos.size();
+        else if (profundidadConceptos > 0 && este.tipo == TipoElementoCfdi::concepto)
+            conceptos << conceptoDesdeAtributos(copiarAtributosCfdi(lector.attributes()),
+                                                conceptos.size() + 1);
     }
-    // Un error de forma corta la lectura: se queda lo leído hasta ahí.
+    // Un XML cortado o mal formado no se imprime a medias.
+    if (lector.hasError())
+        xmlDanadoCfdi(QStringLiteral(u"el error está en la línea %1, columna %2")
+                          .arg(lector.lineNumber())
+                          .arg(lector.columnNumber()));
 
     if (!comprobante) throw ErrorFormato(QStringLiteral("No se encontró cfdi:Comprobante").toStdString());
     const AtributosCfdiXml& c = *comprobante;
     const AtributosCfdiXml e = emisor.value_or(AtributosCfdiXml{});
     const AtributosCfdiXml r = receptor.value_or(AtributosCfdiXml{});
-    const AtributosCfdiXml i = impuestosDocumento ? *impuestosDocumento : impuestosPrimeros.value_or(AtributosCfdiXml{});
+    const AtributosCfdiXml i =
+        impuestosDocumento ? *impuestosDocumento : impuestosPrimeros.value_or(AtributosCfdiXml{});
+    const QString enComprobante = QStringLiteral("Comprobante");
+    const QString enImpuestos = QStringLiteral("Impuestos");
 
     CfdiRepresentacion rep;
     rep.version = attrCfdiOr(c, u"Version", QStringLiteral("4.0"));
@@ -214,9 +359,9 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
     rep.moneda = attrCfdiOr(c, u"Moneda", QStringLiteral("MXN"));
     rep.tipoComprobante = attrCfdiOr(c, u"TipoDeComprobante", QStringLiteral("I"));
     rep.lugarExpedicion = attrCfdi(c, u"LugarExpedicion");
-    rep.subTotal = attrDoubleCfdi(c, u"SubTotal");
-    rep.total = attrDoubleCfdi(c, u"Total");
-    rep.descuento = attrDoubleCfdi(c, u"Descuento");
+    rep.subTotal = numeroCfdi(c, u"SubTotal", enComprobante);
+    rep.total = numeroCfdi(c, u"Total", enComprobante);
+    rep.descuento = numeroCfdi(c, u"Descuento", enComprobante);
     rep.emisorRfc = attrCfdi(e, u"Rfc");
     rep.emisorNombre = attrCfdi(e, u"Nombre");
     rep.emisorRegimenFiscal = attrCfdi(e, u"RegimenFiscal");
@@ -226,30 +371,49 @@ CfdiRepresentacion CfdiXmlParser::parsear(const QString& xml) {
     rep.receptorRegimenFiscal = attrCfdi(r, u"RegimenFiscalReceptor");
     rep.usoCfdi = attrCfdi(r, u"UsoCFDI");
     rep.conceptos = std::move(conceptos);
-    rep.totalImpuestosTrasladados = attrDoubleCfdi(i, u"TotalImpuestosTrasladados");
+    rep.totalImpuestosTrasladados = numeroCfdi(i, u"TotalImpuestosTrasladados", enImpuestos);
     // Los de los conceptos sirven solo si suman lo que el comprobante dice: un desglose que no
     // cuadra no se imprime (queda el total, como "IVA").
     auto suma = [](const QList<CfdiImpuestoRep>& l) {
         double t = 0;
-        for (const auto& x : l) t += x.importe;
+        for (const auto& x : l)
+            t += x.importe;
         return t;
     };
-    auto cuadra = [&suma](const QList<CfdiImpuestoRep>& l, double total) { return std::abs(suma(l) - total) < 0.005; };
-    rep.traslados = trasladosDocumento;
-    if (rep.traslados.isEmpty() && (!impuestosDocumento || cuadra(trasladosConceptos, rep.totalImpuestosTrasladados)))
-        rep.traslados = trasladosConceptos;
-    rep.totalImpuestosRetenidos = retenidosDocumento
-                                      ? attrDoubleCfdi(*retenidosDocumento, u"TotalImpuestosRetenidos")
-                                      : suma(retencionesDocumento.isEmpty() ? retencionesConceptos : retencionesDocumento);
-    rep.retenciones = retencionesDocumento;
-    if (rep.retenciones.isEmpty() && cuadra(retencionesConceptos, rep.totalImpuestosRetenidos))
-        rep.retenciones = retencionesConceptos;
+    auto cuadra = [&suma](const QList<CfdiImpuestoRep>& l, double total) {
+        return std::abs(suma(l) - total) < 0.005;
+    };
+    rep.traslados = trasladosDocumento.lista;
+    if (rep.traslados.isEmpty() &&
+        (!impuestosDocumento || cuadra(trasladosConceptos.lista, rep.totalImpuestosTrasladados)))
+        rep.traslados = trasladosConceptos.lista;
+    rep.totalImpuestosRetenidos =
+        retenidosDocumento ? numeroCfdi(*retenidosDocumento, u"TotalImpuestosRetenidos", enImpuestos)
+                           : suma(retencionesDocumento.lista.isEmpty() ? retencionesConceptos.lista
+                                                                       : retencionesDocumento.lista);
+    rep.retenciones = retencionesDocumento.lista;
+    if (rep.retenciones.isEmpty() && cuadra(retencionesConceptos.lista, rep.totalImpuestosRetenidos))
+        rep.retenciones = retencionesConceptos.lista;
+    rep.trasladosLocales = std::move(trasladosLocales);
+    rep.retencionesLocales = std::move(retencionesLocales);
+    if (impuestosLocales) {
+        const QString enLocales = QStringLiteral("ImpuestosLocales");
+        rep.totalTrasladosLocales = numeroCfdi(*impuestosLocales, u"TotaldeTraslados", enLocales);
+        rep.totalRetencionesLocales = numeroCfdi(*impuestosLocales, u"TotaldeRetenciones", enLocales);
+    }
+    rep.complementosSinLeer = std::move(complementosSinLeer);
     rep.tipoCambio = attrCfdi(c, u"TipoCambio");
     rep.pagos = std::move(pagos);
     rep.noCertificado = attrCfdi(c, u"NoCertificado");
     rep.exportacion = attrCfdiOr(c, u"Exportacion", QStringLiteral("01"));
     if (timbre) rep.timbre = timbreDesdeAtributos(*timbre);
     return rep;
+}
+
+QCoro::Task<CfdiRepresentacion> CfdiXmlParser::parsearEnSegundoPlano(QString xml) {
+    auto leer = [xml = std::move(xml)]() { return parsear(xml); };
+    auto tarea = enSegundoPlano(std::move(leer));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

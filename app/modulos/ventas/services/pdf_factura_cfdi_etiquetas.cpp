@@ -1,8 +1,10 @@
 #include "modulos/ventas/services/pdf_factura_cfdi_etiquetas.h"
 
+#include "core/formato/formato_decimal.h"
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -114,6 +116,20 @@ QString montoCfdiConMoneda(double monto, const QString& moneda) {
     return dinero + u' ' + clave;
 }
 
+QString etiquetaImpuestoLocalCfdi(const CfdiImpuestoLocalRep& impuesto) {
+    QString nombre = impuesto.nombre.trimmed();
+    if (nombre.isEmpty()) nombre = QStringLiteral("Impuesto local");
+    if (!(impuesto.tasa > 0)) return nombre;
+    // La tasa en su forma corta: 2.50 es "2.5 %", 3 es "3 %".
+    QString tasa = textoFijoRedondeado(impuesto.tasa, 4);
+    if (tasa.contains(u'.')) {
+        while (tasa.endsWith(u'0'))
+            tasa.chop(1);
+        if (tasa.endsWith(u'.')) tasa.chop(1);
+    }
+    return nombre + u' ' + tasa + QStringLiteral(" %");
+}
+
 QList<RenglonTotalCfdi> renglonesImpuestosCfdi(const CfdiRepresentacion& cfdi) {
     QList<RenglonTotalCfdi> r;
     if (cfdi.traslados.isEmpty()) {
@@ -122,12 +138,40 @@ QList<RenglonTotalCfdi> renglonesImpuestosCfdi(const CfdiRepresentacion& cfdi) {
         for (const auto& t : cfdi.traslados)
             if (t.importe > 0) r.append({t.nombre(), t.importe});
     }
+    // Los locales, cada uno con su nombre y su tasa; un complemento que solo trae el total,
+    // en un renglón.
+    if (cfdi.trasladosLocales.isEmpty()) {
+        if (cfdi.totalTrasladosLocales > 0)
+            r.append({QStringLiteral("Impuestos locales"), cfdi.totalTrasladosLocales});
+    } else {
+        for (const auto& t : cfdi.trasladosLocales)
+            if (t.importe > 0) r.append({etiquetaImpuestoLocalCfdi(t), t.importe});
+    }
     if (cfdi.retenciones.isEmpty()) {
         if (cfdi.totalImpuestosRetenidos > 0)
             r.append({QStringLiteral("Impuestos retenidos"), -cfdi.totalImpuestosRetenidos});
     } else {
         for (const auto& t : cfdi.retenciones)
             if (t.importe > 0) r.append({t.nombre() + QStringLiteral(" retenido"), -t.importe});
+    }
+    if (cfdi.retencionesLocales.isEmpty()) {
+        if (cfdi.totalRetencionesLocales > 0)
+            r.append({QStringLiteral("Impuestos locales retenidos"), -cfdi.totalRetencionesLocales});
+    } else {
+        for (const auto& t : cfdi.retencionesLocales)
+            if (t.importe > 0)
+                r.append({etiquetaImpuestoLocalCfdi(t) + QStringLiteral(" retenido"), -t.importe});
+    }
+    // Lo que falta para el total, si el comprobante trae un complemento que no se lee: se
+    // nombra en lugar de callarlo, y la página suma.
+    if (!cfdi.complementosSinLeer.isEmpty()) {
+        double suma = cfdi.subTotal - cfdi.descuento;
+        for (const auto& x : r)
+            suma += x.monto;
+        const double falta = redondearDecimales(cfdi.total - suma, 2);
+        if (std::abs(falta) >= 0.01)
+            r.append(
+                {QStringLiteral("Incluye ") + cfdi.complementosSinLeer.join(QStringLiteral(", ")), falta});
     }
     return r;
 }

@@ -37,10 +37,14 @@ struct RenglonTotalCfdi {
     QString etiqueta;
     double monto = 0;
 };
-// Cada impuesto trasladado ("IVA", "IEPS") y, en negativo, cada retenido ("ISR retenido",
-// "IVA retenido"), para que lo que la página muestra sume el total. Sin desglose (una
-// previa), el total trasladado como "IVA". Solo los que pasan de 0.
+// Cada impuesto trasladado ("IVA", "IEPS", y los locales: "IH 2.5 %") y, en negativo, cada
+// retenido ("ISR retenido", "IVA retenido", "5 al millar 0.5 % retenido"), para que lo que
+// la página muestra sume el total. Sin desglose (una previa), el total trasladado como
+// "IVA". Solo los que pasan de 0. Si aun así no suma y el comprobante trae un complemento que
+// no se lee, lo que falta va como "Incluye <complemento>".
 QList<RenglonTotalCfdi> renglonesImpuestosCfdi(const CfdiRepresentacion& cfdi);
+// "IH 2.5 %": el nombre del impuesto local ("Impuesto local" sin él) y su tasa, si la trae.
+QString etiquetaImpuestoLocalCfdi(const CfdiImpuestoLocalRep& impuesto);
 
 // "A-15" con la serie y el folio de un documento relacionado; vacío sin ninguno.
 QString serieFolioCfdi(const QString& serie, const QString& folio);

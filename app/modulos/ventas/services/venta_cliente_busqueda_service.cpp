@@ -173,9 +173,9 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) 
     auto claves = ClavesEnDuda::deSesion(QStringLiteral("cliente-alta-rapida"));
     const QString nombre = cliente.nombreCliente.trimmed().toUpper();
     const QString clave = claves.clave(QStringLiteral("cliente-alta"), nombre + u'|' + soloCifrasTelefono(cliente.telefonoCliente));
-    auto peticion = claves.esperar(clave, api_().crearCliente(cliente, clave));
-    auto envio = TrabajoComprometido::correr(
-        QStringLiteral("Ventas.altaCliente"), std::move(peticion),
+    auto envio = SesionUsuario::actual()->comprometer<Cliente>(
+        QStringLiteral("Ventas.altaCliente"),
+        [&api = api_(), claves, clave, cliente] { return claves.esperar(clave, api.crearCliente(cliente, clave)); },
         avisoComprometido<Cliente>(QStringLiteral("Cliente"), QStringLiteral("Cliente ") + nombre + QStringLiteral(" registrado"),
                                    QStringLiteral("Offline")));
     std::optional<Cliente> creado;

@@ -3,6 +3,7 @@
 #include "core/ids/uuid.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/errores_offline.h"
@@ -15,6 +16,8 @@
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
+#include "marco/sesion_usuario.h"
+#include "services/api_cliente_base.h"
 #include "services/api_ventas_service.h"
 
 #include <exception>
@@ -107,30 +110,43 @@ Json documentoParaConfirmarOffline(const VentaDocumento& d) {
     return j;
 }
 
-struct CobroOfflineVenta {
-    QString folioPago;
-    QString formaPago;
-    QString formaPagoSat;
-    QString terminacionTarjeta;
-    QString tipoCobro;
+// El cobro de una venta, como lo guarda la confirmación en el equipo.
+using CobroOfflineVenta = ConfirmacionOfflineVenta;
+
+template <class Datos> CobroOfflineVenta cobroDe(const Datos& d) {
+    return CobroOfflineVenta{.folioPago = d.folioPago,
+                             .formaPago = d.formaPago,
+                             .formaPagoSat = d.formaPagoSat,
+                             .terminacionTarjeta = d.terminacionTarjeta,
+                             .tipoCobro = d.tipoCobro};
+}
+
+// Lo que deja la respuesta del alta de una venta de una vez al llegar: la cotización y la clave
+// de su confirmación.
+struct PasoAConfirmar {
+    std::optional<VentaDocumento> cotizacion;
+    QString claveConfirmacion;
 };
 
-// `clave` es la de la confirmación en línea que quedó sin respuesta, si la hubo.
+// `clave` es la de la confirmación en línea que quedó sin respuesta, si la hubo; `dueno`, quien
+// la comprometió.
 QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro,
-                                                       std::optional<QString> clave) {
+                                                       std::optional<QString> clave, IdentidadSesion dueno) {
     auto& repo = ventasOffline();
     const Json cuerpo = documentoParaConfirmarOffline(documento);
-    auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, cobro.folioPago, cobro.formaPago,
-                                                             cobro.formaPagoSat, cobro.terminacionTarjeta,
-                                                             cobro.tipoCobro, std::move(clave));
+    cobro.idempotencyKey = std::move(clave);
+    cobro.dueno = std::move(dueno);
+    auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, std::move(cobro));
     const Json guardado = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(guardado);
 }
 
-// Lo que la cotización y la venta guardan igual en el equipo.
+// Lo que la cotización y la venta guardan igual en el equipo, de quien la comprometió.
 template <class Datos>
-DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool confirmada) {
+DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool confirmada,
+                                      const IdentidadSesion& dueno) {
     DatosVentaOffline o;
+    o.dueno = dueno;
     o.descripcion = d.descripcion;
     o.esVentaConfirmada = confirmada;
     o.formaPago = d.formaPago;
@@ -216,9 +232,11 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     // así el servidor reconoce el documento cuando la cola lo sube.
     const QString uuid = uuidDelAlta(d.uuid);
     const bool esActualizacion = d.esEdicion && d.idCotizacion.has_value();
+    // La copia sin red es de quien la pidió, aunque se guarde cuando llegue la falla.
+    const IdentidadSesion dueno = ContextoOffline::duenoActual();
 
-    const auto guardarOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
-        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, false);
+    const auto guardarOffline = [&d, uuid, dueno]() -> QCoro::Task<VentaDocumento> {
+        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, false, dueno);
         o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
         auto tarea = guardarDocumentoOffline(std::move(o));
         co_return co_await std::move(tarea);
@@ -287,13 +305,14 @@ QCoro::Task<VentaDocumento>
 VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
     const bool puedeEncolar = d.documento && d.documento->idVenta == d.idVenta && d.idVenta > 0 &&
                               operacionesOfflineDisponibles() && registrado<OfflineVentaRepository>();
-    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
-                                  d.tipoCobro};
+    const CobroOfflineVenta cobro = cobroDe(d);
+    const IdentidadSesion dueno = ContextoOffline::duenoActual();
 
     if (usarOffline_()) {
         if (!puedeEncolar)
             throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
-        auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, std::nullopt), nullptr);
+        auto tarea =
+            guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, std::nullopt, dueno), nullptr);
         co_return co_await std::move(tarea);
     }
 
@@ -324,7 +343,8 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     }
     if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
     if (!puedeEncolar) std::rethrow_exception(fallo);
-    auto tarea = guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, d.idempotencyKey), fallo);
+    auto tarea =
+        guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, d.idempotencyKey, dueno), fallo);
     VentaDocumento encolada = co_await std::move(tarea);
     cerrarEnDiario(clave);
     co_return encolada;
@@ -332,11 +352,13 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
     const QString uuid = uuidDelAlta(d.uuid);
-    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
-                                  d.tipoCobro};
+    const CobroOfflineVenta cobro = cobroDe(d);
+    // La venta es de quien cobra ahora: su copia sin red (que se guarda al llegar la falla) y su
+    // nota llevan su usuario y su empresa, aunque para entonces la sesión sea de otro.
+    const IdentidadSesion dueno = ContextoOffline::duenoActual();
 
-    const auto guardarVentaOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
-        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, true);
+    const auto guardarVentaOffline = [&d, uuid, dueno]() -> QCoro::Task<VentaDocumento> {
+        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, true, dueno);
         o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
         o.formaPagoSat = d.formaPagoSat;
         o.terminacionTarjeta = d.terminacionTarjeta;
@@ -369,7 +391,7 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     const QString claveAlta = d.idempotencyKeyCrear.value_or(QString()).trimmed();
     bool anotada = false;
     if (!claveAlta.isEmpty() && operacionesOfflineDisponibles()) {
-        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, true);
+        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, true, dueno);
         o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
         o.formaPagoSat = d.formaPagoSat;
         o.terminacionTarjeta = d.terminacionTarjeta;
@@ -380,30 +402,56 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     }
     const QString claveDiario = anotada ? claveAlta : QString();
 
+    // En el mismo paso en que llega la cotización (antes de que corra nada más), lo que queda en
+    // duda pasa a ser su confirmación, con su clave: un corte desde ahí repone solo la
+    // confirmación, nunca otra alta de la venta.
+    auto paso = std::make_shared<PasoAConfirmar>();
+    OpcionesEnvio envio;
+    envio.idEmpresa = ContextoOffline::empresaDe(dueno);
+    envio.alTomarRespuesta = [paso, claveDiario, items = d.items, cobro, claveConfirmar = d.claveConfirmar](
+                                 const RespuestaHttp& r) {
+        paso->cotizacion = json::leerRegistro<VentaDocumento>(api::objetoDe(r));
+        paso->claveConfirmacion = claveConfirmar ? claveConfirmar(paso->cotizacion->idVenta) : QString();
+        if (claveDiario.isEmpty()) return;
+        VentaDocumento creada = *paso->cotizacion;
+        if (creada.items.isEmpty()) creada.items = items;
+        try {
+            DiarioEscrituras::cambiar(claveDiario, DiarioEscrituras::tipoVentaConfirmar,
+                                      notaConfirmacion(creada, cobro, paso->claveConfirmacion));
+        } catch (const std::exception& e) {
+            if (auto* consola = buscarSiExiste<AppConsoleService>())
+                consola->registrarWarning(QStringLiteral("No se anotó la confirmación de la venta: ") +
+                                              QString::fromUtf8(e.what()),
+                                          QStringLiteral("Ventas"));
+        }
+    };
+
     std::optional<VentaDocumento> cotizacion;
-    QString claveConfirmacion;
     // Cortada por el cierre sigue en duda: la cancelación sale de aquí sin cerrar el diario.
-    auto alta = ventas_.crearCotizacion(std::move(c));
+    auto alta = ventas_.crearCotizacion(std::move(c), std::move(envio));
     auto respuestaAlta = co_await intentar(alta);
     std::exception_ptr fallo = respuestaAlta.fallo();
     if (respuestaAlta) {
         cotizacion = std::move(respuestaAlta).valor();
-        auto confirmacion = confirmarCotizacionCreada_(d, *cotizacion, anotada ? claveAlta : QString(),
-                                                       claveConfirmacion);
-        auto hecha = co_await intentar(confirmacion);
-        if (hecha) {
-            cerrarEnDiario(claveDiario);
-            co_return std::move(hecha).valor();
+        // Quien cobró ya no tiene la sesión (salió y entró otro): su confirmación no sale con la
+        // sesión de otro; queda en la cola, suya, y sube cuando él vuelva.
+        if (SesionUsuario::esDe(dueno) || !operacionesOfflineDisponibles()) {
+            auto confirmacion = confirmarCotizacionCreada_(d, *cotizacion, paso->claveConfirmacion, dueno);
+            auto hecha = co_await intentar(confirmacion);
+            if (hecha) {
+                cerrarEnDiario(claveDiario);
+                co_return std::move(hecha).valor();
+            }
+            fallo = hecha.fallo();
         }
-        fallo = hecha.fallo();
     }
-    if (!esErrorDeRedOffline(fallo)) {
+    if (fallo && !esErrorDeRedOffline(fallo)) {
         // Contestó el servidor: ya no está en duda.
         cerrarEnDiario(claveDiario);
         std::rethrow_exception(fallo);
     }
-    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
-    if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    if (fallo && baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
+    if (fallo && !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
     if (!cotizacion) {
         auto tarea = guardadoOfflineConCausa(guardarVentaOffline(), fallo);
         VentaDocumento guardada = co_await std::move(tarea);
@@ -416,10 +464,12 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
     // contestó sin ellos, valen los que se mandaron.
     if (creada.items.isEmpty()) creada.items = d.items;
+    const QString claveConfirmacion = paso->claveConfirmacion;
     auto tarea = guardadoOfflineConCausa(
         encolarConfirmacionOffline(std::move(creada), cobro,
                                    claveConfirmacion.isEmpty() ? std::nullopt
-                                                               : std::optional<QString>(claveConfirmacion)),
+                                                               : std::optional<QString>(claveConfirmacion),
+                                   dueno),
         fallo);
     VentaDocumento encolada = co_await std::move(tarea);
     cerrarEnDiario(claveDiario);
@@ -428,26 +478,20 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
 
 QCoro::Task<VentaDocumento>
 VentaDocumentoOperacionesService::confirmarCotizacionCreada_(const DatosVentaConfirmada& d, VentaDocumento cotizacion,
-                                                            QString claveAnotada, QString& claveConfirmacion) {
+                                                            QString claveConfirmacion, IdentidadSesion dueno) {
     DatosConfirmarVenta confirmar;
     confirmar.formaPago = d.formaPago;
     confirmar.formaPagoSat = d.formaPagoSat;
     confirmar.terminacionTarjeta = d.terminacionTarjeta;
     confirmar.folioPago = d.folioPago;
     confirmar.tipoCobro = d.tipoCobro;
-    confirmar.idempotencyKey = d.claveConfirmar ? d.claveConfirmar(cotizacion.idVenta) : QString();
-    claveConfirmacion = confirmar.idempotencyKey;
+    confirmar.idempotencyKey = claveConfirmacion;
     confirmar.idCliente = d.idCliente;
     confirmar.nombreCliente = d.nombreCliente;
-    if (!claveAnotada.isEmpty()) {
-        // La cotización ya está en el servidor: lo que queda en duda es su confirmación.
-        VentaDocumento creada = cotizacion;
-        if (creada.items.isEmpty()) creada.items = d.items;
-        const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.tipoCobro};
-        anotarEnDiario(DiarioEscrituras::tipoVentaConfirmar, claveAnotada,
-                       notaConfirmacion(creada, cobro, claveConfirmacion));
-    }
-    auto envio = ventas_.confirmarVenta(cotizacion.idVenta, std::move(confirmar));
+    // Con la empresa de quien cobró, aunque la activa ya sea otra.
+    OpcionesEnvio opciones;
+    opciones.idEmpresa = ContextoOffline::empresaDe(dueno);
+    auto envio = ventas_.confirmarVenta(cotizacion.idVenta, std::move(confirmar), std::move(opciones));
     co_return co_await std::move(envio);
 }
 

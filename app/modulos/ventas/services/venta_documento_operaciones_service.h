@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
+#include "marco/trabajo_comprometido.h"
 #include "models/venta_documento.h"
 
 #include <QList>
@@ -99,11 +100,10 @@ private:
     // antes de hacer la petición.
     static bool usarOffline_();
     static QCoro::Task<std::optional<QString>> clienteLocalIdSiAplica_(std::optional<qint64> idCliente);
-    // Confirma la cotización recién creada de una venta de una vez; con `claveAnotada`, antes
-    // deja en el diario que lo que queda en duda es la confirmación. Da en `claveConfirmacion`
-    // la clave con que la mandó (la que sube la cola si no llega la respuesta).
+    // Confirma la cotización recién creada de una venta de una vez con su clave (la que la
+    // respuesta del alta ya dejó en el diario).
     QCoro::Task<VentaDocumento> confirmarCotizacionCreada_(const DatosVentaConfirmada& d, VentaDocumento cotizacion,
-                                                           QString claveAnotada, QString& claveConfirmacion);
+                                                           QString claveConfirmacion, IdentidadSesion dueno);
 
     ApiVentasService& ventas_;
 };

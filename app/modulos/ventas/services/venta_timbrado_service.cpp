@@ -4,6 +4,7 @@
 #include "modulos/ventas/services/venta_timbrado_service.h"
 
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -349,9 +350,9 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
         avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
-    auto timbrado = TrabajoComprometido::correr(QStringLiteral("Venta.timbrar"),
-                                                buscar<ApiVentasService>().timbrarVenta(std::move(datos)),
-                                                std::move(aviso));
+    auto timbrado = SesionUsuario::actual()->comprometer<VentaFacturaResultado>(
+        QStringLiteral("Venta.timbrar"), [datos = std::move(datos)] { return buscar<ApiVentasService>().timbrarVenta(datos); },
+        std::move(aviso));
     auto timbrada = co_await intentar(timbrado);
     if (timbrada) {
         resultado = std::move(timbrada).valor();
@@ -376,6 +377,12 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
                 textoError = mensaje;
         }
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
+    } else if (const auto* pendiente = timbrada.falloDe<OperacionGuardadaOffline>()) {
+        // Salió y no hubo respuesta: se pide otra vez con la clave de la venta al volver la conexión.
+        if (!vivo()) co_return false;
+        ocupado_(false);
+        AppSnackbar::banner(kTituloFacturar, pendiente->mensaje());
+        co_return false;
     } else {
         // Otra falla sigue su camino, con el ocupado ya suelto.
         if (vivo()) ocupado_(false);

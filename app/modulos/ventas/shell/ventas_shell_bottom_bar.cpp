@@ -12,6 +12,7 @@
 #include "modulos/articulos/carrito_local_boton.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/ventas/shell/boton_con_insignia.h"
+#include "modulos/ventas/shell/ventas_shell_pantalla.h"
 #include "modulos/ventas/shell/ventas_shell_tab.h"
 #include "services/capacidades_service.h"
 
@@ -101,6 +102,9 @@ void VentasShellBottomBar::construirDestinos_() {
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setText(d.etiqueta);
         b->setAccessibleName(d.etiqueta);
+        if (d.indice == int(VentasShellTab::crearVenta))
+            b->setToolTip(d.etiqueta + QStringLiteral(" (") +
+                          VentasShellPantalla::teclaCrear.toString(QKeySequence::NativeText) + u')');
         b->setCursor(Qt::PointingHandCursor);
         b->setIcon(iconoMaterial(sel ? d.iconoSel : d.icono, sel ? c.primary : c.onSurfaceVariant, 22));
         b->setIconSize(QSize(22, 22));

@@ -90,6 +90,13 @@ VentasShellPantalla::VentasShellPantalla(QWidget* parent)
     auto* atajo = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     atajo->setContext(Qt::WidgetWithChildrenShortcut);
     connect(atajo, &QShortcut::activated, this, [this] { atras_(); });
+    atajoCrear_ = new QShortcut(teclaCrear, this);
+    atajoCrear_->setObjectName(QStringLiteral("atajoVolverACrear"));
+    atajoCrear_->setContext(Qt::WindowShortcut);
+    connect(atajoCrear_, &QShortcut::activated, this, [this] {
+        if (c_ && VentasShellTabs::visible(VentasShellTab::crearVenta, CapacidadesService::deSesion()))
+            c_->seleccionarTab(VentasShellTab::crearVenta);
+    });
     qApp->installEventFilter(this);
 
     parteReactiva(this, [this] { construirBarra_(); });
@@ -158,6 +165,8 @@ void VentasShellPantalla::construirBarra_() {
     barra_ = crearBarra_(indice);
     capa_->insertWidget(0, barra_);
     acomodarCuerpos_(indice, capacidades);
+    // En «Crear» la tecla es del editor (cobra); dos atajos iguales a la vez no harían nada.
+    atajoCrear_->setEnabled(VentasShellTabs::desdeIndice(indice) != VentasShellTab::crearVenta);
 
     // Una pestaña que el usuario no puede ver vuelve a Inicio tras este fotograma.
     const VentasShellTab tab = VentasShellTabs::desdeIndice(indice);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 
+class QShortcut;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -27,6 +29,9 @@ public:
     static QString tooltipSincronizacion(bool online, int pendientes);
 
     QStackedWidget* cuerpos() const { return pila_; }
+    // La tecla que vuelve a «Crear» desde otra pestaña (tras cobrar, la venta siguiente): la
+    // misma que cobra en «Crear», donde esta no cuenta.
+    static inline const QKeySequence teclaCrear{Qt::Key_F2};
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -46,6 +51,7 @@ private:
     std::array<QWidget*, 4> cajas_{};
     std::array<QPointer<QWidget>, 4> cuerpos_{};
     bool revisionPendiente_ = false;
+    QShortcut* atajoCrear_ = nullptr;
 };
 
 } // namespace nuvra

@@ -8,6 +8,7 @@
 #include "geovia/fuente_ubicacion_falsa.h"
 #include "geovia/src/config/geovia_config.h"
 #include "geovia/src/maps/mapa_vista.h"
+#include "geovia/src/maps/osm_cached_tile_provider.h"
 #include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/carpetas_app.h"
@@ -215,6 +216,91 @@ private Q_SLOTS:
         QCOMPARE(servidor_->cuantas(), OsmTileCache::maxTilesPrefetch);
         QCOMPARE(servidor_->ultima().cabecera(QStringLiteral("User-Agent")),
                  QStringLiteral("Nuvra/1.0 (mx.nuvra.pruebas; https://nuvra.example; map-tiles)"));
+    }
+
+    // Un tile que no es de 256x256 (uno de 4000x4000 ocupaba 64 MB decodificado) no se pinta ni
+    // se guarda, ni en memoria ni en disco, ni al cargarlo el mapa ni en la descarga de alrededor.
+    void tilesDeOtroTamanoNoSeGuardan_data() {
+        QTest::addColumn<QSize>("tamano");
+        QTest::newRow("4000x4000") << QSize(4000, 4000);
+        QTest::newRow("512x512") << QSize(512, 512);
+        QTest::newRow("256x128") << QSize(256, 128);
+    }
+    void tilesDeOtroTamanoNoSeGuardan() {
+        QFETCH(QSize, tamano);
+        servidor_->responder(QStringLiteral("GET"), QStringLiteral("^/ArcGIS/"),
+                             RespuestaFalsa::png(RespuestaFalsa::pngLiso(tamano, QColor(0x90, 0xC0, 0x90))));
+        const QString carpeta = carpetaTiles();
+        const CapaTilesMapa capa = osmTileLayer();
+        const TileXYZ tile{5, 9, 14};
+        OsmCachedImage imagen = capa.proveedor->getImage(tile, capa.plantillaUrl);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, esperar(imagen.cargar()));
+        QVERIFY(!OsmTileCache::leerMemoria(imagen.url()));
+        QVERIFY(!QFileInfo::exists(OsmTileCache::archivoTile(carpeta, imagen.url())));
+
+        const LimitesMapa l{19.4001, 19.3999, -99.1299, -99.1301};
+        esperar(OsmTileCache::prefetchBounds(OsmTileCache::generacionPrefetch(), 14, l));
+        QVERIFY(servidor_->cuantas() > 1);
+        QCOMPARE(OsmTileCache::entradasMemoria(), 0);
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files).size(), 0);
+
+        // Uno del tamaño del servicio sí.
+        servirTiles();
+        OsmCachedImage buena = capa.proveedor->getImage(tile, capa.plantillaUrl);
+        QCOMPARE(esperar(buena.cargar()).size(), QSize(OsmTileCache::ladoTile, OsmTileCache::ladoTile));
+        QVERIFY(OsmTileCache::leerMemoria(buena.url()));
+    }
+
+    // Un tile de la carpeta que es un enlace (a la imagen de otro usuario) no se lee, no se toca
+    // ni se escribe a través de él, al mostrarlo en el mapa ni al pedirlo para un reporte: el
+    // tile viene del servidor.
+    void unEnlaceEnLaCacheNoSeSigue_data() {
+        QTest::addColumn<bool>("lote");
+        QTest::newRow("en el mapa") << false;
+        QTest::newRow("para un reporte") << true;
+    }
+    void unEnlaceEnLaCacheNoSeSigue() {
+        NUVRA_SIN_ENLACES_EN_WINDOWS();
+        QFETCH(bool, lote);
+        servirTiles();
+        const QString carpeta = carpetaTiles();
+        const QString ajena = carpetaArchivos() + QStringLiteral("/de-otro/foto.png");
+        QDir().mkpath(QFileInfo(ajena).absolutePath());
+        const QByteArray suya = pngTile(Qt::red);
+        {
+            QFile f(ajena);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(suya);
+            QVERIFY(
+                f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+        }
+        const QDateTime hora = QFileInfo(ajena).lastModified();
+        const TileXYZ tile{460, 914, 11};
+        const QString url = OsmTileCache::urlTile(tile.z, tile.x, tile.y);
+        const QString enlace = OsmTileCache::archivoTile(carpeta, url);
+        QVERIFY(QFile::link(ajena, enlace));
+
+        QByteArray bytes;
+        if (lote) {
+            const auto r = esperar(OsmTileCache::obtenerBytesTilesLote({tile}, [](int, int) {}));
+            QVERIFY(r.value(QStringLiteral("11/460/914")).has_value());
+            bytes = *r.value(QStringLiteral("11/460/914"));
+        } else {
+            OsmCachedTileProvider proveedor;
+            OsmCachedImage imagen = proveedor.getImage(tile, OsmTileCache::plantillaUrl());
+            const QImage dibujada = esperar(imagen.cargar());
+            QCOMPARE(dibujada.pixelColor(128, 128), QColor(0x90, 0xC0, 0x90));
+            bytes = esperar(imagen.bytesParaUrl());
+        }
+        QCOMPARE(bytes, pngTile());
+        QCOMPARE(servidor_->cuantas(), 1);
+        OsmCachedImage::tocar(enlace);
+        QCoreApplication::processEvents();
+        QCOMPARE(QFileInfo(ajena).lastModified(), hora);
+        QFile f(ajena);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), suya);
+        QVERIFY(QFileInfo(enlace).isSymLink());
     }
 
     void laMemoriaSueltaLaEntradaMenosUsada() {

@@ -1,5 +1,6 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -23,11 +24,11 @@
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
+#include "services/api_empresa_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
-#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -248,6 +249,52 @@ private Q_SLOTS:
         QCOMPARE(articulo->idArticulo, 50);
         QVERIFY(!modalArticuloVisible());
         QVERIFY(!Registro::instancia().registrado<AgregarArticulosController>(tag));
+    }
+
+    // En el alta que abre el editor de ventas, el SKU y el código de barras toman el código
+    // escaneado entero (con "-" y con cualquier final) y nada más: el formulario no se guarda
+    // ni el foco se va del campo.
+    void skuYCodigoDeBarrasTomanElEscaneo_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("final");
+        for (const char* campo : {"campoSkuArticulo", "codigoBarras"}) {
+            QTest::newRow((QByteArray(campo) + ", Enter").constData())
+                << QString::fromLatin1(campo) << int(Qt::Key_Return);
+            QTest::newRow((QByteArray(campo) + ", tabulador").constData())
+                << QString::fromLatin1(campo) << int(Qt::Key_Tab);
+        }
+    }
+    void skuYCodigoDeBarrasTomanElEscaneo() {
+        QFETCH(QString, campo);
+        QFETCH(int, final);
+        auto reloj = instalarRelojFalso();
+        const LectorInstalado lector;
+        montarNavegador();
+        QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+        auto abierto =
+            correr(EnlacesArticulos::actuales().mostrarAgregarArticuloDesdeTexto(QStringLiteral("cable")));
+        PaginaModal* modal = nullptr;
+        QTRY_VERIFY((modal = modalArticuloVisible()));
+        auto* c = Registro::instancia().buscarSiExiste<AgregarArticulosController>(
+            AgregarArticulosController::kEtiquetaDialogo);
+        QVERIFY(c);
+        c->precioVentaCtrl.ponerTexto(QStringLiteral("10"));
+        auto* linea = modal->findChild<QLineEdit*>(campo);
+        QVERIFY(linea);
+        linea->setFocus();
+        QTRY_VERIFY(linea->hasFocus());
+        linea->clear();
+        escanearEnVentana(ventana_->windowHandle(), *reloj, QStringLiteral("NV-0005"), Qt::Key(final));
+        QCOMPARE(linea->text(), QStringLiteral("NV-0005"));
+        QCOMPARE(campo == u"codigoBarras" ? c->codigoBarrasCtrl.texto() : c->skuCtrl.texto(),
+                 QStringLiteral("NV-0005"));
+        QVERIFY(linea->hasFocus());
+        QVERIFY(modalArticuloVisible());
+        QCOMPARE(backend_->cuantas("POST", "/articulos"), 0);
+        QVERIFY(!*abierto.hecho);
+        modal->cerrarCon({});
+        QTRY_VERIFY(*abierto.hecho);
+        Reloj::reemplazar(nullptr);
     }
 
     // Dos aperturas seguidas dejan un solo controlador, el segundo; cerrar la primera página

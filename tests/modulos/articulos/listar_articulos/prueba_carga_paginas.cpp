@@ -3,6 +3,7 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
+#include "core/diagnostics/app_console_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
@@ -102,6 +103,31 @@ private Q_SLOTS:
         QCOMPARE(sinTexto.parametro("orden"), QStringLiteral("recien_agregados"));
         QVERIFY(!sinTexto.tieneParametro("q"));
         QCOMPARE(c_->idArticuloSeleccionado.value(), std::optional<qint64>(5));
+    }
+
+    // Un renglón con un campo de otro tipo no se muestra a $0 ni se vende, ni se le piden sus
+    // relacionados con el id 0 o acotado: la página lo omite y la consola lo cuenta.
+    void renglonesDeOtroTipoSeOmitenYSeCuentan() {
+        Registro::instancia().crear<AppConsoleService>();
+        Json items = Json::array({Json::parse(R"({"idArticulo":"abc","precioVenta":"caro","nombreArticulo":{"x":1}})"),
+                                  Json::parse(R"({"idArticulo":-9223372036854775809,"nombre":"Borde"})"),
+                                  Json::parse(R"({"idArticulo":9223372036854775808,"nombre":"Fuera"})"),
+                                  Json::parse(R"({"idArticulo":1.5,"nombre":"Medio"})"),
+                                  Json{{"idArticulo", 6}, {"nombre", "Nan"}, {"precioVenta", "NaN"}},
+                                  articulo(4, "Cable HDMI"), articulo(5, "Cable UTP")});
+        backend_->responder("GET", "/articulos", 200, pagina(items, 7, 1));
+        esperar(c_->cargarPaginaCatalogo());
+        QCOMPARE(nombres(c_->articulos.value()), (QStringList{"Cable HDMI", "Cable UTP"}));
+        for (const ArticuloListaItem& a : c_->articulos.value())
+            QCOMPARE(a.precioVenta, 10.0);
+        QCOMPARE(c_->idArticuloSeleccionado.value(), std::optional<qint64>(4));
+        for (const PeticionRecibida& p : backend_->peticiones())
+            QVERIFY2(!p.ruta.contains(QStringLiteral("/relacionados")) || p.ruta == u"/articulos/4/relacionados",
+                     qPrintable(p.ruta));
+        bool contado = false;
+        for (const auto& e : buscar<AppConsoleService>().entradas.value())
+            contado = contado || e.msg == u"Se omitieron 5 artículos inválidos de la respuesta del servidor";
+        QVERIFY(contado);
     }
 
     // Tres pedidos durante una carga lenta dan una sola carga más, con indicador porque

@@ -221,7 +221,7 @@ private Q_SLOTS:
         buscar<OfflineDb>().ejecutar(QStringLiteral("PRAGMA user_version = 4"));
         Registro::instancia().quitar<OfflineDb>({}, true);
         abrirBaseOffline();
-        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), OfflineDb::versionEsquema);
         backend_->cortar("GET", "/articulos/resolver-escaneo");
         ResolverEscaneoArticulo resolver;
         QCOMPARE(idsDe(esperar(resolver.resolver(QStringLiteral("7507777"))).articulos), QList<qint64>{9});

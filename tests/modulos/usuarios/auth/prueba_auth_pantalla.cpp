@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
@@ -11,6 +12,9 @@
 #include "geovia/fuente_ubicacion_falsa.h"
 #include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/escritura_entera.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
 #include "modulos/usuarios/auth/auth_controller.h"
 #include "modulos/usuarios/auth/auth_pantalla.h"
@@ -18,6 +22,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 
 using namespace nuvra;
@@ -82,10 +87,7 @@ private Q_SLOTS:
     // y el tabulador lleva a la clave, que no se ve.
     void usuarioEnfocadoAlAbrir() {
         ProgramaEnVentana p;
-        // La ventana ya activa mientras arranca, como al abrir el programa.
-        p.ventana->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.ventana.get()));
-        AuthPantalla* pantalla = abrirLogin(p);
+        AuthPantalla* pantalla = abrirLoginConVentanaActiva(p);
         QVERIFY(pantalla);
         auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
         auto* clave = pantalla->findChild<QLineEdit*>(QStringLiteral("clave"));
@@ -97,8 +99,33 @@ private Q_SLOTS:
         for (const char* t = "clave1"; *t; ++t)
             QTest::keyClick(w, *t);
         QCOMPARE(usuario->text(), QStringLiteral("ana"));
-        QCOMPARE(clave->text(), QStringLiteral("clave1"));
+        // Lo tecleado llega al vencer la pausa del lector de códigos.
+        QTRY_COMPARE(clave->text(), QStringLiteral("clave1"));
         QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    }
+
+    // Un gafete escaneado en el usuario (con Enter o con tabulador) es el usuario escrito: no
+    // inicia sesión ni salta a la clave; el Enter de la persona, después, sí.
+    void escaneoEnElUsuarioSoloLoEscribe_data() { filasFinalDeEscaneo(); }
+    void escaneoEnElUsuarioSoloLoEscribe() {
+        QFETCH(int, final);
+        auto reloj = instalarRelojFalso();
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLoginConVentanaActiva(p);
+        QVERIFY(pantalla);
+        auto* usuario = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
+        QTRY_VERIFY(usuario->hasFocus());
+        int envios = 0;
+        connect(boton(pantalla), &QAbstractButton::clicked, this, [&envios] { ++envios; });
+        QWindow* w = p.ventana->windowHandle();
+        escanearEnVentana(w, *reloj, QStringLiteral("EMP-0042"), Qt::Key(final));
+        QCOMPARE(usuario->text(), QStringLiteral("EMP-0042"));
+        QVERIFY(usuario->hasFocus());
+        QCOMPARE(envios, 0);
+        teclaDePersona(w, *reloj, Qt::Key_Return);
+        QCOMPARE(envios, 1);
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Usuario y clave son obligatorios"));
+        Reloj::reemplazar(nullptr);
     }
 
     void credencialesMalasMuestranElMensajeDelServidor() {
@@ -144,6 +171,48 @@ private Q_SLOTS:
         QTRY_COMPARE(ubicacion->consultas, 2);
         QVERIFY(!OsmTileCache::asegurandoRegion());
         FuenteUbicacionGps::reemplazar(nullptr);
+    }
+
+    // Un disco lleno no deja al usuario fuera: vaciado ya, el primer intento entra (un guardado
+    // que falló antes no hace fallar los de la sesión); aún lleno, entra también y la sesión
+    // sigue en memoria. Que los ajustes no se guardaban se dijo una sola vez.
+    void discoLlenoNoDetieneElInicio_data() {
+        QTest::addColumn<bool>("sigueLleno");
+        QTest::newRow("vaciado antes de entrar") << false;
+        QTest::newRow("todavía lleno") << true;
+    }
+    void discoLlenoNoDetieneElInicio() {
+        QFETCH(bool, sigueLleno);
+        const QString ruta = carpetaArchivos() + QStringLiteral("/preferencias.ini");
+        auto almacen = std::make_shared<AlmacenPreferenciasArchivo>(ruta);
+        AlmacenPreferencias::reemplazar(almacen);
+        std::optional<EspacioDiscoDePrueba> disco(std::in_place, 0);
+        PantallaDeMuestra shell(QStringLiteral("/"));
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        QVERIFY(pantalla);
+        almacen->ponerTexto(QStringLiteral("app.theme.mode"), QStringLiteral("dark"));
+        QVERIFY(!guardarPreferenciasPendientes());
+        const auto sinGuardar =
+            std::pair{QStringLiteral("Error"),
+                      QStringLiteral(u"No se pudieron guardar los ajustes: el disco está lleno.")};
+        QTRY_COMPARE(avisoActual(), sinGuardar);
+        AppBanner::cerrarActual();
+        if (!sigueLleno) disco.reset();
+
+        escribir(pantalla, QStringLiteral("ana"), QStringLiteral("clave"));
+        boton(pantalla)->click();
+        QTRY_COMPARE(p.nav().nombres(), QStringList{QStringLiteral("/")});
+        QCOMPARE(almacen->texto(QStringLiteral("usuario_nombre")), QStringLiteral("ana"));
+        QCOMPARE(guardarPreferenciasPendientes(), !sigueLleno);
+        QCoreApplication::processEvents();
+        // Ni otra vez lo de los ajustes ni un error del inicio (la base local, con el disco
+        // vaciado, puede avisar que volvió).
+        QVERIFY(avisoActual().first != QStringLiteral("Error"));
+        if (!sigueLleno) {
+            QCOMPARE(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("usuario_nombre")).toString(),
+                     QStringLiteral("ana"));
+        }
     }
 
     void elBotonNoHaceNadaMientrasCorreUnLogin() {
@@ -226,6 +295,12 @@ private Q_SLOTS:
     }
 
 private:
+    // La ventana ya activa mientras arranca, como al abrir el programa.
+    static AuthPantalla* abrirLoginConVentanaActiva(ProgramaEnVentana& p) {
+        p.ventana->activateWindow();
+        if (!QTest::qWaitForWindowActive(p.ventana.get())) return nullptr;
+        return abrirLogin(p);
+    }
     static AuthPantalla* abrirLogin(ProgramaEnVentana& p) {
         if (!QTest::qWaitFor([&] { return p.nav().nombreActual() == QStringLiteral("/auth-usuarios"); }))
             return nullptr;

@@ -1,4 +1,6 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/ui/texto_lineas.h"
@@ -161,6 +163,47 @@ private Q_SLOTS:
         QCOMPARE(
             backend_->peticiones("POST", "/ventas/5/abonos").first().json().at("montoAbono").get<double>(),
             40.0);
+    }
+
+    // Un código corto de puras cifras escaneado en la cantidad (con Enter o con tabulador) no es
+    // un abono: la cantidad queda como estaba, nada va al servidor y se dice por qué; la misma
+    // cantidad tecleada por una persona sí abona.
+    void escaneoEnLaCantidadNoAbona_data() { filasFinalDeEscaneo(); }
+    void escaneoEnLaCantidadNoAbona() {
+        QFETCH(int, final);
+        backend_->responder("GET", "/ventas/5/abonos", 200, Json::array());
+        backend_->responder("POST", "/ventas/5/abonos", 200, Json{{"idVenta", 5}});
+        auto reloj = instalarRelojFalso();
+        const LectorInstalado lector;
+        auto& c = controlador();
+        c.confirmar = [](QString, QString, QString, QString) -> QCoro::Task<bool> { co_return false; };
+        CobranzaAbonarPantalla p;
+        p.resize(900, 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        c.notas = QList<VentaDocumentoResumen>{notaPrueba(5, 200, 200)};
+        esperar(c.seleccionarNota(notaPrueba(5, 200, 200)));
+        auto* cantidad = p.findChild<QLineEdit*>(QStringLiteral("montoAbonoCtrl"));
+        QTRY_VERIFY(cantidad && cantidad->isEnabled());
+        cantidad->setFocus();
+        QTRY_VERIFY(cantidad->hasFocus());
+        const QString antes = cantidad->text();
+        escanearEnVentana(p.windowHandle(), *reloj, QStringLiteral("0150"), Qt::Key(final));
+        asentar();
+        QCOMPARE(cantidad->text(), antes);
+        QCOMPARE(c.montoAbonoCtrl.texto(), antes);
+        QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoCampoCifra(QStringLiteral("0150")));
+        QCOMPARE(backend_->cuantas("POST", "/ventas/5/abonos"), 0);
+        QVERIFY(cantidad->hasFocus());
+
+        cantidad->selectAll();
+        QVERIFY(teclearComoPersona(p.windowHandle(), *reloj, QStringLiteral("150")));
+        teclaDePersona(p.windowHandle(), *reloj, Qt::Key_Return);
+        QTRY_COMPARE(backend_->cuantas("POST", "/ventas/5/abonos"), 1);
+        QCOMPARE(
+            backend_->peticiones("POST", "/ventas/5/abonos").first().json().at("montoAbono").get<double>(),
+            150.0);
+        Reloj::reemplazar(nullptr);
     }
 
     void listaDeMetodosConTerminal() {

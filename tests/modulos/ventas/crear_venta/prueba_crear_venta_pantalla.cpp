@@ -431,6 +431,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
         auto* lista = hijo<ListaGestosCarrito>(p, "listaCarritoTarjetas");
         QVERIFY(lista);
+        // Las teclas, con el carrito ya acomodado en la ventana: solo actúan sobre lo que se ve.
+        QTRY_VERIFY(lista->renglonALaVista(2));
         auto* alternar = hijo<QWidget>(p, "alternarVistaCarrito");
         alternar->setFocus();
         QTRY_VERIFY(alternar->hasFocus());

@@ -2,12 +2,14 @@
 // pierde, no la repite y el shell avisa cómo terminó.
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "core/network/interceptor_sesion.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/offline_venta_repository.h"
+#include "core/ui/app_banner.h"
 #include "core/ui/ventana_prueba.h"
 #include "marco/http/peticiones_en_curso.h"
-#include "marco/trabajo_comprometido.h"
+#include "marco/sesion_usuario.h"
 #include "montaje_editor.h"
 #include "services/api_cliente_service.h"
 #include "services/api_mercadopago_service.h"
@@ -100,6 +102,25 @@ class PruebaVentaComprometida : public QObject, protected MontajeEditor {
         c_ = nullptr;
     }
 
+    // Cobra en efectivo una venta de 100 y deja el editor mientras `etapa` (el alta o la
+    // confirmación) espera la respuesta que dice `desenlace`, que llega tarde.
+    void cobrarYDejarElEditor(const QString& etapa, const QString& desenlace) {
+        const Json cotizacion = documentoDelServidor(31, "V-31", "COTIZACION");
+        const Json venta = documentoDelServidor(31, "V-31", "VENTA");
+        if (etapa == u"alta") {
+            altaContesta(respuestaTardia(desenlace, cotizacion));
+            backend_->responder("POST", "/ventas/31/confirmar", 200, venta);
+        } else {
+            altaContesta(RespuestaFalsa::json(200, cotizacion));
+            backend_->responder("POST", "/ventas/31/confirmar", respuestaTardia(desenlace, venta));
+        }
+        ponerLinea(100);
+        lanzar(c_->generarVenta());
+        const QString ruta = etapa == u"alta" ? QStringLiteral("/ventas/cotizar") : QStringLiteral("/ventas/31/confirmar");
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1; }));
+        salirDelEditor();
+    }
+
     // El alta contesta como se pide y anota cuántas escrituras había en el diario al llegar.
     void altaContesta(RespuestaFalsa r) {
         backend_->responderCon("POST", "/ventas/cotizar", [this, r](const PeticionRecibida&) {
@@ -152,6 +173,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         c_ = nullptr;
+        AppBanner::cerrarActual();
         ventana_.reset();
         desmontarBackend();
         ContextoOffline::ponerConsultaEmpresa({});
@@ -182,20 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, enCola);
         QFETCH(QString, aviso);
         QFETCH(bool, carritoGuardado);
-        const Json cotizacion = documentoDelServidor(31, "V-31", "COTIZACION");
-        const Json venta = documentoDelServidor(31, "V-31", "VENTA");
-        if (etapa == u"alta") {
-            altaContesta(respuestaTardia(desenlace, cotizacion));
-            backend_->responder("POST", "/ventas/31/confirmar", 200, venta);
-        } else {
-            altaContesta(RespuestaFalsa::json(200, cotizacion));
-            backend_->responder("POST", "/ventas/31/confirmar", respuestaTardia(desenlace, venta));
-        }
-        ponerLinea(100);
-        lanzar(c_->generarVenta());
-        const QString ruta = etapa == u"alta" ? QStringLiteral("/ventas/cotizar") : QStringLiteral("/ventas/31/confirmar");
-        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", ruta) == 1; }));
-        salirDelEditor();
+        cobrarYDejarElEditor(etapa, desenlace);
 
         QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
         QVERIFY(hastaQue([&] { return textoBannerEditor().contains(aviso); }));
@@ -221,6 +230,65 @@ private Q_SLOTS:
         }
         QCOMPARE(cajones_, carritoGuardado ? 0 : 1);
         QCOMPARE(borradorConLineas(), carritoGuardado);
+    }
+
+    // El cajero 7 (de la empresa 1) cobra, deja el editor y cierra su sesión, y entra el 8 (de la
+    // empresa 2) antes de que llegue la respuesta: la venta termina una vez (en el servidor o en
+    // la cola) como del 7 y de su empresa, y el 8 no ve lo que se le dice al 7; al volver el 7, sí.
+    // La confirmación que sigue a un alta hecha no sale con la sesión del 8: queda en la cola, del 7.
+    void laVentaEsDeQuienLaCobro_data() {
+        QTest::addColumn<QString>("etapa");
+        QTest::addColumn<QString>("desenlace");
+        QTest::addColumn<QString>("enCola");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("alta: éxito") << "alta" << "exito" << "venta.confirmar" << "Venta V-31 registrada";
+        QTest::newRow("alta: conexión caída") << "alta" << "corte" << "venta.crear" << kAvisoVentaOffline;
+        QTest::newRow("alta: 503") << "alta" << "503" << "" << kAvisoFallaConCarrito;
+        QTest::newRow("confirmación: conexión caída") << "confirmar" << "corte" << "venta.confirmar"
+                                                       << "Venta V-31 registrada";
+    }
+    void laVentaEsDeQuienLaCobro() {
+        QFETCH(QString, etapa);
+        QFETCH(QString, desenlace);
+        QFETCH(QString, enCola);
+        QFETCH(QString, aviso);
+        qint64 empresa = 1;
+        qint64 usuario = 7;
+        ContextoOffline::ponerConsultaEmpresa([&empresa] { return empresa; });
+        ContextoOffline::ponerConsultaUsuario([&usuario] { return usuario; });
+        ponerProveedorEmpresaActiva([&empresa] { return empresa; });
+        SesionUsuario::abrir(7);
+        cobrarYDejarElEditor(etapa, desenlace);
+        AppBanner::cerrarActual();
+        SesionUsuario::cerrar();
+        usuario = 8;
+        empresa = 2;
+        SesionUsuario::abrir(8);
+
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        QVERIFY(hastaQue([] { return SesionUsuario::avisosEnEspera(7) == 1; }));
+        QTest::qWait(20);
+        QCOMPARE(textoBannerEditor(), QString());
+        QCOMPARE(clavesDistintas(QStringLiteral("/ventas/cotizar")), 1);
+        QCOMPARE(clavesDistintas(QStringLiteral("/ventas/31/confirmar")), etapa == u"confirmar" ? 1 : 0);
+        for (const PeticionRecibida& p : backend_->peticiones())
+            if (p.metodo == u"POST") QCOMPARE(p.cabecera("X-Id-Empresa"), QStringLiteral("1"));
+        QCOMPARE(filasEnCola(QStringLiteral("venta.crear")), enCola == u"venta.crear" ? 1 : 0);
+        QCOMPARE(filasEnCola(QStringLiteral("venta.confirmar")), enCola == u"venta.confirmar" ? 1 : 0);
+        if (!enCola.isEmpty()) {
+            QCOMPARE(consultar(QStringLiteral("SELECT idUsuario || '/' || idEmpresa FROM outbox WHERE op = ?"), {enCola})
+                         .toString(),
+                     QStringLiteral("7/1"));
+            QCOMPARE(consultar(QStringLiteral("SELECT idEmpresa FROM venta_local")).toLongLong(), 1);
+        }
+        QCOMPARE(DiarioEscrituras::anotadas(), 0);
+
+        SesionUsuario::cerrar();
+        usuario = 7;
+        empresa = 1;
+        SesionUsuario::abrir(7);
+        QVERIFY2(hastaQue([&] { return textoBannerEditor().contains(aviso); }), qPrintable(textoBannerEditor()));
+        ponerProveedorEmpresaActiva({});
     }
 
     // Tras un 503 (en duda) el carrito vuelve al abrir el editor y cobrarlo otra vez es el

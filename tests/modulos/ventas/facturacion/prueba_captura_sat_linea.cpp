@@ -2,8 +2,10 @@
 #include "apoyo/prueba.h"
 #include "apoyo_facturacion.h"
 #include "core/ui/ventana_prueba.h"
+#include "marco/trabajo_comprometido.h"
 #include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
 #include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
 #include <QCheckBox>
@@ -60,6 +62,9 @@ private Q_SLOTS:
         montarBackend();
         servicio<ApiVentasService>();
         servicio<ApiArticuloService>();
+        servicio<ApiClienteService>();
+        backend_->responder(QStringLiteral("PATCH"), QStringLiteral("/cuentas-cxc/movimientos/12/concepto"), 200,
+                            Json{{"cinta", Json::object()}});
         backend_->responder(QStringLiteral("GET"), QStringLiteral("/conceptos-facturables"), 200,
                             Json{{"conceptos", Json::array()}});
         ventana_ = abrirVentanaPrueba();
@@ -342,6 +347,53 @@ private Q_SLOTS:
                     .cabecera(QStringLiteral("Idempotency-Key"))
                     .startsWith(QStringLiteral("concepto-facturable")));
         QCOMPARE(enviadas.first().json().value("claveProdServ", std::string()), std::string("81161700"));
+        // Y queda asignado a su renglón en el mismo trabajo.
+        const auto asignado = backend_->peticiones(QStringLiteral("PATCH"), QStringLiteral("/cuentas-cxc/movimientos/12/concepto"));
+        QCOMPARE(asignado.size(), 1);
+        QCOMPARE(asignado.first().json().value("idConcepto", qint64(0)), qint64(41));
+    }
+
+    // El concepto nuevo es de la sesión: con la captura cerrada mientras espera, el concepto se
+    // crea una vez y queda asignado a su renglón; tras un 503, crearlo otra vez desde una captura
+    // nueva lleva la misma clave y el servidor no hace otro.
+    void conceptoNuevoSigueConLaCapturaCerrada_data() {
+        QTest::addColumn<QString>("desenlace");
+        QTest::newRow("contestado") << QStringLiteral("exito");
+        QTest::newRow("503") << QStringLiteral("503");
+    }
+    void conceptoNuevoSigueConLaCapturaCerrada() {
+        QFETCH(QString, desenlace);
+        const bool exito = desenlace == u"exito";
+        backend_->responder(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"),
+                            (exito ? RespuestaFalsa::json(200, Json{{"concepto", Json{{"idConcepto", 41}}}})
+                                   : RespuestaFalsa::json(503, Json{{"mensaje", "en mantenimiento"}}))
+                                .conRetraso(150));
+        auto tarea = CapturaSatLineaDialogo::mostrar(lineaCaptura(std::nullopt, 12), std::nullopt, 1, false,
+                                                     ventana_.get());
+        auto* d = abierta();
+        QVERIFY(d);
+        tocar(*d, "guardar");
+        QVERIFY(hastaQue([&] { return backend_->cuantas(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables")) == 1; }));
+        // La captura se va con su ventana (la pantalla que la abrió se cerró).
+        ventana_.reset();
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        const QString ruta = QStringLiteral("/cuentas-cxc/movimientos/12/concepto");
+        QCOMPARE(backend_->cuantas(QStringLiteral("PATCH"), ruta), exito ? 1 : 0);
+        if (exito) return;
+
+        ventana_ = abrirVentanaPrueba();
+        backend_->responder(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"), 200,
+                            Json{{"concepto", Json{{"idConcepto", 41}}}});
+        auto otra = CapturaSatLineaDialogo::mostrar(lineaCaptura(std::nullopt, 12), std::nullopt, 1, false,
+                                                    ventana_.get());
+        auto* d2 = abierta();
+        QVERIFY(d2);
+        tocar(*d2, "guardar");
+        QVERIFY(esperar(std::move(otra)));
+        const auto altas = backend_->peticiones(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"));
+        QCOMPARE(altas.size(), 2);
+        QCOMPARE(altas.at(1).cabecera(QStringLiteral("Idempotency-Key")), altas.at(0).cabecera(QStringLiteral("Idempotency-Key")));
+        QCOMPARE(backend_->cuantas(QStringLiteral("PATCH"), ruta), 1);
     }
 };
 

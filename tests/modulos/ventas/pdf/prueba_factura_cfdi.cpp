@@ -1,13 +1,21 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/memoria_prueba.h"
 #include "apoyo/prueba.h"
 #include "apoyo/xml_cfdi_prueba.h"
 #include "apoyo/zip_prueba.h"
+#include "core/impresion/ajuste_rollo_pdf.h"
+#include "core/impresion/impresion_ticket_service.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/pdf/documento_pdf.h"
 #include "core/pdf/herramientas_pdf.h"
 #include "core/pdf/log_factura_pdf.h"
+#include "core/pdf/pdf_rollo_ticket.h"
+#include "core/platform/pdf_previo_whatsapp.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/modulo_salida.h"
+#include "marco/plataforma/rasterizador_pdf.h"
 #include "marco/registro.h"
 #include "marco/texto_xml.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
@@ -157,7 +165,11 @@ private Q_SLOTS:
             {"retenciones", pruebas::xmlRetencionesCfdi,
              "SUBTOTAL 10000|IVA 1600|ISR RETENIDO -1000|IVA RETENIDO -1066.67|TOTAL 9533.33", ""},
             {"IEPS", pruebas::xmlIepsCfdi, "SUBTOTAL 1000|IEPS 80|IVA 172.8|TOTAL 1252.8", ""},
-            {"dólares", pruebas::xmlDolaresCfdi, "SUBTOTAL 250|IVA 40|TOTAL 290", "USD"}};
+            {"dólares", pruebas::xmlDolaresCfdi, "SUBTOTAL 250|IVA 40|TOTAL 290", "USD"},
+            {"impuesto local 3.3", pruebas::xmlImpuestosLocales33Cfdi,
+             "SUBTOTAL 1709.12|IVA 273.46|IH 2.5 % 27.43|TOTAL 2010.01", ""},
+            {"retención local 4.0", pruebas::xmlRetencionLocal40Cfdi,
+             "SUBTOTAL 10000|IVA 1600|5 AL MILLAR 0.5 % RETENIDO -50|TOTAL 11550", ""}};
         for (const auto& [nombre, xml, esperado, moneda] : casos) {
             QTest::addRow("carta %s", nombre) << QString::fromUtf8(xml) << true << esperado << moneda;
             QTest::addRow("ticket %s", nombre) << QString::fromUtf8(xml) << false << esperado << moneda;
@@ -174,9 +186,22 @@ private Q_SLOTS:
                   : pruebas::esperar(
                         PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()));
         const QString texto = pruebas::textoDePagina(pdf);
-        const QStringList etiquetas =
-            carta ? QStringList{"SUBTOTAL", "ISR RETENIDO", "IVA RETENIDO", "IVA", "IEPS", "TOTAL"}
-                  : QStringList{"Subtotal", "ISR retenido", "IVA retenido", "IVA", "IEPS", "TOTAL"};
+        const QStringList etiquetas = carta ? QStringList{"SUBTOTAL",
+                                                          "ISR RETENIDO",
+                                                          "IVA RETENIDO",
+                                                          "IVA",
+                                                          "IEPS",
+                                                          "IH 2.5 %",
+                                                          "5 AL MILLAR 0.5 % RETENIDO",
+                                                          "TOTAL"}
+                                            : QStringList{"Subtotal",
+                                                          "ISR retenido",
+                                                          "IVA retenido",
+                                                          "IVA",
+                                                          "IEPS",
+                                                          "IH 2.5 %",
+                                                          "5 al millar 0.5 % retenido",
+                                                          "TOTAL"};
         const auto impresos = totalesImpresos(texto, etiquetas);
         // El ticket escribe sus etiquetas como frase: se comparan en mayúsculas.
         QStringList vistos;
@@ -195,6 +220,30 @@ private Q_SLOTS:
             QVERIFY(simple.contains(QStringLiteral("Tipo de cambio: 17.2500")));
         } else {
             QVERIFY(!texto.contains(QStringLiteral(" MXN")));
+        }
+    }
+
+    // Un XML dañado o con un importe que no es número no da PDF: el error lo dice.
+    void xmlIlegibleSinPdf_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("inicio");
+        const QString completo = QString::fromUtf8(pruebas::xmlCompletoCfdi);
+        QTest::newRow("mal formado") << QString(completo).replace(QStringLiteral("Nombre=\"Cliente\""),
+                                                                  QStringLiteral("Nombre=\"Cliente <S.A.>\""))
+                                     << QStringLiteral(u"El XML de la factura está dañado");
+        QTest::newRow("total 1e400") << QString(completo).replace(QStringLiteral("Total=\"1160\""),
+                                                                  QStringLiteral("Total=\"1e400\""))
+                                     << QStringLiteral("El XML de la factura trae en Total (Comprobante)");
+    }
+    void xmlIlegibleSinPdf() {
+        QFETCH(QString, xml);
+        QFETCH(QString, inicio);
+        try {
+            pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml));
+            QFAIL("no debió armar un PDF");
+        } catch (const ErrorXmlIlegible& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(inicio), e.what());
+            QCOMPARE(mensajeUsuarioFacturaPdf(std::current_exception()), QString::fromUtf8(e.what()));
         }
     }
 
@@ -282,6 +331,65 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("FACTURA INGRESO (I)")));
         QVERIFY(t.contains(QStringLiteral("Forma pago: Efectivo")));
         QVERIFY(!t.contains(QStringLiteral("Referencia:")));
+    }
+
+    // Un ticket de factura de 20 000 conceptos (150 m de papel) y una página de 200 pulgadas no
+    // piden gigabytes: con el espacio de direcciones acotado a 1 GB sobre lo que ya ocupa el
+    // proceso, el ticket se rechaza con un aviso en la impresora de tickets y en la del sistema
+    // y se comparte sin vista previa, y la página sale en el rollo por franjas.
+    void rolloEnormeSinGigabytes() {
+#if defined(__SANITIZE_ADDRESS__) || defined(NUVRA_PRUEBAS_CON_ASAN)
+        QSKIP("AddressSanitizer reserva terabytes de direcciones: el límite no se puede poner");
+#elif !defined(Q_OS_LINUX)
+        QSKIP("El límite del espacio de direcciones de un proceso es de Linux");
+#endif
+        const auto hijo = pruebas::correrEnHijoConLimite("PruebaFacturaCfdi", 1024);
+        if (!hijo.enHijo) {
+            QVERIFY2(hijo.bien, qPrintable(hijo.salida.right(4000)));
+            return;
+        }
+        QVERIFY(hijo.bien);
+        CfdiRepresentacion c = facturaPruebaCfdi();
+        const CfdiConceptoRep base = c.conceptos.first();
+        for (int i = 0; i < 20000; ++i)
+            c.conceptos << base;
+        const QByteArray pdf = pruebas::esperar(
+            PdfFacturaCfdiTicketService().generarPdfBytes(c, 80, std::nullopt, QString(), QString()), 60000);
+        try {
+            pruebas::esperar(bloquesRasterTicket(pdf, 80, AjustesRasterTicket{}));
+            QFAIL("el ticket de 150 m no debió prepararse");
+        } catch (const ErrorPaginaDemasiadoGrande& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                         QStringLiteral(u"La página es demasiado grande para dibujarla: mide 8.0 cm × 147.")),
+                     e.what());
+        }
+        const double w80 = formatoRolloTicket(80).width();
+        QVERIFY_THROWS_EXCEPTION(ErrorPaginaDemasiadoGrande,
+                                 pruebas::esperar(componerRolloParaImpresora(pdf, {w80, 9070.87, 0, 0, 0, 0},
+                                                                             false, 160, w80, 0, 0)));
+        QVERIFY(!pruebas::esperar(jpegPrimeraPaginaParaWhatsApp(pdf)));
+
+        // Un PDF de unos cientos de bytes con una página de 200 × 200 pulgadas.
+        EscritorPdf escritor;
+        escritor.nuevaPagina(QSizeF(14400, 14400)).fillRect(QRectF(0, 0, 7200, 7200), Qt::black);
+        const QByteArray grande = escritor.terminar();
+        QVERIFY(grande.size() < 2000);
+        const auto raster = pruebas::esperar(RasterizadorPdf::abrir(grande));
+        QVERIFY_THROWS_EXCEPTION(ErrorPaginaDemasiadoGrande, pruebas::esperar(raster->pagina(0, 203)));
+        QVERIFY(!pruebas::esperar(jpegPrimeraPaginaParaWhatsApp(grande)));
+        // En el rollo, 575 puntos de ancho y los renglones de la resolución del rollo, por franjas.
+        const int renglones = int(std::lround(14400 * 575 / w80));
+        const BloquesImpresion b = pruebas::esperar(bloquesRasterTicket(grande, 80, AjustesRasterTicket{}));
+        QCOMPARE(b.size(), 1 + 1 + (renglones + 23) / 24 + 1 + 1);
+    }
+
+    // Una cantidad que no cabe en su columna baja de letra en vez de partirse en dos renglones,
+    // que se leían como otra cantidad.
+    void cantidadLargaEntera() {
+        const QString xml = QString::fromUtf8(pruebas::xmlCompletoCfdi)
+                                .replace(QStringLiteral("Cantidad=\"2\""), QStringLiteral("Cantidad=\"1e15\""));
+        const QByteArray carta = pruebas::esperar(PdfFacturaCfdiService().generarPdfBytesDesdeXml(xml));
+        QVERIFY(pruebas::buscarPalabra(pruebas::palabrasDePdf(carta), QStringLiteral("1000000000000000.00")));
     }
 
     void partirRenglones() {

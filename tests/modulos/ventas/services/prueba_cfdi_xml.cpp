@@ -2,11 +2,13 @@
 #include "apoyo/xml_cfdi_prueba.h"
 #include "marco/json/json.h"
 #include "marco/reloj.h"
+#include "marco/texto_xml.h"
 #include "modulos/ventas/models/cfdi_representacion_models.h"
 #include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
 #include "modulos/ventas/services/cfdi_xml_parser.h"
 #include "modulos/ventas/services/pdf_factura_cfdi_etiquetas.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace nuvra;
@@ -59,12 +61,9 @@ private Q_SLOTS:
             << "<Comprobante><Emisor rfc = 'E2' nombre='N'/></Comprobante>"
             << "emisorRfc"
             << "E2";
-        QTest::newRow("apóstrofos y espacios") << "<Comprobante Total = '12.5' SubTotal='abc'/>"
+        QTest::newRow("apóstrofos y espacios") << "<Comprobante Total = '12.5' SubTotal='7'/>"
                                                << "total"
                                                << "12.5";
-        QTest::newRow("número ilegible") << "<Comprobante SubTotal='abc'/>"
-                                         << "subTotal"
-                                         << "0";
         QTest::newRow("Total no es SubTotal") << "<Comprobante SubTotal='7'/>"
                                               << "total"
                                               << "0";
@@ -82,14 +81,6 @@ private Q_SLOTS:
                "<Otro><Concepto ClaveProdServ='2'/></Otro></Comprobante>"
             << "conceptos"
             << "1";
-        QTest::newRow("XML cortado conserva lo leído")
-            << "<Comprobante Folio='9'><Emisor Rfc='E3'/><Conceptos><Concepto ClaveProdServ='1'/><Concepto"
-            << "conceptos"
-            << "1";
-        QTest::newRow("XML mal formado conserva el emisor")
-            << "<Comprobante Folio='9'><Emisor Rfc='E4'/><Receptor Rfc=X/></Comprobante>"
-            << "emisorRfc"
-            << "E4";
     }
     void leer() {
         QFETCH(QString, xml);
@@ -136,18 +127,118 @@ private Q_SLOTS:
     void erroresDeFormato_data() {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("vacío") << "  \n " << QStringLiteral("XML CFDI vacío");
-        QTest::newRow("sin comprobante") << "<Factura/>" << QStringLiteral("No se encontró cfdi:Comprobante");
+        QTest::addColumn<bool>("ilegible");
+        QTest::newRow("vacío") << "  \n " << QStringLiteral("XML CFDI vacío") << false;
+        QTest::newRow("sin comprobante")
+            << "<Factura/>" << QStringLiteral("No se encontró cfdi:Comprobante") << false;
+        // Nada de lo leído antes del error se imprime: ni un XML cortado ni uno mal formado.
+        const QString completo = QString::fromUtf8(pruebas::xmlCompletoCfdi);
+        QTest::newRow("menor que dentro de un atributo")
+            << QString(completo).replace(QStringLiteral("Descripcion=\"Vacío\""),
+                                         QStringLiteral("Descripcion=\"<Vacío\""))
+            << QStringLiteral(
+                   u"El XML de la factura está dañado: el error está en la línea 11, columna 71; no se "
+                   u"puede imprimir.")
+            << true;
+        QTest::newRow("cortado")
+            << "<Comprobante Folio='9'><Emisor Rfc='E3'/><Conceptos><Concepto ClaveProdServ='1'/><Concepto"
+            << QStringLiteral(
+                   u"El XML de la factura está dañado: el error está en la línea 1, columna 90; no se "
+                   u"puede imprimir.")
+            << true;
+        QTest::newRow("atributo sin comillas")
+            << "<Comprobante Folio='9'><Emisor Rfc='E4'/><Receptor Rfc=X/></Comprobante>"
+            << QStringLiteral(
+                   u"El XML de la factura está dañado: el error está en la línea 1, columna 56; no se "
+                   u"puede imprimir.")
+            << true;
+        QTest::newRow("DTD") << "<?xml version='1.0'?><!DOCTYPE Comprobante [<!ENTITY n 'Nombre'>]>"
+                                "<Comprobante Total='5'><Emisor Nombre='&n;'/></Comprobante>"
+                             << QStringLiteral(
+                                    u"El XML de la factura está dañado: trae una declaración DOCTYPE, "
+                                    u"que un CFDI no lleva; no se puede imprimir.")
+                             << true;
+        QString hondo;
+        for (int i = 0; i < CfdiXmlParser::profundidadMaxima; ++i)
+            hondo += QStringLiteral("<Addenda>");
+        QTest::newRow("demasiado hondo")
+            << QStringLiteral("<Comprobante>") + hondo
+            << QStringLiteral(u"El XML de la factura está dañado: anida más de 64 "
+                              u"elementos; no se puede imprimir.")
+            << true;
+        QString ancho = QStringLiteral("<Comprobante><Concepto");
+        for (int i = 0; i <= CfdiXmlParser::atributosMaximos; ++i)
+            ancho += QStringLiteral(" a%1='1'").arg(i);
+        QTest::newRow("demasiados atributos")
+            << ancho + QStringLiteral("/></Comprobante>")
+            << QStringLiteral(u"El XML de la factura está dañado: un elemento trae "
+                              u"más de 256 atributos; no se puede imprimir.")
+            << true;
+        // Un importe que no es número finito no se imprime como $0.
+        QTest::newRow("total infinito")
+            << QString(completo).replace(QStringLiteral("Total=\"1160\""), QStringLiteral("Total=\"1e400\""))
+            << QStringLiteral(
+                   "El XML de la factura trae en Total (Comprobante) un valor que no es un número: "
+                   "\"1e400\"")
+            << true;
+        QTest::newRow("subtotal NaN")
+            << "<Comprobante SubTotal='NaN' Total='5'/>"
+            << QStringLiteral("El XML de la factura trae en SubTotal (Comprobante) un valor "
+                              "que no es un número: \"NaN\"")
+            << true;
+        QTest::newRow("cantidad ilegible")
+            << QString(completo).replace(QStringLiteral("Cantidad=\"1\""), QStringLiteral("Cantidad=\"uno\""))
+            << QStringLiteral(
+                   "El XML de la factura trae en Cantidad (concepto 2) un valor que no es un número: "
+                   "\"uno\"")
+            << true;
+        QTest::newRow("traslado ilegible")
+            << QString(completo).replace(QStringLiteral("Importe=\"80\""), QStringLiteral("Importe=\"8O\""))
+            << QStringLiteral(
+                   "El XML de la factura trae en Importe (Traslado) un valor que no es un número: \"8O\"")
+            << true;
+        QTest::newRow("impuesto local ilegible")
+            << QString::fromUtf8(pruebas::xmlImpuestosLocales33Cfdi)
+                   .replace(QStringLiteral("Importe=\"27.43\""), QStringLiteral("Importe=\"inf\""))
+            << QStringLiteral("El XML de la factura trae en Importe (TrasladosLocales) un valor que no es un "
+                              "número: \"inf\"")
+            << true;
     }
     void erroresDeFormato() {
         QFETCH(QString, xml);
         QFETCH(QString, mensaje);
+        QFETCH(bool, ilegible);
         try {
             CfdiXmlParser::parsear(xml);
             QFAIL("debió lanzar");
         } catch (const ErrorFormato& e) {
             QCOMPARE(QString::fromUtf8(e.what()), mensaje);
+            QCOMPARE(dynamic_cast<const ErrorXmlIlegible*>(&e) != nullptr, ilegible);
         }
+    }
+
+    // Los impuestos locales, trasladados y retenidos, cada uno con su nombre, tasa e importe;
+    // un complemento que no se lee queda nombrado.
+    void impuestosLocales() {
+        const CfdiRepresentacion r33 =
+            CfdiXmlParser::parsear(QString::fromUtf8(pruebas::xmlImpuestosLocales33Cfdi));
+        QCOMPARE(r33.version, QStringLiteral("3.3"));
+        QCOMPARE(r33.trasladosLocales.size(), 1);
+        QCOMPARE(r33.trasladosLocales[0].nombre, QStringLiteral("IH"));
+        QCOMPARE(r33.trasladosLocales[0].tasa, 2.5);
+        QCOMPARE(r33.trasladosLocales[0].importe, 27.43);
+        QVERIFY(r33.retencionesLocales.isEmpty());
+        QCOMPARE(r33.totalTrasladosLocales, 27.43);
+        QVERIFY(r33.complementosSinLeer.isEmpty());
+
+        const CfdiRepresentacion r40 =
+            CfdiXmlParser::parsear(QString::fromUtf8(pruebas::xmlRetencionLocal40Cfdi));
+        QCOMPARE(r40.retencionesLocales.size(), 1);
+        QCOMPARE(r40.retencionesLocales[0].nombre, QStringLiteral("5 al millar"));
+        QCOMPARE(r40.retencionesLocales[0].tasa, 0.5);
+        QCOMPARE(r40.retencionesLocales[0].importe, 50.0);
+        QCOMPARE(r40.totalRetencionesLocales, 50.0);
+        QCOMPARE(r40.complementosSinLeer, QStringList{QStringLiteral("LeyendasFiscales")});
     }
 
     // Cada impuesto por su clave: los del comprobante cuando los desglosa, si no los de sus
@@ -231,6 +322,22 @@ private Q_SLOTS:
                                      << "IVA 1600,ISR retenido -1000,IVA retenido -1066.67";
         QTest::newRow("IEPS") << QString::fromUtf8(pruebas::xmlIepsCfdi) << "IEPS 80,IVA 172.8";
         QTest::newRow("sin desglose") << QString::fromUtf8(pruebas::xmlCompletoCfdi) << "IVA 160";
+        QTest::newRow("impuesto local trasladado")
+            << QString::fromUtf8(pruebas::xmlImpuestosLocales33Cfdi) << "IVA 273.46,IH 2.5 % 27.43";
+        QTest::newRow("impuesto local retenido") << QString::fromUtf8(pruebas::xmlRetencionLocal40Cfdi)
+                                                 << "IVA 1600,5 al millar 0.5 % retenido -50";
+        // Sin desglose del complemento de impuestos locales: su total en un renglón.
+        QTest::newRow("impuestos locales sin desglose")
+            << QString::fromUtf8(pruebas::xmlImpuestosLocales33Cfdi)
+                   .replace(QRegularExpression(QStringLiteral("<implocal:TrasladosLocales[^>]*/>")),
+                            QString())
+            << "IVA 273.46,Impuestos locales 27.43";
+        // Un complemento que no se lee y cambia el total: lo que falta lleva su nombre.
+        QTest::newRow("complemento sin leer")
+            << QString::fromUtf8(pruebas::xmlImpuestosLocales33Cfdi)
+                   .replace(QStringLiteral("ImpuestosLocales"), QStringLiteral("ImpuestosEstatales"))
+                   .replace(QStringLiteral("TrasladosLocales"), QStringLiteral("TrasladosEstatales"))
+            << "IVA 273.46,Incluye ImpuestosEstatales 27.43";
     }
     void renglonesSumanElTotal() {
         QFETCH(QString, xml);

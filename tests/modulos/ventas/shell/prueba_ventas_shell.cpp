@@ -1,6 +1,7 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
@@ -169,16 +170,6 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
                    nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
         });
         return c;
-    }
-
-    void teclearEnVentana(RelojFalso& reloj, const QString& texto, int pausaMs) {
-        reloj.avanzarMs(1000);
-        for (const QChar ch : texto) {
-            reloj.avanzarMs(pausaMs);
-            QTest::keyClick(ventana_->windowHandle(), ch.toLatin1());
-        }
-        reloj.avanzarMs(pausaMs);
-        QTest::keyClick(ventana_->windowHandle(), Qt::Key_Return);
     }
 
     static QString descripcionFoco() {
@@ -470,15 +461,15 @@ private Q_SLOTS:
     // en lo que se ve.
     void tecladoEnOtraPestanaNoLlegaAlEditorOculto_data() {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<bool>("rechazo");
-        QTest::newRow("Inicio") << int(VentasShellTab::inicio) << true;
-        QTest::newRow("Ventas") << int(VentasShellTab::venta) << true;
-        QTest::newRow("Productos") << int(VentasShellTab::productos) << false;
+        QTest::newRow("Inicio") << int(VentasShellTab::inicio);
+        QTest::newRow("Ventas") << int(VentasShellTab::venta);
+        // La pestaña de muestra tiene un campo que no toma códigos: tampoco se queda con él.
+        QTest::newRow("Productos") << int(VentasShellTab::productos);
     }
     void tecladoEnOtraPestanaNoLlegaAlEditorOculto() {
         QFETCH(int, tab);
-        QFETCH(bool, rechazo);
         auto reloj = instalarRelojFalso();
+        const LectorInstalado lector;
         CrearVentaController* c = montarEditorEnShell();
         QVERIFY(c);
         auto* pantalla = qobject_cast<VentasShellPantalla*>(nav_->pantallaActual());
@@ -491,14 +482,39 @@ private Q_SLOTS:
             QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
         }
         const QString codigo = QStringLiteral("7501000000036");
-        teclearEnVentana(*reloj, QStringLiteral("HOLA"), 150);
-        teclearEnVentana(*reloj, codigo, 3);
+        QVERIFY(teclearComoPersona(ventana_->windowHandle(), *reloj, QStringLiteral("HOLA")));
+        teclaDePersona(ventana_->windowHandle(), *reloj, Qt::Key_Return);
+        escanearEnVentana(ventana_->windowHandle(), *reloj, codigo);
         QCoreApplication::processEvents();
         QVERIFY2(focoALaVista(), qPrintable(descripcionFoco()));
         QVERIFY(c->lineas().value().isEmpty());
         QCOMPARE(c->busquedaController().texto(), QString());
-        if (rechazo) QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoRechazo(codigo));
+        QCOMPARE(mensajeDelAviso(), EntradaLectorTeclado::textoRechazo(codigo));
         Reloj::reemplazar(nullptr);
+    }
+
+    // Tras cobrar, el editor lleva a la lista de ventas: F2 vuelve a «Crear» desde ella (y desde
+    // Inicio), con el buscador listo para la venta siguiente; en «Crear», F2 es la tecla que cobra.
+    void f2VuelveACrearTrasLaVenta_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Ventas") << int(VentasShellTab::venta);
+        QTest::newRow("Inicio") << int(VentasShellTab::inicio);
+    }
+    void f2VuelveACrearTrasLaVenta() {
+        QFETCH(int, tab);
+        CrearVentaController* c = montarEditorEnShell();
+        QVERIFY(c);
+        auto* buscador =
+            nav_->pantallaActual()->findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"));
+        shell()->seleccionarTab(static_cast<VentasShellTab>(tab));
+        QVERIFY(hastaQue([&] { return !buscador->isVisible(); }));
+        QTest::keyClick(ventana_->windowHandle(), Qt::Key_F2);
+        QTRY_COMPARE(shell()->tabActual(), VentasShellTab::crearVenta);
+        QTRY_VERIFY2(buscador->hasFocus(), qPrintable(descripcionFoco()));
+        QVERIFY(!c->cobrando.value());
+        QTest::keyClick(ventana_->windowHandle(), Qt::Key_F2);
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Agrega al menos un articulo"));
+        QCOMPARE(shell()->tabActual(), VentasShellTab::crearVenta);
     }
 
     // Al entrar al editor por «Crear» de la barra de abajo, y al volver a él con la venta a

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/texto_resaltado_busqueda.h"
+#include "marco/texto.h"
 #include "modulos/articulos/services/carrito_local_models.h"
 
 #include <QFontMetrics>
@@ -71,9 +72,10 @@ int lineasTextoTile(const QString& texto, const QFont& fuente, int ancho, int ma
 }
 
 // El texto con lo buscado resaltado en color primario, cortado a `maximo` líneas con "…".
-void pintarTextoResaltadoTile(QPainter& p, const QRect& caja, const QString& texto, const QString& busqueda,
+void pintarTextoResaltadoTile(QPainter& p, const QRect& caja, const QString& deFuera, const QString& busqueda,
                               const QFont& fuente, const QColor& color, int maximo) {
     const auto& c = AppTheme::actual().colores;
+    const QString texto = textoVisible(deFuera);
     QList<QTextLayout::FormatRange> formatos;
     for (const auto& t : tramosResaltados(busqueda, texto)) {
         QTextLayout::FormatRange r;

@@ -1,5 +1,6 @@
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
 
+#include "core/escaner/entrada_lector_teclado.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
@@ -547,6 +548,7 @@ BuscadorArticulos::BuscadorArticulos(QWidget* parent)
     campo_->setObjectName(QStringLiteral("campoBusqueda"));
     campo_->setFrame(false);
     campo_->installEventFilter(this);
+    EntradaLectorTeclado::marcarTomaCodigos(campo_);
     h->addWidget(campo_, 1);
 
     botonLimpiar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral(u"Limpiar búsqueda"),

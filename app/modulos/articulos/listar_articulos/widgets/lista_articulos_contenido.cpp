@@ -2,8 +2,9 @@
 
 #include "core/network/url_helpers.h"
 #include "core/offline/imagen_articulo_cache_service.h"
-#include "marco/http/cliente_http.h"
+#include "core/ui/imagen_segundo_plano.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <chrono>
 
 namespace nuvra {
 
@@ -72,15 +72,6 @@ QPixmap FotosRenglonesArticulo::fotoDeUrl(const QString& url) const {
     if (const auto it = fotos_.constFind(url); it != fotos_.constEnd()) return *it;
     if (!pedidas_.contains(url)) {
         pedidas_.insert(url);
-        // La copia del equipo primero: sin red se sigue viendo.
-        auto* cache = ImagenArticuloCacheService::instancia();
-        if (const auto archivo = cache ? cache->archivo(url) : std::nullopt) {
-            QPixmap local(*archivo);
-            if (!local.isNull()) {
-                fotos_.insert(url, local);
-                return local;
-            }
-        }
         lanzar(const_cast<FotosRenglonesArticulo*>(this)->cargar_(url), QStringLiteral("ListaArticulos"));
     }
     return {};
@@ -88,22 +79,29 @@ QPixmap FotosRenglonesArticulo::fotoDeUrl(const QString& url) const {
 
 QCoro::Task<> FotosRenglonesArticulo::cargar_(QString url) {
     QPointer<FotosRenglonesArticulo> yo(this);
-    QPixmap foto;
-    try {
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-        PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloPantalla(url));
-        peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-        auto envio = cliente.enviar(std::move(peticion));
-        const RespuestaHttp respuesta = co_await std::move(envio);
-        if (respuesta.esBytes()) foto.loadFromData(respuesta.bytes());
-    } catch (const std::exception&) {
-        // Sin foto: el icono de imagen rota.
+    // Cada foto se lee fuera de la ventana y ya del tamaño del renglón: una de 4000x4000 no pasa
+    // entera por la memoria ni detiene el desplazamiento.
+    const QSize tamano(ladoFoto, ladoFoto);
+    QImage foto;
+    // La copia del equipo primero: sin red se sigue viendo.
+    auto* cache = ImagenArticuloCacheService::instancia();
+    if (const auto archivo = cache ? cache->archivo(url) : std::nullopt) {
+        auto lectura = decodificarImagenEnSegundoPlano({}, *archivo, false, tamano, AjusteImagen::llenar);
+        ImagenDecodificada leida = co_await std::move(lectura);
+        foto = std::move(leida.imagen);
+        if (!yo) co_return;
     }
-    if (!yo) co_return;
+    if (foto.isNull()) {
+        // Sin foto (sin red, ilegible, demasiado grande): el icono de imagen rota.
+        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), tamano, AjusteImagen::llenar);
+        auto bajada = co_await intentar(descarga);
+        if (!yo) co_return;
+        foto = std::move(bajada).valorO(QImage());
+    }
     if (foto.isNull())
         fallidas_.insert(url);
     else
-        fotos_.insert(url, foto.scaled(136, 136, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        fotos_.insert(url, QPixmap::fromImage(std::move(foto)));
     Q_EMIT cambio(url);
 }
 

@@ -22,6 +22,8 @@ class FotosRenglonesArticulo : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // El lado, en píxeles, al que se leen las fotos de los renglones (el de la más grande que se pinta).
+    static constexpr int ladoFoto = 136;
     // La dirección de la foto del renglón: la propia, si no la primera disponible.
     static QString urlDe(const ArticuloListaItem& a);
     QPixmap foto(const ArticuloListaItem& a) const;

@@ -403,8 +403,9 @@ QCoro::Task<bool> PedidoDetalleController::guardarEncabezado_(std::pair<QString,
     if (titulo.isEmpty()) co_return true;
     try {
         // El cambio es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = TrabajoComprometido::correr(
-            QStringLiteral("Pedido.encabezado"), api_.actualizarEncabezado(idPedido, titulo, notas),
+        auto peticion = SesionUsuario::actual()->comprometer<PedidoProveedorDetalle>(
+            QStringLiteral("Pedido.encabezado"),
+            [&api = api_, idPedido = idPedido, titulo, notas] { return api.actualizarEncabezado(idPedido, titulo, notas); },
             avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido actualizado"),
                                                       QStringLiteral("Pedido")));
         PedidoProveedorDetalle nuevo = co_await std::move(peticion);
@@ -599,10 +600,12 @@ QCoro::Task<bool> PedidoDetalleController::mandarCorreo_(std::optional<PedidoPro
     }
     try {
         // El envío es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = TrabajoComprometido::correr(
+        auto peticion = SesionUsuario::actual()->comprometer<bool>(
             QStringLiteral("Pedido.correo"),
-            enviarCorreoPedido(api_, idPedido, correo,
-                               grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt),
+            [&api = api_, idPedido = idPedido, correo,
+             idProveedor = grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt] {
+                return enviarCorreoPedido(api, idPedido, correo, idProveedor);
+            },
             avisoComprometido<bool>(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo,
                                     QStringLiteral("Correo")));
         co_await std::move(peticion);

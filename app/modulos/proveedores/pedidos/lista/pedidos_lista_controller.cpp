@@ -101,8 +101,8 @@ QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::opti
     creando = true;
     try {
         // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = TrabajoComprometido::correr(
-            QStringLiteral("Pedido.crear"), api_.crear(titulo.trimmed()),
+        auto peticion = SesionUsuario::actual()->comprometer<PedidoProveedorDetalle>(
+            QStringLiteral("Pedido.crear"), [&api = api_, titulo = titulo.trimmed()] { return api.crear(titulo); },
             avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido creado"),
                                                       QStringLiteral("Pedido")));
         const PedidoProveedorDetalle p = co_await std::move(peticion);

@@ -339,7 +339,7 @@ private:
     ApiArticuloService* apiArticulos_ = nullptr;
     // Las claves de las escrituras de la cinta cuyo envío quedó sin respuesta: la misma
     // escritura otra vez lleva la misma y el servidor no la hace dos veces.
-    ClavesEnDuda claves_;
+    ClavesEnDuda claves_ = ClavesEnDuda::deSesion(QStringLiteral("cinta-cxc"));
     OpcionesCobranzaCinta opciones_;
     QTimer temporizadorBusqueda_;
     QString terminoPendiente_;

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/lector_prueba.h"
 #include "apoyo/prueba.h"
 #include "core/theme/app_theme.h"
 #include "marco/registro.h"
@@ -119,6 +120,24 @@ private Q_SLOTS:
             [&] { return buscador_->panel() && buscador_->panel()->width() == buscador_->width(); }));
         QCOMPARE(buscador_->panel()->height(), 160);
         QCOMPARE(buscador_->esperaPerdidaFocoMs(), 220);
+    }
+
+    // El buscador de productos toma códigos: lo escaneado llega entero y busca, como su Enter,
+    // con cualquier final.
+    void unEscaneoBuscaElCodigoEntero_data() { filasFinalDeEscaneo(); }
+    void unEscaneoBuscaElCodigoEntero() {
+        QFETCH(int, final);
+        auto reloj = instalarRelojFalso();
+        const LectorInstalado lector;
+        abrir();
+        QSignalSpy busquedas(buscador_, &BuscadorArticulos::buscar);
+        buscador_->campo()->setFocus();
+        QTRY_VERIFY(buscador_->campo()->hasFocus());
+        escanearEnVentana(ventana_->windowHandle(), *reloj, QStringLiteral("NV-0005"), Qt::Key(final));
+        QCOMPARE(buscador_->campo()->text(), QStringLiteral("NV-0005"));
+        QCOMPARE(busquedas.size(), 1);
+        QCOMPARE(busquedas.first().first().toString(), QStringLiteral("NV-0005"));
+        Reloj::reemplazar(nullptr);
     }
 
     void elegirUnaFrase() {

@@ -713,6 +713,23 @@ private Q_SLOTS:
         QVERIFY(archivos_->abiertos.isEmpty());
     }
 
+    // Un XML dañado no se abre como si estuviera entero: el aviso dice qué tiene.
+    void xmlDanadoNoSeAbre() {
+        VentaDocumentoResumen f = fila().conEstadoFactura(QStringLiteral("TIMBRADA"), QStringLiteral("U-1"));
+        const QString danado =
+            QString::fromUtf8(xmlCompletoCfdi)
+                .replace(QStringLiteral("Descripcion=\"Vacío\""), QStringLiteral("Descripcion=\"<Vacío\""));
+        backend_->responderTexto("GET", "/ventas/10/factura/xml", 200, danado, "application/xml");
+        Guion g;
+        esperar(embebido().abrirPdfFacturaCfdi(f), 30000);
+        QTRY_VERIFY2(std::any_of(g.avisos.begin(), g.avisos.end(),
+                                 [](const QString& a) {
+                                     return a.contains(QStringLiteral(u"El XML de la factura está dañado"));
+                                 }),
+                     qPrintable(g.avisos.join(u'|')));
+        QVERIFY(archivos_->abiertos.isEmpty());
+    }
+
     void abreElPdfDeLaFactura() {
         VentaDocumentoResumen f = fila();
         f = f.conEstadoFactura(QStringLiteral("CANCELADA"), QStringLiteral("U-1"), QStringLiteral("A/B"), 15);
