@@ -260,7 +260,6 @@ private Q_SLOTS:
         QTest::newRow("para un reporte") << true;
     }
     void unEnlaceEnLaCacheNoSeSigue() {
-        NUVRA_SIN_ENLACES_EN_WINDOWS();
         QFETCH(bool, lote);
         servirTiles();
         const QString carpeta = carpetaTiles();
@@ -278,7 +277,7 @@ private Q_SLOTS:
         const TileXYZ tile{460, 914, 11};
         const QString url = OsmTileCache::urlTile(tile.z, tile.x, tile.y);
         const QString enlace = OsmTileCache::archivoTile(carpeta, url);
-        QVERIFY(QFile::link(ajena, enlace));
+        NUVRA_ENLAZAR_O_SALTAR(ajena, enlace);
 
         QByteArray bytes;
         if (lote) {
