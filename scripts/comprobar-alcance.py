@@ -27,11 +27,16 @@
    corrutina de la pantalla: la fábrica de `comprometer` no es una lambda que toma al dueño
    (`[this]`, `[=]`, `[&]`, una captura de `this`) ni un puntero a un miembro suyo.
 
+6. Corrutinas miembro llamadas sobre un temporal (`Servicio().generar(…)`, `Servicio{}.generar(…)`):
+   el temporal muere al terminar la expresión, y la corrutina sigue después de su primera espera
+   con un `this` que ya no está (sus miembros y sus métodos virtuales se leen de memoria ajena).
+   El objeto va en una variable que dure hasta que la corrutina termina.
+
 Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
 corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
 
-La regla 1 se revisa en todo app/; la 2, la 3, la 4 y la 5, en app/modulos.
+La regla 1 y la 6 se revisan en todo app/; la 2, la 3, la 4 y la 5, en app/modulos.
 
 Uso: comprobar-alcance.py RAIZ          revisa el árbol
      comprobar-alcance.py --muestra D   D es un árbol de muestra: comprueba que salgan justo
@@ -88,11 +93,12 @@ DEF_MIEMBRO = re.compile(r"^(?!\s)(?:[\w:<>,*&\s]+?\s)?(\w+)::~?\w+\s*\([^;]*$",
 
 
 def archivos(raiz, sufijo):
-    app = os.path.join(raiz, "app")
-    for d, _, fs in os.walk(app):
-        for f in sorted(fs):
-            if f.endswith((".cpp" + sufijo, ".h" + sufijo)):
-                yield os.path.join(d, f)
+    # tools/ (la galería) usa los mismos servicios: sus clases y sus llamadas cuentan igual.
+    for carpeta in ("app", "tools"):
+        for d, _, fs in os.walk(os.path.join(raiz, carpeta)):
+            for f in sorted(fs):
+                if f.endswith((".cpp" + sufijo, ".h" + sufijo)):
+                    yield os.path.join(d, f)
 
 
 class Arbol:
@@ -123,6 +129,10 @@ class Arbol:
                 nombres = set(DECL_ESTATICA.findall(t))
                 for c in re.findall(r"\b(?:class|struct)\s+(?:\w+\s+)?(\w+)[^;{]*\{", t):
                     self.estaticas.update((c, n) for n in nombres)
+        # Las corrutinas miembro (no estáticas) de cualquier clase, por su definición.
+        self.corrutinas_miembro = {(m.group(1), m.group(2)) for t in self.limpio.values()
+                                   for m in DEF_CORRUTINA.finditer(t)} - self.estaticas
+        self.clases_con_corrutinas = {c for c, _ in self.corrutinas_miembro}
         self._duenos = {}
         self._vistos = {}
 
@@ -425,6 +435,21 @@ def comprometido_en_pantalla(arbol, limpio, crudo):
                                   "y copias" % que
 
 
+TEMPORAL = re.compile(r"(?<![\w:.>])(?:\w+::)*(\w+)\s*([({])")
+
+
+def corrutinas_sobre_temporales(arbol, limpio):
+    """Regla 6: (posición, clase, método) de cada `Clase(…).corrutina(` y `Clase{…}.corrutina(`."""
+    for m in TEMPORAL.finditer(limpio):
+        clase = m.group(1)
+        if clase not in arbol.clases_con_corrutinas:
+            continue
+        cierra = pareja(limpio, m.end() - 1)
+        llamada = re.match(r"\s*\.\s*(\w+)\s*\(", limpio[cierra + 1:])
+        if llamada and (clase, llamada.group(1)) in arbol.corrutinas_miembro:
+            yield m.start(), clase, llamada.group(1)
+
+
 def toma_this(captura):
     partes = [p.strip() for p in captura.split(",")]
     return any(p in ("this", "*this", "=", "&") for p in partes)
@@ -451,6 +476,12 @@ def revisar(arbol):
                 if not marcado(crudo, n):
                     hallazgos.append((ruta, n, "corrutina libre con «%s&» primero sin ligar: falta ver %s"
                                       % (clase, ALCANCE)))
+        for pos, clase, metodo in corrutinas_sobre_temporales(arbol, limpio):
+            n = linea_de(limpio, pos)
+            if not marcado(crudo, n):
+                hallazgos.append((ruta, n, "corrutina %s::%s llamada sobre un temporal: sigue con su this después "
+                                  "de esperar; ponga el objeto en una variable que dure hasta que termine"
+                                  % (clase, metodo)))
         rel = modulo_de(arbol, ruta)
         if rel is None:
             continue

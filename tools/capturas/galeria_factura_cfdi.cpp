@@ -97,20 +97,21 @@ public:
 
 QByteArray cartaMuestraFactura(bool timbrada) {
     const CfdiRepresentacion c = facturaMuestra(timbrada);
-    return esperarPdfFactura([c, timbrada] {
-        return PdfFacturaCfdiService().generarPdfBytes(c, QStringLiteral(u"Av. Juárez 120, Guadalajara, Jal."),
-                                                       QStringLiteral("ventas@refaccionesnorte.mx"), !timbrada,
-                                                       QStringLiteral("Refacciones Norte"),
-                                                       QStringLiteral("33 1234 5678"), QString(),
-                                                       QStringLiteral("Tarjeta terminación 4242"));
+    const PdfFacturaCfdiService servicio;
+    return esperarPdfFactura([&servicio, c, timbrada] {
+        return servicio.generarPdfBytes(c, QStringLiteral(u"Av. Juárez 120, Guadalajara, Jal."),
+                                        QStringLiteral("ventas@refaccionesnorte.mx"), !timbrada,
+                                        QStringLiteral("Refacciones Norte"), QStringLiteral("33 1234 5678"),
+                                        QString(), QStringLiteral("Tarjeta terminación 4242"));
     });
 }
 
 QByteArray rolloMuestraFactura(int ancho) {
     const CfdiRepresentacion c = facturaMuestra(true);
-    return esperarPdfFactura([c, ancho] {
-        return PdfFacturaCfdiTicketService().generarPdfBytes(c, ancho, std::nullopt,
-                                                             QStringLiteral("Refacciones Norte"), QString());
+    const PdfFacturaCfdiTicketService servicio;
+    return esperarPdfFactura([&servicio, c, ancho] {
+        return servicio.generarPdfBytes(c, ancho, std::nullopt, QStringLiteral("Refacciones Norte"),
+                                        QString());
     });
 }
 

@@ -87,7 +87,9 @@ VentaTicket ventaMuestraPdf(const QString& tipo, const QString& forma, int rengl
 
 QByteArray ticketMuestraPdf(int ancho, bool fotos) {
     const VentaTicket t = ventaMuestraPdf(QStringLiteral("VENTA"), QStringLiteral("CREDITO"), 4);
-    return esperarPdfVentas([t, ancho, fotos] { return PdfTicketVentaService().generarPdfBytes(t, fotos, ancho); });
+    const PdfTicketVentaService servicio;
+    return esperarPdfVentas(
+        [&servicio, t, ancho, fotos] { return servicio.generarPdfBytes(t, fotos, ancho); });
 }
 
 QByteArray cotizacionMuestraPdf() {
@@ -96,17 +98,21 @@ QByteArray cotizacionMuestraPdf() {
               QStringLiteral(R"({"factura":"Se factura al confirmar","advertencia":"Vigencia 5 días",)"
                              R"("lineasAzules":["Garantía de 30 días"],"datosBancarios":{"incluir":true,)"
                              R"("tipo":"normal","banco":"Banco del Norte","clabe":"012345678901234567"}})");
-    return esperarPdfVentas([t] { return PdfCotizacionService().generarPdfBytes(t, false); });
+    const PdfCotizacionService servicio;
+    return esperarPdfVentas([&servicio, t] { return servicio.generarPdfBytes(t, false); });
 }
 
 QByteArray cartaMuestraPdf() {
     const VentaTicket t = ventaMuestraPdf(QStringLiteral("VENTA"), QStringLiteral("CREDITO"), 6);
-    return esperarPdfVentas([t] { return PdfCompraCreditoCartaService().generarPdfBytes(t); });
+    const PdfCompraCreditoCartaService servicio;
+    return esperarPdfVentas([&servicio, t] { return servicio.generarPdfBytes(t); });
 }
 
 QByteArray comprobanteMuestraPdf() {
     const VentaTicket t = ventaMuestraPdf(QStringLiteral("VENTA"), QStringLiteral("CREDITO"), 3);
-    return esperarPdfVentas([t] { return PdfTicketService().generarPdfComprobanteAbonoBytes(t, t.abonos.first(), 2400.0); });
+    PdfTicketService servicio;
+    return esperarPdfVentas(
+        [&servicio, t] { return servicio.generarPdfComprobanteAbonoBytes(t, t.abonos.first(), 2400.0); });
 }
 
 QByteArray corteMuestraPdf() {
@@ -140,7 +146,8 @@ QByteArray corteMuestraPdf() {
     u2.documentos = 7;
     u2.contado = 4450;
     c.porUsuario = {u1, u2};
-    return esperarPdfVentas([c] { return PdfCorteCajaService().generarPdfBytes(c); });
+    PdfCorteCajaService servicio;
+    return esperarPdfVentas([&servicio, c] { return servicio.generarPdfBytes(c); });
 }
 
 class GaleriaPdfVentas : public QWidget {
