@@ -235,7 +235,12 @@ bool crearEnlaceSimbolico(const QString& destino, const QString& enlace) {
     if (QFileInfo(destino).isDir()) opciones |= SYMBOLIC_LINK_FLAG_DIRECTORY;
     const std::wstring nombre = QDir::toNativeSeparators(enlace).toStdWString();
     const std::wstring apunta = QDir::toNativeSeparators(destino).toStdWString();
-    return ::CreateSymbolicLinkW(nombre.c_str(), apunta.c_str(), opciones) != 0;
+    if (!::CreateSymbolicLinkW(nombre.c_str(), apunta.c_str(), opciones)) return false;
+    // wine lo crea como un enlace de Linux, que a Windows le muestra como el archivo al que
+    // apunta: para el programa no es un enlace y el caso no se puede armar.
+    if (QFileInfo(enlace).isSymLink()) return true;
+    QFileInfo(destino).isDir() ? QDir().rmdir(enlace) : QFile::remove(enlace);
+    return false;
 #else
     return QFile::link(destino, enlace);
 #endif

@@ -85,7 +85,7 @@ namespace nuvra::pruebas {
 // Crea en `enlace` un enlace simbólico a `destino` (que puede no existir). En Linux siempre se
 // puede; en Windows solo con permisos de administrador o el modo de desarrollador (QFile::link
 // hace ahí un acceso directo .lnk, que es un archivo más): ahí se intenta y da false si el
-// sistema no lo deja.
+// sistema no lo deja o si no lo muestra como enlace (wine).
 bool crearEnlaceSimbolico(const QString& destino, const QString& enlace);
 
 } // namespace nuvra::pruebas
@@ -93,11 +93,12 @@ bool crearEnlaceSimbolico(const QString& destino, const QString& enlace);
 // Arma el enlace simbólico de una prueba: si no se puede, la prueba falla en Linux y se salta
 // en Windows (donde hacen falta permisos que el equipo puede no dar), diciendo por qué.
 #ifdef Q_OS_WIN
+#define NUVRA_MOTIVO_SIN_ENLACE                                                                              \
+    "Windows no dejó crear el enlace simbólico (pide permisos de administrador o el modo de desarrollador) " \
+    "o no lo muestra como enlace"
 #define NUVRA_ENLAZAR_O_SALTAR(destino, enlace)                                                              \
     do {                                                                                                    \
-        if (!::nuvra::pruebas::crearEnlaceSimbolico(destino, enlace))                                       \
-            QSKIP("Windows no dejó crear el enlace simbólico: pide permisos de administrador o el modo "    \
-                  "de desarrollador");                                                                      \
+        if (!::nuvra::pruebas::crearEnlaceSimbolico(destino, enlace)) QSKIP(NUVRA_MOTIVO_SIN_ENLACE);       \
     } while (false)
 #else
 #define NUVRA_ENLAZAR_O_SALTAR(destino, enlace) QVERIFY(::nuvra::pruebas::crearEnlaceSimbolico(destino, enlace))

@@ -140,9 +140,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(ruta));
         const auto ajeno = prepararDestino(QStringLiteral("enlace"), ruta);
 #ifdef Q_OS_WIN
-        if (!ajeno)
-            QSKIP("Windows no dejó crear el enlace simbólico: pide permisos de administrador o el modo de "
-                  "desarrollador");
+        if (!ajeno) QSKIP(NUVRA_MOTIVO_SIN_ENLACE);
 #endif
         QVERIFY(ajeno);
         const QByteArray antes = bytesDelArchivo(*ajeno);
