@@ -246,6 +246,19 @@ bool crearEnlaceSimbolico(const QString& destino, const QString& enlace) {
 #endif
 }
 
+bool enWine() {
+#ifdef Q_OS_WIN
+    // wine deja en su ntdll una función que Windows no tiene.
+    static const bool enWine = [] {
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+    }();
+    return enWine;
+#else
+    return false;
+#endif
+}
+
 void iniciarHerramienta(QProcess& proceso, const QString& programa, const QStringList& argumentos) {
 #ifdef Q_OS_WIN
     proceso.start(QCoreApplication::applicationDirPath() + u'/' + programa + QStringLiteral(".exe"),

@@ -88,6 +88,9 @@ namespace nuvra::pruebas {
 // sistema no lo deja o si no lo muestra como enlace (wine).
 bool crearEnlaceSimbolico(const QString& destino, const QString& enlace);
 
+// Si el programa de prueba corre en wine (un programa de Windows en Linux).
+bool enWine();
+
 } // namespace nuvra::pruebas
 
 // Arma el enlace simbólico de una prueba: si no se puede, la prueba falla en Linux y se salta
