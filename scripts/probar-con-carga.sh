@@ -29,11 +29,14 @@ cd "$carpeta"
 # Lo que las pruebas dejen de esta corrida: carpetas de programas de prueba que ya no corren (su
 # candado, en-uso.lock, dice el proceso) en la carpeta temporal de la compilación o, las de este
 # usuario creadas desde aquí, en la del sistema. Cada programa borra las suyas y las de sus hijos.
+# Las "nuvra-prueba-XXXXXX" de /tmp son de versiones anteriores de las pruebas (otra copia del
+# proyecto que corre a la vez en el mismo equipo): estas no las crean.
 marca=$(mktemp "$PWD/temporales/.inicio-XXXXXX")
 sobras() {
   local d pid
   for d in "$PWD"/temporales/* /tmp/nuvra-*; do
     [ -d "$d" ] && [ ! -L "$d" ] || continue
+    case "$d" in /tmp/nuvra-prueba-*) continue ;; esac
     case "$d" in /tmp/*) [ -O "$d" ] && [ "$d" -nt "$marca" ] || continue ;; esac
     pid=$(head -n1 "$d/en-uso.lock" 2>/dev/null || true)
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then continue; fi

@@ -76,7 +76,9 @@ private Q_SLOTS:
         connect(&fotos, &FotosRenglonesArticulo::cambio, &ciclo, [&] {
             if (llegadas.count() == pagina.size()) ciclo.quit();
         });
-        QTimer::singleShot(kPlazoHastaQueMs * lentitudPruebas(), &ciclo, &QEventLoop::quit);
+        // El plazo solo corta una espera colgada: leer las 50 cuesta unos diez segundos de
+        // procesador, y en una máquina ocupada eso pasa de los 30 s de una espera corta.
+        QTimer::singleShot(kPlazoEsperarMs * lentitudPruebas(), &ciclo, &QEventLoop::quit);
         for (const ArticuloListaItem& a : pagina)
             QVERIFY(fotos.foto(a).isNull());
         ciclo.exec();
