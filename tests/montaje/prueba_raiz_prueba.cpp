@@ -17,6 +17,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <windows.h>
+#endif
+
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
@@ -54,6 +59,37 @@ QString carpetaCon(const QString& base, const QString& nombre) {
     return ruta;
 }
 
+// Atrasa dos horas la hora de cambio de la carpeta.
+bool atrasarDosHoras(const QString& carpeta) {
+#ifdef Q_OS_WIN
+    // std::filesystem de mingw no cambia la hora de una carpeta: la abre como un archivo.
+    const std::wstring nombre = QDir::toNativeSeparators(carpeta).toStdWString();
+    const HANDLE h = ::CreateFileW(nombre.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FILETIME hora;
+    bool bien = ::GetFileTime(h, nullptr, nullptr, &hora);
+    if (bien) {
+        ULARGE_INTEGER t;
+        t.LowPart = hora.dwLowDateTime;
+        t.HighPart = hora.dwHighDateTime;
+        t.QuadPart -= 2ULL * 3600 * 10000000; // en centenas de nanosegundos
+        hora.dwLowDateTime = t.LowPart;
+        hora.dwHighDateTime = t.HighPart;
+        bien = ::SetFileTime(h, nullptr, nullptr, &hora);
+    }
+    ::CloseHandle(h);
+    return bien;
+#else
+    std::error_code error;
+    const std::filesystem::path ruta = carpeta.toStdWString();
+    std::filesystem::last_write_time(ruta, std::filesystem::last_write_time(ruta, error) - std::chrono::hours(2),
+                                     error);
+    return !error;
+#endif
+}
+
 } // namespace
 
 class PruebaRaizPrueba : public QObject {
@@ -84,11 +120,8 @@ private Q_SLOTS:
         const QString recien = carpetaCon(base, QStringLiteral("nuvra-recien"));
         const QString antigua = carpetaCon(base, QStringLiteral("nuvra-prueba-vieja1"));
         const QString antiguaReciente = carpetaCon(base, QStringLiteral("nuvra-prueba-nueva1"));
-        {
-            // Dos horas sin cambios.
-            const std::filesystem::path ruta = antigua.toStdWString();
-            std::filesystem::last_write_time(ruta, std::filesystem::last_write_time(ruta) - std::chrono::hours(2));
-        }
+        // Dos horas sin cambios.
+        QVERIFY(atrasarDosHoras(antigua));
         // Un enlace con el nombre de una raíz, hacia una carpeta que no es de las pruebas.
         const QString ajena = carpetaCon(carpetaArchivos(), QStringLiteral("ajena"));
         const bool conEnlace = crearEnlaceSimbolico(ajena, base + QStringLiteral("/nuvra-prueba-enlace"));

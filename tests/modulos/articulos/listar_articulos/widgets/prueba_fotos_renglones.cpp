@@ -77,8 +77,8 @@ private Q_SLOTS:
             if (llegadas.count() == pagina.size()) ciclo.quit();
         });
         // El plazo solo corta una espera colgada: leer las 50 cuesta unos diez segundos de
-        // procesador, y en una máquina ocupada eso pasa de los 30 s de una espera corta.
-        QTimer::singleShot(kPlazoEsperarMs * lentitudPruebas(), &ciclo, &QEventLoop::quit);
+        // procesador, y con la máquina cuatro veces ocupada eso pasa de un minuto.
+        QTimer::singleShot(5 * kPlazoEsperarMs * lentitudPruebas(), &ciclo, &QEventLoop::quit);
         for (const ArticuloListaItem& a : pagina)
             QVERIFY(fotos.foto(a).isNull());
         ciclo.exec();
