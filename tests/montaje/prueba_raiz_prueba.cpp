@@ -144,7 +144,8 @@ private Q_SLOTS:
         hijo.kill();
         QVERIFY(hijo.waitForFinished(20000));
         const QString propia = QDir(raizPropia()).canonicalPath();
-        for (const QByteArray& renglon : salida.split('\n')) {
+        // (En Windows la salida del hijo es de texto: cada renglón termina en \r\n.)
+        for (const QByteArray& renglon : salida.replace('\r', "").split('\n')) {
             if (!renglon.startsWith("raiz=") && !renglon.startsWith("temporal=")) continue;
             const QString ruta = QDir(QString::fromLocal8Bit(renglon.mid(renglon.indexOf('=') + 1))).canonicalPath();
             QVERIFY2(ruta.startsWith(propia + u'/'), renglon.constData());
