@@ -61,11 +61,13 @@ endef
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 # Cuántas veces más lenta que una máquina tranquila puede ser la que corre las pruebas
 # (NUVRA_LENTITUD_PRUEBAS en el entorno, un entero): alarga igual las esperas de las pruebas
-# y el plazo de ctest para cada programa (120 s; 600 s con los sanitizadores, que ya cuentan
-# su propia lentitud en las esperas). Un fallo nunca espera al plazo: cae en segundos.
+# y el plazo de ctest para cada programa. Ese plazo solo corta un programa colgado: ninguno pasa
+# de 30 s en una máquina tranquila, un fallo cae en segundos (cada espera tiene su límite) y con
+# la máquina cuatro veces ocupada el más lento sigue a muchos minutos del plazo (600 s; cuatro
+# veces más con los sanitizadores, que ya cuentan su propia lentitud en las esperas).
 LENTITUD ?= $(or $(NUVRA_LENTITUD_PRUEBAS),1)
-PLAZO_PRUEBA = $(shell expr 120 \* $(LENTITUD))
-PLAZO_SANITIZADO = $(shell expr 600 \* $(LENTITUD))
+PLAZO_PRUEBA = $(shell expr 600 \* $(LENTITUD))
+PLAZO_SANITIZADO = $(shell expr 2400 \* $(LENTITUD))
 # Lo que ctest muestra de un programa que falló, como mucho (el resto queda en su registro).
 SALIDA_FALLIDA = --test-output-size-failed 200000
 
@@ -92,9 +94,9 @@ test: compilar
 	cd $(BUILD_DIR) && $(ENTORNO) NUVRA_LENTITUD_PRUEBAS=$(LENTITUD) ctest --output-on-failure $(SALIDA_FALLIDA) \
 	  -j $(JOBS) --timeout $(PLAZO_PRUEBA)
 
-# Las mismas pruebas con la máquina ocupada: un ciclo sin fin por núcleo a la vez que ctest.
-# Tienen que pasar igual; en dos núcleos, `taskset -c 0,1 make test-carga` (los ciclos y las
-# pruebas heredan los núcleos, y nproc cuenta solo esos).
+# Las mismas pruebas con la máquina ocupada: dos ciclos sin fin por núcleo a la vez que ctest.
+# Tienen que pasar igual, y no dejar carpetas; en dos núcleos, `taskset -c 0,1 make test-carga`
+# (los ciclos y las pruebas heredan los núcleos, y nproc cuenta solo esos).
 test-carga: compilar
 	@bash scripts/probar-con-carga.sh $(BUILD_DIR) $(JOBS) $(PLAZO_PRUEBA) $(LENTITUD)
 

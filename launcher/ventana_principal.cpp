@@ -58,7 +58,14 @@ void VentanaPrincipal::ponerIcono() {
 }
 
 void VentanaPrincipal::traerAlFrente() {
-    showNormal();
+    // Lo que hace SW_RESTORE: la minimizada vuelve a como estaba antes de minimizarse
+    // (maximizada, si lo estaba: Qt guarda ese estado junto al de minimizada), y la maximizada,
+    // a su tamaño normal.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    else
+        setWindowState(Qt::WindowNoState);
+    show();
     raise();
     activateWindow();
 }

@@ -33,8 +33,9 @@ public:
     // fotograma, que no lo necesita.
     void ponerIcono();
 
-    // Lo que pide un segundo arranque: la ventana vuelve a su tamaño normal (también si
-    // estaba minimizada o maximizada) y pasa al frente hasta donde el sistema lo permite.
+    // Lo que pide un segundo arranque: la ventana maximizada vuelve a su tamaño normal, la
+    // minimizada a como estaba antes (maximizada si lo estaba), y pasa al frente hasta donde el
+    // sistema lo permite.
     void traerAlFrente();
 
 protected:

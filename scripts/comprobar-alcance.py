@@ -41,13 +41,17 @@
    true o se llama vivo_/viva_, su copia local, una lambda `[this] { return !cerrado(); }` o un
    método que solo pregunta eso y por sus `!cerrando_`), ni un `QPointer` armado con `this`. Las guardas de lo que no es el dueño (un diálogo, un número de secuencia),
    las de antes de la primera espera y las de lambdas y conexiones se quedan.
+7. Corrutinas miembro llamadas sobre un temporal (`Servicio().generar(…)`, `Servicio{}.generar(…)`):
+   el temporal muere al terminar la expresión, y la corrutina sigue después de su primera espera
+   con un `this` que ya no está (sus miembros y sus métodos virtuales se leen de memoria ajena).
+   El objeto va en una variable que dure hasta que la corrutina termina.
 
 Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
 corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia). Una
 marca sin razón (nada tras los dos puntos, o solo puntuación) no excusa nada, y se señala.
 
-Dónde rige cada regla (DONDE, abajo): la 1, la 2, la 4, la 6 y las marcas sin razón, en todo
+Dónde rige cada regla (DONDE, abajo): la 1, la 2, la 4, la 6, la 7 y las marcas sin razón, en todo
 app/ (una corrutina ligada del kit tampoco corre tras cerrarse su dueño); la 3 y la 5, en las
 pantallas y su trabajo (app/modulos, app/core/ui, app/geovia): el kit y los motores (app/marco,
 el resto de app/core, app/services, app/data, app/salida…) se quedan con sus catch, porque
@@ -98,6 +102,7 @@ DONDE = {
     "comprometido": PANTALLAS,
     "guarda-muerta": TODO_APP,
     "marca-sin-razon": TODO_APP,
+    "temporal": TODO_APP,
 }
 
 # Las carpetas del árbol real donde una regla todavía no se revisa, porque su limpieza no ha
@@ -181,11 +186,13 @@ DEF_MIEMBRO = re.compile(r"^(?!\s)(?:[\w:<>,*&\s]+?\s)?(\w+)::~?\w+\s*\([^;]*$",
 
 
 def archivos(raiz, sufijo):
-    app = os.path.join(raiz, "app")
-    for d, _, fs in os.walk(app):
-        for f in sorted(fs):
-            if f.endswith((".cpp" + sufijo, ".h" + sufijo)):
-                yield os.path.join(d, f)
+    # tools/ (la galería) usa los mismos servicios: sus clases y sus llamadas cuentan igual, y en
+    # ella rigen la regla 1 y la 7.
+    for carpeta in ("app", "tools"):
+        for d, _, fs in os.walk(os.path.join(raiz, carpeta)):
+            for f in sorted(fs):
+                if f.endswith((".cpp" + sufijo, ".h" + sufijo)):
+                    yield os.path.join(d, f)
 
 
 class Arbol:
@@ -217,6 +224,10 @@ class Arbol:
                 for c in re.findall(r"\b(?:class|struct)\s+(?:\w+\s+)?(\w+)[^;{]*\{", t):
                     self.estaticas.update((c, n) for n in nombres)
         self._duenos = {}
+        # Las corrutinas miembro (no estáticas) de cualquier clase, por su definición.
+        self.corrutinas_miembro = {(m.group(1), m.group(2)) for t in self.limpio.values()
+                                   for m in DEF_CORRUTINA.finditer(t)} - self.estaticas
+        self.clases_con_corrutinas = {c for c, _ in self.corrutinas_miembro}
         self._vistos = {}
         self.banderas, self.metodos_de_cierre = banderas_de_vida(self)
 
@@ -709,6 +720,21 @@ def comprometido_en_pantalla(arbol, limpio, crudo):
                                   "y copias" % que
 
 
+TEMPORAL = re.compile(r"(?<![\w:.>])(?:\w+::)*(\w+)\s*([({])")
+
+
+def corrutinas_sobre_temporales(arbol, limpio):
+    """Regla 7: (posición, clase, método) de cada `Clase(…).corrutina(` y `Clase{…}.corrutina(`."""
+    for m in TEMPORAL.finditer(limpio):
+        clase = m.group(1)
+        if clase not in arbol.clases_con_corrutinas:
+            continue
+        cierra = pareja(limpio, m.end() - 1)
+        llamada = re.match(r"\s*\.\s*(\w+)\s*\(", limpio[cierra + 1:])
+        if llamada and (clase, llamada.group(1)) in arbol.corrutinas_miembro:
+            yield m.start(), clase, llamada.group(1)
+
+
 def toma_this(captura):
     partes = [p.strip() for p in captura.split(",")]
     return any(p in ("this", "*this", "=", "&") for p in partes)
@@ -737,6 +763,8 @@ def carpeta_de(arbol, ruta):
 
 def rige(arbol, ruta, regla, pendientes):
     rel = os.path.relpath(ruta, arbol.app).replace(os.sep, "/")
+    if rel.startswith("../"):
+        return regla in ("sin-ligar", "temporal")  # tools/
     if not any(p == "" or rel.startswith(p + "/") for p in DONDE[regla]):
         return False
     return not pendientes or carpeta_de(arbol, ruta) not in TODAVIA_NO.get(regla, ())
@@ -757,6 +785,10 @@ def casos(arbol, ruta):
             m, clase, _ = libres[0]
             yield linea_de(limpio, m.start()), "sin-ligar", \
                 "corrutina libre con «%s&» primero sin ligar: falta ver %s" % (clase, ALCANCE)
+    for pos, clase, metodo in corrutinas_sobre_temporales(arbol, limpio):
+        yield linea_de(limpio, pos), "temporal", \
+            "corrutina %s::%s llamada sobre un temporal: sigue con su this después de esperar; ponga el " \
+            "objeto en una variable que dure hasta que termine" % (clase, metodo)
     for m in LAMBDA_CORRUTINA.finditer(limpio):
         # Una lambda que solo devuelve la corrutina miembro ya ligada no es una corrutina.
         if not cuerpo_espera(limpio, m.end()):

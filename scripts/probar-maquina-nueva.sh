@@ -2,7 +2,8 @@
 # Lo que vive un usuario nuevo: un Debian 12 recién instalado (debootstrap de bookworm, con solo
 # git, make, ca-certificates y sudo), un clon del último commit y las dos órdenes del README.
 # Corre `make test` como un usuario con sudo (que instala los paquetes por sudo) y después como
-# root, y dice al final cómo salió cada una. Se corre a mano, como root, cada vez que cambia el
+# root, y dice al final cómo salió cada una y si las pruebas dejaron carpetas en /tmp o en la
+# carpeta temporal de la compilación (falla si dejaron alguna). Se corre a mano, como root, cada vez que cambia el
 # script de instalación o el montaje de las pruebas; tarda lo que dos compilaciones en frío.
 #
 # Uso: sudo scripts/probar-maquina-nueva.sh [CARPETA]   (por omisión, build/maquina-nueva)
@@ -65,8 +66,20 @@ if dentro sudo -u "$usuario" -H bash -lc 'cd ~/nuvra && make test'; then resulta
 echo "== make test como root"
 if dentro bash -lc 'cd /root/nuvra && make test'; then resultado_root=pasó; fi
 
+# Cada programa de prueba borra sus carpetas (y las de sus hijos) al salir: nada de las pruebas
+# queda en la carpeta temporal del sistema ni en la de la compilación.
+sobras=$( (find "$destino/tmp" -mindepth 1 -maxdepth 1 -name 'nuvra-*'
+           find "$destino/home/$usuario/nuvra/build/temporales" "$destino/root/nuvra/build/temporales" \
+             -mindepth 1 -maxdepth 1) 2>/dev/null | sed "s|^$destino||")
+
 echo
 echo "make test en un Debian 12 nuevo:"
 echo "  como $usuario (con sudo): $resultado_usuario"
 echo "  como root:              $resultado_root"
-[ "$resultado_usuario" = pasó ] && [ "$resultado_root" = pasó ]
+if [ -n "$sobras" ]; then
+  echo "  carpetas que las pruebas dejaron:"
+  printf '    %s\n' $sobras
+else
+  echo "  carpetas que las pruebas dejaron: ninguna"
+fi
+[ "$resultado_usuario" = pasó ] && [ "$resultado_root" = pasó ] && [ -z "$sobras" ]

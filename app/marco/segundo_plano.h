@@ -1,16 +1,31 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QProperty>
 #include <QThreadPool>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
 namespace nuvra {
+
+// Espera a que `futuro` termine y sigue siempre desde el ciclo de eventos, también si ya había
+// terminado al llegar aquí: en una máquina ocupada el hilo de la ventana puede perder el
+// procesador justo después de encargar el trabajo y hallarlo hecho al volver. Sin esto, lo que
+// sigue a la espera corría unas veces dentro de quien la lanzó (un clic terminaba entero su
+// trabajo antes de volver, con su indicador de ocupado ya apagado) y otras después, según la
+// carga. Vuelve a lanzar la excepción que guardó el futuro.
+inline QCoro::Task<> alTerminar(QFuture<void> futuro) {
+    // El vigía avisa con un evento en cola aunque el futuro ya haya terminado.
+    QFutureWatcher<void> vigia;
+    vigia.setFuture(futuro);
+    co_await qCoro(&vigia, &QFutureWatcherBase::finished);
+    futuro.waitForFinished();
+}
 
 // Corre `trabajo` en el grupo de hilos de Qt y espera su resultado sin detener el ciclo de
 // eventos. El trabajo solo puede leer datos propios (copias): nada de widgets ni del
@@ -36,7 +51,8 @@ auto enSegundoPlano(F trabajo, QThreadPool* grupo = nullptr) -> QCoro::Task<decl
         }
         promesa->finish();
     });
-    co_await futuro;
+    auto fin = alTerminar(std::move(futuro));
+    co_await std::move(fin);
     co_return std::move(**resultado);
 }
 

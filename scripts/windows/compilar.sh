@@ -14,7 +14,7 @@ triplete=x86_64-w64-mingw32
 source "$raiz/scripts/windows/comun.sh"
 
 preparar_windows
-configurar_windows "$obra" Release -DNUVRA_PRUEBAS=OFF
+configurar_windows "$obra" Release -DNUVRA_PRUEBAS=OFF -DNUVRA_CAPTURAS=OFF
 cmake --build "$obra" --parallel "$hilos" --target nuvra nuvra_salida
 
 # La carpeta del programa: el ejecutable con lo que pide al lado.

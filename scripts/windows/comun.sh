@@ -18,14 +18,27 @@ preparar_windows() {
 }
 
 # configurar_windows CARPETA TIPO OPCIÓN...: configura la compilación para Windows con el toolchain
-# de clang para mingw-w64, si aún no lo está.
+# de clang para mingw-w64, si aún no lo está; una ya configurada toma las opciones -D que cambiaron.
 configurar_windows() {
   local obra=$1 tipo=$2
   shift 2
   if [ ! -f "$obra/build.ninja" ]; then
     cmake -G Ninja -S "$raiz" -B "$obra" -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-w64-clang.cmake" \
-      -DNUVRA_PREFIJO_WINDOWS="$prefijo" -DCMAKE_BUILD_TYPE="$tipo" -DNUVRA_BENCH=OFF -DNUVRA_CAPTURAS=OFF "$@"
+      -DNUVRA_PREFIJO_WINDOWS="$prefijo" -DCMAKE_BUILD_TYPE="$tipo" -DNUVRA_BENCH=OFF "$@"
+    return
   fi
+  local opcion nombre valor
+  for opcion in "$@"; do
+    nombre=${opcion#-D}
+    nombre=${nombre%%=*}
+    valor=${opcion#*=}
+    # En la caché: NOMBRE:TIPO=VALOR.
+    if ! grep -q "^$nombre:[A-Z]*=" "$obra/CMakeCache.txt" ||
+       [ "$(grep -m1 "^$nombre:[A-Z]*=" "$obra/CMakeCache.txt" | cut -d= -f2-)" != "$valor" ]; then
+      cmake "$obra" "$@"
+      return
+    fi
+  done
 }
 
 # juntar_programa CARPETA OBRA: junto a los programas de CARPETA, el módulo de salida de la

@@ -13,7 +13,7 @@ shift || true
 source "$raiz/scripts/windows/comun.sh"
 
 preparar_windows wine64
-configurar_windows "$obra" Pruebas -DNUVRA_PRUEBAS=ON \
+configurar_windows "$obra" Pruebas -DNUVRA_PRUEBAS=ON -DNUVRA_CAPTURAS=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$raiz/scripts/windows/wine-prueba.sh"
 cmake --build "$obra" --parallel "$hilos"
 

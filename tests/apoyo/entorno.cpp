@@ -32,6 +32,20 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_WIN
+#include <string>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// Winsock antes que windows.h: otras fuentes del apoyo, que entran en el mismo lote, lo piden así.
+#include <winsock2.h>
+#include <windows.h>
+// Sin el modo de desarrollador, Windows pide de todos modos ser administrador.
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+#endif
+
 namespace nuvra::pruebas {
 
 namespace {
@@ -212,6 +226,36 @@ QString rutaLanzador() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra.exe");
 #else
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
+#endif
+}
+
+bool crearEnlaceSimbolico(const QString& destino, const QString& enlace) {
+#ifdef Q_OS_WIN
+    DWORD opciones = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (QFileInfo(destino).isDir()) opciones |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    const std::wstring nombre = QDir::toNativeSeparators(enlace).toStdWString();
+    const std::wstring apunta = QDir::toNativeSeparators(destino).toStdWString();
+    if (!::CreateSymbolicLinkW(nombre.c_str(), apunta.c_str(), opciones)) return false;
+    // wine lo crea como un enlace de Linux, que a Windows le muestra como el archivo al que
+    // apunta: para el programa no es un enlace y el caso no se puede armar.
+    if (QFileInfo(enlace).isSymLink()) return true;
+    QFileInfo(destino).isDir() ? QDir().rmdir(enlace) : QFile::remove(enlace);
+    return false;
+#else
+    return QFile::link(destino, enlace);
+#endif
+}
+
+bool enWine() {
+#ifdef Q_OS_WIN
+    // wine deja en su ntdll una función que Windows no tiene.
+    static const bool enWine = [] {
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+    }();
+    return enWine;
+#else
+    return false;
 #endif
 }
 

@@ -80,11 +80,29 @@ std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio = QDateTime(QDat
 
 } // namespace nuvra::pruebas
 
-// Al principio de una prueba que arma un enlace simbólico: en Windows la salta, porque ahí un
-// enlace pide permisos de administrador y el caso no se puede armar.
+namespace nuvra::pruebas {
+
+// Crea en `enlace` un enlace simbólico a `destino` (que puede no existir). En Linux siempre se
+// puede; en Windows solo con permisos de administrador o el modo de desarrollador (QFile::link
+// hace ahí un acceso directo .lnk, que es un archivo más): ahí se intenta y da false si el
+// sistema no lo deja o si no lo muestra como enlace (wine).
+bool crearEnlaceSimbolico(const QString& destino, const QString& enlace);
+
+// Si el programa de prueba corre en wine (un programa de Windows en Linux).
+bool enWine();
+
+} // namespace nuvra::pruebas
+
+// Arma el enlace simbólico de una prueba: si no se puede, la prueba falla en Linux y se salta
+// en Windows (donde hacen falta permisos que el equipo puede no dar), diciendo por qué.
 #ifdef Q_OS_WIN
-#define NUVRA_SIN_ENLACES_EN_WINDOWS()                                                                       \
-    QSKIP("En Windows un enlace simbólico pide permisos de administrador: el caso no se arma aquí")
+#define NUVRA_MOTIVO_SIN_ENLACE                                                                              \
+    "Windows no dejó crear el enlace simbólico (pide permisos de administrador o el modo de desarrollador) " \
+    "o no lo muestra como enlace"
+#define NUVRA_ENLAZAR_O_SALTAR(destino, enlace)                                                              \
+    do {                                                                                                    \
+        if (!::nuvra::pruebas::crearEnlaceSimbolico(destino, enlace)) QSKIP(NUVRA_MOTIVO_SIN_ENLACE);       \
+    } while (false)
 #else
-#define NUVRA_SIN_ENLACES_EN_WINDOWS() (void)0
+#define NUVRA_ENLAZAR_O_SALTAR(destino, enlace) QVERIFY(::nuvra::pruebas::crearEnlaceSimbolico(destino, enlace))
 #endif

@@ -1,5 +1,6 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
+#include "apoyo/raiz_prueba.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QMetaMethod>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -18,7 +18,6 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -189,6 +188,55 @@ int main(int argc, char** argv) {
     qunsetenv("NUVRA_API_URL");
     qunsetenv("NUVRA_UPDATE_URL");
 
+    // Ctest da a cada programa una carpeta temporal (TMPDIR) dentro de la compilación; sin ella,
+    // la del sistema. Todo lo de la prueba va en su raíz, y sus procesos hijos y sus
+    // QTemporaryDir también (TMPDIR apunta ahí): al salir no queda nada. La raíz se arma antes que
+    // la aplicación, que ya pide carpetas (la de ejecución, sin XDG_RUNTIME_DIR, va en TMPDIR).
+    //
+    // Un hijo que es a su vez un programa de prueba (este mismo, lanzado por una de sus pruebas)
+    // pone su raíz dentro de la del padre: si el padre lo mata, lo que deja se va con ella.
+    //
+    // La ruta de un punto de encuentro local (un socket de Unix) no pasa de 107 bytes, y las
+    // pruebas del lanzador abren el suyo (y Qt, a su lado, una carpeta con el suyo de paso)
+    // unas 70 letras más abajo de la raíz. En una compilación más honda que eso, la raíz va en la
+    // carpeta temporal del sistema, y se borra igual al salir.
+    //
+    // Lo que dejó un programa de prueba que no llegó a salir (cortado por el plazo de ctest,
+    // muerto con kill -9) se borra aquí, al arrancar el siguiente.
+    const char* const variableRaizPadre = "NUVRA_PRUEBA_RAIZ";
+    const bool hijo = !qEnvironmentVariableIsEmpty(variableRaizPadre);
+    QDir().mkpath(QDir::tempPath());
+    constexpr qsizetype kLargoMaximoBase = 32;
+#ifdef Q_OS_WIN
+    // En Windows el punto de encuentro es una tubería con nombre, sin ese límite.
+    Q_UNUSED(kLargoMaximoBase);
+    const bool honda = false;
+    const QString temporalSistema;
+#else
+    const bool honda = !hijo && QFile::encodeName(QDir::tempPath()).size() > kLargoMaximoBase;
+    const QString temporalSistema = QStringLiteral("/tmp");
+#endif
+    if (!hijo) {
+        borrarRaicesHuerfanas(QDir::tempPath());
+        if (!temporalSistema.isEmpty() && QDir(temporalSistema) != QDir(QDir::tempPath()))
+            borrarRaicesHuerfanas(temporalSistema);
+    }
+    RaizPrueba raiz(honda ? temporalSistema : QDir::tempPath());
+    if (!raiz.valida()) {
+        std::fprintf(stderr, "No se pudo crear la carpeta temporal de la prueba en %s\n", qPrintable(QDir::tempPath()));
+        return 1;
+    }
+    const QString temporales = raiz.ruta() + QStringLiteral("/tmp");
+    QDir().mkpath(temporales);
+    qputenv("TMPDIR", QFile::encodeName(temporales));
+#ifdef Q_OS_WIN
+    // Windows toma la carpeta temporal de TMP y TEMP.
+    const QByteArray temporalesWindows = QDir::toNativeSeparators(temporales).toLocal8Bit();
+    for (const char* variable : {"TMP", "TEMP"})
+        qputenv(variable, temporalesWindows);
+#endif
+    qputenv(variableRaizPadre, QFile::encodeName(raiz.ruta()));
+
     // El mismo objeto aplicación que el programa: atrapa excepciones de eventos y sabe
     // cuándo se está pintando.
     nuvra::AplicacionNuvra app(argc, argv);
@@ -200,44 +248,7 @@ int main(int argc, char** argv) {
     // Lo que se dibuja o se mide lleva la letra del programa, como en el programa (que la pone
     // al aplicar el tema), no la que el sistema tenga por omisión.
     QApplication::setFont(nuvra::AppTheme::light().fuente(nuvra::RolTexto::cuerpoMediano));
-    // Ctest da a cada programa una carpeta temporal (TMPDIR) dentro de la compilación; sin ella,
-    // la del sistema. Todo lo de la prueba va en `raiz`, y sus procesos hijos y sus
-    // QTemporaryDir también (TMPDIR apunta ahí): al salir no queda nada, ni en la del sistema
-    // aunque un hijo muera sin limpiar.
-    //
-    // La ruta de un punto de encuentro local (un socket de Unix) no pasa de 107 bytes, y las
-    // pruebas del lanzador abren el suyo (y Qt, a su lado, una carpeta con el suyo de paso)
-    // unas 70 letras más abajo de `raiz`. En una compilación más honda que eso, `raiz` va en la
-    // carpeta temporal del sistema, con su nombre propio, y se borra igual al salir.
-    QDir().mkpath(QDir::tempPath());
-    constexpr qsizetype kLargoMaximoBase = 32;
-#ifdef Q_OS_WIN
-    // En Windows el punto de encuentro es una tubería con nombre, sin ese límite.
-    Q_UNUSED(kLargoMaximoBase);
-    const bool honda = false;
-#else
-    const bool honda = QFile::encodeName(QDir::tempPath()).size() > kLargoMaximoBase;
-#endif
-    std::optional<QTemporaryDir> carpetaRaiz;
-    if (honda)
-        carpetaRaiz.emplace(QStringLiteral("/tmp/nuvra-prueba-XXXXXX"));
-    else
-        carpetaRaiz.emplace();
-    QTemporaryDir& raiz = *carpetaRaiz;
-    if (!raiz.isValid()) {
-        std::fprintf(stderr, "No se pudo crear la carpeta temporal de la prueba en %s\n", qPrintable(QDir::tempPath()));
-        return 1;
-    }
-    const QString temporales = raiz.filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporales);
-    qputenv("TMPDIR", QFile::encodeName(temporales));
-#ifdef Q_OS_WIN
-    // Windows toma la carpeta temporal de TMP y TEMP.
-    const QByteArray temporalesWindows = QDir::toNativeSeparators(temporales).toLocal8Bit();
-    for (const char* variable : {"TMP", "TEMP"})
-        qputenv(variable, temporalesWindows);
-#endif
-    prepararProceso(raiz.path());
+    prepararProceso(raiz.ruta());
 
     QByteArray soloClase;
     // Sin el manejador de señales de QtTest (ver alCaer): el nuestro dice en qué prueba cayó.

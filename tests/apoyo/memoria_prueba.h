@@ -70,6 +70,8 @@ inline ProcesoHijoLimitado correrEnHijoConLimite(const char* clase, qint64 extra
         const rlim_t limite = rlim_t(espacioDireccionesMb() + extraMb) * 1024 * 1024;
         const rlimit l{limite, limite};
         r.bien = setrlimit(RLIMIT_AS, &l) == 0;
+#else
+        (void)extraMb;
 #endif
         return r;
     }

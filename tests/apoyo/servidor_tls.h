@@ -1,7 +1,10 @@
 #pragma once
 
+#include "apoyo/entorno.h"
+
 #include <QList>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QString>
 
 namespace nuvra::pruebas {
@@ -23,3 +26,14 @@ private:
 };
 
 } // namespace nuvra::pruebas
+
+// Al principio de una prueba de un saludo TLS que se rechaza: se salta sin TLS y en wine, cuyo
+// TLS (schannel sobre GnuTLS) no carga el certificado del servidor de prueba ni avisa de un
+// saludo fallido: la conexión se queda callada hasta su plazo.
+#define NUVRA_SALTAR_SIN_TLS_DE_PRUEBA()                                                                     \
+    do {                                                                                                    \
+        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");                                    \
+        if (::nuvra::pruebas::enWine())                                                                     \
+            QSKIP("El TLS de wine no carga el certificado del servidor de prueba ni avisa de un saludo "   \
+                  "fallido");                                                                               \
+    } while (false)

@@ -210,15 +210,33 @@ private Q_SLOTS:
 #endif
     }
 
-    // El manejador de la instancia en marcha: un aviso de un segundo arranque devuelve la
-    // ventana a su tamaño normal, estuviera minimizada o maximizada.
-    void unAvisoRestauraLaVentanaDeLaInstanciaEnMarcha_data() {
+    // Lo que pide un segundo arranque, como SW_RESTORE: la ventana maximizada vuelve a su tamaño
+    // normal, y la minimizada a como estaba antes de minimizarse (maximizada si lo estaba).
+    void traerAlFrenteRestauraComoElSistema_data() {
+        QTest::addColumn<bool>("maximizada");
         QTest::addColumn<bool>("minimizada");
-        QTest::newRow("minimizada") << true;
-        QTest::newRow("maximizada") << false;
+        QTest::addColumn<bool>("quedaMaximizada");
+        QTest::newRow("minimizada") << false << true << false;
+        QTest::newRow("minimizada desde maximizada") << true << true << true;
+        QTest::newRow("maximizada") << true << false << false;
     }
-    void unAvisoRestauraLaVentanaDeLaInstanciaEnMarcha() {
+    void traerAlFrenteRestauraComoElSistema() {
+        QFETCH(bool, maximizada);
         QFETCH(bool, minimizada);
+        QFETCH(bool, quedaMaximizada);
+        VentanaPrincipal ventana;
+        if (maximizada) ventana.showMaximized();
+        if (minimizada) ventana.showMinimized();
+        QVERIFY(ventana.isMinimized() == minimizada);
+        ventana.traerAlFrente();
+        QVERIFY(!ventana.isMinimized());
+        QCOMPARE(ventana.isMaximized(), quedaMaximizada);
+        QVERIFY(ventana.isVisible());
+    }
+
+    // El manejador de la instancia en marcha: un aviso de un segundo arranque le llega y trae
+    // la ventana minimizada.
+    void unAvisoTraeLaVentanaDeLaInstanciaEnMarcha() {
 #ifdef Q_OS_WIN
         // Ahí el aviso va por el mutex y la ventana de relevo, que wine sin pantalla no crea (se
         // revisó a mano con una pantalla virtual).
@@ -236,16 +254,12 @@ private Q_SLOTS:
             ++avisos;
             ventana.traerAlFrente();
         });
-        if (minimizada)
-            ventana.showMinimized();
-        else
-            ventana.showMaximized();
-        QVERIFY(ventana.isMinimized() == minimizada);
+        ventana.showMinimized();
+        QVERIFY(ventana.isMinimized());
 
         InstanciaUnica::avisarALaEnMarcha(carpeta.path());
         QTRY_COMPARE(avisos, 1);
         QVERIFY(!ventana.isMinimized());
-        QVERIFY(!ventana.isMaximized());
         QVERIFY(ventana.isVisible());
     }
 

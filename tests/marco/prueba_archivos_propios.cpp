@@ -36,25 +36,25 @@ std::optional<QString> prepararDestino(const QString& caso, const QString& ruta)
         QDir().mkpath(ruta);
         return QString();
     }
-#ifdef Q_OS_WIN
-    // En Windows un enlace simbólico pide permisos de administrador (QFile::link hace un acceso
-    // directo .lnk, que es un archivo más), y no hay tuberías con nombre en el sistema de
-    // archivos ni archivos de otro usuario que se puedan dejar aquí.
-    return std::nullopt;
-#else
     const QString carpeta = pruebas::carpetaArchivos();
+    // En Windows el enlace se intenta: pide permisos de administrador o el modo de desarrollador.
     if (caso == u"enlace") {
         const QString ajeno = carpeta + QStringLiteral("/de-otro/ajustes.ini");
         QDir().mkpath(QFileInfo(ajeno).absolutePath());
         ponerBytes(ajeno, "[General]\nde=otro\n");
-        if (!QFile::link(ajeno, ruta)) return std::nullopt;
+        if (!pruebas::crearEnlaceSimbolico(ajeno, ruta)) return std::nullopt;
         return ajeno;
     }
     if (caso == u"enlace roto") {
         const QString ajeno = carpeta + QStringLiteral("/no-existe.ini");
-        if (!QFile::link(ajeno, ruta)) return std::nullopt;
+        if (!pruebas::crearEnlaceSimbolico(ajeno, ruta)) return std::nullopt;
         return ajeno;
     }
+#ifdef Q_OS_WIN
+    // Y no hay tuberías con nombre en el sistema de archivos ni archivos de otro usuario que se
+    // puedan dejar aquí.
+    return std::nullopt;
+#else
     if (caso == u"otro usuario") {
         // Solo quien administra el equipo puede dejar un archivo de otro usuario.
         if (::geteuid() != 0) return std::nullopt;
@@ -119,12 +119,11 @@ private Q_SLOTS:
 
     // La prueba de escritura de la carpeta no abre un nombre fijo que alguien pudo enlazar.
     void pruebaDeCarpetaNoSigueEnlaces() {
-        NUVRA_SIN_ENLACES_EN_WINDOWS();
         const QString carpeta = pruebas::carpetaArchivos();
         const QString ajeno = carpeta + QStringLiteral("/de-otro/importante.txt");
         QDir().mkpath(QFileInfo(ajeno).absolutePath());
         ponerBytes(ajeno, "no se toca");
-        QVERIFY(QFile::link(ajeno, carpeta + QStringLiteral("/.prueba-escritura-nuvra")));
+        NUVRA_ENLAZAR_O_SALTAR(ajeno, carpeta + QStringLiteral("/.prueba-escritura-nuvra"));
         QVERIFY(!probarEscrituraEnCarpeta(carpeta));
         QCOMPARE(bytesDelArchivo(ajeno), QByteArray("no se toca"));
     }
@@ -132,7 +131,6 @@ private Q_SLOTS:
     // preferencias.ini cambiado por un enlace a un archivo de otro mientras el programa corre:
     // el guardado falla, el usuario se entera y el archivo ajeno queda igual.
     void ajustesNoSeGuardanAtravesDeUnEnlace() {
-        NUVRA_SIN_ENLACES_EN_WINDOWS();
         const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/preferencias.ini");
         QStringList avisos;
         ponerAvisoPreferenciasSinGuardar([&](const QString& t) { avisos << t; });
@@ -141,6 +139,9 @@ private Q_SLOTS:
         QVERIFY(guardarPreferenciasPendientes());
         QVERIFY(QFile::remove(ruta));
         const auto ajeno = prepararDestino(QStringLiteral("enlace"), ruta);
+#ifdef Q_OS_WIN
+        if (!ajeno) QSKIP(NUVRA_MOTIVO_SIN_ENLACE);
+#endif
         QVERIFY(ajeno);
         const QByteArray antes = bytesDelArchivo(*ajeno);
         a.ponerTexto(QStringLiteral("app.impresora"), QStringLiteral("192.168.0.20"));

@@ -7,6 +7,7 @@
 #include "marco/segundo_plano.h"
 
 #include <QBackingStore>
+#include <QPromise>
 #include <QTest>
 #include <QWidget>
 #include <QThread>
@@ -61,6 +62,38 @@ private Q_SLOTS:
         auto falla = []() -> int { throw std::runtime_error("se rompió"); };
         auto tareaFallida = enSegundoPlano(std::move(falla));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(std::move(tareaFallida)));
+    }
+
+    // Lo que sigue a la espera de un trabajo corre desde el ciclo de eventos aunque el trabajo
+    // ya haya terminado al llegar a ella (en una máquina ocupada, el hilo de la ventana pierde el
+    // procesador justo tras encargarlo): nunca dentro de quien lanzó la corrutina. La excepción
+    // guardada llega igual.
+    void loQueSigueAUnTrabajoHechoCorreDesdeElCiclo_data() {
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("terminado") << false;
+        QTest::newRow("terminado con excepción") << true;
+    }
+    void loQueSigueAUnTrabajoHechoCorreDesdeElCiclo() {
+        QFETCH(bool, falla);
+        QPromise<void> promesa;
+        promesa.start();
+        if (falla) promesa.setException(std::make_exception_ptr(std::runtime_error("se rompió")));
+        promesa.finish();
+        bool siguio = false;
+        bool fallo = false;
+        auto esperarlo = [&](QFuture<void> futuro) -> QCoro::Task<> {
+            try {
+                auto fin = alTerminar(std::move(futuro));
+                co_await std::move(fin);
+            } catch (const std::runtime_error&) {
+                fallo = true;
+            }
+            siguio = true;
+        };
+        lanzar(esperarlo(promesa.future()));
+        QVERIFY(!siguio);
+        QVERIFY(pruebas::hastaQue([&] { return siguio; }));
+        QCOMPARE(fallo, falla);
     }
 
     // Lo soltado (también lo que no se copia) se destruye en otro hilo, una sola vez, y sacar

@@ -96,6 +96,17 @@ void mostrarPaginaGaleria(QMainWindow& ventana, const PaginaGaleria& p, QSize ta
     asentarPaginaGaleria(ventana, esperaMs - esperaMs / 8);
 }
 
+namespace {
+// Dónde está cada pieza visible de la ventana: dos vueltas con el mismo resultado son una
+// ventana quieta.
+QList<std::pair<const QWidget*, QRect>> acomodoDe(const QMainWindow& ventana) {
+    QList<std::pair<const QWidget*, QRect>> r;
+    for (const QWidget* w : ventana.findChildren<QWidget*>())
+        if (w->isVisibleTo(&ventana)) r.append({w, w->geometry()});
+    return r;
+}
+} // namespace
+
 void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs) {
     dejarCorrer(esperaMs);
     // Una animación de entrada (una sección que se abre, una hoja que sube) termina antes de
@@ -108,12 +119,18 @@ void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs) {
     for (int ms = 0; ms < 800 && animando(); ms += 20)
         dejarCorrer(20);
     if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
-    // Lo que la página rehízo y dejó por borrar se va, y los acomodos pendientes se hacen:
-    // lo que se revisa o se dibuja es el estado quieto, no uno a medio cambio.
-    for (int i = 0; i < 3; ++i) {
+    // Lo que la página rehízo y dejó por borrar se va y los acomodos pendientes se hacen, hasta
+    // que una vuelta entera del ciclo no mueve nada: lo que se revisa o se dibuja es el estado
+    // quieto, no uno a medio cambio (un temporizador de la página que vence en la última vuelta
+    // deja piezas nuevas aún sin acomodar). Cada vuelta termina acomodando, no atendiendo eventos.
+    QList<std::pair<const QWidget*, QRect>> antes;
+    for (int vuelta = 0; vuelta < 100; ++vuelta) {
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
+        auto ahora = acomodoDe(ventana);
+        if (vuelta > 0 && ahora == antes) break;
+        antes = std::move(ahora);
     }
 }
 

@@ -71,10 +71,12 @@ void asentarPaginaGaleria(QMainWindow& ventana, int esperaMs);
 // pantalla; a su alto natural (las capturas por ancho) pide el alto entero de su contenido.
 QWidget* desplazableGaleria(QWidget* contenido);
 
-// Los PDF de muestra: esperar el que se arma (vacío si falla), su primera página a un ancho
-// en pixeles y una página de galería con su título y esa página.
+// Los PDF de muestra: esperar el que se arma (vacío si falla), una de sus páginas (la primera
+// por omisión) a un ancho en pixeles, sobre papel blanco y dibujada por el módulo de salida del
+// programa (el mismo motor de PDF en cada sistema), y una página de galería con su título y
+// su primera página.
 QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar);
-QImage paginaPdfImpresion(const QByteArray& bytes, int ancho);
+QImage paginaPdfImpresion(const QByteArray& bytes, int ancho, int pagina = 0);
 QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf);
 
 // Tiles de calles de muestra alrededor de un centro, en los niveles dados: los mapas de la

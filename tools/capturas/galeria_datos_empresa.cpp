@@ -20,9 +20,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 using namespace nuvra;
@@ -129,19 +126,7 @@ QImage paginaDatosBancarios() {
     };
     auto t = correr();
     if (!bytes) ciclo.exec();
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(bytes.value_or(QByteArray()));
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() < 1) return {};
-    const QSizeF puntos = pdf.pagePointSize(0);
-    const QSize tam(396, int(396 * puntos.height() / puntos.width()));
-    QImage hoja(tam, QImage::Format_RGB32);
-    hoja.fill(Qt::white);
-    QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(0, tam));
-    return hoja;
+    return paginaPdfImpresion(bytes.value_or(QByteArray()), 396);
 }
 
 QWidget* galeriaPdfDatosBancarios() {

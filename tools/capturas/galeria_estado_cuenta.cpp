@@ -6,9 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <qcoro/qcorotask.h>
 
 using namespace nuvra;
@@ -65,23 +62,6 @@ QByteArray estadoCuentaMuestra() {
         servicio.generarPdfBytes(abonos, cinta, c, ventas, QDate(2025, 3, 1), QDate(2025, 3, 31)));
 }
 
-QImage paginaEstadoCuenta(const QByteArray& bytes, int pagina) {
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(bytes);
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() <= pagina) return {};
-    const QSizeF puntos = pdf.pagePointSize(pagina);
-    const QSize tam(560, int(560 * puntos.height() / puntos.width()));
-    // QtPdf deja el papel transparente: va sobre blanco, como en el visor.
-    QImage hoja(tam, QImage::Format_RGB32);
-    hoja.fill(Qt::white);
-    QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(pagina, tam));
-    return hoja;
-}
-
 QWidget* galeriaEstadoCuenta() {
     auto* w = new QWidget;
     auto* fila = new QHBoxLayout(w);
@@ -91,7 +71,7 @@ QWidget* galeriaEstadoCuenta() {
     for (int i = 0; i < 2; ++i) {
         auto* hoja = new QLabel;
         hoja->setObjectName(i == 0 ? QStringLiteral("primeraPagina") : QStringLiteral("segundaPagina"));
-        hoja->setPixmap(QPixmap::fromImage(paginaEstadoCuenta(bytes, i)));
+        hoja->setPixmap(QPixmap::fromImage(paginaPdfImpresion(bytes, 560, i)));
         hoja->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         fila->addWidget(hoja);
     }

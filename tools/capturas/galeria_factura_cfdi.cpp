@@ -8,9 +8,6 @@
 
 #include <QEventLoop>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -82,22 +79,6 @@ CfdiRepresentacion facturaMuestra(bool timbrada) {
     return c;
 }
 
-QImage paginaPdfFactura(const QByteArray& bytes, int ancho) {
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(bytes);
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() < 1) return {};
-    const QSizeF puntos = pdf.pagePointSize(0);
-    const QSize tam(ancho, int(ancho * puntos.height() / puntos.width()));
-    QImage hoja(tam, QImage::Format_RGB32);
-    hoja.fill(Qt::white);
-    QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(0, tam));
-    return hoja;
-}
-
 class GaleriaFacturaCfdi : public QWidget {
 public:
     GaleriaFacturaCfdi(const QString& titulo, const QByteArray& pdf, int ancho) {
@@ -108,7 +89,7 @@ public:
         capa->addWidget(t);
         auto* hoja = new QLabel;
         hoja->setObjectName(QStringLiteral("hojaPdf"));
-        hoja->setPixmap(QPixmap::fromImage(paginaPdfFactura(pdf, ancho)));
+        hoja->setPixmap(QPixmap::fromImage(paginaPdfImpresion(pdf, ancho)));
         hoja->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         capa->addWidget(hoja, 1);
     }
@@ -116,20 +97,21 @@ public:
 
 QByteArray cartaMuestraFactura(bool timbrada) {
     const CfdiRepresentacion c = facturaMuestra(timbrada);
-    return esperarPdfFactura([c, timbrada] {
-        return PdfFacturaCfdiService().generarPdfBytes(c, QStringLiteral(u"Av. Juárez 120, Guadalajara, Jal."),
-                                                       QStringLiteral("ventas@refaccionesnorte.mx"), !timbrada,
-                                                       QStringLiteral("Refacciones Norte"),
-                                                       QStringLiteral("33 1234 5678"), QString(),
-                                                       QStringLiteral("Tarjeta terminación 4242"));
+    const PdfFacturaCfdiService servicio;
+    return esperarPdfFactura([&servicio, c, timbrada] {
+        return servicio.generarPdfBytes(c, QStringLiteral(u"Av. Juárez 120, Guadalajara, Jal."),
+                                        QStringLiteral("ventas@refaccionesnorte.mx"), !timbrada,
+                                        QStringLiteral("Refacciones Norte"), QStringLiteral("33 1234 5678"),
+                                        QString(), QStringLiteral("Tarjeta terminación 4242"));
     });
 }
 
 QByteArray rolloMuestraFactura(int ancho) {
     const CfdiRepresentacion c = facturaMuestra(true);
-    return esperarPdfFactura([c, ancho] {
-        return PdfFacturaCfdiTicketService().generarPdfBytes(c, ancho, std::nullopt,
-                                                             QStringLiteral("Refacciones Norte"), QString());
+    const PdfFacturaCfdiTicketService servicio;
+    return esperarPdfFactura([&servicio, c, ancho] {
+        return servicio.generarPdfBytes(c, ancho, std::nullopt, QStringLiteral("Refacciones Norte"),
+                                        QString());
     });
 }
 

@@ -7,14 +7,13 @@
 #include "core/impresion/cola_impresion_service.h"
 #include "core/impresion/impresion_ticket_service.h"
 #include "galeria.h"
+#include "marco/plataforma/modulo_salida.h"
 #include "modulos/ventas/impresion/formato_impresion_dialogo.h"
 
 #include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -42,19 +41,16 @@ QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar)
     return r.value_or(QByteArray());
 }
 
-QImage paginaPdfImpresion(const QByteArray& bytes, int ancho) {
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(bytes);
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() < 1) return {};
-    const QSizeF puntos = pdf.pagePointSize(0);
+QImage paginaPdfImpresion(const QByteArray& bytes, int ancho, int pagina) {
+    const auto pdf = moduloSalida().abrirPdf(bytes);
+    if (!pdf || pdf->paginas() <= pagina) return {};
+    const QSizeF puntos = pdf->tamanoPuntos(pagina);
     const QSize tam(ancho, int(ancho * puntos.height() / puntos.width()));
+    // El papel sale transparente: va sobre blanco, como en el visor.
     QImage hoja(tam, QImage::Format_RGB32);
     hoja.fill(Qt::white);
     QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(0, tam));
+    p.drawImage(0, 0, pdf->dibujar(pagina, tam));
     return hoja;
 }
 

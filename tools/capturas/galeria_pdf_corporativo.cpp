@@ -7,8 +7,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 using namespace nuvra;
@@ -92,24 +90,6 @@ QByteArray hojaMuestraPdf() {
     return doc.generar(QStringLiteral(u"Cotización C-1024"), e.nombre);
 }
 
-// La primera página del PDF como imagen, a 520 px de ancho.
-QImage paginaMuestraPdf() {
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(hojaMuestraPdf());
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() < 1) return {};
-    const QSizeF puntos = pdf.pagePointSize(0);
-    const QSize tam(520, int(520 * puntos.height() / puntos.width()));
-    // QtPdf deja el papel transparente: va sobre blanco, como en el visor.
-    QImage hoja(tam, QImage::Format_RGB32);
-    hoja.fill(Qt::white);
-    QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(0, tam));
-    return hoja;
-}
-
 class GaleriaPdfCorporativo : public QWidget {
 public:
     GaleriaPdfCorporativo() {
@@ -120,7 +100,7 @@ public:
         capa->addWidget(titulo);
         auto* hoja = new QLabel;
         hoja->setObjectName(QStringLiteral("hojaPdf"));
-        hoja->setPixmap(QPixmap::fromImage(paginaMuestraPdf()));
+        hoja->setPixmap(QPixmap::fromImage(paginaPdfImpresion(hojaMuestraPdf(), 520)));
         hoja->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         capa->addWidget(hoja, 1);
     }

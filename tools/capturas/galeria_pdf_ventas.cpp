@@ -15,9 +15,6 @@
 
 #include <QEventLoop>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <functional>
@@ -90,7 +87,9 @@ VentaTicket ventaMuestraPdf(const QString& tipo, const QString& forma, int rengl
 
 QByteArray ticketMuestraPdf(int ancho, bool fotos) {
     const VentaTicket t = ventaMuestraPdf(QStringLiteral("VENTA"), QStringLiteral("CREDITO"), 4);
-    return esperarPdfVentas([t, ancho, fotos] { return PdfTicketVentaService().generarPdfBytes(t, fotos, ancho); });
+    const PdfTicketVentaService servicio;
+    return esperarPdfVentas(
+        [&servicio, t, ancho, fotos] { return servicio.generarPdfBytes(t, fotos, ancho); });
 }
 
 QByteArray cotizacionMuestraPdf() {
@@ -99,17 +98,21 @@ QByteArray cotizacionMuestraPdf() {
               QStringLiteral(R"({"factura":"Se factura al confirmar","advertencia":"Vigencia 5 días",)"
                              R"("lineasAzules":["Garantía de 30 días"],"datosBancarios":{"incluir":true,)"
                              R"("tipo":"normal","banco":"Banco del Norte","clabe":"012345678901234567"}})");
-    return esperarPdfVentas([t] { return PdfCotizacionService().generarPdfBytes(t, false); });
+    const PdfCotizacionService servicio;
+    return esperarPdfVentas([&servicio, t] { return servicio.generarPdfBytes(t, false); });
 }
 
 QByteArray cartaMuestraPdf() {
     const VentaTicket t = ventaMuestraPdf(QStringLiteral("VENTA"), QStringLiteral("CREDITO"), 6);
-    return esperarPdfVentas([t] { return PdfCompraCreditoCartaService().generarPdfBytes(t); });
+    const PdfCompraCreditoCartaService servicio;
+    return esperarPdfVentas([&servicio, t] { return servicio.generarPdfBytes(t); });
 }
 
 QByteArray comprobanteMuestraPdf() {
     const VentaTicket t = ventaMuestraPdf(QStringLiteral("VENTA"), QStringLiteral("CREDITO"), 3);
-    return esperarPdfVentas([t] { return PdfTicketService().generarPdfComprobanteAbonoBytes(t, t.abonos.first(), 2400.0); });
+    PdfTicketService servicio;
+    return esperarPdfVentas(
+        [&servicio, t] { return servicio.generarPdfComprobanteAbonoBytes(t, t.abonos.first(), 2400.0); });
 }
 
 QByteArray corteMuestraPdf() {
@@ -143,23 +146,8 @@ QByteArray corteMuestraPdf() {
     u2.documentos = 7;
     u2.contado = 4450;
     c.porUsuario = {u1, u2};
-    return esperarPdfVentas([c] { return PdfCorteCajaService().generarPdfBytes(c); });
-}
-
-QImage paginaPdfVentas(const QByteArray& bytes, int pagina, int ancho) {
-    QTemporaryFile archivo;
-    if (!archivo.open()) return {};
-    archivo.write(bytes);
-    archivo.flush();
-    QPdfDocument pdf;
-    if (pdf.load(archivo.fileName()) != QPdfDocument::Error::None || pdf.pageCount() <= pagina) return {};
-    const QSizeF puntos = pdf.pagePointSize(pagina);
-    const QSize tam(ancho, int(ancho * puntos.height() / puntos.width()));
-    QImage hoja(tam, QImage::Format_RGB32);
-    hoja.fill(Qt::white);
-    QPainter p(&hoja);
-    p.drawImage(0, 0, pdf.render(pagina, tam));
-    return hoja;
+    PdfCorteCajaService servicio;
+    return esperarPdfVentas([&servicio, c] { return servicio.generarPdfBytes(c); });
 }
 
 class GaleriaPdfVentas : public QWidget {
@@ -172,7 +160,7 @@ public:
         capa->addWidget(t);
         auto* hoja = new QLabel;
         hoja->setObjectName(QStringLiteral("hojaPdf"));
-        hoja->setPixmap(QPixmap::fromImage(paginaPdfVentas(pdf, pagina, ancho)));
+        hoja->setPixmap(QPixmap::fromImage(paginaPdfImpresion(pdf, ancho, pagina)));
         hoja->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         capa->addWidget(hoja, 1);
     }

@@ -3,6 +3,7 @@
 #include "core/offline/errores_offline.h"
 #include "core/offline/trabajador_base_offline.h"
 #include "marco/controlador.h"
+#include "marco/segundo_plano.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <unordered_map>
@@ -242,7 +242,8 @@ auto OfflineDb::enTrabajador(F trabajo) -> QCoro::Task<std::invoke_result_t<F&, 
         }
         promesa->finish();
     });
-    co_await futuro;
+    auto fin = alTerminar(std::move(futuro));
+    co_await std::move(fin);
     if constexpr (!std::is_void_v<T>) co_return std::move(**resultado);
 }
 

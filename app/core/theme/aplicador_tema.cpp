@@ -43,8 +43,12 @@ void AplicadorTema::ponerTema(bool oscuro) {
         QApplication::setStyle(estilo);
     }
     QApplication::setPalette(tema.paleta());
-    QApplication::setFont(tema.fuente(RolTexto::cuerpoMediano));
     qApp->setStyleSheet(tema.hojaEstilo());
+    // La letra del kit va después de la hoja: la primera hoja instala su estilo, y con él Qt
+    // vuelve a poner la letra que el tema del sistema da a ciertas clases (en Windows, menús,
+    // avisos, listas y descripciones emergentes), que gana a la de la aplicación. La de la
+    // aplicación, puesta sin clase, las quita todas: cada clase lleva la del kit.
+    QApplication::setFont(tema.fuente(RolTexto::cuerpoMediano));
     Q_EMIT temaCambiado();
 }
 

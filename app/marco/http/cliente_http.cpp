@@ -16,7 +16,6 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace nuvra {
@@ -710,7 +709,8 @@ QCoro::Task<RespuestaHttp> transportarAparte(PeticionHttp& p) {
         // Sigue sola: avisa con la promesa.
         transportarEnHilo(e, std::move(copia));
     });
-    co_await futuro;
+    auto fin = alTerminar(std::move(futuro));
+    co_await std::move(fin);
     if (e->respuesta) co_return std::move(*e->respuesta);
     if (e->otroFallo) std::rethrow_exception(e->otroFallo);
     throw ErrorHttp(*e->tipoFallo, p, e->mensajeFallo, std::move(e->respuestaFallo));

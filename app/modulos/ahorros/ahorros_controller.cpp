@@ -49,7 +49,9 @@ DialogosAhorros DialogosAhorros::reales() {
     d.deposito = [](DialogoOperacionAhorro::Datos datos, DialogoOperacionAhorro::Guardar guardar) {
         return DialogoOperacionAhorro::mostrar(nullptr, std::move(datos), std::move(guardar));
     };
-    d.pdf = [](QList<CuentaAhorro> cuentas) { return PdfEstadoAhorroService().relacionYAbrir(std::move(cuentas)); };
+    d.pdf = [servicio = PdfEstadoAhorroService()](QList<CuentaAhorro> cuentas) {
+        return servicio.relacionYAbrir(std::move(cuentas));
+    };
     return d;
 }
 

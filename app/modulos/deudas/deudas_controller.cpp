@@ -169,7 +169,9 @@ DialogosDeudas DialogosDeudas::reales() {
     d.abonar = [](QString nombre, double saldo, GuardarAbonoDeuda guardar) {
         return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo, {}, std::nullopt, std::move(guardar));
     };
-    d.pdf = [](QList<TitularCxp> titulares) { return PdfRelacionCxpService().relacionYAbrir(std::move(titulares)); };
+    d.pdf = [servicio = PdfRelacionCxpService()](QList<TitularCxp> titulares) {
+        return servicio.relacionYAbrir(std::move(titulares));
+    };
     return d;
 }
 

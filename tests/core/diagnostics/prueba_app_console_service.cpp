@@ -308,7 +308,6 @@ private Q_SLOTS:
     // consola.json cambiado por un enlace al archivo de otro: no se lee a través de él, el
     // guardado falla con su causa y el archivo ajeno queda igual.
     void bitacoraNoEscribeAtravesDeUnEnlace() {
-        NUVRA_SIN_ENLACES_EN_WINDOWS();
         const QString carpeta = pruebas::carpetaArchivos();
         const QString ajeno = carpeta + QStringLiteral("/de-otro/notas.json");
         QDir().mkpath(QFileInfo(ajeno).absolutePath());
@@ -318,7 +317,7 @@ private Q_SLOTS:
             f.write(R"(["de otro"])");
         }
         const QString ruta = carpeta + QStringLiteral("/consola.json");
-        QVERIFY(QFile::link(ajeno, ruta));
+        NUVRA_ENLAZAR_O_SALTAR(ajeno, ruta);
         BitacoraConsolaArchivo b(ruta);
         QCOMPARE(b.leer(), std::nullopt);
         b.guardar(json::aTexto(Json::array({entradaGuardada(1, QStringLiteral("nueva"))})));

@@ -137,7 +137,9 @@ private Q_SLOTS:
         auto bueno = cola.encolar(bloquesNumerados(2),
                                   std::make_unique<CanalRed>(QStringLiteral("127.0.0.1"), impresora.puerto()),
                                   QStringLiteral("Red"), QStringLiteral("Ticket 2"));
-        QCOMPARE(cola.pendientes(), 2);
+        // El rechazo puede llegar ya dentro de encolar (en wine, conectar a un puerto cerrado
+        // falla enseguida): el segundo sigue pendiente, y cómo termina cada uno se mira al final.
+        QVERIFY(!terminoTrabajo(bueno));
         QVERIFY(hastaQue([&] { return terminoTrabajo(bueno); }));
         QCOMPARE(malo->estado.value(), EstadoTrabajoImpresion::error);
         QVERIFY(!malo->mensajeError.isEmpty());

@@ -110,7 +110,7 @@ private Q_SLOTS:
     // Un certificado rechazado no es falta de red: el servidor contestó el saludo, y la
     // franja no dice "Sin internet" por eso (cada petición da su propio texto).
     void certificadoRechazadoNoEsSinRed() {
-        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");
+        NUVRA_SALTAR_SIN_TLS_DE_PRUEBA();
         ServidorTls servidor(ServidorTls::Certificado::propio);
         ApiConfig::fijar(servidor.url());
         auto& c = crear();

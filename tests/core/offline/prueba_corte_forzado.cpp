@@ -736,7 +736,8 @@ private Q_SLOTS:
             pendiente += hijo->readAllStandardOutput();
             qsizetype fin;
             while ((fin = pendiente.indexOf('\n')) >= 0) {
-                const QString linea = QString::fromUtf8(pendiente.left(fin));
+                // En Windows la salida del hijo es de texto: cada renglón termina en \r\n.
+                const QString linea = QString::fromUtf8(pendiente.left(fin)).trimmed();
                 pendiente.remove(0, fin + 1);
                 if (linea.startsWith(QLatin1String(kVendida)))
                     vendidas << linea.mid(int(std::strlen(kVendida)));

@@ -674,12 +674,11 @@ private Q_SLOTS:
         } else if (caso == u"lleno") {
             disco.emplace(0);
         } else if (caso == u"enlace") {
-            NUVRA_SIN_ENLACES_EN_WINDOWS();
             // SQLite escribiría en el archivo al que apunta: una base de otro, u otra cosa.
             const QString ajeno = carpetaArchivos() + QStringLiteral("/de-otro/base.db");
             QDir().mkpath(QFileInfo(ajeno).absolutePath());
             baseConFilas(ajeno);
-            QVERIFY(QFile::link(ajeno, ruta));
+            NUVRA_ENLAZAR_O_SALTAR(ajeno, ruta);
         }
         const QByteArray original = bytesDe(ruta);
 

@@ -131,7 +131,6 @@ private Q_SLOTS:
     // Un enlace puesto en la carpeta con el nombre de una imagen (a la de otro usuario) no se
     // lee: la vista queda como sin copia guardada.
     void enlaceEnLaCarpetaNoSeLee() {
-        NUVRA_SIN_ENLACES_EN_WINDOWS();
         QDir().mkpath(carpetaImagenes());
         const QString ajena = carpetaArchivos() + QStringLiteral("/de-otro/foto.png");
         QDir().mkpath(QFileInfo(ajena).absolutePath());
@@ -141,8 +140,8 @@ private Q_SLOTS:
             f.write(RespuestaFalsa::pngLiso(QSize(8, 8), Qt::green));
         }
         const QString url = QStringLiteral("https://fotos.mx/a.jpg");
-        QVERIFY(QFile::link(
-            ajena, QDir(carpetaImagenes()).filePath(claveImagenArticulo(url) + QStringLiteral(".img"))));
+        NUVRA_ENLAZAR_O_SALTAR(
+            ajena, QDir(carpetaImagenes()).filePath(claveImagenArticulo(url) + QStringLiteral(".img")));
         iniciar();
         auto& con =
             Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<RedFija>()));

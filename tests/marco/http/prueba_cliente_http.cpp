@@ -696,7 +696,7 @@ private Q_SLOTS:
     }
 
     void certificadoInvalido() {
-        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");
+        NUVRA_SALTAR_SIN_TLS_DE_PRUEBA();
         ServidorSinTls servidor;
         ClienteHttp cliente(opciones(QStringLiteral("https://127.0.0.1:%1").arg(servidor.serverPort())));
         const auto e = fallo(cliente.get(QStringLiteral("/x")));
@@ -714,7 +714,7 @@ private Q_SLOTS:
     }
     void certificadoRechazadoDiceQueEsElCertificado() {
         QFETCH(int, certificado);
-        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");
+        NUVRA_SALTAR_SIN_TLS_DE_PRUEBA();
         ServidorTls servidor(static_cast<ServidorTls::Certificado>(certificado));
         ClienteHttp cliente(opciones(servidor.url()));
         PeticionHttp p = PeticionHttp::post(QStringLiteral("/auth/login"),

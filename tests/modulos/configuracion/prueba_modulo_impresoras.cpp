@@ -462,7 +462,7 @@ private Q_SLOTS:
     }
 
     // Las dos pruebas de papel en la impresora de red: guardan la red, llegan a la impresora
-    // como un trabajo de la cola y no dejan aviso de error.
+    // como un solo trabajo de la cola aunque se pulse dos veces y no dejan aviso de error.
     void pruebasEnLaImpresoraDeRed_data() {
         QTest::addColumn<QString>("boton");
         QTest::addColumn<QString>("trabajo");
@@ -481,7 +481,9 @@ private Q_SLOTS:
         auto* b = p->findChild<QPushButton*>(boton);
         QVERIFY(b);
         b->click();
+        // Ocupado desde el clic mismo: un segundo clic no arma otra prueba.
         QVERIFY(!b->isEnabled());
+        b->click();
         QCOMPARE(ajustes().impresoraIp.value(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ajustes().impresoraPuerto.value(), int(impresora.puerto()));
         QTRY_VERIFY_WITH_TIMEOUT(impresora.cerradas() == 1, 30000);

@@ -367,12 +367,15 @@ private Q_SLOTS:
         QVERIFY(p);
         auto* b = w<QPushButton>(p, "imprimirPruebaEtiquetas");
         b->click();
+        // Ocupado desde el clic mismo: un segundo clic no manda otra etiqueta.
         QVERIFY(!b->isEnabled());
+        b->click();
         QTRY_COMPARE_WITH_TIMEOUT(sistema_->llamadas.size(), 1, 20000);
         QCOMPARE(sistema_->llamadas.first().trabajo, QStringLiteral("prueba_etiqueta"));
         QVERIFY(!sistema_->llamadas.first().dialogo);
         QCOMPARE(sistema_->llamadas.first().impresora.nombre, QStringLiteral("Zebra"));
         QTRY_VERIFY(b->isEnabled());
+        QCOMPARE(sistema_->llamadas.size(), 1);
         QVERIFY(ColaImpresionService::compartida().trabajos.value().isEmpty());
     }
 

@@ -69,7 +69,9 @@ DialogosAhorrosCinta DialogosAhorrosCinta::reales() {
     d.cuenta = [](CuentaAhorro cuenta, DialogoCuentaAhorro::Guardar guardar) {
         return DialogoCuentaAhorro::mostrar(nullptr, std::move(cuenta), std::move(guardar));
     };
-    d.pdf = [](CintaAhorro cinta) { return PdfEstadoAhorroService().estadoYAbrir(std::move(cinta)); };
+    d.pdf = [servicio = PdfEstadoAhorroService()](CintaAhorro cinta) {
+        return servicio.estadoYAbrir(std::move(cinta));
+    };
     d.whatsApp = [](QString texto) { return abrirWhatsAppConTexto(std::move(texto)); };
     return d;
 }

@@ -59,7 +59,9 @@ DialogosDeudasCinta DialogosDeudasCinta::reales() {
         return pedirDiaCalendario(contexto, minimo, maximo, inicial, QStringLiteral("fechaPagoSubgrupo"),
                                   std::move(ayuda));
     };
-    d.pdf = [](CintaCxp cinta) { return PdfRelacionCxpService().estadoCuentaYAbrir(std::move(cinta)); };
+    d.pdf = [servicio = PdfRelacionCxpService()](CintaCxp cinta) {
+        return servicio.estadoCuentaYAbrir(std::move(cinta));
+    };
     d.whatsAppTelefono = [](QString telefono, QString texto) {
         return abrirWhatsAppDesdeTelefonoAlmacenado(std::move(telefono), std::move(texto));
     };

@@ -108,7 +108,12 @@ QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fil
             auto trabajo = impresion.imprimirPdfHoja(pdf, nombres.ventaHoja);
             co_await std::move(trabajo);
         } else {
-            auto generar = [ticket, ancho]() { return PdfTicketVentaService().generarPdfBytes(ticket, false, ancho); };
+            // El servicio vive en esta corrutina mientras dibuja: su corrutina sigue con él
+            // después de cada espera (un temporal ya no estaría).
+            const PdfTicketVentaService servicio;
+            auto generar = [&servicio, ticket, ancho]() {
+                return servicio.generarPdfBytes(ticket, false, ancho);
+            };
             auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket…"));
             const QByteArray pdf = co_await std::move(generacion);
             auto envio = enviarTicketImpresion_(impresion, pdf, nombres.ventaTicket);

@@ -260,7 +260,6 @@ private Q_SLOTS:
         QTest::newRow("para un reporte") << true;
     }
     void unEnlaceEnLaCacheNoSeSigue() {
-        NUVRA_SIN_ENLACES_EN_WINDOWS();
         QFETCH(bool, lote);
         servirTiles();
         const QString carpeta = carpetaTiles();
@@ -278,7 +277,7 @@ private Q_SLOTS:
         const TileXYZ tile{460, 914, 11};
         const QString url = OsmTileCache::urlTile(tile.z, tile.x, tile.y);
         const QString enlace = OsmTileCache::archivoTile(carpeta, url);
-        QVERIFY(QFile::link(ajena, enlace));
+        NUVRA_ENLAZAR_O_SALTAR(ajena, enlace);
 
         QByteArray bytes;
         if (lote) {
@@ -466,24 +465,23 @@ private Q_SLOTS:
 
     void loteDeVeinteAvisaPorGruposYElRelevoCaeAlServidorDeTiles() {
         servirTiles();
-        // El relevo del servidor propio no contesta: cada tile cae al servidor de tiles.
+        // El relevo del servidor propio corta cada petición: cada tile cae al servidor de tiles.
+        // (Uno que no contesta cae igual al vencer su plazo, el mismo para el servidor de tiles:
+        // con un plazo corto, una máquina ocupada hacía caer también a este.)
         BackendFalso backend;
-        backend.callar(QStringLiteral("GET"), QStringLiteral("^/mapas/tile/"));
+        backend.cortar(QStringLiteral("GET"), QStringLiteral("^/mapas/tile/"));
         GeoviaCallbacks cb;
         const QString base = backend.url() + QStringLiteral("/");
         cb.baseUrlFn = [base] { return base; };
         Geovia::install(std::make_unique<GeoviaConfig>(std::move(cb)));
         QCOMPARE(OsmTileCache::urlTileParaDescarga(11, 460, 914),
                  backend.url() + QStringLiteral("/mapas/tile/11/914/460"));
-        const auto limite = OsmTileCache::limitePeticionLote;
-        OsmTileCache::limitePeticionLote = 200ms;
         QList<TileXYZ> tiles;
         for (int i = 0; i < 19; ++i) tiles.append({460 + i, 914, 11});
         tiles.append({460, 914, 11}); // repetido: una sola clave
         QList<QPair<int, int>> avances;
         const auto r =
             esperar(OsmTileCache::obtenerBytesTilesLote(tiles, [&](int h, int t) { avances.append({h, t}); }), 20000);
-        OsmTileCache::limitePeticionLote = limite;
         QCOMPARE(avances, (QList<QPair<int, int>>{{0, 20}, {8, 20}, {16, 20}, {20, 20}}));
         QCOMPARE(r.size(), 19);
         QVERIFY(r.value(QStringLiteral("11/460/914")).has_value());

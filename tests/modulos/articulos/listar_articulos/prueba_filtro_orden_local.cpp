@@ -8,6 +8,7 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "services/api_articulo_service.h"
 
+#include <QHash>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -519,25 +520,32 @@ private Q_SLOTS:
 private:
     // Busca `consulta` en un catálogo que la búsqueda reparte entre varios hilos (el servidor no
     // la encuentra), con páginas de 25, y da lo hallado en el orden que dan los puntajes
-    // artículo por artículo: el puntaje, luego el más reciente, luego el id.
+    // artículo por artículo: el puntaje, luego el más reciente, luego el id. El catálogo, su
+    // respuesta y ese orden de cada consulta se arman una vez por programa: las filas que
+    // repiten una consulta cuestan solo la búsqueda del controlador.
     std::vector<std::pair<int, ArticuloListaItem>> buscarEnCatalogoRepartido(const QString& consulta) {
         static const QList<ArticuloListaItem> catalogo = generarCatalogo(7000, 5);
-        static const Json todos = [] {
+        static const QByteArray todos = [] {
             Json j = Json::array();
             for (const auto& a : catalogo)
                 j.push_back(articuloGeneradoComoJson(a));
-            return j;
+            return json::aBytes(j);
         }();
         backend_->responderCon("GET", "/articulos", [](const PeticionRecibida& p) {
             if (p.tieneParametro("pagina"))
                 return RespuestaFalsa::json(
                     200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
-            return RespuestaFalsa::json(200, todos);
+            RespuestaFalsa r;
+            r.cabeceras << qMakePair(QByteArray("Content-Type"), QByteArray("application/json"));
+            r.cuerpo = todos;
+            return r;
         });
         c_->porPagina = 25;
         c_->busqueda = consulta;
         esperar(c_->cargarPaginaCatalogo());
 
+        static QHash<QString, std::vector<std::pair<int, ArticuloListaItem>>> ordenes;
+        if (const auto hecho = ordenes.constFind(consulta); hecho != ordenes.cend()) return *hecho;
         BusquedaArticulosService buscador;
         const QString q = BusquedaArticulosService::normalizarTexto(consulta);
         const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
@@ -549,6 +557,7 @@ private:
             if (x.first != y.first) return x.first > y.first;
             return ListarArticulosController::compararRecienAgregados(x.second, y.second) < 0;
         });
+        ordenes.insert(consulta, esperados);
         return esperados;
     }
 

@@ -95,6 +95,132 @@ QByteArray huellaSugerencias(const ResultadoSugerenciasBusqueda& r) {
     return QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex().left(16);
 }
 
+// Las filas de las comparaciones con huella de PruebaMotorRapido, en tres partes que corren por
+// separado (cada fila recorre el catálogo entero artículo por artículo): las consultas sin la
+// descripción del principio de la tabla, las demás sin ella, y todas las que la llevan.
+enum class ParteTabla { principio, resto, conDescripcion };
+void filasMismosResultados(ParteTabla parte) {
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<bool>("descripcion");
+    QTest::addColumn<QByteArray>("esperada");
+    const auto& c = catalogo();
+    auto conBarras =
+        std::find_if(c.begin() + 76, c.end(), [](const auto& a) { return !a.codigoBarras.isEmpty(); });
+    // Un modelo que solo está en el nombre: lo halla el nombre compactado.
+    auto modeloEnNombre = std::find_if(c.begin() + 30, c.end(), [](const auto& a) {
+        return a.skuProveedor.isEmpty() && a.nombre.section(u' ', -1).contains(u'-');
+    });
+    const QString modelo = modeloEnNombre->nombre.section(u' ', -1);
+    const QList<std::tuple<QString, bool, QByteArray>> casos{
+        {QStringLiteral("camara"), false, "d68aaa005515e42c"},
+        {QStringLiteral("camra"), false, "9a4655662ea9fbdb"},
+        {QStringLiteral("cable utp"), false, "e2aac9b2ed583f51"},
+        {QStringLiteral("hikvison"), false, "04e2c7653796aad8"},
+        {QStringLiteral("hik"), false, "ab9f6a1fc6f969cc"},
+        {QStringLiteral("bala 4mp"), false, "7194d3289f9c832e"},
+        {QStringLiteral("2 mp"), false, "da39a3ee5e6b4b0d"},
+        {QStringLiteral("5 megapixeles"), false, "da39a3ee5e6b4b0d"},
+        {QStringLiteral("720"), false, "da39a3ee5e6b4b0d"},
+        {QStringLiteral("nvr 8 canales"), false, "9c32ac1ace9c87d4"},
+        {QStringLiteral("grabadora"), false, "6364569329ccc0ba"},
+        {QStringLiteral("audifono manos libres"), false, "c1686dc1691c28a6"},
+        {QStringLiteral("caja electrica"), false, "9b595a5d716c42d2"},
+        {QStringLiteral("Disco Duro 2TB"), false, "b05fc148ec88c0ed"},
+        {QStringLiteral("cat 6"), false, "fb04053d9b902bf2"},
+        {QStringLiteral("46171610"), false, "cd25617c8036ca45"},
+        {QStringLiteral("memoria sd 64gb"), false, "118502befa3f39a2"},
+        {QStringLiteral("zzqx"), false, "da39a3ee5e6b4b0d"},
+        {c.at(122).sku, false, "e93ac2263a08bb7a"},
+        {c.at(499).skuProveedor, false, "c9da30d489549b4d"},
+        {conBarras->codigoBarras, false, "5a5409295a36a25b"},
+        {c.at(300).sku.left(6), false, "da39a3ee5e6b4b0d"},
+        {QStringLiteral("garantia"), true, "3a859b2eea8b03c4"},
+        {QStringLiteral("marca dahua"), true, "247e8d84764c35f5"},
+        {QStringLiteral("camara"), true, "d68aaa005515e42c"},
+    };
+    const QList<std::tuple<QString, bool, QByteArray>> resto{
+        // Lo que se escribe tecla a tecla: muchos hallados con una o dos letras.
+        {QStringLiteral("c"), false, "77dcedd3cb88b159"},
+        {QStringLiteral("ca"), false, "bf0ca7ef850f6ea6"},
+        {QStringLiteral("cam"), false, "40e313b1d9e6f1d1"},
+        {QStringLiteral("d"), true, "1b56cb8c907e0e82"},
+        {QStringLiteral("camara do"), false, "ed3c0ff880b3c037"},
+        {QStringLiteral("cable u"), false, "25d4a52c5e1ecc24"},
+        // Una palabra que casi todos tienen junto a otra que pocos tienen, en cualquier orden.
+        {QStringLiteral("micro sd 64"), false, "6cbb70b51c831a68"},
+        {QStringLiteral("fuente de poder"), false, "0126c801599b499e"},
+        {QStringLiteral("8 canales nvr"), false, "7d8841dd96efe67d"},
+        {QStringLiteral("conector rj45"), true, "1a1117553b34753d"},
+        // Frases con signos entre sus tramos: en medio, tal cual; al final, el principio.
+        {QStringLiteral("cable utp cat 6"), false, "a24d98612cd10bd1"},
+        {QStringLiteral("h.265"), false, "5ada3dff9655a7e4"},
+        {QStringLiteral("domo 2 m"), true, "f6e04f0b72763431"},
+        // Códigos: el modelo del nombre, entero, sin guion y en pedazo; una clave en minúsculas.
+        {modelo, false, "28b1ff332306eb2e"},
+        {QString(modelo).remove(u'-'), false, "733c749bfdc3d5a8"},
+        {QString(modelo).remove(u'-').mid(1), false, "321c61d228d87e1c"},
+        {c.at(499).skuProveedor.toLower().remove(u'-'), false, "cb8af7cd132d0577"},
+        // Errores de dedo con la descripción (las palabras de la comparación flexible ya no
+        // son las del nombre y las claves), megapíxeles escritos de dos modos y una clave SAT
+        // con la descripción.
+        {QStringLiteral("camra domo"), true, "b2bc9017a043b48e"},
+        {QStringLiteral("hikvison bala"), true, "1c9975932c0afa19"},
+        {QStringLiteral("bala 5 mp"), false, "42a67ba2b7edafe5"},
+        {QStringLiteral("4mp domo"), true, "60ab25dfc620efb0"},
+        {QStringLiteral("45111800"), true, "4a0b5fba76756b57"},
+    };
+    for (const auto* lista : {&casos, &resto})
+        for (const auto& [consulta, descripcion, esperada] : *lista) {
+            const ParteTabla suya = descripcion       ? ParteTabla::conDescripcion
+                                    : lista == &casos ? ParteTabla::principio
+                                                      : ParteTabla::resto;
+            if (suya == parte)
+                QTest::newRow(qPrintable(consulta + (descripcion ? " +desc" : "")))
+                    << consulta << descripcion << esperada;
+        }
+}
+
+// Lo hallado en el catálogo entero artículo por artículo, su huella y la de cada búsqueda
+// sobre el índice: las mismas, y la de la fila.
+void compararConHuella() {
+    QFETCH(QString, consulta);
+    QFETCH(bool, descripcion);
+    QFETCH(QByteArray, esperada);
+    BusquedaArticulosService buscador;
+    const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+    const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+    const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+
+    // Artículo por artículo, como siempre.
+    const QList<ArticuloListaItem> hallados =
+        buscador.filtrarCatalogoPorTexto(catalogo(), consulta, descripcion);
+    QList<int> puntajes;
+    for (const auto& a : hallados)
+        puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
+    const QByteArray h = huella(hallados, puntajes);
+
+    // Sobre el índice de todo el catálogo (uno solo para todas las consultas, como lo
+    // guarda el inventario) y con los puntajes de una vez.
+    static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+    const QList<ArticuloListaItem> rapidos =
+        buscador.filtrarCatalogoPorTexto(catalogo(), indice, consulta, descripcion);
+    QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), h);
+    // Los puntajes leídos del índice por posición, como ordena la lista del inventario.
+    const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
+    QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)), h);
+    QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !posiciones.isEmpty());
+    // Hallar y puntuar en un solo recorrido (cada hilo puntúa su parte del catálogo) da
+    // los mismos hallados, en el mismo orden, con los mismos puntajes.
+    const auto [juntos, suyos] = buscador.coincidentesConPuntajes(indice, consulta, descripcion);
+    QCOMPARE(juntos, posiciones);
+    if (tokens.isEmpty())
+        QVERIFY(suyos.isEmpty());
+    else
+        QCOMPARE(huella(rapidos, suyos), h);
+    QCOMPARE(h, esperada);
+}
+
+
 } // namespace
 
 // El buscador sobre un catálogo ya preparado tiene que dar exactamente lo mismo que el
@@ -107,115 +233,12 @@ private Q_SLOTS:
     void init() { reiniciarEntorno(); }
     void cleanup() { Registro::instancia().limpiar(); }
 
-    void mismosResultados_data() {
-        QTest::addColumn<QString>("consulta");
-        QTest::addColumn<bool>("descripcion");
-        QTest::addColumn<QByteArray>("esperada");
-        const auto& c = catalogo();
-        auto conBarras =
-            std::find_if(c.begin() + 76, c.end(), [](const auto& a) { return !a.codigoBarras.isEmpty(); });
-        // Un modelo que solo está en el nombre: lo halla el nombre compactado.
-        auto modeloEnNombre = std::find_if(c.begin() + 30, c.end(), [](const auto& a) {
-            return a.skuProveedor.isEmpty() && a.nombre.section(u' ', -1).contains(u'-');
-        });
-        const QString modelo = modeloEnNombre->nombre.section(u' ', -1);
-        const QList<std::tuple<QString, bool, QByteArray>> casos{
-            {QStringLiteral("camara"), false, "d68aaa005515e42c"},
-            {QStringLiteral("camra"), false, "9a4655662ea9fbdb"},
-            {QStringLiteral("cable utp"), false, "e2aac9b2ed583f51"},
-            {QStringLiteral("hikvison"), false, "04e2c7653796aad8"},
-            {QStringLiteral("hik"), false, "ab9f6a1fc6f969cc"},
-            {QStringLiteral("bala 4mp"), false, "7194d3289f9c832e"},
-            {QStringLiteral("2 mp"), false, "da39a3ee5e6b4b0d"},
-            {QStringLiteral("5 megapixeles"), false, "da39a3ee5e6b4b0d"},
-            {QStringLiteral("720"), false, "da39a3ee5e6b4b0d"},
-            {QStringLiteral("nvr 8 canales"), false, "9c32ac1ace9c87d4"},
-            {QStringLiteral("grabadora"), false, "6364569329ccc0ba"},
-            {QStringLiteral("audifono manos libres"), false, "c1686dc1691c28a6"},
-            {QStringLiteral("caja electrica"), false, "9b595a5d716c42d2"},
-            {QStringLiteral("Disco Duro 2TB"), false, "b05fc148ec88c0ed"},
-            {QStringLiteral("cat 6"), false, "fb04053d9b902bf2"},
-            {QStringLiteral("46171610"), false, "cd25617c8036ca45"},
-            {QStringLiteral("memoria sd 64gb"), false, "118502befa3f39a2"},
-            {QStringLiteral("zzqx"), false, "da39a3ee5e6b4b0d"},
-            {c.at(122).sku, false, "e93ac2263a08bb7a"},
-            {c.at(499).skuProveedor, false, "c9da30d489549b4d"},
-            {conBarras->codigoBarras, false, "5a5409295a36a25b"},
-            {c.at(300).sku.left(6), false, "da39a3ee5e6b4b0d"},
-            {QStringLiteral("garantia"), true, "3a859b2eea8b03c4"},
-            {QStringLiteral("marca dahua"), true, "247e8d84764c35f5"},
-            {QStringLiteral("camara"), true, "d68aaa005515e42c"},
-            // Lo que se escribe tecla a tecla: muchos hallados con una o dos letras.
-            {QStringLiteral("c"), false, "77dcedd3cb88b159"},
-            {QStringLiteral("ca"), false, "bf0ca7ef850f6ea6"},
-            {QStringLiteral("cam"), false, "40e313b1d9e6f1d1"},
-            {QStringLiteral("d"), true, "1b56cb8c907e0e82"},
-            {QStringLiteral("camara do"), false, "ed3c0ff880b3c037"},
-            {QStringLiteral("cable u"), false, "25d4a52c5e1ecc24"},
-            // Una palabra que casi todos tienen junto a otra que pocos tienen, en cualquier orden.
-            {QStringLiteral("micro sd 64"), false, "6cbb70b51c831a68"},
-            {QStringLiteral("fuente de poder"), false, "0126c801599b499e"},
-            {QStringLiteral("8 canales nvr"), false, "7d8841dd96efe67d"},
-            {QStringLiteral("conector rj45"), true, "1a1117553b34753d"},
-            // Frases con signos entre sus tramos: en medio, tal cual; al final, el principio.
-            {QStringLiteral("cable utp cat 6"), false, "a24d98612cd10bd1"},
-            {QStringLiteral("h.265"), false, "5ada3dff9655a7e4"},
-            {QStringLiteral("domo 2 m"), true, "f6e04f0b72763431"},
-            // Códigos: el modelo del nombre, entero, sin guion y en pedazo; una clave en minúsculas.
-            {modelo, false, "28b1ff332306eb2e"},
-            {QString(modelo).remove(u'-'), false, "733c749bfdc3d5a8"},
-            {QString(modelo).remove(u'-').mid(1), false, "321c61d228d87e1c"},
-            {c.at(499).skuProveedor.toLower().remove(u'-'), false, "cb8af7cd132d0577"},
-            // Errores de dedo con la descripción (las palabras de la comparación flexible ya no
-            // son las del nombre y las claves), megapíxeles escritos de dos modos y una clave SAT
-            // con la descripción.
-            {QStringLiteral("camra domo"), true, "b2bc9017a043b48e"},
-            {QStringLiteral("hikvison bala"), true, "1c9975932c0afa19"},
-            {QStringLiteral("bala 5 mp"), false, "42a67ba2b7edafe5"},
-            {QStringLiteral("4mp domo"), true, "60ab25dfc620efb0"},
-            {QStringLiteral("45111800"), true, "4a0b5fba76756b57"},
-        };
-        for (const auto& [consulta, descripcion, esperada] : casos)
-            QTest::newRow(qPrintable(consulta + (descripcion ? " +desc" : "")))
-                << consulta << descripcion << esperada;
-    }
-    void mismosResultados() {
-        QFETCH(QString, consulta);
-        QFETCH(bool, descripcion);
-        QFETCH(QByteArray, esperada);
-        BusquedaArticulosService buscador;
-        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
-        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
-        const QList<QStringList> grupos = buscador.expandirTokens(tokens);
-
-        // Artículo por artículo, como siempre.
-        const QList<ArticuloListaItem> hallados =
-            buscador.filtrarCatalogoPorTexto(catalogo(), consulta, descripcion);
-        QList<int> puntajes;
-        for (const auto& a : hallados)
-            puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
-        const QByteArray h = huella(hallados, puntajes);
-
-        // Sobre el índice de todo el catálogo (uno solo para todas las consultas, como lo
-        // guarda el inventario) y con los puntajes de una vez.
-        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
-        const QList<ArticuloListaItem> rapidos =
-            buscador.filtrarCatalogoPorTexto(catalogo(), indice, consulta, descripcion);
-        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), h);
-        // Los puntajes leídos del índice por posición, como ordena la lista del inventario.
-        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
-        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)), h);
-        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !posiciones.isEmpty());
-        // Hallar y puntuar en un solo recorrido (cada hilo puntúa su parte del catálogo) da
-        // los mismos hallados, en el mismo orden, con los mismos puntajes.
-        const auto [juntos, suyos] = buscador.coincidentesConPuntajes(indice, consulta, descripcion);
-        QCOMPARE(juntos, posiciones);
-        if (tokens.isEmpty())
-            QVERIFY(suyos.isEmpty());
-        else
-            QCOMPARE(huella(rapidos, suyos), h);
-        QCOMPARE(h, esperada);
-    }
+    void mismosResultados_data() { filasMismosResultados(ParteTabla::principio); }
+    void mismosResultados() { compararConHuella(); }
+    void mismosResultadosAlEscribir_data() { filasMismosResultados(ParteTabla::resto); }
+    void mismosResultadosAlEscribir() { compararConHuella(); }
+    void mismosResultadosConDescripcion_data() { filasMismosResultados(ParteTabla::conDescripcion); }
+    void mismosResultadosConDescripcion() { compararConHuella(); }
 
     // Errores de dedo que solo la comparación flexible deja pasar (letras cambiadas, de más o
     // de menos, en una y en varias palabras): sobre el índice, que descarta palabras por sus

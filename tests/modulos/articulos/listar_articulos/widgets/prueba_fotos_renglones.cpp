@@ -76,7 +76,9 @@ private Q_SLOTS:
         connect(&fotos, &FotosRenglonesArticulo::cambio, &ciclo, [&] {
             if (llegadas.count() == pagina.size()) ciclo.quit();
         });
-        QTimer::singleShot(kPlazoHastaQueMs * lentitudPruebas(), &ciclo, &QEventLoop::quit);
+        // El plazo solo corta una espera colgada: leer las 50 cuesta unos diez segundos de
+        // procesador, y con la máquina cuatro veces ocupada eso pasa de un minuto.
+        QTimer::singleShot(5 * kPlazoEsperarMs * lentitudPruebas(), &ciclo, &QEventLoop::quit);
         for (const ArticuloListaItem& a : pagina)
             QVERIFY(fotos.foto(a).isNull());
         ciclo.exec();
