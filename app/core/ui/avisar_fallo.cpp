@@ -9,6 +9,7 @@ namespace nuvra {
 
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
+    if (como == TextoDeFallo::facturaPdf) return mensajeUsuarioFacturaPdf(fallo);
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
         case TextoDeFallo::servidor:
@@ -17,7 +18,10 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return mensajeUsuarioDesdeDio(*e);
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
+        case TextoDeFallo::facturaPdf:
             return mensajeDesdeDio(*e);
+        case TextoDeFallo::descripcion:
+            return e->mensaje().trimmed().isEmpty() ? siNo : e->mensaje();
         }
     }
     if (!textoPropio) return siNo;

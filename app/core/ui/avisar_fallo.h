@@ -18,6 +18,13 @@ enum class TextoDeFallo {
     tecnico,
     // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
     fijo,
+    // La descripción de la petición fallida tal como la dio el cliente HTTP (sin el cuerpo de la
+    // respuesta), o `siNo` si viene vacía.
+    descripcion,
+    // La frase para el usuario de un PDF o un XML de factura que no se pudo generar o entregar:
+    // de una petición, la corta para el usuario; de un XML ilegible, lo que tiene; si no, que
+    // el detalle está en la consola. Nunca `siNo`.
+    facturaPdf,
 };
 
 struct ComoAvisarFallo {
