@@ -520,13 +520,10 @@ QVariant ModeloLineasPrevia::data(const QModelIndex& indice, int rol) const {
 QCoro::Task<> ModeloLineasPrevia::cargarFoto_(QString url) {
     QPointer<ModeloLineasPrevia> yo(this);
     const QSize destino(104, 104);
-    QImage imagen;
-    try {
-        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), destino);
-        imagen = co_await std::move(descarga);
-    } catch (const std::exception&) {
-        // Sin foto: el icono de imagen rota.
-    }
+    // Sin foto: el icono de imagen rota.
+    const QImage imagen =
+        (co_await intentar(descargarImagenRemota(urlImagenArticuloPantalla(url), destino))).valorO(QImage());
+    // a mano: el modelo no es un dueño (ni widget ni controlador): su corrutina no se liga.
     if (!yo) co_return;
     if (imagen.isNull())
         fallidas_.insert(url);
