@@ -286,8 +286,8 @@ QCoro::Task<> CrearVentaController::atenderEscaneos_() {
     const BanderaOcupado atendiendo(atendiendoEscaneos_);
     // Uno a la vez: el segundo código espera la respuesta (o el diálogo) del primero.
     while (!escaneosEnEspera_.isEmpty()) {
-        auto paso = atenderEscaneo_(escaneosEnEspera_.takeFirst());
-        co_await intentar(paso);
+        ignorarFallo(co_await intentar(atenderEscaneo_(escaneosEnEspera_.takeFirst())),
+                     "cada lectura avisa lo suyo; la que falla no detiene a las que esperan");
     }
 }
 

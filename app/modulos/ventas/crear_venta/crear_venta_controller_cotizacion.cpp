@@ -128,9 +128,8 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::autorizarYPersi
 QCoro::Task<> CrearVentaController::abrirPdfTicketActual_() {
     const auto ticket = ticketActual.value();
     if (!ticket) co_return;
-    // La salida del PDF avisa de sus propias fallas.
-    auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
-    co_await intentar(pdf);
+    ignorarFallo(co_await intentar(VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket)),
+                 "la salida del PDF avisa de sus propias fallas");
 }
 
 QCoro::Task<> CrearVentaController::generarCotizacion() {

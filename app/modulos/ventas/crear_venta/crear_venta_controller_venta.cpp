@@ -303,7 +303,9 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
         }
         if (abrirCajon) abrirCajon();
         // El carrito ya se vendió: no vuelve al abrir el editor.
-        if (!claveBorrador.isEmpty()) intentarAhora([&] { AlmacenPreferencias::actual().quitar(claveBorrador); });
+        if (!claveBorrador.isEmpty())
+            ignorarFallo(intentarAhora([&] { AlmacenPreferencias::actual().quitar(claveBorrador); }),
+                         "la venta ya quedó; sin disco, el borrador queda para descartarse a mano");
         if (!idCobroTerminal) return;
         intento->cobroTerminal.reset();
         intento->guardar();
