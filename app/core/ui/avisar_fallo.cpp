@@ -35,7 +35,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
+    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio) + como.sufijo;
     if (como.comoError) {
         AppSnackbar::error(texto, nullptr, como.titulo);
     } else {

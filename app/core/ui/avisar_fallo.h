@@ -40,6 +40,8 @@ struct ComoAvisarFallo {
     // general (AppSnackbar::banner) con sus opciones.
     bool comoError = false;
     AppSnackbar::OpcionesBanner opciones{};
+    // Va después del texto ("; el carrito quedó guardado.").
+    QString sufijo;
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.

@@ -319,10 +319,9 @@ QCoro::Task<std::optional<qint64>> CrearVentaController::resolverCierreDocumento
     case AccionCerrarDocumentoHoja::nada: co_return std::nullopt;
     case AccionCerrarDocumentoHoja::guardarCotizacion: break;
     }
-    QPointer<CrearVentaController> yo(this);
     auto guardar = persistirCotizacion_();
     const std::optional<VentaDocumento> cotizacion = co_await std::move(guardar);
-    if (!cotizacion || !yo) throw std::runtime_error("No se pudo guardar la cotización");
+    if (!cotizacion) throw std::runtime_error("No se pudo guardar la cotización");
     auto ligar = finalizarDocumentoDesdeHojaCrm_(cotizacion->idVenta, false);
     const bool ligada = co_await std::move(ligar);
     if (!ligada) throw std::runtime_error("No se pudo vincular la cotización a la hoja");
