@@ -10,6 +10,10 @@ namespace nuvra {
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
     if (como == TextoDeFallo::facturaPdf) return mensajeUsuarioFacturaPdf(fallo);
+    if (como == TextoDeFallo::propio) {
+        const auto* e = falloDe<std::exception>(fallo);
+        return e ? QString::fromUtf8(e->what()) : siNo;
+    }
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
         case TextoDeFallo::servidor:
@@ -19,6 +23,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
         case TextoDeFallo::facturaPdf:
+        case TextoDeFallo::propio:
             return mensajeDesdeDio(*e);
         case TextoDeFallo::descripcion:
             return e->mensaje().trimmed().isEmpty() ? siNo : e->mensaje();

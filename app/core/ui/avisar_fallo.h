@@ -25,6 +25,8 @@ enum class TextoDeFallo {
     // de una petición, la corta para el usuario; de un XML ilegible, lo que tiene; si no, que
     // el detalle está en la consola. Nunca `siNo`.
     facturaPdf,
+    // El texto propio de la falla (su what()), sea o no una petición; `siNo` si no lo tiene.
+    propio,
 };
 
 struct ComoAvisarFallo {
