@@ -139,7 +139,7 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         },
         avisoComprometido<VentaDocumento>(QStringLiteral("OK"), QStringLiteral("Abono registrado"),
                                           QStringLiteral("Abono pendiente")));
-    auto respuesta = co_await intentar(std::move(envio));
+    auto respuesta = co_await intentar(envio);
     if (const auto* guardado = respuesta.guardado()) {
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());
@@ -178,7 +178,8 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
         QStringLiteral(u"Eliminar abono · PIN"));
     const bool autorizado = co_await std::move(pin);
     if (!autorizado) co_return;
-    auto respuesta = co_await intentar(buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono));
+    auto tareaRespuesta = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
+    auto respuesta = co_await intentar(tareaRespuesta);
     if (!respuesta) {
         avisarFalloAbonos(respuesta.fallo());
         co_return;
@@ -205,7 +206,8 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
         co_return;
     }
     cargando = true;
-    const auto entregado = co_await intentar(entregarComprobante_(*t, std::move(abono), compartir));
+    auto tareaEntregado = entregarComprobante_(*t, std::move(abono), compartir);
+    const auto entregado = co_await intentar(tareaEntregado);
     if (entregado.falloDe<ErrorHttp>()) {
         avisarFalloAbonos(entregado.fallo());
     } else if (!entregado) {
@@ -263,7 +265,8 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
     }
     const QString clave = QStringLiteral("abono-cfdi-p-") + QString::number(abono.idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-    auto respuesta = co_await intentar(buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave));
+    auto tareaRespuesta = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
+    auto respuesta = co_await intentar(tareaRespuesta);
     if (respuesta) {
         const QString uuid = uuidComplementoDe(*respuesta);
         AppSnackbar::banner(QStringLiteral("CFDI P timbrado"),

@@ -316,7 +316,8 @@ QCoro::Task<> CobranzaController::seleccionarClienteBusqueda(Cliente cliente) {
 
 QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
     cargando = true;
-    auto filas = co_await intentar(apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true}));
+    auto tareaFilas = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
+    auto filas = co_await intentar(tareaFilas);
     if (filas && sigueElegido_(idCliente)) notas = *filas;
     cargando = false;
     if (!filas && sigueElegido_(idCliente))
@@ -354,7 +355,8 @@ QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
 
 QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
     cargando = true;
-    const auto filas = co_await intentar(apiVentas_.obtenerAbonosVenta(idVenta));
+    auto tareaFilas = apiVentas_.obtenerAbonosVenta(idVenta);
+    const auto filas = co_await intentar(tareaFilas);
     if (filas) {
         QList<VentaAbono> activos;
         for (const auto& a : *filas)
@@ -717,7 +719,8 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
                                                         std::function<QCoro::Task<VentaDocumento>()> enviar,
                                                         MovimientoNota movimiento) {
     cargando = true;
-    const auto hecho = co_await intentar(moverNota_(std::move(nota), std::move(enviar), movimiento));
+    auto tareaHecho = moverNota_(std::move(nota), std::move(enviar), movimiento);
+    const auto hecho = co_await intentar(tareaHecho);
     if (const auto* guardado = hecho.guardado()) {
         if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
         AppSnackbar::banner(movimiento.tituloPendiente, guardado->mensaje());
@@ -894,11 +897,12 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
     const double renglon = grupo.montoRenglonParaPago(*monto);
     cargando = true;
     const QString semilla = semillaGrupoCobranza(cliente->idCliente, grupo.idCuenta, *monto);
-    const auto subido = co_await intentar(enviarRenglonCinta_(renglonCintaCobranza(
+    auto tareaSubido = enviarRenglonCinta_(renglonCintaCobranza(
         cliente->idCliente,
         clavesCobro_.clave(QStringLiteral("cobranza-cxc-abono"), semilla,
                            QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto),
-        grupo.nombreGrupo, renglon, concepto)));
+        grupo.nombreGrupo, renglon, concepto));
+    const auto subido = co_await intentar(tareaSubido);
     if (subido) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
@@ -951,12 +955,13 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         motivoAjusteCtrl.ponerTexto(QString());
     };
     cargando = true;
-    const auto subido = co_await intentar(enviarRenglonCinta_(renglonCintaCobranza(
+    auto tareaSubido = enviarRenglonCinta_(renglonCintaCobranza(
         cliente->idCliente,
         clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
                            claveMovimientoCobranza(
                                {QString::number(cliente->idCliente), json::numeroComoTexto(*monto), motivo})),
-        QStringLiteral("Descuentos"), renglon, motivo)));
+        QStringLiteral("Descuentos"), renglon, motivo));
+    const auto subido = co_await intentar(tareaSubido);
     if (subido) {
         reiniciar();
         auto r = cargarResumenCxc(false);

@@ -28,7 +28,8 @@ QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) 
     const qint64 idVenta = nota.idVenta;
     // La capa de progreso llama a la corrutina miembro, ligada al controlador.
     auto paso = [this, idVenta] { return abrirPdfVenta_(idVenta); };
-    const auto hecho = co_await intentar(conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…")));
+    auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
+    const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
         avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
                                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}

@@ -59,8 +59,8 @@ QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString
     }
     // La capa de progreso llama a la corrutina miembro, ligada al controlador.
     auto paso = [this, idVenta, tipo] { return abrirComprobanteAbono_(idVenta, tipo); };
-    const auto encontrado =
-        co_await intentar(conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…")));
+    auto tareaEncontrado = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
+    const auto encontrado = co_await intentar(tareaEncontrado);
     if (!encontrado) {
         avisarFallo(encontrado.fallo(),
                     encontrado.falloDe<ErrorHttp>()

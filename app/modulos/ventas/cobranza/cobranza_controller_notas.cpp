@@ -171,8 +171,8 @@ QCoro::Task<> CobranzaController::reimprimirComprobanteAbono(VentaAbono abono,
     cargando = true;
     // La capa de progreso llama a la corrutina miembro, ligada al controlador.
     auto paso = [this, abono, historial] { return abrirComprobanteReimpreso_(abono, historial); };
-    const auto hecho =
-        co_await intentar(conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…")));
+    auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
+    const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
         avisarFallo(hecho.fallo(),
                     hecho.falloDe<ErrorHttp>()

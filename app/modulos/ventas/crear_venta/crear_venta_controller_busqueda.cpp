@@ -106,7 +106,8 @@ QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEq
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return QList<ArticuloListaItem>{};
     // Una copia ilegible es como no tenerla.
-    auto guardados = co_await intentar(cache->listarArticulosGuardados());
+    auto tareaGuardados = cache->listarArticulosGuardados();
+    auto guardados = co_await intentar(tareaGuardados);
     co_return std::move(guardados).valorO(QList<ArticuloListaItem>{});
 }
 

@@ -168,7 +168,8 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
         datos.enviarCotizacionEmail = c.enviarCotizacionEmail;
         datos.enviarVentaEmail = c.enviarVentaEmail;
         // Sin chequeo el cliente se queda con su estado SAT guardado.
-        const auto chequeo = co_await intentar(api->verificarRfcCompliance(std::move(datos)));
+        auto tareaChequeo = api->verificarRfcCompliance(std::move(datos));
+        const auto chequeo = co_await intentar(tareaChequeo);
         if (!vigente()) co_return;
         if (chequeo) {
             c = c.copyWith({.severidadListaSat = chequeo->severidad,

@@ -177,7 +177,8 @@ private:
         const QString direccion = urlImagenArticuloPantalla(url_);
         const qreal dpr = devicePixelRatioF();
         const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
-        const auto imagen = co_await intentar(descargarImagenRemota(direccion, destino));
+        auto tareaImagen = descargarImagenRemota(direccion, destino);
+        const auto imagen = co_await intentar(tareaImagen);
         if (imagen) {
             imagen_ = *imagen;
             imagen_.setDevicePixelRatio(dpr);

@@ -160,7 +160,8 @@ MiniaturaArticuloSat::MiniaturaArticuloSat(const std::optional<QString>& url, in
 QCoro::Task<> MiniaturaArticuloSat::cargar_(QString url) {
     const qreal dpr = devicePixelRatioF();
     const QSize destino(qRound(lado_ * dpr), qRound(lado_ * dpr));
-    const auto imagen = co_await intentar(descargarImagenRemota(url, destino));
+    auto tareaImagen = descargarImagenRemota(url, destino);
+    const auto imagen = co_await intentar(tareaImagen);
     if (imagen) {
         imagen_ = *imagen;
         imagen_.setDevicePixelRatio(dpr);
@@ -949,7 +950,7 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
         avisoComprometido<ConceptoFacturable>(QStringLiteral("Concepto"),
                                               QStringLiteral(u"Concepto «") + descripcion + QStringLiteral(u"» guardado"),
                                               QStringLiteral("Concepto")));
-    auto creado = co_await intentar(std::move(tarea));
+    auto creado = co_await intentar(tarea);
     if (const auto* g = creado.guardado()) {
         // Quedó en el equipo: se crea y se asigna al volver la conexión.
         AppSnackbar::banner(QStringLiteral("Concepto"), g->mensaje());

@@ -220,7 +220,8 @@ QCoro::Task<> VentanaRevisionFactura::capturar_(CapturarConceptoRevision accion,
     if (capturando_ || !accion) co_return;
     capturando_ = true;
     redibujar_();
-    auto r = co_await intentar(accion(std::move(concepto)));
+    auto tareaR = accion(std::move(concepto));
+    auto r = co_await intentar(tareaR);
     if (!r)
         // La captura avisa lo que contestó el servidor al guardar; lo que no esperaba va a la
         // consola de diagnóstico, con la revisión ya desocupada y usable.

@@ -115,7 +115,8 @@ QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
         auto abrir = PdfCorteCajaService::asegurar().generarYAbrir(completo);
         co_await std::move(abrir);
     };
-    const auto hecho = co_await intentar(conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…")));
+    auto tareaHecho = conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…"));
+    const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
         avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("PDF"),
                                     .texto = TextoDeFallo::propio,

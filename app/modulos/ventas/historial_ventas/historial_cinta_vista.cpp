@@ -296,7 +296,8 @@ QCoro::Task<> HistorialCintaVista::cargar(bool mas) {
     consulta.q = textoBusqueda_.trimmed();
     consulta.tipo = tipo_;
     if (mas && !movimientos_.isEmpty()) consulta.antesDe = movimientos_.last().idMovimiento;
-    const auto pagina = co_await intentar(fuente_(idCliente_, std::move(consulta)));
+    auto tareaPagina = fuente_(idCliente_, std::move(consulta));
+    const auto pagina = co_await intentar(tareaPagina);
     // Una carga ya superada (otra búsqueda, otro filtro) no pisa a la más nueva.
     if (secuencia_ != mia) co_return;
     if (pagina) {

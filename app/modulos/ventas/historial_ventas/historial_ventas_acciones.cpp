@@ -112,7 +112,8 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
     datos.folioPago = elegida->folioPago;
     datos.terminacionTarjeta = elegida->terminacionTarjeta;
     datos.tipoCobro = elegida->tipoCobro;
-    const auto hecho = co_await intentar(buscar<ApiVentasService>().actualizarFormaPagoSat(datos));
+    auto tareaHecho = buscar<ApiVentasService>().actualizarFormaPagoSat(datos);
+    const auto hecho = co_await intentar(tareaHecho);
     cargando = false;
     if (const auto* g = hecho.guardado()) {
         // El cambio guardado para subir después ya es un hecho para la pantalla.

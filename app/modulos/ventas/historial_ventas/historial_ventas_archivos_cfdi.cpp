@@ -98,7 +98,7 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
     const QString referencia =
         referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
     auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
-    auto generado = co_await intentar(std::move(render));
+    auto generado = co_await intentar(render);
     // a mano: un paso de en medio, no una pantalla: deja la falla del PDF en la bitácora de facturas
     // (el plazo vencido, con su texto para el usuario) y la sigue a quien la avisa.
     if (!generado) {
@@ -181,9 +181,11 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         const ArchivosCfdiPreparados& a = **archivos;
         cargando = false;
         logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2").arg(a.pdfBytes.size()).arg(a.slug));
-        const auto entregado = co_await intentar(entregarArchivoCfdi(
-            true, a.pdfBytes, QStringLiteral("application/pdf"), QStringLiteral("factura_") + a.slug + QStringLiteral(".pdf"),
-            QStringLiteral("Factura CFDI ") + fila.folio));
+        auto tareaEntregado =
+            entregarArchivoCfdi(true, a.pdfBytes, QStringLiteral("application/pdf"),
+                                QStringLiteral("factura_") + a.slug + QStringLiteral(".pdf"),
+                                QStringLiteral("Factura CFDI ") + fila.folio);
+        const auto entregado = co_await intentar(tareaEntregado);
         if (entregado)
             logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi entrega terminada"));
         else
@@ -221,7 +223,8 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
     logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo PDF listo bytes=%1 b64Chars=%2")
                       .arg((*archivos)->pdfBytes.size())
                       .arg(base64.size()));
-    const auto enviado = co_await intentar(buscar<ApiVentasService>().enviarEmailCfdiVenta(fila.idVenta, base64));
+    auto tareaEnviado = buscar<ApiVentasService>().enviarEmailCfdiVenta(fila.idVenta, base64);
+    const auto enviado = co_await intentar(tareaEnviado);
     if (!enviado) {
         fallar(enviado.fallo());
         co_return;
@@ -245,7 +248,8 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
 QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoResumen fila) {
     if (fila.idVenta <= 0) co_return;
     cargando = true;
-    const auto consulta = co_await intentar(buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta));
+    auto tareaConsulta = buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta);
+    const auto consulta = co_await intentar(tareaConsulta);
     if (!consulta) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
         avisarFallo(consulta.fallo(),

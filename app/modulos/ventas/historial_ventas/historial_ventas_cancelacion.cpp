@@ -98,7 +98,8 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
     if (!operaciones)
         operaciones = &Registro::instancia().poner<VentaDocumentoOperacionesService>(
             std::make_unique<VentaDocumentoOperacionesService>(buscar<ApiVentasService>()));
-    const auto hecho = co_await intentar(operaciones->cancelarDocumento(fila.idVenta));
+    auto tareaHecho = operaciones->cancelarDocumento(fila.idVenta);
+    const auto hecho = co_await intentar(tareaHecho);
     cargando = false;
     if (const auto* g = hecho.guardado()) {
         AppSnackbar::banner(QStringLiteral(u"Cancelación pendiente"), g->mensaje(), bannerCancelacionSeisSegundos());
@@ -154,8 +155,9 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
         claves_.clave(QStringLiteral("venta-factura-cancelar"), QString::number(fila.idVenta),
                       QStringLiteral("cancelar|%1|").arg(fila.idVenta) + datos.motivo + u'|' +
                           datos.folioSustitucion.value_or(QString()));
-    auto resultado = co_await intentar(
-        claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos)));
+    auto tareaResultado =
+        claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos));
+    auto resultado = co_await intentar(tareaResultado);
     if (!resultado) {
         cargando = false;
         avisarFallo(resultado.fallo(),

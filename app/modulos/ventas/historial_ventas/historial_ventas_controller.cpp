@@ -156,7 +156,8 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
     const ComoAvisarFallo aviso{.siNo = QStringLiteral("No se pudo cargar historial"),
                                 .texto = TextoDeFallo::fijo,
                                 .comoError = true};
-    auto delServidor = co_await intentar(buscar<ApiVentasService>().obtenerHistorial(f));
+    auto tareaDelServidor = buscar<ApiVentasService>().obtenerHistorial(f);
+    auto delServidor = co_await intentar(tareaDelServidor);
     // Sin servidor la lista sigue con los documentos del equipo, sin aviso.
     if (!delServidor && !delServidor.falloDe<ErrorHttp>()) {
         avisarFallo(delServidor.fallo(), aviso);

@@ -204,7 +204,8 @@ QCoro::Task<std::optional<VentaTicket>>
 HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje) {
     while (true) {
         auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-        auto ticket = co_await intentar(conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento));
+        auto tareaTicket = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        auto ticket = co_await intentar(tareaTicket);
         if (ticket) co_return std::move(ticket).valor();
         // Recién timbrada, la copia del equipo no trae la factura: en lugar de sacarla se
         // dice que el servidor no contestó y se ofrece leer otra vez.
@@ -274,8 +275,8 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     const BanderaOcupado ocupado(cargando);
     // La capa de progreso llama a la corrutina miembro, ligada al controlador.
     auto paso = [this, fila, cotizacion] { return enviarCorreoConPdf_(fila, cotizacion); };
-    const auto r =
-        co_await intentar(conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF y enviando correo…")));
+    auto tareaR = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF y enviando correo…"));
+    const auto r = co_await intentar(tareaR);
     if (!r) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
         avisarFallo(r.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
@@ -303,7 +304,8 @@ QCoro::Task<ResultadoEmailVenta> HistorialVentasController::enviarCorreoConPdf_(
 }
 
 QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResumen fila) {
-    const auto hecho = co_await intentar(generarTxtProveedor_(std::move(fila)));
+    auto tareaHecho = generarTxtProveedor_(std::move(fila));
+    const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
         avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
                                        ? ComoAvisarFallo{.siNo = QStringLiteral("No se pudo generar TXT proveedor"),

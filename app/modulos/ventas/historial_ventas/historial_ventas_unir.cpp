@@ -153,7 +153,8 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     for (const qint64 id : ids)
         partes << QString::number(id);
     const QString clave = claves_.clave(QStringLiteral("historial-unir"), partes.join(u'-'));
-    const auto unido = co_await intentar(claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids)));
+    auto tareaUnido = claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids));
+    const auto unido = co_await intentar(tareaUnido);
     if (const auto* g = unido.guardado()) {
         // La unión guardada para subir después ya está pedida: se suelta la selección para
         // que las mismas notas no se encolen dos veces.

@@ -521,8 +521,9 @@ QCoro::Task<> ModeloLineasPrevia::cargarFoto_(QString url) {
     QPointer<ModeloLineasPrevia> yo(this);
     const QSize destino(104, 104);
     // Sin foto: el icono de imagen rota.
-    const QImage imagen =
-        (co_await intentar(descargarImagenRemota(urlImagenArticuloPantalla(url), destino))).valorO(QImage());
+    auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), destino);
+    auto descargada = co_await intentar(descarga);
+    const QImage imagen = std::move(descargada).valorO(QImage());
     // a mano: el modelo no es un dueño (ni widget ni controlador): su corrutina no se liga.
     if (!yo) co_return;
     if (imagen.isNull())

@@ -31,7 +31,8 @@ void MasVendidosController::onClose() {
 QCoro::Task<> MasVendidosController::cargarMasVendidos() {
     const quint64 vuelta = ++vuelta_;
     cargando = true;
-    auto lista = co_await intentar(nuvra::buscar<ApiVentasService>().obtenerMasVendidos());
+    auto tareaLista = nuvra::buscar<ApiVentasService>().obtenerMasVendidos();
+    auto lista = co_await intentar(tareaLista);
     if (!lista)
         avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar el reporte de más vendidos"),
                                     .texto = TextoDeFallo::tecnico,

@@ -50,7 +50,8 @@ QCoro::Task<> ShareTicketService::compartirArchivoPdf(QString archivo, QString t
 }
 
 QCoro::Task<> ShareTicketService::compartirPdfPorWhatsApp(QString archivo) {
-    const auto compartido = co_await intentar(conLimite(compartirArchivoPdf(archivo), limiteCompartirWhatsApp()));
+    auto tareaCompartido = conLimite(compartirArchivoPdf(archivo), limiteCompartirWhatsApp());
+    const auto compartido = co_await intentar(tareaCompartido);
     // Sin respuesta a tiempo de la hoja de compartir no hay qué indicar.
     if (compartido.falloDe<ErrorTiempoAgotado>()) co_return;
     if (!compartido) {

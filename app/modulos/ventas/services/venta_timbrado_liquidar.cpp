@@ -25,7 +25,8 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     if (!ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente)) co_return;
     // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
     const auto vivo = [this] { return sigueVivo_(); };
-    const auto leido = co_await intentar(buscar<ApiVentasService>().obtenerTicket(fila.idVenta));
+    auto tareaLeido = buscar<ApiVentasService>().obtenerTicket(fila.idVenta);
+    const auto leido = co_await intentar(tareaLeido);
     if (!vivo()) co_return;
     if (!leido) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
@@ -56,7 +57,7 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     ocupado_(true);
     auto cobro = liquidacion ? liquidarTrasFactura_(fila, clave, *metodo, saldo, nota, sinCola)
                              : abonarTrasFactura_(fila, clave, *metodo, aLiquidar, nota, sinCola);
-    const auto cobrado = co_await intentar(std::move(cobro));
+    const auto cobrado = co_await intentar(cobro);
     if (!vivo()) co_return;
     if (!cobrado) {
         avisarFallo(cobrado.fallo(), {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
@@ -107,7 +108,8 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
     // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
     const auto vivo = [this] { return sigueVivo_(); };
     const QString titulo = QStringLiteral("Complemento de pago");
-    const auto ticket = co_await intentar(buscar<ApiVentasService>().obtenerTicket(idVenta));
+    auto tareaTicket = buscar<ApiVentasService>().obtenerTicket(idVenta);
+    const auto ticket = co_await intentar(tareaTicket);
     if (!vivo()) co_return;
     if (!ticket) {
         avisarFallo(ticket.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
@@ -129,8 +131,8 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
     const QString clave = QStringLiteral("venta-cfdi-p-") + QString::number(candidato->idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
     ocupado_(true);
-    const auto timbrado =
-        co_await intentar(buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave));
+    auto tareaTimbrado = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
+    const auto timbrado = co_await intentar(tareaTimbrado);
     if (!vivo()) co_return;
     if (timbrado) {
         QString uuid = json::leerTexto(*timbrado, "uuid");

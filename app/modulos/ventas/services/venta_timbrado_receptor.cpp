@@ -86,7 +86,8 @@ VentaTimbradoService::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
     }
     ocupado_(true);
     if (!id) {
-        const auto publico = co_await intentar(buscar<ApiVentasService>().obtenerIdClientePublicoGeneralFactura());
+        auto tareaPublico = buscar<ApiVentasService>().obtenerIdClientePublicoGeneralFactura();
+        const auto publico = co_await intentar(tareaPublico);
         if (!vivo()) co_return std::nullopt;
         if (!publico || *publico < 1) {
             // De una petición, su texto técnico; de otra falla, su propio texto.
@@ -116,8 +117,9 @@ QCoro::Task<bool> VentaTimbradoService::revisarListaSat_(VentaDocumentoResumen f
         co_await std::move(dialogo);
         co_return false;
     }
-    auto consulta =
-        co_await intentar(buscar<ApiVentasService>().verificarEfosAntesFacturar(fila.idVenta, idClienteReceptor));
+    auto tareaConsulta =
+        buscar<ApiVentasService>().verificarEfosAntesFacturar(fila.idVenta, idClienteReceptor);
+    auto consulta = co_await intentar(tareaConsulta);
     if (!sigueVivo_()) co_return false;
     // Sin red, el servidor vuelve a revisar al timbrar; solo se deja pasar si hay cola.
     const auto* e = consulta.falloDe<ErrorHttp>();

@@ -214,7 +214,8 @@ QCoro::Task<bool> CobranzaCintaController::guardarFusion_(QList<qint64> idCuenta
             datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
     datos.idempotencyKey = llave;
     guardando = true;
-    auto respuesta = co_await intentar(claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos))));
+    auto tareaRespuesta = claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos)));
+    auto respuesta = co_await intentar(tareaRespuesta);
     if (!respuesta) {
         guardando = false;
         avisarFallo(respuesta.fallo(),
