@@ -9,6 +9,7 @@ namespace nuvra {
 
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
+    if (como == TextoDeFallo::facturaPdf) return mensajeUsuarioFacturaPdf(fallo);
     if (como == TextoDeFallo::propio) {
         const auto* e = falloDe<std::exception>(fallo);
         return e ? QString::fromUtf8(e->what()) : siNo;
@@ -25,6 +26,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
         }
         case TextoDeFallo::tecnico:
         case TextoDeFallo::fijo:
+        case TextoDeFallo::facturaPdf:
         case TextoDeFallo::propio:
             return mensajeDesdeDio(*e);
         }
@@ -40,7 +42,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
+    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio) + como.sufijo;
     if (como.comoError) {
         AppSnackbar::error(texto, nullptr, como.titulo);
     } else {

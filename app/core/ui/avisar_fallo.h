@@ -24,6 +24,10 @@ enum class TextoDeFallo {
     // De una petición, la descripción del cliente HTTP sin blancos a los lados (sin mirar el
     // cuerpo); vacía, o si no es una petición, `siNo`.
     descripcion,
+    // La frase para el usuario de un PDF o un XML de factura que no se pudo generar o entregar:
+    // de una petición, la corta para el usuario; de un XML ilegible, lo que tiene; si no, que
+    // el detalle está en la consola. Nunca `siNo`.
+    facturaPdf,
 };
 
 struct ComoAvisarFallo {
@@ -39,6 +43,8 @@ struct ComoAvisarFallo {
     // general (AppSnackbar::banner) con sus opciones.
     bool comoError = false;
     AppSnackbar::OpcionesBanner opciones{};
+    // Va después del texto ("; el carrito quedó guardado.").
+    QString sufijo;
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.

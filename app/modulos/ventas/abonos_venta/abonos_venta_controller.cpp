@@ -1,8 +1,6 @@
 #include "modulos/ventas/abonos_venta/abonos_venta_controller.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
@@ -24,7 +22,6 @@
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 namespace nuvra {
@@ -33,16 +30,9 @@ namespace {
 
 const QString kOrigenAbonosVenta = QStringLiteral("AbonosVentaController");
 
+// De una petición, la frase para el usuario; de otra falla, su propio texto.
 void avisarFalloAbonos(const std::exception_ptr& fallo) {
-    avisarFallo(fallo, {.texto = TextoDeFallo::usuario});
-}
-
-// Lo que la cola sin conexión guardó llega solo o como causa de una petición fallida.
-std::optional<QString> avisoGuardadoSinRed(const std::exception_ptr& fallo) {
-    if (const auto* o = falloDe<OperacionGuardadaOffline>(fallo)) return o->mensaje();
-    if (const auto* e = falloDe<ErrorHttp>(fallo))
-        if (const auto o = e->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    return std::nullopt;
+    avisarFallo(fallo, {.texto = TextoDeFallo::usuario, .textoPropio = true});
 }
 
 } // namespace
@@ -94,8 +84,7 @@ QString AbonosVentaController::uuidComplementoDe(const Json& r) {
 
 QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
     cargando = true;
-    auto lectura = leerDatos_(id);
-    auto leidos = co_await intentar(lectura);
+    auto leidos = co_await intentar(leerDatos_(id));
     if (leidos) {
         venta = leidos->venta;
         ticket = leidos->ticket;
@@ -151,7 +140,13 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         avisoComprometido<VentaDocumento>(QStringLiteral("OK"), QStringLiteral("Abono registrado"),
                                           QStringLiteral("Abono pendiente")));
     auto respuesta = co_await intentar(envio);
-    if (respuesta) {
+    if (const auto* guardado = respuesta.guardado()) {
+        monto_->ponerTexto(QStringLiteral("0"));
+        nota_->ponerTexto(QString());
+        AppSnackbar::banner(QStringLiteral("Abono pendiente"), guardado->mensaje());
+    } else if (!respuesta) {
+        avisarFalloAbonos(respuesta.fallo());
+    } else {
         venta = *respuesta;
         monto_->ponerTexto(QStringLiteral("0"));
         nota_->ponerTexto(QString());
@@ -159,16 +154,6 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
         co_await std::move(recarga);
         cargando = true;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
-    } else if (const auto guardado = avisoGuardadoSinRed(respuesta.fallo())) {
-        monto_->ponerTexto(QStringLiteral("0"));
-        nota_->ponerTexto(QString());
-        AppSnackbar::banner(QStringLiteral("Abono pendiente"), *guardado);
-    } else if (respuesta.falloDe<ErrorHttp>()) {
-        avisarFalloAbonos(respuesta.fallo());
-    } else {
-        // Otra falla que una petición sigue su camino, con el indicador ya apagado.
-        cargando = false;
-        std::rethrow_exception(respuesta.fallo());
     }
     cargando = false;
 }
@@ -193,11 +178,9 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
         QStringLiteral(u"Eliminar abono · PIN"));
     const bool autorizado = co_await std::move(pin);
     if (!autorizado) co_return;
-    auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
-    auto respuesta = co_await intentar(envio);
+    auto tareaRespuesta = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
+    auto respuesta = co_await intentar(tareaRespuesta);
     if (!respuesta) {
-        // Otra falla que una petición sigue su camino; el indicador se apaga al salir.
-        if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
         avisarFalloAbonos(respuesta.fallo());
         co_return;
     }
@@ -223,20 +206,15 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
         co_return;
     }
     cargando = true;
-    auto entrega = entregarComprobante_(*t, std::move(abono), compartir);
-    const auto entregado = co_await intentar(entrega);
-    if (!entregado) {
-        if (entregado.falloDe<ErrorHttp>()) {
-            avisarFalloAbonos(entregado.fallo());
-        } else if (entregado.falloDe<std::exception>()) {
-            avisarFallo(entregado.fallo(),
-                        {.textoPropio = true,
-                         .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
-                                              : QStringLiteral("No se pudo abrir el comprobante: ")});
-        } else {
-            // Lo que no es una excepción del programa sigue su camino, como antes.
-            std::rethrow_exception(entregado.fallo());
-        }
+    auto tareaEntregado = entregarComprobante_(*t, std::move(abono), compartir);
+    const auto entregado = co_await intentar(tareaEntregado);
+    if (entregado.falloDe<ErrorHttp>()) {
+        avisarFalloAbonos(entregado.fallo());
+    } else if (!entregado) {
+        avisarFallo(entregado.fallo(),
+                    {.textoPropio = true,
+                     .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
+                                          : QStringLiteral("No se pudo abrir el comprobante: ")});
     }
     cargando = false;
 }
@@ -274,11 +252,11 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
         co_return;
     }
     cargando = true;
-    auto eleccion = elegirFormaPagoSatComplemento(ventanaParaOverlay(nullptr));
-    auto elegida = co_await intentar(eleccion);
+    auto elegida = co_await intentar(elegirFormaPagoSatComplemento(ventanaParaOverlay(nullptr)));
     if (!elegida) {
         cargando = false;
-        std::rethrow_exception(elegida.fallo());
+        avisarFalloAbonos(elegida.fallo());
+        co_return;
     }
     const std::optional<QString> forma = *elegida;
     if (!forma) {
@@ -287,8 +265,8 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
     }
     const QString clave = QStringLiteral("abono-cfdi-p-") + QString::number(abono.idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-    auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
-    auto respuesta = co_await intentar(envio);
+    auto tareaRespuesta = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
+    auto respuesta = co_await intentar(tareaRespuesta);
     if (respuesta) {
         const QString uuid = uuidComplementoDe(*respuesta);
         AppSnackbar::banner(QStringLiteral("CFDI P timbrado"),
@@ -298,11 +276,8 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
     } else if (const auto* pendiente = respuesta.guardado()) {
         // Salió y no hubo respuesta: se pide otra vez con su clave al volver la conexión.
         AppSnackbar::banner(QStringLiteral("CFDI P"), pendiente->mensaje());
-    } else if (respuesta.falloDe<ErrorHttp>()) {
-        avisarFalloAbonos(respuesta.fallo());
     } else {
-        cargando = false;
-        std::rethrow_exception(respuesta.fallo());
+        avisarFalloAbonos(respuesta.fallo());
     }
     cargando = false;
 }
@@ -310,22 +285,12 @@ QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
 QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {
     const auto id = idVenta.value();
     if (!id || !abono.tieneComplementoPagoTimbrado() || cargando.value()) co_return;
-    QPointer<AbonosVentaController> yo(this);
     cargando = true;
     // Lo que sigue hasta el envío no pide nada al servidor de ventas; el indicador ya
     // detiene cualquier otra acción mientras se elige motivo y PIN.
-    const auto liberar = [yo] {
-        if (yo) yo->cargando = false;
-    };
-    auto pasos = cancelarComplemento_(abono, *id);
-    auto hecho = co_await intentar(pasos);
-    if (!hecho && !hecho.falloDe<ErrorHttp>()) {
-        // Otra falla que una petición sigue su camino, con el indicador ya apagado.
-        liberar();
-        std::rethrow_exception(hecho.fallo());
-    }
-    if (!hecho && yo) avisarFalloAbonos(hecho.fallo());
-    liberar();
+    const auto hecho = co_await intentar(cancelarComplemento_(abono, *id));
+    if (!hecho) avisarFalloAbonos(hecho.fallo());
+    cargando = false;
 }
 
 // Las salidas antes de tiempo dejan apagar el indicador a quien la llamó.

@@ -2,8 +2,6 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
@@ -49,11 +47,14 @@ std::optional<double> montoDeCampoCobranza(const TextoEditable& campo) {
 }
 
 // La falla de una lectura: de una petición, lo que contestó el servidor ("Error de red" si no
-// dijo nada); de otra, `siNo`.
+// dijo nada); de otra (una respuesta que no se pudo leer), `siNo`, o su propio texto si la
+// lectura no tiene uno.
 ComoAvisarFallo avisoLecturaCobranza(const std::exception_ptr& fallo, QString siNo,
                                      QString titulo = kTituloCobranza) {
+    const bool propio = siNo.isEmpty();
     return {.titulo = std::move(titulo),
-            .siNo = falloDe<ErrorHttp>(fallo) ? QStringLiteral("Error de red") : std::move(siNo)};
+            .siNo = falloDe<ErrorHttp>(fallo) ? QStringLiteral("Error de red") : std::move(siNo),
+            .textoPropio = propio};
 }
 
 QCoro::Task<bool> confirmarConDialogoCobranza(QString mensaje, QString confirmar, QString titulo,
@@ -108,21 +109,14 @@ MovimientoCintaNuevo renglonCintaCobranza(qint64 idCliente, QString idempotencyK
     return m;
 }
 
-// Una carga que, si falla, no detiene a quien la espera.
-QCoro::Task<> sinFallasCobranza(QCoro::Task<> t) {
-    const auto hecha = co_await intentar(t);
-    Q_UNUSED(hecha);
-}
-
-// Un paso de liquidar todo: sube lo que arma `enviar` y contesta lo que lo detuvo, o nada si quedó.
+// Un paso de liquidar todo: sube lo que arma `enviar` y contesta lo que lo detuvo, o nada si quedó
+// (también si quedó guardado en el equipo: sube al volver la conexión).
 template <class Enviar>
 QCoro::Task<QString> detenidoPorCobranza(Enviar enviar, QString queSeDetuvo, QString fallaGeneral) {
-    auto envio = enviar();
-    const auto subido = co_await intentar(envio);
-    if (subido) co_return QString();
-    if (const auto* e = falloDe<ErrorHttp>(subido.fallo()))
-        co_return queSeDetuvo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(*e);
-    co_return fallaGeneral;
+    const auto subido = co_await intentar(enviar());
+    if (subido || subido.guardado()) co_return QString();
+    const QString donde = falloDe<ErrorHttp>(subido.fallo()) ? queSeDetuvo + QStringLiteral(": ") : QString();
+    co_return donde + textoDeFallo(subido.fallo(), fallaGeneral, TextoDeFallo::usuario);
 }
 
 ClienteCxcResumen provisionalDeCliente(const Cliente& c) {
@@ -199,7 +193,6 @@ void CobranzaController::aplicarArgumentosEntrada_(const QVariant& argumentos) {
 }
 
 void CobranzaController::onClose() {
-    cerrado_ = true;
     for (TextoEditable* t : {&clienteCtrl, &montoAbonoCtrl, &efectivoCtrl, &descuentoCtrl, &montoAjusteCtrl,
                              &notaAbonoCtrl, &motivoAjusteCtrl})
         t->disconnect();
@@ -211,8 +204,7 @@ void CobranzaController::onClose() {
 }
 
 QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
-    auto t = terminalMpDisponible();
-    auto disponible = co_await intentar(t);
+    auto disponible = co_await intentar(terminalMpDisponible());
     terminalMpHabilitada = std::move(disponible).valorO(false);
 }
 
@@ -230,8 +222,7 @@ bool CobranzaController::sigueElegido_(qint64 idCliente) const {
 
 QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
     cargando = true;
-    auto carga = leerResumenCxc_(seleccionarInicial);
-    const auto leido = co_await intentar(carga);
+    const auto leido = co_await intentar(leerResumenCxc_(seleccionarInicial));
     if (!leido)
         avisarFallo(
             leido.fallo(),
@@ -304,8 +295,8 @@ QCoro::Task<> CobranzaController::seleccionarCliente(ClienteCxcResumen cliente) 
     notas.setValue({});
     gruposCxc.setValue({});
     gruposCxcAFavor.setValue({});
-    auto tNotas = sinFallasCobranza(cargarNotasPendientes(cliente.idCliente));
-    auto tGrupos = sinFallasCobranza(cargarGruposCxc(cliente.idCliente));
+    auto tNotas = cargarNotasPendientes(cliente.idCliente);
+    auto tGrupos = cargarGruposCxc(cliente.idCliente);
     co_await std::move(tNotas);
     co_await std::move(tGrupos);
     if (pestana.value() == 1 && sigueElegido_(cliente.idCliente)) {
@@ -325,19 +316,16 @@ QCoro::Task<> CobranzaController::seleccionarClienteBusqueda(Cliente cliente) {
 
 QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
     cargando = true;
-    auto t = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
-    auto filas = co_await intentar(t);
+    auto tareaFilas = apiVentas_.obtenerHistorial({.idCliente = idCliente, .soloConSaldo = true});
+    auto filas = co_await intentar(tareaFilas);
     if (filas && sigueElegido_(idCliente)) notas = *filas;
     cargando = false;
-    if (filas) co_return;
-    // Otra falla que una petición sigue su camino, con la carga ya apagada.
-    if (!filas.falloDe<ErrorHttp>()) std::rethrow_exception(filas.fallo());
-    if (sigueElegido_(idCliente)) avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
+    if (!filas && sigueElegido_(idCliente))
+        avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
 }
 
 QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
-    auto t = apiCliente_.obtenerCintaCxc(idCliente);
-    const auto cinta = co_await intentar(t);
+    const auto cinta = co_await intentar(apiCliente_.obtenerCintaCxc(idCliente));
     if (!sigueElegido_(idCliente)) co_return;
     if (!cinta) {
         gruposCxc.setValue({});
@@ -367,8 +355,8 @@ QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
 
 QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
     cargando = true;
-    auto t = apiVentas_.obtenerAbonosVenta(idVenta);
-    const auto filas = co_await intentar(t);
+    auto tareaFilas = apiVentas_.obtenerAbonosVenta(idVenta);
+    const auto filas = co_await intentar(tareaFilas);
     if (filas) {
         QList<VentaAbono> activos;
         for (const auto& a : *filas)
@@ -377,9 +365,7 @@ QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
         if (sel && sel->idVenta == idVenta) abonosNota = activos;
     }
     cargando = false;
-    if (filas) co_return;
-    if (!filas.falloDe<ErrorHttp>()) std::rethrow_exception(filas.fallo());
-    avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
+    if (!filas) avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
 }
 
 QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
@@ -388,8 +374,7 @@ QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
     f.fechaInicio = fechaInicioIso();
     f.fechaFin = fechaFinIso();
     if (const auto c = clienteSeleccionado.value()) f.idCliente = c->idCliente;
-    auto t = apiVentas_.listarAbonosPeriodo(f);
-    auto filas = co_await intentar(t);
+    auto filas = co_await intentar(apiVentas_.listarAbonosPeriodo(f));
     if (filas)
         historialAbonos = std::move(filas).valor();
     else
@@ -496,13 +481,7 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
         co_return;
     }
     cargando = true;
-    auto busqueda = abrirNotaPorFolio_(folio);
-    const auto hallada = co_await intentar(busqueda);
-    if (!hallada && !hallada.falloDe<ErrorHttp>()) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        cargando = false;
-        std::rethrow_exception(hallada.fallo());
-    }
+    const auto hallada = co_await intentar(abrirNotaPorFolio_(folio));
     if (!hallada) avisarFallo(hallada.fallo(), avisoLecturaCobranza(hallada.fallo(), QString()));
     cargando = false;
 }
@@ -740,19 +719,13 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
                                                         std::function<QCoro::Task<VentaDocumento>()> enviar,
                                                         MovimientoNota movimiento) {
     cargando = true;
-    auto pasos = moverNota_(std::move(nota), std::move(enviar), movimiento);
-    const auto hecho = co_await intentar(pasos);
-    if (!hecho) {
-        if (const auto* guardado = hecho.guardado()) {
-            if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
-            AppSnackbar::banner(movimiento.tituloPendiente, guardado->mensaje());
-        } else if (hecho.falloDe<ErrorHttp>()) {
-            avisarFallo(hecho.fallo(),
-                        avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
-        } else {
-            cargando = false;
-            std::rethrow_exception(hecho.fallo());
-        }
+    auto tareaHecho = moverNota_(std::move(nota), std::move(enviar), movimiento);
+    const auto hecho = co_await intentar(tareaHecho);
+    if (const auto* guardado = hecho.guardado()) {
+        if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+        AppSnackbar::banner(movimiento.tituloPendiente, guardado->mensaje());
+    } else if (!hecho) {
+        avisarFallo(hecho.fallo(), avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
     }
     cargando = false;
 }
@@ -789,11 +762,10 @@ QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResum
     if (!cobro) co_return;
     // El cobro ya está hecho: cada vuelta solo repite el registro, nunca el cobro.
     for (;;) {
-        QString falla;
         cargando = true;
-        try {
-            auto reg = registrarCobroTerminal(*cobro, nota.folio, nota.idVenta, nota.idCliente);
-            co_await std::move(reg);
+        const auto registrado =
+            co_await intentar(registrarCobroTerminal(*cobro, nota.folio, nota.idVenta, nota.idCliente));
+        if (registrado) {
             montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
             notaAbonoCtrl.ponerTexto(QString());
             auto aviso = avisarYRefrescarNota_(
@@ -801,12 +773,9 @@ QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResum
                 QStringLiteral("ABONO"));
             co_await std::move(aviso);
             co_return;
-        } catch (const ErrorHttp& e) {
-            falla = mensajeDesdeDio(e);
-        } catch (const std::exception& e) {
-            falla = QString::fromUtf8(e.what());
         }
         cargando = false;
+        const QString falla = textoDeFallo(registrado.fallo(), QString(), TextoDeFallo::tecnico, true);
         const QString mensaje = QStringLiteral(u"La terminal ya cobró ") + formatoMoneda(cobro->monto) +
                                 QStringLiteral(" (folio ") + cobro->folio() +
                                 QStringLiteral(u"), pero el abono no se registró: ") + falla +
@@ -928,12 +897,12 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
     const double renglon = grupo.montoRenglonParaPago(*monto);
     cargando = true;
     const QString semilla = semillaGrupoCobranza(cliente->idCliente, grupo.idCuenta, *monto);
-    auto envio = enviarRenglonCinta_(renglonCintaCobranza(
+    auto tareaSubido = enviarRenglonCinta_(renglonCintaCobranza(
         cliente->idCliente,
         clavesCobro_.clave(QStringLiteral("cobranza-cxc-abono"), semilla,
                            QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto),
         grupo.nombreGrupo, renglon, concepto));
-    const auto subido = co_await intentar(envio);
+    const auto subido = co_await intentar(tareaSubido);
     if (subido) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
@@ -986,13 +955,13 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         motivoAjusteCtrl.ponerTexto(QString());
     };
     cargando = true;
-    auto envio = enviarRenglonCinta_(renglonCintaCobranza(
+    auto tareaSubido = enviarRenglonCinta_(renglonCintaCobranza(
         cliente->idCliente,
         clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
                            claveMovimientoCobranza(
                                {QString::number(cliente->idCliente), json::numeroComoTexto(*monto), motivo})),
         QStringLiteral("Descuentos"), renglon, motivo));
-    const auto subido = co_await intentar(envio);
+    const auto subido = co_await intentar(tareaSubido);
     if (subido) {
         reiniciar();
         auto r = cargarResumenCxc(false);
@@ -1114,7 +1083,7 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
     }
     auto r = cargarResumenCxc(false);
     co_await std::move(r);
-    auto n = sinFallasCobranza(cargarNotasPendientes(idCliente));
+    auto n = cargarNotasPendientes(idCliente);
     co_await std::move(n);
     auto g = cargarGruposCxc(idCliente);
     co_await std::move(g);
@@ -1205,13 +1174,7 @@ QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
     const bool autorizado = co_await std::move(pin);
     if (!autorizado) co_return;
     cargando = true;
-    auto pasos = anularYRefrescar_(abono.idVentaAbono, nota->idVenta);
-    const auto hecho = co_await intentar(pasos);
-    if (!hecho && !hecho.falloDe<ErrorHttp>()) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        cargando = false;
-        std::rethrow_exception(hecho.fallo());
-    }
+    const auto hecho = co_await intentar(anularYRefrescar_(abono.idVentaAbono, nota->idVenta));
     if (!hecho)
         avisarFallo(hecho.fallo(), avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
     cargando = false;

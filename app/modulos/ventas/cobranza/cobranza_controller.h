@@ -270,7 +270,6 @@ private:
     std::optional<qint64> idClienteEntrada_;
     std::optional<qint64> idVentaEntrada_;
     bool creoControladorFactura_ = false;
-    bool cerrado_ = false;
 };
 
 } // namespace nuvra

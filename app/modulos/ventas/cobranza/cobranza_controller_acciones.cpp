@@ -1,6 +1,5 @@
 // Acciones de notas y subgrupos de la caja de cobranza: movimientos, PDF, detalle,
 // cinta, fechas del historial y estado de cuenta.
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -15,7 +14,6 @@
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 namespace nuvra {
@@ -26,20 +24,18 @@ QCoro::Task<> CobranzaController::irAMovimientosDeNota(VentaDocumentoResumen not
 }
 
 QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
-    try {
-        const qint64 idVenta = nota.idVenta;
-        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
-        auto paso = [this, idVenta] { return abrirPdfVenta_(idVenta); };
-        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
-        co_await std::move(trabajo);
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        if (yo) AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el PDF de la venta"));
-    }
-    if (yo) cargando = false;
+    const qint64 idVenta = nota.idVenta;
+    // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+    auto paso = [this, idVenta] { return abrirPdfVenta_(idVenta); };
+    auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
+    const auto hecho = co_await intentar(tareaHecho);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
+                                       ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
+                                       : ComoAvisarFallo{.titulo = QStringLiteral("PDF"),
+                                                         .siNo = QStringLiteral("No se pudo generar el PDF de la venta")});
+    cargando = false;
 }
 
 QCoro::Task<> CobranzaController::abrirPdfVenta_(qint64 idVenta) {
@@ -130,9 +126,8 @@ QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
     const QDate desde = fechaInicio.value().value_or(ahora().date());
     const QDate hasta = fechaFin.value().value_or(ahora().date());
     cargando = true;
-    auto trabajo = generarEstadoCuentaConProgreso(*servicio, clienteDesdeResumenCxc(*cliente),
-                                                  fechaInicioIso(), desde, hasta, fechaFinIso());
-    const auto hecho = co_await intentar(trabajo);
+    const auto hecho = co_await intentar(generarEstadoCuentaConProgreso(
+        *servicio, clienteDesdeResumenCxc(*cliente), fechaInicioIso(), desde, hasta, fechaFinIso()));
     if (!hecho)
         avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Estado de cuenta"),
                                     .siNo = QStringLiteral("No se pudo generar el PDF"),

@@ -1,6 +1,5 @@
 // Comprobantes de los movimientos de la caja de cobranza y el complemento de pago.
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -13,7 +12,6 @@
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace nuvra {
@@ -51,36 +49,32 @@ std::optional<double> CobranzaController::deudaClienteSeleccionado_() const {
 }
 
 QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota) {
-    QPointer<CobranzaController> yo(this);
     auto pregunta = confirmar(QStringLiteral(u"¿Abrir comprobante PDF?"), QStringLiteral("Abrir"),
                               QStringLiteral("Comprobante"), QStringLiteral("No"));
     const bool abrir = co_await std::move(pregunta);
-    if (!yo) co_return;
     if (!abrir) {
         auto t = ofrecerTimbrarComplementoSiAplica_(idVenta, tipo, nota);
         co_await std::move(t);
         co_return;
     }
-    try {
-        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
-        auto paso = [this, idVenta, tipo] { return abrirComprobanteAbono_(idVenta, tipo); };
-        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
-        const std::optional<VentaAbono> encontrado = co_await std::move(trabajo);
-        if (!yo) co_return;
-        if (!encontrado) {
-            AppSnackbar::banner(QStringLiteral("Cobranza"),
-                                QStringLiteral(u"No se encontró el movimiento para el comprobante"));
-            co_return;
-        }
-        auto t = ofrecerTimbrarComplementoSiAplica_(idVenta, tipo, nota, encontrado);
-        co_await std::move(t);
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception& e) {
-        if (yo)
-            AppSnackbar::banner(QStringLiteral("Error"),
-                                QStringLiteral("No se pudo generar el comprobante PDF: ") + QString::fromUtf8(e.what()));
+    // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+    auto paso = [this, idVenta, tipo] { return abrirComprobanteAbono_(idVenta, tipo); };
+    auto tareaEncontrado = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
+    const auto encontrado = co_await intentar(tareaEncontrado);
+    if (!encontrado) {
+        avisarFallo(encontrado.fallo(),
+                    encontrado.falloDe<ErrorHttp>()
+                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
+                        : ComoAvisarFallo{.textoPropio = true,
+                                          .prefijo = QStringLiteral("No se pudo generar el comprobante PDF: ")});
+        co_return;
     }
+    if (!*encontrado) {
+        AppSnackbar::banner(QStringLiteral("Cobranza"), QStringLiteral(u"No se encontró el movimiento para el comprobante"));
+        co_return;
+    }
+    auto t = ofrecerTimbrarComplementoSiAplica_(idVenta, tipo, nota, *encontrado);
+    co_await std::move(t);
 }
 
 QCoro::Task<std::optional<VentaAbono>> CobranzaController::abrirComprobanteAbono_(qint64 idVenta,
@@ -118,15 +112,10 @@ QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) 
     const std::optional<QString> forma = co_await std::move(eleccion);
     if (!forma || forma->trimmed().isEmpty()) co_return;
     cargando = true;
-    auto pasos = timbrarYRefrescar_(abono, *forma);
-    const auto hecho = co_await intentar(pasos);
-    if (!hecho && !hecho.falloDe<ErrorHttp>()) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        cargando = false;
-        std::rethrow_exception(hecho.fallo());
-    }
-    // De la petición, lo que contestó el servidor ("Error de red" si no dijo nada).
-    if (!hecho) avisarFallo(hecho.fallo(), {.siNo = QStringLiteral("Error de red")});
+    const auto hecho = co_await intentar(timbrarYRefrescar_(abono, *forma));
+    // De la petición, lo que contestó el servidor ("Error de red" si no dijo nada); de otra
+    // falla, su propio texto.
+    if (!hecho) avisarFallo(hecho.fallo(), {.siNo = QStringLiteral("Error de red"), .textoPropio = true});
     cargando = false;
 }
 

@@ -2,7 +2,6 @@
 // facturas de la cinta de un cliente.
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -17,7 +16,6 @@
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 namespace nuvra {
@@ -61,56 +59,65 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
     const bool unir = co_await std::move(pregunta);
     if (!unir) co_return;
     cargando = true;
-    try {
-        QList<qint64> lista(ids.begin(), ids.end());
-        QStringList partes;
-        for (qint64 id : lista) partes.append(QString::number(id));
-        const QString clave = QStringLiteral("cobranza-unir-") + partes.join(QLatin1Char('-')) + QLatin1Char('-') +
-                              QString::number(Reloj::actual().ahoraMs());
-        auto envio = apiVentas_.unirNotas(clave, lista);
-        const VentaDocumento nueva = co_await std::move(envio);
+    QList<qint64> lista(ids.begin(), ids.end());
+    QStringList partes;
+    for (qint64 id : lista) partes.append(QString::number(id));
+    const QString clave = QStringLiteral("cobranza-unir-") + partes.join(QLatin1Char('-')) + QLatin1Char('-') +
+                          QString::number(Reloj::actual().ahoraMs());
+    const auto unida = co_await intentar(apiVentas_.unirNotas(clave, lista));
+    if (const auto* g = unida.guardado()) {
+        // La unión guardada para subir después ya está pedida: se suelta la selección para que
+        // las mismas notas no se encolen dos veces.
         notasParaUnir = IdsMarcadosCobranza{};
         modoUnirNotas = false;
-        auto resumen = cargarResumenCxc(false);
-        co_await std::move(resumen);
-        const auto cliente = clienteSeleccionado.value();
-        if (!cliente) {
-            AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Notas unidas en folio ") + nueva.folio);
-        } else {
-            auto recarga = cargarNotasPendientes(cliente->idCliente);
-            co_await std::move(recarga);
-            std::optional<VentaDocumentoResumen> fila;
-            for (const auto& n : notas.value())
-                if (n.idVenta == nueva.idVenta) fila = n;
-            if (!fila) {
-                VentaDocumentoResumen r;
-                r.idVenta = nueva.idVenta;
-                r.folio = nueva.folio;
-                r.tipoDocumento = nueva.tipoDocumento;
-                r.estadoDocumento = nueva.estadoDocumento;
-                r.formaPago = nueva.formaPago;
-                r.estadoCobro = nueva.estadoCobro;
-                r.idCliente = cliente->idCliente;
-                r.nombreCliente = nueva.nombreCliente;
-                r.descripcion = nueva.descripcion;
-                r.total = nueva.total;
-                r.saldoPendiente = nueva.saldoPendiente;
-                r.fechaDocumento = nueva.fechaDocumento;
-                fila = r;
-            }
-            auto sel = seleccionarNota(*fila, true);
-            co_await std::move(sel);
-            const QString descripcion = nueva.descripcion.trimmed().isEmpty()
-                                            ? QStringLiteral("Concepto con folios de origen.")
-                                            : nueva.descripcion;
-            AppSnackbar::banner(QStringLiteral("OK"),
-                                QStringLiteral("Nota unida folio ") + nueva.folio + QStringLiteral(". ") + descripcion);
-            abrirDetalleAbonos(*fila);
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+        cargando = false;
+        co_return;
+    }
+    if (!unida) {
+        avisarFallo(unida.fallo(),
+                    {.siNo = QStringLiteral("No se pudieron unir las notas"), .texto = TextoDeFallo::usuario});
+        cargando = false;
+        co_return;
+    }
+    const VentaDocumento& nueva = *unida;
+    notasParaUnir = IdsMarcadosCobranza{};
+    modoUnirNotas = false;
+    auto resumen = cargarResumenCxc(false);
+    co_await std::move(resumen);
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente) {
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Notas unidas en folio ") + nueva.folio);
+    } else {
+        auto recarga = cargarNotasPendientes(cliente->idCliente);
+        co_await std::move(recarga);
+        std::optional<VentaDocumentoResumen> fila;
+        for (const auto& n : notas.value())
+            if (n.idVenta == nueva.idVenta) fila = n;
+        if (!fila) {
+            VentaDocumentoResumen r;
+            r.idVenta = nueva.idVenta;
+            r.folio = nueva.folio;
+            r.tipoDocumento = nueva.tipoDocumento;
+            r.estadoDocumento = nueva.estadoDocumento;
+            r.formaPago = nueva.formaPago;
+            r.estadoCobro = nueva.estadoCobro;
+            r.idCliente = cliente->idCliente;
+            r.nombreCliente = nueva.nombreCliente;
+            r.descripcion = nueva.descripcion;
+            r.total = nueva.total;
+            r.saldoPendiente = nueva.saldoPendiente;
+            r.fechaDocumento = nueva.fechaDocumento;
+            fila = r;
         }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron unir las notas"));
+        auto sel = seleccionarNota(*fila, true);
+        co_await std::move(sel);
+        const QString descripcion = nueva.descripcion.trimmed().isEmpty()
+                                        ? QStringLiteral("Concepto con folios de origen.")
+                                        : nueva.descripcion;
+        AppSnackbar::banner(QStringLiteral("OK"),
+                            QStringLiteral("Nota unida folio ") + nueva.folio + QStringLiteral(". ") + descripcion);
+        abrirDetalleAbonos(*fila);
     }
     cargando = false;
 }
@@ -161,21 +168,18 @@ VentaTicket CobranzaController::ticketLiquidacionCinta(const VentaAbono& abono,
 
 QCoro::Task<> CobranzaController::reimprimirComprobanteAbono(VentaAbono abono,
                                                              std::optional<VentaAbonoHistorial> historial) {
-    QPointer<CobranzaController> yo(this);
     cargando = true;
-    try {
-        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
-        auto paso = [this, abono, historial] { return abrirComprobanteReimpreso_(abono, historial); };
-        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
-        co_await std::move(trabajo);
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception& e) {
-        if (yo)
-            AppSnackbar::banner(QStringLiteral("Error"),
-                                QStringLiteral("No se pudo reimprimir el comprobante: ") + QString::fromUtf8(e.what()));
-    }
-    if (yo) cargando = false;
+    // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+    auto paso = [this, abono, historial] { return abrirComprobanteReimpreso_(abono, historial); };
+    auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
+    const auto hecho = co_await intentar(tareaHecho);
+    if (!hecho)
+        avisarFallo(hecho.fallo(),
+                    hecho.falloDe<ErrorHttp>()
+                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
+                        : ComoAvisarFallo{.textoPropio = true,
+                                          .prefijo = QStringLiteral("No se pudo reimprimir el comprobante: ")});
+    cargando = false;
 }
 
 QCoro::Task<> CobranzaController::abrirComprobanteReimpreso_(VentaAbono abono,
@@ -202,13 +206,12 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
     FiltrosHistorialVentas f;
     f.tipoDocumento = QStringLiteral("CINTA");
     f.idCliente = idCliente;
-    auto consulta = apiVentas_.obtenerHistorial(f);
-    const auto docs = co_await intentar(consulta);
+    const auto docs = co_await intentar(apiVentas_.obtenerHistorial(f));
     cargando = false;
     if (!docs) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        if (!docs.falloDe<ErrorHttp>()) std::rethrow_exception(docs.fallo());
-        avisarFallo(docs.fallo(), {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::usuario});
+        // De otra falla que una petición (una respuesta que no se pudo leer), su propio texto.
+        avisarFallo(docs.fallo(),
+                    {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::usuario, .textoPropio = true});
         co_return;
     }
     QList<VentaDocumentoResumen> facturadas;

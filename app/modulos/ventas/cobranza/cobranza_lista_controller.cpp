@@ -1,7 +1,6 @@
 #include "modulos/ventas/cobranza/cobranza_lista_controller.h"
 
 #include "core/contact/abrir_whatsapp.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/selector_cliente.h"
@@ -108,8 +107,8 @@ QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
-    auto peticion = modoRanking.value() ? apiCliente_.obtenerRankingCxc() : apiCliente_.obtenerResumenCxc();
-    auto leidos = co_await intentar(peticion);
+    auto leidos = co_await intentar(modoRanking.value() ? apiCliente_.obtenerRankingCxc()
+                                                        : apiCliente_.obtenerResumenCxc());
     cargando = --ocupados_ > 0;
     // Una carga ya superada (otro modo, otra empresa) no pisa a la más nueva.
     if (carga != cargaVigente_) co_return;
@@ -202,25 +201,26 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
     }
     ++ocupados_;
     cargando = true;
-    auto peticion = apiCliente_.borradorCobroCxc(fila.idCliente);
-    const auto respuesta = co_await intentar(peticion);
-    auto borrador = intentarAhora([&] {
-        if (!respuesta) std::rethrow_exception(respuesta.fallo());
+    const auto respuesta = co_await intentar(apiCliente_.borradorCobroCxc(fila.idCliente));
+    cargando = --ocupados_ > 0;
+    // De una petición, su texto técnico; de otra falla con texto, ese texto.
+    const ComoAvisarFallo aviso{.titulo = titulo,
+                                .siNo = QStringLiteral("No se pudo generar el texto de cobro"),
+                                .texto = TextoDeFallo::tecnico,
+                                .textoPropio = true};
+    if (!respuesta) {
+        avisarFallo(respuesta.fallo(), aviso);
+        co_return;
+    }
+    const auto borrador = intentarAhora([&] {
         const QString texto = textoBorradorCobro(*respuesta, "texto");
         const QString tel = tieneValorBorradorCobro(*respuesta, "telefonoCliente")
                                 ? textoBorradorCobro(*respuesta, "telefonoCliente")
                                 : fila.telefonoCliente.trimmed();
         return std::pair{texto, tel};
     });
-    cargando = --ocupados_ > 0;
     if (!borrador) {
-        // De una petición, su texto técnico; de otra falla con texto, ese texto.
-        QString falla = QStringLiteral("No se pudo generar el texto de cobro");
-        if (const auto* e = borrador.falloDe<ErrorHttp>())
-            falla = mensajeDesdeDio(*e);
-        else if (const auto* e = borrador.falloDe<std::exception>())
-            falla = QString::fromUtf8(e->what());
-        AppSnackbar::banner(titulo, falla);
+        avisarFallo(borrador.fallo(), aviso);
         co_return;
     }
     const auto& [mensaje, telefono] = *borrador;
@@ -263,9 +263,8 @@ QCoro::Task<> CobranzaListaController::generarEstadoCuentaPdf(ClienteCxcResumen 
     }
     const Cliente cliente = clienteDesdeResumenCxc(fila);
     generandoPdf = true;
-    auto trabajo = generarEstadoCuentaConProgreso(*servicio, cliente, rango->desdeIso(), rango->desde(),
-                                                  rango->hasta(), rango->hastaIso());
-    const auto hecho = co_await intentar(trabajo);
+    const auto hecho = co_await intentar(generarEstadoCuentaConProgreso(
+        *servicio, cliente, rango->desdeIso(), rango->desde(), rango->hasta(), rango->hastaIso()));
     if (!hecho)
         avisarFallo(hecho.fallo(), {.titulo = kTituloEstadoCuentaLista,
                                     .siNo = QStringLiteral("No se pudo generar el PDF"),
@@ -282,8 +281,7 @@ QCoro::Task<> CobranzaListaController::generarRelacionDeudasPdf() {
         co_return;
     }
     generandoPdf = true;
-    auto trabajo = PdfRelacionDeudasService::asegurar().generarYAbrir(filas);
-    const auto hecho = co_await intentar(trabajo);
+    const auto hecho = co_await intentar(PdfRelacionDeudasService::asegurar().generarYAbrir(filas));
     if (!hecho)
         avisarFallo(hecho.fallo(), {.titulo = kTituloRelacionDeudas,
                                     .siNo = QStringLiteral("No se pudo generar el PDF"),

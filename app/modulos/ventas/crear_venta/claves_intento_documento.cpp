@@ -1,7 +1,6 @@
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
 
 #include "core/network/claves_en_duda.h"
-#include "marco/operacion_guardada_offline.h"
 #include "marco/alcance.h"
 #include "marco/resultado.h"
 
@@ -11,7 +10,8 @@ ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo) {
     if (!fallo) return ResultadoIntentoDocumento::guardado;
     // Cortada por el cierre de la sesión o del programa: el servidor pudo haberla escrito.
     if (desenlaceIncierto(fallo) || esCancelacionPorCierre(fallo)) return ResultadoIntentoDocumento::incierto;
-    if (falloDe<OperacionGuardadaOffline>(fallo)) return ResultadoIntentoDocumento::guardado;
+    // Lo guardado en el equipo para subir después ya es un hecho.
+    if (guardadoDe(fallo)) return ResultadoIntentoDocumento::guardado;
     return ResultadoIntentoDocumento::contestado;
 }
 

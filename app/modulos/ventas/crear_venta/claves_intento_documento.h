@@ -21,7 +21,7 @@ enum class ResultadoIntentoDocumento {
     incierto,
 };
 
-// Sin falla es guardado; OperacionGuardadaOffline también.
+// Sin falla es guardado; lo que quedó guardado en el equipo para subir después, también.
 ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo);
 
 // Las claves de un documento mientras se intenta escribir: la "Idempotency-Key" y el UUID

@@ -3,10 +3,10 @@
 // compatibles tras agregar.
 #include "core/escaner/codigo_escaneado.h"
 #include "core/escaner/entrada_lector_teclado.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/alcance.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -27,7 +27,6 @@
 #include "services/capacidades_service.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <exception>
 
 namespace nuvra {
@@ -63,8 +62,7 @@ const BusquedaArticulosService& CrearVentaController::busquedaArticulos_() {
 QCoro::Task<> CrearVentaController::cargarCatalogo() {
     cargando = true;
     bool respondioCache = false;
-    auto lectura = leerCatalogoDelServidor_();
-    const auto leido = co_await intentar(lectura);
+    const auto leido = co_await intentar(leerCatalogoDelServidor_());
     if (!leido) {
         // Solo la falta de red se contesta con el catálogo guardado; un catálogo guardado
         // vacío deja pasar la falla tal cual.
@@ -81,15 +79,12 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         }
     } else {
         // Sin la lista de kits la venta sigue, sin kits.
-        auto lecturaKits = leerKits_();
-        auto leidos = co_await intentar(lecturaKits);
+        auto leidos = co_await intentar(leerKits_());
         kits = std::move(leidos).valorO(QList<KitVenta>{});
     }
-    if (!leido && !respondioCache) {
-        const ErrorHttp* e = leido.falloDe<ErrorHttp>();
-        AppSnackbar::banner(QStringLiteral("Error"),
-                            e ? mensajeUsuarioDesdeDio(*e) : QStringLiteral("No se pudieron cargar articulos"));
-    }
+    if (!leido && !respondioCache)
+        avisarFallo(leido.fallo(),
+                    {.siNo = QStringLiteral("No se pudieron cargar articulos"), .texto = TextoDeFallo::usuario});
     cargando = false;
     anunciar_(GrupoRedibujo::buscador);
 }
@@ -111,8 +106,8 @@ QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEq
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return QList<ArticuloListaItem>{};
     // Una copia ilegible es como no tenerla.
-    auto lectura = cache->listarArticulosGuardados();
-    auto guardados = co_await intentar(lectura);
+    auto tareaGuardados = cache->listarArticulosGuardados();
+    auto guardados = co_await intentar(tareaGuardados);
     co_return std::move(guardados).valorO(QList<ArticuloListaItem>{});
 }
 
@@ -135,7 +130,7 @@ QCoro::Task<> CrearVentaController::prepararIndiceBusqueda_() {
     auto preparar = [lista] { return BusquedaArticulosService::prepararIndice(lista); };
     auto tarea = enSegundoPlano(std::move(preparar));
     IndiceBusquedaArticulos indice = co_await std::move(tarea);
-    if (cerrado() || !cacheBusqueda_ || !mismosDatos(cacheBusqueda_->preparando, lista)) co_return;
+    if (!cacheBusqueda_ || !mismosDatos(cacheBusqueda_->preparando, lista)) co_return;
     auto& c = *cacheBusqueda_;
     c.preparando = QList<ArticuloListaItem>{};
     if (!mismosDatos(catalogo.value(), lista)) co_return;
@@ -286,8 +281,8 @@ QCoro::Task<> CrearVentaController::atenderEscaneos_() {
     const BanderaOcupado atendiendo(atendiendoEscaneos_);
     // Uno a la vez: el segundo código espera la respuesta (o el diálogo) del primero.
     while (!escaneosEnEspera_.isEmpty()) {
-        auto paso = atenderEscaneo_(escaneosEnEspera_.takeFirst());
-        co_await intentar(paso);
+        ignorarFallo(co_await intentar(atenderEscaneo_(escaneosEnEspera_.takeFirst())),
+                     "cada lectura avisa lo suyo; la que falla no detiene a las que esperan");
     }
 }
 
@@ -359,8 +354,7 @@ QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
     if (codigo.isEmpty()) co_return;
     std::optional<QList<ArticuloListaItem>> local;
     if (!catalogo.value().isEmpty()) local = catalogo.value();
-    auto resolucion = resolverEscaneo_(codigo, local);
-    auto resuelto = co_await intentar(resolucion);
+    auto resuelto = co_await intentar(resolverEscaneo_(codigo, local));
     if (!resuelto) {
         const auto* e = resuelto.falloDe<std::exception>();
         qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: ") +

@@ -134,7 +134,6 @@ QCoro::Task<> CrearVentaController::aplicarClienteSeleccionado(Cliente cliente) 
 }
 
 QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
-    QPointer<CrearVentaController> yo(this);
     const QString textoId = idCliente_->texto();
     const auto id = idClienteDelCampo(textoId);
     if (!id || *id <= 0) {
@@ -143,9 +142,8 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
     }
     // Las lecturas no van en fila: la que contesta para un cliente que ya no está en el
     // campo se descarta, y no pisa el crédito ni el estado SAT del cliente nuevo.
-    const auto vigente = [yo, textoId] { return yo && !yo->cerrado() && yo->idCliente_->texto() == textoId; };
-    QPointer<VentaClienteBusquedaService> busqueda(&clienteService());
-    std::optional<Cliente> leido = co_await busqueda->obtenerClientePorIdSilencioso(*id);
+    const auto vigente = [this, textoId] { return idCliente_->texto() == textoId; };
+    std::optional<Cliente> leido = co_await clienteService().obtenerClientePorIdSilencioso(*id);
     if (!vigente()) co_return;
     if (!leido) {
         limpiarCreditoCliente_();
@@ -170,8 +168,8 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
         datos.enviarCotizacionEmail = c.enviarCotizacionEmail;
         datos.enviarVentaEmail = c.enviarVentaEmail;
         // Sin chequeo el cliente se queda con su estado SAT guardado.
-        auto verificacion = api->verificarRfcCompliance(std::move(datos));
-        const auto chequeo = co_await intentar(verificacion);
+        auto tareaChequeo = api->verificarRfcCompliance(std::move(datos));
+        const auto chequeo = co_await intentar(tareaChequeo);
         if (!vigente()) co_return;
         if (chequeo) {
             c = c.copyWith({.severidadListaSat = chequeo->severidad,

@@ -1,7 +1,7 @@
 // Cotizaciones del editor (guardar, guardar y abrir su PDF, previa de factura) y el detalle
 // de una nota a crédito abierta para editarse.
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -54,17 +54,12 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
     if (!permitido) co_return std::nullopt;
 
     cargando = true;
-    auto guardado = guardarCotizacion_();
-    auto resultado = co_await intentar(guardado);
+    auto resultado = co_await intentar(guardarCotizacion_());
     cargando = false;
-    if (!resultado) {
-        const ErrorHttp* e = resultado.falloDe<ErrorHttp>();
-        AppSnackbar::banner(QStringLiteral("Error"), e && !e->mensaje().trimmed().isEmpty()
-                                                         ? e->mensaje()
-                                                         : QStringLiteral("No se pudo generar cotizacion"));
-        std::rethrow_exception(resultado.fallo());
-    }
-    co_return std::move(resultado).valor();
+    if (!resultado)
+        avisarFallo(resultado.fallo(),
+                    {.siNo = QStringLiteral("No se pudo generar cotizacion"), .texto = TextoDeFallo::descripcion});
+    co_return std::move(resultado).valorO(std::nullopt);
 }
 
 // Guarda la cotización y lee su ticket; nada si el pie no quedó guardado (ya avisó).
@@ -121,16 +116,14 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::autorizarYPersi
     const bool autorizado = co_await std::move(autorizacion);
     if (!autorizado) co_return std::nullopt;
     auto guardar = persistirCotizacion_();
-    auto doc = co_await intentar(guardar);
-    co_return std::move(doc).valorO(std::nullopt);
+    co_return co_await std::move(guardar);
 }
 
 QCoro::Task<> CrearVentaController::abrirPdfTicketActual_() {
     const auto ticket = ticketActual.value();
     if (!ticket) co_return;
-    // La salida del PDF avisa de sus propias fallas.
-    auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
-    co_await intentar(pdf);
+    ignorarFallo(co_await intentar(VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket)),
+                 "la salida del PDF avisa de sus propias fallas");
 }
 
 QCoro::Task<> CrearVentaController::generarCotizacion() {
@@ -176,14 +169,12 @@ QCoro::Task<> CrearVentaController::generarPrevioFactura() {
         co_return;
     }
     cargando = true;
-    auto previa = abrirPreviaFactura_(*doc, *api);
-    const auto abierta = co_await intentar(previa);
-    if (!abierta) {
-        const ErrorHttp* e = abierta.falloDe<ErrorHttp>();
-        AppSnackbar::banner(titulo, e ? mensajeDesdeDio(*e)
-                                      : QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del "
-                                                       u"cliente y artículos."));
-    }
+    const auto abierta = co_await intentar(abrirPreviaFactura_(*doc, *api));
+    if (!abierta)
+        avisarFallo(abierta.fallo(),
+                    {.titulo = titulo,
+                     .siNo = QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."),
+                     .texto = TextoDeFallo::tecnico});
     cargando = false;
 }
 
@@ -219,13 +210,10 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
     }
     if (!descuentoAceptable_()) co_return;
     cargando = true;
-    auto guardado = guardarDetalleCredito_(actual->idVenta);
-    const auto hecho = co_await intentar(guardado);
-    if (!hecho) {
-        const ErrorHttp* e = hecho.falloDe<ErrorHttp>();
-        AppSnackbar::banner(QStringLiteral("Error"), e ? mensajeUsuarioDesdeDio(*e)
-                                                       : QStringLiteral(u"No se pudo actualizar la nota a crédito"));
-    }
+    const auto hecho = co_await intentar(guardarDetalleCredito_(actual->idVenta));
+    if (!hecho)
+        avisarFallo(hecho.fallo(), {.siNo = QStringLiteral(u"No se pudo actualizar la nota a crédito"),
+                                    .texto = TextoDeFallo::usuario});
     cargando = false;
 }
 

@@ -1,9 +1,9 @@
 // El mapa con que se abre el editor (ruta, shell o ventana de una hoja de trabajo), los
 // materiales de la hoja y lo que pasa con la hoja cuando su documento se guarda o se cierra.
 #include "core/formato/formato_decimal.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/sat/catalogo_cfdi_sat.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
@@ -278,16 +278,14 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
     if (!idServicioHojaTrabajo || *idServicioHojaTrabajo <= 0 || idDocumento <= 0) co_return false;
     const qint64 idHoja = *idServicioHojaTrabajo;
     if (auto* crm = buscarSiExiste<ApiCrmService>()) {
-        auto liga = crm->vincularVenta(idHoja, idDocumento);
-        const auto ligada = co_await intentar(liga);
+        const auto ligada = co_await intentar(crm->vincularVenta(idHoja, idDocumento));
         // El cliente real del documento pasa a una hoja que no tiene (o es público general); si
         // no se puede, la hoja se queda con su cliente.
-        auto paso = pasarClienteAHoja_(*crm, idHoja);
-        co_await intentar(paso);
+        ignorarFallo(co_await intentar(pasarClienteAHoja_(*crm, idHoja)), "la hoja se queda con su cliente");
         if (!ligada) {
-            const ErrorHttp* e = ligada.falloDe<ErrorHttp>();
-            AppSnackbar::banner(QStringLiteral("Hoja de trabajo"),
-                                e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo vincular el documento"));
+            avisarFallo(ligada.fallo(), {.titulo = QStringLiteral("Hoja de trabajo"),
+                                         .siNo = QStringLiteral("No se pudo vincular el documento"),
+                                         .texto = TextoDeFallo::tecnico});
             co_return false;
         }
     }
@@ -321,10 +319,9 @@ QCoro::Task<std::optional<qint64>> CrearVentaController::resolverCierreDocumento
     case AccionCerrarDocumentoHoja::nada: co_return std::nullopt;
     case AccionCerrarDocumentoHoja::guardarCotizacion: break;
     }
-    QPointer<CrearVentaController> yo(this);
     auto guardar = persistirCotizacion_();
     const std::optional<VentaDocumento> cotizacion = co_await std::move(guardar);
-    if (!cotizacion || !yo) throw std::runtime_error("No se pudo guardar la cotización");
+    if (!cotizacion) throw std::runtime_error("No se pudo guardar la cotización");
     auto ligar = finalizarDocumentoDesdeHojaCrm_(cotizacion->idVenta, false);
     const bool ligada = co_await std::move(ligar);
     if (!ligada) throw std::runtime_error("No se pudo vincular la cotización a la hoja");

@@ -1,7 +1,7 @@
 // Kits, precargas, el carrito del módulo de artículos y la lista para el proveedor en el
 // editor de ventas.
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
@@ -26,10 +26,9 @@ namespace nuvra {
 
 namespace {
 
-// La frase para el usuario de una falla: la del cliente HTTP o, de otra clase, `otra`.
-QString mensajeFallaKitPrecarga(const std::exception_ptr& fallo, const QString& otra) {
-    const ErrorHttp* e = falloDe<ErrorHttp>(fallo);
-    return e ? mensajeUsuarioDesdeDio(*e) : otra;
+// La falla con la frase para el usuario de la petición o, de otra clase, `otra`.
+void avisarFallaKitPrecarga(const std::exception_ptr& fallo, QString titulo, QString otra) {
+    avisarFallo(fallo, {.titulo = std::move(titulo), .siNo = std::move(otra), .texto = TextoDeFallo::usuario});
 }
 
 QString omitidosKitPrecarga(int n) {
@@ -45,11 +44,9 @@ AppSnackbar::OpcionesBanner abajoKitPrecarga() {
 // --- Kits ---
 
 QCoro::Task<> CrearVentaController::abrirSelectorKit() {
-    auto lectura = leerKits_();
-    const auto leidos = co_await intentar(lectura);
+    const auto leidos = co_await intentar(leerKits_());
     if (!leidos) {
-        AppSnackbar::banner(QStringLiteral("Kits"),
-                            mensajeFallaKitPrecarga(leidos.fallo(), QStringLiteral("No se pudieron cargar los kits")));
+        avisarFallaKitPrecarga(leidos.fallo(), QStringLiteral("Kits"), QStringLiteral("No se pudieron cargar los kits"));
         co_return;
     }
     const QList<KitVenta>& lista = *leidos;
@@ -69,8 +66,7 @@ QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
     auto aplicacion = aplicarKit_(idKit);
     const auto aplicado = co_await intentar(aplicacion);
     if (!aplicado)
-        AppSnackbar::banner(QStringLiteral("Kit"),
-                            mensajeFallaKitPrecarga(aplicado.fallo(), QStringLiteral("No se pudo aplicar el kit")));
+        avisarFallaKitPrecarga(aplicado.fallo(), QStringLiteral("Kit"), QStringLiteral("No se pudo aplicar el kit"));
 }
 
 QCoro::Task<> CrearVentaController::aplicarKit_(qint64 idKit) {
@@ -111,9 +107,7 @@ QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
     auto lectura = leerPrecargas_();
     const auto leidas = co_await intentar(lectura);
     if (!leidas) {
-        AppSnackbar::banner(
-            QStringLiteral("Precargas"),
-            mensajeFallaKitPrecarga(leidas.fallo(), QStringLiteral("No se pudieron cargar las precargas")));
+        avisarFallaKitPrecarga(leidas.fallo(), QStringLiteral("Precargas"), QStringLiteral("No se pudieron cargar las precargas"));
         co_return;
     }
     const QList<PrecargaVenta>& lista = *leidas;
@@ -138,8 +132,7 @@ QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
     auto aplicacion = aplicarPrecarga_(idPrecarga);
     const auto aplicada = co_await intentar(aplicacion);
     if (!aplicada)
-        AppSnackbar::banner(QStringLiteral("Precarga"),
-                            mensajeFallaKitPrecarga(aplicada.fallo(), QStringLiteral("No se pudo aplicar la precarga")));
+        avisarFallaKitPrecarga(aplicada.fallo(), QStringLiteral("Precarga"), QStringLiteral("No se pudo aplicar la precarga"));
 }
 
 QCoro::Task<> CrearVentaController::aplicarPrecarga_(qint64 idPrecarga) {

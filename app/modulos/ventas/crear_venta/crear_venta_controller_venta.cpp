@@ -6,6 +6,7 @@
 #include "core/impresion/impresion_ticket_service.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
@@ -158,8 +159,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         terminarDocumentoYVolverAlHistorial_();
         co_return;
     }
-    const ErrorHttp* e = cobrado.falloDe<ErrorHttp>();
-    AppSnackbar::banner(QStringLiteral("Error"), e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo generar venta"));
+    avisarFallo(cobrado.fallo(), {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<> CrearVentaController::cobrarYRegistrarVenta_(bool facturarDespues, bool& escrita) {
@@ -303,7 +303,9 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
         }
         if (abrirCajon) abrirCajon();
         // El carrito ya se vendió: no vuelve al abrir el editor.
-        if (!claveBorrador.isEmpty()) intentarAhora([&] { AlmacenPreferencias::actual().quitar(claveBorrador); });
+        if (!claveBorrador.isEmpty())
+            ignorarFallo(intentarAhora([&] { AlmacenPreferencias::actual().quitar(claveBorrador); }),
+                         "la venta ya quedó; sin disco, el borrador queda para descartarse a mano");
         if (!idCobroTerminal) return;
         intento->cobroTerminal.reset();
         intento->guardar();
@@ -319,9 +321,9 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
     aviso.fallo = [](std::exception_ptr fallo) {
         // Se cerró también la sesión o el programa: lo que quedó en duda lo termina el siguiente arranque.
         if (esCancelacionPorCierre(fallo)) return;
-        const ErrorHttp* e = falloDe<ErrorHttp>(fallo);
-        const QString motivo = e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo generar venta");
-        AppSnackbar::banner(QStringLiteral("Error"), motivo + QStringLiteral(u"; el carrito quedó guardado."));
+        avisarFallo(fallo, {.siNo = QStringLiteral("No se pudo generar venta"),
+                            .texto = TextoDeFallo::tecnico,
+                            .sufijo = QStringLiteral(u"; el carrito quedó guardado.")});
     };
     return aviso;
 }

@@ -46,8 +46,7 @@ void IntentoVentaGuardado::concluir(ResultadoIntentoDocumento resultado) {
 
 void IntentoVentaGuardado::guardar() const {
     if (clave_.isEmpty()) return;
-    // Sin disco queda en memoria: el editor abierto lo sigue usando.
-    intentarAhora([&] {
+    ignorarFallo(intentarAhora([&] {
         auto& prefs = AlmacenPreferencias::actual();
         if (!claves.hayPendiente() && !cobroTerminal) {
             prefs.quitar(clave_);
@@ -57,7 +56,8 @@ void IntentoVentaGuardado::guardar() const {
         j["claves"] = claves.toJson();
         if (cobroTerminal) j["cobroTerminal"] = cobroComoJson(*cobroTerminal);
         prefs.ponerTexto(clave_, json::aTexto(j));
-    });
+    }),
+                 "sin disco queda en memoria: el editor abierto lo sigue usando");
 }
 
 void IntentoVentaGuardado::cargar_() {

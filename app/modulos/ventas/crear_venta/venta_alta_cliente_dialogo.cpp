@@ -1,12 +1,12 @@
 #include "modulos/ventas/crear_venta/venta_alta_cliente_dialogo.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/campo_telefono_con_pais.h"
 #include "core/ui/nomenclatura_nombre.h"
 #include "core/sat/catalogo_cfdi_sat.h"
@@ -250,14 +250,12 @@ QCoro::Task<> AltaClienteCuerpo::guardar() {
     nuevo.usoCfdiCliente = usoCfdi_;
     nuevo.severidadListaSat = QStringLiteral("limpio");
 
-    QPointer<AltaClienteCuerpo> yo(this);
-    auto alta = crearCliente_(nuevo);
-    const auto creado = co_await intentar(alta);
-    if (!yo) co_return;
+    const auto creado = co_await intentar(crearCliente_(nuevo));
     if (!creado) {
         ponerGuardando(false);
-        const ErrorHttp* e = creado.falloDe<ErrorHttp>();
-        aviso(QStringLiteral("Cliente"), e ? mensajeDesdeDio(*e) : QStringLiteral("No se pudo crear el cliente"));
+        // El aviso va sobre el formulario, que sigue abierto con lo capturado.
+        aviso(QStringLiteral("Cliente"),
+              textoDeFallo(creado.fallo(), QStringLiteral("No se pudo crear el cliente"), TextoDeFallo::tecnico));
         co_return;
     }
     if (alCrear_) alCrear_(*creado);

@@ -174,22 +174,20 @@ protected:
 
 private:
     QCoro::Task<> cargar_() {
-        QPointer<MiniaturaFotoLinea> yo(this);
         const QString direccion = urlImagenArticuloPantalla(url_);
         const qreal dpr = devicePixelRatioF();
         const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
-        auto descarga = descargarImagenRemota(direccion, destino);
-        const auto imagen = co_await intentar(descarga);
-        if (!yo) co_return;
+        auto tareaImagen = descargarImagenRemota(direccion, destino);
+        const auto imagen = co_await intentar(tareaImagen);
         if (imagen) {
-            yo->imagen_ = *imagen;
-            yo->imagen_.setDevicePixelRatio(dpr);
-            yo->terminar_(QStringLiteral("imagen"));
+            imagen_ = *imagen;
+            imagen_.setDevicePixelRatio(dpr);
+            terminar_(QStringLiteral("imagen"));
             co_return;
         }
         registrarFalloImagenRemota(imagen.fallo(), QStringLiteral("Imagen en el documento"), direccion);
-        yo->fallo_ = true;
-        yo->terminar_(QStringLiteral("fallo"));
+        fallo_ = true;
+        terminar_(QStringLiteral("fallo"));
     }
 
     void terminar_(const QString& estado) {

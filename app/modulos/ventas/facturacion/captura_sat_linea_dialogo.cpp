@@ -2,7 +2,6 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
 #include "core/offline/contexto_offline.h"
 #include "core/sat/articulo_sat_datos.h"
@@ -161,22 +160,18 @@ MiniaturaArticuloSat::MiniaturaArticuloSat(const std::optional<QString>& url, in
 QCoro::Task<> MiniaturaArticuloSat::cargar_(QString url) {
     const qreal dpr = devicePixelRatioF();
     const QSize destino(qRound(lado_ * dpr), qRound(lado_ * dpr));
-    QString error;
-    try {
-        auto descarga = descargarImagenRemota(url, destino);
-        const QImage imagen = co_await std::move(descarga);
-        imagen_ = imagen;
+    auto tareaImagen = descargarImagenRemota(url, destino);
+    const auto imagen = co_await intentar(tareaImagen);
+    if (imagen) {
+        imagen_ = *imagen;
         imagen_.setDevicePixelRatio(dpr);
         vista_ = QStringLiteral("imagen");
         anillo_->hide();
         update();
         co_return;
-    } catch (const ErrorHttp& e) {
-        error = mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
     }
-    qDebug().noquote() << QStringLiteral("[CapturaSat] imagen ") + url + QStringLiteral(": ") + error;
+    qDebug().noquote() << QStringLiteral("[CapturaSat] imagen ") + url + QStringLiteral(": ") +
+                              textoDeFallo(imagen.fallo(), QString(), TextoDeFallo::tecnico, true);
     vista_ = QStringLiteral("fallo");
     anillo_->hide();
     update();
@@ -856,20 +851,14 @@ QCoro::Task<> CapturaSatLineaDialogo::cargarSugerencias_(QString texto) {
     cargandoSugerencias_ = true;
     refrescarConceptos_();
     const QString contexto = linea_.nombreArticulo;
-    auto tarea = api->listarConceptosFacturables(texto, contexto);
-    auto lista = co_await intentar(tarea);
+    auto lista = co_await intentar(api->listarConceptosFacturables(texto, contexto));
     if (lista) {
         // Gana la última respuesta en llegar, sea del texto que sea.
         if (abierto_) sugerencias_ = std::move(lista).valor();
-    } else if (const auto* e = lista.falloDe<ErrorHttp>()) {
-        qDebug().noquote() << QStringLiteral("[CapturaSat] sugerencias: ") + mensajeDesdeDio(*e);
     } else {
-        // Otra falla que una petición sigue su camino, con la espera ya apagada.
-        if (abierto_) {
-            cargandoSugerencias_ = false;
-            refrescarConceptos_();
-        }
-        std::rethrow_exception(lista.fallo());
+        // Sin sugerencias la captura sigue a mano; la falla queda en la consola.
+        qDebug().noquote() << QStringLiteral("[CapturaSat] sugerencias: ") +
+                                  textoDeFallo(lista.fallo(), QString(), TextoDeFallo::tecnico, true);
     }
     if (!abierto_) co_return;
     cargandoSugerencias_ = false;
@@ -882,20 +871,15 @@ QCoro::Task<> CapturaSatLineaDialogo::buscarArticulos_(QString texto) {
     if (!api) co_return;
     buscando_ = true;
     refrescarArticulo_();
-    auto tarea = api->obtenerArticulos(texto);
-    auto lista = co_await intentar(tarea);
+    auto lista = co_await intentar(api->obtenerArticulos(texto));
     if (lista) {
         // Solo si el campo sigue diciendo lo mismo.
         if (abierto_ && txtBuscarArticulo_->text().trimmed() == texto)
             resultados_ = lista->mid(0, kMaxResultados);
-    } else if (const auto* e = lista.falloDe<ErrorHttp>()) {
-        qDebug().noquote() << QStringLiteral("[CapturaSat] artículos: ") + mensajeDesdeDio(*e);
     } else {
-        if (abierto_) {
-            buscando_ = false;
-            refrescarArticulo_();
-        }
-        std::rethrow_exception(lista.fallo());
+        // Sin resultados la búsqueda se puede repetir; la falla queda en la consola.
+        qDebug().noquote() << QStringLiteral("[CapturaSat] artículos: ") +
+                                  textoDeFallo(lista.fallo(), QString(), TextoDeFallo::tecnico, true);
     }
     if (!abierto_) co_return;
     buscando_ = false;
@@ -967,15 +951,12 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
                                               QStringLiteral(u"Concepto «") + descripcion + QStringLiteral(u"» guardado"),
                                               QStringLiteral("Concepto")));
     auto creado = co_await intentar(tarea);
-    if (!creado) {
-        if (!creado.falloDe<ErrorHttp>()) {
-            if (abierto_) {
-                guardando_ = false;
-                refrescarBotones_();
-            }
-            std::rethrow_exception(creado.fallo());
-        }
-        avisarFallo(creado.fallo(), {.titulo = QStringLiteral("Concepto"), .texto = TextoDeFallo::tecnico});
+    if (const auto* g = creado.guardado()) {
+        // Quedó en el equipo: se crea y se asigna al volver la conexión.
+        AppSnackbar::banner(QStringLiteral("Concepto"), g->mensaje());
+    } else if (!creado) {
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(creado.fallo(), {.titulo = QStringLiteral("Concepto"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     } else if (abierto_) {
         if (creado->idConcepto < 1) {
             AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral("No se pudo guardar el concepto"));

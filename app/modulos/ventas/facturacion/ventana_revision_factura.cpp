@@ -4,6 +4,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/fila_ajustable.h"
+#include "marco/errores_globales.h"
 #include "marco/resultado.h"
 
 #include <QFrame>
@@ -219,15 +220,14 @@ QCoro::Task<> VentanaRevisionFactura::capturar_(CapturarConceptoRevision accion,
     if (capturando_ || !accion) co_return;
     capturando_ = true;
     redibujar_();
-    auto tarea = accion(std::move(concepto));
-    auto r = co_await intentar(tarea);
-    if (!r) {
-        // La falla sigue su camino con la captura ya desocupada.
-        capturando_ = false;
-        redibujar_();
-        std::rethrow_exception(r.fallo());
-    }
-    if (*r) validacion_ = std::move(**r);
+    auto tareaR = accion(std::move(concepto));
+    auto r = co_await intentar(tareaR);
+    if (!r)
+        // La captura avisa lo que contestó el servidor al guardar; lo que no esperaba va a la
+        // consola de diagnóstico, con la revisión ya desocupada y usable.
+        reportarExcepcionPlataforma(r.fallo(), QStringLiteral(u"Revisión previa"));
+    else if (*r)
+        validacion_ = std::move(**r);
     capturando_ = false;
     redibujar_();
 }

@@ -109,18 +109,18 @@ QCoro::Task<> HistorialCortesController::paginaAnterior() {
 QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
     cargando = true;
     const qint64 id = corte.idCorte;
-    try {
-        auto pasos = [id]() -> QCoro::Task<> {
-            auto lectura = nuvra::buscar<ApiVentasService>().obtenerCorteCaja(id);
-            const CorteCaja completo = co_await std::move(lectura);
-            auto abrir = PdfCorteCajaService::asegurar().generarYAbrir(completo);
-            co_await std::move(abrir);
-        };
-        auto tarea = conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…"));
-        co_await std::move(tarea);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo abrir el PDF: ") + QString::fromUtf8(e.what()));
-    }
+    auto pasos = [id]() -> QCoro::Task<> {
+        auto lectura = nuvra::buscar<ApiVentasService>().obtenerCorteCaja(id);
+        const CorteCaja completo = co_await std::move(lectura);
+        auto abrir = PdfCorteCajaService::asegurar().generarYAbrir(completo);
+        co_await std::move(abrir);
+    };
+    auto tareaHecho = conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…"));
+    const auto hecho = co_await intentar(tareaHecho);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("PDF"),
+                                    .texto = TextoDeFallo::propio,
+                                    .prefijo = QStringLiteral("No se pudo abrir el PDF: ")});
     cargando = false;
 }
 

@@ -1,7 +1,8 @@
 #include "modulos/ventas/historial_ventas/historial_cinta_vista.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
+#include "core/ui/avisar_fallo.h"
+#include "marco/resultado.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/indicador_circular.h"
 #include "marco/http/error_http.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -296,23 +296,18 @@ QCoro::Task<> HistorialCintaVista::cargar(bool mas) {
     consulta.q = textoBusqueda_.trimmed();
     consulta.tipo = tipo_;
     if (mas && !movimientos_.isEmpty()) consulta.antesDe = movimientos_.last().idMovimiento;
-    QPointer<HistorialCintaVista> yo(this);
-    const auto vigente = [&] { return yo && secuencia_ == mia; };
-    try {
-        auto peticion = fuente_(idCliente_, std::move(consulta));
-        const PaginaHistorialCinta pagina = co_await std::move(peticion);
-        if (vigente()) {
-            movimientos_.append(pagina.items);
-            hayMas_ = pagina.hayMas;
-        }
-    } catch (const ErrorHttp& e) {
-        if (vigente())
-            mensajeError_ = e.estadoHttp() == 403 ? QStringLiteral("Sin permiso para ver la Cinta de cobranza")
-                                                  : mensajeUsuarioDesdeDio(e);
-    } catch (const std::exception&) {
+    auto tareaPagina = fuente_(idCliente_, std::move(consulta));
+    const auto pagina = co_await intentar(tareaPagina);
+    // Una carga ya superada (otra búsqueda, otro filtro) no pisa a la más nueva.
+    if (secuencia_ != mia) co_return;
+    if (pagina) {
+        movimientos_.append(pagina->items);
+        hayMas_ = pagina->hayMas;
+    } else if (const auto* e = pagina.falloDe<ErrorHttp>()) {
         // Lo que no es un error de la petición no se vuelve mensaje; la carga termina igual.
+        mensajeError_ = e->estadoHttp() == 403 ? QStringLiteral("Sin permiso para ver la Cinta de cobranza")
+                                               : textoDeFallo(pagina.fallo(), QString(), TextoDeFallo::usuario);
     }
-    if (!vigente()) co_return;
     cargando_ = false;
     redibujar_();
 }
@@ -322,10 +317,9 @@ QCoro::Task<> HistorialCintaVista::abrirCinta_(MovimientoCintaHistorial m) {
                            {QStringLiteral("nombreCliente"), m.nombreCliente}};
     if (!m.nombreGrupo.trimmed().isEmpty() && !m.grupoOculto)
         argumentos.insert(QStringLiteral("grupoActivo"), m.nombreGrupo);
-    QPointer<HistorialCintaVista> yo(this);
     auto espera = abrir_(std::move(argumentos));
     co_await std::move(espera);
-    if (yo) co_await yo->cargar();
+    co_await cargar();
 }
 
 void HistorialCintaVista::redibujar_() {

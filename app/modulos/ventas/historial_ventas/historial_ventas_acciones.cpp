@@ -2,14 +2,14 @@
 // forma de pago SAT, el lector del documento completo y la vista previa.
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_venta_repository.h"
-#include "marco/operacion_guardada_offline.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 #include "modulos/ventas/historial_ventas/vista_previa_documento_dialogo.h"
@@ -106,34 +106,26 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
     if (!elegida || cargando.value()) co_return;
 
     cargando = true;
-    bool recargar = false;
-    try {
-        DatosFormaPagoSat datos;
-        datos.idVenta = fila.idVenta;
-        datos.formaPagoSat = elegida->formaPagoSat;
-        datos.folioPago = elegida->folioPago;
-        datos.terminacionTarjeta = elegida->terminacionTarjeta;
-        datos.tipoCobro = elegida->tipoCobro;
-        auto envio = buscar<ApiVentasService>().actualizarFormaPagoSat(datos);
-        co_await std::move(envio);
-        AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Forma de pago actualizada"));
-        recargar = true;
-    } catch (const ErrorHttp& e) {
-        // El cambio guardado para subir después ya es un hecho para la pantalla.
-        if (const auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
-            AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
-            recargar = true;
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-        }
-    } catch (const OperacionGuardadaOffline& o) {
-        AppSnackbar::banner(QStringLiteral("Offline"), o.mensaje());
-        recargar = true;
-    } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo actualizar la forma de pago"));
-    }
+    DatosFormaPagoSat datos;
+    datos.idVenta = fila.idVenta;
+    datos.formaPagoSat = elegida->formaPagoSat;
+    datos.folioPago = elegida->folioPago;
+    datos.terminacionTarjeta = elegida->terminacionTarjeta;
+    datos.tipoCobro = elegida->tipoCobro;
+    auto tareaHecho = buscar<ApiVentasService>().actualizarFormaPagoSat(datos);
+    const auto hecho = co_await intentar(tareaHecho);
     cargando = false;
-    if (recargar) co_await cargarHistorial();
+    if (const auto* g = hecho.guardado()) {
+        // El cambio guardado para subir después ya es un hecho para la pantalla.
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+    } else if (!hecho) {
+        avisarFallo(hecho.fallo(), {.siNo = QStringLiteral("No se pudo actualizar la forma de pago"),
+                                    .texto = TextoDeFallo::tecnico});
+        co_return;
+    } else {
+        AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Forma de pago actualizada"));
+    }
+    co_await cargarHistorial();
 }
 
 QCoro::Task<VentaTicket> HistorialVentasController::ticketDeItem_(VentaDocumentoResumen fila) {

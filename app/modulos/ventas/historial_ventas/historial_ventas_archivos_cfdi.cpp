@@ -1,10 +1,10 @@
 // Los archivos del CFDI timbrado (PDF hecho en el equipo desde el XML, correo, estado) y la
 // previa de la factura de un documento sin timbrar.
-#include "core/network/mensajes_error_http.h"
 #include "core/pdf/log_factura_pdf.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -19,7 +19,6 @@
 #include "services/api_ventas_service.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <chrono>
 #include <stdexcept>
 
@@ -66,11 +65,8 @@ QString HistorialVentasController::slugArchivoCfdi(const VentaDocumentoResumen& 
 
 QCoro::Task<std::optional<ArchivosCfdiPreparados>>
 HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen fila) {
-    QPointer<HistorialVentasController> yo(this);
-    auto tarea = [yo, fila]() -> QCoro::Task<std::optional<ArchivosCfdiPreparados>> {
-        if (!yo) throw std::runtime_error("Historial cerrado");
-        return yo->descargarXmlYGenerarPdfCfdi_(fila, false);
-    };
+    // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+    auto tarea = [this, fila] { return descargarXmlYGenerarPdfCfdi_(fila, false); };
     auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando factura PDF…"));
     std::optional<ArchivosCfdiPreparados> r = co_await std::move(conAviso);
     if (!r) avisarXmlVacioCfdi();
@@ -103,6 +99,8 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
         referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
     auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
     auto generado = co_await intentar(render);
+    // a mano: un paso de en medio, no una pantalla: deja la falla del PDF en la bitácora de facturas
+    // (el plazo vencido, con su texto para el usuario) y la sigue a quien la avisa.
     if (!generado) {
         if (generado.falloDe<ErrorTiempoAgotado>()) {
             logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"),
@@ -168,32 +166,30 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
     }
     cargando = true;
     logFacturaPdf(QStringLiteral("Spinner ON, pidiendo XML+PDF"));
-    try {
-        auto preparar = prepararPdfYXmlCfdi(fila);
-        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparar);
-        if (!archivos) {
-            logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), OpcionesLogFacturaPdf::aviso());
-        } else {
-            cargando = false;
-            logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2")
-                              .arg(archivos->pdfBytes.size())
-                              .arg(archivos->slug));
-            auto entrega =
-                entregarArchivoCfdi(true, archivos->pdfBytes, QStringLiteral("application/pdf"),
-                                    QStringLiteral("factura_") + archivos->slug + QStringLiteral(".pdf"),
-                                    QStringLiteral("Factura CFDI ") + fila.folio);
-            co_await std::move(entrega);
+    const auto fallar = [](const std::exception_ptr& fallo) {
+        logFacturaPdf(falloDe<ErrorHttp>(fallo) ? QStringLiteral("abrirPdfFacturaCfdi DioException")
+                                                : QStringLiteral("abrirPdfFacturaCfdi error"),
+                      OpcionesLogFacturaPdf::conError(fallo));
+        avisarFallo(fallo, {.titulo = QStringLiteral("Factura PDF"), .texto = TextoDeFallo::facturaPdf, .comoError = true});
+    };
+    const auto archivos = co_await intentar(prepararPdfYXmlCfdi(fila));
+    if (!archivos) {
+        fallar(archivos.fallo());
+    } else if (!*archivos) {
+        logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), OpcionesLogFacturaPdf::aviso());
+    } else {
+        const ArchivosCfdiPreparados& a = **archivos;
+        cargando = false;
+        logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2").arg(a.pdfBytes.size()).arg(a.slug));
+        auto tareaEntregado =
+            entregarArchivoCfdi(true, a.pdfBytes, QStringLiteral("application/pdf"),
+                                QStringLiteral("factura_") + a.slug + QStringLiteral(".pdf"),
+                                QStringLiteral("Factura CFDI ") + fila.folio);
+        const auto entregado = co_await intentar(tareaEntregado);
+        if (entregado)
             logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi entrega terminada"));
-        }
-    } catch (const ErrorHttp&) {
-        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi DioException"),
-                      OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
-                           QStringLiteral("Factura PDF"));
-    } catch (const std::exception&) {
-        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi error"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
-                           QStringLiteral("Factura PDF"));
+        else
+            fallar(entregado.fallo());
     }
     cargando = false;
     logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi finally cargando=false"));
@@ -207,59 +203,61 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
     }
     const BanderaOcupado ocupado(cargando);
     logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo inicio idVenta=%1").arg(fila.idVenta));
-    try {
-        auto preparar = prepararPdfYXmlCfdi(fila);
-        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparar);
-        if (!archivos) {
-            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo abortado: sin PDF/XML"), OpcionesLogFacturaPdf::aviso());
-        } else {
-            const QString base64 = QString::fromLatin1(archivos->pdfBytes.toBase64());
-            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo PDF listo bytes=%1 b64Chars=%2")
-                              .arg(archivos->pdfBytes.size())
-                              .arg(base64.size()));
-            auto envio = buscar<ApiVentasService>().enviarEmailCfdiVenta(fila.idVenta, base64);
-            const ResultadoEmailVenta r = co_await std::move(envio);
-            const QString adjuntos =
-                r.adjuntos.isEmpty() ? QStringLiteral("(sin lista)") : r.adjuntos.join(QStringLiteral(", "));
-            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo respuesta enviado=%1 adjuntos=%2 omitido=%3")
-                              .arg(r.enviado ? QStringLiteral("true") : QStringLiteral("false"), adjuntos,
-                                   r.pdfOmitidoMotivo.value_or(QStringLiteral("-"))));
-            if (r.enviado && tieneAdjuntoPdf(r.adjuntos)) {
-                QString mensaje = r.mensaje + QStringLiteral(u" · Adjuntos: ") + adjuntos;
-                if (r.jobId) mensaje += QStringLiteral(" (") + *r.jobId + QLatin1Char(')');
-                AppSnackbar::banner(titulo, mensaje);
-            } else {
-                const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
-                AppSnackbar::banner(titulo,
-                                    !motivo.isEmpty()
-                                        ? motivo
-                                        : QStringLiteral(u"No se adjuntó el PDF. Adjuntos: ") + adjuntos);
-            }
-        }
-    } catch (const ErrorHttp& e) {
-        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo DioException"),
-                      OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (const std::exception& e) {
-        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::banner(titulo, QString::fromUtf8(e.what()));
+    // De una petición, su texto técnico; de otra falla, su propio texto.
+    const auto fallar = [&titulo](const std::exception_ptr& fallo) {
+        logFacturaPdf(falloDe<ErrorHttp>(fallo) ? QStringLiteral("enviarFacturaPorCorreo DioException")
+                                                : QStringLiteral("enviarFacturaPorCorreo error"),
+                      OpcionesLogFacturaPdf::conError(fallo));
+        avisarFallo(fallo, {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+    };
+    const auto archivos = co_await intentar(prepararPdfYXmlCfdi(fila));
+    if (!archivos) {
+        fallar(archivos.fallo());
+        co_return;
+    }
+    if (!*archivos) {
+        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo abortado: sin PDF/XML"), OpcionesLogFacturaPdf::aviso());
+        co_return;
+    }
+    const QString base64 = QString::fromLatin1((*archivos)->pdfBytes.toBase64());
+    logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo PDF listo bytes=%1 b64Chars=%2")
+                      .arg((*archivos)->pdfBytes.size())
+                      .arg(base64.size()));
+    auto tareaEnviado = buscar<ApiVentasService>().enviarEmailCfdiVenta(fila.idVenta, base64);
+    const auto enviado = co_await intentar(tareaEnviado);
+    if (!enviado) {
+        fallar(enviado.fallo());
+        co_return;
+    }
+    const ResultadoEmailVenta& r = *enviado;
+    const QString adjuntos = r.adjuntos.isEmpty() ? QStringLiteral("(sin lista)") : r.adjuntos.join(QStringLiteral(", "));
+    logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo respuesta enviado=%1 adjuntos=%2 omitido=%3")
+                      .arg(r.enviado ? QStringLiteral("true") : QStringLiteral("false"), adjuntos,
+                           r.pdfOmitidoMotivo.value_or(QStringLiteral("-"))));
+    if (r.enviado && tieneAdjuntoPdf(r.adjuntos)) {
+        QString mensaje = r.mensaje + QStringLiteral(u" · Adjuntos: ") + adjuntos;
+        if (r.jobId) mensaje += QStringLiteral(" (") + *r.jobId + QLatin1Char(')');
+        AppSnackbar::banner(titulo, mensaje);
+    } else {
+        const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
+        AppSnackbar::banner(titulo,
+                            !motivo.isEmpty() ? motivo : QStringLiteral(u"No se adjuntó el PDF. Adjuntos: ") + adjuntos);
     }
 }
 
 QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoResumen fila) {
     if (fila.idVenta <= 0) co_return;
     cargando = true;
-    VentaFacturaResultado r;
-    try {
-        auto consulta = buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta);
-        r = co_await std::move(consulta);
-    } catch (const ErrorHttp& e) {
-        if (!sigueVivo_()) co_return;
-        AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
+    auto tareaConsulta = buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta);
+    const auto consulta = co_await intentar(tareaConsulta);
+    if (!consulta) {
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(consulta.fallo(),
+                    {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         cargando = false;
         co_return;
     }
-    if (!sigueVivo_()) co_return;
+    const VentaFacturaResultado& r = *consulta;
     QStringList lineas;
     if (const QString folioCfdi = fila.folioCfdiCompleto(); !folioCfdi.isEmpty())
         lineas << QStringLiteral("Factura ") + folioCfdi;
@@ -273,7 +271,7 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
     if (const QString n = r.nota.value_or(QString()).trimmed(); !n.isEmpty()) lineas << n;
     auto dialogo = mostrarLineasFactura(QStringLiteral("Venta ") + fila.folio, lineas);
     co_await std::move(dialogo);
-    if (sigueVivo_()) cargando = false;
+    cargando = false;
 }
 
 } // namespace nuvra

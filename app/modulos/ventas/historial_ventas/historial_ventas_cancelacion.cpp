@@ -1,7 +1,5 @@
 // Cancelar una venta cerrada y cancelar su CFDI ante el SAT desde el historial.
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
@@ -20,7 +18,6 @@
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <chrono>
 
 namespace nuvra {
@@ -97,43 +94,32 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
     if (!confirmado || cargando.value()) co_return;
 
     cargando = true;
-    bool recargar = false;
-    std::optional<ReembolsoTerminalSugerido> reembolso;
-    bool cancelada = false;
-    try {
-        auto* operaciones = buscarSiExiste<VentaDocumentoOperacionesService>();
-        if (!operaciones)
-            operaciones = &Registro::instancia().poner<VentaDocumentoOperacionesService>(
-                std::make_unique<VentaDocumentoOperacionesService>(buscar<ApiVentasService>()));
-        auto cancelacion = operaciones->cancelarDocumento(fila.idVenta);
-        co_await std::move(cancelacion);
+    auto* operaciones = buscarSiExiste<VentaDocumentoOperacionesService>();
+    if (!operaciones)
+        operaciones = &Registro::instancia().poner<VentaDocumentoOperacionesService>(
+            std::make_unique<VentaDocumentoOperacionesService>(buscar<ApiVentasService>()));
+    auto tareaHecho = operaciones->cancelarDocumento(fila.idVenta);
+    const auto hecho = co_await intentar(tareaHecho);
+    cargando = false;
+    if (const auto* g = hecho.guardado()) {
+        AppSnackbar::banner(QStringLiteral(u"Cancelación pendiente"), g->mensaje(), bannerCancelacionSeisSegundos());
+    } else if (!hecho) {
+        avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
+                                       ? ComoAvisarFallo{.titulo = QStringLiteral("No se pudo cancelar"),
+                                                         .texto = TextoDeFallo::usuario,
+                                                         .opciones = bannerCancelacionSeisSegundos()}
+                                       : ComoAvisarFallo{.titulo = kTituloCancelacionVentas,
+                                                         .siNo = QStringLiteral("No se pudo cancelar la venta")});
+        co_return;
+    } else {
         AppSnackbar::banner(kTituloCancelacionVentas,
                             QStringLiteral("Venta cancelada; stock y deuda actualizados en el servidor"));
-        reembolso = buscar<ApiVentasService>().tomarReembolsoTerminalSugerido(fila.idVenta);
-        cancelada = true;
-        recargar = true;
-    } catch (const OperacionGuardadaOffline& o) {
-        AppSnackbar::banner(QStringLiteral(u"Cancelación pendiente"), o.mensaje(), bannerCancelacionSeisSegundos());
-        recargar = true;
-    } catch (const ErrorHttp& e) {
-        if (const auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
-            AppSnackbar::banner(QStringLiteral(u"Cancelación pendiente"), guardada->mensaje(),
-                                bannerCancelacionSeisSegundos());
-            recargar = true;
-        } else {
-            AppSnackbar::banner(QStringLiteral("No se pudo cancelar"), mensajeUsuarioDesdeDio(e),
-                                bannerCancelacionSeisSegundos());
-        }
-    } catch (const std::exception&) {
-        AppSnackbar::banner(kTituloCancelacionVentas, QStringLiteral("No se pudo cancelar la venta"));
-    }
-    cargando = false;
-    if (cancelada) {
         // El reembolso se ofrece con la lista ya libre y antes de recargarla.
-        auto oferta = ReembolsoTerminalDialogo::ofrecerSugerido(reembolso);
+        auto oferta =
+            ReembolsoTerminalDialogo::ofrecerSugerido(buscar<ApiVentasService>().tomarReembolsoTerminalSugerido(fila.idVenta));
         co_await std::move(oferta);
     }
-    if (recargar) co_await cargarHistorial();
+    co_await cargarHistorial();
 }
 
 QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen fila) {
@@ -169,14 +155,13 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
         claves_.clave(QStringLiteral("venta-factura-cancelar"), QString::number(fila.idVenta),
                       QStringLiteral("cancelar|%1|").arg(fila.idVenta) + datos.motivo + u'|' +
                           datos.folioSustitucion.value_or(QString()));
-    auto envio =
+    auto tareaResultado =
         claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos));
-    auto resultado = co_await intentar(envio);
+    auto resultado = co_await intentar(tareaResultado);
     if (!resultado) {
         cargando = false;
-        // Lo demás llega al gestor global de errores, con la lista ya libre.
-        if (!resultado.falloDe<ErrorHttp>()) std::rethrow_exception(resultado.fallo());
-        avisarFallo(resultado.fallo(), {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico});
+        avisarFallo(resultado.fallo(),
+                    {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     const QString uuid = resultado->uuid.trimmed();

@@ -5,6 +5,7 @@
 #include "core/offline/sync_engine.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/selector_cliente.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
@@ -13,6 +14,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_busqueda.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 #include "modulos/ventas/models/venta_factura_models.h"
@@ -139,53 +141,60 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
                                    cliente ? cliente->idCliente : std::nullopt,
                                    textoBusqueda.value(),
                                    ordenarPorFolio.value()};
-    try {
-        FiltrosHistorialVentas f;
-        f.tipoDocumento = c.tipo;
-        f.estadoDocumento = c.estado;
-        if (c.creditoPendiente) {
-            f.formaPago = textoFormaPagoVenta(FormaPagoVenta::credito);
-            f.estadoCobro = QStringLiteral("PENDIENTE");
-            f.soloConSaldo = true;
-        }
-        f.buscar = c.texto;
-        f.idCliente = c.idCliente.value_or(0);
-        f.ordenarPorFolio = c.porFolio;
-        f.soloFacturadas = c.facturado;
-        QList<VentaDocumentoResumen> servidor;
-        try {
-            auto peticion = buscar<ApiVentasService>().obtenerHistorial(f);
-            servidor = co_await std::move(peticion);
-        } catch (const ErrorHttp&) {
-            // Sin servidor la lista sigue con los documentos del equipo, sin aviso.
-            servidor.clear();
-        }
-        if (c.facturado) servidor.removeIf([](const VentaDocumentoResumen& r) { return !r.tieneFacturaTimbrada(); });
+    FiltrosHistorialVentas f;
+    f.tipoDocumento = c.tipo;
+    f.estadoDocumento = c.estado;
+    if (c.creditoPendiente) {
+        f.formaPago = textoFormaPagoVenta(FormaPagoVenta::credito);
+        f.estadoCobro = QStringLiteral("PENDIENTE");
+        f.soloConSaldo = true;
+    }
+    f.buscar = c.texto;
+    f.idCliente = c.idCliente.value_or(0);
+    f.ordenarPorFolio = c.porFolio;
+    f.soloFacturadas = c.facturado;
+    const ComoAvisarFallo aviso{.siNo = QStringLiteral("No se pudo cargar historial"),
+                                .texto = TextoDeFallo::fijo,
+                                .comoError = true};
+    auto tareaDelServidor = buscar<ApiVentasService>().obtenerHistorial(f);
+    auto delServidor = co_await intentar(tareaDelServidor);
+    // Sin servidor la lista sigue con los documentos del equipo, sin aviso.
+    if (!delServidor && !delServidor.falloDe<ErrorHttp>()) {
+        avisarFallo(delServidor.fallo(), aviso);
+        co_return;
+    }
+    QList<VentaDocumentoResumen> servidor = std::move(delServidor).valorO({});
+    if (c.facturado) servidor.removeIf([](const VentaDocumentoResumen& r) { return !r.tieneFacturaTimbrada(); });
 
-        QList<VentaDocumentoResumen> lista;
-        if (auto* offline = buscarSiExiste<OfflineVentaRepository>()) {
-            auto lectura = offline->listarPendientesComoResumen();
-            const QList<Json> pendientes = co_await std::move(lectura);
-            QList<VentaDocumentoResumen> locales;
-            for (const Json& j : pendientes) {
+    QList<VentaDocumentoResumen> lista;
+    if (auto* offline = buscarSiExiste<OfflineVentaRepository>()) {
+        const auto pendientes = co_await intentar(offline->listarPendientesComoResumen());
+        if (!pendientes) {
+            avisarFallo(pendientes.fallo(), aviso);
+            co_return;
+        }
+        const auto locales = intentarAhora([&] {
+            QList<VentaDocumentoResumen> delEquipo;
+            for (const Json& j : *pendientes) {
                 // El lector del servidor no conoce las marcas locales: todos estos son del equipo.
                 VentaDocumentoResumen r = VentaDocumentoResumen::fromJson(j);
                 r.esLocal = true;
                 r.localId = json::leerTextoOpcional(j, "localId");
-                if (pasaFiltroLocalHistorial(r, c)) locales.push_back(std::move(r));
+                if (pasaFiltroLocalHistorial(r, c)) delEquipo.push_back(std::move(r));
             }
-            lista = mezclarLocalesHistorial(locales, servidor);
-        } else {
-            lista = std::move(servidor);
+            return delEquipo;
+        });
+        if (!locales) {
+            avisarFallo(locales.fallo(), aviso);
+            co_return;
         }
-        historial = ordenarHistorial(lista, c.porFolio);
-        podarSeleccionUnirTrasCarga_();
-        if (pagina.value() > totalPaginas()) pagina = totalPaginas();
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::error(e.mensaje().isEmpty() ? QStringLiteral("No se pudo cargar historial") : e.mensaje());
-    } catch (const std::exception&) {
-        AppSnackbar::error(QStringLiteral("No se pudo cargar historial"));
+        lista = mezclarLocalesHistorial(*locales, servidor);
+    } else {
+        lista = std::move(servidor);
     }
+    historial = ordenarHistorial(lista, c.porFolio);
+    podarSeleccionUnirTrasCarga_();
+    if (pagina.value() > totalPaginas()) pagina = totalPaginas();
 }
 
 QCoro::Task<> HistorialVentasController::recargarAlEntrarRuta() {
@@ -199,7 +208,6 @@ QCoro::Task<> HistorialVentasController::recargarAlEntrarRuta() {
 QCoro::Task<> HistorialVentasController::inicializarPantalla_() {
     auto consulta = esAdministrador_();
     const bool admin = co_await std::move(consulta);
-    if (cerrando) co_return;
     esAdministrador = admin;
     cargarPreferenciaPorPagina_();
     cargarPreferenciaOrdenFolio_();
@@ -221,19 +229,18 @@ void HistorialVentasController::cargarPreferenciaOrdenFolio_() {
 }
 
 void HistorialVentasController::guardarPreferenciaPorPagina_() {
-    try {
-        AlmacenPreferencias::actual().ponerEntero(QString::fromLatin1(kClavePorPagina), porPagina.value());
-    } catch (const std::exception&) {
-        // Sin guardar, el tamaño sigue en memoria.
-    }
+    ignorarFallo(intentarAhora([&] {
+                     AlmacenPreferencias::actual().ponerEntero(QString::fromLatin1(kClavePorPagina), porPagina.value());
+                 }),
+                 "sin guardar, el tamaño sigue en memoria");
 }
 
 QCoro::Task<> HistorialVentasController::guardarPreferenciaOrdenFolio_() {
-    try {
-        AlmacenPreferencias::actual().ponerBool(QString::fromLatin1(kClaveOrdenFolio), ordenarPorFolio.value());
-    } catch (const std::exception&) {
-        // Sin guardar, el orden sigue en memoria.
-    }
+    ignorarFallo(intentarAhora([&] {
+                     AlmacenPreferencias::actual().ponerBool(QString::fromLatin1(kClaveOrdenFolio),
+                                                             ordenarPorFolio.value());
+                 }),
+                 "sin guardar, el orden sigue en memoria");
     co_return;
 }
 
@@ -459,14 +466,9 @@ QCoro::Task<bool> HistorialVentasController::esAdministrador_() {
     if (auto* sesion = buscarSiExiste<AuthSessionStore>()) rol = sesion->leerRolUsuario().value_or(QString());
     if (rol.trimmed().isEmpty()) {
         if (auto* auth = buscarSiExiste<AuthRepository>()) {
-            try {
-                auto perfil = auth->obtenerPerfil();
-                const PerfilUsuario p = co_await std::move(perfil);
-                rol = p.rol;
-            } catch (const std::exception&) {
-                // Sin perfil, sin rol: no es administrador salvo que lo diga el rol guardado.
-                rol.clear();
-            }
+            // Sin perfil, sin rol: no es administrador salvo que lo diga el rol guardado.
+            const auto perfil = co_await intentar(auth->obtenerPerfil());
+            rol = perfil ? perfil->rol : QString();
         }
     }
     const QString r = rol.trimmed();

@@ -243,6 +243,11 @@ private:
     QCoro::Task<std::optional<QByteArray>> generarPdfFacturaTicket_(VentaDocumentoResumen fila, int anchoMm);
     static QCoro::Task<> enviarTicketImpresion_(const ImpresionTicketService& impresion, QByteArray pdf,
                                                 QString nombreTrabajo);
+    // La venta o su factura ya leídas, generadas e impresas en hoja o en ticket.
+    QCoro::Task<> imprimirVentaEn_(const ImpresionTicketService& impresion, VentaTicket ticket, bool enHoja);
+    QCoro::Task<> imprimirFacturaEn_(const ImpresionTicketService& impresion, VentaDocumentoResumen fila,
+                                     bool enHoja);
+    QCoro::Task<> generarTxtProveedor_(VentaDocumentoResumen fila);
     QCoro::Task<> compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip);
     // Del PDF y el XML preparados a la hoja de compartir; suelta `cargando` al tenerlos.
     QCoro::Task<> entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip, QString titulo);

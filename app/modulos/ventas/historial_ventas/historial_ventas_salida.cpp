@@ -1,13 +1,13 @@
 // La salida de los documentos desde el historial: impresión en ticket u hoja, PDF, WhatsApp,
 // correo, el texto para el proveedor y los archivos del CFDI (PDF, ZIP y XML).
 #include "core/impresion/impresion_ticket_service.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/pdf/log_factura_pdf.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
@@ -26,7 +26,6 @@
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <exception>
 
 namespace nuvra {
@@ -35,19 +34,16 @@ namespace {
 
 const QString kMensajeCargandoDocumento = QStringLiteral(u"Cargando documento…");
 
-QString textoDeFallaSalida(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+// Los fallos al leer el documento para el PDF, la carta o WhatsApp: de una petición, su
+// descripción; de otra falla, su propio texto.
+ComoAvisarFallo avisoCargaSalida(const QString& sinMensaje) {
+    return {.siNo = sinMensaje, .texto = TextoDeFallo::descripcion, .textoPropio = true};
 }
 
-// Los fallos al leer el documento para el PDF, la carta o WhatsApp.
-void avisarFallaCargaSalida(const std::exception_ptr& falla, const QString& sinMensaje) {
-    QString texto = sinMensaje;
-    if (const auto* e = falloDe<ErrorHttp>(falla)) {
-        if (!e->mensaje().trimmed().isEmpty()) texto = e->mensaje();
-    } else if (const auto* e = falloDe<std::exception>(falla)) {
-        texto = textoDeFallaSalida(*e);
-    }
-    AppSnackbar::banner(QStringLiteral("Error"), texto);
+// Imprimir: de una petición, lo que diga `comoPeticion`; de otra falla, su texto tras el prefijo.
+ComoAvisarFallo avisoImpresionSalida(const std::exception_ptr& fallo, ComoAvisarFallo comoPeticion) {
+    if (falloDe<ErrorHttp>(fallo)) return comoPeticion;
+    return {.titulo = QStringLiteral("Imprimir"), .textoPropio = true, .prefijo = QStringLiteral("No se pudo imprimir: ")};
 }
 
 } // namespace
@@ -97,33 +93,33 @@ QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fil
     auto carga = cargarDocumentoParaSalida_(fila, QStringLiteral("No se pudo obtener ticket"));
     const std::optional<VentaTicket> leido = co_await std::move(carga);
     if (!leido) co_return;
-    const VentaTicket ticket = *leido;
-    try {
-        const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
-        if (*formato == FormatoImpresion::hoja) {
-            // En hoja siempre sale la carta de compra, también para una venta de contado.
-            auto generar = [ticket]() { return buscar<PdfTicketService>().generarPdfCompraCreditoCartaBytes(ticket); };
-            auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando hoja…"));
-            const QByteArray pdf = co_await std::move(generacion);
-            auto trabajo = impresion.imprimirPdfHoja(pdf, nombres.ventaHoja);
-            co_await std::move(trabajo);
-        } else {
-            // El servicio vive en esta corrutina mientras dibuja: su corrutina sigue con él
-            // después de cada espera (un temporal ya no estaría).
-            const PdfTicketVentaService servicio;
-            auto generar = [&servicio, ticket, ancho]() {
-                return servicio.generarPdfBytes(ticket, false, ancho);
-            };
-            auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket…"));
-            const QByteArray pdf = co_await std::move(generacion);
-            auto envio = enviarTicketImpresion_(impresion, pdf, nombres.ventaTicket);
-            co_await std::move(envio);
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"),
-                            e.mensaje().trimmed().isEmpty() ? QStringLiteral("No se pudo obtener ticket") : e.mensaje());
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("No se pudo imprimir: ") + textoDeFallaSalida(e));
+    const auto impreso = co_await intentar(imprimirVentaEn_(impresion, *leido, *formato == FormatoImpresion::hoja));
+    if (!impreso)
+        avisarFallo(impreso.fallo(),
+                    avisoImpresionSalida(impreso.fallo(), {.siNo = QStringLiteral("No se pudo obtener ticket"),
+                                                           .texto = TextoDeFallo::descripcion}));
+}
+
+QCoro::Task<> HistorialVentasController::imprimirVentaEn_(const ImpresionTicketService& impresion, VentaTicket ticket,
+                                                          bool enHoja) {
+    const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
+    if (enHoja) {
+        // En hoja siempre sale la carta de compra, también para una venta de contado.
+        auto generar = [ticket]() { return buscar<PdfTicketService>().generarPdfCompraCreditoCartaBytes(ticket); };
+        auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando hoja…"));
+        const QByteArray pdf = co_await std::move(generacion);
+        auto trabajo = impresion.imprimirPdfHoja(pdf, nombres.ventaHoja);
+        co_await std::move(trabajo);
+    } else {
+        const int ancho = impresion.anchoMm();
+        // El servicio vive en esta corrutina mientras dibuja: su corrutina sigue con él
+        // después de cada espera (un temporal ya no estaría).
+        const PdfTicketVentaService servicio;
+        auto generar = [&servicio, ticket, ancho]() { return servicio.generarPdfBytes(ticket, false, ancho); };
+        auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket…"));
+        const QByteArray pdf = co_await std::move(generacion);
+        auto envio = enviarTicketImpresion_(impresion, pdf, nombres.ventaTicket);
+        co_await std::move(envio);
     }
 }
 
@@ -160,29 +156,34 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
                                            QStringLiteral("Imprimir factura ") + fila.folio);
     const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
     if (!formato) co_return;
-    try {
-        if (*formato == FormatoImpresion::hoja) {
-            auto preparacion = prepararPdfYXmlCfdi(fila);
-            const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
-            if (!archivos) co_return;
-            const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
-            auto trabajo = impresion.imprimirPdfHoja(archivos->pdfBytes, nombres.facturaHoja);
-            co_await std::move(trabajo);
-        } else {
-            auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
-            auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
-            const std::optional<QByteArray> pdf = co_await std::move(generacion);
-            if (!pdf) co_return;
-            const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
-            auto envio = enviarTicketImpresion_(impresion, *pdf, nombres.facturaTicket);
-            co_await std::move(envio);
-        }
-    } catch (const ErrorHttp& e) {
-        logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(e), nullptr, QStringLiteral("Imprimir"));
-    } catch (const std::exception& e) {
-        logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
-        AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("No se pudo imprimir: ") + textoDeFallaSalida(e));
+    const auto impreso = co_await intentar(imprimirFacturaEn_(impresion, fila, *formato == FormatoImpresion::hoja));
+    if (!impreso) {
+        logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(impreso.fallo()));
+        avisarFallo(impreso.fallo(),
+                    avisoImpresionSalida(impreso.fallo(), {.titulo = QStringLiteral("Imprimir"),
+                                                           .texto = TextoDeFallo::facturaPdf,
+                                                           .comoError = true}));
+    }
+}
+
+QCoro::Task<> HistorialVentasController::imprimirFacturaEn_(const ImpresionTicketService& impresion,
+                                                            VentaDocumentoResumen fila, bool enHoja) {
+    if (enHoja) {
+        auto preparacion = prepararPdfYXmlCfdi(fila);
+        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
+        if (!archivos) co_return;
+        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
+        auto trabajo = impresion.imprimirPdfHoja(archivos->pdfBytes, nombres.facturaHoja);
+        co_await std::move(trabajo);
+    } else {
+        const int ancho = impresion.anchoMm();
+        auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
+        auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
+        const std::optional<QByteArray> pdf = co_await std::move(generacion);
+        if (!pdf) co_return;
+        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
+        auto envio = enviarTicketImpresion_(impresion, *pdf, nombres.facturaTicket);
+        co_await std::move(envio);
     }
 }
 
@@ -206,15 +207,14 @@ QCoro::Task<std::optional<VentaTicket>>
 HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje) {
     while (true) {
         auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
-        auto ticket = co_await intentar(lectura);
+        auto tareaTicket = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        auto ticket = co_await intentar(tareaTicket);
         if (ticket) co_return std::move(ticket).valor();
-        const std::exception_ptr falla = ticket.fallo();
         // Recién timbrada, la copia del equipo no trae la factura: en lugar de sacarla se
         // dice que el servidor no contestó y se ofrece leer otra vez.
         auto* api = buscarSiExiste<ApiVentasService>();
         if (fila.idVenta < 1 || !api || !api->ticketSoloDelServidor(fila.idVenta)) {
-            avisarFallaCargaSalida(falla, sinMensaje);
+            avisarFallo(ticket.fallo(), avisoCargaSalida(sinMensaje));
             co_return std::nullopt;
         }
         auto pregunta = ConfirmacionDialogo::mostrar(
@@ -259,13 +259,13 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     if (sinServidor && fila.localId && !fila.localId->isEmpty() && colaOfflineDisponible()) {
         const QString tipo = tipoDocumentoVentaDeTexto(fila.tipoDocumento) == TipoDocumentoVenta::cotizacion ? QStringLiteral("cotizacion")
                                                                  : QStringLiteral("comprobante");
-        try {
-            auto encolado = encolarCorreoVentaPendiente(tipo, *fila.localId);
-            const OperacionGuardadaOffline aviso = co_await std::move(encolado);
-            AppSnackbar::banner(QStringLiteral("Correo"), aviso.mensaje());
-        } catch (const std::exception&) {
-            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("El documento debe estar guardado en el servidor"));
-        }
+        const auto encolado = co_await intentar(encolarCorreoVentaPendiente(tipo, *fila.localId));
+        if (encolado)
+            AppSnackbar::banner(QStringLiteral("Correo"), encolado->mensaje());
+        else
+            avisarFallo(encolado.fallo(), {.titulo = QStringLiteral("Correo"),
+                                           .siNo = QStringLiteral("El documento debe estar guardado en el servidor"),
+                                           .texto = TextoDeFallo::fijo});
         co_return;
     }
     if (sinServidor) {
@@ -276,23 +276,20 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     const QString titulo = cotizacion ? QStringLiteral(u"Correo cotización") : QStringLiteral("Correo comprobante");
     if (cargando.value()) co_return;
     const BanderaOcupado ocupado(cargando);
-    try {
-        // La capa de progreso llama a la corrutina miembro, ligada al controlador.
-        auto paso = [this, fila, cotizacion] { return enviarCorreoConPdf_(fila, cotizacion); };
-        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF y enviando correo…"));
-        const ResultadoEmailVenta r = co_await std::move(trabajo);
-        if (!r.enviado) {
-            const QString motivo = r.pdfOmitidoMotivo.value_or(QString()).trimmed();
-            AppSnackbar::banner(titulo, motivo.isEmpty() ? QStringLiteral("No se pudo encolar el correo") : motivo);
-        } else {
-            QString texto = r.mensaje.trimmed().isEmpty() ? QStringLiteral("Correo encolado") : r.mensaje;
-            if (r.jobId && !r.jobId->trimmed().isEmpty()) texto += QStringLiteral(" (") + *r.jobId + u')';
-            AppSnackbar::banner(titulo, texto);
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(titulo, textoDeFallaSalida(e));
+    // La capa de progreso llama a la corrutina miembro, ligada al controlador.
+    auto paso = [this, fila, cotizacion] { return enviarCorreoConPdf_(fila, cotizacion); };
+    auto tareaR = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF y enviando correo…"));
+    const auto r = co_await intentar(tareaR);
+    if (!r) {
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(r.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+    } else if (!r->enviado) {
+        const QString motivo = r->pdfOmitidoMotivo.value_or(QString()).trimmed();
+        AppSnackbar::banner(titulo, motivo.isEmpty() ? QStringLiteral("No se pudo encolar el correo") : motivo);
+    } else {
+        QString texto = r->mensaje.trimmed().isEmpty() ? QStringLiteral("Correo encolado") : r->mensaje;
+        if (r->jobId && !r->jobId->trimmed().isEmpty()) texto += QStringLiteral(" (") + *r->jobId + u')';
+        AppSnackbar::banner(titulo, texto);
     }
 }
 
@@ -310,24 +307,27 @@ QCoro::Task<ResultadoEmailVenta> HistorialVentasController::enviarCorreoConPdf_(
 }
 
 QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResumen fila) {
-    try {
-        auto lectura = ticketDeItem_(fila);
-        const VentaTicket ticket = co_await std::move(lectura);
-        if (ticket.items.isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral(u"Este documento no tiene artículos"));
-            co_return;
-        }
-        const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
-        auto generacion = VentaDocumentoSalidaService::asegurar().generarTxtProveedor(ticket.items,
-                                                                                       nombres.sufijoTxtProveedor);
-        co_await std::move(generacion);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), e.mensaje().trimmed().isEmpty()
-                                                         ? QStringLiteral("No se pudo generar TXT proveedor")
-                                                         : e.mensaje());
-    } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral("No se pudo generar el TXT para proveedor"));
+    auto tareaHecho = generarTxtProveedor_(std::move(fila));
+    const auto hecho = co_await intentar(tareaHecho);
+    if (!hecho)
+        avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
+                                       ? ComoAvisarFallo{.siNo = QStringLiteral("No se pudo generar TXT proveedor"),
+                                                         .texto = TextoDeFallo::descripcion}
+                                       : ComoAvisarFallo{.titulo = QStringLiteral("Proveedor"),
+                                                         .siNo = QStringLiteral("No se pudo generar el TXT para proveedor")});
+}
+
+QCoro::Task<> HistorialVentasController::generarTxtProveedor_(VentaDocumentoResumen fila) {
+    auto lectura = ticketDeItem_(fila);
+    const VentaTicket ticket = co_await std::move(lectura);
+    if (ticket.items.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral(u"Este documento no tiene artículos"));
+        co_return;
     }
+    const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
+    auto generacion =
+        VentaDocumentoSalidaService::asegurar().generarTxtProveedor(ticket.items, nombres.sufijoTxtProveedor);
+    co_await std::move(generacion);
 }
 
 QCoro::Task<> HistorialVentasController::compartirPdfFacturaCfdi(VentaDocumentoResumen fila) {
@@ -357,11 +357,10 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     }
     if (cargando.value()) co_return;
     cargando = true;
-    auto entrega = entregarArchivoFacturaCfdi_(fila, comoZip, titulo);
-    const auto entregado = co_await intentar(entrega);
+    const auto entregado = co_await intentar(entregarArchivoFacturaCfdi_(fila, comoZip, titulo));
     if (!entregado) {
         logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(entregado.fallo()), nullptr, titulo);
+        avisarFallo(entregado.fallo(), {.titulo = titulo, .texto = TextoDeFallo::facturaPdf, .comoError = true});
     }
     cargando = false;
 }
@@ -405,11 +404,10 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
     }
     if (cargando.value()) co_return;
     const BanderaOcupado ocupado(cargando);
-    auto entrega = entregarXmlFactura_(fila);
-    const auto entregado = co_await intentar(entrega);
+    const auto entregado = co_await intentar(entregarXmlFactura_(fila));
     if (!entregado) {
         logFacturaPdf(QStringLiteral(u"XML CFDI falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
-        AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioFacturaPdf(entregado.fallo()));
+        avisarFallo(entregado.fallo(), {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::facturaPdf});
     }
 }
 

@@ -1,15 +1,14 @@
 // La selección de documentos para unir y la unión en el servidor.
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace nuvra {
@@ -154,42 +153,39 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     for (const qint64 id : ids)
         partes << QString::number(id);
     const QString clave = claves_.clave(QStringLiteral("historial-unir"), partes.join(u'-'));
-    try {
-        auto envio = claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids));
-        const VentaDocumento nuevo = co_await envio;
-        limpiarSeleccionUnir();
-        txtBusqueda.ponerTexto(nuevo.folio);
-        // La búsqueda ya queda aplicada: la espera del campo no tiene nada que hacer.
-        esperaBusqueda_.stop();
-        textoBusqueda = nuevo.folio;
-        hayTextoBusqueda = true;
-        pagina = 1;
-        cargando = false;
-        co_await cargarHistorial();
-        const QString descripcion = nuevo.descripcion.trimmed();
-        AppSnackbar::banner(QStringLiteral("OK"),
-                            cotizaciones ? QStringLiteral("Cotizaciones unidas en folio ") + nuevo.folio +
-                                               QStringLiteral(". Ya puedes confirmar la venta.")
-                                         : QStringLiteral("Ventas unidas en folio ") + nuevo.folio + QStringLiteral(". ") +
-                                               (descripcion.isEmpty() ? QStringLiteral("Concepto con folios de origen.")
-                                                                      : nuevo.descripcion));
-        co_return;
-    } catch (const ErrorHttp& e) {
+    auto tareaUnido = claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids));
+    const auto unido = co_await intentar(tareaUnido);
+    if (const auto* g = unido.guardado()) {
         // La unión guardada para subir después ya está pedida: se suelta la selección para
         // que las mismas notas no se encolen dos veces.
-        if (const auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
-            limpiarSeleccionUnir();
-            AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-        }
-    } catch (const OperacionGuardadaOffline& o) {
         limpiarSeleccionUnir();
-        AppSnackbar::banner(QStringLiteral("Offline"), o.mensaje());
-    } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron unir los documentos"));
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+        cargando = false;
+        co_return;
     }
+    if (!unido) {
+        avisarFallo(unido.fallo(), {.siNo = QStringLiteral("No se pudieron unir los documentos"),
+                                    .texto = TextoDeFallo::tecnico});
+        cargando = false;
+        co_return;
+    }
+    const VentaDocumento& nuevo = *unido;
+    limpiarSeleccionUnir();
+    txtBusqueda.ponerTexto(nuevo.folio);
+    // La búsqueda ya queda aplicada: la espera del campo no tiene nada que hacer.
+    esperaBusqueda_.stop();
+    textoBusqueda = nuevo.folio;
+    hayTextoBusqueda = true;
+    pagina = 1;
     cargando = false;
+    co_await cargarHistorial();
+    const QString descripcion = nuevo.descripcion.trimmed();
+    AppSnackbar::banner(QStringLiteral("OK"),
+                        cotizaciones ? QStringLiteral("Cotizaciones unidas en folio ") + nuevo.folio +
+                                           QStringLiteral(". Ya puedes confirmar la venta.")
+                                     : QStringLiteral("Ventas unidas en folio ") + nuevo.folio + QStringLiteral(". ") +
+                                           (descripcion.isEmpty() ? QStringLiteral("Concepto con folios de origen.")
+                                                                  : nuevo.descripcion));
 }
 
 } // namespace nuvra

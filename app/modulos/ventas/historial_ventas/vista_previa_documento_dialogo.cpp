@@ -520,13 +520,11 @@ QVariant ModeloLineasPrevia::data(const QModelIndex& indice, int rol) const {
 QCoro::Task<> ModeloLineasPrevia::cargarFoto_(QString url) {
     QPointer<ModeloLineasPrevia> yo(this);
     const QSize destino(104, 104);
-    QImage imagen;
-    try {
-        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), destino);
-        imagen = co_await std::move(descarga);
-    } catch (const std::exception&) {
-        // Sin foto: el icono de imagen rota.
-    }
+    // Sin foto: el icono de imagen rota.
+    auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), destino);
+    auto descargada = co_await intentar(descarga);
+    const QImage imagen = std::move(descargada).valorO(QImage());
+    // a mano: el modelo no es un dueño (ni widget ni controlador): su corrutina no se liga.
     if (!yo) co_return;
     if (imagen.isNull())
         fallidas_.insert(url);

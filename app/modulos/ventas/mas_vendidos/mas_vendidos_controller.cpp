@@ -1,11 +1,12 @@
 #include "modulos/ventas/mas_vendidos/mas_vendidos_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_ventas_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -30,15 +31,14 @@ void MasVendidosController::onClose() {
 QCoro::Task<> MasVendidosController::cargarMasVendidos() {
     const quint64 vuelta = ++vuelta_;
     cargando = true;
-    try {
-        auto tarea = nuvra::buscar<ApiVentasService>().obtenerMasVendidos();
-        const QList<MasVendidoItem> lista = co_await std::move(tarea);
-        if (vuelta == vuelta_) items = lista;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::error(mensajeDesdeDio(e));
-    } catch (const std::exception&) {
-        AppSnackbar::error(QStringLiteral("No se pudo cargar el reporte de más vendidos"));
-    }
+    auto tareaLista = nuvra::buscar<ApiVentasService>().obtenerMasVendidos();
+    auto lista = co_await intentar(tareaLista);
+    if (!lista)
+        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar el reporte de más vendidos"),
+                                    .texto = TextoDeFallo::tecnico,
+                                    .comoError = true});
+    else if (vuelta == vuelta_)
+        items = std::move(lista).valor();
     if (vuelta == vuelta_) cargando = false;
 }
 

@@ -1,6 +1,7 @@
 #include "modulos/ventas/models/venta_factura_models.h"
 
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 #include "models/venta_documento.h"
 
 #include <initializer_list>
@@ -23,11 +24,7 @@ QString primeroConTextoFactura(std::initializer_list<QString> opciones) {
 // El renglón que manda el servidor; uno que no se deja leer cuenta como ausente.
 std::optional<VentaDocumentoResumen> filaVentaDeResultado(const VentaFacturaResultado& r) {
     if (!r.venta) return std::nullopt;
-    try {
-        return VentaDocumentoResumen::fromJson(*r.venta);
-    } catch (const ErrorFormato&) {
-        return std::nullopt;
-    }
+    return intentarAhora([&] { return VentaDocumentoResumen::fromJson(*r.venta); }).comoOpcional();
 }
 
 } // namespace

@@ -471,8 +471,9 @@ QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytesDesdeXml(QString x
     logFacturaPdf(QStringLiteral("parsear XML inicio chars=") + QString::number(xml.size()) +
                   QStringLiteral(" comercial="));
     // Fuera del hilo de la ventana: el límite que espera alrededor puede soltarla a tiempo.
-    auto lectura = CfdiXmlParser::parsearEnSegundoPlano(xml);
-    auto leido = co_await intentar(lectura);
+    auto leido = co_await intentar(CfdiXmlParser::parsearEnSegundoPlano(xml));
+    // a mano: un paso del motor de PDF, no una pantalla: deja el XML ilegible en la bitácora de
+    // facturas y lo sigue a quien lo avisa.
     if (!leido) {
         logFacturaPdf(QStringLiteral(u"parsear XML falló"),
                       {.error = leido.fallo(), .esAviso = false, .esError = true, .stack = {}});

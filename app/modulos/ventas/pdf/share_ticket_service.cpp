@@ -3,6 +3,8 @@
 #include "core/contact/abrir_whatsapp.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
+#include "marco/resultado.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/limite_tiempo.h"
 
@@ -48,11 +50,12 @@ QCoro::Task<> ShareTicketService::compartirArchivoPdf(QString archivo, QString t
 }
 
 QCoro::Task<> ShareTicketService::compartirPdfPorWhatsApp(QString archivo) {
-    try {
-        auto compartir = compartirArchivoPdf(archivo);
-        auto conTope = conLimite(std::move(compartir), limiteCompartirWhatsApp());
-        co_await std::move(conTope);
-    } catch (const ErrorTiempoAgotado&) {
+    auto tareaCompartido = conLimite(compartirArchivoPdf(archivo), limiteCompartirWhatsApp());
+    const auto compartido = co_await intentar(tareaCompartido);
+    // Sin respuesta a tiempo de la hoja de compartir no hay qué indicar.
+    if (compartido.falloDe<ErrorTiempoAgotado>()) co_return;
+    if (!compartido) {
+        avisarFallo(compartido.fallo(), {.titulo = QStringLiteral("WhatsApp"), .texto = TextoDeFallo::propio});
         co_return;
     }
     AppSnackbar::OpcionesBanner opciones;

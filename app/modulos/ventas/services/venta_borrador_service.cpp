@@ -57,13 +57,15 @@ std::optional<VentaBorradorDatos> VentaBorradorService::cargar() const {
 
 void VentaBorradorService::guardar(const VentaBorradorDatos& datos) {
     if (guardadoSuspendido || !clave_ || clave_->isEmpty()) return;
-    // Sin disco el documento sigue en pantalla; la siguiente tecla lo vuelve a intentar.
-    intentarAhora([&] { AlmacenPreferencias::actual().ponerTexto(*clave_, json::aTexto(datos.toJson())); });
+    ignorarFallo(
+        intentarAhora([&] { AlmacenPreferencias::actual().ponerTexto(*clave_, json::aTexto(datos.toJson())); }),
+        "sin disco el documento sigue en pantalla; la siguiente tecla lo vuelve a intentar");
 }
 
 void VentaBorradorService::limpiar() {
     if (!clave_ || clave_->isEmpty()) return;
-    intentarAhora([&] { AlmacenPreferencias::actual().quitar(*clave_); });
+    ignorarFallo(intentarAhora([&] { AlmacenPreferencias::actual().quitar(*clave_); }),
+                 "un borrador que no se pudo quitar solo vuelve a ofrecerse al abrir el editor");
 }
 
 void VentaBorradorService::cambiarContextoEmpresa(qint64 idEmpresa) {

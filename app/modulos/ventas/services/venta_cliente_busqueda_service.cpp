@@ -71,8 +71,8 @@ void VentaClienteBusquedaService::limpiarSugerencias() {
 
 QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     const quint64 numero = ++ultimaBusqueda_;
-    QPointer<VentaClienteBusquedaService> yo(this);
-    const auto vigente = [yo, numero] { return yo && !yo->cerrado() && yo->ultimaBusqueda_ == numero; };
+    // Una búsqueda más nueva ya manda.
+    const auto vigente = [this, numero] { return ultimaBusqueda_ == numero; };
     const QString consulta = texto.trimmed().toLower();
     if (consulta.isEmpty()) {
         sugerenciasClientes = QList<Cliente>{};
@@ -81,19 +81,17 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
 
     if (sinConexionConBaseLocal()) {
         // Una copia ilegible no sugiere nada.
-        auto lectura = sugerenciasDeCache_(consulta);
-        auto encontrados = co_await intentar(lectura);
+        auto encontrados = co_await intentar(sugerenciasDeCache_(consulta));
         if (vigente()) sugerenciasClientes = std::move(encontrados).valorO({});
         co_return;
     }
 
     // Una sola petición de la lista: las búsquedas que llegan mientras tanto la esperan.
     bool espero = false;
-    while (yo && !yo->listaCargada_ && yo->cargaEnCurso_) {
+    while (!listaCargada_ && cargaEnCurso_) {
         espero = true;
-        co_await qCoro(yo.data(), &VentaClienteBusquedaService::cargaClientesTerminada);
+        co_await qCoro(this, &VentaClienteBusquedaService::cargaClientesTerminada);
     }
-    if (!yo || yo->cerrado()) co_return;
     if (espero && !listaCargada_) {
         // La petición que se esperaba falló: como ella, sin sugerencias.
         if (vigente()) sugerenciasClientes = QList<Cliente>{};
@@ -102,10 +100,8 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
     if (!listaCargada_) {
         cargaEnCurso_ = true;
         cargandoClientesBusqueda = true;
-        auto pedido = clientesDelServidor_();
-        auto lista = co_await intentar(pedido);
+        auto lista = co_await intentar(clientesDelServidor_());
         const bool fallo = !lista;
-        if (!yo) co_return;
         cargaEnCurso_ = false;
         cargandoClientesBusqueda = false;
         if (!fallo) {
@@ -179,6 +175,8 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) 
         avisoComprometido<Cliente>(QStringLiteral("Cliente"), QStringLiteral("Cliente ") + nombre + QStringLiteral(" registrado"),
                                    QStringLiteral("Offline")));
     std::optional<Cliente> creado;
+    // a mano: la sesión entrega el alta guardada en el equipo como falla lanzada, y quien llama
+    // (también el arranque que la repone) espera un Cliente: aquí se vuelve la copia local.
     try {
         creado.emplace(co_await std::move(envio));
     } catch (const OperacionGuardadaOffline&) {

@@ -191,9 +191,9 @@ void anotarEnDiario(const QString& tipo, const QString& clave, const Json& cuerp
 }
 
 void cerrarEnDiario(const QString& clave) {
-    // Si no se cierra, queda en duda: la cola la repone con la misma clave y el servidor no
-    // repite nada.
-    intentarAhora([&] { DiarioEscrituras::cerrar(clave); });
+    ignorarFallo(intentarAhora([&] { DiarioEscrituras::cerrar(clave); }),
+                 "si no se cierra, queda en duda: la cola la repone con la misma clave y el servidor no "
+                 "repite nada");
 }
 
 QCoro::Task<VentaDocumento> guardarDocumentoOffline(DatosVentaOffline datos) {

@@ -1,8 +1,8 @@
 // El cobro de una venta a crédito justo después de timbrarla y su complemento de pago.
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -15,7 +15,6 @@
 #include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <cmath>
 
 namespace nuvra {
@@ -24,17 +23,17 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
                                                                 QString folioCfdiCompleto,
                                                                 SeleccionTimbradoCfdi seleccion) {
     if (!ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente)) co_return;
-    QPointer<VentaTimbradoService> yo(this);
-    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
-    VentaTicket ticket;
-    try {
-        auto lectura = buscar<ApiVentasService>().obtenerTicket(fila.idVenta);
-        ticket = co_await std::move(lectura);
-    } catch (const ErrorHttp& e) {
-        if (vivo()) AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(e));
+    // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
+    const auto vivo = [this] { return sigueVivo_(); };
+    auto tareaLeido = buscar<ApiVentasService>().obtenerTicket(fila.idVenta);
+    const auto leido = co_await intentar(tareaLeido);
+    if (!vivo()) co_return;
+    if (!leido) {
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(leido.fallo(), {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
-    if (!vivo()) co_return;
+    const VentaTicket& ticket = *leido;
     const double saldo = redondearMontoCfdi(ticket.saldoPendiente);
     if (saldo <= 0.009) co_return;
     const bool soloSaldo = seleccion.modoIva.endsWith(QStringLiteral("_SALDO"));
@@ -59,18 +58,12 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     auto cobro = liquidacion ? liquidarTrasFactura_(fila, clave, *metodo, saldo, nota, sinCola)
                              : abonarTrasFactura_(fila, clave, *metodo, aLiquidar, nota, sinCola);
     const auto cobrado = co_await intentar(cobro);
+    if (!vivo()) co_return;
     if (!cobrado) {
-        // Otra falla que una petición sigue su camino, con el ocupado ya suelto.
-        if (!cobrado.falloDe<ErrorHttp>()) {
-            if (vivo()) ocupado_(false);
-            std::rethrow_exception(cobrado.fallo());
-        }
-        if (!vivo()) co_return;
-        AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(*cobrado.falloDe<ErrorHttp>()));
+        avisarFallo(cobrado.fallo(), {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return;
     }
-    if (!vivo()) co_return;
     AppSnackbar::banner(QStringLiteral("Cobro registrado"),
                         liquidacion ? QStringLiteral("Venta ") + fila.folio + QStringLiteral(" liquidada (") +
                                           formatoMoneda(aLiquidar) + QLatin1Char(')')
@@ -112,22 +105,22 @@ QCoro::Task<> VentaTimbradoService::abonarTrasFactura_(VentaDocumentoResumen fil
 }
 
 QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento) {
-    QPointer<VentaTimbradoService> yo(this);
-    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
+    const auto vivo = [this] { return sigueVivo_(); };
     const QString titulo = QStringLiteral("Complemento de pago");
-    std::optional<VentaAbono> candidato;
-    try {
-        auto lectura = buscar<ApiVentasService>().obtenerTicket(idVenta);
-        const VentaTicket ticket = co_await std::move(lectura);
-        for (const VentaAbono& a : ticket.abonos) {
-            if (!a.estaActivo() || a.tipoMovimiento.toUpper() != tipoMovimiento) continue;
-            if (!candidato || a.idVentaAbono > candidato->idVentaAbono) candidato = a;
-        }
-    } catch (const ErrorHttp& e) {
-        if (vivo()) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    auto tareaTicket = buscar<ApiVentasService>().obtenerTicket(idVenta);
+    const auto ticket = co_await intentar(tareaTicket);
+    if (!vivo()) co_return;
+    if (!ticket) {
+        avisarFallo(ticket.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
-    if (!vivo() || !candidato || !candidato->puedeTimbrarComplementoPago()) co_return;
+    std::optional<VentaAbono> candidato;
+    for (const VentaAbono& a : ticket->abonos) {
+        if (!a.estaActivo() || a.tipoMovimiento.toUpper() != tipoMovimiento) continue;
+        if (!candidato || a.idVentaAbono > candidato->idVentaAbono) candidato = a;
+    }
+    if (!candidato || !candidato->puedeTimbrarComplementoPago()) co_return;
     auto pregunta = confirmarTimbrarComplementoPago();
     const bool timbrar = co_await std::move(pregunta);
     if (!vivo() || !timbrar) co_return;
@@ -137,22 +130,17 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
 
     const QString clave = QStringLiteral("venta-cfdi-p-") + QString::number(candidato->idVentaAbono) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-    auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
     ocupado_(true);
-    const auto timbrado = co_await intentar(envio);
+    auto tareaTimbrado = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
+    const auto timbrado = co_await intentar(tareaTimbrado);
+    if (!vivo()) co_return;
     if (timbrado) {
-        if (!vivo()) co_return;
         QString uuid = json::leerTexto(*timbrado, "uuid");
         if (uuid.isEmpty()) uuid = json::leerTexto(*timbrado, "uuidCfdiPago");
         AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
                                                                      : QStringLiteral("UUID: ") + uuid);
-    } else if (const ErrorHttp* e = timbrado.falloDe<ErrorHttp>()) {
-        if (!vivo()) co_return;
-        AppSnackbar::banner(titulo, mensajeDesdeDio(*e));
     } else {
-        // Otra falla sigue su camino, con el ocupado ya suelto.
-        if (vivo()) ocupado_(false);
-        std::rethrow_exception(timbrado.fallo());
+        avisarFallo(timbrado.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     }
     ocupado_(false);
 }

@@ -1,13 +1,14 @@
 // A quién se factura y las listas del SAT antes de timbrar.
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/selector_cliente.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
 #include "modulos/ventas/historial_ventas/resultado_pre_chequeo_efos.h"
 #include "modulos/ventas/models/tipo_documento_venta.h"
@@ -16,7 +17,6 @@
 #include "modulos/ventas/services/venta_timbrado_service.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
@@ -61,8 +61,8 @@ QCoro::Task<std::optional<VentaDocumentoResumen>>
 VentaTimbradoService::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
                                                   std::optional<QString> opcionElegida) {
     if (!ventanaParaOverlay()) co_return std::nullopt;
-    QPointer<VentaTimbradoService> yo(this);
-    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
+    const auto vivo = [this] { return sigueVivo_(); };
     QString opcion;
     if (opcionElegida) {
         opcion = *opcionElegida;
@@ -85,29 +85,21 @@ VentaTimbradoService::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
         nombre = cliente->nombreCliente.trimmed().toUpper();
     }
     ocupado_(true);
-    try {
-        if (!id) {
-            auto consulta = buscar<ApiVentasService>().obtenerIdClientePublicoGeneralFactura();
-            const qint64 publico = co_await std::move(consulta);
-            if (!vivo()) co_return std::nullopt;
-            if (publico < 1) {
-                AppSnackbar::banner(QStringLiteral("Facturar"),
-                                    QStringLiteral("No se pudo obtener el cliente"));
-                ocupado_(false);
-                co_return std::nullopt;
-            }
-            id = publico;
+    if (!id) {
+        auto tareaPublico = buscar<ApiVentasService>().obtenerIdClientePublicoGeneralFactura();
+        const auto publico = co_await intentar(tareaPublico);
+        if (!vivo()) co_return std::nullopt;
+        if (!publico || *publico < 1) {
+            // De una petición, su texto técnico; de otra falla, su propio texto.
+            if (!publico)
+                avisarFallo(publico.fallo(),
+                            {.titulo = QStringLiteral("Facturar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+            else
+                AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("No se pudo obtener el cliente"));
+            ocupado_(false);
+            co_return std::nullopt;
         }
-    } catch (const ErrorHttp& e) {
-        if (!vivo()) co_return std::nullopt;
-        AppSnackbar::banner(QStringLiteral("Facturar"), mensajeDesdeDio(e));
-        ocupado_(false);
-        co_return std::nullopt;
-    } catch (const std::exception& e) {
-        if (!vivo()) co_return std::nullopt;
-        AppSnackbar::banner(QStringLiteral("Facturar"), QString::fromUtf8(e.what()));
-        ocupado_(false);
-        co_return std::nullopt;
+        id = *publico;
     }
     ocupado_(false);
     co_return fila.conReceptorFactura(id, nombre);
@@ -116,7 +108,6 @@ VentaTimbradoService::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
 QCoro::Task<bool> VentaTimbradoService::revisarListaSat_(VentaDocumentoResumen fila,
                                                          std::optional<Cliente> cliente,
                                                          std::optional<qint64> idClienteReceptor) {
-    QPointer<VentaTimbradoService> yo(this);
     if (cliente && cliente->estaBloqueadoListaSat()) {
         const ResultadoRestriccionListaSat regla =
             evaluarRestriccionListaSat(AccionListaSat::facturar, cliente->severidadListaSat);
@@ -126,16 +117,19 @@ QCoro::Task<bool> VentaTimbradoService::revisarListaSat_(VentaDocumentoResumen f
         co_await std::move(dialogo);
         co_return false;
     }
-    Json respuesta = Json::object();
-    try {
-        auto consulta =
-            buscar<ApiVentasService>().verificarEfosAntesFacturar(fila.idVenta, idClienteReceptor);
-        respuesta = co_await std::move(consulta);
-    } catch (const ErrorHttp& e) {
-        // Sin red, el servidor vuelve a revisar al timbrar; solo se deja pasar si hay cola.
-        if (!esErrorDeRedOffline(e) || !colaOfflineDisponible()) throw;
+    auto tareaConsulta =
+        buscar<ApiVentasService>().verificarEfosAntesFacturar(fila.idVenta, idClienteReceptor);
+    auto consulta = co_await intentar(tareaConsulta);
+    if (!sigueVivo_()) co_return false;
+    // Sin red, el servidor vuelve a revisar al timbrar; solo se deja pasar si hay cola.
+    const auto* e = consulta.falloDe<ErrorHttp>();
+    const bool pasaSinRed = e && esErrorDeRedOffline(*e) && colaOfflineDisponible();
+    if (!consulta && !pasaSinRed) {
+        // Como toda falla de la preparación: de una petición, su texto técnico; de otra, el suyo.
+        avisarFallo(consulta.fallo(), {.titulo = QStringLiteral("Facturar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        co_return false;
     }
-    if (!yo || !sigueVivo_()) co_return false;
+    const Json respuesta = consulta ? *consulta : Json::object();
     const ResultadoPreChequeoEfos r = json::leerRegistro<ResultadoPreChequeoEfos>(respuesta);
     if (r.bloqueado) {
         DatosBloqueoEfos datos{fila.folio, r.mensaje, r.alertas, r.oficios, r.rfcEmisor, r.rfcReceptor};

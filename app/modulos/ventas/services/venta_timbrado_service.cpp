@@ -3,13 +3,13 @@
 // petición de timbrado con su respuesta; y la previa de la factura.
 #include "modulos/ventas/services/venta_timbrado_service.h"
 
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
 #include "models/empresa.h"
@@ -77,6 +77,7 @@ QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocum
 // Para quien espera el timbrado desde fuera, un timbrado cortado porque este servicio se
 // cerró es uno que no timbró: la cancelación no pasa a la corrutina de otro dueño.
 QCoro::Task<bool> falsoSiSeCerro(QCoro::Task<bool> tarea) {
+    // a mano: la cancelación por cierre es del kit; aquí se vuelve el "no timbró" de quien espera.
     try {
         co_return co_await std::move(tarea);
     } catch (const TrabajoCanceladoPorCierre&) {
@@ -141,22 +142,18 @@ QCoro::Task<bool>
 VentaTimbradoService::facturarPorId_(qint64 idVenta,
                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (idVenta < 1) co_return false;
-    QPointer<VentaTimbradoService> yo(this);
-    auto lectura = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
     ocupado_(true);
-    auto fila = co_await intentar(lectura);
+    auto tareaFila = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
+    auto fila = co_await intentar(tareaFila);
+    // La pantalla que timbra puede cerrarse antes que este servicio.
+    if (!sigueVivo_()) co_return false;
     if (!fila) {
-        // Otra falla que una petición sigue su camino, con el ocupado ya suelto.
-        if (!fila.falloDe<ErrorHttp>()) {
-            if (yo && sigueVivo_()) ocupado_(false);
-            std::rethrow_exception(fila.fallo());
-        }
-        if (!yo || !sigueVivo_()) co_return false;
-        AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(*fila.falloDe<ErrorHttp>()));
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(fila.fallo(),
+                    {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return false;
     }
-    if (!yo || !sigueVivo_()) co_return false;
     ocupado_(false);
     auto flujo = iniciar_(std::move(fila).valor(), std::nullopt, std::move(seleccionInicial));
     co_return co_await std::move(flujo);
@@ -183,8 +180,8 @@ VentaTimbradoService::iniciar_(VentaDocumentoResumen fila, std::optional<qint64>
         AppSnackbar::banner(kTituloFacturar, QStringLiteral("Este documento ya tiene CFDI timbrado"));
         co_return false;
     }
-    QPointer<VentaTimbradoService> yo(this);
-    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
+    const auto vivo = [this] { return sigueVivo_(); };
     if (tipo == TipoDocumentoVenta::venta && sinClienteTimbrado(fila) &&
         formaPagoVentaDeTexto(fila.formaPago) != FormaPagoVenta::credito) {
         auto eleccion = elegirReceptorParaFacturar_(fila, std::nullopt);
@@ -195,77 +192,85 @@ VentaTimbradoService::iniciar_(VentaDocumentoResumen fila, std::optional<qint64>
     }
 
     ocupado_(true);
-    try {
-        auto lecturaVenta = buscar<ApiVentasService>().obtenerVentaPorId(fila.idVenta);
-        VentaDocumento venta = co_await std::move(lecturaVenta);
-        if (!vivo()) co_return false;
-        std::optional<Cliente> cliente;
-        if (!sinClienteTimbrado(fila)) {
-            auto lecturaCliente = buscar<ApiClienteService>().obtenerClientePorId(*fila.idCliente);
-            cliente = co_await std::move(lecturaCliente);
-            if (!vivo()) co_return false;
-        }
-        auto lecturaEmpresa = buscar<ApiEmpresaService>().obtenerEmpresa();
-        Empresa empresa = co_await std::move(lecturaEmpresa);
-        if (!vivo()) co_return false;
-        ResultadoValidacionFactura validacion =
-            VentaFacturacionValidacionService::validar(cliente, empresa, venta.items, fila);
-        const QString rfc = rfcClienteTimbrado(cliente);
-
-        if (!validacion.faltantes.isEmpty() && !validacion.soloFaltanConceptosSat()) {
-            const std::optional<qint64> receptorPrevia = idClienteReceptor;
-            const VentaDocumentoResumen filaPrevia = fila;
-            AccionPreviaFaltantes previa = [yo, filaPrevia, receptorPrevia]() -> QCoro::Task<> {
-                if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
-                return yo->previaFactura(filaPrevia, receptorPrevia);
-            };
-            auto paso =
-                mostrarFaltantesFactura(fila.folio, rfc != kRfcPublicoGeneralTimbrado, std::move(previa),
-                                        puedeCambiarClienteParaFacturar(fila, validacion, rfc), validacion);
-            const std::optional<QString> opcion = co_await std::move(paso);
-            if (!vivo()) co_return false;
-            ocupado_(false);
-            if (!opcion) co_return false;
-            auto eleccion = elegirReceptorParaFacturar_(fila, *opcion);
-            std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
-            if (!vivo() || !nueva) co_return false;
-            const std::optional<qint64> nuevoReceptor = nueva->idCliente;
-            auto reinicio = iniciar_(std::move(*nueva), nuevoReceptor, std::nullopt);
-            co_return co_await std::move(reinicio);
-        }
-
-        auto listaSat = revisarListaSat_(fila, cliente, idClienteReceptor);
-        const bool sigue = co_await std::move(listaSat);
-        if (!vivo()) co_return false;
-        if (!sigue) {
-            ocupado_(false);
-            co_return false;
-        }
-
-        ocupado_(false);
-        const QString formaPago = fila.formaPago;
-        auto revision =
-            confirmarYTimbrar_(std::move(cliente), std::move(venta), std::move(empresa), formaPago,
-                               idClienteReceptor, fila, std::move(validacion), seleccionInicial);
-        co_return co_await std::move(revision);
-    } catch (const ErrorHttp& e) {
-        if (!vivo()) co_return false;
-        AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(e));
-        ocupado_(false);
-    } catch (const std::exception& e) {
-        if (!vivo()) co_return false;
-        AppSnackbar::banner(kTituloFacturar, QString::fromUtf8(e.what()));
-        ocupado_(false);
-    }
+    auto tareaTimbrado = prepararYTimbrar_(std::move(fila), idClienteReceptor, std::move(seleccionInicial));
+    const auto timbrado = co_await intentar(tareaTimbrado);
+    if (timbrado) co_return *timbrado;
+    if (!vivo()) co_return false;
+    // De una petición, su texto técnico; de otra falla, su propio texto.
+    avisarFallo(timbrado.fallo(),
+                {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+    ocupado_(false);
     co_return false;
+}
+
+QCoro::Task<bool>
+VentaTimbradoService::prepararYTimbrar_(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor,
+                                        std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
+    const auto vivo = [this] { return sigueVivo_(); };
+    auto lecturaVenta = buscar<ApiVentasService>().obtenerVentaPorId(fila.idVenta);
+    VentaDocumento venta = co_await std::move(lecturaVenta);
+    if (!vivo()) co_return false;
+    std::optional<Cliente> cliente;
+    if (!sinClienteTimbrado(fila)) {
+        auto lecturaCliente = buscar<ApiClienteService>().obtenerClientePorId(*fila.idCliente);
+        cliente = co_await std::move(lecturaCliente);
+        if (!vivo()) co_return false;
+    }
+    auto lecturaEmpresa = buscar<ApiEmpresaService>().obtenerEmpresa();
+    Empresa empresa = co_await std::move(lecturaEmpresa);
+    if (!vivo()) co_return false;
+    ResultadoValidacionFactura validacion =
+        VentaFacturacionValidacionService::validar(cliente, empresa, venta.items, fila);
+    const QString rfc = rfcClienteTimbrado(cliente);
+
+    if (!validacion.faltantes.isEmpty() && !validacion.soloFaltanConceptosSat()) {
+        const std::optional<qint64> receptorPrevia = idClienteReceptor;
+        const VentaDocumentoResumen filaPrevia = fila;
+        // La acción es una lambda (no se liga): guarda al servicio a mano.
+        QPointer<VentaTimbradoService> yo(this);
+        AccionPreviaFaltantes previa = [yo, filaPrevia, receptorPrevia]() -> QCoro::Task<> {
+            if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
+            return yo->previaFactura(filaPrevia, receptorPrevia);
+        };
+        auto paso =
+            mostrarFaltantesFactura(fila.folio, rfc != kRfcPublicoGeneralTimbrado, std::move(previa),
+                                    puedeCambiarClienteParaFacturar(fila, validacion, rfc), validacion);
+        const std::optional<QString> opcion = co_await std::move(paso);
+        if (!vivo()) co_return false;
+        ocupado_(false);
+        if (!opcion) co_return false;
+        auto eleccion = elegirReceptorParaFacturar_(fila, *opcion);
+        std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
+        if (!vivo() || !nueva) co_return false;
+        const std::optional<qint64> nuevoReceptor = nueva->idCliente;
+        auto reinicio = iniciar_(std::move(*nueva), nuevoReceptor, std::nullopt);
+        co_return co_await std::move(reinicio);
+    }
+
+    auto listaSat = revisarListaSat_(fila, cliente, idClienteReceptor);
+    const bool sigue = co_await std::move(listaSat);
+    if (!vivo()) co_return false;
+    if (!sigue) {
+        ocupado_(false);
+        co_return false;
+    }
+
+    ocupado_(false);
+    const QString formaPago = fila.formaPago;
+    auto revision = confirmarYTimbrar_(std::move(cliente), std::move(venta), std::move(empresa), formaPago,
+                                       idClienteReceptor, fila, std::move(validacion), seleccionInicial);
+    co_return co_await std::move(revision);
 }
 
 QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     std::optional<Cliente> cliente, VentaDocumento documento, Empresa empresa, QString formaPago,
     std::optional<qint64> idClienteReceptor, VentaDocumentoResumen fila,
     ResultadoValidacionFactura validacion, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    // Las acciones de la revisión son lambdas (no se ligan): guardan al servicio a mano.
     QPointer<VentaTimbradoService> yo(this);
-    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
+    const auto vivo = [this] { return sigueVivo_(); };
     const QString rfc = rfcClienteTimbrado(cliente);
 
     EntradaRevisionPreviaFactura e;
@@ -354,12 +359,18 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
         QStringLiteral("Venta.timbrar"), [datos = std::move(datos)] { return buscar<ApiVentasService>().timbrarVenta(datos); },
         std::move(aviso));
     auto timbrada = co_await intentar(timbrado);
-    if (timbrada) {
+    if (const auto* pendiente = timbrada.guardado()) {
+        // Salió y no hubo respuesta: se pide otra vez con la clave de la venta al volver la conexión.
+        if (!vivo()) co_return false;
+        ocupado_(false);
+        AppSnackbar::banner(kTituloFacturar, pendiente->mensaje());
+        co_return false;
+    } else if (timbrada) {
         resultado = std::move(timbrada).valor();
     } else if (const ErrorHttp* falloHttp = timbrada.falloDe<ErrorHttp>()) {
         const ErrorHttp& error = *falloHttp;
         if (!vivo()) co_return false;
-        textoError = mensajeDesdeDio(error);
+        textoError = textoDeFallo(timbrada.fallo(), QString(), TextoDeFallo::tecnico);
         QString codigo;
         const RespuestaHttp* r = error.respuesta();
         if (r && r->esJson() && r->json().is_object()) {
@@ -377,16 +388,12 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
                 textoError = mensaje;
         }
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
-    } else if (const auto* pendiente = timbrada.guardado()) {
-        // Salió y no hubo respuesta: se pide otra vez con la clave de la venta al volver la conexión.
-        if (!vivo()) co_return false;
-        ocupado_(false);
-        AppSnackbar::banner(kTituloFacturar, pendiente->mensaje());
-        co_return false;
     } else {
-        // Otra falla sigue su camino, con el ocupado ya suelto.
-        if (vivo()) ocupado_(false);
-        std::rethrow_exception(timbrada.fallo());
+        if (!vivo()) co_return false;
+        avisarFallo(timbrada.fallo(),
+                    {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        ocupado_(false);
+        co_return false;
     }
     if (!vivo()) co_return false;
     ocupado_(false);
@@ -446,31 +453,35 @@ QCoro::Task<bool> VentaTimbradoService::guardarSatLinea_(std::shared_ptr<std::op
         datos.claveUnidad = captura.claveUnidad;
         datos.objetoImp = captura.objetoImp;
     }
-    try {
-        auto envio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
-        *guardada = co_await std::move(envio);
+    auto tareaEnvio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
+    auto envio = co_await intentar(tareaEnvio);
+    if (envio) {
+        *guardada = std::move(envio).valor();
         co_return true;
-    } catch (const ErrorHttp& e) {
-        if (sigueVivo_()) AppSnackbar::banner(QStringLiteral("Claves SAT"), mensajeDesdeDio(e));
     }
+    // La captura sigue abierta con lo elegido para intentarlo otra vez.
+    if (sigueVivo_())
+        avisarFallo(
+            envio.fallo(),
+            {.titulo = QStringLiteral("Claves SAT"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     co_return false;
 }
 
 QCoro::Task<> VentaTimbradoService::mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor,
                                                              qint64 idVenta,
                                                              SeleccionTimbradoCfdi seleccion) {
-    QPointer<VentaTimbradoService> yo(this);
-    QString texto;
-    try {
-        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
-        auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
-        const Json respuesta = co_await std::move(consulta);
-        texto = QString::fromStdString(respuesta.dump(2));
-    } catch (const ErrorHttp& e) {
-        if (yo && sigueVivo_()) AppSnackbar::banner(QStringLiteral("Preview stamp"), mensajeDesdeDio(e));
+    DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
+    auto tareaRespuesta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
+    const auto respuesta = co_await intentar(tareaRespuesta);
+    // La pantalla que timbra puede cerrarse antes que este servicio.
+    if (!sigueVivo_()) co_return;
+    if (!respuesta) {
+        avisarFallo(
+            respuesta.fallo(),
+            {.titulo = QStringLiteral("Preview stamp"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
-    if (!yo || !sigueVivo_()) co_return;
+    const QString texto = QString::fromStdString(respuesta->dump(2));
     auto dialogo = mostrarJsonStamp(texto);
     co_await std::move(dialogo);
 }
@@ -498,25 +509,21 @@ QCoro::Task<> VentaTimbradoService::mostrarPreviaFacturaPdf(QString folio,
                                                             SeleccionTimbradoCfdi seleccion) {
     if (previaEnCurso_) co_return;
     previaEnCurso_ = true;
-    QPointer<VentaTimbradoService> yo(this);
     const QString titulo = QStringLiteral("Previa factura");
-    try {
-        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
-        auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
-            return previaFacturaConServidor(datos, folio, referenciaPago);
-        };
-        auto conAviso =
-            conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
-        co_await std::move(conAviso);
-    } catch (const ErrorHttp& e) {
-        if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
-    } catch (const std::exception&) {
-        if (yo)
-            AppSnackbar::banner(
-                titulo, QStringLiteral(
-                            u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
-    }
-    if (yo) previaEnCurso_ = false;
+    DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
+    auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
+        return previaFacturaConServidor(datos, folio, referenciaPago);
+    };
+    auto tareaPrevia =
+        conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
+    const auto previa = co_await intentar(tareaPrevia);
+    if (!previa)
+        avisarFallo(previa.fallo(),
+                    {.titulo = titulo,
+                     .siNo = QStringLiteral(
+                         u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."),
+                     .texto = TextoDeFallo::tecnico});
+    previaEnCurso_ = false;
 }
 
 } // namespace nuvra

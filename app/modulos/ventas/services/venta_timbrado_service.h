@@ -73,6 +73,9 @@ private:
     QCoro::Task<bool> facturarPorId_(qint64 idVenta, std::optional<SeleccionTimbradoCfdi> seleccionInicial);
     QCoro::Task<bool> iniciar_(VentaDocumentoResumen documento, std::optional<qint64> idClienteReceptor,
                                std::optional<SeleccionTimbradoCfdi> seleccionInicial);
+    // Lee la venta, su cliente y la empresa, revisa lo que falta y las listas del SAT, y timbra.
+    QCoro::Task<bool> prepararYTimbrar_(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor,
+                                        std::optional<SeleccionTimbradoCfdi> seleccionInicial);
     QCoro::Task<bool> confirmarYTimbrar_(std::optional<Cliente> cliente, VentaDocumento documento,
                                          Empresa empresa, QString formaPago,
                                          std::optional<qint64> idClienteReceptor, VentaDocumentoResumen fila,

@@ -25,6 +25,7 @@
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
+#include "marco/resultado.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -134,17 +135,17 @@ QString VentasShellPantalla::tituloAppBar(int indiceTab) {
     case VentasShellTab::crearVenta:
         break;
     }
-    try {
-        if (auto* editor = buscarSiExiste<CrearVentaController>()) {
-            if (const auto doc = editor->documentoActual.value(); doc && !doc->folio.trimmed().isEmpty())
-                return doc->folio.trimmed();
-            if (const auto ticket = editor->ticketActual.value();
-                ticket && !ticket->folio.trimmed().isEmpty())
-                return ticket->folio.trimmed();
-        }
-    } catch (const ErrorNoRegistrado&) {
-        // El editor no se pudo crear sin sus servicios: el título de un documento nuevo.
-    }
+    // El editor que no se pudo crear sin sus servicios da el título de un documento nuevo.
+    const auto folio = intentarAhora([]() -> QString {
+        auto* editor = buscarSiExiste<CrearVentaController>();
+        if (!editor) return {};
+        if (const auto doc = editor->documentoActual.value(); doc && !doc->folio.trimmed().isEmpty())
+            return doc->folio.trimmed();
+        if (const auto ticket = editor->ticketActual.value(); ticket && !ticket->folio.trimmed().isEmpty())
+            return ticket->folio.trimmed();
+        return {};
+    });
+    if (folio && !folio->isEmpty()) return *folio;
     return QStringLiteral("Nueva venta");
 }
 

@@ -6,9 +6,11 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_icono.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_busqueda.h"
 #include "services/api_ventas_service.h"
 
@@ -57,31 +59,41 @@ QList<VentaDocumentoResumen> SelectorDocumentoVenta::completarConTodos(const QLi
     return r;
 }
 
+namespace {
+
+QCoro::Task<QList<VentaDocumentoResumen>> leerDocumentosSelector(ApiVentasService& api, qint64 idCliente) {
+    QList<VentaDocumentoResumen> lista;
+    if (idCliente >= 1) {
+        FiltrosHistorialVentas f;
+        f.idCliente = idCliente;
+        auto consulta = api.obtenerHistorial(f);
+        lista = co_await std::move(consulta);
+    }
+    if (lista.isEmpty()) {
+        auto consulta = api.obtenerHistorial();
+        lista = co_await std::move(consulta);
+    } else if (idCliente >= 1 && lista.size() < SelectorDocumentoVenta::kMinimoSinCompletar) {
+        auto consulta = api.obtenerHistorial();
+        const QList<VentaDocumentoResumen> todos = co_await std::move(consulta);
+        lista = SelectorDocumentoVenta::completarConTodos(lista, todos);
+    }
+    co_return lista;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QList<VentaDocumentoResumen>>> SelectorDocumentoVenta::cargarDocumentos(qint64 idCliente) {
     auto* api = buscarSiExiste<ApiVentasService>();
     if (!api) co_return std::nullopt;
-    try {
-        QList<VentaDocumentoResumen> lista;
-        if (idCliente >= 1) {
-            FiltrosHistorialVentas f;
-            f.idCliente = idCliente;
-            auto consulta = api->obtenerHistorial(f);
-            lista = co_await std::move(consulta);
-        }
-        if (lista.isEmpty()) {
-            auto consulta = api->obtenerHistorial();
-            lista = co_await std::move(consulta);
-        } else if (idCliente >= 1 && lista.size() < kMinimoSinCompletar) {
-            auto consulta = api->obtenerHistorial();
-            const QList<VentaDocumentoResumen> todos = co_await std::move(consulta);
-            lista = completarConTodos(lista, todos);
-        }
-        co_return lista;
-    } catch (const std::exception&) {
+    const auto lista = co_await intentar(leerDocumentosSelector(*api, idCliente));
+    if (!lista) {
         if (contextoSelectorDocumento())
-            AppSnackbar::banner(QStringLiteral("Documento"), QStringLiteral("No se pudo cargar el historial"));
+            avisarFallo(lista.fallo(), {.titulo = QStringLiteral("Documento"),
+                                        .siNo = QStringLiteral("No se pudo cargar el historial"),
+                                        .texto = TextoDeFallo::fijo});
         co_return std::nullopt;
     }
+    co_return *lista;
 }
 
 QCoro::Task<std::optional<VentaDocumentoResumen>> SelectorDocumentoVenta::mostrar(qint64 idCliente) {

@@ -147,7 +147,7 @@ QCoro::Task<> CargosAutoController::menuCargo(QWidget* contexto, CintaCargoAuto 
     if (!mostrarMenu) co_return;
     auto menu = mostrarMenu(contexto, cargo, true);
     const std::optional<AccionCargoAuto> accion = co_await std::move(menu);
-    if (!accion || cerrado()) co_return;
+    if (!accion) co_return;
     auto tarea = accionCargo(*accion, std::move(cargo));
     co_await std::move(tarea);
 }
@@ -165,7 +165,7 @@ QCoro::Task<> CargosAutoController::accionCargo(AccionCargoAuto accion, CintaCar
     }
     auto ejecucion = ejecutarAccion(accion, std::move(cargo), std::move(subgrupos));
     const std::optional<ResultadoCargoAutoCinta> resultado = co_await std::move(ejecucion);
-    if (!resultado || cerrado()) co_return;
+    if (!resultado) co_return;
     co_await cargar();
 }
 

@@ -113,7 +113,7 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
                                 .arg(cantidadRenglonesSaldados());
     auto pregunta = confirmar(mensaje, QStringLiteral("Archivar y PDF"), QStringLiteral("Limpiar cinta"));
     const bool confirmado = co_await std::move(pregunta);
-    if (!confirmado || cerrado()) co_return;
+    if (!confirmado) co_return;
 
     guardando = true;
     const qint64 id = idCliente;
@@ -161,7 +161,7 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
         auto pregunta = periodoHistorialDelDialogo(titulo);
         periodo = co_await std::move(pregunta);
     }
-    if (!periodo || cerrado()) co_return;
+    if (!periodo) co_return;
     auto pdf = abrirPdfHistorialPeriodo_(idCliente, periodo->first, periodo->second);
     const auto abierto = co_await intentar(pdf);
     if (!abierto)

@@ -2,8 +2,6 @@
 // productos desde la misma línea de captura.
 
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -47,13 +45,6 @@ std::optional<CintaCxcMovimiento> encontrarMovimientoGuardadoCinta(const CintaCx
                 mejor = m;
     }
     return mejor;
-}
-
-// Una escritura que quedó guardada para subirse después, venga sola o dentro de la falla
-// del cliente HTTP.
-std::optional<QString> mensajeGuardadaOfflineCinta(const ErrorHttp& e) {
-    if (auto o = e.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    return std::nullopt;
 }
 
 } // namespace
@@ -125,8 +116,7 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
     guardando = true;
     std::optional<CintaCxcMovimiento> guardado;
     std::optional<QString> sinRed;
-    auto envio = mandarRenglon_(corrigiendo ? editando : std::nullopt, grupo, *leido);
-    auto nueva = co_await intentar(envio);
+    auto nueva = co_await intentar(mandarRenglon_(corrigiendo ? editando : std::nullopt, grupo, *leido));
     if (nueva) {
         cinta = *nueva;
         grupoActivo = grupo;
@@ -138,11 +128,9 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
     } else if (const auto* o = nueva.guardado()) {
         sinRed = o->mensaje();
     } else {
-        if (const auto* e = nueva.falloDe<ErrorHttp>()) sinRed = mensajeGuardadaOfflineCinta(*e);
-        if (!sinRed)
-            avisarFallo(nueva.fallo(), {.titulo = kTituloCapturaCinta,
-                                        .siNo = QStringLiteral("No se pudo guardar el renglón"),
-                                        .texto = TextoDeFallo::tecnico});
+        avisarFallo(nueva.fallo(), {.titulo = kTituloCapturaCinta,
+                                    .siNo = QStringLiteral("No se pudo guardar el renglón"),
+                                    .texto = TextoDeFallo::tecnico});
     }
     if (sinRed) {
         // Quedó en la cola: cuenta como guardado. Dejar el texto en la línea haría que un
@@ -241,8 +229,7 @@ QCoro::Task<std::optional<CintaCxcCliente>>
 CobranzaCintaController::escribirCinta_(std::function<QCoro::Task<CintaCxcCliente>()> envio,
                                         QString textoFalla) {
     guardando = true;
-    auto tarea = envio();
-    auto escrita = co_await intentar(tarea);
+    auto escrita = co_await intentar(envio());
     if (escrita)
         cinta = *escrita;
     else
@@ -289,7 +276,7 @@ QCoro::Task<> CobranzaCintaController::reordenar(int anterior, int nuevo) {
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo reordenar"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
     // Si falló, la cinta del servidor devuelve su orden.
-    if (!cerrado() && !nueva) co_await cargar();
+    if (!nueva) co_await cargar();
 }
 
 // --- Búsqueda de productos ---
@@ -319,19 +306,18 @@ QCoro::Task<> CobranzaCintaController::buscarProductosCatalogo_(QString termino)
     const int numero = ++secuenciaBusqueda_;
     if (!apiArticulos_) apiArticulos_ = buscarSiExiste<ApiArticuloService>();
     if (!apiArticulos_) co_return;
-    auto vigente = [&] { return !cerrado() && numero == secuenciaBusqueda_; };
     buscandoProductos = true;
     std::optional<QString> q = termino;
-    auto consulta = apiArticulos_->obtenerArticulos(q);
-    auto lista = co_await intentar(consulta);
-    if (!vigente()) co_return;
+    auto lista = co_await intentar(apiArticulos_->obtenerArticulos(q));
+    // Una búsqueda más nueva ya manda.
+    if (numero != secuenciaBusqueda_) co_return;
     if (lista) {
         if (modoBuscarProducto.value()) productosEncontrados = lista->mid(0, kMaxProductosCinta);
     } else {
         productosEncontrados = QList<ArticuloListaItem>{};
         // Solo una petición fallida tiene algo que decir.
-        if (const auto* e = lista.falloDe<ErrorHttp>())
-            AppSnackbar::banner(QStringLiteral("Producto"), mensajeDesdeDio(*e));
+        if (lista.falloDe<ErrorHttp>())
+            avisarFallo(lista.fallo(), {.titulo = QStringLiteral("Producto"), .texto = TextoDeFallo::tecnico});
     }
     buscandoProductos = false;
 }

@@ -283,10 +283,9 @@ QCoro::Task<> CobranzaCintaController::cargar() {
     }
     const quint64 carga = ++cargaVigente_;
     cargando = true;
-    auto lectura = cargarCinta_(carga);
-    const auto leida = co_await intentar(lectura);
+    const auto leida = co_await intentar(cargarCinta_(carga));
     // Una carga más nueva ya manda: esta no toca el indicador ni avisa.
-    if (cerrado() || carga != cargaVigente_) co_return;
+    if (carga != cargaVigente_) co_return;
     cargando = false;
     if (!leida)
         avisarFallo(leida.fallo(), {.titulo = kTituloCinta,
@@ -295,7 +294,7 @@ QCoro::Task<> CobranzaCintaController::cargar() {
 }
 
 QCoro::Task<> CobranzaCintaController::cargarCinta_(quint64 carga) {
-    auto vigente = [&] { return !cerrado() && carga == cargaVigente_; };
+    auto vigente = [&] { return carga == cargaVigente_; };
     const qint64 id = idCliente;
     auto lectura = apiCliente_.obtenerCintaCxc(id);
     CintaCxcCliente leida = co_await std::move(lectura);

@@ -256,17 +256,13 @@ QCoro::Task<> CobranzaCintaController::timbrarDocumentoCinta_(qint64 idVenta, QS
 
 QCoro::Task<> CobranzaCintaController::liberarDocumentoCinta(qint64 idVenta) {
     guardando = true;
-    auto envio = apiCliente_.liberarFacturaCintaCxc(idVenta);
-    auto nueva = co_await intentar(envio);
+    auto nueva = co_await intentar(apiCliente_.liberarFacturaCintaCxc(idVenta));
     if (nueva) {
         cinta = *nueva;
         AppSnackbar::banner(QStringLiteral("Cinta"), QStringLiteral("Renglones liberados"));
-    } else if (nueva.falloDe<ErrorHttp>()) {
-        avisarFallo(nueva.fallo(), {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico});
     } else {
-        // Otra falla que una petición sigue su camino, con la cinta ya desocupada.
-        guardando = false;
-        std::rethrow_exception(nueva.fallo());
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(nueva.fallo(), {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     }
     guardando = false;
 }

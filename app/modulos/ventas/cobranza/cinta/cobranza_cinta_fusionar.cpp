@@ -131,13 +131,19 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
     if (accion != AccionSoloVentas::unirNotas || idsVenta.size() < 2) co_return;
     guardando = true;
     const QString llave = claves_.clave(QStringLiteral("cinta-unir"), unirIdsFusion(idsVenta));
-    auto envio = claves_.esperar(llave, apiVentas_.unirNotas(llave, idsVenta));
-    auto unida = co_await intentar(envio);
+    auto unida = co_await intentar(claves_.esperar(llave, apiVentas_.unirNotas(llave, idsVenta)));
+    if (const auto* g = unida.guardado()) {
+        // La unión guardada para subir después ya está pedida: se sale del modo para que las
+        // mismas notas no se encolen dos veces.
+        guardando = false;
+        cancelarModoFusionar();
+        AppSnackbar::banner(kTituloFusionarCinta, g->mensaje());
+        co_return;
+    }
     if (!unida) {
         guardando = false;
-        // Otra falla que una petición sigue su camino, con la cinta ya desocupada.
-        if (!unida.falloDe<ErrorHttp>()) std::rethrow_exception(unida.fallo());
-        avisarFallo(unida.fallo(), {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico});
+        // De una petición, su texto técnico; de otra falla, su propio texto.
+        avisarFallo(unida.fallo(), {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     cancelarModoFusionar();
@@ -208,12 +214,12 @@ QCoro::Task<bool> CobranzaCintaController::guardarFusion_(QList<qint64> idCuenta
             datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
     datos.idempotencyKey = llave;
     guardando = true;
-    auto envio = claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos)));
-    auto respuesta = co_await intentar(envio);
+    auto tareaRespuesta = claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos)));
+    auto respuesta = co_await intentar(tareaRespuesta);
     if (!respuesta) {
         guardando = false;
-        if (!respuesta.falloDe<ErrorHttp>()) std::rethrow_exception(respuesta.fallo());
-        avisarFallo(respuesta.fallo(), {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico});
+        avisarFallo(respuesta.fallo(),
+                    {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return false;
     }
     *hecha = std::move(respuesta).valor();

@@ -153,12 +153,11 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
 bool CobranzaCintaController::aplicarLigaRenglon_(const Resultado<CintaCxcCliente>& nueva,
                                                   const QString& titulo) {
     vinculandoRenglon = false;
-    // Otra falla que una petición sigue su camino, con el renglón ya desocupado.
-    if (!nueva && !nueva.falloDe<ErrorHttp>()) std::rethrow_exception(nueva.fallo());
+    // De una petición, su texto técnico; de otra falla, su propio texto.
     if (nueva)
         cinta = *nueva;
     else
-        avisarFallo(nueva.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico});
+        avisarFallo(nueva.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     return nueva.ok();
 }
 

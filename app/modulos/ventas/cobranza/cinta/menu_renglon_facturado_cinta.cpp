@@ -1,6 +1,7 @@
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
+#include "marco/resultado.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
@@ -49,12 +50,11 @@ QCoro::Task<> CobranzaCintaController::menuRenglonFacturado(QWidget* contexto, C
     auto hoja = HojaChipCinta::mostrar(entradasHojaRenglonFacturadoCinta(linea, mensaje), contexto);
     const A accion = co_await std::move(hoja);
     if (accion == A::verPdf || accion == A::enviarCorreo || accion == A::previaFactura) {
-        std::optional<VentaDocumentoResumen> fila;
-        try {
-            auto lectura = apiVentas_.obtenerResumenVentaPorId(idVenta);
-            fila = co_await std::move(lectura);
-        } catch (const ErrorHttp& e) {
-            AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
+        const auto fila = co_await intentar(apiVentas_.obtenerResumenVentaPorId(idVenta));
+        if (!fila) {
+            // De una petición, su texto técnico; de otra falla, su propio texto.
+            avisarFallo(fila.fallo(),
+                        {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
             co_return;
         }
         HistorialVentasController& historial = controladorFactura_();
