@@ -4,6 +4,7 @@
 #include "models/crm_models.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -67,5 +68,10 @@ QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajo(QWidge
                                                                         OpcionesNuevaHojaTrabajo opciones);
 QCoro::Task<> agendaTrasGuardar(CrmAgendaItem cita);
 QCoro::Task<> agendaTrasCompletarOCancelar(CrmAgendaItem cita);
+
+// Una acción sobre una cita que falló (completarla, cancelarla, quitarla): la petición con su
+// texto técnico; cualquier otra falla con el suyo, tras el prefijo de la acción ("No se pudo
+// completar: ").
+void avisarFalloAccionCita(const std::exception_ptr& fallo, const QString& titulo, const QString& prefijo);
 
 } // namespace nuvra

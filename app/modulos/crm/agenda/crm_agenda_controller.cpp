@@ -18,6 +18,7 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/resultado.h"
+#include "modulos/crm/formularios_crm.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "services/api_crm_service.h"
@@ -63,18 +64,6 @@ const TextosEstadoCita& textosEstadoCita(int cual) {
 // texto técnico, cualquier otra falla con el suyo.
 ComoAvisarFallo comoAvisarFalloAgenda() {
     return {.titulo = kTituloAgendaCtl, .texto = TextoDeFallo::tecnico, .textoPropio = true};
-}
-
-// Una acción sobre una cita: la petición con su texto técnico; cualquier otra falla, con el
-// prefijo de la acción.
-void avisarFalloAccionAgenda(const std::exception_ptr& fallo, const QString& prefijo) {
-    if (falloDe<ErrorHttp>(fallo))
-        avisarFallo(fallo, {.titulo = kTituloAgendaCtl, .texto = TextoDeFallo::tecnico});
-    else
-        avisarFallo(fallo, {.titulo = kTituloAgendaCtl,
-                            .siNo = QStringLiteral("error desconocido"),
-                            .textoPropio = true,
-                            .prefijo = prefijo});
 }
 
 } // namespace
@@ -465,7 +454,7 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
     auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
     if (!co_await std::move(pregunta)) co_return;
     const auto aplicado = co_await intentar(aplicarEstado_(std::move(cita), cual));
-    if (!aplicado) avisarFalloAccionAgenda(aplicado.fallo(), t.prefijo);
+    if (!aplicado) avisarFalloAccionCita(aplicado.fallo(), kTituloAgendaCtl, t.prefijo);
 }
 
 QCoro::Task<> CrmAgendaController::aplicarEstado_(CrmAgendaItem cita, int cual) {
