@@ -302,6 +302,7 @@ QCoro::Task<std::optional<qint64>> DeudasController::crearAcreedor_() {
 
 QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::optional<qint64>> creado,
                                                      DatosNuevoAcreedor datos) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado()) co_return false;
     const QString nombre = datos.nombre.trimmed();
     // Con el nombre en blanco no se da de alta a nadie.
@@ -348,6 +349,7 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
 }
 
 QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado()) co_return false;
     // Un abono a la vez: lo aceptado mientras otro corre no se manda, y se dice.
     if (abonando.value()) {
@@ -435,12 +437,7 @@ void DeudasController::quitarDeLista(const TitularCxp& titular) {
 QCoro::Task<> DeudasController::pdfRelacion() {
     const auto hecho = co_await intentar(dialogos.pdf(filtrados()));
     if (hecho) co_return;
-    qDebug().noquote() << QStringLiteral(u"deudas: pdf relación falló: ") +
-                              textoDeFallo(hecho.fallo(), QString(), TextoDeFallo::tecnico, true);
-    avisarFallo(hecho.fallo(), {.titulo = kTituloListaDeudas,
-                                .texto = TextoDeFallo::tecnico,
-                                .textoPropio = true,
-                                .prefijo = QStringLiteral("No se pudo generar el PDF: ")});
+    avisarFallaPdfSaldos(hecho.fallo(), kTituloListaDeudas, QStringLiteral(u"deudas: pdf relación falló: "));
 }
 
 void DeudasController::regresar() {

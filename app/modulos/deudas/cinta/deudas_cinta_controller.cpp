@@ -181,6 +181,7 @@ QCoro::Task<> DeudasCintaController::abonar() {
 }
 
 QCoro::Task<bool> DeudasCintaController::guardarAbono_(DatosAbonoDeuda d) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado() || ocupadoDice_()) co_return false;
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
