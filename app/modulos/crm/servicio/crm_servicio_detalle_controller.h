@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/claves_en_duda.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "models/cliente.h"
@@ -84,6 +85,11 @@ using FabricaLatidoBloqueo =
 
 // Una hoja de trabajo abierta: su estado, la carga, el candado de edición, el informe y las
 // firmas, el cierre y la reapertura. La pantalla solo lo dibuja.
+// Cómo dice la hoja una falla: la petición con su texto técnico; cualquier otra, con el suyo.
+inline ComoAvisarFallo comoAvisarFalloHoja(const QString& titulo) {
+    return {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true};
+}
+
 class CrmServicioDetalleController : public Controlador {
     Q_OBJECT
 public:
