@@ -60,12 +60,6 @@ const TextosEstadoCita& textosEstadoCita(int cual) {
     return t.at(cual);
 }
 
-// Lo que ve el usuario de una lectura o un guardado de la agenda que falló: la petición con su
-// texto técnico, cualquier otra falla con el suyo.
-ComoAvisarFallo comoAvisarFalloAgenda() {
-    return {.titulo = kTituloAgendaCtl, .texto = TextoDeFallo::tecnico, .textoPropio = true};
-}
-
 } // namespace
 
 CrmAgendaController::CrmAgendaController(bool cargarAlIniciar)
@@ -203,7 +197,7 @@ QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
     if (gen != genMes_) co_return;
     cargando = false;
     if (!citas) {
-        avisarFallo(citas.fallo(), comoAvisarFalloAgenda());
+        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     citasMes = std::move(citas).valor();
@@ -223,7 +217,7 @@ QCoro::Task<> CrmAgendaController::cargarPendientes() {
     auto citas = co_await intentar(crm_.listarAgenda(f));
     if (gen != genPendientes_) co_return;
     if (!citas) {
-        avisarFallo(citas.fallo(), comoAvisarFalloAgenda());
+        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     citasPendientes = std::move(citas).valor();
@@ -239,7 +233,7 @@ QCoro::Task<> CrmAgendaController::cargarHistorial() {
     auto citas = co_await intentar(crm_.listarAgenda(f));
     if (gen != genHistorial_) co_return;
     if (!citas) {
-        avisarFallo(citas.fallo(), comoAvisarFalloAgenda());
+        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     citasHistorial = std::move(citas).valor();
@@ -419,7 +413,7 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     }
     auto envio = co_await intentar(!idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita));
     if (!envio) {
-        avisarFallo(envio.fallo(), comoAvisarFalloAgenda());
+        avisarFallo(envio.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     const CrmAgendaItem guardada = std::move(envio).valor();

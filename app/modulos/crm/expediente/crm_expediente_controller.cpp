@@ -47,10 +47,6 @@ QString estadoDeFalla(const std::exception_ptr& fallo) {
     return textoDeFallo(fallo, QString(), TextoDeFallo::tecnico, true);
 }
 
-// Una petición fallida con su texto técnico; cualquier otra falla, con el suyo.
-ComoAvisarFallo comoAvisarFalloExpediente() {
-    return {.titulo = kTituloExpediente, .texto = TextoDeFallo::tecnico, .textoPropio = true};
-}
 
 // Los textos de completar (0), cancelar (1) y eliminar (2) una cita.
 struct TextoAccionCita {
@@ -150,7 +146,7 @@ QCoro::Task<> CrmExpedienteController::cargarTodo() {
     cargando = true;
     // Lo leído antes de la falla se queda; lo demás sigue como estaba.
     const auto leido = co_await intentar(leerExpediente_(id));
-    if (!leido) avisarFallo(leido.fallo(), comoAvisarFalloExpediente());
+    if (!leido) avisarFallo(leido.fallo(), comoAvisarFalloCrm(kTituloExpediente));
     cargando = false;
     co_await cargarCobranza_(id);
 }
@@ -216,7 +212,7 @@ QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
     a.estado = QStringLiteral("ABIERTA");
     const auto creada = co_await intentar(crm_.crearActividad(a));
     if (!creada) {
-        avisarFallo(creada.fallo(), comoAvisarFalloExpediente());
+        avisarFallo(creada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
         co_return;
     }
     co_await cargarTodo();
@@ -245,7 +241,7 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
     const auto guardada =
         co_await intentar(editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita));
     if (!guardada) {
-        avisarFallo(guardada.fallo(), comoAvisarFalloExpediente());
+        avisarFallo(guardada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
         co_return;
     }
     // Los avisos y el calendario son lo de menos: su falla no deshace la cita.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/network/claves_en_duda.h"
-#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "models/cliente.h"
 #include "models/crm_models.h"
 #include "models/venta_documento.h"
+#include "modulos/crm/formularios_crm.h"
 #include "modulos/ventas/crear_venta/crear_venta_desde_crm_modal.h"
 
 #include <QByteArray>
@@ -85,11 +85,6 @@ using FabricaLatidoBloqueo =
 
 // Una hoja de trabajo abierta: su estado, la carga, el candado de edición, el informe y las
 // firmas, el cierre y la reapertura. La pantalla solo lo dibuja.
-// Cómo dice la hoja una falla: la petición con su texto técnico; cualquier otra, con el suyo.
-inline ComoAvisarFallo comoAvisarFalloHoja(const QString& titulo) {
-    return {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true};
-}
-
 class CrmServicioDetalleController : public Controlador {
     Q_OBJECT
 public:
