@@ -98,8 +98,9 @@ private:
 
     // El calendario puede contestar cuando este diálogo ya dio su respuesta.
     QCoro::Task<> pedirDesde() {
-        const auto dia = co_await pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(),
+        auto porEsperar2 = pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(),
                                                      desde_, QStringLiteral("calendarioDesde"));
+        const auto dia = co_await std::move(porEsperar2);
         if (!dia || estado()->terminado) co_return;
         desde_ = *dia;
         if (hasta_ < desde_) hasta_ = desde_;
@@ -108,8 +109,9 @@ private:
 
     QCoro::Task<> pedirHasta() {
         const QDate inicial = hasta_ < desde_ ? desde_ : hasta_;
-        const auto dia = co_await pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
+        auto porEsperar1 = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
                                                      QStringLiteral("calendarioHasta"));
+        const auto dia = co_await std::move(porEsperar1);
         if (!dia || estado()->terminado) co_return;
         hasta_ = *dia;
         redibujar();

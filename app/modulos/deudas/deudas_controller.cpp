@@ -257,7 +257,8 @@ QCoro::Task<> DeudasController::agregarDeuda() {
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
-    const auto proveedores = co_await intentar(buscar<ApiProveedorService>().obtenerProveedores(false));
+    auto porEsperar7 = buscar<ApiProveedorService>().obtenerProveedores(false);
+    const auto proveedores = co_await intentar(porEsperar7);
     if (!proveedores) {
         avisarFallo(proveedores.fallo(), comoAvisarFalloDeudas());
         co_return std::nullopt;
@@ -272,7 +273,8 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
     QList<OpcionTitular> opciones;
     for (const Proveedor& p : visibles)
         opciones << OpcionTitular{*p.idProveedor, p.nombreProveedor, p.telefonoProveedor};
-    co_return co_await dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
+    auto porEsperar6 = dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
+    co_return co_await std::move(porEsperar6);
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
@@ -284,8 +286,9 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
     QList<OpcionTitular> opciones;
     for (const AcreedorCxp& a : *acreedores)
         opciones << OpcionTitular{a.idAcreedor, a.nombre, a.telefono};
-    const std::optional<qint64> elegido = co_await dialogos.elegirTitular(
+    auto porEsperar5 = dialogos.elegirTitular(
         QStringLiteral("Otra persona o negocio"), std::move(opciones), QStringLiteral("Nueva persona o negocio"));
+    const std::optional<qint64> elegido = co_await std::move(porEsperar5);
     if (elegido && *elegido == -1) co_return co_await crearAcreedor_();
     co_return elegido;
 }
@@ -308,14 +311,15 @@ QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::option
     // Con el nombre en blanco no se da de alta a nadie.
     if (nombre.isEmpty()) co_return true;
     // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-    const auto alta = co_await intentar(SesionUsuario::actual()->comprometer<AcreedorCxp>(
+    auto envio = SesionUsuario::actual()->comprometer<AcreedorCxp>(
         QStringLiteral("Deudas.nuevoAcreedor"),
         [&api = api_, nombre, notas = datos.notas.trimmed(), telefono = datos.telefono.trimmed()] {
             return api.crearAcreedor(nombre, notas, telefono);
         },
         avisoComprometido<AcreedorCxp>(kTituloListaDeudas,
                                        QStringLiteral(u"Acreedor «") + nombre + QStringLiteral(u"» registrado"),
-                                       kTituloListaDeudas)));
+                                       kTituloListaDeudas));
+    const auto alta = co_await intentar(envio);
     if (const auto* g = alta.guardado()) {
         // Quedó en el equipo y se da de alta al volver la conexión: el diálogo terminó.
         AppSnackbar::banner(kTituloListaDeudas, g->mensaje());
@@ -331,10 +335,11 @@ QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::option
 
 QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {
     std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
-    co_await abrirCintaYRecargar(
+    auto porEsperar4 = abrirCintaYRecargar(
         *this, QStringLiteral("/deudas/cinta"),
         {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)}, {QStringLiteral("idTitular"), idTitular}},
         std::move(recargar));
+    co_await std::move(porEsperar4);
 }
 
 QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
@@ -345,7 +350,8 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
     GuardarAbonoDeuda guardar = [this, titular](DatosAbonoDeuda abono) {
         return enviarAbono_(titular, std::move(abono));
     };
-    co_await dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
+    auto porEsperar3 = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
+    co_await std::move(porEsperar3);
 }
 
 QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
@@ -357,7 +363,8 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
         co_return false;
     }
     BanderaOcupado ocupado(abonando);
-    const auto registrado = co_await intentar(registrarAbono_(std::move(titular), std::move(r)));
+    auto porEsperar2 = registrarAbono_(std::move(titular), std::move(r));
+    const auto registrado = co_await intentar(porEsperar2);
     if (const auto* g = registrado.guardado()) {
         // Quedó en el equipo con su llave y sube al volver la conexión: cuenta como hecho, y
         // repetirlo no haría un segundo abono.
@@ -406,8 +413,9 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
         QStringLiteral(
             "\" de Deudas (saldo $0). Para confirmar necesitas un PIN que se envía por WhatsApp ") +
         ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; él te lo compartirá.");
-    const bool autorizado = co_await solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
+    auto porEsperar1 = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
                                                                       QStringLiteral(u"Eliminar deuda · PIN"));
+    const bool autorizado = co_await std::move(porEsperar1);
     if (!autorizado) co_return false;
     const auto oculto = co_await intentar(api_.ocultarAcreedor(titular.idTitular));
     if (const auto* g = oculto.guardado()) {

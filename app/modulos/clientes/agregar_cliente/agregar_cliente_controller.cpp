@@ -275,14 +275,15 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
     BanderaOcupado ocupado(guardando);
     const QString clave = crearIdempotencyKey(registro);
     // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-    auto alta = co_await intentar(SesionUsuario::actual()->comprometer<Cliente>(
+    auto envio = SesionUsuario::actual()->comprometer<Cliente>(
         QStringLiteral("Clientes.alta"),
         [&api = api_, claves = claves_, clave, registro] {
             return claves.esperar(clave, api.crearCliente(registro, clave));
         },
         avisoComprometido<Cliente>(QStringLiteral("OK"), QStringLiteral("Cliente ") + registro.nombreCliente +
                                                              QStringLiteral(" registrado"),
-                                   QStringLiteral("Offline"))));
+                                   QStringLiteral("Offline")));
+    auto alta = co_await intentar(envio);
     if (const auto* g = alta.guardado()) {
         // La conexión se cortó mientras esperaba: el alta quedó en el equipo con su clave y
         // sube después; quien pidió el cliente recibe la copia local con su id temporal.
@@ -300,7 +301,8 @@ QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QStri
     Cliente creado = std::move(alta).valor();
     if (retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
         // El servidor no dijo el id: se busca por nombre y teléfono.
-        const auto todos = co_await intentar(api_.obtenerClientes(false));
+        auto lectura = api_.obtenerClientes(false);
+        const auto todos = co_await intentar(lectura);
         if (!todos) {
             avisarFallaGuardado_(todos.fallo());
             co_return;
@@ -401,7 +403,8 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
     d.regimenFiscalCliente = regimenSeleccionado.value();
     if (!rfc.isEmpty()) d.rfc = rfc;
     d.usoCfdiCliente = usoCfdiSeleccionado.value();
-    const auto chequeo = co_await intentar(api_.verificarRfcCompliance(std::move(d)));
+    auto porEsperar3 = api_.verificarRfcCompliance(std::move(d));
+    const auto chequeo = co_await intentar(porEsperar3);
     if (chequeo) {
         const ResultadoChequeoRfcCliente& r = *chequeo;
         resultadoSat = r;
@@ -431,8 +434,9 @@ void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFisc
 
 QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     const QString titulo = QStringLiteral("Constancia fiscal");
+    auto porEsperar2 = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
     // Un selector que falla es como no elegir nada.
-    auto elegidas = co_await intentar(PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false));
+    auto elegidas = co_await intentar(porEsperar2);
     const QStringList rutas = std::move(elegidas).valorO(QStringList());
     if (rutas.isEmpty() || rutas.first().isEmpty()) co_return;
     QFile archivo(rutas.first());
@@ -443,7 +447,8 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
         co_return;
     }
     importandoConstancia = true;
-    const auto datos = co_await intentar(api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName()));
+    auto porEsperar1 = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
+    const auto datos = co_await intentar(porEsperar1);
     if (!datos) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
         if (datos.falloDe<ErrorHttp>())

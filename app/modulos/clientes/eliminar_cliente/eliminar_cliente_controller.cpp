@@ -112,7 +112,8 @@ QString EliminarClienteController::mensajeConfirmarEliminar(const Cliente& clien
 
 QCoro::Task<> EliminarClienteController::recargarListar() {
     cargando = true;
-    auto leidos = co_await intentar(api_.obtenerClientes(incluirOcultos.value()));
+    auto porEsperar4 = api_.obtenerClientes(incluirOcultos.value());
+    auto leidos = co_await intentar(porEsperar4);
     if (leidos)
         clientes = std::move(leidos).valor();
     else
@@ -129,14 +130,16 @@ QCoro::Task<> EliminarClienteController::toggleIncluirOcultos(bool valor) {
 QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
     const bool oculto = cliente.estaOculto();
-    const bool si = oculto ? co_await confirmar(mensajeConfirmarMostrar(cliente), QStringLiteral("Mostrar"),
-                                                QStringLiteral("Mostrar cliente"), std::nullopt)
-                           : co_await confirmar(mensajeConfirmarOcultar(cliente), QStringLiteral("Ocultar"),
-                                                QStringLiteral("Ocultar cliente"), std::nullopt);
+    auto pregunta = oculto ? confirmar(mensajeConfirmarMostrar(cliente), QStringLiteral("Mostrar"),
+                                       QStringLiteral("Mostrar cliente"), std::nullopt)
+                           : confirmar(mensajeConfirmarOcultar(cliente), QStringLiteral("Ocultar"),
+                                       QStringLiteral("Ocultar cliente"), std::nullopt);
+    const bool si = co_await std::move(pregunta);
     if (!si) co_return;
     if (!oculto) {
         const QStringList lineas{QStringLiteral("Ocultar cliente"), lineaIdEliminarCliente(cliente)};
-        if (!co_await autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"))) co_return;
+        auto porEsperar3 = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
+        if (!co_await std::move(porEsperar3)) co_return;
     }
     BanderaOcupado ocupado(cargando);
     const auto respuesta = co_await intentar(api_.ocultarCliente(*cliente.idCliente));
@@ -148,11 +151,13 @@ QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cl
 
 QCoro::Task<> EliminarClienteController::confirmarEliminarPermanentemente(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
-    const bool si = co_await confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
+    auto porEsperar2 = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
                                        QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
+    const bool si = co_await std::move(porEsperar2);
     if (!si) co_return;
     const QStringList lineas{QStringLiteral("Eliminar cliente permanente"), lineaIdEliminarCliente(cliente)};
-    if (!co_await autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"))) co_return;
+    auto porEsperar1 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
+    if (!co_await std::move(porEsperar1)) co_return;
     BanderaOcupado ocupado(cargando);
     const auto borrado = co_await intentar(api_.eliminarCliente(*cliente.idCliente));
     if (!seHizo(borrado)) co_return;

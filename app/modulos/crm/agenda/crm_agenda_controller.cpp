@@ -338,7 +338,8 @@ std::optional<CrmAgendaItem> CrmAgendaController::buscarCita_(qint64 idAgenda) c
 // Sin conexión. Una cita ya creada sin conexión (id negativo) no existe en el servidor: su
 // cambio va en la fila de su alta, sin ids, y la subida toma el id que el alta recibió.
 QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
-    auto enCola = co_await intentar(encolarOffline_(std::move(cita)));
+    auto porEsperar7 = encolarOffline_(std::move(cita));
+    auto enCola = co_await intentar(porEsperar7);
     if (!enCola) {
         avisarFallo(enCola.fallo(), {.titulo = kTituloAgendaCtl,
                                      .siNo = QStringLiteral("error desconocido"),
@@ -397,9 +398,10 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     if (cita.idAgenda && *cita.idAgenda < 0 && altasOffline_.contains(*cita.idAgenda)) {
         idServidor.reset();
         if (OfflineDb::abiertaEnRegistro() && registrado<OutboxRepository>()) {
+            auto porEsperar6 = buscar<OutboxRepository>().resolverServerId(
+                QStringLiteral("crm_agenda"), altasOffline_.value(*cita.idAgenda));
             // Sin poder leer la cola, la cita sigue como alta sin subir y su cambio va a su fila.
-            auto resuelto = co_await intentar(buscar<OutboxRepository>().resolverServerId(
-                QStringLiteral("crm_agenda"), altasOffline_.value(*cita.idAgenda)));
+            auto resuelto = co_await intentar(porEsperar6);
             if (resuelto) idServidor = std::move(resuelto).valor();
         }
     }
@@ -411,7 +413,8 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
         co_await guardarOffline_(cita);
         co_return;
     }
-    auto envio = co_await intentar(!idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita));
+    auto porEsperar5 = !idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita);
+    auto envio = co_await intentar(porEsperar5);
     if (!envio) {
         avisarFallo(envio.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
@@ -430,15 +433,18 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
 }
 
 QCoro::Task<> CrmAgendaController::completar(CrmAgendaItem cita) {
-    co_await cambiarEstado_(std::move(cita), 0);
+    auto porEsperar4 = cambiarEstado_(std::move(cita), 0);
+    co_await std::move(porEsperar4);
 }
 
 QCoro::Task<> CrmAgendaController::cancelar(CrmAgendaItem cita) {
-    co_await cambiarEstado_(std::move(cita), 1);
+    auto porEsperar3 = cambiarEstado_(std::move(cita), 1);
+    co_await std::move(porEsperar3);
 }
 
 QCoro::Task<> CrmAgendaController::eliminar(CrmAgendaItem cita) {
-    co_await cambiarEstado_(std::move(cita), 2);
+    auto porEsperar2 = cambiarEstado_(std::move(cita), 2);
+    co_await std::move(porEsperar2);
 }
 
 QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) {
@@ -447,7 +453,8 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
     const TextosEstadoCita& t = textosEstadoCita(cual);
     auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
     if (!co_await std::move(pregunta)) co_return;
-    const auto aplicado = co_await intentar(aplicarEstado_(std::move(cita), cual));
+    auto porEsperar1 = aplicarEstado_(std::move(cita), cual);
+    const auto aplicado = co_await intentar(porEsperar1);
     if (!aplicado) avisarFalloAccionCita(aplicado.fallo(), kTituloAgendaCtl, t.prefijo);
 }
 

@@ -171,10 +171,11 @@ QCoro::Task<> CrmExpedienteController::leerExpediente_(qint64 id) {
 
 QCoro::Task<> CrmExpedienteController::cargarCobranza_(qint64 id) {
     // La cobranza es un extra del expediente: sin ella, la consola dice por qué.
-    auto leidos = co_await intentar(ventasApi_.listarAbonosPeriodo(
+    auto lectura = ventasApi_.listarAbonosPeriodo(
         FiltrosAbonosPeriodo{.fechaInicio = QStringLiteral("2000-01-01"),
                              .fechaFin = formatearFechaIsoReporte(ahora().toLocalTime().date()),
-                             .idCliente = id}));
+                             .idCliente = id});
+    auto leidos = co_await intentar(lectura);
     if (leidos) {
         QList<VentaAbonoHistorial> todos = std::move(leidos).valor();
         // Los pagos que no son de una venta están en la cinta.
@@ -224,7 +225,8 @@ QCoro::Task<> CrmExpedienteController::crearCitaRapida() {
 }
 
 QCoro::Task<> CrmExpedienteController::editarCita(CrmAgendaItem cita) {
-    co_await citaDelFormulario_(std::move(cita));
+    auto porEsperar6 = citaDelFormulario_(std::move(cita));
+    co_await std::move(porEsperar6);
 }
 
 QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgendaItem> editando) {
@@ -238,8 +240,9 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
     const auto r = co_await mostrarFormularioCitaCrm(contextoDialogos(), op);
     if (!r || (editando && !editando->idAgenda)) co_return;
     const CrmAgendaItem cita = r->cita.copyWith(std::nullopt, idCliente_);
+    auto porEsperar5 = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
     const auto guardada =
-        co_await intentar(editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita));
+        co_await intentar(porEsperar5);
     if (!guardada) {
         avisarFallo(guardada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
         co_return;
@@ -255,22 +258,26 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
 }
 
 QCoro::Task<> CrmExpedienteController::completarCita(CrmAgendaItem cita) {
-    co_await accionCita_(std::move(cita), 0);
+    auto porEsperar4 = accionCita_(std::move(cita), 0);
+    co_await std::move(porEsperar4);
 }
 
 QCoro::Task<> CrmExpedienteController::cancelarCita(CrmAgendaItem cita) {
-    co_await accionCita_(std::move(cita), 1);
+    auto porEsperar3 = accionCita_(std::move(cita), 1);
+    co_await std::move(porEsperar3);
 }
 
 QCoro::Task<> CrmExpedienteController::eliminarCita(CrmAgendaItem cita) {
-    co_await accionCita_(std::move(cita), 2);
+    auto porEsperar2 = accionCita_(std::move(cita), 2);
+    co_await std::move(porEsperar2);
 }
 
 QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual) {
     if (!cita.idAgenda) co_return;
     const TextoAccionCita& t = textoAccionCita(cual);
     if (!co_await confirmar(t.antes + cita.titulo + t.despues, t.boton, t.titulo)) co_return;
-    const auto pasada = co_await intentar(aplicarAccionCita_(std::move(cita), cual));
+    auto porEsperar1 = aplicarAccionCita_(std::move(cita), cual);
+    const auto pasada = co_await intentar(porEsperar1);
     if (!pasada) {
         avisarFalloAccionCita(pasada.fallo(), kTituloExpediente, t.prefijo);
         co_return;

@@ -516,7 +516,8 @@ QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
         ignorarFallo(documento, "sin el documento de venta la vista muestra solo los materiales");
         if (documento) vista.documento = std::move(documento).valor();
     }
-    co_await verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
+    auto porEsperar3 = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
+    co_await std::move(porEsperar3);
 }
 
 QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
@@ -556,8 +557,9 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         auto generacion = pdf->generarYAbrir(std::move(d));
         co_await std::move(generacion);
     };
+    auto porEsperar2 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
     const auto generado =
-        co_await intentar(conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…")));
+        co_await intentar(porEsperar2);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
         avisarFallo(generado.fallo(), {.titulo = QStringLiteral("PDF"),
@@ -608,8 +610,9 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         auto generacion = pdf->generarYAbrir(desde, hasta, completas, cliente, sucursal, texto, tipo);
         co_await std::move(generacion);
     };
+    auto porEsperar1 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
     const auto generado =
-        co_await intentar(conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…")));
+        co_await intentar(porEsperar1);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
         avisarFallo(generado.fallo(), {.titulo = titulo,

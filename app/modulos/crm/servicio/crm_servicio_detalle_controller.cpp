@@ -94,7 +94,8 @@ QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
     if (flush) avisarFalloFicha(co_await intentar(*flush));
     if (cuerpo && crm) {
         GuardadosHojaEnCurso::Turno turno(enVuelo);
-        const auto enviado = co_await intentar(crm->actualizarServicio(id, std::move(*cuerpo), false));
+        auto porEsperar1 = crm->actualizarServicio(id, std::move(*cuerpo), false);
+        const auto enviado = co_await intentar(porEsperar1);
         if (const auto* g = enviado.guardado())
             AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
         else if (!enviado)

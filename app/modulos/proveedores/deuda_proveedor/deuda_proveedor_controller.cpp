@@ -130,13 +130,14 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
         clavesPago_.clave(QStringLiteral("pago|%1|").arg(*id) + json::numeroComoTexto(*monto),
                           [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
     // El pago es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-    const auto respuesta = co_await intentar(SesionUsuario::actual()->comprometer<Proveedor>(
+    auto envio = SesionUsuario::actual()->comprometer<Proveedor>(
         QStringLiteral("Proveedores.pago"),
         [&api = api_, claves = clavesPago_, clave, idProveedor = *id, monto = *monto] {
             return claves.esperar(clave, api.registrarPagoProveedor(idProveedor, monto, clave));
         },
         avisoComprometido<Proveedor>(QStringLiteral("Listo"), QStringLiteral("Pago registrado"),
-                                     QStringLiteral("Offline"))));
+                                     QStringLiteral("Offline")));
+    const auto respuesta = co_await intentar(envio);
     if (const auto* g = respuesta.guardado()) {
         // El pago quedó en la cola: el campo vuelve a "0" para que otro toque no encole un
         // segundo pago con otra clave.

@@ -50,7 +50,7 @@ QCoro::Task<> EliminarProveedorController::toggleIncluirOcultos(bool valor) {
 
 QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QString hecho) {
     BanderaOcupado ocupado(cargando);
-    const auto escrita = co_await intentar(std::move(escritura));
+    const auto escrita = co_await intentar(escritura);
     if (const auto* g = escrita.guardado()) {
         // Guardado para después: la lista no cambia hasta que el servidor lo haga.
         AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
@@ -66,12 +66,14 @@ QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QS
 
 QCoro::Task<> EliminarProveedorController::ocultarProveedor(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    co_await escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
+    auto porEsperar2 = escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
+    co_await std::move(porEsperar2);
 }
 
 QCoro::Task<> EliminarProveedorController::eliminarPermanente(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    co_await escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
+    auto porEsperar1 = escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
+    co_await std::move(porEsperar1);
 }
 
 } // namespace nuvra
