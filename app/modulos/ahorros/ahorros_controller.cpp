@@ -124,8 +124,8 @@ QCoro::Task<> AhorrosController::nuevaCuenta() {
     DialogoCuentaAhorro::Guardar guardar = [this, creada](Json datos) {
         return guardarCuentaNueva_(creada, std::move(datos));
     };
-    auto porEsperar5 = dialogos.nuevaCuenta(std::move(guardar));
-    co_await std::move(porEsperar5);
+    auto pregunta = dialogos.nuevaCuenta(std::move(guardar));
+    co_await std::move(pregunta);
     if (!*creada || ocupado.value()) co_return;
     // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
     BanderaOcupado ocupadoAhora(ocupado);
@@ -145,10 +145,10 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloListaAhorros); };
     aviso.guardado = [](const OperacionGuardadaOffline& g) { AppSnackbar::banner(kTituloListaAhorros, g.mensaje()); };
-    auto porEsperar4 = SesionUsuario::actual()->comprometer<CintaAhorro>(
+    auto envio = SesionUsuario::actual()->comprometer<CintaAhorro>(
         QStringLiteral("Ahorros.nuevaCuenta"), [&api = api_, datos] { return api.crearCuenta(datos); },
         std::move(aviso));
-    const auto cinta = co_await intentar(porEsperar4);
+    const auto cinta = co_await intentar(envio);
     if (const auto* g = cinta.guardado()) {
         // Se da de alta al volver la conexión: el formulario terminó, sin cinta que abrir aún.
         AppSnackbar::banner(kTituloListaAhorros, g->mensaje());
@@ -172,9 +172,9 @@ bool AhorrosController::ocupadoDice_() {
 
 QCoro::Task<> AhorrosController::abrirCinta(qint64 idAhorro) {
     std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
-    auto porEsperar3 = abrirCintaYRecargar(*this, QStringLiteral("/ahorros/cinta"), {{QStringLiteral("idAhorro"), idAhorro}},
+    auto apertura = abrirCintaYRecargar(*this, QStringLiteral("/ahorros/cinta"), {{QStringLiteral("idAhorro"), idAhorro}},
                                  std::move(recargar));
-    co_await std::move(porEsperar3);
+    co_await std::move(apertura);
 }
 
 QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
@@ -190,16 +190,16 @@ QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
     DialogoOperacionAhorro::Guardar guardar = [this, cuenta](DatosOperacionAhorro r) {
         return enviarDeposito_(cuenta, std::move(r));
     };
-    auto porEsperar2 = dialogos.deposito(std::move(datos), std::move(guardar));
-    co_await std::move(porEsperar2);
+    auto pregunta = dialogos.deposito(std::move(datos), std::move(guardar));
+    co_await std::move(pregunta);
 }
 
 QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
     // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado() || ocupadoDice_()) co_return false;
     BanderaOcupado ocupadoAhora(ocupado);
-    auto porEsperar1 = registrarDeposito_(std::move(cuenta), std::move(r));
-    const auto registrado = co_await intentar(porEsperar1);
+    auto envio = registrarDeposito_(std::move(cuenta), std::move(r));
+    const auto registrado = co_await intentar(envio);
     if (const auto* g = registrado.guardado()) {
         // Quedó en el equipo con su llave y sube al volver la conexión: cuenta como hecho.
         AppSnackbar::banner(kTituloListaAhorros, g->mensaje());

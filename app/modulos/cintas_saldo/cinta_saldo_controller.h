@@ -266,9 +266,9 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
         // Solo una petición fallida tiene algo que decir sin la pantalla.
         if (falloDe<ErrorHttp>(fallo)) avisarFallo(fallo, {.titulo = titulo, .texto = TextoDeFallo::usuario});
     };
-    auto porEsperar10 = SesionUsuario::actual()->comprometer<Cinta>(
+    auto envio = SesionUsuario::actual()->comprometer<Cinta>(
         QStringLiteral("Cinta.cambio"), std::move(cambio), std::move(sinPantalla));
-    const auto hecho = co_await intentar(porEsperar10);
+    const auto hecho = co_await intentar(envio);
     if (const auto* pendiente = hecho.guardado()) {
         // Salió y no hubo respuesta: se manda otra vez con su clave al volver la conexión.
         AppSnackbar::banner(rasgos_.titulo, pendiente->mensaje());
@@ -292,8 +292,8 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
         AppSnackbar::banner(kTituloCintaSaldo, rasgos_.ejemploCaptura);
         co_return;
     }
-    auto porEsperar9 = ejecutar_(cambioAgregarRenglon_(*r));
-    if (!co_await std::move(porEsperar9)) co_return;
+    auto envio = ejecutar_(cambioAgregarRenglon_(*r));
+    if (!co_await std::move(envio)) co_return;
     campoCaptura.ponerTexto(QString());
     Q_EMIT focoCapturaPedido();
 }
@@ -303,13 +303,13 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
     p.titulo = QStringLiteral("Nuevo subgrupo");
     p.pista = rasgos_.pistaSubgrupo;
     p.aceptar = QStringLiteral("Crear");
-    auto porEsperar8 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(porEsperar8);
+    auto pregunta = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(pregunta);
     if (!r) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty()) co_return;
-    auto porEsperar7 = ejecutar_(cambioCrearGrupo_(nombre));
-    if (!co_await std::move(porEsperar7)) co_return;
+    auto envio = ejecutar_(cambioCrearGrupo_(nombre));
+    if (!co_await std::move(envio)) co_return;
     for (const Grupo& g : grupos()) {
         if (g.nombreGrupo.compare(nombre, Qt::CaseInsensitive) == 0) {
             grupoSeleccionado = g.nombreGrupo;
@@ -324,15 +324,15 @@ QCoro::Task<> CintaSaldoController<Propio, Cinta>::renombrarGrupo(Grupo grupo) {
     p.titulo = QStringLiteral("Renombrar subgrupo");
     p.inicial = grupo.nombreGrupo;
     p.aceptar = QStringLiteral("Guardar");
-    auto porEsperar6 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(porEsperar6);
+    auto pregunta = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(pregunta);
     if (!r) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty() || nombre == grupo.nombreGrupo) co_return;
     // La respuesta ya no trae el nombre viejo: se ve antes si era el elegido.
     const bool eraElegido = grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo);
-    auto porEsperar5 = ejecutar_(cambioRenombrarGrupo_(grupo, nombre));
-    if (!co_await std::move(porEsperar5)) co_return;
+    auto envio = ejecutar_(cambioRenombrarGrupo_(grupo, nombre));
+    if (!co_await std::move(envio)) co_return;
     if (eraElegido) grupoSeleccionado = nombre;
 }
 
@@ -344,29 +344,29 @@ QCoro::Task<> CintaSaldoController<Propio, Cinta>::editarRenglon(Renglon renglon
     p.aceptar = QStringLiteral("Guardar");
     p.ayuda = QStringLiteral("Monto primero, luego la nota");
     p.fuente = fuenteEdicion_(renglon);
-    auto porEsperar4 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(porEsperar4);
+    auto pregunta = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(pregunta);
     if (!r) co_return;
     const auto leido = parsearRenglonCinta(r->texto);
     if (!leido || leido->monto == 0) {
         AppSnackbar::banner(kTituloCintaSaldo, QStringLiteral(u"El renglón debe empezar con un monto"));
         co_return;
     }
-    auto porEsperar3 = ejecutar_(cambioEditarRenglon_(renglon.idMovimiento, *leido, r->fuente));
+    auto envio = ejecutar_(cambioEditarRenglon_(renglon.idMovimiento, *leido, r->fuente));
     // ejecutar_ ya dice cómo terminó.
-    co_await std::move(porEsperar3);
+    co_await std::move(envio);
 }
 
 template <class Propio, class Cinta>
 QCoro::Task<> CintaSaldoController<Propio, Cinta>::quitarRenglonConfirmado_(Renglon renglon) {
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    auto porEsperar2 = preguntas.confirmar(
+    auto pregunta = preguntas.confirmar(
         QStringLiteral(u"Quitar renglón"), QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
-    const bool si = co_await std::move(porEsperar2);
+    const bool si = co_await std::move(pregunta);
     if (!si) co_return;
-    auto porEsperar1 = ejecutar_(cambioQuitarRenglon_(renglon.idMovimiento), QStringLiteral(u"Renglón quitado"));
+    auto envio = ejecutar_(cambioQuitarRenglon_(renglon.idMovimiento), QStringLiteral(u"Renglón quitado"));
     // ejecutar_ ya dice cómo terminó.
-    co_await std::move(porEsperar1);
+    co_await std::move(envio);
 }
 
 template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::copiar() {

@@ -98,9 +98,9 @@ private:
 
     // El calendario puede contestar cuando este diálogo ya dio su respuesta.
     QCoro::Task<> pedirDesde() {
-        auto porEsperar2 = pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(),
+        auto pregunta = pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(),
                                                      desde_, QStringLiteral("calendarioDesde"));
-        const auto dia = co_await std::move(porEsperar2);
+        const auto dia = co_await std::move(pregunta);
         if (!dia || estado()->terminado) co_return;
         desde_ = *dia;
         if (hasta_ < desde_) hasta_ = desde_;
@@ -109,9 +109,9 @@ private:
 
     QCoro::Task<> pedirHasta() {
         const QDate inicial = hasta_ < desde_ ? desde_ : hasta_;
-        auto porEsperar1 = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
+        auto pregunta2 = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
                                                      QStringLiteral("calendarioHasta"));
-        const auto dia = co_await std::move(porEsperar1);
+        const auto dia = co_await std::move(pregunta2);
         if (!dia || estado()->terminado) co_return;
         hasta_ = *dia;
         redibujar();

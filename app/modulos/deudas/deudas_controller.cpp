@@ -257,8 +257,8 @@ QCoro::Task<> DeudasController::agregarDeuda() {
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
-    auto porEsperar7 = buscar<ApiProveedorService>().obtenerProveedores(false);
-    const auto proveedores = co_await intentar(porEsperar7);
+    auto lectura = buscar<ApiProveedorService>().obtenerProveedores(false);
+    const auto proveedores = co_await intentar(lectura);
     if (!proveedores) {
         avisarFallo(proveedores.fallo(), comoAvisarFalloDeudas());
         co_return std::nullopt;
@@ -273,8 +273,8 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
     QList<OpcionTitular> opciones;
     for (const Proveedor& p : visibles)
         opciones << OpcionTitular{*p.idProveedor, p.nombreProveedor, p.telefonoProveedor};
-    auto porEsperar6 = dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
-    co_return co_await std::move(porEsperar6);
+    auto pregunta = dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
+    co_return co_await std::move(pregunta);
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
@@ -286,9 +286,9 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
     QList<OpcionTitular> opciones;
     for (const AcreedorCxp& a : *acreedores)
         opciones << OpcionTitular{a.idAcreedor, a.nombre, a.telefono};
-    auto porEsperar5 = dialogos.elegirTitular(
+    auto pregunta = dialogos.elegirTitular(
         QStringLiteral("Otra persona o negocio"), std::move(opciones), QStringLiteral("Nueva persona o negocio"));
-    const std::optional<qint64> elegido = co_await std::move(porEsperar5);
+    const std::optional<qint64> elegido = co_await std::move(pregunta);
     if (elegido && *elegido == -1) co_return co_await crearAcreedor_();
     co_return elegido;
 }
@@ -335,11 +335,11 @@ QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::option
 
 QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {
     std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
-    auto porEsperar4 = abrirCintaYRecargar(
+    auto apertura = abrirCintaYRecargar(
         *this, QStringLiteral("/deudas/cinta"),
         {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)}, {QStringLiteral("idTitular"), idTitular}},
         std::move(recargar));
-    co_await std::move(porEsperar4);
+    co_await std::move(apertura);
 }
 
 QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
@@ -350,8 +350,8 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
     GuardarAbonoDeuda guardar = [this, titular](DatosAbonoDeuda abono) {
         return enviarAbono_(titular, std::move(abono));
     };
-    auto porEsperar3 = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
-    co_await std::move(porEsperar3);
+    auto pregunta = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
+    co_await std::move(pregunta);
 }
 
 QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
@@ -363,8 +363,8 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
         co_return false;
     }
     BanderaOcupado ocupado(abonando);
-    auto porEsperar2 = registrarAbono_(std::move(titular), std::move(r));
-    const auto registrado = co_await intentar(porEsperar2);
+    auto envio = registrarAbono_(std::move(titular), std::move(r));
+    const auto registrado = co_await intentar(envio);
     if (const auto* g = registrado.guardado()) {
         // Quedó en el equipo con su llave y sube al volver la conexión: cuenta como hecho, y
         // repetirlo no haría un segundo abono.
@@ -413,9 +413,9 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
         QStringLiteral(
             "\" de Deudas (saldo $0). Para confirmar necesitas un PIN que se envía por WhatsApp ") +
         ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; él te lo compartirá.");
-    auto porEsperar1 = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
+    auto pregunta = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
                                                                       QStringLiteral(u"Eliminar deuda · PIN"));
-    const bool autorizado = co_await std::move(porEsperar1);
+    const bool autorizado = co_await std::move(pregunta);
     if (!autorizado) co_return false;
     const auto oculto = co_await intentar(api_.ocultarAcreedor(titular.idTitular));
     if (const auto* g = oculto.guardado()) {

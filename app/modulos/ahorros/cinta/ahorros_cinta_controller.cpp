@@ -208,8 +208,8 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No hay saldo para pagar"));
         co_return;
     }
-    auto porEsperar2 = buscar<ApiCuentasCxpService>().resumen();
-    const auto resumen = co_await intentar(porEsperar2);
+    auto lectura = buscar<ApiCuentasCxpService>().resumen();
+    const auto resumen = co_await intentar(lectura);
     if (!resumen) {
         avisarFallo(resumen.fallo(), comoAvisarFalloCinta_());
         co_return;
@@ -229,9 +229,9 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
             (t.tipo == TipoTitularCxp::proveedor ? QStringLiteral("Proveedor") : QStringLiteral("Otro")) +
                 QStringLiteral(u" · debes ") + formatoMoneda(t.saldo)};
     }
-    auto porEsperar1 = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
+    auto pregunta = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
     const std::optional<qint64> elegido =
-        co_await std::move(porEsperar1);
+        co_await std::move(pregunta);
     if (!elegido || *elegido < 0 || *elegido >= titulares.size()) co_return;
     const TitularCxp titular = titulares[int(*elegido)];
     DialogoPagarDeudaAhorro::Guardar guardar = [this, titular](DatosPagoDeudaAhorro d) {

@@ -403,8 +403,8 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
     d.regimenFiscalCliente = regimenSeleccionado.value();
     if (!rfc.isEmpty()) d.rfc = rfc;
     d.usoCfdiCliente = usoCfdiSeleccionado.value();
-    auto porEsperar3 = api_.verificarRfcCompliance(std::move(d));
-    const auto chequeo = co_await intentar(porEsperar3);
+    auto espera = api_.verificarRfcCompliance(std::move(d));
+    const auto chequeo = co_await intentar(espera);
     if (chequeo) {
         const ResultadoChequeoRfcCliente& r = *chequeo;
         resultadoSat = r;
@@ -434,9 +434,9 @@ void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFisc
 
 QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     const QString titulo = QStringLiteral("Constancia fiscal");
-    auto porEsperar2 = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
+    auto pregunta = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
     // Un selector que falla es como no elegir nada.
-    auto elegidas = co_await intentar(porEsperar2);
+    auto elegidas = co_await intentar(pregunta);
     const QStringList rutas = std::move(elegidas).valorO(QStringList());
     if (rutas.isEmpty() || rutas.first().isEmpty()) co_return;
     QFile archivo(rutas.first());
@@ -447,8 +447,8 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
         co_return;
     }
     importandoConstancia = true;
-    auto porEsperar1 = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
-    const auto datos = co_await intentar(porEsperar1);
+    auto espera = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
+    const auto datos = co_await intentar(espera);
     if (!datos) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
         if (datos.falloDe<ErrorHttp>())

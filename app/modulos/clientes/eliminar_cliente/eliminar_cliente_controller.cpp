@@ -112,8 +112,8 @@ QString EliminarClienteController::mensajeConfirmarEliminar(const Cliente& clien
 
 QCoro::Task<> EliminarClienteController::recargarListar() {
     cargando = true;
-    auto porEsperar4 = api_.obtenerClientes(incluirOcultos.value());
-    auto leidos = co_await intentar(porEsperar4);
+    auto lectura = api_.obtenerClientes(incluirOcultos.value());
+    auto leidos = co_await intentar(lectura);
     if (leidos)
         clientes = std::move(leidos).valor();
     else
@@ -138,8 +138,8 @@ QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cl
     if (!si) co_return;
     if (!oculto) {
         const QStringList lineas{QStringLiteral("Ocultar cliente"), lineaIdEliminarCliente(cliente)};
-        auto porEsperar3 = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
-        if (!co_await std::move(porEsperar3)) co_return;
+        auto pregunta2 = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
+        if (!co_await std::move(pregunta2)) co_return;
     }
     BanderaOcupado ocupado(cargando);
     const auto respuesta = co_await intentar(api_.ocultarCliente(*cliente.idCliente));
@@ -151,13 +151,13 @@ QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cl
 
 QCoro::Task<> EliminarClienteController::confirmarEliminarPermanentemente(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
-    auto porEsperar2 = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
+    auto pregunta = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
                                        QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
-    const bool si = co_await std::move(porEsperar2);
+    const bool si = co_await std::move(pregunta);
     if (!si) co_return;
     const QStringList lineas{QStringLiteral("Eliminar cliente permanente"), lineaIdEliminarCliente(cliente)};
-    auto porEsperar1 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
-    if (!co_await std::move(porEsperar1)) co_return;
+    auto pregunta2 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
+    if (!co_await std::move(pregunta2)) co_return;
     BanderaOcupado ocupado(cargando);
     const auto borrado = co_await intentar(api_.eliminarCliente(*cliente.idCliente));
     if (!seHizo(borrado)) co_return;

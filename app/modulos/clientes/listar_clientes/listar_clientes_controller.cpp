@@ -97,9 +97,9 @@ QCoro::Task<> ListarClientesController::listarClientes() {
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
-    auto porEsperar10 = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
+    auto lectura = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
         .pagina = pagina.value(), .limite = porPagina.value(), .q = busqueda.value()});
-    auto leido = co_await intentar(porEsperar10);
+    auto leido = co_await intentar(lectura);
     cargando = --ocupados_ > 0;
     // Las cargas pueden cruzarse (una búsqueda que dispara mientras corre un refresco): la
     // respuesta de una carga ya superada no pisa lo que pidió la más nueva.
@@ -153,8 +153,8 @@ void ListarClientesController::paginaAnterior() {
 }
 
 QCoro::Task<> ListarClientesController::irAAgregarCliente() {
-    auto porEsperar9 = abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
-    co_await std::move(porEsperar9);
+    auto apertura = abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
+    co_await std::move(apertura);
     co_await listarClientes();
 }
 
@@ -179,8 +179,8 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
                     {.titulo = kTituloErrorListarClientes, .siNo = QStringLiteral("Error de RED"), .textoPropio = true});
         co_return;
     }
-    auto porEsperar8 = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
-    co_await std::move(porEsperar8);
+    auto apertura = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
+    co_await std::move(apertura);
     co_await listarClientes();
 }
 
@@ -223,14 +223,14 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     const QString titulo = QStringLiteral("Estado de cuenta");
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfEstadoCuentaClienteService>());
     if (!contexto) co_return;
-    auto porEsperar7 = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
-    const auto rango = co_await std::move(porEsperar7);
+    auto pregunta = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
+    const auto rango = co_await std::move(pregunta);
     if (!rango) co_return;
     generandoPdf = true;
     const RangoFechasReporte r = *rango;
-    auto porEsperar6 = generarEstadoCuentaConProgreso(
+    auto generacion = generarEstadoCuentaConProgreso(
         buscar<PdfEstadoCuentaClienteService>(), cliente, r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
-    const auto hecho = co_await intentar(porEsperar6);
+    const auto hecho = co_await intentar(generacion);
     // Una petición fallida con su texto técnico.
     if (!hecho)
         avisarFallo(hecho.fallo(),
@@ -242,8 +242,8 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     const QString titulo = QStringLiteral("Historial pagos");
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfHistorialCintaArchivadaService>());
     if (!contexto) co_return;
-    auto porEsperar5 = pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
-    const auto rango = co_await std::move(porEsperar5);
+    auto pregunta = pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
+    const auto rango = co_await std::move(pregunta);
     if (!rango) co_return;
     generandoPdf = true;
     const qint64 id = *cliente.idCliente;
@@ -258,9 +258,9 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
         }
         const auto archivados = co_await intentar(api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso()));
         if (!archivados) co_return Resultado<void>::conFallo(archivados.fallo());
-        auto porEsperar4 = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
+        auto lectura = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
             .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
-        const auto abonos = co_await intentar(porEsperar4);
+        const auto abonos = co_await intentar(lectura);
         if (!abonos) co_return Resultado<void>::conFallo(abonos.fallo());
         // Los pagos que siguen en la cinta, página tras página: una sola página de 300
         // dejaría incompleto un periodo largo.
@@ -276,12 +276,12 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
         op.abonosVentas = *abonos;
         op.fechaDesde = r.desde();
         op.fechaHasta = r.hasta();
-        auto porEsperar3 = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
+        auto generacion = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
             id, lineas, cliente.nombreParaIdentificar(), op);
-        co_return co_await intentar(porEsperar3);
+        co_return co_await intentar(generacion);
     };
-    auto porEsperar2 = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
-    const auto hecho = co_await std::move(porEsperar2);
+    auto generacion2 = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
+    const auto hecho = co_await std::move(generacion2);
     // Una petición fallida con su texto técnico.
     if (!hecho)
         avisarFallo(hecho.fallo(),
@@ -315,9 +315,9 @@ QCoro::Task<> ListarClientesController::historialHojasPdf_(Cliente cliente, QPoi
         co_return;
     }
     generandoPdf = false;
-    auto porEsperar1 = pedirFiltroHojas(
+    auto pregunta = pedirFiltroHojas(
         contexto, sucursales, QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
-    const auto filtro = co_await std::move(porEsperar1);
+    const auto filtro = co_await std::move(pregunta);
     if (!filtro) co_return;
     generandoPdf = true;
     auto tarea = [crm = apiCrm_, cliente, id, f = *filtro]() -> QCoro::Task<> {

@@ -338,8 +338,8 @@ std::optional<CrmAgendaItem> CrmAgendaController::buscarCita_(qint64 idAgenda) c
 // Sin conexión. Una cita ya creada sin conexión (id negativo) no existe en el servidor: su
 // cambio va en la fila de su alta, sin ids, y la subida toma el id que el alta recibió.
 QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
-    auto porEsperar7 = encolarOffline_(std::move(cita));
-    auto enCola = co_await intentar(porEsperar7);
+    auto espera = encolarOffline_(std::move(cita));
+    auto enCola = co_await intentar(espera);
     if (!enCola) {
         avisarFallo(enCola.fallo(), {.titulo = kTituloAgendaCtl,
                                      .siNo = QStringLiteral("error desconocido"),
@@ -398,10 +398,10 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     if (cita.idAgenda && *cita.idAgenda < 0 && altasOffline_.contains(*cita.idAgenda)) {
         idServidor.reset();
         if (OfflineDb::abiertaEnRegistro() && registrado<OutboxRepository>()) {
-            auto porEsperar6 = buscar<OutboxRepository>().resolverServerId(
+            auto espera = buscar<OutboxRepository>().resolverServerId(
                 QStringLiteral("crm_agenda"), altasOffline_.value(*cita.idAgenda));
             // Sin poder leer la cola, la cita sigue como alta sin subir y su cambio va a su fila.
-            auto resuelto = co_await intentar(porEsperar6);
+            auto resuelto = co_await intentar(espera);
             if (resuelto) idServidor = std::move(resuelto).valor();
         }
     }
@@ -413,8 +413,8 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
         co_await guardarOffline_(cita);
         co_return;
     }
-    auto porEsperar5 = !idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita);
-    auto envio = co_await intentar(porEsperar5);
+    auto peticion = !idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita);
+    auto envio = co_await intentar(peticion);
     if (!envio) {
         avisarFallo(envio.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
@@ -433,18 +433,18 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
 }
 
 QCoro::Task<> CrmAgendaController::completar(CrmAgendaItem cita) {
-    auto porEsperar4 = cambiarEstado_(std::move(cita), 0);
-    co_await std::move(porEsperar4);
+    auto envio = cambiarEstado_(std::move(cita), 0);
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CrmAgendaController::cancelar(CrmAgendaItem cita) {
-    auto porEsperar3 = cambiarEstado_(std::move(cita), 1);
-    co_await std::move(porEsperar3);
+    auto envio = cambiarEstado_(std::move(cita), 1);
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CrmAgendaController::eliminar(CrmAgendaItem cita) {
-    auto porEsperar2 = cambiarEstado_(std::move(cita), 2);
-    co_await std::move(porEsperar2);
+    auto envio = cambiarEstado_(std::move(cita), 2);
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) {
@@ -453,8 +453,8 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
     const TextosEstadoCita& t = textosEstadoCita(cual);
     auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
     if (!co_await std::move(pregunta)) co_return;
-    auto porEsperar1 = aplicarEstado_(std::move(cita), cual);
-    const auto aplicado = co_await intentar(porEsperar1);
+    auto envio = aplicarEstado_(std::move(cita), cual);
+    const auto aplicado = co_await intentar(envio);
     if (!aplicado) avisarFalloAccionCita(aplicado.fallo(), kTituloAgendaCtl, t.prefijo);
 }
 

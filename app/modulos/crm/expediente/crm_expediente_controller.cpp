@@ -225,8 +225,8 @@ QCoro::Task<> CrmExpedienteController::crearCitaRapida() {
 }
 
 QCoro::Task<> CrmExpedienteController::editarCita(CrmAgendaItem cita) {
-    auto porEsperar6 = citaDelFormulario_(std::move(cita));
-    co_await std::move(porEsperar6);
+    auto espera = citaDelFormulario_(std::move(cita));
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgendaItem> editando) {
@@ -240,9 +240,9 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
     const auto r = co_await mostrarFormularioCitaCrm(contextoDialogos(), op);
     if (!r || (editando && !editando->idAgenda)) co_return;
     const CrmAgendaItem cita = r->cita.copyWith(std::nullopt, idCliente_);
-    auto porEsperar5 = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
+    auto envio = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
     const auto guardada =
-        co_await intentar(porEsperar5);
+        co_await intentar(envio);
     if (!guardada) {
         avisarFallo(guardada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
         co_return;
@@ -258,26 +258,26 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
 }
 
 QCoro::Task<> CrmExpedienteController::completarCita(CrmAgendaItem cita) {
-    auto porEsperar4 = accionCita_(std::move(cita), 0);
-    co_await std::move(porEsperar4);
+    auto espera = accionCita_(std::move(cita), 0);
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::cancelarCita(CrmAgendaItem cita) {
-    auto porEsperar3 = accionCita_(std::move(cita), 1);
-    co_await std::move(porEsperar3);
+    auto espera = accionCita_(std::move(cita), 1);
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::eliminarCita(CrmAgendaItem cita) {
-    auto porEsperar2 = accionCita_(std::move(cita), 2);
-    co_await std::move(porEsperar2);
+    auto espera = accionCita_(std::move(cita), 2);
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual) {
     if (!cita.idAgenda) co_return;
     const TextoAccionCita& t = textoAccionCita(cual);
     if (!co_await confirmar(t.antes + cita.titulo + t.despues, t.boton, t.titulo)) co_return;
-    auto porEsperar1 = aplicarAccionCita_(std::move(cita), cual);
-    const auto pasada = co_await intentar(porEsperar1);
+    auto envio = aplicarAccionCita_(std::move(cita), cual);
+    const auto pasada = co_await intentar(envio);
     if (!pasada) {
         avisarFalloAccionCita(pasada.fallo(), kTituloExpediente, t.prefijo);
         co_return;

@@ -516,8 +516,8 @@ QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
         ignorarFallo(documento, "sin el documento de venta la vista muestra solo los materiales");
         if (documento) vista.documento = std::move(documento).valor();
     }
-    auto porEsperar3 = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
-    co_await std::move(porEsperar3);
+    auto espera = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
+    co_await std::move(espera);
 }
 
 QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
@@ -557,9 +557,9 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         auto generacion = pdf->generarYAbrir(std::move(d));
         co_await std::move(generacion);
     };
-    auto porEsperar2 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
+    auto generacion2 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
     const auto generado =
-        co_await intentar(porEsperar2);
+        co_await intentar(generacion2);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
         avisarFallo(generado.fallo(), {.titulo = QStringLiteral("PDF"),
@@ -610,9 +610,9 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         auto generacion = pdf->generarYAbrir(desde, hasta, completas, cliente, sucursal, texto, tipo);
         co_await std::move(generacion);
     };
-    auto porEsperar1 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
+    auto generacion2 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
     const auto generado =
-        co_await intentar(porEsperar1);
+        co_await intentar(generacion2);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
         avisarFallo(generado.fallo(), {.titulo = titulo,

@@ -94,8 +94,8 @@ QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
     if (flush) avisarFalloFicha(co_await intentar(*flush));
     if (cuerpo && crm) {
         GuardadosHojaEnCurso::Turno turno(enVuelo);
-        auto porEsperar1 = crm->actualizarServicio(id, std::move(*cuerpo), false);
-        const auto enviado = co_await intentar(porEsperar1);
+        auto envio = crm->actualizarServicio(id, std::move(*cuerpo), false);
+        const auto enviado = co_await intentar(envio);
         if (const auto* g = enviado.guardado())
             AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
         else if (!enviado)

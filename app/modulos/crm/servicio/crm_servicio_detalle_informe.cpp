@@ -58,8 +58,8 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
     cuerpo.informe = informe;
     cuerpo.observacionesTrabajo = notas;
 
-    auto porEsperar1 = crm_.actualizarServicio(id, std::move(cuerpo), false);
-    const auto respuesta = co_await intentar(porEsperar1);
+    auto envio = crm_.actualizarServicio(id, std::move(cuerpo), false);
+    const auto respuesta = co_await intentar(envio);
     if (const auto* g = respuesta.guardado()) {
         // Sube al volver la conexión; la hoja se queda como está hasta que el servidor conteste.
         AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());

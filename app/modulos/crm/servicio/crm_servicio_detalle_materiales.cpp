@@ -177,8 +177,8 @@ QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
         avisarFallo(leida.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
         co_return;
     }
-    auto porEsperar1 = enriquecerNombreCliente(std::move(leida).valor());
-    const CrmServicio fresca = co_await std::move(porEsperar1);
+    auto lectura = enriquecerNombreCliente(std::move(leida).valor());
+    const CrmServicio fresca = co_await std::move(lectura);
     const auto actual = servicio.value();
     ponerServicio_(actual ? fusionarHojaTrasDocumento(*actual, fresca) : fresca);
     lanzar(cargarTareasVinculadas(), QStringLiteral("CrmServicioDetalle"));

@@ -66,14 +66,14 @@ QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QS
 
 QCoro::Task<> EliminarProveedorController::ocultarProveedor(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    auto porEsperar2 = escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
-    co_await std::move(porEsperar2);
+    auto envio = escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
+    co_await std::move(envio);
 }
 
 QCoro::Task<> EliminarProveedorController::eliminarPermanente(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    auto porEsperar1 = escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
-    co_await std::move(porEsperar1);
+    auto envio = escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
+    co_await std::move(envio);
 }
 
 } // namespace nuvra
