@@ -7,7 +7,8 @@
 
 namespace nuvra {
 
-QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
+QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio,
+                     const QString& siNoEsPeticion) {
     if (como == TextoDeFallo::fijo) return siNo;
     if (como == TextoDeFallo::facturaPdf) return mensajeUsuarioFacturaPdf(fallo);
     if (como == TextoDeFallo::propio) {
@@ -31,18 +32,21 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return mensajeDesdeDio(*e);
         }
     }
-    if (!textoPropio) return siNo;
+    const QString& sinTexto = siNoEsPeticion.isEmpty() ? siNo : siNoEsPeticion;
+    if (!textoPropio) return sinTexto;
     if (como == TextoDeFallo::tecnico) return mensajeDesdeDio(fallo);
     if (const auto* e = falloDe<std::exception>(fallo)) {
         const QString texto = QString::fromUtf8(e->what());
         if (!texto.isEmpty()) return texto;
     }
-    return siNo;
+    return sinTexto;
 }
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio) + como.sufijo;
+    const QString texto = como.prefijo +
+                          textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) +
+                          como.sufijo;
     if (como.comoError) {
         AppSnackbar::error(texto, nullptr, como.titulo);
     } else {

@@ -45,11 +45,14 @@ struct ComoAvisarFallo {
     AppSnackbar::OpcionesBanner opciones{};
     // Va después del texto ("; el carrito quedó guardado.").
     QString sufijo;
+    // El texto de una falla que no es una petición, cuando no dice el suyo (en vez de `siNo`,
+    // que queda para la petición sin texto).
+    QString siNoEsPeticion;
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como = TextoDeFallo::servidor,
-                     bool textoPropio = false);
+                     bool textoPropio = false, const QString& siNoEsPeticion = QString());
 
 // El único lugar donde una falla se vuelve aviso. Dentro de una corrutina cuyo dueño se está
 // cerrando no muestra nada: el aviso era de una pantalla que ya no está.

@@ -2,7 +2,6 @@
 
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
@@ -11,6 +10,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
+#include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 #include "modulos/ahorros/historial/ahorros_historial_controller.h"
 #include "modulos/ahorros/pantalla_saldos_comun.h"
@@ -28,6 +28,11 @@ namespace nuvra {
 namespace {
 
 const QString kTituloListaAhorros = QStringLiteral("Ahorros");
+
+// Una petición fallida con su frase para el usuario; cualquier otra falla, con su texto.
+ComoAvisarFallo comoAvisarFalloAhorros() {
+    return {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario, .textoPropio = true};
+}
 
 } // namespace
 
@@ -107,17 +112,11 @@ QCoro::Task<> AhorrosController::cargar() {
     cargando = true;
     // El historial solo se recarga si ya se creó (al mostrar su pestaña).
     if (auto* historial = AhorrosHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
-    auto espera = api_.resumen();
-    auto leido = co_await intentar(espera);
-    if (leido) {
+    auto leido = co_await intentar(api_.resumen());
+    if (leido)
         resumen = std::move(leido).valor();
-    } else if (leido.falloDe<ErrorHttp>()) {
-        avisarFallo(leido.fallo(), {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
-    } else {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        cargando = false;
-        std::rethrow_exception(leido.fallo());
-    }
+    else
+        avisarFallo(leido.fallo(), comoAvisarFalloAhorros());
     cargando = false;
 }
 
@@ -127,21 +126,19 @@ QCoro::Task<> AhorrosController::nuevaCuenta() {
     DialogoCuentaAhorro::Guardar guardar = [this, creada](Json datos) {
         return guardarCuentaNueva_(creada, std::move(datos));
     };
-    auto dialogo = dialogos.nuevaCuenta(std::move(guardar));
-    co_await std::move(dialogo);
+    auto pregunta = dialogos.nuevaCuenta(std::move(guardar));
+    co_await std::move(pregunta);
     if (!*creada || ocupado.value()) co_return;
     // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
-    ocupado = true;
-    auto abrir = abrirCinta(**creada);
-    const auto abierta = co_await intentar(abrir);
-    ocupado = false;
-    if (!abierta) std::rethrow_exception(abierta.fallo());
+    BanderaOcupado ocupadoAhora(ocupado);
+    co_await abrirCinta(**creada);
 }
 
 QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::optional<qint64>> creada,
                                                          Json datos) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado() || ocupadoDice_()) co_return false;
-    ocupado = true;
+    BanderaOcupado ocupadoAhora(ocupado);
     // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
     TrabajoComprometido::SinPantalla<CintaAhorro> aviso;
     aviso.hecho = [](const CintaAhorro& c) {
@@ -149,23 +146,23 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
                                 QStringLiteral(u"Ahorro «") + c.cuenta.nombre + QStringLiteral(u"» creado"));
     };
     aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloListaAhorros); };
-    auto espera =
-        SesionUsuario::actual()->comprometer<CintaAhorro>(
-            QStringLiteral("Ahorros.nuevaCuenta"), [&api = api_, datos] { return api.crearCuenta(datos); },
-            std::move(aviso));
-    const auto cinta = co_await intentar(espera);
+    aviso.guardado = [](const OperacionGuardadaOffline& g) { AppSnackbar::banner(kTituloListaAhorros, g.mensaje()); };
+    auto envio = SesionUsuario::actual()->comprometer<CintaAhorro>(
+        QStringLiteral("Ahorros.nuevaCuenta"), [&api = api_, datos] { return api.crearCuenta(datos); },
+        std::move(aviso));
+    const auto cinta = co_await intentar(envio);
+    if (const auto* g = cinta.guardado()) {
+        // Se da de alta al volver la conexión: el formulario terminó, sin cinta que abrir aún.
+        AppSnackbar::banner(kTituloListaAhorros, g->mensaje());
+        co_return true;
+    }
     if (!cinta) {
-        ocupado = false;
-        if (cinta.falloDe<ErrorHttp>())
-            avisarFallo(cinta.fallo(), {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
-        // Otra falla que una petición sigue su camino.
-        if (!cinta.falloDe<ErrorHttp>()) std::rethrow_exception(cinta.fallo());
+        avisarFallo(cinta.fallo(), comoAvisarFalloAhorros());
         co_return false;
     }
     *creada = cinta->cuenta.idAhorro;
     AppSnackbar::banner(kTituloListaAhorros,
                         QStringLiteral(u"Ahorro «") + cinta->cuenta.nombre + QStringLiteral(u"» creado"));
-    ocupado = false;
     co_return true;
 }
 
@@ -177,48 +174,45 @@ bool AhorrosController::ocupadoDice_() {
 
 QCoro::Task<> AhorrosController::abrirCinta(qint64 idAhorro) {
     std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
-    auto espera = abrirCintaYRecargar(*this, QStringLiteral("/ahorros/cinta"),
-                                      {{QStringLiteral("idAhorro"), idAhorro}}, std::move(recargar));
-    co_await std::move(espera);
+    auto apertura = abrirCintaYRecargar(*this, QStringLiteral("/ahorros/cinta"), {{QStringLiteral("idAhorro"), idAhorro}},
+                                 std::move(recargar));
+    co_await std::move(apertura);
 }
 
 QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
     DialogoOperacionAhorro::Datos datos;
-    auto bolsa = api_.bolsaPersonal();
-    datos.disponiblePersonal = co_await std::move(bolsa);
+    auto bolsa = co_await intentar(api_.bolsaPersonal());
+    // Lo disponible en la bolsa personal es una referencia del diálogo: sin ella el depósito
+    // se captura igual (y sin red queda en el equipo).
+    ignorarFallo(bolsa, "sin la bolsa personal el diálogo solo no la muestra");
+    datos.disponiblePersonal = std::move(bolsa).valorO(std::nullopt);
     datos.retiro = false;
     datos.nombre = cuenta.nombre;
     datos.saldo = cuenta.saldo;
     DialogoOperacionAhorro::Guardar guardar = [this, cuenta](DatosOperacionAhorro r) {
         return enviarDeposito_(cuenta, std::move(r));
     };
-    auto dialogo = dialogos.deposito(std::move(datos), std::move(guardar));
-    co_await std::move(dialogo);
+    auto pregunta = dialogos.deposito(std::move(datos), std::move(guardar));
+    co_await std::move(pregunta);
 }
 
 QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado() || ocupadoDice_()) co_return false;
-    ocupado = true;
-    auto registro = registrarDeposito_(std::move(cuenta), std::move(r));
-    const auto registrado = co_await intentar(registro);
-    if (!registrado) {
-        if (!registrado.falloDe<ErrorHttp>()) {
-            // Otra falla que una petición sigue su camino, con la lista ya desocupada.
-            if (!cerrado()) ocupado = false;
-            std::rethrow_exception(registrado.fallo());
-        }
-        if (!cerrado())
-            avisarFallo(registrado.fallo(), {.titulo = kTituloListaAhorros, .texto = TextoDeFallo::usuario});
-    } else {
-        auto recarga = cargar();
-        const auto recargado = co_await intentar(recarga);
-        if (!recargado) {
-            if (!cerrado()) ocupado = false;
-            std::rethrow_exception(recargado.fallo());
-        }
+    BanderaOcupado ocupadoAhora(ocupado);
+    auto envio = registrarDeposito_(std::move(cuenta), std::move(r));
+    const auto registrado = co_await intentar(envio);
+    if (const auto* g = registrado.guardado()) {
+        // Quedó en el equipo con su llave y sube al volver la conexión: cuenta como hecho.
+        AppSnackbar::banner(kTituloListaAhorros, g->mensaje());
+        co_return true;
     }
-    if (!cerrado()) ocupado = false;
-    co_return registrado.ok();
+    if (!registrado) {
+        avisarFallo(registrado.fallo(), comoAvisarFalloAhorros());
+        co_return false;
+    }
+    co_await cargar();
+    co_return true;
 }
 
 QCoro::Task<> AhorrosController::registrarDeposito_(CuentaAhorro cuenta, DatosOperacionAhorro r) {
@@ -241,14 +235,8 @@ QCoro::Task<> AhorrosController::pdfRelacion() {
         AppSnackbar::banner(kTituloListaAhorros, QStringLiteral("No hay ahorros para el PDF"));
         co_return;
     }
-    try {
-        auto espera = dialogos.pdf(cuentas);
-        co_await std::move(espera);
-    } catch (const std::exception& e) {
-        const QString texto = QString::fromUtf8(e.what());
-        qDebug().noquote() << QStringLiteral(u"ahorros: pdf relación falló: ") + texto;
-        AppSnackbar::banner(kTituloListaAhorros, QStringLiteral("No se pudo generar el PDF: ") + texto);
-    }
+    const auto hecho = co_await intentar(dialogos.pdf(cuentas));
+    if (!hecho) avisarFallaPdfSaldos(hecho.fallo(), kTituloListaAhorros, QStringLiteral(u"ahorros: pdf relación falló: "));
 }
 
 void AhorrosController::regresar() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/navigation/app_nav.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "marco/lanzar.h"
@@ -107,10 +106,9 @@ protected:
         QGuiApplication::clipboard()->setText(texto);
         AppSnackbar::banner(kTituloCintaSaldo, QStringLiteral("Copiada al portapapeles"));
     }
-    void avisarFallaPdf_(const std::exception& e) {
-        const QString texto = QString::fromUtf8(e.what());
-        qDebug().noquote() << rasgos_.fallaPdf + texto;
-        AppSnackbar::banner(rasgos_.titulo, QStringLiteral("No se pudo generar el PDF: ") + texto);
+    // Una petición fallida con su frase para el usuario; cualquier otra falla, con su texto.
+    ComoAvisarFallo comoAvisarFalloCinta_() const {
+        return {.titulo = rasgos_.titulo, .texto = TextoDeFallo::usuario, .textoPropio = true};
     }
 
     const RasgosCintaSaldo rasgos_;
@@ -243,60 +241,41 @@ template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::a
 
 template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, Cinta>::cargar() {
     cargando = true;
-    auto espera1 = pedirCinta_();
-    auto leida = co_await intentar(espera1);
-    if (!leida && !falloDe<ErrorHttp>(leida.fallo())) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        cargando = false;
-        std::rethrow_exception(leida.fallo());
-    }
-    if (cerrado()) co_return;
-    if (leida) {
+    const auto leida = co_await intentar(pedirCinta_());
+    if (leida)
         aplicar_(*leida);
-        cargando = false;
-    } else {
-        cargando = false;
-        AppSnackbar::banner(rasgos_.titulo, textoDeFallo(leida.fallo(), QString(), TextoDeFallo::usuario));
-    }
+    else
+        avisarFallo(leida.fallo(), comoAvisarFalloCinta_());
+    cargando = false;
 }
 
 template <class Propio, class Cinta>
 QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, std::optional<QString> ok) {
     if (ocupado.value()) co_return false;
-    const auto vivo = [this] { return !cerrado(); };
-    ocupado = true;
+    BanderaOcupado ocupadoAhora(ocupado);
     // El cambio es de la sesión: si la cinta se cierra mientras espera, sigue hasta el
     // servidor y el shell dice cómo terminó.
     TrabajoComprometido::SinPantalla<Cinta> sinPantalla;
     sinPantalla.hecho = [titulo = rasgos_.titulo, ok](const Cinta&) {
         if (ok && !ok->trimmed().isEmpty()) AppSnackbar::banner(titulo, *ok);
     };
-    sinPantalla.fallo = [titulo = rasgos_.titulo](std::exception_ptr fallo) {
-        // Solo una petición fallida, o una que quedó pendiente, tiene algo que decir sin la pantalla.
-        if (const auto* pendiente = falloDe<OperacionGuardadaOffline>(fallo)) {
-            AppSnackbar::banner(titulo, pendiente->mensaje());
-        } else if (falloDe<ErrorHttp>(fallo)) {
-            AppSnackbar::banner(titulo, textoDeFallo(fallo, QString(), TextoDeFallo::usuario));
-        }
+    sinPantalla.guardado = [titulo = rasgos_.titulo](const OperacionGuardadaOffline& pendiente) {
+        AppSnackbar::banner(titulo, pendiente.mensaje());
     };
-    auto espera =
-        SesionUsuario::actual()->comprometer<Cinta>(QStringLiteral("Cinta.cambio"), std::move(cambio), std::move(sinPantalla));
-    auto hecho = co_await intentar(espera);
+    sinPantalla.fallo = [titulo = rasgos_.titulo](std::exception_ptr fallo) {
+        // Solo una petición fallida tiene algo que decir sin la pantalla.
+        if (falloDe<ErrorHttp>(fallo)) avisarFallo(fallo, {.titulo = titulo, .texto = TextoDeFallo::usuario});
+    };
+    auto envio = SesionUsuario::actual()->comprometer<Cinta>(
+        QStringLiteral("Cinta.cambio"), std::move(cambio), std::move(sinPantalla));
+    const auto hecho = co_await intentar(envio);
     if (const auto* pendiente = hecho.guardado()) {
         // Salió y no hubo respuesta: se manda otra vez con su clave al volver la conexión.
-        if (!vivo()) co_return false;
-        ocupado = false;
         AppSnackbar::banner(rasgos_.titulo, pendiente->mensaje());
         co_return true;
     }
-    if (!hecho && !falloDe<ErrorHttp>(hecho.fallo())) {
-        ocupado = false;
-        std::rethrow_exception(hecho.fallo());
-    }
-    if (!vivo()) co_return false;
     if (!hecho) {
-        ocupado = false;
-        AppSnackbar::banner(rasgos_.titulo, textoDeFallo(hecho.fallo(), QString(), TextoDeFallo::usuario));
+        avisarFallo(hecho.fallo(), comoAvisarFalloCinta_());
         co_return false;
     }
     const Cinta& nueva = *hecho;
@@ -304,7 +283,6 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
     std::optional<QString> texto = avisoCambio_(nueva);
     if (!texto || texto->trimmed().isEmpty()) texto = ok;
     if (texto) AppSnackbar::banner(rasgos_.titulo, *texto);
-    ocupado = false;
     co_return true;
 }
 
@@ -314,9 +292,8 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
         AppSnackbar::banner(kTituloCintaSaldo, rasgos_.ejemploCaptura);
         co_return;
     }
-    auto espera1 = ejecutar_(cambioAgregarRenglon_(*r));
-    const bool hecho = co_await std::move(espera1);
-    if (!hecho || cerrado()) co_return;
+    auto envio = ejecutar_(cambioAgregarRenglon_(*r));
+    if (!co_await std::move(envio)) co_return;
     campoCaptura.ponerTexto(QString());
     Q_EMIT focoCapturaPedido();
 }
@@ -326,14 +303,13 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
     p.titulo = QStringLiteral("Nuevo subgrupo");
     p.pista = rasgos_.pistaSubgrupo;
     p.aceptar = QStringLiteral("Crear");
-    auto espera1 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera1);
-    if (!r || cerrado()) co_return;
+    auto pregunta = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(pregunta);
+    if (!r) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty()) co_return;
-    auto espera2 = ejecutar_(cambioCrearGrupo_(nombre));
-    const bool hecho = co_await std::move(espera2);
-    if (!hecho || cerrado()) co_return;
+    auto envio = ejecutar_(cambioCrearGrupo_(nombre));
+    if (!co_await std::move(envio)) co_return;
     for (const Grupo& g : grupos()) {
         if (g.nombreGrupo.compare(nombre, Qt::CaseInsensitive) == 0) {
             grupoSeleccionado = g.nombreGrupo;
@@ -348,16 +324,15 @@ QCoro::Task<> CintaSaldoController<Propio, Cinta>::renombrarGrupo(Grupo grupo) {
     p.titulo = QStringLiteral("Renombrar subgrupo");
     p.inicial = grupo.nombreGrupo;
     p.aceptar = QStringLiteral("Guardar");
-    auto espera1 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera1);
-    if (!r || cerrado()) co_return;
+    auto pregunta = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(pregunta);
+    if (!r) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty() || nombre == grupo.nombreGrupo) co_return;
     // La respuesta ya no trae el nombre viejo: se ve antes si era el elegido.
     const bool eraElegido = grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo);
-    auto espera2 = ejecutar_(cambioRenombrarGrupo_(grupo, nombre));
-    const bool hecho = co_await std::move(espera2);
-    if (!hecho || cerrado()) co_return;
+    auto envio = ejecutar_(cambioRenombrarGrupo_(grupo, nombre));
+    if (!co_await std::move(envio)) co_return;
     if (eraElegido) grupoSeleccionado = nombre;
 }
 
@@ -369,28 +344,29 @@ QCoro::Task<> CintaSaldoController<Propio, Cinta>::editarRenglon(Renglon renglon
     p.aceptar = QStringLiteral("Guardar");
     p.ayuda = QStringLiteral("Monto primero, luego la nota");
     p.fuente = fuenteEdicion_(renglon);
-    auto espera1 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera1);
-    if (!r || cerrado()) co_return;
+    auto pregunta = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(pregunta);
+    if (!r) co_return;
     const auto leido = parsearRenglonCinta(r->texto);
     if (!leido || leido->monto == 0) {
         AppSnackbar::banner(kTituloCintaSaldo, QStringLiteral(u"El renglón debe empezar con un monto"));
         co_return;
     }
-    auto espera2 = ejecutar_(cambioEditarRenglon_(renglon.idMovimiento, *leido, r->fuente));
-    co_await std::move(espera2);
+    auto envio = ejecutar_(cambioEditarRenglon_(renglon.idMovimiento, *leido, r->fuente));
+    // ejecutar_ ya dice cómo terminó.
+    co_await std::move(envio);
 }
 
 template <class Propio, class Cinta>
 QCoro::Task<> CintaSaldoController<Propio, Cinta>::quitarRenglonConfirmado_(Renglon renglon) {
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    auto espera1 =
-        preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
-                            QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
-    const bool si = co_await std::move(espera1);
-    if (!si || cerrado()) co_return;
-    auto espera2 = ejecutar_(cambioQuitarRenglon_(renglon.idMovimiento), QStringLiteral(u"Renglón quitado"));
-    co_await std::move(espera2);
+    auto pregunta = preguntas.confirmar(
+        QStringLiteral(u"Quitar renglón"), QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
+    auto envio = ejecutar_(cambioQuitarRenglon_(renglon.idMovimiento), QStringLiteral(u"Renglón quitado"));
+    // ejecutar_ ya dice cómo terminó.
+    co_await std::move(envio);
 }
 
 template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::copiar() {
@@ -403,12 +379,8 @@ template <class Propio, class Cinta>
 QCoro::Task<> CintaSaldoController<Propio, Cinta>::generarPdf_(std::function<QCoro::Task<>(Cinta)> generar) {
     const std::optional<Cinta> c = cinta.value();
     if (!c) co_return;
-    try {
-        auto espera1 = generar(*c);
-        co_await std::move(espera1);
-    } catch (const std::exception& e) {
-        avisarFallaPdf_(e);
-    }
+    const auto hecho = co_await intentar(generar(*c));
+    if (!hecho) avisarFallaPdfSaldos(hecho.fallo(), rasgos_.titulo, rasgos_.fallaPdf);
 }
 
 } // namespace nuvra

@@ -13,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <any>
@@ -97,28 +96,23 @@ private:
         filaHasta_->ponerFecha(hasta_);
     }
 
-    static bool sigueAbierto(const QPointer<DialogoRangoFechasReporte>& yo) {
-        return yo && !yo->estado()->terminado;
-    }
-
+    // El calendario puede contestar cuando este diálogo ya dio su respuesta.
     QCoro::Task<> pedirDesde() {
-        QPointer<DialogoRangoFechasReporte> yo(this);
-        auto pregunta = pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(), desde_,
-                                           QStringLiteral("calendarioDesde"));
+        auto pregunta = pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(),
+                                                     desde_, QStringLiteral("calendarioDesde"));
         const auto dia = co_await std::move(pregunta);
-        if (!dia || !sigueAbierto(yo)) co_return;
+        if (!dia || estado()->terminado) co_return;
         desde_ = *dia;
         if (hasta_ < desde_) hasta_ = desde_;
         redibujar();
     }
 
     QCoro::Task<> pedirHasta() {
-        QPointer<DialogoRangoFechasReporte> yo(this);
         const QDate inicial = hasta_ < desde_ ? desde_ : hasta_;
-        auto pregunta = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
-                                           QStringLiteral("calendarioHasta"));
-        const auto dia = co_await std::move(pregunta);
-        if (!dia || !sigueAbierto(yo)) co_return;
+        auto pregunta2 = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
+                                                     QStringLiteral("calendarioHasta"));
+        const auto dia = co_await std::move(pregunta2);
+        if (!dia || estado()->terminado) co_return;
         hasta_ = *dia;
         redibujar();
     }

@@ -1,6 +1,9 @@
 #include "modulos/crm/formularios_crm.h"
 
+#include "core/ui/avisar_fallo.h"
+#include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 namespace nuvra {
 
@@ -64,6 +67,13 @@ QCoro::Task<> agendaTrasCompletarOCancelar(CrmAgendaItem cita) {
         auto tarea2 = f->trasCompletarOCancelar(std::move(cita));
         co_await std::move(tarea2);
     }
+}
+
+void avisarFalloAccionCita(const std::exception_ptr& fallo, const QString& titulo, const QString& prefijo) {
+    if (falloDe<ErrorHttp>(fallo))
+        avisarFallo(fallo, {.titulo = titulo, .texto = TextoDeFallo::tecnico});
+    else
+        avisarFallo(fallo, {.titulo = titulo, .siNo = QStringLiteral("error desconocido"), .textoPropio = true, .prefijo = prefijo});
 }
 
 } // namespace nuvra

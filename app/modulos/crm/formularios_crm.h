@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "models/crm_models.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -67,5 +69,15 @@ QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajo(QWidge
                                                                         OpcionesNuevaHojaTrabajo opciones);
 QCoro::Task<> agendaTrasGuardar(CrmAgendaItem cita);
 QCoro::Task<> agendaTrasCompletarOCancelar(CrmAgendaItem cita);
+
+// Cómo dice el CRM una falla: la petición con su texto técnico; cualquier otra, con el suyo.
+inline ComoAvisarFallo comoAvisarFalloCrm(const QString& titulo) {
+    return {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true};
+}
+
+// Una acción sobre una cita que falló (completarla, cancelarla, quitarla): la petición con su
+// texto técnico; cualquier otra falla con el suyo, tras el prefijo de la acción ("No se pudo
+// completar: ").
+void avisarFalloAccionCita(const std::exception_ptr& fallo, const QString& titulo, const QString& prefijo);
 
 } // namespace nuvra

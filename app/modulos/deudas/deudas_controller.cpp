@@ -2,7 +2,6 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/avisar_fallo.h"
@@ -37,6 +36,11 @@ namespace nuvra {
 namespace {
 
 const QString kTituloListaDeudas = QStringLiteral("Deudas");
+
+// Una petición fallida con su frase para el usuario; cualquier otra falla, con su texto.
+ComoAvisarFallo comoAvisarFalloDeudas() {
+    return {.titulo = kTituloListaDeudas, .texto = TextoDeFallo::usuario, .textoPropio = true};
+}
 
 QCoro::Task<std::optional<DatosNuevoAcreedor>> pedirNuevoAcreedor(GuardarNuevoAcreedor guardar) {
     QWidget* ventana = ventanaParaOverlay(nullptr);
@@ -238,48 +242,31 @@ QCoro::Task<> DeudasController::cargar() {
     cargando = true;
     // El historial solo se recarga si ya se creó (al mostrar su pestaña), sin esperarlo.
     if (auto* historial = DeudasHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
-    auto espera = api_.resumen();
-    auto leido = co_await intentar(espera);
-    if (leido) {
+    auto leido = co_await intentar(api_.resumen());
+    if (leido)
         resumen = std::move(leido).valor();
-    } else if (leido.falloDe<ErrorHttp>()) {
-        avisarFallo(leido.fallo(), {.titulo = kTituloListaDeudas, .texto = TextoDeFallo::usuario});
-    } else {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        cargando = false;
-        std::rethrow_exception(leido.fallo());
-    }
+    else
+        avisarFallo(leido.fallo(), comoAvisarFalloDeudas());
     cargando = false;
 }
 
 QCoro::Task<> DeudasController::agregarDeuda() {
-    auto hoja = dialogos.aQuien(puedeListarProveedores());
-    const std::optional<bool> proveedor = co_await std::move(hoja);
-    if (!proveedor || cerrado()) co_return;
-    std::optional<qint64> id;
-    if (*proveedor) {
-        auto espera = elegirProveedor_();
-        id = co_await std::move(espera);
-    } else {
-        auto espera = elegirAcreedor_();
-        id = co_await std::move(espera);
-    }
-    if (!id || cerrado()) co_return;
-    auto abrir = abrirCinta(*proveedor ? TipoTitularCxp::proveedor : TipoTitularCxp::acreedor, *id);
-    co_await std::move(abrir);
+    const std::optional<bool> proveedor = co_await dialogos.aQuien(puedeListarProveedores());
+    if (!proveedor) co_return;
+    const std::optional<qint64> id = *proveedor ? co_await elegirProveedor_() : co_await elegirAcreedor_();
+    if (!id) co_return;
+    co_await abrirCinta(*proveedor ? TipoTitularCxp::proveedor : TipoTitularCxp::acreedor, *id);
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
-    QList<Proveedor> proveedores;
-    try {
-        auto espera = buscar<ApiProveedorService>().obtenerProveedores(false);
-        proveedores = co_await std::move(espera);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    auto lectura = buscar<ApiProveedorService>().obtenerProveedores(false);
+    const auto proveedores = co_await intentar(lectura);
+    if (!proveedores) {
+        avisarFallo(proveedores.fallo(), comoAvisarFalloDeudas());
         co_return std::nullopt;
     }
     QList<Proveedor> visibles;
-    for (const Proveedor& p : proveedores)
+    for (const Proveedor& p : *proveedores)
         if (p.idProveedor && p.eliminadoProveedor != u"S") visibles << p;
     // Orden de caracteres simple sobre el nombre en minúsculas, sin reglas del idioma.
     std::stable_sort(visibles.begin(), visibles.end(), [](const Proveedor& a, const Proveedor& b) {
@@ -288,31 +275,23 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
     QList<OpcionTitular> opciones;
     for (const Proveedor& p : visibles)
         opciones << OpcionTitular{*p.idProveedor, p.nombreProveedor, p.telefonoProveedor};
-    auto dialogo = dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
-    const std::optional<qint64> elegido = co_await std::move(dialogo);
-    co_return elegido;
+    auto pregunta = dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
+    co_return co_await std::move(pregunta);
 }
 
 QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
-    QList<AcreedorCxp> acreedores;
-    try {
-        auto espera = api_.acreedores();
-        acreedores = co_await std::move(espera);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    const auto acreedores = co_await intentar(api_.acreedores());
+    if (!acreedores) {
+        avisarFallo(acreedores.fallo(), comoAvisarFalloDeudas());
         co_return std::nullopt;
     }
     QList<OpcionTitular> opciones;
-    for (const AcreedorCxp& a : acreedores)
+    for (const AcreedorCxp& a : *acreedores)
         opciones << OpcionTitular{a.idAcreedor, a.nombre, a.telefono};
-    auto dialogo = dialogos.elegirTitular(QStringLiteral("Otra persona o negocio"), std::move(opciones),
-                                          QStringLiteral("Nueva persona o negocio"));
-    const std::optional<qint64> elegido = co_await std::move(dialogo);
-    if (elegido && *elegido == -1) {
-        auto crear = crearAcreedor_();
-        const std::optional<qint64> nuevo = co_await std::move(crear);
-        co_return nuevo;
-    }
+    auto pregunta = dialogos.elegirTitular(
+        QStringLiteral("Otra persona o negocio"), std::move(opciones), QStringLiteral("Nueva persona o negocio"));
+    const std::optional<qint64> elegido = co_await std::move(pregunta);
+    if (elegido && *elegido == -1) co_return co_await crearAcreedor_();
     co_return elegido;
 }
 
@@ -328,36 +307,41 @@ QCoro::Task<std::optional<qint64>> DeudasController::crearAcreedor_() {
 
 QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::optional<qint64>> creado,
                                                      DatosNuevoAcreedor datos) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado()) co_return false;
     const QString nombre = datos.nombre.trimmed();
     // Con el nombre en blanco no se da de alta a nadie.
     if (nombre.isEmpty()) co_return true;
-    try {
-        // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto espera = SesionUsuario::actual()->comprometer<AcreedorCxp>(
-            QStringLiteral("Deudas.nuevoAcreedor"),
-            [&api = api_, nombre, notas = datos.notas.trimmed(), telefono = datos.telefono.trimmed()] {
-                return api.crearAcreedor(nombre, notas, telefono);
-            },
-            avisoComprometido<AcreedorCxp>(kTituloListaDeudas,
-                                           QStringLiteral(u"Acreedor «") + nombre + QStringLiteral(u"» registrado"),
-                                           kTituloListaDeudas));
-        const AcreedorCxp a = co_await std::move(espera);
-        if (a.idAcreedor >= 1) *creado = a.idAcreedor;
+    // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto envio = SesionUsuario::actual()->comprometer<AcreedorCxp>(
+        QStringLiteral("Deudas.nuevoAcreedor"),
+        [&api = api_, nombre, notas = datos.notas.trimmed(), telefono = datos.telefono.trimmed()] {
+            return api.crearAcreedor(nombre, notas, telefono);
+        },
+        avisoComprometido<AcreedorCxp>(kTituloListaDeudas,
+                                       QStringLiteral(u"Acreedor «") + nombre + QStringLiteral(u"» registrado"),
+                                       kTituloListaDeudas));
+    const auto alta = co_await intentar(envio);
+    if (const auto* g = alta.guardado()) {
+        // Quedó en el equipo y se da de alta al volver la conexión: el diálogo terminó.
+        AppSnackbar::banner(kTituloListaDeudas, g->mensaje());
         co_return true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
     }
-    co_return false;
+    if (!alta) {
+        avisarFallo(alta.fallo(), comoAvisarFalloDeudas());
+        co_return false;
+    }
+    if (alta->idAcreedor >= 1) *creado = alta->idAcreedor;
+    co_return true;
 }
 
 QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {
     std::function<QCoro::Task<>()> recargar = [this] { return cargar(); };
-    auto espera = abrirCintaYRecargar(
+    auto apertura = abrirCintaYRecargar(
         *this, QStringLiteral("/deudas/cinta"),
         {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)}, {QStringLiteral("idTitular"), idTitular}},
         std::move(recargar));
-    co_await std::move(espera);
+    co_await std::move(apertura);
 }
 
 QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
@@ -368,38 +352,33 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
     GuardarAbonoDeuda guardar = [this, titular](DatosAbonoDeuda abono) {
         return enviarAbono_(titular, std::move(abono));
     };
-    auto dialogo = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
-    co_await std::move(dialogo);
+    auto pregunta = dialogos.abonar(titular.nombre, titular.saldo, std::move(guardar));
+    co_await std::move(pregunta);
 }
 
 QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado()) co_return false;
     // Un abono a la vez: lo aceptado mientras otro corre no se manda, y se dice.
     if (abonando.value()) {
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Espera a que termine el cambio en curso"));
         co_return false;
     }
-    abonando = true;
-    auto registro = registrarAbono_(std::move(titular), std::move(r));
-    const auto registrado = co_await intentar(registro);
-    if (!registrado) {
-        if (!registrado.falloDe<ErrorHttp>()) {
-            // Otra falla que una petición sigue su camino, con la lista ya desocupada.
-            if (!cerrado()) abonando = false;
-            std::rethrow_exception(registrado.fallo());
-        }
-        if (!cerrado())
-            avisarFallo(registrado.fallo(), {.titulo = kTituloListaDeudas, .texto = TextoDeFallo::usuario});
-    } else {
-        auto recarga = cargar();
-        const auto recargado = co_await intentar(recarga);
-        if (!recargado) {
-            if (!cerrado()) abonando = false;
-            std::rethrow_exception(recargado.fallo());
-        }
+    BanderaOcupado ocupado(abonando);
+    auto envio = registrarAbono_(std::move(titular), std::move(r));
+    const auto registrado = co_await intentar(envio);
+    if (const auto* g = registrado.guardado()) {
+        // Quedó en el equipo con su llave y sube al volver la conexión: cuenta como hecho, y
+        // repetirlo no haría un segundo abono.
+        AppSnackbar::banner(kTituloListaDeudas, g->mensaje());
+        co_return true;
     }
-    if (!cerrado()) abonando = false;
-    co_return registrado.ok();
+    if (!registrado) {
+        avisarFallo(registrado.fallo(), comoAvisarFalloDeudas());
+        co_return false;
+    }
+    co_await cargar();
+    co_return true;
 }
 
 QCoro::Task<> DeudasController::registrarAbono_(TitularCxp titular, DatosAbonoDeuda r) {
@@ -436,15 +415,18 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
         QStringLiteral(
             "\" de Deudas (saldo $0). Para confirmar necesitas un PIN que se envía por WhatsApp ") +
         ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; él te lo compartirá.");
-    auto pin = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
-                                                QStringLiteral(u"Eliminar deuda · PIN"));
-    const bool autorizado = co_await std::move(pin);
-    if (!autorizado || cerrado()) co_return false;
-    try {
-        auto espera = api_.ocultarAcreedor(titular.idTitular);
-        co_await std::move(espera);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    auto pregunta = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
+                                                                      QStringLiteral(u"Eliminar deuda · PIN"));
+    const bool autorizado = co_await std::move(pregunta);
+    if (!autorizado) co_return false;
+    const auto oculto = co_await intentar(api_.ocultarAcreedor(titular.idTitular));
+    if (const auto* g = oculto.guardado()) {
+        // Se quita al volver la conexión: en la lista ya no está.
+        AppSnackbar::banner(kTituloListaDeudas, g->mensaje());
+        co_return true;
+    }
+    if (!oculto) {
+        avisarFallo(oculto.fallo(), comoAvisarFalloDeudas());
         co_return false;
     }
     AppSnackbar::banner(kTituloListaDeudas, titular.nombre + QStringLiteral(" eliminado"));
@@ -463,14 +445,9 @@ void DeudasController::quitarDeLista(const TitularCxp& titular) {
 }
 
 QCoro::Task<> DeudasController::pdfRelacion() {
-    try {
-        auto espera = dialogos.pdf(filtrados());
-        co_await std::move(espera);
-    } catch (const std::exception& e) {
-        const QString texto = QString::fromUtf8(e.what());
-        qDebug().noquote() << QStringLiteral(u"deudas: pdf relación falló: ") + texto;
-        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("No se pudo generar el PDF: ") + texto);
-    }
+    const auto hecho = co_await intentar(dialogos.pdf(filtrados()));
+    if (hecho) co_return;
+    avisarFallaPdfSaldos(hecho.fallo(), kTituloListaDeudas, QStringLiteral(u"deudas: pdf relación falló: "));
 }
 
 void DeudasController::regresar() {

@@ -1,8 +1,6 @@
 #include "modulos/proveedores/datos_proveedor_formulario.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/validators/rfc_mexico.h"
 #include "core/validators/telefono_mexico_10.h"
 #include "marco/http/error_http.h"
@@ -62,13 +60,8 @@ RevisionProveedor revisarCamposProveedor(const CamposProveedor& campos) {
     return r;
 }
 
-QString textoFallaProveedor(const ErrorHttp& error) {
-    return textoCuerpoODescripcion(error, QStringLiteral("Error de red"));
-}
-
-std::optional<QString> avisoGuardadoSinConexion(const ErrorHttp& error) {
-    if (const auto guardada = error.causaComo<OperacionGuardadaOffline>()) return guardada->mensaje();
-    return std::nullopt;
+ComoAvisarFallo comoAvisarFalloProveedor(const QString& siNoEsPeticion) {
+    return {.siNo = QStringLiteral("Error de red"), .textoPropio = siNoEsPeticion.isEmpty(), .siNoEsPeticion = siNoEsPeticion};
 }
 
 std::optional<qint64> idProveedorDeArgumentos(const QVariant& argumentos) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
 #include "marco/texto_editable.h"
 #include "models/proveedor.h"
 
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace nuvra {
-
-class ErrorHttp;
 
 // Los seis campos que el alta y la edición de un proveedor comparten.
 struct CamposProveedor {
@@ -35,13 +34,10 @@ struct RevisionProveedor {
 // El registro sale sin id: quien edita pone el suyo.
 RevisionProveedor revisarCamposProveedor(const CamposProveedor& campos);
 
-// El texto de una petición fallida de las pantallas de proveedores: el cuerpo de la
-// respuesta, el mensaje del error o "Error de red".
-QString textoFallaProveedor(const ErrorHttp& error);
-
-// El aviso de una escritura que la capa sin conexión guardó para después; sin valor si el
-// error es otro.
-std::optional<QString> avisoGuardadoSinConexion(const ErrorHttp& error);
+// Cómo dicen una falla las pantallas de proveedores: una petición con el cuerpo de la
+// respuesta, el mensaje del error o "Error de red"; cualquier otra, con `siNoEsPeticion` o, sin
+// él, con su propio texto.
+ComoAvisarFallo comoAvisarFalloProveedor(const QString& siNoEsPeticion = QString());
 
 // El "idProveedor" de los argumentos de una ruta: solo un entero cuenta.
 std::optional<qint64> idProveedorDeArgumentos(const QVariant& argumentos);

@@ -99,10 +99,6 @@ void AhorrosCintaController::onClose() {
     CintaSaldoController::onClose();
 }
 
-bool AhorrosCintaController::vivo_() const {
-    return !cerrado();
-}
-
 // --- Vistas ---
 
 QStringList AhorrosCintaController::gruposCaptura() const {
@@ -172,10 +168,12 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
     }
     DialogoOperacionAhorro::Datos datos;
     if (!retiro) {
-        auto bolsa = api_.bolsaPersonal();
-        datos.disponiblePersonal = co_await std::move(bolsa);
+        auto bolsa = co_await intentar(api_.bolsaPersonal());
+        // Lo disponible en la bolsa personal es una referencia del diálogo: sin ella el
+        // depósito se captura igual (y sin red queda en el equipo).
+        ignorarFallo(bolsa, "sin la bolsa personal el diálogo solo no la muestra");
+        datos.disponiblePersonal = std::move(bolsa).valorO(std::nullopt);
     }
-    if (!vivo_()) co_return;
     datos.retiro = retiro;
     datos.nombre = c->cuenta.nombre;
     datos.saldo = c->cuenta.saldo;
@@ -189,7 +187,8 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
 }
 
 QCoro::Task<bool> AhorrosCintaController::guardarOperacion_(bool retiro, DatosOperacionAhorro d) {
-    if (!vivo_() || ocupadoDice_()) co_return false;
+    // a mano: el diálogo puede aceptar con la cinta ya cerrada; creada así, no se liga.
+    if (cerrado() || ocupadoDice_()) co_return false;
     const qint64 id = idAhorro;
     const QString operacion = retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep");
     const QString llave =
@@ -211,17 +210,15 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No hay saldo para pagar"));
         co_return;
     }
-    QList<TitularCxp> titulares;
-    try {
-        auto espera5 = buscar<ApiCuentasCxpService>().resumen();
-        const ResumenCxp resumen = co_await std::move(espera5);
-        for (const TitularCxp& t : resumen.titulares)
-            if (t.saldo > kUmbralSaldoCinta) titulares << t;
-    } catch (const ErrorHttp& e) {
-        if (vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
+    auto lectura = buscar<ApiCuentasCxpService>().resumen();
+    const auto resumen = co_await intentar(lectura);
+    if (!resumen) {
+        avisarFallo(resumen.fallo(), comoAvisarFalloCinta_());
         co_return;
     }
-    if (!vivo_()) co_return;
+    QList<TitularCxp> titulares;
+    for (const TitularCxp& t : resumen->titulares)
+        if (t.saldo > kUmbralSaldoCinta) titulares << t;
     if (titulares.isEmpty()) {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No tienes deudas pendientes"));
         co_return;
@@ -234,9 +231,10 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
             (t.tipo == TipoTitularCxp::proveedor ? QStringLiteral("Proveedor") : QStringLiteral("Otro")) +
                 QStringLiteral(u" · debes ") + formatoMoneda(t.saldo)};
     }
-    auto espera6 = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
-    const std::optional<qint64> elegido = co_await std::move(espera6);
-    if (!elegido || *elegido < 0 || *elegido >= titulares.size() || !vivo_()) co_return;
+    auto pregunta = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
+    const std::optional<qint64> elegido =
+        co_await std::move(pregunta);
+    if (!elegido || *elegido < 0 || *elegido >= titulares.size()) co_return;
     const TitularCxp titular = titulares[int(*elegido)];
     DialogoPagarDeudaAhorro::Guardar guardar = [this, titular](DatosPagoDeudaAhorro d) {
         return guardarPagoDeuda_(titular, std::move(d));
@@ -246,7 +244,8 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
 }
 
 QCoro::Task<bool> AhorrosCintaController::guardarPagoDeuda_(TitularCxp titular, DatosPagoDeudaAhorro d) {
-    if (!vivo_() || ocupadoDice_()) co_return false;
+    // a mano: el diálogo puede aceptar con la cinta ya cerrada; creada así, no se liga.
+    if (cerrado() || ocupadoDice_()) co_return false;
     const qint64 id = idAhorro;
     const QString llave = llaves_.clave(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave(),
                                         QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
@@ -271,7 +270,8 @@ QCoro::Task<> AhorrosCintaController::rendimiento() {
 }
 
 QCoro::Task<bool> AhorrosCintaController::guardarRendimiento_(DatosRendimientoAhorro d) {
-    if (!vivo_() || ocupadoDice_()) co_return false;
+    // a mano: el diálogo puede aceptar con la cinta ya cerrada; creada así, no se liga.
+    if (cerrado() || ocupadoDice_()) co_return false;
     const qint64 id = idAhorro;
     const QString llave =
         llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
@@ -290,17 +290,14 @@ QCoro::Task<> AhorrosCintaController::transferir() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("No hay saldo para transferir"));
         co_return;
     }
-    QList<QPair<qint64, QString>> destinos;
-    try {
-        auto espera11 = api_.resumen();
-        const ResumenAhorro resumen = co_await std::move(espera11);
-        for (const CuentaAhorro& cuenta : resumen.cuentas)
-            if (cuenta.idAhorro != c->cuenta.idAhorro) destinos.append({cuenta.idAhorro, cuenta.nombre});
-    } catch (const ErrorHttp& e) {
-        if (vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
+    const auto resumen = co_await intentar(api_.resumen());
+    if (!resumen) {
+        avisarFallo(resumen.fallo(), comoAvisarFalloCinta_());
         co_return;
     }
-    if (!vivo_()) co_return;
+    QList<QPair<qint64, QString>> destinos;
+    for (const CuentaAhorro& cuenta : resumen->cuentas)
+        if (cuenta.idAhorro != c->cuenta.idAhorro) destinos.append({cuenta.idAhorro, cuenta.nombre});
     if (destinos.isEmpty()) {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("Crea otro ahorro para poder transferir"));
         co_return;
@@ -314,7 +311,8 @@ QCoro::Task<> AhorrosCintaController::transferir() {
 }
 
 QCoro::Task<bool> AhorrosCintaController::guardarTransferencia_(DatosTransferenciaAhorro d) {
-    if (!vivo_() || ocupadoDice_()) co_return false;
+    // a mano: el diálogo puede aceptar con la cinta ya cerrada; creada así, no se liga.
+    if (cerrado() || ocupadoDice_()) co_return false;
     const qint64 id = idAhorro;
     const QString llave = llaves_.clave(QStringLiteral("ahorro-trf"), QString::number(id),
                                         QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(d.idAhorroDestino) +
@@ -339,7 +337,7 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
                             QStringLiteral("El movimiento de ") + formatoMoneda(std::fabs(renglon.monto)) +
                                 QStringLiteral(" se revierte.") + extra + QStringLiteral(u" ¿Continuar?"));
     const bool si = co_await std::move(espera22);
-    if (!si || !vivo_()) co_return;
+    if (!si) co_return;
     const qint64 idOp = *renglon.idOperacion;
     auto espera23 =
         ejecutar_([&api = api_, idOp] { return api.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
@@ -355,7 +353,8 @@ QCoro::Task<> AhorrosCintaController::editarCuenta() {
 }
 
 QCoro::Task<bool> AhorrosCintaController::guardarCuenta_(Json datos) {
-    if (!vivo_() || ocupadoDice_()) co_return false;
+    // a mano: el diálogo puede aceptar con la cinta ya cerrada; creada así, no se liga.
+    if (cerrado() || ocupadoDice_()) co_return false;
     const qint64 id = idAhorro;
     auto envio = ejecutar_([&api = api_, id, d = std::move(datos)] { return api.actualizarCuenta(id, d); },
                            QStringLiteral("Ahorro actualizado"));
@@ -374,16 +373,20 @@ QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
                                         QStringLiteral(u"¿Eliminar «") + c->cuenta.nombre +
                                             QStringLiteral(u"»? El historial se conserva."));
     const bool si = co_await std::move(espera26);
-    if (!si || !vivo_()) co_return;
-    try {
-        auto espera27 = api_.ocultarCuenta(idAhorro);
-        co_await std::move(espera27);
-    } catch (const ErrorHttp& e) {
-        if (vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
+    if (!si) co_return;
+    const auto oculta = co_await intentar(api_.ocultarCuenta(idAhorro));
+    if (const auto* g = oculta.guardado()) {
+        // Se elimina al volver la conexión: el ahorro ya no se usa desde aquí.
+        AppSnackbar::banner(kTituloAhorros, g->mensaje());
+        regresar();
+        co_return;
+    }
+    if (!oculta) {
+        avisarFallo(oculta.fallo(), comoAvisarFalloCinta_());
         co_return;
     }
     AppSnackbar::banner(kTituloAhorros, QStringLiteral("Ahorro eliminado"));
-    if (vivo_()) regresar();
+    regresar();
 }
 
 QCoro::Task<> AhorrosCintaController::compartirWhatsApp() {

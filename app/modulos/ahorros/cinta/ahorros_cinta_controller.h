@@ -110,7 +110,6 @@ private:
     QCoro::Task<bool> guardarRendimiento_(DatosRendimientoAhorro d);
     QCoro::Task<bool> guardarTransferencia_(DatosTransferenciaAhorro d);
     QCoro::Task<bool> guardarCuenta_(Json datos);
-    bool vivo_() const;
 
     ApiAhorrosService& api_;
     // Las llaves de los movimientos cuyo envío quedó sin respuesta: el mismo movimiento otra

@@ -3,6 +3,7 @@
 
 #include "core/network/url_helpers.h"
 #include "core/platform/plataforma_archivos.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/json/json.h"
@@ -149,6 +150,14 @@ PreguntasCinta PreguntasCinta::reales() {
         co_return co_await std::move(espera1);
     };
     return p;
+}
+
+void avisarFallaPdfSaldos(const std::exception_ptr& fallo, const QString& titulo, const QString& renglonConsola) {
+    qDebug().noquote() << renglonConsola + textoDeFallo(fallo, QString(), TextoDeFallo::tecnico, true);
+    avisarFallo(fallo, {.titulo = titulo,
+                        .texto = TextoDeFallo::tecnico,
+                        .textoPropio = true,
+                        .prefijo = QStringLiteral("No se pudo generar el PDF: ")});
 }
 
 } // namespace nuvra

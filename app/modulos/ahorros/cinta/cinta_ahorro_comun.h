@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -84,6 +85,10 @@ struct PreguntasCinta {
     // Los de verdad, sobre la ventana principal.
     static PreguntasCinta reales();
 };
+
+// Un PDF de saldos (relación o estado de cuenta) que no salió: el renglón de la consola y el
+// aviso "No se pudo generar el PDF: " con el texto de la falla.
+void avisarFallaPdfSaldos(const std::exception_ptr& fallo, const QString& titulo, const QString& renglonConsola);
 
 } // namespace nuvra
 

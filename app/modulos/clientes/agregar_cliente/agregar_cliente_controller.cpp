@@ -2,9 +2,7 @@
 
 #include "core/contact/abrir_whatsapp.h"
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_cache_repository.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/sat/validar_datos_fiscales_receptor.h"
 #include "core/ui/app_snackbar.h"
@@ -261,80 +259,80 @@ QCoro::Task<> AgregarClienteController::guardarCliente() {
     }
 }
 
-void AgregarClienteController::avisarFallaGuardado_(const ErrorHttp& error) {
-    AppSnackbar::banner(QStringLiteral("Error"),
-                        textoCuerpoODescripcion(error, QStringLiteral("Error de red")));
+void AgregarClienteController::avisarFallaGuardado_(const std::exception_ptr& fallo) {
+    // Una petición fallida con lo que contestó el servidor; cualquier otra, con su propio texto.
+    avisarFallo(fallo, {.siNo = QStringLiteral("Error de red"), .textoPropio = true});
+}
+
+void AgregarClienteController::terminarAlta_(const Cliente& cliente) {
+    if (retornarCliente)
+        salir(AppNav::OpcionesFallback{QVariant::fromValue(cliente), QStringLiteral("/"), true});
+    else
+        irARaiz();
 }
 
 QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QString telefono) {
-    guardando = true;
+    BanderaOcupado ocupado(guardando);
     const QString clave = crearIdempotencyKey(registro);
-    try {
-        // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = SesionUsuario::actual()->comprometer<Cliente>(
-            QStringLiteral("Clientes.alta"),
-            [&api = api_, claves = claves_, clave, registro] {
-                return claves.esperar(clave, api.crearCliente(registro, clave));
-            },
-            avisoComprometido<Cliente>(QStringLiteral("OK"), QStringLiteral("Cliente ") + registro.nombreCliente +
-                                                                 QStringLiteral(" registrado"),
-                                       QStringLiteral("Offline")));
-        Cliente creado = co_await std::move(peticion);
-        if (retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
-            // El servidor no dijo el id: se busca por nombre y teléfono.
-            auto lectura = api_.obtenerClientes(false);
-            const QList<Cliente> todos = co_await std::move(lectura);
-            for (const Cliente& c : todos) {
-                if (c.nombreCliente.trimmed().toUpper() == registro.nombreCliente &&
-                    c.telefonoCliente.trimmed() == telefono) {
-                    creado = c;
-                    break;
-                }
-            }
-        }
-        limpiarFormulario();
-        AppSnackbar::banner(QStringLiteral("OK"),
-                            QStringLiteral("Cliente creado por id: ") +
-                                (creado.idCliente ? QString::number(*creado.idCliente) : QString()));
-        if (retornarCliente)
-            salir(AppNav::OpcionesFallback{QVariant::fromValue(creado), QStringLiteral("/"), true});
-        else
-            irARaiz();
-    } catch (const OperacionGuardadaOffline& o) {
+    // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto envio = SesionUsuario::actual()->comprometer<Cliente>(
+        QStringLiteral("Clientes.alta"),
+        [&api = api_, claves = claves_, clave, registro] {
+            return claves.esperar(clave, api.crearCliente(registro, clave));
+        },
+        avisoComprometido<Cliente>(QStringLiteral("OK"), QStringLiteral("Cliente ") + registro.nombreCliente +
+                                                             QStringLiteral(" registrado"),
+                                   QStringLiteral("Offline")));
+    auto alta = co_await intentar(envio);
+    if (const auto* g = alta.guardado()) {
         // La conexión se cortó mientras esperaba: el alta quedó en el equipo con su clave y
         // sube después; quien pidió el cliente recibe la copia local con su id temporal.
         Cliente local = registro;
         local.idCliente = OfflineCacheRepository::idTemporalDeAltaEnviada(clave);
         limpiarFormulario();
-        AppSnackbar::banner(QStringLiteral("Offline"), o.mensaje());
-        if (retornarCliente)
-            salir(AppNav::OpcionesFallback{QVariant::fromValue(local), QStringLiteral("/"), true});
-        else
-            irARaiz();
-    } catch (const ErrorHttp& e) {
-        avisarFallaGuardado_(e);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+        terminarAlta_(local);
+        co_return;
     }
-    guardando = false;
+    if (!alta) {
+        avisarFallaGuardado_(alta.fallo());
+        co_return;
+    }
+    Cliente creado = std::move(alta).valor();
+    if (retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
+        // El servidor no dijo el id: se busca por nombre y teléfono.
+        auto lectura = api_.obtenerClientes(false);
+        const auto todos = co_await intentar(lectura);
+        if (!todos) {
+            avisarFallaGuardado_(todos.fallo());
+            co_return;
+        }
+        for (const Cliente& c : *todos) {
+            if (c.nombreCliente.trimmed().toUpper() == registro.nombreCliente &&
+                c.telefonoCliente.trimmed() == telefono) {
+                creado = c;
+                break;
+            }
+        }
+    }
+    limpiarFormulario();
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Cliente creado por id: ") +
+                                                  (creado.idCliente ? QString::number(*creado.idCliente) : QString()));
+    terminarAlta_(creado);
 }
 
 QCoro::Task<> AgregarClienteController::actualizarEnServidor_(Cliente registro) {
-    guardando = true;
-    try {
-        auto peticion = api_.actualizarCliente(*idClienteEdicion.value(), registro);
-        co_await std::move(peticion);
-        clienteOriginal = registro;
-        creditoOriginal = registro.creditoCliente;
-        creditoAutorizado = registro.creditoCliente;
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Cliente actualizado correctamente"));
-        salir(AppNav::OpcionesFallback{QVariant(true), QString(), false});
-    } catch (const ErrorHttp& e) {
-        avisarFallaGuardado_(e);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    BanderaOcupado ocupado(guardando);
+    const auto hecho = co_await intentar(api_.actualizarCliente(*idClienteEdicion.value(), registro));
+    if (!hecho) {
+        avisarFallaGuardado_(hecho.fallo());
+        co_return;
     }
-    guardando = false;
+    clienteOriginal = registro;
+    creditoOriginal = registro.creditoCliente;
+    creditoAutorizado = registro.creditoCliente;
+    AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Cliente actualizado correctamente"));
+    salir(AppNav::OpcionesFallback{QVariant(true), QString(), false});
 }
 
 void AgregarClienteController::limpiarFormulario() {
@@ -405,15 +403,15 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
     d.regimenFiscalCliente = regimenSeleccionado.value();
     if (!rfc.isEmpty()) d.rfc = rfc;
     d.usoCfdiCliente = usoCfdiSeleccionado.value();
-    auto peticion = api_.verificarRfcCompliance(std::move(d));
-    const auto chequeo = co_await intentar(peticion);
-    if (chequeo && !cerrado()) {
+    auto espera = api_.verificarRfcCompliance(std::move(d));
+    const auto chequeo = co_await intentar(espera);
+    if (chequeo) {
         const ResultadoChequeoRfcCliente& r = *chequeo;
         resultadoSat = r;
         if (clienteOriginal && !r.rfc.isEmpty())
             clienteOriginal = clienteOriginal->copyWith(Cliente::Cambios{
                 .severidadListaSat = r.severidad, .tipoListaSat = r.tipoLista, .mensajeListaSat = r.mensaje});
-    } else if (!chequeo && !cerrado()) {
+    } else {
         resultadoSat = std::nullopt;
         // Solo una petición fallida se avisa, con su frase para el usuario.
         if (chequeo.falloDe<ErrorHttp>())
@@ -436,9 +434,9 @@ void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFisc
 
 QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     const QString titulo = QStringLiteral("Constancia fiscal");
-    auto eleccion = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
+    auto pregunta = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
     // Un selector que falla es como no elegir nada.
-    auto elegidas = co_await intentar(eleccion);
+    auto elegidas = co_await intentar(pregunta);
     const QStringList rutas = std::move(elegidas).valorO(QStringList());
     if (rutas.isEmpty() || rutas.first().isEmpty()) co_return;
     QFile archivo(rutas.first());
@@ -449,34 +447,33 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
         co_return;
     }
     importandoConstancia = true;
-    auto peticion = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
-    const auto datos = co_await intentar(peticion);
+    auto espera = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
+    const auto datos = co_await intentar(espera);
     if (!datos) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
         if (datos.falloDe<ErrorHttp>())
             avisarFallo(datos.fallo(),
                         {.titulo = titulo, .texto = TextoDeFallo::usuario, .opciones = abajoAgregarCliente(4)});
         else
-            AppSnackbar::banner(titulo, QStringLiteral("No se pudo procesar el PDF"), abajoAgregarCliente());
+            avisarFallo(datos.fallo(), {.titulo = titulo,
+                                        .siNo = QStringLiteral("No se pudo procesar el PDF"),
+                                        .texto = TextoDeFallo::fijo,
+                                        .opciones = abajoAgregarCliente()});
         importandoConstancia = false;
         co_return;
     }
-    if (!cerrado()) {
-        aplicarDatosConstancia_(*datos);
-        co_await verificarDatosFacturacionSat();
+    aplicarDatosConstancia_(*datos);
+    co_await verificarDatosFacturacionSat();
+    QString sufijo;
+    if (const auto& r = resultadoSat.value()) {
+        if (r->bloqueaEfos())
+            sufijo = QStringLiteral(u" · EFOS: bloqueado");
+        else if (!r->faltantes.isEmpty())
+            sufijo = QStringLiteral(u" · Revisar datos CFDI");
+        else
+            sufijo = QStringLiteral(u" · SAT OK");
     }
-    if (!cerrado()) {
-        QString sufijo;
-        if (const auto& r = resultadoSat.value()) {
-            if (r->bloqueaEfos())
-                sufijo = QStringLiteral(u" · EFOS: bloqueado");
-            else if (!r->faltantes.isEmpty())
-                sufijo = QStringLiteral(u" · Revisar datos CFDI");
-            else
-                sufijo = QStringLiteral(u" · SAT OK");
-        }
-        AppSnackbar::banner(titulo, QStringLiteral("Datos cargados: ") + datos->rfc + sufijo, abajoAgregarCliente(4));
-    }
+    AppSnackbar::banner(titulo, QStringLiteral("Datos cargados: ") + datos->rfc + sufijo, abajoAgregarCliente(4));
     importandoConstancia = false;
 }
 
@@ -534,7 +531,7 @@ QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
     auto tarea =
         autorizarConPinSiNoEsAdmin(parametros, QStringLiteral(u"Cambiar crédito · PIN"), explicacion);
     const bool autorizado = co_await std::move(tarea);
-    if (!autorizado || cerrado()) co_return;
+    if (!autorizado) co_return;
     creditoAutorizado = valor;
     if (!esActualizar()) {
         AppSnackbar::banner(QStringLiteral(u"Crédito autorizado"),
@@ -546,26 +543,19 @@ QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
 }
 
 QCoro::Task<> AgregarClienteController::actualizarCreditoEnServidor_(double credito) {
-    guardando = true;
-    try {
-        const Cliente registro = (clienteOriginal ? *clienteOriginal : Cliente{})
-                                     .copyWith(Cliente::Cambios{.creditoCliente = credito});
-        auto peticion = api_.actualizarCliente(*idClienteEdicion.value(), registro);
-        co_await std::move(peticion);
-        if (!cerrado()) {
-            clienteOriginal = registro;
-            creditoOriginal = credito;
-            creditoAutorizado = credito;
-            creditoCtrl.ponerTexto(json::numeroComoTexto(credito));
-            AppSnackbar::banner(QStringLiteral("Listo"),
-                                QStringLiteral(u"Crédito actualizado a ") + formatoMoneda(credito));
-        }
-    } catch (const ErrorHttp& e) {
-        avisarFallaGuardado_(e);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    BanderaOcupado ocupado(guardando);
+    const Cliente registro =
+        (clienteOriginal ? *clienteOriginal : Cliente{}).copyWith(Cliente::Cambios{.creditoCliente = credito});
+    const auto hecho = co_await intentar(api_.actualizarCliente(*idClienteEdicion.value(), registro));
+    if (!hecho) {
+        avisarFallaGuardado_(hecho.fallo());
+        co_return;
     }
-    guardando = false;
+    clienteOriginal = registro;
+    creditoOriginal = credito;
+    creditoAutorizado = credito;
+    creditoCtrl.ponerTexto(json::numeroComoTexto(credito));
+    AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral(u"Crédito actualizado a ") + formatoMoneda(credito));
 }
 
 } // namespace nuvra

@@ -11,6 +11,7 @@
 #include <QProperty>
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -18,7 +19,6 @@
 namespace nuvra {
 
 class ApiClienteService;
-class ErrorHttp;
 
 struct OpcionesAgregarCliente {
     // El argumento de la ruta y su nombre; sin valor se leen del navegador.
@@ -123,7 +123,9 @@ private:
     QCoro::Task<> crearEnServidor_(Cliente cliente, QString telefono);
     QCoro::Task<> actualizarEnServidor_(Cliente cliente);
     QCoro::Task<> actualizarCreditoEnServidor_(double credito);
-    void avisarFallaGuardado_(const ErrorHttp& error);
+    void avisarFallaGuardado_(const std::exception_ptr& fallo);
+    // Después del alta (en línea o guardada en el equipo): a quien la pidió, o al inicio.
+    void terminarAlta_(const Cliente& cliente);
 
     ApiClienteService& api_;
     OpcionesAgregarCliente opciones_;

@@ -1,16 +1,14 @@
 #include "modulos/clientes/eliminar_cliente/eliminar_cliente_controller.h"
 
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_cliente_service.h"
-
-#include <QPointer>
 
 namespace nuvra {
 
@@ -39,6 +37,30 @@ QString lineaIdEliminarCliente(const Cliente& cliente) {
     return QStringLiteral("#%1 %2")
         .arg(*cliente.idCliente)
         .arg(EliminarClienteController::nombreMostrado(cliente));
+}
+
+// Si el cambio se hizo en el servidor; si no, dice por qué.
+template <class T> bool seHizo(const Resultado<T>& r) {
+    // Sin conexión la capa offline guarda el cambio para mandarlo después. Ocultar es un
+    // interruptor en el servidor: si esto se viera como un error, repetirlo encolaría otro
+    // cambio que desharía el primero.
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+        return false;
+    }
+    if (r) return true;
+    // Un borrado que el servidor aceptó sin 204 trae cuerpo de éxito: lo que cuenta es el
+    // motivo del cliente.
+    if (const auto* e = r.template falloDe<ErrorHttp>()) {
+        if (const RespuestaHttp* resp = e->respuesta();
+            resp && resp->estado >= 200 && resp->estado < 300 && !e->mensaje().isEmpty()) {
+            avisarFallo(r.fallo(), {.siNo = e->mensaje(), .texto = TextoDeFallo::fijo});
+            return false;
+        }
+    }
+    // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
+    avisarFallo(r.fallo(), {.siNo = kSinRedEliminarCliente, .textoPropio = true});
+    return false;
 }
 
 } // namespace
@@ -88,36 +110,15 @@ QString EliminarClienteController::mensajeConfirmarEliminar(const Cliente& clien
         .arg(nombreMostrado(cliente));
 }
 
-void EliminarClienteController::avisarFalla_(const ErrorHttp& error) {
-    // Sin conexión la capa offline guarda el cambio para mandarlo después. Ocultar es un
-    // interruptor en el servidor: si esto se viera como un error, repetirlo encolaría otro
-    // cambio que desharía el primero.
-    if (const auto guardada = error.causaComo<OperacionGuardadaOffline>()) {
-        AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
-        return;
-    }
-    // Un borrado que el servidor aceptó sin 204 trae cuerpo de éxito: lo que cuenta es el
-    // motivo del cliente.
-    if (const RespuestaHttp* r = error.respuesta();
-        r && r->estado >= 200 && r->estado < 300 && !error.mensaje().isEmpty()) {
-        AppSnackbar::banner(QStringLiteral("Error"), error.mensaje());
-        return;
-    }
-    AppSnackbar::banner(QStringLiteral("Error"), textoCuerpoODescripcion(error, kSinRedEliminarCliente));
-}
-
 QCoro::Task<> EliminarClienteController::recargarListar() {
     cargando = true;
-    try {
-        auto peticion = api_.obtenerClientes(incluirOcultos.value());
-        QList<Cliente> leidos = co_await std::move(peticion);
-        if (!cerrado()) clientes = std::move(leidos);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Error"), textoCuerpoODescripcion(e, kSinRedEliminarCliente));
-    } catch (const std::exception& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
-    }
+    auto lectura = api_.obtenerClientes(incluirOcultos.value());
+    auto leidos = co_await intentar(lectura);
+    if (leidos)
+        clientes = std::move(leidos).valor();
+    else
+        // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
+        avisarFallo(leidos.fallo(), {.siNo = kSinRedEliminarCliente, .textoPropio = true});
     cargando = false;
 }
 
@@ -129,61 +130,39 @@ QCoro::Task<> EliminarClienteController::toggleIncluirOcultos(bool valor) {
 QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
     const bool oculto = cliente.estaOculto();
-    bool si = false;
-    if (oculto) {
-        auto tarea = confirmar(mensajeConfirmarMostrar(cliente), QStringLiteral("Mostrar"),
-                               QStringLiteral("Mostrar cliente"), std::nullopt);
-        si = co_await std::move(tarea);
-    } else {
-        auto tarea2 = confirmar(mensajeConfirmarOcultar(cliente), QStringLiteral("Ocultar"),
-                                QStringLiteral("Ocultar cliente"), std::nullopt);
-        si = co_await std::move(tarea2);
-    }
-    if (!si || cerrado()) co_return;
+    auto pregunta = oculto ? confirmar(mensajeConfirmarMostrar(cliente), QStringLiteral("Mostrar"),
+                                       QStringLiteral("Mostrar cliente"), std::nullopt)
+                           : confirmar(mensajeConfirmarOcultar(cliente), QStringLiteral("Ocultar"),
+                                       QStringLiteral("Ocultar cliente"), std::nullopt);
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
     if (!oculto) {
         const QStringList lineas{QStringLiteral("Ocultar cliente"), lineaIdEliminarCliente(cliente)};
-        auto tarea = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
-        const bool autorizado = co_await std::move(tarea);
-        if (!autorizado || cerrado()) co_return;
+        auto pregunta2 = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
+        if (!co_await std::move(pregunta2)) co_return;
     }
-    cargando = true;
-    try {
-        auto peticion = api_.ocultarCliente(*cliente.idCliente);
-        const Cliente respuesta = co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("OK"), respuesta.estaOculto()
-                                                      ? QStringLiteral(u"Cliente oculto (lógicamente)")
-                                                      : QStringLiteral("Cliente visible de nuevo"));
-        co_await recargarListar();
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) avisarFalla_(e);
-    } catch (const std::exception& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
-    }
-    cargando = false;
+    BanderaOcupado ocupado(cargando);
+    const auto respuesta = co_await intentar(api_.ocultarCliente(*cliente.idCliente));
+    if (!seHizo(respuesta)) co_return;
+    AppSnackbar::banner(QStringLiteral("OK"), respuesta->estaOculto() ? QStringLiteral(u"Cliente oculto (lógicamente)")
+                                                                      : QStringLiteral("Cliente visible de nuevo"));
+    co_await recargarListar();
 }
 
 QCoro::Task<> EliminarClienteController::confirmarEliminarPermanentemente(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
-    auto tarea = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
-                           QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
-    const bool si = co_await std::move(tarea);
-    if (!si || cerrado()) co_return;
+    auto pregunta = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
+                                       QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
+    const bool si = co_await std::move(pregunta);
+    if (!si) co_return;
     const QStringList lineas{QStringLiteral("Eliminar cliente permanente"), lineaIdEliminarCliente(cliente)};
-    auto tarea2 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
-    const bool autorizado = co_await std::move(tarea2);
-    if (!autorizado || cerrado()) co_return;
-    cargando = true;
-    try {
-        auto peticion = api_.eliminarCliente(*cliente.idCliente);
-        co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Cliente eliminado (DELETE)"));
-        co_await recargarListar();
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) avisarFalla_(e);
-    } catch (const std::exception& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
-    }
-    cargando = false;
+    auto pregunta2 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
+    if (!co_await std::move(pregunta2)) co_return;
+    BanderaOcupado ocupado(cargando);
+    const auto borrado = co_await intentar(api_.eliminarCliente(*cliente.idCliente));
+    if (!seHizo(borrado)) co_return;
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Cliente eliminado (DELETE)"));
+    co_await recargarListar();
 }
 
 } // namespace nuvra

@@ -15,7 +15,6 @@
 namespace nuvra {
 
 class ApiClienteService;
-class ErrorHttp;
 
 struct OpcionesEliminarCliente {
     // La galería de pantallas arma el controlador con datos de muestra, sin cargar.
@@ -58,7 +57,6 @@ public:
 
 private:
     // El aviso de una petición fallida; una guardada para después se avisa aparte.
-    void avisarFalla_(const ErrorHttp& error);
 
     ApiClienteService& api_;
     OpcionesEliminarCliente opciones_;

@@ -3,7 +3,6 @@
 #include "core/contact/abrir_llamada.h"
 #include "core/contact/abrir_whatsapp.h"
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -98,19 +97,18 @@ QCoro::Task<> ListarClientesController::listarClientes() {
     const quint64 carga = ++cargaVigente_;
     ++ocupados_;
     cargando = true;
-    auto peticion = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
+    auto lectura = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
         .pagina = pagina.value(), .limite = porPagina.value(), .q = busqueda.value()});
-    auto leido = co_await intentar(peticion);
+    auto leido = co_await intentar(lectura);
     cargando = --ocupados_ > 0;
     // Las cargas pueden cruzarse (una búsqueda que dispara mientras corre un refresco): la
     // respuesta de una carga ya superada no pisa lo que pidió la más nueva.
     if (carga != cargaVigente_) co_return;
     if (!leido) {
         // Una petición fallida con lo que contestó el servidor.
-        AppSnackbar::banner(kTituloErrorListarClientes,
-                            leido.falloDe<ErrorHttp>()
-                                ? textoDeFallo(leido.fallo(), QStringLiteral("Error de Red"))
-                                : QStringLiteral("No se pudo cargar la lista de clientes"));
+        avisarFallo(leido.fallo(), {.titulo = kTituloErrorListarClientes,
+                                    .siNo = QStringLiteral("Error de Red"),
+                                    .siNoEsPeticion = QStringLiteral("No se pudo cargar la lista de clientes")});
         co_return;
     }
     clientes = std::move(leido->items);
@@ -155,9 +153,9 @@ void ListarClientesController::paginaAnterior() {
 }
 
 QCoro::Task<> ListarClientesController::irAAgregarCliente() {
-    auto tarea = abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
-    co_await std::move(tarea);
-    if (!cerrado()) co_await listarClientes();
+    auto apertura = abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
+    co_await std::move(apertura);
+    co_await listarClientes();
 }
 
 void ListarClientesController::irAExpedienteCrm(const Cliente& cliente) {
@@ -174,30 +172,24 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
         AppSnackbar::banner(QStringLiteral("Cliente"), QStringLiteral("Este registro no tiene un id"));
         co_return;
     }
-    std::optional<Cliente> fresco;
-    try {
-        auto peticion = api_.obtenerClientePorId(*cliente.idCliente);
-        fresco = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloErrorListarClientes,
-                            textoCuerpoODescripcion(e, QStringLiteral("Error de RED")));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(kTituloErrorListarClientes, QString::fromUtf8(e.what()));
+    const auto fresco = co_await intentar(api_.obtenerClientePorId(*cliente.idCliente));
+    if (!fresco) {
+        // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
+        avisarFallo(fresco.fallo(),
+                    {.titulo = kTituloErrorListarClientes, .siNo = QStringLiteral("Error de RED"), .textoPropio = true});
+        co_return;
     }
-    if (!fresco || cerrado()) co_return;
-    auto tarea = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
-    co_await std::move(tarea);
-    if (!cerrado()) co_await listarClientes();
+    auto apertura = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
+    co_await std::move(apertura);
+    co_await listarClientes();
 }
 
 QCoro::Task<> ListarClientesController::abrirWhatsAppCliente(Cliente cliente) {
-    auto tarea = abrirWhatsAppConTelefono(cliente.telefonoCliente);
-    co_await std::move(tarea);
+    co_await abrirWhatsAppConTelefono(cliente.telefonoCliente);
 }
 
 QCoro::Task<> ListarClientesController::abrirLlamadaCliente(Cliente cliente) {
-    auto tarea = abrirLlamadaConTelefono(cliente.telefonoCliente);
-    co_await std::move(tarea);
+    co_await abrirLlamadaConTelefono(cliente.telefonoCliente);
 }
 
 void ListarClientesController::irACobranzaAbonos(const Cliente& cliente) {
@@ -231,13 +223,13 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     const QString titulo = QStringLiteral("Estado de cuenta");
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfEstadoCuentaClienteService>());
     if (!contexto) co_return;
-    auto tarea = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
-    const auto rango = co_await std::move(tarea);
-    if (!rango || cerrado()) co_return;
+    auto pregunta = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
+    const auto rango = co_await std::move(pregunta);
+    if (!rango) co_return;
     generandoPdf = true;
     const RangoFechasReporte r = *rango;
-    auto generacion = generarEstadoCuentaConProgreso(buscar<PdfEstadoCuentaClienteService>(), cliente,
-                                                     r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
+    auto generacion = generarEstadoCuentaConProgreso(
+        buscar<PdfEstadoCuentaClienteService>(), cliente, r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
     const auto hecho = co_await intentar(generacion);
     // Una petición fallida con su texto técnico.
     if (!hecho)
@@ -250,45 +242,46 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     const QString titulo = QStringLiteral("Historial pagos");
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfHistorialCintaArchivadaService>());
     if (!contexto) co_return;
-    auto tarea2 = pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
-    const auto rango = co_await std::move(tarea2);
-    if (!rango || cerrado()) co_return;
+    auto pregunta = pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
+    const auto rango = co_await std::move(pregunta);
+    if (!rango) co_return;
     generandoPdf = true;
     const qint64 id = *cliente.idCliente;
-    auto tarea = [api = &api_, claves = claves_, cliente, id, r = *rango]() mutable -> QCoro::Task<> {
-        // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial.
-        try {
-            const QString clave = claves.clave(QStringLiteral("archivar-lista"), QString::number(id));
-            auto archivo = claves.esperar(clave, api->archivarSaldadosCintaCxc(id, clave));
-            co_await archivo;
-        } catch (const ErrorHttp& e) {
-            if (e.estadoHttp() != 400) throw;
+    auto tarea = [api = &api_, claves = claves_, cliente, id, r = *rango]() mutable -> QCoro::Task<Resultado<void>> {
+        // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial, y lo
+        // que quedó en el equipo se archiva al volver la conexión: lo saldado sigue en la cinta.
+        const QString clave = claves.clave(QStringLiteral("archivar-lista"), QString::number(id));
+        const auto archivo = co_await intentar(claves.esperar(clave, api->archivarSaldadosCintaCxc(id, clave)));
+        if (!archivo && !archivo.guardado()) {
+            const auto* e = archivo.falloDe<ErrorHttp>();
+            if (!e || e->estadoHttp() != 400) co_return Resultado<void>::conFallo(archivo.fallo());
         }
-        auto lecturaArchivados = api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso());
-        const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
-        auto lecturaAbonos = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
+        const auto archivados = co_await intentar(api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso()));
+        if (!archivados) co_return Resultado<void>::conFallo(archivados.fallo());
+        auto lectura = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
             .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
-        const QList<VentaAbonoHistorial> abonos = co_await std::move(lecturaAbonos);
+        const auto abonos = co_await intentar(lectura);
+        if (!abonos) co_return Resultado<void>::conFallo(abonos.fallo());
         // Los pagos que siguen en la cinta, página tras página: una sola página de 300
         // dejaría incompleto un periodo largo.
-        auto lecturaPagos = pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso());
-        const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
-        const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
-        if (lineas.isEmpty() && abonos.isEmpty()) {
+        const auto pagos = co_await intentar(pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso()));
+        if (!pagos) co_return Resultado<void>::conFallo(pagos.fallo());
+        const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(*archivados, *pagos);
+        if (lineas.isEmpty() && abonos->isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Historial pagos"),
                                 QStringLiteral("Sin movimientos ni abonos en ese periodo"));
-            co_return;
+            co_return Resultado<void>{};
         }
         OpcionesHistorialCintaPdf op;
-        op.abonosVentas = abonos;
+        op.abonosVentas = *abonos;
         op.fechaDesde = r.desde();
         op.fechaHasta = r.hasta();
-        auto tarea = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
+        auto generacion = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
             id, lineas, cliente.nombreParaIdentificar(), op);
-        co_await std::move(tarea);
+        co_return co_await intentar(generacion);
     };
-    auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
-    const auto hecho = co_await intentar(conOverlay);
+    auto generacion2 = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
+    const auto hecho = co_await std::move(generacion2);
     // Una petición fallida con su texto técnico.
     if (!hecho)
         avisarFallo(hecho.fallo(),
@@ -305,8 +298,7 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     // Mientras se leen las sucursales no hay capa de progreso: el aviso es el propio
     // generandoPdf, que detiene cualquier otro documento.
     generandoPdf = true;
-    auto historial = historialHojasPdf_(cliente, contexto, id);
-    const auto hecho = co_await intentar(historial);
+    const auto hecho = co_await intentar(historialHojasPdf_(cliente, contexto, id));
     // Una petición fallida con su texto técnico.
     if (!hecho)
         avisarFallo(hecho.fallo(),
@@ -317,15 +309,16 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
 QCoro::Task<> ListarClientesController::historialHojasPdf_(Cliente cliente, QPointer<QWidget> contexto, qint64 id) {
     auto lecturaSucursales = api_.listarSucursales(id);
     const QList<ClienteSucursal> sucursales = co_await std::move(lecturaSucursales);
+    // El diálogo sale sobre la ventana que lo pidió, si sigue a la vista.
     if (!contexto || !contexto->isVisible()) {
         generandoPdf = false;
         co_return;
     }
     generandoPdf = false;
-    auto pregunta = pedirFiltroHojas(contexto, sucursales,
-                                     QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
+    auto pregunta = pedirFiltroHojas(
+        contexto, sucursales, QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
     const auto filtro = co_await std::move(pregunta);
-    if (!filtro || cerrado()) co_return;
+    if (!filtro) co_return;
     generandoPdf = true;
     auto tarea = [crm = apiCrm_, cliente, id, f = *filtro]() -> QCoro::Task<> {
         ApiCrmService& api = crm ? *crm : buscar<ApiCrmService>();
@@ -344,8 +337,7 @@ QCoro::Task<> ListarClientesController::historialHojasPdf_(Cliente cliente, QPoi
                 hojas << h;
                 continue;
             }
-            auto relectura = api.obtenerServicio(*h.idServicio);
-            auto completa = co_await intentar(relectura);
+            auto completa = co_await intentar(api.obtenerServicio(*h.idServicio));
             hojas << std::move(completa).valorO(h);
         }
         auto tarea = buscar<PdfHistorialHojasClienteService>().generarYAbrir(

@@ -7,9 +7,11 @@
 #include "core/pdf/tabla_corporativa_pdf.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/abrir_archivo_guardado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
@@ -77,6 +79,15 @@ BloquePdf renglonTotalEstadoCuenta(const QString& etiqueta, double valor, bool n
                    op);
 }
 
+// Para la consola: el estado y lo que contestó el servidor, o el texto de la falla.
+QString detalleCintaNoDisponible(const std::exception_ptr& fallo) {
+    const auto* e = falloDe<ErrorHttp>(fallo);
+    if (!e) return textoDeFallo(fallo, QString(), TextoDeFallo::tecnico, true);
+    const RespuestaHttp* r = e->respuesta();
+    const QString cuerpo = r ? QString::fromUtf8(r->bytes()) : QString();
+    return QStringLiteral("(%1) %2").arg(e->estadoHttp()).arg(cuerpo.isEmpty() ? e->mensaje() : cuerpo);
+}
+
 } // namespace
 
 double EstadoCuentaCinta::cargos() const {
@@ -128,26 +139,22 @@ QCoro::Task<> PdfEstadoCuentaClienteService::generarYAbrirDelServidor(Cliente cl
 
     std::optional<EstadoCuentaCinta> cinta;
     if (auto* clientes = buscarSiExiste<ApiClienteService>(); clientes && id > 0) {
-        // La cinta es lo único que puede faltar: sin ella el estado de cuenta sale igual.
-        std::optional<ErrorHttp> falla;
-        try {
-            auto movimientos = clientes->movimientosCintaPeriodo(id, desdeIso, hastaIso);
-            EstadoCuentaCinta leida;
-            leida.movimientos = co_await std::move(movimientos);
-            auto lecturaCinta = clientes->obtenerCintaCxc(id);
-            const CintaCxcCliente actual = co_await std::move(lecturaCinta);
-            leida.saldoActual = actual.totalCliente;
-            cinta = std::move(leida);
-        } catch (const ErrorHttp& e) {
-            falla = e;
+        // La cinta es lo único que puede faltar: sin ella el estado de cuenta sale igual, y
+        // la consola dice por qué.
+        auto movimientos = co_await intentar(clientes->movimientosCintaPeriodo(id, desdeIso, hastaIso));
+        std::exception_ptr falla = movimientos.fallo();
+        if (movimientos) {
+            const auto actual = co_await intentar(clientes->obtenerCintaCxc(id));
+            if (actual) {
+                EstadoCuentaCinta leida;
+                leida.movimientos = std::move(movimientos).valor();
+                leida.saldoActual = actual->totalCliente;
+                cinta = std::move(leida);
+            } else {
+                falla = actual.fallo();
+            }
         }
-        if (falla) {
-            const RespuestaHttp* r = falla->respuesta();
-            const QString cuerpo = r ? QString::fromUtf8(r->bytes()) : QString();
-            qDebug().noquote() << QStringLiteral("Estado de cuenta: Cinta no disponible (%1) %2")
-                                      .arg(falla->estadoHttp())
-                                      .arg(cuerpo.isEmpty() ? falla->mensaje() : cuerpo);
-        }
+        if (falla) qDebug().noquote() << QStringLiteral("Estado de cuenta: Cinta no disponible ") + detalleCintaNoDisponible(falla);
     }
     auto tarea = generarYAbrir(abonos, cinta, cliente, ventas, desde, hasta);
     co_await std::move(tarea);

@@ -1,7 +1,7 @@
 #include "modulos/crm/agenda/crm_agenda_controller.h"
 
 #include "config/api_config.h"
-#include "core/network/mensajes_error_http.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_crm_outbox.h"
 #include "core/offline/offline_db.h"
@@ -18,6 +18,7 @@
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/resultado.h"
+#include "modulos/crm/formularios_crm.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "services/api_crm_service.h"
@@ -57,15 +58,6 @@ const TextosEstadoCita& textosEstadoCita(int cual) {
          QStringLiteral("Cita eliminada"), QStringLiteral("No se pudo eliminar: ")},
     };
     return t.at(cual);
-}
-
-QString textoErrorAgenda(std::exception_ptr e) {
-    if (const auto* x = falloDe<std::exception>(e)) return QString::fromUtf8(x->what());
-    return QStringLiteral("error desconocido");
-}
-
-QCoro::Task<> sinErroresAgenda(QCoro::Task<> tarea) {
-    co_await intentar(tarea);
 }
 
 } // namespace
@@ -159,8 +151,8 @@ QCoro::Task<> CrmAgendaController::inicializarAlcance_() {
 QCoro::Task<> CrmAgendaController::cargarEmpleadosEquipo_() {
     auto* usuarios = buscarSiExiste<ApiUsuariosService>();
     if (!usuarios) co_return;
-    auto lectura = usuarios->listarUsuarios(std::nullopt, false);
-    auto lista = co_await intentar(lectura);
+    // Sin la lista del equipo, el filtro solo ofrece la agenda propia y la de todos.
+    auto lista = co_await intentar(usuarios->listarUsuarios(std::nullopt, false));
     empleados = std::move(lista).valorO({});
 }
 
@@ -179,9 +171,10 @@ CrmAgendaController::ParamsAlcance CrmAgendaController::paramsAlcance_() const {
 }
 
 QCoro::Task<> CrmAgendaController::cargarTodo() {
-    auto mes = sinErroresAgenda(cargarCalendarioMes());
-    auto pendientes = sinErroresAgenda(cargarPendientes());
-    auto historial = sinErroresAgenda(cargarHistorial());
+    // Las tres lecturas van a la vez; cada una avisa su propia falla y deja lo que había.
+    auto mes = cargarCalendarioMes();
+    auto pendientes = cargarPendientes();
+    auto historial = cargarHistorial();
     co_await std::move(mes);
     co_await std::move(pendientes);
     co_await std::move(historial);
@@ -199,22 +192,15 @@ QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
     f.idUsuario = p.idUsuario;
     f.fechaDesde = QDateTime(primero, QTime(0, 0));
     f.fechaHasta = QDateTime(primero.addMonths(1).addDays(-1), QTime(23, 59, 59));
-    auto lectura = crm_.listarAgenda(f);
-    auto citas = co_await intentar(lectura);
-    if (citas) {
-        if (gen != genMes_) co_return;
-        citasMes = std::move(citas).valor();
-        cargando = false;
+    auto citas = co_await intentar(crm_.listarAgenda(f));
+    // Una lectura ya superada por la de otro mes no pisa nada ni avisa.
+    if (gen != genMes_) co_return;
+    cargando = false;
+    if (!citas) {
+        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
-    if (const auto* e = citas.falloDe<ErrorHttp>()) {
-        if (gen != genMes_) co_return;
-        cargando = false;
-        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(*e));
-        co_return;
-    }
-    if (gen == genMes_) cargando = false;
-    std::rethrow_exception(citas.fallo());
+    citasMes = std::move(citas).valor();
 }
 
 QCoro::Task<> CrmAgendaController::cargarPendientes() {
@@ -228,14 +214,13 @@ QCoro::Task<> CrmAgendaController::cargarPendientes() {
     f.vencidas = filtro == u"vencidas";
     f.proximas = filtro == u"proximas";
     f.pendientes = filtro == u"pendientes";
-    try {
-        auto lectura = crm_.listarAgenda(f);
-        QList<CrmAgendaItem> citas = co_await std::move(lectura);
-        if (gen != genPendientes_) co_return;
-        citasPendientes = std::move(citas);
-    } catch (const ErrorHttp& e) {
-        if (gen == genPendientes_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    auto citas = co_await intentar(crm_.listarAgenda(f));
+    if (gen != genPendientes_) co_return;
+    if (!citas) {
+        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        co_return;
     }
+    citasPendientes = std::move(citas).valor();
 }
 
 QCoro::Task<> CrmAgendaController::cargarHistorial() {
@@ -245,14 +230,13 @@ QCoro::Task<> CrmAgendaController::cargarHistorial() {
     f.todos = p.todos;
     f.idUsuario = p.idUsuario;
     f.historial = true;
-    try {
-        auto lectura = crm_.listarAgenda(f);
-        QList<CrmAgendaItem> citas = co_await std::move(lectura);
-        if (gen != genHistorial_) co_return;
-        citasHistorial = std::move(citas);
-    } catch (const ErrorHttp& e) {
-        if (gen == genHistorial_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    auto citas = co_await intentar(crm_.listarAgenda(f));
+    if (gen != genHistorial_) co_return;
+    if (!citas) {
+        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        co_return;
     }
+    citasHistorial = std::move(citas).valor();
 }
 
 void CrmAgendaController::cambiarPestana(int indice) {
@@ -354,17 +338,20 @@ std::optional<CrmAgendaItem> CrmAgendaController::buscarCita_(qint64 idAgenda) c
 // Sin conexión. Una cita ya creada sin conexión (id negativo) no existe en el servidor: su
 // cambio va en la fila de su alta, sin ids, y la subida toma el id que el alta recibió.
 QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
-    auto encolado = encolarOffline_(std::move(cita));
-    auto enCola = co_await intentar(encolado);
+    auto espera = encolarOffline_(std::move(cita));
+    auto enCola = co_await intentar(espera);
     if (!enCola) {
-        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral("No se pudo guardar offline: ") + textoErrorAgenda(enCola.fallo()));
+        avisarFallo(enCola.fallo(), {.titulo = kTituloAgendaCtl,
+                                     .siNo = QStringLiteral("error desconocido"),
+                                     .textoPropio = true,
+                                     .prefijo = QStringLiteral("No se pudo guardar offline: ")});
         co_return false;
     }
     const CrmAgendaItem local = std::move(enCola).valor();
     enfocarDiaDeCita_(local);
     upsertEnCalendario_(local);
-    auto tarea = CrmAgendaSyncHelper::trasGuardar(local);
-    co_await intentar(tarea);
+    const auto avisos = co_await intentar(CrmAgendaSyncHelper::trasGuardar(local));
+    ignorarFallo(avisos, "la cita ya quedó en el equipo; la siguiente carga de la agenda concilia sus avisos");
     AppSnackbar::banner(kTituloAgendaCtl,
                         QStringLiteral(u"Cita guardada offline (con ubicación si la marcaste). Se subirá al tener internet."));
     co_return true;
@@ -411,9 +398,10 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     if (cita.idAgenda && *cita.idAgenda < 0 && altasOffline_.contains(*cita.idAgenda)) {
         idServidor.reset();
         if (OfflineDb::abiertaEnRegistro() && registrado<OutboxRepository>()) {
-            auto resolver = buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"),
-                                                                       altasOffline_.value(*cita.idAgenda));
-            auto resuelto = co_await intentar(resolver);
+            auto espera = buscar<OutboxRepository>().resolverServerId(
+                QStringLiteral("crm_agenda"), altasOffline_.value(*cita.idAgenda));
+            // Sin poder leer la cola, la cita sigue como alta sin subir y su cambio va a su fila.
+            auto resuelto = co_await intentar(espera);
             if (resuelto) idServidor = std::move(resuelto).valor();
         }
     }
@@ -421,47 +409,42 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
                           (cita.idAgenda && *cita.idAgenda < 0 && !idServidor && OfflineCrmOutbox::puedeEncolar() &&
                            altasOffline_.contains(*cita.idAgenda));
     if (alOutbox) {
-        auto tarea = guardarOffline_(cita);
-        co_await std::move(tarea);
+        // guardarOffline_ ya dice cómo terminó.
+        co_await guardarOffline_(cita);
         co_return;
     }
-    try {
-        CrmAgendaItem guardada;
-        if (!idServidor) {
-            auto envio = crm_.crearAgenda(cita);
-            guardada = co_await std::move(envio);
-        } else {
-            auto envio = crm_.actualizarAgenda(*idServidor, cita);
-            guardada = co_await std::move(envio);
-        }
-        if (cita.idAgenda && *cita.idAgenda < 0) altasOffline_.remove(*cita.idAgenda);
-        enfocarDiaDeCita_(guardada);
-        upsertEnCalendario_(guardada);
-        auto tarea = CrmAgendaSyncHelper::trasGuardar(guardada);
-        co_await intentar(tarea);
-        co_await cargarTodo();
-        enfocarDiaDeCita_(guardada);
-        AppSnackbar::banner(kTituloAgendaCtl, !editar            ? QStringLiteral("Cita creada")
-                                     : r->fechaCambiada ? QStringLiteral("Cita reagendada")
-                                                        : QStringLiteral("Cita actualizada"));
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    auto peticion = !idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita);
+    auto envio = co_await intentar(peticion);
+    if (!envio) {
+        avisarFallo(envio.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        co_return;
     }
+    const CrmAgendaItem guardada = std::move(envio).valor();
+    if (cita.idAgenda && *cita.idAgenda < 0) altasOffline_.remove(*cita.idAgenda);
+    enfocarDiaDeCita_(guardada);
+    upsertEnCalendario_(guardada);
+    const auto avisos = co_await intentar(CrmAgendaSyncHelper::trasGuardar(guardada));
+    ignorarFallo(avisos, "la cita ya está en el servidor y cargarTodo, que sigue, concilia sus avisos con él");
+    co_await cargarTodo();
+    enfocarDiaDeCita_(guardada);
+    AppSnackbar::banner(kTituloAgendaCtl, !editar            ? QStringLiteral("Cita creada")
+                                 : r->fechaCambiada ? QStringLiteral("Cita reagendada")
+                                                    : QStringLiteral("Cita actualizada"));
 }
 
 QCoro::Task<> CrmAgendaController::completar(CrmAgendaItem cita) {
-    auto tarea = cambiarEstado_(std::move(cita), 0);
-    co_await std::move(tarea);
+    auto envio = cambiarEstado_(std::move(cita), 0);
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CrmAgendaController::cancelar(CrmAgendaItem cita) {
-    auto tarea = cambiarEstado_(std::move(cita), 1);
-    co_await std::move(tarea);
+    auto envio = cambiarEstado_(std::move(cita), 1);
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CrmAgendaController::eliminar(CrmAgendaItem cita) {
-    auto tarea = cambiarEstado_(std::move(cita), 2);
-    co_await std::move(tarea);
+    auto envio = cambiarEstado_(std::move(cita), 2);
+    co_await std::move(envio);
 }
 
 QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) {
@@ -470,13 +453,9 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
     const TextosEstadoCita& t = textosEstadoCita(cual);
     auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
     if (!co_await std::move(pregunta)) co_return;
-    auto tarea = aplicarEstado_(std::move(cita), cual);
-    const auto aplicado = co_await intentar(tarea);
-    if (aplicado) co_return;
-    if (const auto* e = aplicado.falloDe<ErrorHttp>())
-        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(*e));
-    else
-        AppSnackbar::banner(kTituloAgendaCtl, t.prefijo + textoErrorAgenda(aplicado.fallo()));
+    auto envio = aplicarEstado_(std::move(cita), cual);
+    const auto aplicado = co_await intentar(envio);
+    if (!aplicado) avisarFalloAccionCita(aplicado.fallo(), kTituloAgendaCtl, t.prefijo);
 }
 
 QCoro::Task<> CrmAgendaController::aplicarEstado_(CrmAgendaItem cita, int cual) {
@@ -497,8 +476,8 @@ QCoro::Task<> CrmAgendaController::aplicarEstado_(CrmAgendaItem cita, int cual) 
         sacarDePendientes_(id);
         upsertEnCalendario_(pasada);
     }
-    auto tarea = CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
-    co_await intentar(tarea);
+    const auto avisos = co_await intentar(CrmAgendaSyncHelper::trasCompletarOCancelar(pasada));
+    ignorarFallo(avisos, "la cita ya cambió en el servidor y cargarTodo, que sigue, concilia sus avisos con él");
     co_await cargarTodo();
     AppSnackbar::banner(kTituloAgendaCtl, t.exito);
 }
@@ -517,8 +496,8 @@ QCoro::Task<> CrmAgendaController::enfocarCitaDesdeNotificacion(qint64 idAgenda)
         f.todos = p.todos;
         f.idUsuario = p.idUsuario;
         f.pendientes = true;
-        auto lectura = crm_.listarAgenda(f);
-        const auto citas = co_await intentar(lectura);
+        // Sin esta lectura la cita no se encuentra, y eso es lo que se dice abajo.
+        const auto citas = co_await intentar(crm_.listarAgenda(f));
         if (citas) {
             for (const CrmAgendaItem& c : *citas) {
                 if (c.idAgenda == idAgenda) {

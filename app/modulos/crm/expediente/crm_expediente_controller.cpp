@@ -1,9 +1,9 @@
 #include "modulos/crm/expediente/crm_expediente_controller.h"
 
 #include "config/api_config.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
@@ -41,9 +41,12 @@ QVariant argumentoDeRutaExpediente(const OpcionesCrmExpediente& o) {
     return {};
 }
 
-QString estadoDeFalla(const ErrorHttp& e) {
-    return QString::number(e.estadoHttp());
+// Para la consola: el estado de la petición, o el texto de otra falla.
+QString estadoDeFalla(const std::exception_ptr& fallo) {
+    if (const auto* e = falloDe<ErrorHttp>(fallo)) return QString::number(e->estadoHttp());
+    return textoDeFallo(fallo, QString(), TextoDeFallo::tecnico, true);
 }
+
 
 // Los textos de completar (0), cancelar (1) y eliminar (2) una cita.
 struct TextoAccionCita {
@@ -141,71 +144,60 @@ QCoro::Task<> CrmExpedienteController::cargarTodo() {
         co_return;
     }
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto lecturaCliente = clientes_.obtenerClientePorId(id);
-        Cliente c = co_await std::move(lecturaCliente);
-        cliente = std::move(c);
-        FiltrosHistorialVentas filtros;
-        filtros.idCliente = id;
-        auto lecturaVentas = ventasApi_.obtenerHistorial(filtros);
-        QList<VentaDocumentoResumen> v = co_await std::move(lecturaVentas);
-        ventas = std::move(v);
-        auto lecturaActividades = crm_.listarActividades(id);
-        QList<CrmActividad> a = co_await std::move(lecturaActividades);
-        actividades = std::move(a);
-        FiltrosAgendaCrm fa;
-        fa.idCliente = id;
-        auto lecturaAgenda = crm_.listarAgenda(fa);
-        QList<CrmAgendaItem> citas = co_await std::move(lecturaAgenda);
-        std::stable_sort(citas.begin(), citas.end(), [](const CrmAgendaItem& x, const CrmAgendaItem& y) {
-            return x.fechaHoraInicio > y.fechaHoraInicio;
-        });
-        agenda = std::move(citas);
-        FiltrosServiciosCrm fs;
-        fs.idCliente = id;
-        auto lecturaServicios = crm_.listarServicios(fs);
-        QList<CrmServicio> s = co_await std::move(lecturaServicios);
-        servicios = std::move(s);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        falla = QString::fromUtf8(e.what());
-    }
-    if (falla) AppSnackbar::banner(kTituloExpediente, *falla);
+    // Lo leído antes de la falla se queda; lo demás sigue como estaba.
+    const auto leido = co_await intentar(leerExpediente_(id));
+    if (!leido) avisarFallo(leido.fallo(), comoAvisarFalloCrm(kTituloExpediente));
     cargando = false;
     co_await cargarCobranza_(id);
 }
 
+QCoro::Task<> CrmExpedienteController::leerExpediente_(qint64 id) {
+    cliente = co_await clientes_.obtenerClientePorId(id);
+    FiltrosHistorialVentas filtros;
+    filtros.idCliente = id;
+    ventas = co_await ventasApi_.obtenerHistorial(filtros);
+    actividades = co_await crm_.listarActividades(id);
+    FiltrosAgendaCrm fa;
+    fa.idCliente = id;
+    QList<CrmAgendaItem> citas = co_await crm_.listarAgenda(fa);
+    std::stable_sort(citas.begin(), citas.end(), [](const CrmAgendaItem& x, const CrmAgendaItem& y) {
+        return x.fechaHoraInicio > y.fechaHoraInicio;
+    });
+    agenda = std::move(citas);
+    FiltrosServiciosCrm fs;
+    fs.idCliente = id;
+    servicios = co_await crm_.listarServicios(fs);
+}
+
 QCoro::Task<> CrmExpedienteController::cargarCobranza_(qint64 id) {
-    try {
-        auto lectura = ventasApi_.listarAbonosPeriodo(FiltrosAbonosPeriodo{
-            .fechaInicio = QStringLiteral("2000-01-01"),
-            .fechaFin = formatearFechaIsoReporte(ahora().toLocalTime().date()),
-            .idCliente = id});
-        QList<VentaAbonoHistorial> todos = co_await std::move(lectura);
+    // La cobranza es un extra del expediente: sin ella, la consola dice por qué.
+    auto lectura = ventasApi_.listarAbonosPeriodo(
+        FiltrosAbonosPeriodo{.fechaInicio = QStringLiteral("2000-01-01"),
+                             .fechaFin = formatearFechaIsoReporte(ahora().toLocalTime().date()),
+                             .idCliente = id});
+    auto leidos = co_await intentar(lectura);
+    if (leidos) {
+        QList<VentaAbonoHistorial> todos = std::move(leidos).valor();
         // Los pagos que no son de una venta están en la cinta.
         todos.erase(std::remove_if(todos.begin(), todos.end(),
                                    [](const VentaAbonoHistorial& a) { return a.abono.idVenta <= 0; }),
                     todos.end());
         abonos = std::move(todos);
-    } catch (const ErrorHttp& e) {
-        qDebug().noquote() << QStringLiteral("Expediente: abonos no disponibles ") + estadoDeFalla(e);
+    } else {
+        qDebug().noquote() << QStringLiteral("Expediente: abonos no disponibles ") + estadoDeFalla(leidos.fallo());
         abonos = QList<VentaAbonoHistorial>{};
     }
-    try {
-        auto lectura = clientes_.obtenerCintaCxc(id);
-        const CintaCxcCliente c = co_await std::move(lectura);
-        saldoCinta = c.totalCliente;
-    } catch (const ErrorHttp& e) {
-        qDebug().noquote() << QStringLiteral("Expediente: Cinta no disponible ") + estadoDeFalla(e);
+    const auto cinta = co_await intentar(clientes_.obtenerCintaCxc(id));
+    if (cinta) {
+        saldoCinta = cinta->totalCliente;
+    } else {
+        qDebug().noquote() << QStringLiteral("Expediente: Cinta no disponible ") + estadoDeFalla(cinta.fallo());
         saldoCinta = std::nullopt;
     }
 }
 
 QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
-    auto pregunta = pedirSeguimiento(contextoDialogos(), ventas.value());
-    const auto datos = co_await std::move(pregunta);
+    const auto datos = co_await pedirSeguimiento(contextoDialogos(), ventas.value());
     if (!datos) co_return;
     if (datos->titulo.trimmed().isEmpty()) {
         AppSnackbar::banner(kTituloExpediente, QStringLiteral(u"El título es obligatorio"));
@@ -219,11 +211,9 @@ QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
     a.detalle = datos->detalle.trimmed();
     a.proximaAccion = QString();
     a.estado = QStringLiteral("ABIERTA");
-    try {
-        auto envio = crm_.crearActividad(a);
-        co_await std::move(envio);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloExpediente, mensajeDesdeDio(e));
+    const auto creada = co_await intentar(crm_.crearActividad(a));
+    if (!creada) {
+        avisarFallo(creada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
         co_return;
     }
     co_await cargarTodo();
@@ -231,13 +221,12 @@ QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
 }
 
 QCoro::Task<> CrmExpedienteController::crearCitaRapida() {
-    auto tarea = citaDelFormulario_(std::nullopt);
-    co_await std::move(tarea);
+    co_await citaDelFormulario_(std::nullopt);
 }
 
 QCoro::Task<> CrmExpedienteController::editarCita(CrmAgendaItem cita) {
-    auto tarea = citaDelFormulario_(std::move(cita));
-    co_await std::move(tarea);
+    auto espera = citaDelFormulario_(std::move(cita));
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgendaItem> editando) {
@@ -248,19 +237,19 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
         op.nombreClienteFijo = c->nombreCliente;
     else if (editando)
         op.nombreClienteFijo = editando->nombreCliente;
-    auto formulario = mostrarFormularioCitaCrm(contextoDialogos(), op);
-    const auto r = co_await std::move(formulario);
+    const auto r = co_await mostrarFormularioCitaCrm(contextoDialogos(), op);
     if (!r || (editando && !editando->idAgenda)) co_return;
-    try {
-        const CrmAgendaItem cita = r->cita.copyWith(std::nullopt, idCliente_);
-        auto envio = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
-        const CrmAgendaItem guardada = co_await std::move(envio);
-        auto tarea = agendaTrasGuardar(guardada);
-        co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloExpediente, mensajeDesdeDio(e));
+    const CrmAgendaItem cita = r->cita.copyWith(std::nullopt, idCliente_);
+    auto envio = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
+    const auto guardada =
+        co_await intentar(envio);
+    if (!guardada) {
+        avisarFallo(guardada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
         co_return;
     }
+    // Los avisos y el calendario son lo de menos: su falla no deshace la cita.
+    const auto avisos = co_await intentar(agendaTrasGuardar(*guardada));
+    ignorarFallo(avisos, "la cita ya está en el servidor; la agenda concilia sus avisos con él al cargarse");
     co_await cargarTodo();
     const QString aviso = !editando          ? QStringLiteral("Cita agendada")
                           : r->cambioFechaHora ? QStringLiteral("Cita reagendada")
@@ -269,47 +258,42 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
 }
 
 QCoro::Task<> CrmExpedienteController::completarCita(CrmAgendaItem cita) {
-    auto tarea = accionCita_(std::move(cita), 0);
-    co_await std::move(tarea);
+    auto espera = accionCita_(std::move(cita), 0);
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::cancelarCita(CrmAgendaItem cita) {
-    auto tarea = accionCita_(std::move(cita), 1);
-    co_await std::move(tarea);
+    auto espera = accionCita_(std::move(cita), 1);
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::eliminarCita(CrmAgendaItem cita) {
-    auto tarea = accionCita_(std::move(cita), 2);
-    co_await std::move(tarea);
+    auto espera = accionCita_(std::move(cita), 2);
+    co_await std::move(espera);
 }
 
 QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual) {
     if (!cita.idAgenda) co_return;
     const TextoAccionCita& t = textoAccionCita(cual);
-    auto pregunta = confirmar(t.antes + cita.titulo + t.despues, t.boton, t.titulo);
-    if (!co_await std::move(pregunta)) co_return;
-    try {
-        CrmAgendaItem pasada = cita;
-        if (cual == 0) {
-            auto envio = crm_.completarAgenda(*cita.idAgenda);
-            pasada = co_await std::move(envio);
-        } else if (cual == 1) {
-            auto envio = crm_.cancelarAgenda(*cita.idAgenda);
-            pasada = co_await std::move(envio);
-        } else {
-            auto envio = crm_.ocultarAgenda(*cita.idAgenda);
-            co_await std::move(envio);
-        }
-        // Los avisos y el calendario son lo de menos: su falla no deshace la cita.
-        auto tarea = agendaTrasCompletarOCancelar(pasada);
-        co_await intentar(tarea);
-        co_await cargarTodo();
-        AppSnackbar::banner(kTituloExpediente, t.exito);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloExpediente, mensajeDesdeDio(e));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(kTituloExpediente, t.prefijo + QString::fromUtf8(e.what()));
+    if (!co_await confirmar(t.antes + cita.titulo + t.despues, t.boton, t.titulo)) co_return;
+    auto envio = aplicarAccionCita_(std::move(cita), cual);
+    const auto pasada = co_await intentar(envio);
+    if (!pasada) {
+        avisarFalloAccionCita(pasada.fallo(), kTituloExpediente, t.prefijo);
+        co_return;
     }
+    // Los avisos y el calendario son lo de menos: su falla no deshace la cita.
+    const auto avisos = co_await intentar(agendaTrasCompletarOCancelar(*pasada));
+    ignorarFallo(avisos, "la cita ya cambió en el servidor; la agenda concilia sus avisos con él al cargarse");
+    co_await cargarTodo();
+    AppSnackbar::banner(kTituloExpediente, t.exito);
+}
+
+QCoro::Task<CrmAgendaItem> CrmExpedienteController::aplicarAccionCita_(CrmAgendaItem cita, int cual) {
+    if (cual == 0) co_return co_await crm_.completarAgenda(*cita.idAgenda);
+    if (cual == 1) co_return co_await crm_.cancelarAgenda(*cita.idAgenda);
+    co_await crm_.ocultarAgenda(*cita.idAgenda);
+    co_return cita;
 }
 
 QString CrmExpedienteController::urlComoLlegar(double latitud, double longitud) {
@@ -339,13 +323,11 @@ QCoro::Task<> CrmExpedienteController::crearServicioRapido(QString tipo) {
         const QString alias = c->aliasCliente.trimmed();
         op.nombreClienteFijo = alias.isEmpty() ? c->nombreCliente : alias;
     }
-    auto formulario = mostrarFormularioNuevaHojaTrabajo(contextoDialogos(), op);
-    const auto hoja = co_await std::move(formulario);
+    const auto hoja = co_await mostrarFormularioNuevaHojaTrabajo(contextoDialogos(), op);
     if (!hoja) co_return;
     co_await cargarTodo();
     if (!hoja->idServicio) co_return;
-    auto tarea = abrirServicio(*hoja);
-    co_await std::move(tarea);
+    co_await abrirServicio(*hoja);
 }
 
 QCoro::Task<> CrmExpedienteController::abrirServicio(CrmServicio hoja) {
@@ -353,9 +335,8 @@ QCoro::Task<> CrmExpedienteController::abrirServicio(CrmServicio hoja) {
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("idServicio"), *hoja.idServicio);
     const QString ruta = QStringLiteral("/crm-servicio-detalle");
-    auto espera = abrirRutaYEsperar(ruta, argumentos);
-    co_await std::move(espera);
-    if (!cerrado()) co_await cargarTodo();
+    co_await abrirRutaYEsperar(ruta, argumentos);
+    co_await cargarTodo();
 }
 
 void CrmExpedienteController::abrirDocumento(const VentaDocumentoResumen& documento) {

@@ -90,8 +90,11 @@ public:
     std::function<QWidget*()> contextoDialogos;
 
 private:
+    // Las lecturas del expediente, en orden; la primera que falla detiene las demás.
+    QCoro::Task<> leerExpediente_(qint64 id);
     QCoro::Task<> cargarCobranza_(qint64 id);
     QCoro::Task<> accionCita_(CrmAgendaItem cita, int cual);
+    QCoro::Task<CrmAgendaItem> aplicarAccionCita_(CrmAgendaItem cita, int cual);
     QCoro::Task<> citaDelFormulario_(std::optional<CrmAgendaItem> editando);
 
     ApiClienteService& clientes_;

@@ -1,7 +1,7 @@
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/dialogo_calendario.h"
@@ -130,8 +130,8 @@ QCoro::Task<> HojasTrabajoController::inicializarAlcance() {
 QCoro::Task<> HojasTrabajoController::cargarEmpleadosEquipo_() {
     QList<UsuarioAdmin> lista;
     if (auto* usuarios = buscarSiExiste<ApiUsuariosService>()) {
-        auto lectura = usuarios->listarUsuarios(std::nullopt, false);
-        auto leidos = co_await intentar(lectura);
+        // Sin la lista del equipo, el filtro solo ofrece las hojas propias y las de todos.
+        auto leidos = co_await intentar(usuarios->listarUsuarios(std::nullopt, false));
         lista = std::move(leidos).valorO({});
     }
     empleados = lista;
@@ -166,14 +166,13 @@ QCoro::Task<> HojasTrabajoController::cargar() {
     // empresa) no pisa la lista nueva.
     const quint64 numero = ++carga_;
     cargando = true;
-    auto lectura = crm_.listarServicios(filtrosActuales());
-    const auto lista = co_await intentar(lectura);
+    const auto lista = co_await intentar(crm_.listarServicios(filtrosActuales()));
     if (numero != carga_) co_return;
-    if (lista) hojas = *lista;
-    const auto* http = lista.falloDe<ErrorHttp>();
-    if (http) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), mensajeDesdeDio(*http));
+    if (lista)
+        hojas = *lista;
+    else
+        avisarFallo(lista.fallo(), comoAvisarFalloCrm(QStringLiteral("Hojas de trabajo")));
     cargando = false;
-    if (!lista && !http) std::rethrow_exception(lista.fallo());
 }
 
 void HojasTrabajoController::recargarAlEntrarRuta() {
@@ -307,8 +306,8 @@ QCoro::Task<> HojasTrabajoController::cargarSucursalesCliente_() {
     QList<ClienteSucursal> lista;
     auto* clientes = buscarSiExiste<ApiClienteService>();
     if (clientes && filtroIdCliente.value()) {
-        auto lectura = clientes->listarSucursales(*filtroIdCliente.value());
-        auto leidas = co_await intentar(lectura);
+        // Sin sucursales, el filtro por sucursal queda vacío.
+        auto leidas = co_await intentar(clientes->listarSucursales(*filtroIdCliente.value()));
         lista = std::move(leidas).valorO({});
     }
     sucursalesCliente = lista;
@@ -442,12 +441,9 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
         co_return;
     }
     cargando = true;
-    auto tarea = asignar_(*servicio.idServicio, *elegido, titulo);
-    const auto asignada = co_await intentar(tarea);
-    const auto* http = asignada.falloDe<ErrorHttp>();
-    if (http) AppSnackbar::banner(titulo, mensajeDesdeDio(*http));
+    const auto asignada = co_await intentar(asignar_(*servicio.idServicio, *elegido, titulo));
+    if (!asignada) avisarFallo(asignada.fallo(), comoAvisarFalloCrm(titulo));
     cargando = false;
-    if (!asignada && !http) std::rethrow_exception(asignada.fallo());
 }
 
 QCoro::Task<> HojasTrabajoController::asignar_(qint64 idServicio, qint64 idUsuario, QString titulo) {
@@ -486,18 +482,18 @@ QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
                   QStringLiteral("Eliminar"), QStringLiteral("Eliminar hoja"));
     const bool si = co_await std::move(pregunta);
     if (!si) co_return false;
-    try {
-        auto oculta = crm_.ocultarServicio(id);
-        co_await std::move(oculta);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), mensajeDesdeDio(e));
+    const auto oculta = co_await intentar(crm_.ocultarServicio(id));
+    if (!oculta && !oculta.guardado()) {
+        avisarFallo(oculta.fallo(), comoAvisarFalloCrm(QStringLiteral("Hojas de trabajo")));
         co_return false;
     }
     QList<CrmServicio> quedan;
     for (const auto& h : hojas.value())
         if (!h.idServicio || *h.idServicio != id) quedan << h;
     hojas = quedan;
-    AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), QStringLiteral("Hoja eliminada"));
+    // Guardada en el equipo, se quita al volver la conexión: en la lista ya no está.
+    const auto* g = oculta.guardado();
+    AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), g ? g->mensaje() : QStringLiteral("Hoja eliminada"));
     co_return true;
 }
 
@@ -507,23 +503,21 @@ QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
     vista.tipoDocumentoVenta = servicio.tipoDocumentoVenta;
     vista.folioVenta = servicio.folioVenta;
     std::optional<qint64> idVenta = servicio.idVenta;
-    try {
-        auto lectura = crm_.obtenerServicio(*servicio.idServicio);
-        const CrmServicio fresca = co_await std::move(lectura);
-        vista.materiales = fresca.materiales;
-        if (fresca.idVenta) idVenta = fresca.idVenta;
-    } catch (const ErrorHttp& e) {
-        vista.error = mensajeDesdeDio(e);
+    const auto fresca = co_await intentar(crm_.obtenerServicio(*servicio.idServicio));
+    if (fresca) {
+        vista.materiales = fresca->materiales;
+        if (fresca->idVenta) idVenta = fresca->idVenta;
+    } else {
+        // La vista dice la falla: la petición con su texto técnico, otra con el suyo.
+        vista.error = textoDeFallo(fresca.fallo(), QString(), TextoDeFallo::tecnico, true);
     }
     if (vista.error.isEmpty() && idVenta && *idVenta >= 1) {
-        try {
-            auto lectura = ventas_.obtenerVentaPorId(*idVenta);
-            vista.documento = co_await std::move(lectura);
-        } catch (const ErrorHttp&) {
-        }
+        auto documento = co_await intentar(ventas_.obtenerVentaPorId(*idVenta));
+        ignorarFallo(documento, "sin el documento de venta la vista muestra solo los materiales");
+        if (documento) vista.documento = std::move(documento).valor();
     }
-    auto vistaTarea = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
-    co_await std::move(vistaTarea);
+    auto espera = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
+    co_await std::move(espera);
 }
 
 QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
@@ -563,12 +557,14 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         auto generacion = pdf->generarYAbrir(std::move(d));
         co_await std::move(generacion);
     };
-    auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
-    const auto generado = co_await intentar(conAviso);
-    if (const auto* http = generado.falloDe<ErrorHttp>())
-        AppSnackbar::banner(QStringLiteral("PDF"), mensajeDesdeDio(*http));
-    else if (!generado)
-        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el reporte"));
+    auto generacion2 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
+    const auto generado =
+        co_await intentar(generacion2);
+    // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
+    if (!generado)
+        avisarFallo(generado.fallo(), {.titulo = QStringLiteral("PDF"),
+                                       .siNo = QStringLiteral("No se pudo generar el reporte"),
+                                       .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -614,12 +610,14 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         auto generacion = pdf->generarYAbrir(desde, hasta, completas, cliente, sucursal, texto, tipo);
         co_await std::move(generacion);
     };
-    auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
-    const auto generado = co_await intentar(conAviso);
-    if (const auto* http = generado.falloDe<ErrorHttp>())
-        AppSnackbar::banner(titulo, mensajeDesdeDio(*http));
-    else if (!generado)
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
+    auto generacion2 = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
+    const auto generado =
+        co_await intentar(generacion2);
+    // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
+    if (!generado)
+        avisarFallo(generado.fallo(), {.titulo = titulo,
+                                       .siNo = QStringLiteral("No se pudo generar el resumen"),
+                                       .texto = TextoDeFallo::tecnico});
     generandoHistorial = false;
 }
 

@@ -161,20 +161,20 @@ QCoro::Task<> CrmAgendaNotificacionesService::detenerSesion() {
 void CrmAgendaNotificacionesService::cargarMostrados_() {
     if (mostradosCargados_) return;
     mostradosCargados_ = true;
-    // Sin preferencias legibles se empieza sin avisos mostrados.
-    intentarAhora([this] {
+    const auto leidos = intentarAhora([this] {
         const QStringList lista = AlmacenPreferencias::actual().listaTextos(claveMostrados).value_or(QStringList{});
         mostrados_ = QSet<QString>(lista.begin(), lista.end());
     });
+    ignorarFallo(leidos, "sin preferencias legibles se empieza sin avisos mostrados");
 }
 
 void CrmAgendaNotificacionesService::guardarMostrados_() {
-    // Si no se guarda, lo peor es repetir un aviso en el siguiente arranque.
-    intentarAhora([this] {
+    const auto guardados = intentarAhora([this] {
         QStringList lista(mostrados_.begin(), mostrados_.end());
         std::sort(lista.begin(), lista.end());
         AlmacenPreferencias::actual().ponerListaTextos(claveMostrados, lista);
     });
+    ignorarFallo(guardados, "si no se guarda, lo peor es repetir un aviso en el siguiente arranque");
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::revisarAhora() {

@@ -51,9 +51,9 @@ QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
         co_await n->esperarListo();
         if (servicio && servicio->listo()) co_await servicio->activarSesion();
     }
-    auto tarea = reconciliarConServidor();
-    // Sin red o con un error del servidor todo queda como estaba.
-    co_await intentar(tarea);
+    const auto conciliado = co_await intentar(reconciliarConServidor());
+    ignorarFallo(conciliado, "sin red o con un error del servidor los avisos quedan como estaban; la siguiente "
+                             "carga de la agenda vuelve a conciliarlos");
 }
 
 QCoro::Task<> CrmAgendaSyncHelper::reconciliarConServidor() {

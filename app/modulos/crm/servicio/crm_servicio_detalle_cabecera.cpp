@@ -1,6 +1,5 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
@@ -10,7 +9,6 @@
 #include "services/api_crm_service.h"
 
 #include <QPointer>
-#include <exception>
 
 namespace nuvra {
 
@@ -199,11 +197,12 @@ QCoro::Task<> CrmServicioDetalleController::actualizarYRecargar_(qint64 idServic
 }
 
 void CrmServicioDetalleController::terminarOcupado_(const Resultado<void>& hecho, const QString& titulo) {
-    const auto* http = hecho.falloDe<ErrorHttp>();
-    if (http) AppSnackbar::banner(titulo, mensajeDesdeDio(*http));
     cargando = false;
-    // Lo que no es una petición fallida es un defecto: va al manejador global.
-    if (!hecho && !http) std::rethrow_exception(hecho.fallo());
+    // Lo que quedó en el equipo sube al volver la conexión: la hoja se queda como está.
+    if (const auto* g = hecho.guardado())
+        AppSnackbar::banner(titulo, g->mensaje());
+    else if (!hecho)
+        avisarFallo(hecho.fallo(), comoAvisarFalloCrm(titulo));
 }
 
 } // namespace nuvra

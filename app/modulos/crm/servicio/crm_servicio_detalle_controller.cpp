@@ -2,7 +2,6 @@
 #include "modulos/crm/widgets/editor_anotacion_evidencia.h"
 
 #include "core/auth/app_capacidades.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -79,6 +78,12 @@ std::unique_ptr<QObject> latidoConQTimer(std::chrono::milliseconds periodo, std:
     return t;
 }
 
+// La cola de la ficha ya dijo la falla de su petición; cualquier otra se dice aquí.
+void avisarFalloFicha(const Resultado<void>& guardada) {
+    if (!guardada && !guardada.falloDe<ErrorHttp>())
+        avisarFallo(guardada.fallo(), comoAvisarFalloCrm(QStringLiteral("Ficha")));
+}
+
 // Lo que queda al salir de la pantalla: lo pendiente de la ficha y del informe, y después el
 // candado. Solo toma lo que se le pasa; el controlador ya no existe cuando termina.
 // a mano: es de la sesión, no de la pantalla: no se liga a nadie y mira que el cliente siga.
@@ -86,20 +91,20 @@ QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
                                     std::shared_ptr<GuardadosHojaEnCurso> enVuelo,
                                     std::optional<QCoro::Task<>> flush, std::optional<CrmServicio> cuerpo,
                                     bool liberar) {
-    if (flush) co_await intentar(*flush);
+    if (flush) avisarFalloFicha(co_await intentar(*flush));
     if (cuerpo && crm) {
         GuardadosHojaEnCurso::Turno turno(enVuelo);
-        try {
-            auto envio = crm->actualizarServicio(id, std::move(*cuerpo), false);
-            co_await std::move(envio);
-        } catch (const ErrorHttp& e) {
-            AppSnackbar::banner(QStringLiteral("Hoja"), mensajeDesdeDio(e));
-        }
+        auto envio = crm->actualizarServicio(id, std::move(*cuerpo), false);
+        const auto enviado = co_await intentar(envio);
+        if (const auto* g = enviado.guardado())
+            AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
+        else if (!enviado)
+            avisarFallo(enviado.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
     }
     if (enVuelo->cuantos() > 0) co_await qCoro(enVuelo.get(), &GuardadosHojaEnCurso::vacio);
     if (!liberar || !crm) co_return;
-    auto suelta = crm->liberarBloqueoServicio(id);
-    co_await intentar(suelta);
+    const auto suelto = co_await intentar(crm->liberarBloqueoServicio(id));
+    ignorarFallo(suelto, "un candado que no se suelta vence solo en el servidor");
 }
 
 } // namespace
@@ -163,8 +168,8 @@ void CrmServicioDetalleController::onClose() {
     const bool editable = puedeEditarHoja();
     std::optional<QCoro::Task<>> tareaFlush;
     if (editable && flush) {
-        // Si la ficha no arranca su envío, se guarda y se suelta lo demás igual.
-        intentarAhora([&] { tareaFlush.emplace(flush()); });
+        const auto arranco = intentarAhora([&] { tareaFlush.emplace(flush()); });
+        ignorarFallo(arranco, "si la ficha no arranca su envío, se guarda y se suelta lo demás igual");
     }
     std::optional<CrmServicio> cuerpo;
     if (editable && !guardandoHoja && informeTieneCambios()) cuerpo = servicioBaseActualizado(s->estado);
@@ -213,30 +218,23 @@ QCoro::Task<> CrmServicioDetalleController::cargar() {
             idUsuarioActual = d ? d->idUsuario : 0;
         }
     }
-    auto tarea = leerHoja_();
-    const auto leida = co_await intentar(tarea);
-    const auto* http = leida.falloDe<ErrorHttp>();
-    if (http) {
+    const auto leida = co_await intentar(leerHoja_());
+    if (!leida) {
         servicio = std::nullopt;
-        AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), mensajeDesdeDio(*http));
+        avisarFallo(leida.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
     }
     cargaEnCurso = false;
     cargando = false;
-    if (!leida && !http) std::rethrow_exception(leida.fallo());
 }
 
 QCoro::Task<> CrmServicioDetalleController::leerHoja_() {
-    auto lectura = crm_.obtenerServicio(idServicio);
-    CrmServicio leida = co_await std::move(lectura);
-    auto enriquecer = enriquecerNombreCliente(std::move(leida));
-    CrmServicio s = co_await std::move(enriquecer);
+    CrmServicio s = co_await enriquecerNombreCliente(co_await crm_.obtenerServicio(idServicio));
     ponerServicio_(s);
     informeCtrl = s.informe;
     observacionesCtrl = s.observacionesTrabajo;
     if (firmanteClienteCtrl.value().trimmed().isEmpty()) firmanteClienteCtrl = s.nombreClienteMostrar();
     revisionInforme = revisionInforme.value() + 1;
-    auto reclamo = intentarTomarBloqueo(false);
-    co_await std::move(reclamo);
+    co_await intentarTomarBloqueo(false);
     lanzar(cargarTareasVinculadas(), kOrigenDetalleHoja);
 }
 
@@ -244,8 +242,8 @@ QCoro::Task<CrmServicio> CrmServicioDetalleController::enriquecerNombreCliente(C
     if (!s.nombreCliente.trimmed().isEmpty() || s.idCliente <= 0) co_return s;
     auto* clientes = buscarSiExiste<ApiClienteService>();
     if (!clientes) co_return s;
-    auto lectura = clientes->obtenerClientePorId(s.idCliente);
-    const auto c = co_await intentar(lectura);
+    // Sin el cliente, la hoja muestra el nombre que trae.
+    const auto c = co_await intentar(clientes->obtenerClientePorId(s.idCliente));
     if (c) {
         QString nombre = c->aliasCliente.trimmed();
         if (nombre.isEmpty()) nombre = c->nombreCliente.trimmed();
@@ -260,8 +258,8 @@ QCoro::Task<bool> CrmServicioDetalleController::esAdministradorActual() {
     if (!rol || rol->trimmed().isEmpty()) {
         rol.reset();
         if (auto* repo = buscarSiExiste<AuthRepository>()) {
-            auto lectura = repo->obtenerPerfil();
-            const auto p = co_await intentar(lectura);
+            // Sin perfil, el rol es el de la sesión.
+            const auto p = co_await intentar(repo->obtenerPerfil());
             if (p && !p->rol.trimmed().isEmpty()) rol = p->rol;
         }
     }
@@ -331,11 +329,12 @@ QCoro::Task<> CrmServicioDetalleController::guardarAvancePendiente() {
     // Las dos empiezan ya y corren juntas; luego se espera a ambas.
     std::optional<QCoro::Task<>> ficha;
     if (flushFichaCotizacion) {
-        intentarAhora([&] { ficha.emplace(flushFichaCotizacion()); });
+        const auto arranco = intentarAhora([&] { ficha.emplace(flushFichaCotizacion()); });
+        ignorarFallo(arranco, "si la ficha no arranca su envío, el informe se guarda igual");
     }
     std::optional<QCoro::Task<>> informe;
     if (informeTieneCambios()) informe.emplace(guardarInforme(true));
-    if (ficha) co_await intentar(*ficha);
+    if (ficha) avisarFalloFicha(co_await intentar(*ficha));
     if (informe) co_await std::move(*informe);
 }
 
@@ -371,14 +370,7 @@ QCoro::Task<> CrmServicioDetalleController::intentarTomarBloqueo(bool forzar) {
         detenerHeartbeatBloqueo();
         co_return;
     }
-    std::optional<CrmServicio> respuesta;
-    std::optional<QString> holder;
-    try {
-        auto reclamo = crm_.tomarBloqueoServicio(*s->idServicio, forzar);
-        respuesta = co_await std::move(reclamo);
-    } catch (const ErrorHttp& e) {
-        if (e.estadoHttp() == 409) holder = nombreBloqueoDeError(e);
-    }
+    const auto respuesta = co_await intentar(crm_.tomarBloqueoServicio(*s->idServicio, forzar));
     if (respuesta) {
         if (const auto actual = servicio.value()) {
             ponerServicio_(conCamposBloqueo(*actual, *respuesta));
@@ -393,23 +385,17 @@ QCoro::Task<> CrmServicioDetalleController::intentarTomarBloqueo(bool forzar) {
         }
         co_return;
     }
+    // Sin el candado la hoja queda en solo lectura y la pantalla lo dice; un 409 dice de quién es.
     bloqueoPropio = false;
-    if (holder) bloqueadaPor = *holder;
+    if (const auto* e = respuesta.falloDe<ErrorHttp>(); e && e->estadoHttp() == 409)
+        bloqueadaPor = nombreBloqueoDeError(*e);
     detenerHeartbeatBloqueo();
 }
 
 QCoro::Task<> CrmServicioDetalleController::renovarBloqueo() {
     const auto s = servicio.value();
     if (!s || !s->idServicio || !bloqueoPropio.value()) co_return;
-    std::optional<CrmServicio> respuesta;
-    bool conflicto = false;
-    try {
-        auto renovacion = crm_.renovarBloqueoServicio(*s->idServicio);
-        respuesta = co_await std::move(renovacion);
-    } catch (const ErrorHttp& e) {
-        // Otra falla no cuenta: el candado sigue como propio y el siguiente latido lo intenta.
-        conflicto = e.estadoHttp() == 409;
-    }
+    const auto respuesta = co_await intentar(crm_.renovarBloqueoServicio(*s->idServicio));
     if (respuesta) {
         const auto actual = servicio.value();
         if (!actual) co_return;
@@ -418,11 +404,12 @@ QCoro::Task<> CrmServicioDetalleController::renovarBloqueo() {
         aplicarEstadoBloqueo(*servicio.value());
         co_return;
     }
-    if (!conflicto) co_return;
+    // Otra falla que un 409 no cuenta: el candado sigue como propio y el siguiente latido lo intenta.
+    const auto* e = respuesta.falloDe<ErrorHttp>();
+    if (!e || e->estadoHttp() != 409) co_return;
     bloqueoPropio = false;
     detenerHeartbeatBloqueo();
-    auto reclamo = intentarTomarBloqueo(false);
-    co_await std::move(reclamo);
+    co_await intentarTomarBloqueo(false);
 }
 
 QCoro::Task<> CrmServicioDetalleController::asegurarBloqueoEdicion() {
@@ -439,8 +426,8 @@ QCoro::Task<> CrmServicioDetalleController::asegurarBloqueoEdicion() {
 QCoro::Task<> CrmServicioDetalleController::liberarBloqueoSilencioso() {
     const auto s = servicio.value();
     if (s && s->idServicio && bloqueoPropio.value()) {
-        auto suelta = crm_.liberarBloqueoServicio(*s->idServicio);
-        co_await intentar(suelta);
+        const auto suelto = co_await intentar(crm_.liberarBloqueoServicio(*s->idServicio));
+        ignorarFallo(suelto, "un candado que no se suelta vence solo en el servidor");
     }
     bloqueoPropio = false;
 }

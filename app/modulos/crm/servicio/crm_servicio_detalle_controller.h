@@ -6,6 +6,7 @@
 #include "models/cliente.h"
 #include "models/crm_models.h"
 #include "models/venta_documento.h"
+#include "modulos/crm/formularios_crm.h"
 #include "modulos/ventas/crear_venta/crear_venta_desde_crm_modal.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 
-#include "core/network/mensajes_error_http.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/app_snackbar.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/perfil_usuario.h"
@@ -58,15 +58,14 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
     cuerpo.informe = informe;
     cuerpo.observacionesTrabajo = notas;
 
-    std::optional<CrmServicio> respuesta;
-    std::optional<QString> falla;
-    try {
-        auto envio = crm_.actualizarServicio(id, std::move(cuerpo), false);
-        respuesta = co_await std::move(envio);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    }
-    if (respuesta) {
+    auto envio = crm_.actualizarServicio(id, std::move(cuerpo), false);
+    const auto respuesta = co_await intentar(envio);
+    if (const auto* g = respuesta.guardado()) {
+        // Sube al volver la conexión; la hoja se queda como está hasta que el servidor conteste.
+        AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
+    } else if (!respuesta) {
+        avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
+    } else {
         CrmServicio s = servicio.value().value_or(actual);
         s.informe = informe;
         s.observacionesTrabajo = notas;
@@ -77,16 +76,13 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
         if (!silencioso || cerrar || avisarGuardado)
             AppSnackbar::banner(QStringLiteral("Hoja"),
                                 cerrar ? QStringLiteral("Hoja cerrada") : QStringLiteral("Trabajo guardado"));
-    } else if (falla) {
-        AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
     }
     guardandoHoja = false;
     if (!silencioso) cargando = false;
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarInformeDesdeCinta() {
-    auto guardado = guardarInforme(true, true);
-    co_await std::move(guardado);
+    co_await guardarInforme(true, true);
 }
 
 void CrmServicioDetalleController::actualizarInformeHtml(const QString& html) {
@@ -96,8 +92,7 @@ void CrmServicioDetalleController::actualizarInformeHtml(const QString& html) {
 
 QCoro::Task<> CrmServicioDetalleController::alPerderFocoEditorInforme() {
     if (!puedeEditarHoja() || cargaEnCurso) co_return;
-    auto guardado = guardarInforme(true);
-    co_await std::move(guardado);
+    co_await guardarInforme(true);
 }
 
 void CrmServicioDetalleController::alPerderFocoObservaciones(bool aunConFoco) {
@@ -106,13 +101,11 @@ void CrmServicioDetalleController::alPerderFocoObservaciones(bool aunConFoco) {
 }
 
 QCoro::Task<> CrmServicioDetalleController::capturarFirmaTecnico() {
-    auto subida = subirFirma_(true);
-    co_await std::move(subida);
+    co_await subirFirma_(true);
 }
 
 QCoro::Task<> CrmServicioDetalleController::capturarFirmaCliente() {
-    auto subida = subirFirma_(false);
-    co_await std::move(subida);
+    co_await subirFirma_(false);
 }
 
 QCoro::Task<> CrmServicioDetalleController::subirFirma_(bool tecnico) {
@@ -122,21 +115,16 @@ QCoro::Task<> CrmServicioDetalleController::subirFirma_(bool tecnico) {
     const qint64 id = *s->idServicio;
     const QString titulo =
         tecnico ? QStringLiteral(u"Firma de quien realizó el servicio") : QStringLiteral("Firma del cliente");
-    auto pad = pedirFirma(titulo);
-    const QByteArray png = co_await std::move(pad);
+    const QByteArray png = co_await pedirFirma(titulo);
     if (png.isEmpty()) co_return;
     cargando = true;
     const QString nombre = (tecnico ? QStringLiteral("firma_tecnico_") : QStringLiteral("firma_cliente_")) +
                            QString::number(id) + QStringLiteral(".png");
-    std::optional<CrmServicio> respuesta;
-    std::optional<QString> falla;
-    try {
-        auto subida = tecnico ? crm_.subirFirmaTecnico(id, png, nombre) : crm_.subirFirmaCliente(id, png, nombre);
-        respuesta = co_await std::move(subida);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    }
-    if (respuesta) {
+    const auto respuesta = co_await intentar(tecnico ? crm_.subirFirmaTecnico(id, png, nombre)
+                                                     : crm_.subirFirmaCliente(id, png, nombre));
+    if (!respuesta) {
+        avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Firma")));
+    } else {
         CrmServicio nueva = servicio.value().value_or(*s);
         if (tecnico) {
             nueva.firmaTecnicoUrl = respuesta->firmaTecnicoUrl;
@@ -148,8 +136,6 @@ QCoro::Task<> CrmServicioDetalleController::subirFirma_(bool tecnico) {
         ponerServicio_(std::move(nueva));
         AppSnackbar::banner(QStringLiteral("Firma"), tecnico ? QStringLiteral(u"Firma del técnico guardada")
                                                              : QStringLiteral("Firma del cliente guardada"));
-    } else if (falla) {
-        AppSnackbar::banner(QStringLiteral("Firma"), *falla);
     }
     cargando = false;
 }
@@ -169,20 +155,17 @@ void CrmServicioDetalleController::usarClienteSeleccionadoEnFirma() {
 }
 
 QCoro::Task<> CrmServicioDetalleController::cargarDatosFirmanteTecnico() {
-    // Sin rol ni perfil el firmante se queda como está.
-    auto tarea = leerDatosFirmanteTecnico_();
-    co_await intentar(tarea);
+    const auto leido = co_await intentar(leerDatosFirmanteTecnico_());
+    ignorarFallo(leido, "sin rol ni perfil el firmante se queda como está y se escribe a mano");
 }
 
 QCoro::Task<> CrmServicioDetalleController::leerDatosFirmanteTecnico_() {
-    auto prueba = esAdministradorActual();
-    const bool admin = co_await std::move(prueba);
+    const bool admin = co_await esAdministradorActual();
     esAdministrador = admin;
     if (admin) co_return;
     auto* repo = buscarSiExiste<AuthRepository>();
     if (!repo) co_return;
-    auto lectura = repo->obtenerPerfil();
-    const PerfilUsuario p = co_await std::move(lectura);
+    const PerfilUsuario p = co_await repo->obtenerPerfil();
     if (firmanteTecnicoCtrl.value().trimmed().isEmpty()) firmanteTecnicoCtrl = p.nombreParaDocumentos();
 }
 

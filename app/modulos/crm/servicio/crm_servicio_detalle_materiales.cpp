@@ -1,6 +1,6 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 
-#include "core/network/mensajes_error_http.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -21,6 +21,21 @@
 #include <algorithm>
 
 namespace nuvra {
+
+namespace {
+
+// Si el cambio de la hoja se hizo en el servidor. Lo que quedó en el equipo sube al volver la
+// conexión y se dice con su aviso; una falla, con su texto técnico o el suyo.
+template <class T> bool seHizoEnHoja(const Resultado<T>& r, const QString& titulo) {
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(titulo, g->mensaje());
+        return false;
+    }
+    if (!r) avisarFallo(r.fallo(), comoAvisarFalloCrm(titulo));
+    return r.ok();
+}
+
+} // namespace
 
 CrmServicio fusionarHojaTrasDocumento(const CrmServicio& local, const CrmServicio& fresca) {
     CrmServicio s = local;
@@ -157,24 +172,17 @@ QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
     const auto local = servicio.value();
     const qint64 id = local && local->idServicio ? *local->idServicio : idServicio;
     if (id <= 0) co_return;
-    std::optional<QString> falla;
-    try {
-        auto lectura = crm_.obtenerServicio(id);
-        CrmServicio leida = co_await std::move(lectura);
-        auto enriquecer = enriquecerNombreCliente(std::move(leida));
-        const CrmServicio fresca = co_await std::move(enriquecer);
-        const auto actual = servicio.value();
-        ponerServicio_(actual ? fusionarHojaTrasDocumento(*actual, fresca) : fresca);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    }
-    if (falla) {
-        AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), *falla);
+    auto leida = co_await intentar(crm_.obtenerServicio(id));
+    if (!leida) {
+        avisarFallo(leida.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
         co_return;
     }
+    auto lectura = enriquecerNombreCliente(std::move(leida).valor());
+    const CrmServicio fresca = co_await std::move(lectura);
+    const auto actual = servicio.value();
+    ponerServicio_(actual ? fusionarHojaTrasDocumento(*actual, fresca) : fresca);
     lanzar(cargarTareasVinculadas(), QStringLiteral("CrmServicioDetalle"));
-    auto asegurar = asegurarBloqueoEdicion();
-    co_await std::move(asegurar);
+    co_await asegurarBloqueoEdicion();
 }
 
 QCoro::Task<> CrmServicioDetalleController::vincularVentaExistente() {
@@ -191,17 +199,10 @@ QCoro::Task<> CrmServicioDetalleController::vincularVentaExistente() {
         co_return;
     }
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto liga = crm_.vincularVenta(*s->idServicio, doc->idVenta);
-        co_await std::move(liga);
-        auto recarga = cargar();
-        co_await std::move(recarga);
+    if (seHizoEnHoja(co_await intentar(crm_.vincularVenta(*s->idServicio, doc->idVenta)), QStringLiteral("Venta"))) {
+        co_await cargar();
         AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento vinculado"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
     cargando = false;
 }
 
@@ -214,17 +215,10 @@ QCoro::Task<> CrmServicioDetalleController::desvincularDocumento(CrmDocumentoVin
     const bool si = co_await std::move(pregunta);
     if (!si) co_return;
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto suelta = crm_.desvincularVenta(*s->idServicio, doc.idVenta);
-        co_await std::move(suelta);
-        auto recarga = cargar();
-        co_await std::move(recarga);
+    if (seHizoEnHoja(co_await intentar(crm_.desvincularVenta(*s->idServicio, doc.idVenta)), QStringLiteral("Venta"))) {
+        co_await cargar();
         AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento desvinculado"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
     cargando = false;
 }
 
@@ -233,29 +227,20 @@ QCoro::Task<> CrmServicioDetalleController::eliminarMaterial(CrmServicioMaterial
     const auto s = servicio.value();
     if (!s || !s->idServicio || !m.idMaterial) co_return;
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto oculta = crm_.ocultarMaterial(*s->idServicio, *m.idMaterial);
-        co_await std::move(oculta);
-        auto recarga = cargar();
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    }
-    if (falla) AppSnackbar::banner(QStringLiteral("Material"), *falla);
+    if (seHizoEnHoja(co_await intentar(crm_.ocultarMaterial(*s->idServicio, *m.idMaterial)), QStringLiteral("Material")))
+        co_await cargar();
     cargando = false;
 }
 
 QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVenta) {
     if (idVenta <= 0) co_return;
     cargando = true;
-    auto tarea = abrirPdfDocumentoVinculado_(idVenta);
-    const auto abierto = co_await intentar(tarea);
-    if (!abierto) {
-        const auto* http = abierto.falloDe<ErrorHttp>();
-        AppSnackbar::banner(QStringLiteral("PDF"),
-                            http ? mensajeDesdeDio(*http) : QStringLiteral("No se pudo generar el PDF"));
-    }
+    const auto abierto = co_await intentar(abrirPdfDocumentoVinculado_(idVenta));
+    // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
+    if (!abierto)
+        avisarFallo(abierto.fallo(), {.titulo = QStringLiteral("PDF"),
+                                      .siNo = QStringLiteral("No se pudo generar el PDF"),
+                                      .texto = TextoDeFallo::tecnico});
     cargando = false;
 }
 

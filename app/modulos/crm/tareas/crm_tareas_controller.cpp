@@ -160,14 +160,14 @@ QCoro::Task<> CrmTareasController::cargar() {
     }
     lanzar(
         [](ApiCrmService& crm) -> QCoro::Task<> {
-            auto r = crm.reconciliarTareas();
-            co_await intentar(r);
+            const auto r = co_await intentar(crm.reconciliarTareas());
+            ignorarFallo(r, "poner al día las tareas en el servidor no cambia la lista que se lee ahora; lo "
+                            "intenta la siguiente carga");
         }(crm_),
         kOrigenTareasCtl);
     series = QList<Json>{};
     const int pestana = tab.value();
-    auto lectura = leerPestana_(mia, pestana);
-    auto lista = co_await intentar(lectura);
+    auto lista = co_await intentar(leerPestana_(mia, pestana));
     if (mia != secuenciaCarga_) co_return;
     if (lista) {
         tareas = std::move(lista).valor();

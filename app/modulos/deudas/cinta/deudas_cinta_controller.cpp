@@ -129,7 +129,7 @@ QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* c
         dialogos.fecha(contexto, minimo, maximo, inicial,
                        QStringLiteral(u"Fecha de pago de «") + grupo.nombreGrupo + QStringLiteral(u"»"));
     const std::optional<QDate> dia = co_await std::move(espera6);
-    if (!dia || cerrado()) co_return;
+    if (!dia) co_return;
     const qint64 idCuenta = grupo.idCuentaCxp;
     const QString texto = dia->toString(QStringLiteral("yyyy-MM-dd"));
     auto espera7 =
@@ -183,6 +183,7 @@ QCoro::Task<> DeudasCintaController::abonar() {
 }
 
 QCoro::Task<bool> DeudasCintaController::guardarAbono_(DatosAbonoDeuda d) {
+    // a mano: el diálogo puede aceptar con la pantalla ya cerrada; creada así, no se liga.
     if (cerrado() || ocupadoDice_()) co_return false;
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
@@ -207,7 +208,7 @@ QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {
                             QStringLiteral("El abono de ") + formatoMoneda(std::fabs(renglon.monto)) +
                                 QStringLiteral(u" se revierte y la deuda vuelve a subir. ¿Continuar?"));
     const bool si = co_await std::move(espera16);
-    if (!si || cerrado()) co_return;
+    if (!si) co_return;
     const qint64 idPago = *renglon.idPago;
     auto espera17 =
         ejecutar_([&api = api_, idPago] { return api.anularPago(idPago); }, QStringLiteral("Abono anulado"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/modelo_lista.h"
@@ -84,17 +83,11 @@ QCoro::Task<> primeraPaginaHistorial(Controlador& /*dueno*/, EstadoHistorial<E>*
     const int mio = ++s->numeroPeticion;
     s->cargando = true;
     s->error = std::nullopt;
-    auto espera = pedir(std::nullopt);
-    const auto pagina = co_await intentar(espera);
-    const auto* falla = pagina.template falloDe<ErrorHttp>();
-    if (!pagina && !falla) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        if (s->numeroPeticion == mio) s->cargando = false;
-        std::rethrow_exception(pagina.fallo());
-    }
+    const auto pagina = co_await intentar(pedir(std::nullopt));
     if (s->numeroPeticion == mio) {
-        if (falla) {
-            s->error = mensajeUsuarioDesdeDio(*falla);
+        if (!pagina) {
+            // La lista dice su falla: una petición con su frase para el usuario, otra con su texto.
+            s->error = textoDeFallo(pagina.fallo(), QString(), TextoDeFallo::usuario, true);
         } else {
             s->eventos = pagina->eventos;
             s->hayMas = pagina->hayMas;
@@ -110,15 +103,11 @@ QCoro::Task<> siguientePaginaHistorial(Controlador& /*dueno*/, EstadoHistorial<E
     if (!s->hayMas.value() || s->cargandoMas.value() || s->cargando.value() || !s->cursor) co_return;
     const int mio = s->numeroPeticion;
     s->cargandoMas = true;
-    auto espera = pedir(s->cursor);
-    const auto pagina = co_await intentar(espera);
-    if (!pagina && !pagina.template falloDe<ErrorHttp>()) {
-        // Otra falla que una petición sigue su camino, con la carga ya apagada.
-        s->cargandoMas = false;
-        std::rethrow_exception(pagina.fallo());
-    }
+    const auto pagina = co_await intentar(pedir(s->cursor));
     if (!pagina) {
-        avisarFallo(pagina.fallo(), {.titulo = QStringLiteral("Historial"), .texto = TextoDeFallo::usuario});
+        // Una petición fallida con su frase para el usuario; cualquier otra, con su texto.
+        avisarFallo(pagina.fallo(),
+                    {.titulo = QStringLiteral("Historial"), .texto = TextoDeFallo::usuario, .textoPropio = true});
     } else if (s->numeroPeticion == mio) {
         QList<E> todos = s->eventos.value();
         todos.append(pagina->eventos);

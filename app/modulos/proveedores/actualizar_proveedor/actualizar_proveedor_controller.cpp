@@ -6,6 +6,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_proveedor_service.h"
 
 #include <QPointer>
@@ -37,38 +38,30 @@ QCoro::Task<> ActualizarProveedorController::cargarListaProveedores() {
         argumentos = nav->argumentos();
     if (const auto id = idProveedorDeArgumentos(argumentos)) idSeleccionado = *id;
     ocupado = true;
-    try {
-        auto peticion = api_.obtenerProveedores(false);
-        QList<Proveedor> lista = co_await std::move(peticion);
-        proveedores = lista;
-        if (!idSeleccionado.value() && !lista.isEmpty()) idSeleccionado = lista.first().idProveedor;
+    const auto lista = co_await intentar(api_.obtenerProveedores(false));
+    if (lista) {
+        proveedores = *lista;
+        if (!idSeleccionado.value() && !lista->isEmpty()) idSeleccionado = lista->first().idProveedor;
         if (const auto id = idSeleccionado.value()) co_await cargarProveedor(*id);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-    } catch (const std::exception&) {
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar proveedores"));
+    } else {
+        avisarFallo(lista.fallo(), comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedores")));
     }
     ocupado = false;
 }
 
 QCoro::Task<> ActualizarProveedorController::cargarProveedor(qint64 id) {
     ocupado = true;
-    try {
-        auto peticion = api_.obtenerProveedorPorId(id);
-        const Proveedor p = co_await std::move(peticion);
-        campos.nombre.ponerTexto(p.nombreProveedor);
-        campos.telefono.ponerTexto(p.telefonoProveedor);
-        campos.direccion.ponerTexto(p.direccionProveedor);
-        campos.contacto.ponerTexto(p.contactoProveedor);
-        campos.rfc.ponerTexto(p.rfcProveedor.value_or(QString()));
-        deudaCargada_ = QString::number(p.deudaProveedor, 'f', 2);
+    const auto p = co_await intentar(api_.obtenerProveedorPorId(id));
+    if (p) {
+        campos.nombre.ponerTexto(p->nombreProveedor);
+        campos.telefono.ponerTexto(p->telefonoProveedor);
+        campos.direccion.ponerTexto(p->direccionProveedor);
+        campos.contacto.ponerTexto(p->contactoProveedor);
+        campos.rfc.ponerTexto(p->rfcProveedor.value_or(QString()));
+        deudaCargada_ = QString::number(p->deudaProveedor, 'f', 2);
         campos.deuda.ponerTexto(deudaCargada_);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-    } catch (const std::exception&) {
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar proveedor"));
+    } else {
+        avisarFallo(p.fallo(), comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedor")));
     }
     ocupado = false;
 }
@@ -80,14 +73,9 @@ QCoro::Task<> ActualizarProveedorController::seleccionarProveedor(qint64 id) {
 
 QCoro::Task<double> ActualizarProveedorController::deudaParaGuardar_(qint64 id, double tecleada) {
     if (campos.deuda.texto() != deudaCargada_) co_return tecleada;
-    try {
-        auto peticion = api_.obtenerProveedorPorId(id);
-        const Proveedor actual = co_await std::move(peticion);
-        co_return actual.deudaProveedor;
-    } catch (const std::exception&) {
-        // Sin poder leerla se manda la que se cargó, como antes; el PUT dirá si hay red.
-        co_return tecleada;
-    }
+    // Sin poder leerla se manda la que se cargó, como antes; el PUT dirá si hay red.
+    const auto actual = co_await intentar(api_.obtenerProveedorPorId(id));
+    co_return actual ? actual->deudaProveedor : tecleada;
 }
 
 QCoro::Task<> ActualizarProveedorController::actualizarProveedor() {
@@ -105,25 +93,18 @@ QCoro::Task<> ActualizarProveedorController::actualizarProveedor() {
     ocupado = true;
     Proveedor proveedor = *revision.proveedor;
     proveedor.idProveedor = *id;
-    bool cerrarAlFinal = false;
-    try {
-        proveedor.deudaProveedor = co_await deudaParaGuardar_(*id, proveedor.deudaProveedor);
-        auto peticion = api_.actualizarProveedor(*id, proveedor);
-        co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Proveedor actualizado"));
-        cerrarAlFinal = true;
-    } catch (const ErrorHttp& e) {
-        if (const auto aviso = avisoGuardadoSinConexion(e)) {
-            AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
-            cerrarAlFinal = true;
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-        }
-    } catch (const std::exception& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
-    }
+    proveedor.deudaProveedor = co_await deudaParaGuardar_(*id, proveedor.deudaProveedor);
+    const auto hecho = co_await intentar(api_.actualizarProveedor(*id, proveedor));
     ocupado = false;
-    if (cerrarAlFinal && cerrar) cerrar();
+    if (const auto* g = hecho.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+    } else if (!hecho) {
+        avisarFallo(hecho.fallo(), comoAvisarFalloProveedor());
+        co_return;
+    } else {
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Proveedor actualizado"));
+    }
+    if (cerrar) cerrar();
 }
 
 } // namespace nuvra

@@ -5,6 +5,7 @@
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_proveedor_service.h"
 
 #include <QPointer>
@@ -42,29 +43,22 @@ QCoro::Task<> AgregarProveedorController::guardarProveedor() {
     }
     guardando = true;
     const Proveedor proveedor = *revision.proveedor;
-    bool volver = false;
     const QString clave = idempotencyKey(proveedor);
-    try {
-        auto peticion = claves_.esperar(clave, api_.crearProveedor(proveedor, clave));
-        const Proveedor creado = co_await peticion;
-        AppSnackbar::banner(QStringLiteral("OK"),
-                            QStringLiteral("Proveedor creado con id ") +
-                                (creado.idProveedor ? QString::number(*creado.idProveedor) : QString()));
-        volver = true;
-    } catch (const ErrorHttp& e) {
+    const auto creado = co_await intentar(claves_.esperar(clave, api_.crearProveedor(proveedor, clave)));
+    guardando = false;
+    if (const auto* g = creado.guardado()) {
         // Guardado para cuando vuelva la red: el alta ya está hecha para el usuario, y otro
         // toque encolaría un segundo proveedor con otra clave.
-        if (const auto aviso = avisoGuardadoSinConexion(e)) {
-            AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
-            volver = true;
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-        }
-    } catch (const std::exception& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+    } else if (!creado) {
+        avisarFallo(creado.fallo(), comoAvisarFalloProveedor());
+        co_return;
+    } else {
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Proveedor creado con id ") +
+                                                      (creado->idProveedor ? QString::number(*creado->idProveedor)
+                                                                           : QString()));
     }
-    guardando = false;
-    if (volver) volverAlMenu_();
+    volverAlMenu_();
 }
 
 } // namespace nuvra

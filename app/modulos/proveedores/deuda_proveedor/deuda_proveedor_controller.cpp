@@ -1,7 +1,6 @@
 #include "modulos/proveedores/deuda_proveedor/deuda_proveedor_controller.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
@@ -9,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "modulos/proveedores/datos_proveedor_formulario.h"
 #include "services/api_proveedor_service.h"
@@ -16,6 +16,16 @@
 #include <QPointer>
 
 namespace nuvra {
+
+namespace {
+
+// Como los errores de las acciones de la pantalla: la petición con su texto técnico, cualquier
+// otra falla con el suyo.
+ComoAvisarFallo comoAvisarFalloDeudaProveedor() {
+    return {.texto = TextoDeFallo::tecnico, .textoPropio = true, .comoError = true};
+}
+
+} // namespace
 
 DeudaProveedorController::DeudaProveedorController(std::optional<QVariant> argumentos, bool cargarAlIniciar)
     : api_(buscar<ApiProveedorService>())
@@ -58,17 +68,16 @@ void DeudaProveedorController::seleccionarPorId(qint64 id) {
 
 QCoro::Task<> DeudaProveedorController::cargarProveedores() {
     ocupado = true;
-    try {
-        auto peticion = api_.obtenerProveedores(false);
-        QList<Proveedor> lista = co_await std::move(peticion);
-        proveedores = lista;
+    const auto lista = co_await intentar(api_.obtenerProveedores(false));
+    if (lista) {
+        proveedores = *lista;
         if (const auto pendiente = std::exchange(idPendiente_, std::nullopt)) seleccionarPorId(*pendiente);
         // Un proveedor ya elegido se queda con su registro (el de la última escritura).
-        if (!seleccionado.value() && !lista.isEmpty()) seleccionarProveedor(lista.first());
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::error(mensajeDesdeDio(e));
-    } catch (const std::exception&) {
-        if (!cerrado()) AppSnackbar::error(QStringLiteral("No se pudo cargar proveedores"));
+        if (!seleccionado.value() && !lista->isEmpty()) seleccionarProveedor(lista->first());
+    } else {
+        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar proveedores"),
+                                    .texto = TextoDeFallo::tecnico,
+                                    .comoError = true});
     }
     ocupado = false;
 }
@@ -92,22 +101,19 @@ QCoro::Task<> DeudaProveedorController::ajustarDeuda() {
                            QStringLiteral("Validacion"));
         co_return;
     }
-    ocupado = true;
-    try {
-        auto peticion = api_.ajustarDeudaProveedor(*id, *deuda);
-        const Proveedor respuesta = co_await std::move(peticion);
-        seleccionado = respuesta;
-        co_await cargarProveedores();
-        AppSnackbar::exito(QStringLiteral("Deuda ajustada correctamente"));
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) {
-            if (const auto aviso = avisoGuardadoSinConexion(e))
-                AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
-            else
-                AppSnackbar::error(mensajeDesdeDio(e));
-        }
+    BanderaOcupado ocupadoAhora(ocupado);
+    const auto respuesta = co_await intentar(api_.ajustarDeudaProveedor(*id, *deuda));
+    if (const auto* g = respuesta.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+        co_return;
     }
-    ocupado = false;
+    if (!respuesta) {
+        avisarFallo(respuesta.fallo(), comoAvisarFalloDeudaProveedor());
+        co_return;
+    }
+    seleccionado = *respuesta;
+    co_await cargarProveedores();
+    AppSnackbar::exito(QStringLiteral("Deuda ajustada correctamente"));
 }
 
 QCoro::Task<> DeudaProveedorController::registrarPago() {
@@ -119,37 +125,34 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
         AppSnackbar::error(QStringLiteral("montoPago debe ser > 0"), nullptr, QStringLiteral("Validacion"));
         co_return;
     }
-    ocupado = true;
-    try {
-        const QString clave =
-            clavesPago_.clave(QStringLiteral("pago|%1|").arg(*id) + json::numeroComoTexto(*monto),
-                              [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
-        // El pago es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = SesionUsuario::actual()->comprometer<Proveedor>(
-            QStringLiteral("Proveedores.pago"),
-            [&api = api_, claves = clavesPago_, clave, idProveedor = *id, monto = *monto] {
-                return claves.esperar(clave, api.registrarPagoProveedor(idProveedor, monto, clave));
-            },
-            avisoComprometido<Proveedor>(QStringLiteral("Listo"), QStringLiteral("Pago registrado"),
-                                         QStringLiteral("Offline")));
-        const Proveedor respuesta = co_await std::move(peticion);
-        seleccionarProveedor(respuesta);
+    BanderaOcupado ocupadoAhora(ocupado);
+    const QString clave =
+        clavesPago_.clave(QStringLiteral("pago|%1|").arg(*id) + json::numeroComoTexto(*monto),
+                          [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
+    // El pago es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto envio = SesionUsuario::actual()->comprometer<Proveedor>(
+        QStringLiteral("Proveedores.pago"),
+        [&api = api_, claves = clavesPago_, clave, idProveedor = *id, monto = *monto] {
+            return claves.esperar(clave, api.registrarPagoProveedor(idProveedor, monto, clave));
+        },
+        avisoComprometido<Proveedor>(QStringLiteral("Listo"), QStringLiteral("Pago registrado"),
+                                     QStringLiteral("Offline")));
+    const auto respuesta = co_await intentar(envio);
+    if (const auto* g = respuesta.guardado()) {
+        // El pago quedó en la cola: el campo vuelve a "0" para que otro toque no encole un
+        // segundo pago con otra clave.
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
         montoPago.ponerTexto(QStringLiteral("0"));
-        co_await cargarProveedores();
-        AppSnackbar::exito(QStringLiteral("Pago registrado"));
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) {
-            // El pago quedó en la cola: el campo vuelve a "0" para que otro toque no
-            // encole un segundo pago con otra clave.
-            if (const auto aviso = avisoGuardadoSinConexion(e)) {
-                AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
-                montoPago.ponerTexto(QStringLiteral("0"));
-            } else {
-                AppSnackbar::error(mensajeDesdeDio(e));
-            }
-        }
+        co_return;
     }
-    ocupado = false;
+    if (!respuesta) {
+        avisarFallo(respuesta.fallo(), comoAvisarFalloDeudaProveedor());
+        co_return;
+    }
+    seleccionarProveedor(*respuesta);
+    montoPago.ponerTexto(QStringLiteral("0"));
+    co_await cargarProveedores();
+    AppSnackbar::exito(QStringLiteral("Pago registrado"));
 }
 
 } // namespace nuvra

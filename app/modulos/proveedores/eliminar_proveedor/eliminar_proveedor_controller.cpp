@@ -4,10 +4,9 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/proveedores/datos_proveedor_formulario.h"
 #include "services/api_proveedor_service.h"
-
-#include <QPointer>
 
 namespace nuvra {
 
@@ -36,16 +35,11 @@ void EliminarProveedorController::onInit() {
 
 QCoro::Task<> EliminarProveedorController::cargar() {
     cargando = true;
-    try {
-        auto peticion = api_.obtenerProveedores(incluirOcultos.value());
-        QList<Proveedor> lista = co_await std::move(peticion);
-        if (!cerrado()) proveedores = std::move(lista);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-    } catch (const std::exception&) {
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar proveedores"));
-    }
+    auto lista = co_await intentar(api_.obtenerProveedores(incluirOcultos.value()));
+    if (lista)
+        proveedores = std::move(lista).valor();
+    else
+        avisarFallo(lista.fallo(), comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedores")));
     cargando = false;
 }
 
@@ -55,35 +49,31 @@ QCoro::Task<> EliminarProveedorController::toggleIncluirOcultos(bool valor) {
 }
 
 QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QString hecho) {
-    cargando = true;
-    try {
-        co_await std::move(escritura);
-        AppSnackbar::banner(QStringLiteral("OK"), hecho);
-        co_await cargar();
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) {
-            // Guardado para después: la lista no cambia hasta que el servidor lo haga.
-            if (const auto aviso = avisoGuardadoSinConexion(e))
-                AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
-            else
-                AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-        }
+    BanderaOcupado ocupado(cargando);
+    const auto escrita = co_await intentar(escritura);
+    if (const auto* g = escrita.guardado()) {
+        // Guardado para después: la lista no cambia hasta que el servidor lo haga.
+        AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
+        co_return;
     }
-    cargando = false;
+    if (!escrita) {
+        avisarFallo(escrita.fallo(), comoAvisarFalloProveedor());
+        co_return;
+    }
+    AppSnackbar::banner(QStringLiteral("OK"), hecho);
+    co_await cargar();
 }
 
 QCoro::Task<> EliminarProveedorController::ocultarProveedor(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    auto tarea =
-        escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
-    co_await std::move(tarea);
+    auto envio = escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
+    co_await std::move(envio);
 }
 
 QCoro::Task<> EliminarProveedorController::eliminarPermanente(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    auto tarea =
-        escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
-    co_await std::move(tarea);
+    auto envio = escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
+    co_await std::move(envio);
 }
 
 } // namespace nuvra

@@ -5,6 +5,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/proveedores/datos_proveedor_formulario.h"
 #include "services/api_proveedor_service.h"
 #include "services/empresa_contexto_service.h"
@@ -23,7 +24,7 @@ void ListarProveedoresController::onInit() {
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<ListarProveedoresController> yo(this);
         empresa->ponerPaso(PasoEmpresa::listarProveedores, [yo](qint64) -> QCoro::Task<> {
-            if (yo && !yo->cerrado()) co_await yo->listarProveedores();
+            if (yo) co_await yo->listarProveedores();
         });
     }
     if (cargarAlIniciar_) lanzar(listarProveedores(), QStringLiteral("ListarProveedores"));
@@ -36,20 +37,16 @@ void ListarProveedoresController::onClose() {
 
 QCoro::Task<> ListarProveedoresController::listarProveedores() {
     cargando = true;
-    try {
-        auto peticion = api_.obtenerProveedores(false);
-        const QList<Proveedor> lista = co_await std::move(peticion);
+    const auto lista = co_await intentar(api_.obtenerProveedores(false));
+    if (lista) {
         QList<ListarProveedorItem> nuevas;
-        nuevas.reserve(lista.size());
-        for (const Proveedor& p : lista)
+        nuevas.reserve(lista->size());
+        for (const Proveedor& p : *lista)
             nuevas << ListarProveedorItem::desdeProveedor(p);
         filas = std::move(nuevas);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
-    } catch (const std::exception&) {
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Error"),
-                                QStringLiteral("No se pudo cargar la lista de proveedores"));
+    } else {
+        avisarFallo(lista.fallo(),
+                    comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar la lista de proveedores")));
     }
     cargando = false;
 }
