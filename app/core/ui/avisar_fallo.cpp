@@ -16,6 +16,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
         case TextoDeFallo::usuario:
             return mensajeUsuarioDesdeDio(*e);
         case TextoDeFallo::tecnico:
+        case TextoDeFallo::tecnicoDePeticion:
         case TextoDeFallo::fijo:
             return mensajeDesdeDio(*e);
         }
@@ -33,7 +34,10 @@ void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
     const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
     if (como.comoError) {
-        AppSnackbar::error(texto, nullptr, como.titulo);
+        AppSnackbar::error(texto, como.contexto, como.titulo);
+    } else if (como.contexto) {
+        const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(como.opciones.duration);
+        AppSnackbar::desdeContexto(como.contexto, texto, como.titulo, static_cast<int>(segundos.count()));
     } else {
         AppSnackbar::banner(como.titulo, texto, como.opciones);
     }

@@ -18,6 +18,9 @@ enum class TextoDeFallo {
     tecnico,
     // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
     fijo,
+    // De una petición, el texto técnico (como `tecnico`); de otra falla, como `servidor`: su
+    // propio texto con `textoPropio`, si no `siNo`.
+    tecnicoDePeticion,
 };
 
 struct ComoAvisarFallo {
@@ -33,6 +36,9 @@ struct ComoAvisarFallo {
     // general (AppSnackbar::banner) con sus opciones.
     bool comoError = false;
     AppSnackbar::OpcionesBanner opciones{};
+    // El widget del que es el aviso (AppSnackbar::desdeContexto, con la duración de `opciones`):
+    // si ya no está montado no se muestra nada. Con `comoError`, el contexto de ese aviso.
+    QWidget* contexto = nullptr;
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.

@@ -12,6 +12,7 @@ namespace nuvra {
 // cola) o fallida (el porqué). Cortada por el cierre de la sesión o del programa no avisa:
 // queda para el siguiente arranque.
 void avisarFalloComprometido(std::exception_ptr fallo, const QString& tituloPendiente);
+void avisarGuardadoComprometido(const OperacionGuardadaOffline& guardado, const QString& tituloPendiente);
 void avisarHechoComprometido(const QString& titulo, const QString& mensaje);
 
 template <class T>
@@ -19,6 +20,9 @@ TrabajoComprometido::SinPantalla<T> avisoComprometido(QString titulo, QString he
     TrabajoComprometido::SinPantalla<T> aviso;
     aviso.hecho = [titulo, hecho](const T&) { avisarHechoComprometido(titulo, hecho); };
     aviso.fallo = [tituloPendiente](std::exception_ptr e) { avisarFalloComprometido(e, tituloPendiente); };
+    aviso.guardado = [tituloPendiente](const OperacionGuardadaOffline& g) {
+        avisarGuardadoComprometido(g, tituloPendiente);
+    };
     return aviso;
 }
 
