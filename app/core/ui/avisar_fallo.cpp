@@ -32,7 +32,8 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    const QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
+    QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
+    if (como.tapar) texto = como.tapar(texto);
     if (como.comoError) {
         AppSnackbar::error(texto, como.contexto, como.titulo);
     } else if (como.contexto) {

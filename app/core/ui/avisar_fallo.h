@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace nuvra {
 
@@ -39,6 +40,9 @@ struct ComoAvisarFallo {
     // El widget del que es el aviso (AppSnackbar::desdeContexto, con la duración de `opciones`):
     // si ya no está montado no se muestra nada. Con `comoError`, el contexto de ese aviso.
     QWidget* contexto = nullptr;
+    // Lo que el aviso tapa antes de mostrarse (las llaves o secretos que el usuario tecleó y el
+    // servidor pudo repetir); se aplica al texto entero, prefijo incluido.
+    std::function<QString(const QString&)> tapar{};
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.
