@@ -9,6 +9,11 @@ namespace nuvra {
 
 QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, TextoDeFallo como, bool textoPropio) {
     if (como == TextoDeFallo::fijo) return siNo;
+    if (como == TextoDeFallo::propio) {
+        const auto* e = falloDe<std::exception>(fallo);
+        const QString texto = e ? QString::fromUtf8(e->what()) : QString();
+        return texto.isEmpty() ? siNo : texto;
+    }
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
         case TextoDeFallo::servidor:
@@ -17,6 +22,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return mensajeUsuarioDesdeDio(*e);
         case TextoDeFallo::tecnico:
         case TextoDeFallo::tecnicoDePeticion:
+        case TextoDeFallo::propio:
         case TextoDeFallo::fijo:
             return mensajeDesdeDio(*e);
         }
@@ -32,7 +38,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio);
+    QString texto = como.prefijo + textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio) + como.sufijo;
     if (como.tapar) texto = como.tapar(texto);
     if (como.comoError) {
         AppSnackbar::error(texto, como.contexto, como.titulo);

@@ -22,6 +22,8 @@ enum class TextoDeFallo {
     // De una petición, el texto técnico (como `tecnico`); de otra falla, como `servidor`: su
     // propio texto con `textoPropio`, si no `siNo`.
     tecnicoDePeticion,
+    // El texto propio de la falla, también de una petición (su what()); sin texto, `siNo`.
+    propio,
 };
 
 struct ComoAvisarFallo {
@@ -43,6 +45,8 @@ struct ComoAvisarFallo {
     // Lo que el aviso tapa antes de mostrarse (las llaves o secretos que el usuario tecleó y el
     // servidor pudo repetir); se aplica al texto entero, prefijo incluido.
     std::function<QString(const QString&)> tapar{};
+    // Va después del texto (". Revísalo en …").
+    QString sufijo;
 };
 
 // El texto que el usuario ve de `fallo`, elegido como dice `como`.
