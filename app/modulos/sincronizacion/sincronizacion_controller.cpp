@@ -284,8 +284,12 @@ QCoro::Task<> SincronizacionController::purgarSincronizadas() {
 QCoro::Task<> SincronizacionController::exportarCola() {
     auto exportacion = exportarCola_();
     const auto hecho = co_await intentar(exportacion);
+    // El texto es el de la pantalla para las fallas de la base del equipo.
     if (!hecho)
-        AppSnackbar::banner(QStringLiteral("Respaldo"), QStringLiteral("No se pudo exportar: ") + textoDeError(hecho.fallo()));
+        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Respaldo"),
+                                    .siNo = textoDeError(hecho.fallo()),
+                                    .texto = TextoDeFallo::fijo,
+                                    .prefijo = QStringLiteral("No se pudo exportar: ")});
 }
 
 QCoro::Task<> SincronizacionController::exportarCola_() {

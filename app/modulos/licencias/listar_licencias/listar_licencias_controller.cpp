@@ -155,9 +155,9 @@ QCoro::Task<> ListarLicenciasController::cargar() {
         licencias = std::move(*leidas);
     else
         // Una petición fallida con lo que contestó el servidor.
-        AppSnackbar::banner(QStringLiteral("Error"), leidas.falloDe<ErrorHttp>()
-                                                         ? textoDeFallo(leidas.fallo(), QStringLiteral("Error de red"))
-                                                         : QStringLiteral("No se pudo cargar la lista de licencias"));
+        avisarFallo(leidas.fallo(), {.siNo = leidas.falloDe<ErrorHttp>()
+                                                 ? QStringLiteral("Error de red")
+                                                 : QStringLiteral("No se pudo cargar la lista de licencias")});
 }
 
 QCoro::Task<> ListarLicenciasController::cargarContadores() {
