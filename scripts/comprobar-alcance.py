@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Revisa las reglas del alcance de los dueños (marco/alcance.h) que el compilador no ve.
+"""Revisa las reglas del alcance de los dueños (marco/alcance.h) y de las fallas como valores
+(marco/resultado.h) que el compilador no ve.
 
 1. Corrutinas miembro sin ligar: un .cpp que define corrutinas miembro (`QCoro::Task<…>
    Clase::metodo(`) de un dueño (una clase que deriva de Controlador o de un widget) tiene que
@@ -8,34 +9,58 @@
    cuyo primer parámetro es una referencia a un dueño (`QCoro::Task<> f(Dueño& d, …)`).
 2. Lambdas corrutina que toman `this` de un dueño (`[this]`, `[=]`, `[&]` y semejantes con
    `-> QCoro::Task`): una lambda no se liga, y su cuerpo tocaría al dueño después de cerrado.
-   Se escriben como corrutinas miembro.
-3. `catch (...)` en el código de las pantallas y sus controladores (app/modulos): su trabajo se
+   Se escriben como corrutinas miembro. Las de un servicio permanente (Servicio) no cuentan:
+   vive hasta que termina el proceso.
+3. Ningún archivo de las pantallas atrapa: ni `catch (...)` ni `catch (const X&)`. Su trabajo se
    espera con intentar() (marco/resultado.h) y sus fallas se avisan con avisarFallo(); la
-   cancelación por cierre es solo del kit.
-4. Corrutinas que guardan a un dueño a mano (app/modulos): una función corrutina libre o
-   estática, o una lambda corrutina, que toma o captura un `QPointer` de un dueño (un parámetro
-   `QPointer<X>`, un `QPointer<X>` o `std::shared_ptr<QPointer<X>>` propio, una captura
-   `yo`/`self` o de un `QPointer<X>`) y lo mira después de su primera espera. No se liga: se
-   escribe como corrutina miembro del dueño, o como función cuyo primer parámetro es `Dueño&`, y
-   el cierre la termina como a toda corrutina ligada. Mirarlo antes de esperar y pasar la espera
-   a una corrutina miembro (`if (yo) co_await yo->cargar();`) no es guardarlo a mano.
-
-5. Lo comprometido desde una pantalla (app/modulos): una escritura con clave de idempotencia
+   cancelación por cierre es solo del kit. Tampoco vuelve a lanzar un valor
+   (`std::rethrow_exception`), ni busca lo guardado sin conexión como una falla
+   (`causaComo<OperacionGuardadaOffline>`, `falloDe<OperacionGuardadaOffline>`,
+   `catch (const OperacionGuardadaOffline&)`, `dynamic_cast` a ella, `guardadoDe`): eso se lee
+   con `guardado()` del Resultado.
+4. Corrutinas que guardan a un dueño a mano: una función corrutina libre o estática, o una
+   lambda corrutina, que toma o captura un `QPointer` de un dueño (un parámetro `QPointer<X>`, un
+   `QPointer<X>` o `std::shared_ptr<QPointer<X>>` propio, una captura `yo`/`self` o de un
+   `QPointer<X>`; X es un dueño, `QObject`, o cualquier clase si el QPointer se arma con `this`)
+   y lo mira después de su primera espera. O que toma un puntero crudo a un dueño (un parámetro
+   `Dueño*`, una captura `yo = this`) y lo usa después de esperar: ni siquiera lo guarda. No se
+   liga: se escribe como corrutina miembro del dueño, o como función cuyo primer parámetro es
+   `Dueño&`, y el cierre la termina como a toda corrutina ligada. Mirarlo antes de esperar y
+   pasar la espera a una corrutina miembro (`if (yo) co_await yo->cargar();`) no es guardarlo a
+   mano.
+5. Lo comprometido desde una pantalla: una escritura con clave de idempotencia
    (un POST, PUT, PATCH o DELETE que lleva "Idempotency-Key") armada dentro de una corrutina
    miembro de un dueño es de la pantalla y se cancela con ella: va por la sesión
    (`SesionUsuario::comprometer`, marco/sesion_usuario.h). Y a la sesión no se le da una
    corrutina de la pantalla: la fábrica de `comprometer` no es una lambda que toma al dueño
    (`[this]`, `[=]`, `[&]`, una captura de `this`) ni un puntero a un miembro suyo.
+6. Guardas muertas: una corrutina ligada (miembro de un dueño, definida fuera o dentro de su
+   clase, o libre con `Dueño&` primero) no vuelve a correr tras una espera una vez cerrado su
+   dueño, así que después de esperar no mira nada de él: ni `cerrado()` (o `d.cerrado()` del
+   dueño que recibe), ni una bandera de vida (un miembro `std::shared_ptr<bool>` que nace en
+   true o se llama vivo_/viva_, su copia local, una lambda `[this] { return !cerrado(); }` o un
+   método que solo pregunta eso y por sus `!cerrando_`), ni un `QPointer` armado con `this`. Las guardas de lo que no es el dueño (un diálogo, un número de secuencia),
+   las de antes de la primera espera y las de lambdas y conexiones se quedan.
 
 Lo que debe quedar a mano lleva en su renglón (o en el comentario de arriba) un comentario
 `// a mano: <por qué>`; el script lo acepta (un trabajo comprometido que es de la sesión, una
-corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia).
+corrutina que debe vivir más que su dueño, una señal que no puede dar una referencia). Una
+marca sin razón (nada tras los dos puntos, o solo puntuación) no excusa nada, y se señala.
 
-La regla 1 se revisa en todo app/; la 2, la 3, la 4 y la 5, en app/modulos.
+Dónde rige cada regla (DONDE, abajo): la 1, la 2, la 4, la 6 y las marcas sin razón, en todo
+app/ (una corrutina ligada del kit tampoco corre tras cerrarse su dueño); la 3 y la 5, en las
+pantallas y su trabajo (app/modulos, app/core/ui, app/geovia): el kit y los motores (app/marco,
+el resto de app/core, app/services, app/data, app/salida…) se quedan con sus catch, porque
+convertir excepciones en valores es su trabajo, y sus escrituras no son de una pantalla.
+TODAVIA_NO lista, por regla, las carpetas del árbol real donde aún no se revisa (las que esperan
+su limpieza): se quita cada una cuando `--resumen` ya no le cuenta casos. La muestra las revisa
+todas.
 
-Uso: comprobar-alcance.py RAIZ          revisa el árbol
-     comprobar-alcance.py --muestra D   D es un árbol de muestra: comprueba que salgan justo
-                                        los renglones marcados «// mal»
+Uso: comprobar-alcance.py RAIZ            revisa el árbol
+     comprobar-alcance.py --todo RAIZ     lo mismo, sin dejar fuera lo de TODAVIA_NO
+     comprobar-alcance.py --resumen RAIZ  cuenta los casos por regla y carpeta (sin TODAVIA_NO)
+     comprobar-alcance.py --muestra D     D es un árbol de muestra: comprueba que salgan justo
+                                          los renglones marcados «// mal»
 Sale con 1 y un renglón archivo:línea: regla por cada caso hallado.
 """
 
@@ -56,7 +81,75 @@ QInputDialog QScrollBar QAbstractSlider QSvgWidget QMenuBar QDockWidget
 """.split())
 RAICES_DUENO = WIDGETS_QT | {"Controlador", "Servicio"}
 
-MARCA = re.compile(r"//\s*a mano:")
+# Dónde rige cada regla: carpetas bajo app/ ("" es todo app/). Las claves son las que muestra
+# --resumen: catch-todo y catch son la regla 3 (con todo y con un tipo), relanzar y
+# guardado-como-falla también; qpointer y puntero-crudo, la 4; guarda-muerta, la 6.
+TODO_APP = ("",)
+PANTALLAS = ("modulos", "core/ui", "geovia")
+DONDE = {
+    "sin-ligar": TODO_APP,
+    "lambda-this": TODO_APP,
+    "catch-todo": PANTALLAS,
+    "catch": PANTALLAS,
+    "relanzar": PANTALLAS,
+    "guardado-como-falla": PANTALLAS,
+    "qpointer": TODO_APP,
+    "puntero-crudo": TODO_APP,
+    "comprometido": PANTALLAS,
+    "guarda-muerta": TODO_APP,
+    "marca-sin-razon": TODO_APP,
+}
+
+# Las carpetas del árbol real donde una regla todavía no se revisa, porque su limpieza no ha
+# llegado (una carpeta de app/modulos/<módulo>, app/core/ui, app/geovia, app/core/<parte> o
+# app/<parte>). Se quita cada una cuando `--resumen` ya no le cuenta casos.
+TODAVIA_NO = {
+    "catch-todo": (
+        "app/core/ui", "app/geovia",
+    ),
+    "catch": (
+        "app/core/ui", "app/geovia", "app/modulos/ahorros", "app/modulos/almacen", "app/modulos/articulos",
+        "app/modulos/cintas_saldo", "app/modulos/clientes", "app/modulos/configuracion", "app/modulos/crm",
+        "app/modulos/deudas", "app/modulos/dispositivos", "app/modulos/email_config",
+        "app/modulos/etiquetas", "app/modulos/etiquetas_cable", "app/modulos/flota",
+        "app/modulos/garantias_composturas", "app/modulos/home", "app/modulos/ia_config",
+        "app/modulos/inventario_negocio", "app/modulos/mercadopago_config", "app/modulos/proveedores",
+        "app/modulos/reportes", "app/modulos/sincronizacion", "app/modulos/usuarios", "app/modulos/ventas",
+        "app/modulos/whatsapp", "app/modulos/whatsapp_host",
+    ),
+    "relanzar": (
+        "app/core/ui", "app/geovia", "app/modulos/ahorros", "app/modulos/almacen", "app/modulos/articulos",
+        "app/modulos/cintas_saldo", "app/modulos/crm", "app/modulos/datos_empresa", "app/modulos/deudas",
+        "app/modulos/etiquetas_cable", "app/modulos/flota", "app/modulos/formularios",
+        "app/modulos/garantias_composturas", "app/modulos/ia_config", "app/modulos/proveedores",
+        "app/modulos/usuarios", "app/modulos/ventas",
+    ),
+    "guardado-como-falla": (
+        "app/core/ui", "app/modulos/articulos", "app/modulos/cintas_saldo", "app/modulos/clientes",
+        "app/modulos/crm", "app/modulos/flota", "app/modulos/formularios",
+        "app/modulos/garantias_composturas", "app/modulos/home", "app/modulos/licencias",
+        "app/modulos/proveedores", "app/modulos/ventas",
+    ),
+    "qpointer": (
+        "app/core/platform", "app/core/ui", "app/geovia",
+    ),
+    "puntero-crudo": (
+        "app/modulos/flota",
+    ),
+    "guarda-muerta": (
+        "app/core/impresion", "app/core/offline", "app/core/ui", "app/core/update", "app/geovia",
+        "app/modulos/ahorros", "app/modulos/almacen", "app/modulos/articulos", "app/modulos/cintas_saldo",
+        "app/modulos/clientes", "app/modulos/configuracion", "app/modulos/crm", "app/modulos/deudas",
+        "app/modulos/etiquetas", "app/modulos/etiquetas_cable", "app/modulos/flota",
+        "app/modulos/garantias_composturas", "app/modulos/inventario_negocio", "app/modulos/licencias",
+        "app/modulos/mercadopago_config", "app/modulos/proveedores", "app/modulos/reportes",
+        "app/modulos/sincronizacion", "app/modulos/ventas",
+    ),
+}
+
+# La razón va en palabras tras los dos puntos (antes de otro comentario en el renglón).
+MARCA = re.compile(r"//\s*a mano:[^\n\w/]*\w")
+MARCA_SIN_RAZON = re.compile(r"//\s*a mano:[^\n\w/]*(?:$|//)")
 ALCANCE = "marco/alcance.h"
 
 
@@ -125,6 +218,7 @@ class Arbol:
                     self.estaticas.update((c, n) for n in nombres)
         self._duenos = {}
         self._vistos = {}
+        self.banderas, self.metodos_de_cierre = banderas_de_vida(self)
 
     def es_dueno(self, clase, pila=()):
         if clase in self._duenos:
@@ -136,6 +230,13 @@ class Arbol:
         r = any(self.es_dueno(b, pila + (clase,)) for b in self.bases.get(clase, ()))
         self._duenos[clase] = r
         return r
+
+    def deriva_de(self, clase, raiz, pila=()):
+        if clase == raiz:
+            return True
+        if clase in pila:
+            return False
+        return any(self.deriva_de(b, raiz, pila + (clase,)) for b in self.bases.get(clase, ()))
 
     def resolver(self, desde, nombre):
         for base in (os.path.dirname(desde), self.app):
@@ -179,12 +280,6 @@ def marcado(crudo, linea):
             return True
         n -= 1
     return False
-
-
-def modulo_de(arbol, ruta):
-    """La ruta dentro de app/modulos, o None fuera de ahí."""
-    rel = os.path.relpath(ruta, os.path.join(arbol.app, "modulos")).replace(os.sep, "/")
-    return None if rel.startswith("..") else rel
 
 
 def clase_que_rodea(limpio, pos):
@@ -240,23 +335,63 @@ def sin_lambdas(cuerpo):
     return "".join(partes)
 
 
+# Un QPointer de una base de todo dueño también puede guardar a uno.
+BASES_DE_DUENO = {"QObject"}
+CON_THIS = re.compile(r"\s*(?:[({=]\s*)?this\s*[)};]")
+
+
+def guarda_a_un_dueno(arbol, clase):
+    return arbol.es_dueno(clase) or clase in BASES_DE_DUENO
+
+
 def punteros_propios(arbol, texto):
-    """Los nombres declarados en `texto` como QPointer de un dueño, con su posición."""
+    """Los nombres declarados en `texto` como QPointer de un dueño (o de cualquier clase, si se
+    arma con `this`), con su posición."""
     for m in DECL_QPOINTER.finditer(texto):
         clase, nombre = (m.group(1), m.group(2)) if m.group(2) else (m.group(4), m.group(3))
-        if arbol.es_dueno(clase):
+        if guarda_a_un_dueno(arbol, clase) or CON_THIS.match(texto, m.end()):
             yield nombre, m.start()
+
+
+ESPERA = re.compile(r"\bco_await\b")
 
 
 def tras_esperar(cuerpo):
     """Lo que sigue a la sentencia de la primera espera de `cuerpo` (sin sus lambdas), o None
-    si no espera nada."""
+    si no espera nada. Una espera que termina su camino (`co_return co_await …;`, o seguida de
+    `co_return …;`) no deja correr nada más que ese co_return: lo que sigue, hasta la siguiente
+    espera, es de otro camino y queda en blanco (se conservan las posiciones)."""
     propio = sin_lambdas(cuerpo)
-    m = re.search(r"\bco_await\b", propio)
-    if not m:
+    primera = ESPERA.search(propio)
+    if not primera:
         return None
-    fin = propio.find(";", m.end())
-    return propio[fin + 1:] if fin >= 0 else ""
+    desde = propio.find(";", primera.end()) + 1
+    if desde == 0:
+        return ""
+    conservar, real, i = [], len(propio), primera.start()
+    while True:
+        m = ESPERA.search(propio, i)
+        if not m:
+            break
+        fin = propio.find(";", m.end())
+        if fin < 0:
+            real = len(propio)
+            break
+        inicio = max(propio.rfind(c, 0, m.start()) for c in ";{}") + 1
+        sigue = re.match(r"\s*co_return\b[^;{}]*;", propio[fin + 1:])
+        if re.search(r"\bco_return\s*$", propio[inicio:m.start()]):
+            i = fin + 1
+        elif sigue:
+            conservar.append((fin + 1, fin + 1 + sigue.end()))
+            i = fin + 1 + sigue.end()
+        else:
+            real = fin + 1
+            break
+    texto = list(propio[desde:])
+    for j in range(desde, real):
+        if texto[j - desde] != "\n" and not any(a <= j < b for a, b in conservar):
+            texto[j - desde] = " "
+    return "".join(texto)
 
 
 def usa(nombre, texto):
@@ -267,16 +402,39 @@ def params_qpointer(arbol, params):
     """Los nombres de los parámetros `QPointer<X>` de un dueño en `params`."""
     for p in PARAM_QPOINTER.finditer(params):
         n = re.match(r"\s*&?\s*(\w+)", params[p.end():])
-        if arbol.es_dueno(p.group(1)) and n:
+        if guarda_a_un_dueno(arbol, p.group(1)) and n:
             yield n.group(1), p.start()
 
 
-PRIMER_REFERENCIA = re.compile(r"\s*(?:const\s+)?(?:\w+::)*(\w+)\s*&(?!&)")
+PARAM_PUNTERO = re.compile(r"\s*(?:const\s+)?(?:\w+::)*(\w+)\s*\*\s*(?:const\s+)?(\w+)\s*(?:=.*)?", re.S)
+
+
+def params_crudos(arbol, texto, abre):
+    """Los parámetros `Dueño*` de la lista que abre en texto[abre]: (nombre, posición)."""
+    for arg, pos in argumentos(texto, abre):
+        p = PARAM_PUNTERO.fullmatch(arg)
+        if p and arbol.es_dueno(p.group(1)):
+            yield p.group(2), pos + p.start(2)
+
+
+PRIMER_REFERENCIA = re.compile(r"\s*(?:const\s+)?(?:\w+::)*(\w+)\s*&(?!&)\s*(\w*)")
+
+
+def cuerpo_de(limpio, abre):
+    """(posición, cuerpo) de la función cuyos parámetros abren en limpio[abre], o None si solo
+    está declarada."""
+    cierra = pareja(limpio, abre)
+    resto = re.match(r"[^;{]*", limpio[cierra + 1:]).group(0)
+    i = cierra + 1 + len(resto)
+    if i >= len(limpio) or limpio[i] != "{":
+        return None
+    return i, limpio[i:pareja(limpio, i) + 1]
 
 
 def ligadas_por_referencia(arbol, limpio):
     """Funciones corrutina libres cuyo primer parámetro es una referencia a un dueño: se ligan
-    a él solo si el archivo ve marco/alcance.h (regla 1). (posición, clase)."""
+    a él solo si el archivo ve marco/alcance.h (regla 1). (definición, clase, nombre del
+    parámetro)."""
     for m in DEF_FUNCION.finditer(limpio):
         _, _, calificador, _ = m.groups()
         clase = calificador[:-2].split("::")[-1] if calificador else None
@@ -286,11 +444,11 @@ def ligadas_por_referencia(arbol, limpio):
         cierra = pareja(limpio, abre)
         primero = PRIMER_REFERENCIA.match(limpio[abre + 1:cierra])
         if primero and arbol.es_dueno(primero.group(1)):
-            yield m.start(), primero.group(1)
+            yield m, primero.group(1), primero.group(2)
 
 
 def guardas_de_funciones(arbol, limpio):
-    """Regla 4 en funciones corrutina libres y estáticas: (posición, qué)."""
+    """Regla 4 en funciones corrutina libres y estáticas: (posición, regla, qué)."""
     for m in DEF_FUNCION.finditer(limpio):
         sangria, palabras, calificador, nombre = m.groups()
         clase = calificador[:-2].split("::")[-1] if calificador else None
@@ -300,11 +458,10 @@ def guardas_de_funciones(arbol, limpio):
             continue  # definida dentro de su clase
         abre = m.end() - 1
         cierra = pareja(limpio, abre)
-        resto = re.match(r"[^;{]*", limpio[cierra + 1:]).group(0)
-        if cierra + 1 + len(resto) >= len(limpio) or limpio[cierra + 1 + len(resto)] != "{":
-            continue  # solo declarada
-        i = cierra + 1 + len(resto)
-        cuerpo = limpio[i:pareja(limpio, i) + 1]
+        definida = cuerpo_de(limpio, abre)
+        if not definida:
+            continue
+        i, cuerpo = definida
         despues = tras_esperar(cuerpo)
         if despues is None:
             continue
@@ -312,7 +469,18 @@ def guardas_de_funciones(arbol, limpio):
         mirados = [(abre + pos, n) for n, pos in params_qpointer(arbol, limpio[abre:cierra]) if usa(n, despues)]
         mirados += [(i + pos, n) for n, pos in punteros_propios(arbol, sin_lambdas(cuerpo)) if usa(n, despues)]
         if mirados:
-            yield mirados[0][0], "mira %s (QPointer) después de esperar" % ", ".join("«%s»" % n for _, n in mirados)
+            yield mirados[0][0], "qpointer", "mira %s (QPointer de un dueño) después de esperar" % \
+                ", ".join("«%s»" % n for _, n in mirados)
+            continue
+        # Sin QPointer que lo guarde, un puntero crudo al dueño tras la espera ni siquiera se
+        # guarda. La ligada por «Dueño&» puede recibir otros: los de lo suyo.
+        primero = PRIMER_REFERENCIA.match(limpio[abre + 1:cierra])
+        if primero and arbol.es_dueno(primero.group(1)):
+            continue
+        crudos = [(pos, n) for n, pos in params_crudos(arbol, limpio, abre) if usa(n, despues)]
+        if crudos:
+            yield crudos[0][0], "puntero-crudo", "usa %s (un puntero crudo a un dueño) después de esperar" % \
+                ", ".join("«%s»" % n for _, n in crudos)
 
 
 def inicio_de_funcion(limpio, pos):
@@ -324,28 +492,43 @@ def inicio_de_funcion(limpio, pos):
 
 
 def guarda_de_lambda(arbol, limpio, m):
-    """Regla 4 en una lambda corrutina: qué guarda a mano después de esperar, o None."""
+    """Regla 4 en una lambda corrutina: (regla, qué guarda a mano después de esperar), o None."""
     i = limpio.find("{", m.end())
     despues = tras_esperar(limpio[i:pareja(limpio, i) + 1])
     if despues is None:
         return None
     if any(usa(n, despues) for n, _ in params_qpointer(arbol, limpio[m.start():m.end()])):
-        return "toma un QPointer"
+        return "qpointer", "toma un QPointer de un dueño y lo mira después de esperar"
     propios = None
+    crudo = None
     for parte in m.group(1).split(","):
         c = CAPTURA_PROPIA.match(parte.strip())
         if not c or not usa(c.group(1), despues):
             continue
         nombre, valor = c.group(1), (c.group(2) or "").strip()
+        if valor == "this":
+            clase = clase_que_rodea(limpio, m.start())
+            if not (clase and not arbol.es_dueno(clase)):
+                crudo = crudo or "captura «%s = this» y usa ese puntero crudo al dueño después de esperar" % nombre
+            continue
         if nombre in ("yo", "self") or valor in ("yo", "self"):
-            return "captura «%s»" % nombre
+            return "qpointer", "captura «%s» de un dueño y lo mira después de esperar" % nombre
         q = PARAM_QPOINTER.search(valor)
-        if q and arbol.es_dueno(q.group(1)):
-            return "captura un QPointer"
+        if q and (guarda_a_un_dueno(arbol, q.group(1)) or CON_THIS.match(valor, q.end())):
+            return "qpointer", "captura un QPointer de un dueño y lo mira después de esperar"
         if propios is None:
             propios = {n for n, _ in punteros_propios(arbol, limpio[inicio_de_funcion(limpio, m.start()):m.start()])}
         if (re.fullmatch(r"\w+", valor) and valor in propios) or (not valor and nombre in propios):
-            return "captura un QPointer"
+            return "qpointer", "captura un QPointer de un dueño y lo mira después de esperar"
+    if crudo:
+        return "puntero-crudo", crudo
+    abre = m.end(1) + 1
+    while abre < m.end() and limpio[abre].isspace():
+        abre += 1
+    if limpio[abre] == "(":
+        crudos = [n for n, _ in params_crudos(arbol, limpio, abre) if usa(n, despues)]
+        if crudos:
+            return "puntero-crudo", "toma «%s», un puntero crudo a un dueño, y lo usa después de esperar" % crudos[0]
     return None
 
 
@@ -391,12 +574,113 @@ def cuerpos_de_corrutinas_miembro(arbol, limpio):
     for m in DEF_CORRUTINA.finditer(limpio):
         if not arbol.es_dueno(m.group(1)) or (m.group(1), m.group(2)) in arbol.estaticas:
             continue
-        cierra = pareja(limpio, m.end() - 1)
-        resto = re.match(r"[^;{]*", limpio[cierra + 1:]).group(0)
-        i = cierra + 1 + len(resto)
-        if i >= len(limpio) or limpio[i] != "{":
+        definida = cuerpo_de(limpio, m.end() - 1)
+        if definida:
+            yield definida
+
+
+# Una corrutina miembro de una plantilla de clase: `QCoro::Task<…> Clase<A, B>::metodo(`.
+DEF_CORRUTINA_DE_PLANTILLA = re.compile(r"^QCoro::Task<[^;{]*?>\s+(\w+)<[^;{()]*?>::(\w+)\s*\(", re.M)
+
+
+def corrutinas_ligadas(arbol, limpio):
+    """(posición del cuerpo, cuerpo, nombre del dueño recibido por referencia o None) de cada
+    corrutina ligada: miembro de un dueño (definida fuera o dentro de su clase) o libre con
+    `Dueño&` primero."""
+    vistas = set()
+    for i, cuerpo in cuerpos_de_corrutinas_miembro(arbol, limpio):
+        vistas.add(i)
+        yield i, cuerpo, None
+    for m in DEF_CORRUTINA_DE_PLANTILLA.finditer(limpio):
+        definida = cuerpo_de(limpio, m.end() - 1) if arbol.es_dueno(m.group(1)) else None
+        if definida and (m.group(1), m.group(2)) not in arbol.estaticas:
+            vistas.add(definida[0])
+            yield definida[0], definida[1], None
+    for c in CLASE.finditer(limpio):
+        if not arbol.es_dueno(c.group(1)):
             continue
-        yield i, limpio[i:pareja(limpio, i) + 1]
+        abre = c.end() - 1
+        for m in DEF_FUNCION.finditer(limpio, abre, pareja(limpio, abre)):
+            _, palabras, calificador, _ = m.groups()
+            if calificador or "static" in palabras or "friend" in palabras:
+                continue
+            definida = cuerpo_de(limpio, m.end() - 1)
+            if definida and definida[0] not in vistas:
+                vistas.add(definida[0])
+                yield definida[0], definida[1], None
+    for m, _, nombre in ligadas_por_referencia(arbol, limpio):
+        definida = cuerpo_de(limpio, m.end() - 1)
+        if definida and definida[0] not in vistas and nombre:
+            vistas.add(definida[0])
+            yield definida[0], definida[1], nombre
+
+
+# Una bandera de vida de un dueño: un miembro `std::shared_ptr<bool>` que nace en true o que se
+# llama vivo_/viva_ (las copias locales se buscan en cada corrutina).
+BANDERA = re.compile(r"\bstd::shared_ptr<\s*bool\s*>\s*(\w+)\s*(=\s*std::make_shared<\s*bool\s*>\s*\(\s*true\s*\))?")
+NOMBRE_DE_VIDA = re.compile(r"viv[oa]_")
+# Su copia local (`const auto vivo = vivo_;`), una nueva, o una lambda que solo pregunta por el cierre.
+COPIA_DE_BANDERA = re.compile(r"\b(?:const\s+)?(?:auto|std::shared_ptr<\s*bool\s*>)\s*&?\s*(\w+)\s*[=({]\s*"
+                              r"(?:(\w+)\s*[;)}]|std::make_shared<\s*bool\s*>\s*\(\s*true\s*\))")
+# Lo que solo pregunta si el dueño cerró (o está cerrando: un miembro suyo `cerrando_`): una
+# lambda de la corrutina o un método del dueño.
+SOLO_CIERRE = r"\{\s*return\s*!\s*(?:this\s*->\s*)?cerrado\s*\(\s*\)(?:\s*&&\s*!\s*\w+_)*\s*;\s*\}"
+LAMBDA_DE_CIERRE = re.compile(r"\b(\w+)\s*=\s*\[[^\[\]]*\]\s*(?:\(\s*\)\s*)?(?:->\s*bool\s*)?" + SOLO_CIERRE)
+METODO_DE_CIERRE = re.compile(r"\bbool\s+(\w+)\s*\(\s*\)\s*(?:const\s*)?(?:noexcept\s*)?" + SOLO_CIERRE)
+CERRADO = re.compile(r"(?:(?<![\w.>])|(?<=this->))cerrado\s*\(\s*\)")
+
+
+def banderas_de_vida(arbol):
+    """(banderas, métodos) de vida de los dueños del árbol."""
+    banderas, metodos = set(), set()
+    for t in arbol.limpio.values():
+        for m in BANDERA.finditer(t):
+            if m.group(2) or NOMBRE_DE_VIDA.fullmatch(m.group(1)):
+                banderas.add(m.group(1))
+        metodos.update(METODO_DE_CIERRE.findall(t))
+    return banderas, metodos
+
+
+def guarda_muerta(arbol, cuerpo, dueno):
+    """Regla 6 en una corrutina ligada: (posición en el cuerpo, qué mira del dueño tras esperar)
+    de la primera guarda, o None."""
+    despues = tras_esperar(cuerpo)
+    if despues is None:
+        return None
+    desde = len(cuerpo) - len(despues)
+    # Lo que se captura para una lambda es de la lambda.
+    despues = INICIO_LAMBDA.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), despues)
+    banderas = set(arbol.banderas)
+    for m in COPIA_DE_BANDERA.finditer(cuerpo):
+        if m.group(2) is None or m.group(2) in banderas:
+            banderas.add(m.group(1))
+    cierre = set(arbol.metodos_de_cierre) | {m.group(1) for m in LAMBDA_DE_CIERRE.finditer(cuerpo)}
+    propio = sin_lambdas(cuerpo)
+    suyos = set()
+    for m in DECL_QPOINTER.finditer(propio):
+        nombre = m.group(2) or m.group(3)
+        if CON_THIS.match(propio, m.end()) or (dueno and re.match(r"\s*(?:[({=]\s*)?&\s*%s\b" % dueno, propio[m.end():])):
+            suyos.add(nombre)
+    casos = []
+    for n in sorted(banderas - cierre):
+        b = re.search(r"\b%s\b(?!\s*\()" % re.escape(n), despues)
+        if b:
+            casos.append((b.start(), "la bandera «%s»" % n))
+    for n in sorted(cierre):
+        b = re.search(r"\b%s\s*\(" % re.escape(n), despues)
+        if b:
+            casos.append((b.start(), "«%s()»" % n))
+    for n in sorted(suyos):
+        b = re.search(r"\b%s\b" % re.escape(n), despues)
+        if b:
+            casos.append((b.start(), "el QPointer «%s»" % n))
+    c = re.search(r"\b%s\s*(?:\.|->)\s*cerrado\s*\(" % re.escape(dueno), despues) if dueno else CERRADO.search(despues)
+    if c:
+        casos.append((c.start(), "cerrado()"))
+    if not casos:
+        return None
+    casos.sort()
+    return desde + casos[0][0], ", ".join(q for _, q in casos)
 
 
 def comprometido_en_pantalla(arbol, limpio, crudo):
@@ -430,77 +714,134 @@ def toma_this(captura):
     return any(p in ("this", "*this", "=", "&") for p in partes)
 
 
-def revisar(arbol):
-    hallazgos = []
-    for ruta, limpio in arbol.limpio.items():
-        crudo = arbol.crudo[ruta]
-        if ruta.endswith(".cpp"):
-            miembros = [m for m in DEF_CORRUTINA.finditer(limpio)
-                        if arbol.es_dueno(m.group(1)) and (m.group(1), m.group(2)) not in arbol.estaticas]
-            clases = {m.group(1) for m in miembros}
-            if clases and not arbol.ve_alcance(ruta):
-                m = miembros[0]
-                n = linea_de(limpio, m.start())
-                if not marcado(crudo, n):
-                    hallazgos.append((ruta, n, "corrutinas miembro de %s sin ligar: falta ver %s"
-                                      % (", ".join(sorted(clases)), ALCANCE)))
-            libres = list(ligadas_por_referencia(arbol, limpio))
-            if libres and not arbol.ve_alcance(ruta):
-                pos, clase = libres[0]
-                n = linea_de(limpio, pos)
-                if not marcado(crudo, n):
-                    hallazgos.append((ruta, n, "corrutina libre con «%s&» primero sin ligar: falta ver %s"
-                                      % (clase, ALCANCE)))
-        rel = modulo_de(arbol, ruta)
-        if rel is None:
+RELANZAR = re.compile(r"\b(?:std::)?rethrow_exception\s*\(")
+GUARDADO_COMO_FALLA = re.compile(r"\b(?:causaComo|falloDe)\s*<\s*(?:const\s+)?OperacionGuardadaOffline\b"
+                                 r"|\bcatch\s*\(\s*(?:const\s+)?OperacionGuardadaOffline\b"
+                                 r"|\bdynamic_cast\s*<\s*(?:const\s+)?OperacionGuardadaOffline\b"
+                                 r"|\bguardadoDe\s*\(")
+CATCH = re.compile(r"\bcatch\s*\(")
+
+
+def carpeta_de(arbol, ruta):
+    """La carpeta que cuenta para TODAVIA_NO y el resumen: app/modulos/<módulo>, app/core/ui,
+    app/geovia, app/core/<parte> o app/<parte>."""
+    partes = os.path.relpath(ruta, arbol.app).replace(os.sep, "/").split("/")[:-1]
+    if partes[:2] == ["core", "ui"] or partes[:1] == ["geovia"]:
+        partes = partes[:2] if partes[0] == "core" else partes[:1]
+    elif partes[:1] in (["modulos"], ["core"]):
+        partes = partes[:2]
+    else:
+        partes = partes[:1]
+    return "/".join(["app"] + partes)
+
+
+def rige(arbol, ruta, regla, pendientes):
+    rel = os.path.relpath(ruta, arbol.app).replace(os.sep, "/")
+    if not any(p == "" or rel.startswith(p + "/") for p in DONDE[regla]):
+        return False
+    return not pendientes or carpeta_de(arbol, ruta) not in TODAVIA_NO.get(regla, ())
+
+
+def casos(arbol, ruta):
+    """Cada caso del archivo, marcado o no: (renglón, regla, qué)."""
+    limpio, crudo = arbol.limpio[ruta], arbol.crudo[ruta]
+    if ruta.endswith(".cpp"):
+        miembros = [m for m in DEF_CORRUTINA.finditer(limpio)
+                    if arbol.es_dueno(m.group(1)) and (m.group(1), m.group(2)) not in arbol.estaticas]
+        clases = {m.group(1) for m in miembros}
+        if clases and not arbol.ve_alcance(ruta):
+            yield linea_de(limpio, miembros[0].start()), "sin-ligar", \
+                "corrutinas miembro de %s sin ligar: falta ver %s" % (", ".join(sorted(clases)), ALCANCE)
+        libres = list(ligadas_por_referencia(arbol, limpio))
+        if libres and not arbol.ve_alcance(ruta):
+            m, clase, _ = libres[0]
+            yield linea_de(limpio, m.start()), "sin-ligar", \
+                "corrutina libre con «%s&» primero sin ligar: falta ver %s" % (clase, ALCANCE)
+    for m in LAMBDA_CORRUTINA.finditer(limpio):
+        # Una lambda que solo devuelve la corrutina miembro ya ligada no es una corrutina.
+        if not cuerpo_espera(limpio, m.end()):
             continue
-        for m in LAMBDA_CORRUTINA.finditer(limpio):
-            # Una lambda que solo devuelve la corrutina miembro ya ligada no es una corrutina.
-            if not cuerpo_espera(limpio, m.end()):
-                continue
-            n = linea_de(limpio, m.start())
-            if toma_this(m.group(1)):
-                clase = clase_que_rodea(limpio, m.start())
-                if not (clase and not arbol.es_dueno(clase)) and not marcado(crudo, n):
-                    hallazgos.append((ruta, n, "lambda corrutina que toma this de un dueño: hágala corrutina miembro"))
-            que = guarda_de_lambda(arbol, limpio, m)
-            if que and not marcado(crudo, n):
-                hallazgos.append((ruta, n, "lambda corrutina que %s de un dueño: hágala corrutina miembro "
-                                  "o ligue la función con «Dueño&» primero" % que))
-        for pos, que in guardas_de_funciones(arbol, limpio):
-            n = linea_de(limpio, pos)
-            if not marcado(crudo, n):
-                hallazgos.append((ruta, n, "corrutina libre o estática que %s, de un dueño: hágala corrutina "
-                                  "miembro o ligue la función con «Dueño&» primero" % que))
-        for pos, que in comprometido_en_pantalla(arbol, limpio, crudo):
-            n = linea_de(limpio, pos)
-            if not marcado(crudo, n):
-                hallazgos.append((ruta, n, que))
-        for m in CATCH_TODO.finditer(limpio):
-            n = linea_de(limpio, m.start())
-            if not marcado(crudo, n):
-                hallazgos.append((ruta, n, "catch (...) en una pantalla: espere con intentar() y avise con avisarFallo()"))
-    return sorted(set(hallazgos))
+        n = linea_de(limpio, m.start())
+        if toma_this(m.group(1)):
+            clase = clase_que_rodea(limpio, m.start())
+            # Un servicio permanente vive hasta el final del proceso: más que cualquier lambda suya.
+            if not (clase and (not arbol.es_dueno(clase) or arbol.deriva_de(clase, "Servicio"))):
+                yield n, "lambda-this", "lambda corrutina que toma this de un dueño: hágala corrutina miembro"
+        guarda = guarda_de_lambda(arbol, limpio, m)
+        if guarda:
+            yield n, guarda[0], "lambda corrutina que %s: hágala corrutina miembro o ligue la función con " \
+                                "«Dueño&» primero" % guarda[1]
+    for pos, regla, que in guardas_de_funciones(arbol, limpio):
+        yield linea_de(limpio, pos), regla, "corrutina libre o estática que %s: hágala corrutina miembro o " \
+                                            "ligue la función con «Dueño&» primero" % que
+    for inicio, cuerpo, dueno in corrutinas_ligadas(arbol, limpio):
+        guarda = guarda_muerta(arbol, cuerpo, dueno)
+        if guarda:
+            yield linea_de(limpio, inicio + guarda[0]), "guarda-muerta", \
+                "corrutina ligada que mira %s después de esperar: cerrado su dueño no vuelve a correr; " \
+                "quite la guarda" % guarda[1]
+    for pos, que in comprometido_en_pantalla(arbol, limpio, crudo):
+        yield linea_de(limpio, pos), "comprometido", que
+    for m in CATCH.finditer(limpio):
+        if GUARDADO_COMO_FALLA.match(limpio, m.start()):
+            continue  # lo cuenta su propia regla
+        todo = CATCH_TODO.match(limpio, m.start())
+        yield linea_de(limpio, m.start()), "catch-todo" if todo else "catch", \
+            "%s en una pantalla: espere con intentar() y avise con avisarFallo()" % \
+            ("catch (...)" if todo else "catch")
+    for m in RELANZAR.finditer(limpio):
+        yield linea_de(limpio, m.start()), "relanzar", \
+            "un fallo vuelto a lanzar en una pantalla: devuelva el Resultado o decida ahí"
+    for m in GUARDADO_COMO_FALLA.finditer(limpio):
+        yield linea_de(limpio, m.start()), "guardado-como-falla", \
+            "lo guardado sin conexión buscado como falla: es un estado del Resultado, léalo con guardado()"
+    for n, renglon in enumerate(crudo.split("\n"), 1):
+        if MARCA_SIN_RAZON.search(renglon):
+            yield n, "marca-sin-razon", "«// a mano:» sin razón: no excusa nada; escriba por qué"
+
+
+def revisar(arbol, pendientes=True):
+    """Los casos sin marca donde rige su regla: (ruta, renglón, regla, qué). Con `pendientes`,
+    deja fuera lo de TODAVIA_NO."""
+    hallazgos = set()
+    for ruta in arbol.limpio:
+        for n, regla, que in casos(arbol, ruta):
+            if rige(arbol, ruta, regla, pendientes) and (regla == "marca-sin-razon"
+                                                          or not marcado(arbol.crudo[ruta], n)):
+                hallazgos.add((ruta, n, regla, que))
+    return sorted(hallazgos)
 
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "--muestra":
-        # En la muestra la regla 4 va en todos los módulos: la lista es del árbol real.
+        # La muestra revisa cada regla en todo lo que abarca: TODAVIA_NO es del árbol real.
         arbol = Arbol(argv[2], ".txt")
         esperados = {(r, n) for r, t in arbol.crudo.items()
                      for n, l in enumerate(t.split("\n"), 1) if "// mal" in l}
-        hallados = {(r, n) for r, n, _ in revisar(arbol)}
+        hallados = {(r, n) for r, n, _, _ in revisar(arbol, pendientes=False)}
         for r, n in sorted(esperados - hallados):
             print(f"{r}:{n}: no se halló este caso")
         for r, n in sorted(hallados - esperados):
             print(f"{r}:{n}: se señaló una forma buena")
         return 1 if esperados != hallados else 0
-    if len(argv) != 2:
+    if len(argv) == 3 and argv[1] == "--resumen":
+        arbol = Arbol(argv[2])
+        cuenta = {}
+        for ruta, _, regla, _ in revisar(arbol, pendientes=False):
+            clave = (regla, carpeta_de(arbol, ruta))
+            cuenta[clave] = cuenta.get(clave, 0) + 1
+        for (regla, carpeta), n in sorted(cuenta.items()):
+            pendiente = " (en TODAVIA_NO)" if carpeta in TODAVIA_NO.get(regla, ()) else ""
+            print(f"{regla}\t{carpeta}\t{n}{pendiente}")
+        return 0
+    todo = len(argv) == 3 and argv[1] == "--todo"
+    if len(argv) != 2 and not todo:
         print(__doc__)
         return 2
-    hallazgos = revisar(Arbol(argv[1]))
-    for ruta, n, regla in hallazgos:
-        print(f"{os.path.relpath(ruta, argv[1])}:{n}: {regla}")
+    raiz = argv[-1]
+    hallazgos = revisar(Arbol(raiz), pendientes=not todo)
+    for ruta, n, _, regla in hallazgos:
+        print(f"{os.path.relpath(ruta, raiz)}:{n}: {regla}")
     return 1 if hallazgos else 0
 
 

@@ -129,8 +129,8 @@ private:
     }
 
     template <class T> static void avisarSinPantalla(const std::shared_ptr<Estado<T>>& estado) {
-        auto guardado = guardadoDe(estado->error);
-        const bool hayAviso = guardado       ? bool(estado->sinPantalla.guardado)
+        auto guardado = estado->sinPantalla.guardado ? guardadoDe(estado->error) : std::nullopt;
+        const bool hayAviso = guardado        ? true
                               : estado->error ? bool(estado->sinPantalla.fallo)
                                               : bool(estado->sinPantalla.hecho);
         if (!hayAviso) return;

@@ -130,6 +130,8 @@ QCoro::Task<> ColaImpresionService::procesar_() {
             if (!siguiente) break;
             auto corrida = imprimir_(siguiente);
             co_await std::move(corrida);
+            // a mano: imprimir_ termina su trabajo aunque la cola se cierre (su catch también
+            // recibe el cierre, para cerrar el canal que abrió): tras él se mira si la cola sigue.
             if (!*vivo) co_return;
             Q_EMIT trabajosCambiaron();
         }
@@ -187,6 +189,8 @@ QCoro::Task<> ColaImpresionService::imprimir_(TrabajoImpresionPtr t) {
     }
     t->mensajeError = textoFalloImpresion(fallo);
     t->estado = EstadoTrabajoImpresion::error;
+    // a mano: el catch de arriba también recibe el cierre de la cola, para cerrar el canal
+    // abierto; el aviso de la falla solo va si la cola sigue.
     if (!*vivo || !alFallar) co_return;
     try {
         alFallar(*t);

@@ -4,6 +4,7 @@
 #include "core/diagnostics/app_console_service.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -86,10 +87,8 @@ ConnectivityService::ConnectivityService(std::unique_ptr<FuenteRed> fuente, Tiem
 ConnectivityService::~ConnectivityService() = default;
 
 QCoro::Task<ConnectivityService*> ConnectivityService::init() {
-    QPointer<ConnectivityService> yo(this);
     co_await comprobar_();
-    if (!yo) co_return nullptr;
-    if (fuente_ && !cerrado() && !suscripcion_) {
+    if (fuente_ && !suscripcion_) {
         suscripcion_ = connect(fuente_.get(), &FuenteRed::redCambio, this, [this] { alCambiarRed_(); });
     }
     co_return this;
@@ -101,31 +100,27 @@ void ConnectivityService::alCambiarRed_() {
 }
 
 QCoro::Task<bool> ConnectivityService::comprobarAhora() {
-    QPointer<ConnectivityService> yo(this);
     co_await comprobar_();
-    co_return yo ? yo->online.value() : false;
+    co_return online.value();
 }
 
 QCoro::Task<> ConnectivityService::comprobar_() {
     const qint64 numero = ++secuencia_;
-    QPointer<ConnectivityService> yo(this);
-    bool hayRed = false;
     std::optional<int> estadoSonda;
     bool fallo = false;
-    try {
-        // Sin fuente de red no se sabe nada del sistema: cuenta como que hay red.
-        hayRed = fuente_ ? fuente_->hayRed() : true;
-        if (hayRed) {
-            auto tarea = sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
-            estadoSonda = co_await std::move(tarea);
-        }
-    } catch (...) {
+    // Sin fuente de red no se sabe nada del sistema: cuenta como que hay red.
+    const auto red = intentarAhora([this] { return fuente_ ? fuente_->hayRed() : true; });
+    const bool hayRed = red.ok() && *red;
+    if (!red) {
         fallo = true;
+    } else if (hayRed) {
+        auto sonda = co_await intentar(sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda));
+        if (sonda) estadoSonda = *sonda;
+        else fallo = true;
     }
     const bool alcanzable = estadoSonda.has_value();
-    // Una comprobación adelantada por otra más nueva, o que termina tras el cierre, no
-    // cambia nada ni programa nada.
-    if (!yo || cerrado() || numero != secuencia_) co_return;
+    // Una comprobación adelantada por otra más nueva no cambia nada ni programa nada.
+    if (numero != secuencia_) co_return;
 
     bool nuevoOnline = false;
     if (fallo || !hayRed) {

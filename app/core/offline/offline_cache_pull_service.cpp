@@ -176,13 +176,11 @@ QCoro::Task<> OfflineCachePullService::alCambiarEmpresa(qint64 idEmpresa) {
 }
 
 QCoro::Task<> OfflineCachePullService::refrescarConteosCache() {
-    const QPointer<OfflineCachePullService> vivo(this);
     const QPointer<OfflineCacheRepository> repo = buscarSiExiste<OfflineCacheRepository>();
     if (!repo) co_return;
     const int articulos = co_await repo->contarArticulosCache();
     if (!repo) co_return;
     const int clientes = co_await repo->contarClientesCache();
-    if (!vivo) co_return;
     articulosEnCache = articulos;
     clientesEnCache = clientes;
 }
@@ -197,15 +195,10 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         std::function<QCoro::Task<>()> bajarClientes = [this, contexto] { return pullClientes_(contexto); };
         const QString etiquetaArticulos = QStringLiteral("artículos");
         const QString etiquetaClientes = QStringLiteral("clientes");
-        // El servicio vive lo que el proceso; solo al desmontar el registro (pruebas, cierre)
-        // puede irse a media descarga, y entonces nadie espera lo que quede.
-        const QPointer<OfflineCachePullService> vivo(this);
         auto tarea = pullRecurso_(etiquetaArticulos, std::move(bajarArticulos));
         const ResultadoPull articulos = co_await std::move(tarea);
-        if (!vivo) co_return false;
         auto tarea2 = pullRecurso_(etiquetaClientes, std::move(bajarClientes));
         const ResultadoPull clientes = co_await std::move(tarea2);
-        if (!vivo) co_return false;
         if (articulos.fallo || clientes.fallo) {
             ultimoError = articulos.fallo   ? articulos.mensaje
                           : clientes.fallo  ? clientes.mensaje
@@ -213,12 +206,14 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         } else {
             ultimaDescarga = std::optional<QDateTime>(ahora());
             co_await refrescarConteosCache();
-            if (!vivo) co_return false;
             if (articulos.ok) lanzar(precargarImagenes_(), fuenteConsola);
             ok = true;
         }
     } catch (const DescargaInterrumpida&) {
         co_return false;
+    } catch (const TrabajoCanceladoPorCierre&) {
+        // El servicio se desmonta (salida, fin de una prueba): nadie espera lo que quede.
+        throw;
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
         qDebug().noquote() << QStringLiteral("Pull catálogo falló: ") + texto + QStringLiteral("\n");

@@ -116,10 +116,9 @@ QCoro::Task<bool> OfflineDb::reintentarApertura() {
     abrir_();
     if (!abierta_) co_return false;
     if (reintento_) reintento_->stop();
-    const QPointer<OfflineDb> yo(this);
     auto llenado = llenarCodigosPendientes_();
     co_await std::move(llenado);
-    co_return yo && yo->abierta_;
+    co_return abierta_;
 }
 
 QCoro::Task<bool> OfflineDb::reintentarRegistrada() {
@@ -135,16 +134,18 @@ void OfflineDb::programarReintento_() {
         reintento_ = std::make_unique<QTimer>();
         reintento_->setSingleShot(true);
         connect(reintento_.get(), &QTimer::timeout, this,
-                [this] { lanzar(reintentarPorTemporizador_(), QStringLiteral("Offline")); });
+                [this] {
+                    // Cerrada la base, la corrutina ya no se ligaría: no se arranca.
+                    if (!cerrado()) lanzar(reintentarPorTemporizador_(), QStringLiteral("Offline"));
+                });
     }
     reintento_->start(std::chrono::milliseconds(esperaReintentoMs.load()));
 }
 
 QCoro::Task<> OfflineDb::reintentarPorTemporizador_() {
-    const QPointer<OfflineDb> yo(this);
     auto tarea = reintentarApertura();
     const bool abierta = co_await std::move(tarea);
-    if (yo && abierta) Q_EMIT yo->reabiertaPorReintento();
+    if (abierta) Q_EMIT reabiertaPorReintento();
 }
 
 TrabajadorBaseOffline& OfflineDb::trabajador_() {

@@ -13,9 +13,8 @@ void OfflineReadyService::marcarListo() {
 
 QCoro::Task<bool> OfflineReadyService::esperarListo(std::chrono::milliseconds limite) {
     if (listo_) co_return true;
-    QPointer<OfflineReadyService> yo(this);
     co_await qCoro(this, &OfflineReadyService::quedoListo, limite);
-    co_return yo && yo->listo_;
+    co_return listo_;
 }
 
 } // namespace nuvra

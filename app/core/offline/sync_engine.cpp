@@ -462,6 +462,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     int porSubirAntes = 0;
     // La descarga del catálogo espera a la red; si el motor se desmonta mientras tanto
     // (salida del programa, fin de una prueba), la corrida no vuelve a tocarlo.
+    // a mano: los catch (...) de la corrida también reciben el cierre del motor (cada paso que
+    // falla no detiene los demás); tras ellos se mira si el motor sigue.
     const QPointer<SyncEngine> yo(this);
     if (conectividad) conectividad->marcarSincronizando();
 

@@ -40,6 +40,7 @@ QString filtroDe(const QStringList& extensiones) {
 
 // Abre el diálogo sin bloquear y espera su cierre; devuelve las rutas aceptadas.
 QCoro::Task<QStringList> esperarDialogo(QFileDialog* dialogo) {
+    // a mano: el diálogo es de quien lo abrió y puede borrarse mientras se espera su cierre.
     QPointer<QFileDialog> d(dialogo);
     dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
     dialogo->open();

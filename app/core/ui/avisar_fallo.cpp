@@ -11,8 +11,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
     if (como == TextoDeFallo::fijo) return siNo;
     if (como == TextoDeFallo::propio) {
         const auto* e = falloDe<std::exception>(fallo);
-        const QString texto = e ? QString::fromUtf8(e->what()) : QString();
-        return texto.isEmpty() ? siNo : texto;
+        return e ? QString::fromUtf8(e->what()) : siNo;
     }
     if (const auto* e = falloDe<ErrorHttp>(fallo)) {
         switch (como) {
@@ -20,10 +19,14 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return textoCuerpoODescripcion(*e, siNo);
         case TextoDeFallo::usuario:
             return mensajeUsuarioDesdeDio(*e);
+        case TextoDeFallo::descripcion: {
+            const QString m = e->mensaje().trimmed();
+            return m.isEmpty() ? siNo : m;
+        }
         case TextoDeFallo::tecnico:
         case TextoDeFallo::tecnicoDePeticion:
-        case TextoDeFallo::propio:
         case TextoDeFallo::fijo:
+        case TextoDeFallo::propio:
             return mensajeDesdeDio(*e);
         }
     }

@@ -19,11 +19,15 @@ enum class TextoDeFallo {
     tecnico,
     // Siempre `siNo`, sea o no una petición: la falla no dice nada que el usuario pueda usar.
     fijo,
+    // El texto de la propia falla, sea o no una petición (el de su what()); `siNo` si no trae
+    // ninguno que leer.
+    propio,
+    // De una petición, la descripción del cliente HTTP sin blancos a los lados (sin mirar el
+    // cuerpo); vacía, o si no es una petición, `siNo`.
+    descripcion,
     // De una petición, el texto técnico (como `tecnico`); de otra falla, como `servidor`: su
     // propio texto con `textoPropio`, si no `siNo`.
     tecnicoDePeticion,
-    // El texto propio de la falla, también de una petición (su what()); sin texto, `siNo`.
-    propio,
 };
 
 struct ComoAvisarFallo {

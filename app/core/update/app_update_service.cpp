@@ -236,6 +236,8 @@ QCoro::Task<bool> AppUpdateService::comprobar(bool forzar) {
     } catch (...) {
         fallo = std::current_exception();
     }
+    // a mano: el catch (...) de arriba también recibe el cierre del servicio; borrado ya, solo se
+    // completa la espera de los demás que preguntaron.
     if (!yo) {
         espera->completar(resultado);
         co_return resultado;
@@ -354,10 +356,8 @@ QCoro::Task<> AppUpdateService::actualizarAhora() {
 }
 
 QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
-    QPointer<AppUpdateService> yo(this);
     if (urlInstalador.value().isEmpty()) {
         const bool hay = co_await comprobar(true);
-        if (!yo) co_return;
         if (!hay || urlInstalador.value().isEmpty()) {
             AppSnackbar::banner(kTituloBanner,
                                 errorActualizacion.value().value_or(QStringLiteral("No hay APK disponible")));
@@ -383,7 +383,7 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
             PeticionHttp p = PeticionHttp::get(url);
             p.tipoRespuesta = TipoRespuestaHttp::bytes;
             p.validarEstado = [](int e) { return e < 400; };
-            p.alProgresoDescarga = [yo](qint64 recibidos, qint64 total) {
+            p.alProgresoDescarga = [yo = QPointer<AppUpdateService>(this)](qint64 recibidos, qint64 total) {
                 if (!yo) return;
                 if (total > 0) {
                     yo->progresoDescarga =
@@ -394,7 +394,6 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
             };
             auto tarea = pedirDelServidorDeActualizacion(cliente_, p);
             const RespuestaHttp r = co_await std::move(tarea);
-            if (!yo) co_return;
             const QByteArray datos = r.bytes();
             if (datos.size() >= tamanoMinimoInstalador) {
                 if (const auto fallo = reemplazarArchivoEntero(destino, datos)) {
@@ -413,9 +412,9 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
         predescargaLista = true;
         listo = true;
     } catch (...) {
+        relanzarSiCierre();
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
     if (fallo) {
         const QString frase = fraseFalloDescarga(fallo, url);
         marcarError_(frase);

@@ -5,11 +5,13 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
@@ -28,6 +30,13 @@ constexpr int maximoCopias = EtiquetasImpresionService::maximoCopiasLinea;
 
 void aviso(const QString& mensaje) {
     AppSnackbar::banner(EtiquetasController::tituloAviso, mensaje);
+}
+
+// La falla tras `prefijo`, con su propio texto.
+void avisarFalloEtiquetas(const std::exception_ptr& fallo, const QString& prefijo) {
+    avisarFallo(
+        fallo,
+        {.titulo = EtiquetasController::tituloAviso, .texto = TextoDeFallo::propio, .prefijo = prefijo});
 }
 
 // El último catálogo leído del servidor, para no volver a pedirlo al reabrir la pantalla.
@@ -71,9 +80,7 @@ EtiquetasController::EtiquetasController()
     confirmarPartes = &EtiquetasController::confirmarPartesDialogo;
 }
 
-EtiquetasController::~EtiquetasController() {
-    *vivo_ = false;
-}
+EtiquetasController::~EtiquetasController() = default;
 
 void EtiquetasController::onInit() {
     if (auto* nav = Navegador::actual()) aplicarArgumentos(nav->argumentos());
@@ -119,14 +126,9 @@ void EtiquetasController::asignarCatalogo(QList<ArticuloListaItem> lista) {
 }
 
 QCoro::Task<> EtiquetasController::asignarCatalogoFueraDeLaVentana_(QList<ArticuloListaItem> lista) {
-    const auto vivo = vivo_;
     auto preparar = [lista = std::move(lista)]() mutable { return prepararCatalogo_(std::move(lista)); };
     auto tarea = enSegundoPlano(std::move(preparar));
     CatalogoPreparado preparado = co_await std::move(tarea);
-    if (!*vivo) {
-        soltarEnSegundoPlano(std::move(preparado));
-        co_return;
-    }
     ponerCatalogo_(std::move(preparado));
 }
 
@@ -136,14 +138,11 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
     const auto& m = memoria();
     if (!forzar && m && m->usuario == usuario && m->empresa == empresa &&
         m->cargado.msecsTo(ahora()) < 300 * 1000) {
-        const auto vivo = vivo_;
         auto asignar = asignarCatalogoFueraDeLaVentana_(m->articulos);
         co_await std::move(asignar);
-        if (!*vivo) co_return;
         reconciliarArgumentos_();
         co_return;
     }
-    const auto vivo = vivo_;
     errorCarga = std::nullopt;
     avisoSinConexion = std::nullopt;
     bool hayDatos = !catalogo.value().isEmpty();
@@ -151,37 +150,29 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
         if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
             // La caché se lee en el hilo de la base: mientras tanto la pantalla ya carga.
             cargando = true;
-            try {
-                auto lectura = cache->listarArticulosGuardados();
-                QList<ArticuloListaItem> filas = co_await std::move(lectura);
-                if (!*vivo) co_return;
-                if (!filas.isEmpty() && catalogo.value().isEmpty()) {
-                    auto asignar = asignarCatalogoFueraDeLaVentana_(std::move(filas));
-                    co_await std::move(asignar);
-                    if (!*vivo) co_return;
-                    hayDatos = true;
-                }
-            } catch (const std::exception& e) {
-                if (!*vivo) co_return;
+            auto lectura = cache->listarArticulosGuardados();
+            auto filas = co_await intentar(lectura);
+            if (!filas) {
                 qDebug().noquote() << QStringLiteral("[etiquetas] caché no disponible: ") +
-                                          QString::fromUtf8(e.what());
+                                          textoDeFallo(filas.fallo(), QString(), TextoDeFallo::propio);
+            } else if (!filas->isEmpty() && catalogo.value().isEmpty()) {
+                auto asignar = asignarCatalogoFueraDeLaVentana_(std::move(*filas));
+                co_await std::move(asignar);
+                hayDatos = true;
             }
         }
     }
     cargando = !hayDatos;
     actualizando = hayDatos;
-    try {
-        auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
-        QList<ArticuloListaItem> lista = co_await std::move(lectura);
-        if (!*vivo) co_return;
-        auto asignar = asignarCatalogoFueraDeLaVentana_(std::move(lista));
+    auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
+    auto lista = co_await intentar(lectura);
+    if (lista) {
+        auto asignar = asignarCatalogoFueraDeLaVentana_(std::move(*lista));
         co_await std::move(asignar);
-        if (!*vivo) co_return;
         memoria() = CatalogoEnMemoria{usuario, empresa, catalogo.value(), ahora()};
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
+    } else {
         qDebug().noquote() << QStringLiteral("[etiquetas] no se pudo cargar el catálogo: ") +
-                                  QString::fromUtf8(e.what());
+                                  textoDeFallo(lista.fallo(), QString(), TextoDeFallo::propio);
         if (hayDatos)
             avisoSinConexion = QStringLiteral(u"Sin conexión: se muestra el catálogo guardado");
         else
@@ -345,10 +336,9 @@ bool EtiquetasController::enterEnBusqueda() {
 }
 
 QCoro::Task<> EtiquetasController::escanear(QWidget* contexto) {
-    const auto vivo = vivo_;
     auto lectura = LectorCodigoService::leer(contexto, QStringLiteral("Escanear para etiqueta"));
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!*vivo || !codigo) co_return;
+    if (!codigo) co_return;
     auto busqueda = buscarYSumar(*codigo);
     co_await std::move(busqueda);
 }
@@ -359,34 +349,34 @@ QCoro::Task<> EtiquetasController::buscarYSumar(QString codigo) {
         co_return;
     }
     if (buscando.value()) co_return;
-    buscando = true;
-    const auto vivo = vivo_;
-    try {
-        ResolverEscaneoArticulo resolvedor;
-        auto resolucion = resolvedor.resolver(codigo, catalogo.value());
-        const ResultadoEscaneoArticulo r = co_await std::move(resolucion);
-        if (!*vivo) co_return;
-        std::optional<ArticuloListaItem> elegido;
-        if (r.sinResultados())
-            aviso(QStringLiteral(u"No se encontró \"") + codigo + u'"');
-        else if (r.esExactoUnico())
-            elegido = r.articulos.first();
-        else {
-            auto eleccion = DialogosResultadoEscaneo::elegir(r.articulos);
-            elegido = co_await std::move(eleccion);
-            if (!*vivo) co_return;
-        }
-        if (elegido) {
-            if (const auto* a = articulo(elegido->idArticulo))
-                sumarEscaneado_(*a);
-            else
-                aviso(elegido->nombre + QStringLiteral(" es un servicio"));
-        }
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        aviso(QStringLiteral("No se pudo buscar: ") + QString::fromUtf8(e.what()));
+    BanderaOcupado ocupado(buscando);
+    ResolverEscaneoArticulo resolvedor;
+    auto resolucion = resolvedor.resolver(codigo, catalogo.value());
+    const auto r = co_await intentar(resolucion);
+    if (!r) {
+        avisarFalloEtiquetas(r.fallo(), QStringLiteral("No se pudo buscar: "));
+        co_return;
     }
-    buscando = false;
+    std::optional<ArticuloListaItem> elegido;
+    if (r->sinResultados())
+        aviso(QStringLiteral(u"No se encontró \"") + codigo + u'"');
+    else if (r->esExactoUnico())
+        elegido = r->articulos.first();
+    else {
+        auto eleccion = DialogosResultadoEscaneo::elegir(r->articulos);
+        const auto elegida = co_await intentar(eleccion);
+        if (!elegida) {
+            avisarFalloEtiquetas(elegida.fallo(), QStringLiteral("No se pudo buscar: "));
+            co_return;
+        }
+        elegido = *elegida;
+    }
+    if (elegido) {
+        if (const auto* a = articulo(elegido->idArticulo))
+            sumarEscaneado_(*a);
+        else
+            aviso(elegido->nombre + QStringLiteral(" es un servicio"));
+    }
 }
 
 // --- Impresión ---
@@ -451,29 +441,25 @@ QCoro::Task<> EtiquetasController::imprimir_(QList<DatosEtiquetaArticulo> etique
         irAConfigurarImpresora();
         co_return;
     }
-    const auto vivo = vivo_;
     const int total = EtiquetasImpresionService::totalEtiquetas(etiquetas);
     QList<QList<DatosEtiquetaArticulo>> partes{etiquetas};
     if (destinoEsSistema() && total > EtiquetasImpresionService::maximoPorParte) {
         partes = EtiquetasImpresionService::partirEnLotes(etiquetas);
         auto pregunta = confirmarPartes(total, int(partes.size()));
         const bool si = co_await std::move(pregunta);
-        if (!*vivo || !si) co_return;
+        if (!si) co_return;
     }
     generando = true;
     for (qsizetype k = 0; k < partes.size(); ++k) {
         const QString t =
             partes.size() == 1 ? titulo : titulo + QStringLiteral("_parte_") + QString::number(k + 1);
-        try {
-            auto impresion = servicio.imprimir(partes[k], t);
-            TrabajoImpresionPtr j = co_await std::move(impresion);
-            if (!*vivo) co_return;
-            if (j) seguirTrabajo(j, total);
-        } catch (const std::exception& e) {
-            if (!*vivo) co_return;
-            aviso(QStringLiteral("No se pudo imprimir: ") + QString::fromUtf8(e.what()));
+        auto impresion = servicio.imprimir(partes[k], t);
+        const auto j = co_await intentar(impresion);
+        if (!j) {
+            avisarFalloEtiquetas(j.fallo(), QStringLiteral("No se pudo imprimir: "));
             break;
         }
+        if (*j) seguirTrabajo(*j, total);
     }
     generando = false;
 }

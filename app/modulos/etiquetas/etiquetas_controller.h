@@ -135,7 +135,6 @@ private:
     QString textoBusqueda_;
     QTimer* temporizador_ = nullptr;
     QPropertyNotifier vigiaTrabajo_;
-    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
 } // namespace nuvra

@@ -17,6 +17,7 @@
 #include "marco/plataforma/rasterizador_pdf.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/etiquetas/etiquetas_binding.h"
 #include "modulos/etiquetas/etiquetas_controller.h"
 #include "modulos/etiquetas/etiquetas_tabla.h"
@@ -453,22 +454,27 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
     d->columna()->addWidget(area, 1);
     auto espera = DialogoKit::abrirYEsperar(d);
 
-    try {
-        auto generacion = PdfEtiquetaArticuloService::generar(primeras, config);
-        QByteArray pdf = co_await std::move(generacion);
-        auto apertura = RasterizadorPdf::abrir(std::move(pdf));
-        auto pdfAbierto = co_await std::move(apertura);
-        const int n = pdfAbierto->paginas();
+    // Lo que no se pudo dibujar deja el diálogo con las páginas que alcanzaron a salir.
+    auto generacion = PdfEtiquetaArticuloService::generar(primeras, config);
+    auto pdf = co_await intentar(generacion);
+    std::optional<Resultado<std::unique_ptr<RasterizadorPdf>>> pdfAbierto;
+    if (pdf && d) {
+        auto apertura = RasterizadorPdf::abrir(std::move(*pdf));
+        pdfAbierto = co_await intentar(apertura);
+    }
+    if (pdfAbierto && *pdfAbierto && d) {
+        const auto& abierto = **pdfAbierto;
+        const int n = abierto->paginas();
         // 400 px de ancho, o el del diálogo si es más angosto (el teléfono): la resolución
         // que da ese ancho a la etiqueta, para que el alto la siga.
-        const QMargins m = d ? cp->contentsMargins() : QMargins();
-        const int ancho = d ? std::clamp(area->viewport()->width() - m.left() - m.right(), 160, 400) : 400;
+        const QMargins m = cp->contentsMargins();
+        const int ancho = std::clamp(area->viewport()->width() - m.left() - m.right(), 160, 400);
         const double ppp = ancho * 25.4 / std::max(1.0, config.anchoMm);
         for (int i = 0; i < n && d; ++i) {
-            auto dibujo = pdfAbierto->pagina(i, ppp, ancho);
-            const PaginaRgba p = co_await std::move(dibujo);
-            if (!d) break;
-            QImage img(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto, p.ancho * 4,
+            auto dibujo = abierto->pagina(i, ppp, ancho);
+            const auto p = co_await intentar(dibujo);
+            if (!p || !d) break;
+            QImage img(reinterpret_cast<const uchar*>(p->rgba.constData()), p->ancho, p->alto, p->ancho * 4,
                        QImage::Format_RGBA8888);
             QImage hoja(img.size(), QImage::Format_RGB32);
             hoja.fill(Qt::white);
@@ -478,7 +484,6 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
             l->setPixmap(QPixmap::fromImage(hoja));
             cp->addWidget(l, 0, Qt::AlignHCenter);
         }
-    } catch (const std::exception&) {
     }
     if (d) girando->hide();
     co_await std::move(espera);

@@ -5,11 +5,13 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/etiquetas/etiquetas_impresion_service.h"
 #include "services/capacidades_service.h"
 
@@ -114,9 +116,7 @@ TarjetaImprimirEtiquetas::TarjetaImprimirEtiquetas(FuenteDatos datosEtiqueta, QW
         iconoMaterial(QStringLiteral("label"), AppTheme::actual().colores.primary, 20).pixmap(20, 20));
 }
 
-TarjetaImprimirEtiquetas::~TarjetaImprimirEtiquetas() {
-    *viva_ = false;
-}
+TarjetaImprimirEtiquetas::~TarjetaImprimirEtiquetas() = default;
 
 void TarjetaImprimirEtiquetas::aplicarTema_() {
     botonImprimir_->setStyleSheet(estilos_kit::botonTonal(AppTheme::actual(), 12, 14));
@@ -148,20 +148,17 @@ QCoro::Task<> TarjetaImprimirEtiquetas::imprimir_() {
         AppSnackbar::banner(tituloBanner, QStringLiteral("Escribe el nombre o el SKU primero"));
         co_return;
     }
-    const auto viva = viva_;
-    const auto imprimiendo = imprimiendo_;
-    *imprimiendo = true;
+    *imprimiendo_ = true;
     pintarImprimiendo_();
-    try {
-        EtiquetasImpresionService servicio;
-        auto impresion = servicio.imprimir({etiqueta.conCopias(n)}, QStringLiteral("etiquetas_formulario"));
-        co_await std::move(impresion);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(tituloBanner,
-                            QStringLiteral("No se pudieron imprimir: ") + QString::fromUtf8(e.what()));
-    }
-    *imprimiendo = false;
-    if (*viva) pintarImprimiendo_();
+    EtiquetasImpresionService servicio;
+    auto impresion = servicio.imprimir({etiqueta.conCopias(n)}, QStringLiteral("etiquetas_formulario"));
+    const auto impreso = co_await intentar(impresion);
+    if (!impreso)
+        avisarFallo(impreso.fallo(), {.titulo = tituloBanner,
+                                      .texto = TextoDeFallo::propio,
+                                      .prefijo = QStringLiteral("No se pudieron imprimir: ")});
+    *imprimiendo_ = false;
+    pintarImprimiendo_();
 }
 
 } // namespace nuvra

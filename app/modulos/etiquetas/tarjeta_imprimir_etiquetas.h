@@ -39,7 +39,6 @@ private:
     FuenteDatos datosEtiqueta_;
     // Compartido con la impresión en curso: la tarjeta puede irse antes de que termine.
     std::shared_ptr<bool> imprimiendo_ = std::make_shared<bool>(false);
-    std::shared_ptr<bool> viva_ = std::make_shared<bool>(true);
     QLineEdit* cantidad_ = nullptr;
     QPushButton* botonImprimir_ = nullptr;
     IndicadorCircular* girando_ = nullptr;

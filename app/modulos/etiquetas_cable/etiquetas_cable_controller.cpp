@@ -26,6 +26,18 @@ namespace nuvra {
 namespace {
 
 const QString kTituloEtiquetasCable = QStringLiteral("Etiquetas de cable");
+// La frase corta de una petición fallida; otra falla, su propio texto.
+const ComoAvisarFallo kComoAvisarEtiquetasCable{
+    .titulo = kTituloEtiquetasCable, .texto = TextoDeFallo::usuario, .textoPropio = true};
+
+// Lo mismo como error de una acción de la pantalla, tras `prefijo`.
+ComoAvisarFallo comoErrorEtiquetasCable(const QString& prefijo) {
+    ComoAvisarFallo como = kComoAvisarEtiquetasCable;
+    como.prefijo = prefijo;
+    como.comoError = true;
+    return como;
+}
+
 const QString kSoloAndroidNiimbot = QStringLiteral("La impresora Niimbot solo está disponible en la app de Android.");
 
 class EnlaceImpresoraEscritorio : public EnlaceImpresoraEtiquetaCable {
@@ -72,9 +84,7 @@ EtiquetasCableController::EtiquetasCableController()
     connect(busqueda_, &QTimer::timeout, this, [this] { lanzar(cargarHistorial(), kTituloEtiquetasCable); });
 }
 
-EtiquetasCableController::~EtiquetasCableController() {
-    *vivo_ = false;
-}
+EtiquetasCableController::~EtiquetasCableController() = default;
 
 void EtiquetasCableController::onInit() {
     if (auto* niimbot = Registro::instancia().buscarSiExiste<NiimbotService>())
@@ -83,7 +93,6 @@ void EtiquetasCableController::onInit() {
 }
 
 void EtiquetasCableController::onClose() {
-    *vivo_ = false;
     vista_->stop();
     busqueda_->stop();
     vigiaRfid_ = {};
@@ -143,17 +152,16 @@ void EtiquetasCableController::programarVistaPrevia() {
 }
 
 QCoro::Task<> EtiquetasCableController::dibujarVista_() {
-    const auto vivo = vivo_;
     const DisenoEtiquetaCable diseno = disenoActual();
     const RolloNiimbot rollo = rolloActual();
-    try {
-        auto tarea = renderizarEtiquetaCable(diseno, rollo, colaPrimero.value(), desfaseMm.value());
-        EtiquetaCableRenderizada r = co_await std::move(tarea);
-        if (!*vivo) co_return;
-        vistaPrevia = r.imagen;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Vista previa etiqueta cable: ") + QString::fromUtf8(e.what());
+    auto tarea = renderizarEtiquetaCable(diseno, rollo, colaPrimero.value(), desfaseMm.value());
+    const auto r = co_await intentar(tarea);
+    if (!r) {
+        qDebug().noquote() << QStringLiteral("Vista previa etiqueta cable: ") +
+                                  textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
+        co_return;
     }
+    vistaPrevia = r->imagen;
 }
 
 QCoro::Task<> EtiquetasCableController::cargarHistorial(bool mas) {
@@ -163,19 +171,16 @@ QCoro::Task<> EtiquetasCableController::cargarHistorial(bool mas) {
         if (!mas) recargaPendiente_ = true;
         co_return;
     }
-    const auto vivo = vivo_;
     bool siguienteMas = mas;
     do {
         recargaPendiente_ = false;
         auto pagina = cargarPagina_(siguienteMas);
         co_await std::move(pagina);
-        if (!*vivo) co_return;
         siguienteMas = false;
     } while (recargaPendiente_);
 }
 
 QCoro::Task<> EtiquetasCableController::cargarPagina_(bool mas) {
-    const auto vivo = vivo_;
     cargandoHistorial = true;
     std::optional<qint64> cursor;
     if (mas && !historial.value().isEmpty()) cursor = historial.value().last().idEtiquetaCable;
@@ -183,13 +188,10 @@ QCoro::Task<> EtiquetasCableController::cargarPagina_(bool mas) {
     auto tarea = apiEtiquetasCable().listar(cursor, texto);
     auto leida = co_await intentar(tarea);
     if (!leida) {
-        if (*vivo) cargandoHistorial = false;
-        // Una petición fallida se avisa con su frase; otra falla sigue su camino.
-        if (!leida.falloDe<ErrorHttp>()) std::rethrow_exception(leida.fallo());
-        if (*vivo) avisarFallo(leida.fallo(), {.titulo = kTituloEtiquetasCable, .texto = TextoDeFallo::usuario});
+        cargandoHistorial = false;
+        avisarFallo(leida.fallo(), kComoAvisarEtiquetasCable);
         co_return;
     }
-    if (!*vivo) co_return;
     QList<EtiquetaCable> lista = mas ? historial.value() : QList<EtiquetaCable>{};
     lista.append(leida->items);
     historial = lista;
@@ -198,7 +200,6 @@ QCoro::Task<> EtiquetasCableController::cargarPagina_(bool mas) {
 }
 
 QCoro::Task<> EtiquetasCableController::iniciar_() {
-    const auto vivo = vivo_;
     auto tDensidad = NiimbotPreferencias::densidad();
     const int d = co_await std::move(tDensidad);
     auto tCola = NiimbotPreferencias::colaPrimero();
@@ -207,7 +208,6 @@ QCoro::Task<> EtiquetasCableController::iniciar_() {
     const double desfase = co_await std::move(tDesfase);
     auto tManual = NiimbotPreferencias::rolloManual();
     const std::optional<RolloNiimbot> manual = co_await std::move(tManual);
-    if (!*vivo) co_return;
     densidad = d;
     colaPrimero = cola;
     desfaseMm = desfase;
@@ -220,7 +220,6 @@ QCoro::Task<> EtiquetasCableController::iniciar_() {
 }
 
 QCoro::Task<> EtiquetasCableController::resolverRollo_() {
-    const auto vivo = vivo_;
     auto* niimbot = Registro::instancia().buscarSiExiste<NiimbotService>();
     const std::optional<NiimbotRfid> lectura = niimbot ? niimbot->rfid.value() : std::nullopt;
     std::optional<RolloNiimbot> resultado;
@@ -228,7 +227,6 @@ QCoro::Task<> EtiquetasCableController::resolverRollo_() {
         const QString codigo = lectura->codigo.trimmed();
         auto tAsociados = NiimbotPreferencias::rollosAsociados();
         const QHash<QString, RolloNiimbot> asociados = co_await std::move(tAsociados);
-        if (!*vivo) co_return;
         resultado = buscarRolloNiimbot(codigo, asociados);
         if (!resultado && !codigo.isEmpty()) {
             const std::optional<RolloNiimbot> propuesto = rolloActual();
@@ -237,11 +235,9 @@ QCoro::Task<> EtiquetasCableController::resolverRollo_() {
             const QString titulo = QStringLiteral("Rollo nuevo (") + codigo + u')';
             auto dialogo = dialogoElegirRollo(propuesto, mensaje, titulo);
             const std::optional<RolloNiimbot> elegido = co_await std::move(dialogo);
-            if (!*vivo) co_return;
             if (elegido) {
                 auto guardar = NiimbotPreferencias::asociarRollo(codigo, *elegido);
                 co_await std::move(guardar);
-                if (!*vivo) co_return;
             }
             resultado = elegido;
         }
@@ -251,18 +247,19 @@ QCoro::Task<> EtiquetasCableController::resolverRollo_() {
 }
 
 QCoro::Task<> EtiquetasCableController::sincronizarPendientes_() {
-    const auto vivo = vivo_;
-    try {
-        auto tarea = apiEtiquetasCable().sincronizarPendientes();
-        const int n = co_await std::move(tarea);
-        if (!*vivo) co_return;
-        if (n > 0) {
-            AppSnackbar::exito(QString::number(n) + QStringLiteral(" impresión(es) pendientes se guardaron en el historial"));
-            auto recarga = cargarHistorial();
-            co_await std::move(recarga);
-        }
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Etiquetas cable pendientes: ") + QString::fromUtf8(e.what());
+    auto tarea = apiEtiquetasCable().sincronizarPendientes();
+    const auto n = co_await intentar(tarea);
+    if (!n) {
+        // Lo que no subió se vuelve a intentar en la siguiente entrada.
+        qDebug().noquote() << QStringLiteral("Etiquetas cable pendientes: ") +
+                                  textoDeFallo(n.fallo(), QString(), TextoDeFallo::propio);
+        co_return;
+    }
+    if (*n > 0) {
+        AppSnackbar::exito(QString::number(*n) +
+                           QStringLiteral(" impresión(es) pendientes se guardaron en el historial"));
+        auto recarga = cargarHistorial();
+        co_await std::move(recarga);
     }
 }
 
@@ -306,7 +303,6 @@ DisenoEtiquetaCableDto EtiquetasCableController::dto_(const RolloNiimbot& rollo)
 
 QCoro::Task<> EtiquetasCableController::imprimirDiseno() {
     if (!validarDiseno_() || guardando.value()) co_return;
-    const auto vivo = vivo_;
     const std::optional<EtiquetaCable> edicion = editando.value();
     const RolloNiimbot rollo = edicion && !rolloDetectado.value() && !rolloManual.value() ? rolloDeEtiqueta(*edicion)
                                                                                          : rolloActual();
@@ -314,39 +310,28 @@ QCoro::Task<> EtiquetasCableController::imprimirDiseno() {
     const int n = copias.value();
     auto fisico = EnlaceImpresoraEtiquetaCable::actual().imprimir(diseno, rollo, n);
     const bool impreso = co_await std::move(fisico);
-    if (!*vivo || !impreso) co_return;
+    if (!impreso) co_return;
     const DisenoEtiquetaCableDto dto = dto_(rollo);
     const QString impresora = nombreImpresora_();
-    try {
-        std::optional<EtiquetaCable> registrada;
-        if (!edicion) {
-            auto alta = apiEtiquetasCable().registrarImpresion(dto, n, impresora);
-            registrada = co_await std::move(alta);
-        } else {
-            auto cambio = apiEtiquetasCable().actualizar(edicion->idEtiquetaCable, dto);
-            co_await std::move(cambio);
-            auto re = apiEtiquetasCable().registrarReimpresion(edicion->idEtiquetaCable, n, impresora);
-            registrada = co_await std::move(re);
-        }
-        if (!*vivo) co_return;
-        if (!registrada)
-            AppSnackbar::banner(kTituloEtiquetasCable,
-                                QStringLiteral("Impresa. Sin conexión: se guardará en el historial al volver la red."));
-        else
-            AppSnackbar::exito(QStringLiteral("Etiqueta impresa y guardada en el historial"));
-    } catch (const ErrorHttp& e) {
-        if (*vivo)
-            AppSnackbar::error(QStringLiteral("Se imprimió, pero no se guardó en el historial: ") + mensajeUsuarioDesdeDio(e),
-                               nullptr, kTituloEtiquetasCable);
+    auto registro = registrarImpresion_(dto, edicion, n, impresora);
+    const auto registrada = co_await intentar(registro);
+    if (!registrada) {
+        avisarFallo(registrada.fallo(), comoErrorEtiquetasCable(QStringLiteral(
+                                            "Se imprimió, pero no se guardó en el historial: ")));
         co_return;
     }
+    if (!*registrada)
+        AppSnackbar::banner(
+            kTituloEtiquetasCable,
+            QStringLiteral("Impresa. Sin conexión: se guardará en el historial al volver la red."));
+    else
+        AppSnackbar::exito(QStringLiteral("Etiqueta impresa y guardada en el historial"));
     limpiarDiseno();
     lanzar(cargarHistorial(), kTituloEtiquetasCable);
 }
 
 QCoro::Task<> EtiquetasCableController::guardarEdicion() {
     if (!editando.value() || !validarDiseno_() || guardando.value()) co_return;
-    const auto vivo = vivo_;
     const EtiquetaCable edicion = *editando.value();
     guardando = true;
     const RolloNiimbot rollo = rolloDetectado.value() ? *rolloDetectado.value()
@@ -356,20 +341,29 @@ QCoro::Task<> EtiquetasCableController::guardarEdicion() {
     auto cambio = apiEtiquetasCable().actualizar(edicion.idEtiquetaCable, dto);
     const auto guardado = co_await intentar(cambio);
     if (!guardado) {
-        if (*vivo) guardando = false;
-        // Una petición fallida se avisa con su frase; otra falla sigue su camino.
-        if (!guardado.falloDe<ErrorHttp>()) std::rethrow_exception(guardado.fallo());
-        if (*vivo)
-            avisarFallo(guardado.fallo(),
-                        {.titulo = kTituloEtiquetasCable, .texto = TextoDeFallo::usuario, .comoError = true});
+        guardando = false;
+        avisarFallo(guardado.fallo(), comoErrorEtiquetasCable(QString()));
         co_return;
     }
-    if (!*vivo) co_return;
     AppSnackbar::exito(QStringLiteral("Cambios guardados"));
     limpiarDiseno();
     lanzar(cargarHistorial(), kTituloEtiquetasCable);
     pestana = 2;
-    if (*vivo) guardando = false;
+    guardando = false;
+}
+
+// El historial de lo impreso: un alta, o el cambio del diseño y su reimpresión. Sin red
+// no hay registro y queda para cuando vuelva.
+QCoro::Task<std::optional<EtiquetaCable>> EtiquetasCableController::registrarImpresion_(
+    DisenoEtiquetaCableDto dto, std::optional<EtiquetaCable> edicion, int copias, QString impresora) {
+    if (!edicion) {
+        auto alta = apiEtiquetasCable().registrarImpresion(dto, copias, impresora);
+        co_return co_await std::move(alta);
+    }
+    auto cambio = apiEtiquetasCable().actualizar(edicion->idEtiquetaCable, dto);
+    co_await std::move(cambio);
+    auto re = apiEtiquetasCable().registrarReimpresion(edicion->idEtiquetaCable, copias, impresora);
+    co_return co_await std::move(re);
 }
 
 void EtiquetasCableController::limpiarDiseno() {
@@ -410,63 +404,52 @@ QCoro::Task<> EtiquetasCableController::reimprimir(EtiquetaCable etiqueta) {
         AppSnackbar::banner(kTituloEtiquetasCable, QStringLiteral("No tienes permiso para imprimir."));
         co_return;
     }
-    const auto vivo = vivo_;
     const QString titulo = QStringLiteral("Reimprimir \"") + etiqueta.textoCompleto() + u'"';
     auto dialogo = dialogoCopias(titulo);
     const std::optional<int> n = co_await std::move(dialogo);
-    if (!*vivo || !n) co_return;
+    if (!n) co_return;
     const DisenoEtiquetaCable diseno{etiqueta.linea1, etiqueta.linea2, etiqueta.dobleCara};
     const RolloNiimbot rollo = rolloDeEtiqueta(etiqueta);
     auto fisico = EnlaceImpresoraEtiquetaCable::actual().imprimir(diseno, rollo, *n);
     const bool impreso = co_await std::move(fisico);
-    if (!*vivo || !impreso) co_return;
+    if (!impreso) co_return;
     const QString impresora = nombreImpresora_();
-    try {
-        auto re = apiEtiquetasCable().registrarReimpresion(etiqueta.idEtiquetaCable, *n, impresora);
-        const std::optional<EtiquetaCable> registrada = co_await std::move(re);
-        if (!*vivo) co_return;
-        if (!registrada) {
-            AppSnackbar::banner(kTituloEtiquetasCable,
-                                QStringLiteral("Reimpresa. Sin conexión: se registrará al volver la red."));
-        } else {
-            AppSnackbar::exito(QStringLiteral("Reimpresión registrada"));
-            lanzar(cargarHistorial(), kTituloEtiquetasCable);
-        }
-    } catch (const ErrorHttp& e) {
-        if (*vivo)
-            AppSnackbar::error(QStringLiteral("Se imprimió, pero no se registró: ") + mensajeUsuarioDesdeDio(e), nullptr,
-                               kTituloEtiquetasCable);
+    auto re = apiEtiquetasCable().registrarReimpresion(etiqueta.idEtiquetaCable, *n, impresora);
+    const auto registrada = co_await intentar(re);
+    if (!registrada) {
+        avisarFallo(registrada.fallo(),
+                    comoErrorEtiquetasCable(QStringLiteral("Se imprimió, pero no se registró: ")));
+    } else if (!*registrada) {
+        AppSnackbar::banner(kTituloEtiquetasCable,
+                            QStringLiteral("Reimpresa. Sin conexión: se registrará al volver la red."));
+    } else {
+        AppSnackbar::exito(QStringLiteral("Reimpresión registrada"));
+        lanzar(cargarHistorial(), kTituloEtiquetasCable);
     }
 }
 
 QCoro::Task<> EtiquetasCableController::ocultar(EtiquetaCable etiqueta) {
-    const auto vivo = vivo_;
     const QString texto = u'"' + etiqueta.textoCompleto() + QStringLiteral("\" dejará de aparecer en el historial.");
     auto dialogo = dialogoConfirmar(texto);
     const bool si = co_await std::move(dialogo);
-    if (!*vivo || !si) co_return;
-    try {
-        auto tarea = apiEtiquetasCable().ocultar(etiqueta.idEtiquetaCable);
-        co_await std::move(tarea);
-        if (!*vivo) co_return;
-        QList<EtiquetaCable> lista = historial.value();
-        lista.removeIf([&](const EtiquetaCable& e) { return e.idEtiquetaCable == etiqueta.idEtiquetaCable; });
-        historial = lista;
-    } catch (const ErrorHttp& e) {
-        if (*vivo) AppSnackbar::error(mensajeUsuarioDesdeDio(e), nullptr, kTituloEtiquetasCable);
+    if (!si) co_return;
+    auto tarea = apiEtiquetasCable().ocultar(etiqueta.idEtiquetaCable);
+    const auto oculta = co_await intentar(tarea);
+    if (!oculta) {
+        avisarFallo(oculta.fallo(), comoErrorEtiquetasCable(QString()));
+        co_return;
     }
+    QList<EtiquetaCable> lista = historial.value();
+    lista.removeIf([&](const EtiquetaCable& e) { return e.idEtiquetaCable == etiqueta.idEtiquetaCable; });
+    historial = lista;
 }
 
 QCoro::Task<std::optional<BitacoraEtiquetaCable>> EtiquetasCableController::bitacora(EtiquetaCable etiqueta) {
-    try {
-        auto tarea = apiEtiquetasCable().bitacora(etiqueta.idEtiquetaCable);
-        BitacoraEtiquetaCable b = co_await std::move(tarea);
-        co_return std::optional<BitacoraEtiquetaCable>(std::move(b));
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::error(mensajeUsuarioDesdeDio(e), nullptr, kTituloEtiquetasCable);
-    } catch (const ErrorFormato&) {
-        // Una bitácora mal formada se muestra como una que no se pudo cargar.
-    }
+    auto tarea = apiEtiquetasCable().bitacora(etiqueta.idEtiquetaCable);
+    auto b = co_await intentar(tarea);
+    if (b) co_return std::optional<BitacoraEtiquetaCable>(std::move(*b));
+    // Una bitácora mal formada se muestra como una que no se pudo cargar, sin aviso.
+    if (!b.falloDe<ErrorFormato>()) avisarFallo(b.fallo(), comoErrorEtiquetasCable(QString()));
     co_return std::nullopt;
 }
 

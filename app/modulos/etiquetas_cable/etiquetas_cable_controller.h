@@ -100,6 +100,9 @@ private:
     QCoro::Task<> sincronizarPendientes_();
     QCoro::Task<> dibujarVista_();
     QCoro::Task<> cargarPagina_(bool mas);
+    QCoro::Task<std::optional<EtiquetaCable>> registrarImpresion_(DisenoEtiquetaCableDto dto,
+                                                                  std::optional<EtiquetaCable> edicion,
+                                                                  int copias, QString impresora);
     bool validarDiseno_();
     DisenoEtiquetaCableDto dto_(const RolloNiimbot& rollo) const;
     QString codigoRolloLeido_() const;
@@ -110,7 +113,6 @@ private:
     // Una recarga de la primera página pedida mientras corría otra carga: se hace al terminar.
     bool recargaPendiente_ = false;
     QPropertyNotifier vigiaRfid_;
-    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
 } // namespace nuvra

@@ -1,10 +1,11 @@
 #include "modulos/flota/flota_comun.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/miniaturas_remotas.h"
 #include "marco/http/error_http.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/resultado.h"
 #include "modulos/flota/flota_imagen.h"
 
@@ -51,13 +52,6 @@ QString textoFalloFlota(std::exception_ptr error) {
     return mensajeDesdeDio(std::move(error));
 }
 
-std::optional<QString> avisoGuardadoOfflineFlota(std::exception_ptr error) {
-    if (const auto* o = falloDe<OperacionGuardadaOffline>(error)) return o->mensaje();
-    if (const auto* h = falloDe<ErrorHttp>(error))
-        if (const auto o = h->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    return std::nullopt;
-}
-
 void avisarFalloFlota(const std::exception_ptr& fallo, const QString& prefijo) {
     // El texto técnico: el de la petición fallida o el del propio error.
     avisarFallo(fallo, {.titulo = tituloAvisoFlota(),
@@ -67,11 +61,10 @@ void avisarFalloFlota(const std::exception_ptr& fallo, const QString& prefijo) {
                         .prefijo = prefijo});
 }
 
-void avisarFalloEscrituraFlota(const std::exception_ptr& fallo, const QString& prefijo,
-                               const QString& trasCola) {
-    if (const auto guardada = avisoGuardadoOfflineFlota(fallo)) {
-        avisarFallo(
-            fallo, {.titulo = tituloAvisoFlota(), .siNo = *guardada + trasCola, .texto = TextoDeFallo::fijo});
+void avisarFalloEscrituraFlota(const OperacionGuardadaOffline* guardada, const std::exception_ptr& fallo,
+                               const QString& prefijo, const QString& trasCola) {
+    if (guardada) {
+        AppSnackbar::banner(tituloAvisoFlota(), guardada->mensaje() + trasCola);
         return;
     }
     avisarFalloFlota(fallo, prefijo);

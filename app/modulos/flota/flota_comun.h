@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 
 #include <QList>
 #include <QString>
@@ -36,16 +37,17 @@ void prepararListaTarjetasFlota(QListView* lista);
 // El texto de un fallo para el final de un aviso ("No se pudo…: " + esto).
 QString textoFalloFlota(std::exception_ptr error);
 
-// El aviso de la cola cuando la escritura quedó guardada para enviarse después; sin valor
-// si fue otro fallo.
-std::optional<QString> avisoGuardadoOfflineFlota(std::exception_ptr error);
-
 // El aviso de la flota de un fallo: `prefijo` y su texto.
 void avisarFalloFlota(const std::exception_ptr& fallo, const QString& prefijo);
 // El de una escritura: guardada en la cola para después, cuenta como hecha y su aviso va solo
 // (con `trasCola` detrás), sin un "No se pudo…" que invite a repetirla; si no, como
 // avisarFalloFlota.
-void avisarFalloEscrituraFlota(const std::exception_ptr& fallo, const QString& prefijo,
-                               const QString& trasCola = {});
+void avisarFalloEscrituraFlota(const OperacionGuardadaOffline* guardada, const std::exception_ptr& fallo,
+                               const QString& prefijo, const QString& trasCola = {});
+template <class T>
+void avisarFalloEscrituraFlota(const Resultado<T>& escrita, const QString& prefijo,
+                               const QString& trasCola = {}) {
+    avisarFalloEscrituraFlota(escrita.guardado(), escrita.fallo(), prefijo, trasCola);
+}
 
 } // namespace nuvra

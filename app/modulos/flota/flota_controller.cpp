@@ -198,8 +198,8 @@ QCoro::Task<> FlotaController::refrescarCapacidades_() {
     if (!caps) co_return;
     const QString rol = caps->capacidades.value().rol();
     auto tarea = caps->cargarMisCapacidades(rol.isEmpty() ? std::nullopt : std::optional<QString>(rol));
-    // Sin capacidades nuevas se sigue con las que había.
-    co_await intentar(tarea);
+    const auto cargadas = co_await intentar(tarea);
+    ignorarFallo(cargadas, "sin capacidades nuevas se sigue con las que había");
 }
 
 // --- Permisos ---
@@ -258,7 +258,7 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
     const auto respuesta = co_await intentar(guardado);
     if (!respuesta) {
         // Guardada para después cuenta como hecha: decir "Error" invitaría a guardarla otra vez.
-        avisarFalloEscrituraFlota(respuesta.fallo(), QStringLiteral("Error al guardar: "),
+        avisarFalloEscrituraFlota(respuesta, QStringLiteral("Error al guardar: "),
                                   conFoto ? QStringLiteral(" La foto no se subió.") : QString());
         co_return;
     }
@@ -356,8 +356,7 @@ void FlotaController::ocultarIndicadorCarga_() {
     QPointer<DialogoKit> d = indicadorCarga_;
     indicadorCarga_ = nullptr;
     if (!d || d->estado()->terminado) return;
-    // Un aviso que ya no cierra no detiene lo demás.
-    intentarAhora([&] { d->cerrarCon({}); });
+    ignorarFallo(intentarAhora([&] { d->cerrarCon({}); }), "un aviso que ya no cierra no detiene lo demás");
 }
 
 std::optional<qint64> FlotaController::idDe(const Json& valor) {

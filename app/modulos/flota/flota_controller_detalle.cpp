@@ -89,7 +89,7 @@ QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto)
     const auto hecha = co_await intentar(tarea);
     if (!hecha) {
         // Guardada para después ya está hecha: el aviso de la cola solo, sin invitar a repetirla.
-        avisarFalloEscrituraFlota(hecha.fallo(), QStringLiteral("No se agregó la nota: "));
+        avisarFalloEscrituraFlota(hecha, QStringLiteral("No se agregó la nota: "));
         co_return;
     }
     auto recarga = abrirDetalle(idUnidad);

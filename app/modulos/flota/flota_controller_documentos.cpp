@@ -33,7 +33,7 @@ QCoro::Task<> FlotaController::ocultarDocumentoServicio(qint64 idDocumento, qint
     const auto oculto = co_await intentar(tarea);
     if (!oculto) {
         // Guardado en la cola no es un fracaso: el aviso de la cola va solo.
-        avisarFalloEscrituraFlota(oculto.fallo(), QStringLiteral("No se eliminó el documento: "));
+        avisarFalloEscrituraFlota(oculto, QStringLiteral("No se eliminó el documento: "));
         co_return;
     }
     auto recarga = abrirDetalle(idUnidad);

@@ -33,13 +33,6 @@ void avisar(const QString& texto) {
     AppSnackbar::banner(tituloAvisoFlota(), texto);
 }
 
-// Un fallo de la petición (estado de error, tiempo agotado, sin conexión) con su aviso; los
-// demás siguen hacia quien llamó.
-void avisarFalloPeticion(const std::exception_ptr& fallo) {
-    if (!falloDe<ErrorHttp>(fallo)) std::rethrow_exception(fallo);
-    avisarFalloFlota(fallo, QString());
-}
-
 struct FotoElegida {
     QByteArray bytes;
     QString nombre;
@@ -78,7 +71,7 @@ template <class T> QCoro::Task<> FlotaController::enviarCambioFoto_(QCoro::Task<
     auto cambio = cambiarFotoYReleer_(std::move(envio), std::move(aviso));
     const auto hecho = co_await intentar(cambio);
     ocupado = false;
-    if (!hecho) avisarFalloPeticion(hecho.fallo());
+    if (!hecho) avisarFalloFlota(hecho.fallo(), QString());
 }
 
 template <class T> QCoro::Task<> FlotaController::cambiarFotoYReleer_(QCoro::Task<T> envio, QString aviso) {
@@ -216,23 +209,20 @@ QCoro::Task<bool> FlotaController::guardarObservacionFotoHoja(qint64 idFoto, QSt
         avisar(QStringLiteral("La hoja no admite cambios"));
         co_return false;
     }
-    std::exception_ptr fallo;
-    try {
-        auto envio = api.actualizarCaptionFotoHoja(*idHoja, idFoto, texto.trimmed());
-        co_await std::move(envio);
-        co_await cargarHoja();
-        avisar(QStringLiteral("Observación guardada"));
-        co_return true;
-    } catch (const ErrorHttp&) {
-        fallo = std::current_exception();
-    }
+    auto envio = api.actualizarCaptionFotoHoja(*idHoja, idFoto, texto.trimmed());
+    const auto enviado = co_await intentar(envio);
     // Guardada en la cola: se enviará sola, así que cuenta como guardada y el visor cierra.
-    if (const auto offline = avisoGuardadoOfflineFlota(fallo)) {
-        avisar(*offline);
+    if (const auto* g = enviado.guardado()) {
+        avisar(g->mensaje());
         co_return true;
     }
-    avisar(textoFalloFlota(fallo));
-    co_return false;
+    if (!enviado) {
+        avisarFalloFlota(enviado.fallo(), QString());
+        co_return false;
+    }
+    co_await cargarHoja();
+    avisar(QStringLiteral("Observación guardada"));
+    co_return true;
 }
 
 QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {

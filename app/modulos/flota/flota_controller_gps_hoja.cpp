@@ -77,12 +77,9 @@ QCoro::Task<> FlotaController::limpiarGpsDiaHoja() {
     ocupado = true;
     auto limpieza = limpiarGpsDia_(*idUnidad, ymd, idChofer);
     const auto limpio = co_await intentar(limpieza);
-    // Una petición fallida se avisa; lo demás sigue su camino, ya sin el indicador.
-    const bool peticion = !limpio && limpio.falloDe<ErrorHttp>();
-    if (peticion) avisarFalloFlota(limpio.fallo(), QString());
     ocupado = false;
     ocultarIndicadorCarga_();
-    if (!limpio && !peticion) std::rethrow_exception(limpio.fallo());
+    if (!limpio) avisarFalloFlota(limpio.fallo(), QString());
 }
 
 QCoro::Task<> FlotaController::limpiarGpsDia_(qint64 idUnidad, QString ymd, std::optional<qint64> idChofer) {

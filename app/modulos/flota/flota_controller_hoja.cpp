@@ -125,7 +125,7 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
                                             QStringLiteral("flota-tomar|%1|").arg(idUnidad) + fecha);
     auto toma = tomarUnidad_(idUnidad, fecha, clave, unidad);
     const auto tomada = co_await intentar(toma);
-    if (!tomada) avisarFalloEscrituraFlota(tomada.fallo(), QStringLiteral("No se pudo tomar la unidad: "));
+    if (!tomada) avisarFalloEscrituraFlota(tomada, QStringLiteral("No se pudo tomar la unidad: "));
     ocupado = false;
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<> FlotaController::iniciarRuta() {
                           QStringLiteral("flota-hoja-abrir|") + QString::fromStdString(cuerpo.dump()));
     auto apertura = abrirHoja_(std::move(cuerpo), clave, unidad);
     const auto abierta = co_await intentar(apertura);
-    if (!abierta) avisarFalloEscrituraFlota(abierta.fallo(), QStringLiteral("No se pudo abrir la hoja: "));
+    if (!abierta) avisarFalloEscrituraFlota(abierta, QStringLiteral("No se pudo abrir la hoja: "));
     ocupado = false;
 }
 
@@ -217,11 +217,11 @@ QCoro::Task<> FlotaController::agregarFallo() {
     if (!registrado) {
         // Guardado en la cola: ya está registrado para quien lo captura; sus campos se limpian
         // como los de uno que llegó, así un segundo toque no guarda otro igual.
-        if (avisoGuardadoOfflineFlota(registrado.fallo())) {
+        if (registrado.guardado()) {
             tituloFalloCtrl.ponerTexto({});
             descripcionFalloCtrl.ponerTexto({});
         }
-        avisarFalloEscrituraFlota(registrado.fallo(), QStringLiteral("No se registró el fallo: "));
+        avisarFalloEscrituraFlota(registrado, QStringLiteral("No se registró el fallo: "));
     }
     ocupado = false;
 }
@@ -254,7 +254,9 @@ QCoro::Task<> FlotaController::asegurarGpsParaTrayecto_() {
     auto* captura = buscarSiExiste<MonitoreoGpsService>();
     if (!captura) co_return;
     auto inicio = captura->iniciarTrasSesion(false);
-    co_await intentar(inicio);
+    const auto iniciada = co_await intentar(inicio);
+    ignorarFallo(iniciada,
+                 "la captura solo se pide: en el escritorio no hay ubicación y nada de esto se avisa");
 }
 
 } // namespace nuvra

@@ -37,7 +37,7 @@ QCoro::Task<> FlotaController::cambiarAsignacion_(QCoro::Task<Json> envio, QStri
                                                   QString exito) {
     const auto hecho = co_await intentar(envio);
     if (!hecho) {
-        avisarFalloEscrituraFlota(hecho.fallo(), prefijoFallo);
+        avisarFalloEscrituraFlota(hecho, prefijoFallo);
         co_return;
     }
     auto recarga = cargarAsignaciones();

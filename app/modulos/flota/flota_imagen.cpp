@@ -59,8 +59,7 @@ QString textoFalloSinConsultas(std::exception_ptr error) {
 }
 
 void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept {
-    // Apuntar el fallo nunca es otro fallo: lo que falle al escribirlo se deja.
-    intentarAhora([&] {
+    const auto apuntado = intentarAhora([&] {
         const QString limpia = direccionSinConsulta(url);
         const std::exception_ptr limpio = errorSinConsultas(error);
         qDebug().noquote() << QStringLiteral("Flota: no cargó imagen ") + limpia +
@@ -68,6 +67,7 @@ void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept 
                                   QStringLiteral("): ") + textoSinConsultas(mensajeDesdeDio(limpio));
         registrarFalloImagenRemota(limpio, QStringLiteral("Flota"), limpia);
     });
+    ignorarFallo(apuntado, "apuntar el fallo nunca es otro fallo: lo que falle al escribirlo se deja");
 }
 
 // --- Marco de la foto de la unidad ---

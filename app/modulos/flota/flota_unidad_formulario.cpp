@@ -143,21 +143,19 @@ protected:
 
 private:
     QCoro::Task<> decodificar_(QByteArray bytes, bool avif, quint64 turno) {
-        QPointer<VistaFotoUnidad> yo(this);
         auto tarea = decodificarImagenEnSegundoPlano(bytes, QString(), avif);
         const ImagenDecodificada r = co_await std::move(tarea);
-        if (!yo || turno != turno_) co_return;
+        if (turno != turno_) co_return;
         imagen_ = r.imagen;
         rota_ = r.imagen.isNull();
         update();
     }
 
     QCoro::Task<> descargar_(QString url, quint64 turno) {
-        QPointer<VistaFotoUnidad> yo(this);
         auto tarea = descargarImagenRemota(url.trimmed(), QSize(1280, 720));
         auto img = co_await intentar(tarea);
         if (!img) logErrorImagenFlota(url, img.fallo());
-        if (!yo || turno != turno_) co_return;
+        if (turno != turno_) co_return;
         rota_ = !img;
         imagen_ = std::move(img).valorO(QImage());
         update();

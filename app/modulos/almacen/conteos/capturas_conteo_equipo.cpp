@@ -50,26 +50,25 @@ QHash<qint64, double> CapturasConteoEquipo::delConteo(qint64 idConteo) const {
     return capturas_.value(idConteo);
 }
 
-void CapturasConteoEquipo::guardar(qint64 idConteo, qint64 idArticulo, double cantidad) {
+Resultado<void> CapturasConteoEquipo::guardar(qint64 idConteo, qint64 idArticulo, double cantidad) {
     const auto antes = capturas_;
     capturas_[idConteo].insert(idArticulo, cantidad);
-    const auto escrito = intentarAhora([this] { escribir_(); });
-    if (!escrito) {
-        capturas_ = antes;
-        std::rethrow_exception(escrito.fallo());
-    }
+    auto escrito = intentarAhora([this] { escribir_(); });
+    // Lo que no quedó en el equipo tampoco se da por capturado.
+    if (!escrito) capturas_ = antes;
+    return escrito;
 }
 
-void CapturasConteoEquipo::quitar(qint64 idConteo, qint64 idArticulo) {
+Resultado<void> CapturasConteoEquipo::quitar(qint64 idConteo, qint64 idArticulo) {
     auto conteo = capturas_.find(idConteo);
-    if (conteo == capturas_.end() || !conteo->remove(idArticulo)) return;
+    if (conteo == capturas_.end() || !conteo->remove(idArticulo)) return {};
     if (conteo->isEmpty()) capturas_.erase(conteo);
-    escribir_();
+    return intentarAhora([this] { escribir_(); });
 }
 
-void CapturasConteoEquipo::quitarConteo(qint64 idConteo) {
-    if (!capturas_.remove(idConteo)) return;
-    escribir_();
+Resultado<void> CapturasConteoEquipo::quitarConteo(qint64 idConteo) {
+    if (!capturas_.remove(idConteo)) return {};
+    return intentarAhora([this] { escribir_(); });
 }
 
 void CapturasConteoEquipo::escribir_() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marco/resultado.h"
+
 #include <QHash>
 #include <QString>
 
@@ -8,7 +10,7 @@ namespace nuvra {
 // Lo capturado en un conteo que no llegó al servidor por falta de red: queda en las
 // preferencias del equipo, una clave por usuario y empresa con las capturas de cada conteo
 // por artículo, para que salir de la pantalla, recargar o cerrar el programa no lo pierdan.
-// Cada cambio se escribe en el acto; una escritura fallida lanza ErrorPreferencias.
+// Cada cambio se escribe en el acto; una escritura fallida da su falla (ErrorPreferencias).
 class CapturasConteoEquipo {
 public:
     CapturasConteoEquipo(qint64 idUsuario, qint64 idEmpresa);
@@ -18,9 +20,9 @@ public:
     const QString& clave() const { return clave_; }
     // Del artículo a la cantidad contada.
     QHash<qint64, double> delConteo(qint64 idConteo) const;
-    void guardar(qint64 idConteo, qint64 idArticulo, double cantidad);
-    void quitar(qint64 idConteo, qint64 idArticulo);
-    void quitarConteo(qint64 idConteo);
+    Resultado<void> guardar(qint64 idConteo, qint64 idArticulo, double cantidad);
+    Resultado<void> quitar(qint64 idConteo, qint64 idArticulo);
+    Resultado<void> quitarConteo(qint64 idConteo);
 
 private:
     void escribir_();

@@ -8,14 +8,15 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_operaciones_repository.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
@@ -351,10 +352,8 @@ void ConteoDetalleController::reaplicarCapturasEquipo_() {
     if (!equipo_) return;
     if (!abierto()) {
         pendientesOffline = QSet<qint64>();
-        try {
-            equipo_->quitarConteo(idConteo_);
-        } catch (const ErrorPreferencias&) {
-        }
+        ignorarFallo(equipo_->quitarConteo(idConteo_),
+                     "lo que quede en el equipo se vuelve a quitar en la próxima carga");
         return;
     }
     const QHash<qint64, double> guardadas = equipo_->delConteo(idConteo_);
@@ -385,7 +384,7 @@ QCoro::Task<> ConteoDetalleController::capturar(QWidget* context, ConteoLinea li
     if (!abierto()) co_return;
     auto pregunta = preguntarCantidad(context, linea);
     const std::optional<double> cantidad = co_await std::move(pregunta);
-    if (!cantidad || cerrado()) co_return;
+    if (!cantidad) co_return;
     auto guardado = guardarLinea(std::move(linea), *cantidad);
     co_await std::move(guardado);
 }
@@ -397,23 +396,20 @@ QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double ca
         QSet<qint64> p = pendientesOffline.value();
         p.remove(linea.idArticulo);
         pendientesOffline = std::move(p);
-        if (equipo_) {
-            try {
-                equipo_->quitar(idConteo_, linea.idArticulo);
-            } catch (const ErrorPreferencias&) {
-                // El servidor ya la tiene; lo que quede en el equipo se borra al cargar cerrado.
-            }
-        }
+        if (equipo_)
+            ignorarFallo(equipo_->quitar(idConteo_, linea.idArticulo),
+                         "el servidor ya la tiene; lo que quede en el equipo se borra al cargar cerrado");
         ponerLinea_(linea.idArticulo, cantidad, *diferencia);
         co_return;
     }
     const std::exception_ptr& falla = diferencia.fallo();
     if (esErrorDeRedOffline(falla) && offlineDisponible() && equipo_) {
         // Primero al equipo; si no se puede guardar, la línea no muestra lo que se perdería.
-        try {
-            equipo_->guardar(idConteo_, linea.idArticulo, cantidad);
-        } catch (const ErrorPreferencias& e) {
-            AppSnackbar::error(QStringLiteral("No se pudo guardar: ") + QString::fromUtf8(e.what()));
+        const auto guardado = equipo_->guardar(idConteo_, linea.idArticulo, cantidad);
+        if (!guardado) {
+            avisarFallo(guardado.fallo(), {.texto = TextoDeFallo::propio,
+                                           .prefijo = QStringLiteral("No se pudo guardar: "),
+                                           .comoError = true});
             co_return;
         }
         QSet<qint64> p = pendientesOffline.value();
@@ -505,8 +501,10 @@ QCoro::Task<CierreConteo> cerrarConteoComprometido(qint64 idConteo, Json contada
             falla = enviado.fallo();
         }
     }
+    // a mano: lo comprometido con la sesión falla lanzando; su falla la avisa quien lo mira o el shell.
     if (falla) std::rethrow_exception(falla);
-    intentarAhora([&] { CapturasConteoEquipo(quien.idUsuario, quien.idEmpresa).quitarConteo(idConteo); });
+    ignorarFallo(CapturasConteoEquipo(quien.idUsuario, quien.idEmpresa).quitarConteo(idConteo),
+                 "lo que quede en el equipo se quita cuando el conteo vuelva a cargarse cerrado");
     co_return cierre;
 }
 
@@ -522,7 +520,7 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     const QString texto = textoCierreConteo(conDiferencia(), sinContar);
     auto pregunta = confirmarCierre(context, texto);
     const bool si = co_await std::move(pregunta);
-    if (!si || cerrado() || cerrando.value()) co_return;
+    if (!si || cerrando.value()) co_return;
     cerrando = true;
     Json contadas = Json::array();
     for (const ConteoLinea& l : lineas.value())
@@ -547,7 +545,9 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     if (cierre) {
         pendientesOffline = QSet<qint64>();
         // El cierre ya quitó las capturas guardadas; la copia de esta pantalla, también.
-        if (equipo_) intentarAhora([&] { equipo_->quitarConteo(idConteo_); });
+        if (equipo_)
+            ignorarFallo(equipo_->quitarConteo(idConteo_),
+                         "lo que quede en el equipo se quita cuando el conteo vuelva a cargarse cerrado");
     }
     if (cierre && cierre->ajustes) {
         AppSnackbar::exito(textoConteoCerrado(*cierre->ajustes), QStringLiteral("Conteo cerrado"));

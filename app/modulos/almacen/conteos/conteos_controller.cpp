@@ -168,13 +168,13 @@ QCoro::Task<> ConteosController::cargarDepartamentos_() {
     auto peticion = buscar<ApiDepartamentoService>().obtenerDepartamentos();
     auto lista = co_await intentar(peticion);
     // Sin departamentos el diálogo ofrece solo "Todo el almacén".
-    if (lista && !cerrado()) departamentos = std::move(*lista);
+    if (lista) departamentos = std::move(*lista);
 }
 
 QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
     auto pregunta = preguntar(context, departamentos.value());
     const std::optional<EleccionConteoNuevo> eleccion = co_await std::move(pregunta);
-    if (!eleccion || cerrado()) co_return;
+    if (!eleccion) co_return;
     creando = true;
     // El mismo conteo (departamento y observaciones), reintentado, lleva la misma clave.
     const QString clave = clavesAlta_.clave(
@@ -198,7 +198,7 @@ QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
 QCoro::Task<> ConteosController::abrir(qint64 idConteo) {
     auto detalle = abrirDetalle(idConteo);
     co_await std::move(detalle);
-    if (!cerrado()) co_await cargar();
+    co_await cargar();
 }
 
 void ConteosController::regresar() {

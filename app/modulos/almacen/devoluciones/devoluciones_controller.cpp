@@ -267,7 +267,7 @@ void DevolucionNuevaController::agregarLinea(const ArticuloListaItem& a) {
 QCoro::Task<> DevolucionNuevaController::agregarArticulo(QWidget* context) {
     auto pregunta = elegir(context, QStringLiteral("Artículo a devolver"));
     const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
-    if (!elegido || cerrado()) co_return;
+    if (!elegido) co_return;
     agregarLinea(*elegido);
 }
 
@@ -294,7 +294,7 @@ QCoro::Task<> DevolucionNuevaController::editarSeries(QWidget* context, qint64 i
     const QString inicial = linea->series.join(u'\n');
     auto pregunta = pedirSeries(context, nombre, inicial);
     const std::optional<QString> texto = co_await std::move(pregunta);
-    if (!texto || cerrado()) co_return;
+    if (!texto) co_return;
     const QStringList series = partirSeries(*texto, false);
     QList<DevolucionLineaCaptura> ls = lineas.value();
     for (DevolucionLineaCaptura& l : ls)
@@ -335,8 +335,9 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
                            (guardada->aplicadoDeuda > 0 ? QStringLiteral("; se descontó de la deuda") : QString()) +
                            u'.');
         auto apertura = abrirPdf(reporteDevolucionProveedor(*guardada));
-        // La devolución ya quedó; un comprobante que no abre no la deshace.
-        co_await intentar(apertura);
+        // La devolución ya quedó; un comprobante que no abre no la deshace, pero se dice.
+        const auto abierto = co_await intentar(apertura);
+        if (!abierto) avisarFallaAlmacen(abierto.fallo(), QStringLiteral("No se pudo generar el PDF: "));
         guardando = false;
         salir(QVariant::fromValue(guardada->idDevolucion));
         co_return;

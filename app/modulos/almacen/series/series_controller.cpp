@@ -97,7 +97,7 @@ QCoro::Task<> SeriesController::buscar() {
 QCoro::Task<> SeriesController::escanearBusqueda(QWidget* context) {
     auto lectura = leerCodigo(context, QStringLiteral("Escanear serie"));
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!codigo || cerrado()) co_return;
+    if (!codigo) co_return;
     busqueda = codigo->trimmed().toUpper();
     co_await buscar();
 }
@@ -129,7 +129,7 @@ QCoro::Task<> SeriesController::elegirArticulo(QWidget* context) {
 QCoro::Task<> SeriesController::escanearASerie(QWidget* context) {
     auto lectura = leerCodigo(context, QStringLiteral("Escanear serie"));
     const std::optional<QString> codigo = co_await std::move(lectura);
-    if (!codigo || cerrado()) co_return;
+    if (!codigo) co_return;
     const QString nuevo = codigo->trimmed().toUpper();
     const QString previo = series.value().trimmed();
     series = previo.isEmpty() ? nuevo : previo + u'\n' + nuevo;

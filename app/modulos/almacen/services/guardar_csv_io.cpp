@@ -21,8 +21,8 @@ QCoro::Task<QString> guardarCsvReporte(QByteArray bytes, QString nombre) {
         throw std::runtime_error(
             QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
     auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/csv"));
-    // Un abridor que no contesta: el archivo ya quedó guardado y la ruta lo dice.
-    co_await intentar(apertura);
+    const auto abierto = co_await intentar(apertura);
+    ignorarFallo(abierto, "un abridor que no contesta: el archivo ya quedó guardado y la ruta lo dice");
     co_return ruta;
 }
 

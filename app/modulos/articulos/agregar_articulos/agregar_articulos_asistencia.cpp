@@ -2,6 +2,7 @@
 // que nadie más use el SKU y las sugerencias del servicio de IA.
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_ia_motor_badge.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/resultado.h"
@@ -25,9 +26,8 @@ QString motorDeSugerencia(const QString& motor, const QString& fuente) {
 } // namespace
 
 QString AgregarArticulosController::textoDeFalla_(const std::exception_ptr& error) {
-    if (const auto* e = falloDe<ErrorHttp>(error)) return mensajeDesdeDio(*e);
-    if (const auto* e = falloDe<std::exception>(error)) return QString::fromUtf8(e->what());
-    return QStringLiteral(u"No se pudo completar la operación.");
+    if (falloDe<ErrorHttp>(error)) return textoDeFallo(error, QString(), TextoDeFallo::tecnico);
+    return textoDeFallo(error, QStringLiteral(u"No se pudo completar la operación."), TextoDeFallo::propio);
 }
 
 bool AgregarArticulosController::validandoSku() const {
@@ -76,7 +76,6 @@ QCoro::Task<> AgregarArticulosController::sugerirSkuConIa() {
     redibujar_();
     auto pedido = apiArticulo_->sugerirSku(nombre);
     const auto s = co_await intentar(pedido);
-    if (!vivo_()) co_return;
     if (!s) {
         _avisar(QStringLiteral("SKU"), textoDeFalla_(s.fallo()));
     } else if (puedePedirSugerenciaSku(nombreCtrl.texto(), skuCtrl.texto())) {
@@ -102,7 +101,6 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
     redibujar_();
     auto sugerencia = sugerirYAplicarClaveSat_(titulo);
     const auto hecho = co_await intentar(sugerencia);
-    if (!vivo_()) co_return;
     if (!hecho) _avisar(QStringLiteral("SAT"), textoDeFalla_(hecho.fallo()));
     sugiriendoClaveSat = false;
     actualizarPuedeSugerir_();
@@ -112,7 +110,6 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
 QCoro::Task<> AgregarArticulosController::sugerirYAplicarClaveSat_(QString titulo) {
     auto pedido = apiArticulo_->sugerirClaveSat(titulo);
     const SugerenciaClaveSatArticulo s = co_await std::move(pedido);
-    if (!vivo_()) co_return;
     if (!nombreCtrl.texto().trimmed().isEmpty()) {
         const QString texto = QStringLiteral(u"Según el título del producto:\n«") + titulo +
                               QStringLiteral(u"»\n\n¿Usar esta sugerencia?\n\nClaveProdServ: ") +
@@ -132,7 +129,6 @@ QCoro::Task<> AgregarArticulosController::sugerirYAplicarClaveSat_(QString titul
             auto pregunta = ConfirmacionDialogo::mostrar(texto, etiqueta, tituloDialogo, opciones);
             usar = co_await std::move(pregunta);
         }
-        if (!vivo_()) co_return;
         if (usar && !nombreCtrl.texto().trimmed().isEmpty()) {
             claveProdServCtrl.ponerTexto(s.claveProdServ);
             claveUnidadCtrl.ponerTexto(s.claveUnidad);

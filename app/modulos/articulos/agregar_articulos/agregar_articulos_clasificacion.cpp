@@ -39,7 +39,6 @@ QCoro::Task<> AgregarArticulosController::cargarDepartamentos() {
         auto lecturaHecha = co_await intentar(lectura);
         leidos = std::move(lecturaHecha).comoOpcional();
     }
-    if (!vivo_()) co_return;
     if (!leidos) {
         departamentos = QList<Departamento>{};
         categorias = QList<CategoriaArticulo>{};
@@ -74,7 +73,7 @@ QCoro::Task<> AgregarArticulosController::cargarDepartamentos() {
     redibujar_();
     const auto depto = idDepartamento.value();
     co_await cargarCategoriasArticulo();
-    if (!vivo_() || idDepartamento.value() != depto) co_return;
+    if (idDepartamento.value() != depto) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -94,7 +93,6 @@ QCoro::Task<> AgregarArticulosController::cargarCategoriasArticulo() {
     auto lectura = apiCategorias_->obtenerCategorias(depto);
     auto lecturaHecha = co_await intentar(lectura);
     std::optional<QList<CategoriaArticulo>> leidas = std::move(lecturaHecha).comoOpcional();
-    if (!vivo_()) co_return;
     // La respuesta de un departamento que ya no está elegido no pisa las listas del actual.
     if (idDepartamento.value() != depto) co_return;
     if (!leidas) {
@@ -121,7 +119,7 @@ QCoro::Task<> AgregarArticulosController::cargarSubCategoriasArticulo() {
     auto lectura = apiSubCategorias_->obtenerSubCategorias(categoria);
     auto lecturaHecha = co_await intentar(lectura);
     std::optional<QList<SubCategoriaArticulo>> leidas = std::move(lecturaHecha).comoOpcional();
-    if (!vivo_() || idCategoriaArticulo.value() != categoria) co_return;
+    if (idCategoriaArticulo.value() != categoria) co_return;
     if (leidas) {
         subCategorias = *leidas;
         bool sigue = false;
@@ -156,7 +154,6 @@ QCoro::Task<> AgregarArticulosController::cargarGruposEtiquetas() {
     auto lectura = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
     auto lecturaHecha = co_await intentar(lectura);
     std::optional<QList<GrupoEtiqueta>> arbol = std::move(lecturaHecha).comoOpcional();
-    if (!vivo_()) co_return;
     // Grupos pedidos para otra clasificación: aplicarlos quitaría etiquetas que sí valen.
     if (idDepartamento.value() != filtro.idDepartamento || idCategoriaArticulo.value() != filtro.idCategoriaArticulo)
         co_return;
@@ -172,7 +169,6 @@ QCoro::Task<> AgregarArticulosController::cargarGruposEtiquetas() {
     etiquetasSeleccionadasIds = seleccion;
     redibujar_();
     co_await cargarSubGruposArticulo();
-    if (!vivo_()) co_return;
     if (!etiquetasSeleccionadasIds.value().isEmpty()) aplicarJerarquiaDesdeEtiquetasSeleccionadas();
 }
 
@@ -187,7 +183,7 @@ QCoro::Task<> AgregarArticulosController::cargarSubGruposArticulo() {
     auto lectura = apiSubGrupos_->obtenerSubGrupos(grupo);
     auto lecturaHecha = co_await intentar(lectura);
     std::optional<QList<SubGrupo>> leidos = std::move(lecturaHecha).comoOpcional();
-    if (!vivo_() || idGrupoFiltro.value() != grupo) co_return;
+    if (idGrupoFiltro.value() != grupo) co_return;
     if (leidos) {
         QList<qint64> ofrecidos;
         for (const auto& g : gruposFiltroOpcional())
@@ -215,7 +211,7 @@ QCoro::Task<> AgregarArticulosController::seleccionarDepartamento(std::optional<
     limpiarEtiquetas_();
     redibujar_();
     co_await cargarCategoriasArticulo();
-    if (!vivo_() || idDepartamento.value() != id) co_return;
+    if (idDepartamento.value() != id) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -225,7 +221,7 @@ QCoro::Task<> AgregarArticulosController::seleccionarCategoriaArticulo(std::opti
     limpiarEtiquetas_();
     redibujar_();
     co_await cargarSubCategoriasArticulo();
-    if (!vivo_() || idCategoriaArticulo.value() != id) co_return;
+    if (idCategoriaArticulo.value() != id) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -302,9 +298,9 @@ QCoro::Task<> AgregarArticulosController::agregarDepartamentoRapido() {
     if (!apiDepartamento_) co_return;
     auto dialogo = solicitarYCrearDepartamentoRapido(*apiDepartamento_, contextoDialogo.data());
     const auto creado = co_await std::move(dialogo);
-    if (!creado || !vivo_()) co_return;
+    if (!creado) co_return;
     co_await cargarDepartamentos();
-    if (!vivo_() || !idPuesto(creado->idDepartamento)) co_return;
+    if (!idPuesto(creado->idDepartamento)) co_return;
     co_await seleccionarDepartamento(creado->idDepartamento);
 }
 
@@ -317,9 +313,9 @@ QCoro::Task<> AgregarArticulosController::agregarCategoriaRapida() {
     if (!apiCategorias_) co_return;
     auto dialogo = solicitarYCrearCategoriaRapida(*apiCategorias_, *idDepartamento.value(), contextoDialogo.data());
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !vivo_()) co_return;
+    if (!creada) co_return;
     co_await cargarCategoriasArticulo();
-    if (!vivo_() || !idPuesto(creada->idCategoriaArticulo)) co_return;
+    if (!idPuesto(creada->idCategoriaArticulo)) co_return;
     co_await seleccionarCategoriaArticulo(creada->idCategoriaArticulo);
 }
 
@@ -333,9 +329,9 @@ QCoro::Task<> AgregarArticulosController::agregarSubCategoriaRapida() {
     auto dialogo = solicitarYCrearSubCategoriaRapida(*apiSubCategorias_, *idCategoriaArticulo.value(),
                                                      *idDepartamento.value(), contextoDialogo.data());
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !vivo_()) co_return;
+    if (!creada) co_return;
     co_await cargarSubCategoriasArticulo();
-    if (!vivo_() || !idPuesto(creada->idSubCategoriaArticulo)) co_return;
+    if (!idPuesto(creada->idSubCategoriaArticulo)) co_return;
     co_await seleccionarSubCategoriaArticulo(creada->idSubCategoriaArticulo);
 }
 
@@ -349,7 +345,7 @@ QCoro::Task<> AgregarArticulosController::agregarGrupoEtiquetaRapido() {
                                                       idCategoriaArticulo.value(), idSubCategoriaArticulo.value(),
                                                       contextoDialogo.data());
     const auto creado = co_await std::move(dialogo);
-    if (!creado || !vivo_()) co_return;
+    if (!creado) co_return;
     co_await cargarGruposEtiquetas();
 }
 
@@ -357,10 +353,9 @@ QCoro::Task<> AgregarArticulosController::agregarSubGrupoRapidoEnGrupo(GrupoEtiq
     if (!apiSubGrupos_) co_return;
     auto dialogo = solicitarYCrearSubGrupoRapido(*apiSubGrupos_, grupo, contextoDialogo.data());
     const auto creado = co_await std::move(dialogo);
-    if (!creado || !vivo_()) co_return;
+    if (!creado) co_return;
     if (idPuesto(grupo.idGrupoEtiqueta)) idGrupoFiltro = grupo.idGrupoEtiqueta;
     co_await cargarSubGruposArticulo();
-    if (!vivo_()) co_return;
     if (idPuesto(creado->idSubGrupo)) idSubGrupoFiltro = creado->idSubGrupo;
     redibujar_();
 }
@@ -372,9 +367,9 @@ QCoro::Task<> AgregarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiq
     opciones.context = contextoDialogo.data();
     auto dialogo = solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, grupo, idSubGrupo, opciones);
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !vivo_()) co_return;
+    if (!creada) co_return;
     co_await cargarGruposEtiquetas();
-    if (!vivo_() || !creada->idEtiqueta) co_return;
+    if (!creada->idEtiqueta) co_return;
     GrupoEtiqueta delArbol = grupo;
     if (grupo.idGrupoEtiqueta) {
         for (const auto& g : gruposEtiquetas.value()) {
@@ -393,7 +388,7 @@ QCoro::Task<> AgregarArticulosController::agregarEtiquetaRapidaEnDirectorio() {
     if (!contexto) co_return;
     auto dialogo = solicitarYCrearEtiquetaEnDirectorioRapida(*apiGruposEtiquetas_, *apiSubGrupos_, contexto);
     const auto creada = co_await std::move(dialogo);
-    if (!creada || !vivo_()) co_return;
+    if (!creada) co_return;
     // Creada desde el directorio no se elige: puede no ser de esta clasificación.
     co_await cargarGruposEtiquetas();
 }

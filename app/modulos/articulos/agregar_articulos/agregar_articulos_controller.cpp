@@ -276,7 +276,6 @@ QCoro::Task<> AgregarArticulosController::prepararEdicionCompleta_(qint64 id) {
         auto lectura = apiArticulo_->obtenerArticuloPorId(id);
         auto lecturaHecha = co_await intentar(lectura);
         std::optional<ArticuloListaItem> completo = std::move(lecturaHecha).comoOpcional();
-        if (!vivo_()) co_return;
         if (completo && idArticulo.value() == id) aplicarRegistroCompleto_(*completo, id);
     }
     co_await completarClasificacionEdicion_();
@@ -284,7 +283,6 @@ QCoro::Task<> AgregarArticulosController::prepararEdicionCompleta_(qint64 id) {
 
 QCoro::Task<> AgregarArticulosController::completarClasificacionEdicion_() {
     co_await cargarDepartamentos();
-    if (!vivo_()) co_return;
     aplicarJerarquiaDesdeEtiquetasSeleccionadas();
 }
 
@@ -295,7 +293,6 @@ QCoro::Task<> AgregarArticulosController::cargarCompatibilidad_() {
         auto lecturaHecha = co_await intentar(lectura);
         grupos = std::move(lecturaHecha).valorO({});
     }
-    if (!vivo_()) co_return;
     gruposCompatibilidad = grupos;
     redibujar_();
 }
@@ -307,7 +304,6 @@ QCoro::Task<> AgregarArticulosController::cargarStockDecimal_() {
         auto lecturaHecha = co_await intentar(lectura);
         activo = std::move(lecturaHecha).valorO(false);
     }
-    if (!vivo_()) co_return;
     stockDecimalDisponible = activo;
     redibujar_();
 }
@@ -507,7 +503,7 @@ QCoro::Task<> AgregarArticulosController::cargarCatalogoParaRelacionados() {
     auto lectura = apiArticulo_->obtenerArticulos();
     auto lecturaHecha = co_await intentar(lectura);
     std::optional<QList<ArticuloListaItem>> leidos = std::move(lecturaHecha).comoOpcional();
-    if (!vivo_() || !leidos) co_return;
+    if (!leidos) co_return;
     catalogoRelacionados = *leidos;
     redibujar_();
 }
@@ -519,7 +515,6 @@ QCoro::Task<> AgregarArticulosController::cargarRelacionadosParaEdicion(qint64 i
         auto lecturaHecha = co_await intentar(lectura);
         relaciones = std::move(lecturaHecha).comoOpcional();
     }
-    if (!vivo_()) co_return;
     QList<qint64> ids;
     QHash<qint64, std::optional<qint64>> grupos;
     QHash<qint64, std::optional<qint64>> inversos;
@@ -675,7 +670,6 @@ QCoro::Task<> AgregarArticulosController::restaurarBorradorPendiente_(std::optio
         auto lectura = apiArticulo_->obtenerArticuloPorId(*borrador->idArticulo);
         auto lecturaHecha = co_await intentar(lectura);
         std::optional<ArticuloListaItem> articulo = std::move(lecturaHecha).comoOpcional();
-        if (!vivo_()) co_return;
         if (articulo) cargarArticuloParaEdicion_(*articulo, true);
     }
     aplicarBorradorPendiente(*borrador);

@@ -89,10 +89,10 @@ QCoro::Task<> AgregarArticulosController::agregarImagenes() {
     }
     auto permiso = permisoGaleriaOk_();
     const bool ok = co_await std::move(permiso);
-    if (!vivo_() || !ok) co_return;
+    if (!ok) co_return;
     auto seleccion = seleccionarImagenesGaleria(selectorImagenes_);
     const QList<ArchivoElegido> elegidas = co_await std::move(seleccion);
-    if (!vivo_() || elegidas.isEmpty()) co_return;
+    if (elegidas.isEmpty()) co_return;
     // El lugar se cuenta de nuevo: mientras se elegía pudo cambiar la tira.
     const int lugar = std::max(0, maxImagenes - cantidadImagenes());
     const QList<ArchivoElegido> tomadas = elegidas.mid(0, lugar);
@@ -101,7 +101,6 @@ QCoro::Task<> AgregarArticulosController::agregarImagenes() {
     for (const auto& e : tomadas) {
         auto lectura = leerImagenElegida(e.ruta, QStringLiteral("Imagen"), avisoImagen_(this));
         std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-        if (!vivo_()) co_return;
         if (imagen) nuevos.push_back(huecoNuevoArticulo(std::move(*imagen)));
     }
     if (nuevos.isEmpty()) co_return;
@@ -134,14 +133,14 @@ QCoro::Task<> AgregarArticulosController::seleccionarImagen(int indice) {
     if (indice < 0 || indice > cantidadImagenes()) co_return;
     auto permiso = permisoGaleriaOk_();
     const bool ok = co_await std::move(permiso);
-    if (!vivo_() || !ok) co_return;
+    if (!ok) co_return;
     auto seleccion = seleccionarImagenGaleria({}, {}, selectorImagenes_);
     const std::optional<ArchivoElegido> elegido = co_await std::move(seleccion);
     // El hueco pudo quitarse mientras se elegía.
-    if (!elegido || !vivo_() || indice >= cantidadImagenes()) co_return;
+    if (!elegido || indice >= cantidadImagenes()) co_return;
     auto lectura = leerImagenElegida(elegido->ruta, QStringLiteral("Imagen"), avisoImagen_(this));
     std::optional<ImagenElegida> imagen = co_await std::move(lectura);
-    if (!imagen || !vivo_() || indice >= cantidadImagenes()) co_return;
+    if (!imagen || indice >= cantidadImagenes()) co_return;
     QList<HuecoImagenArticulo> huecos = huecosImagen.value();
     huecos[indice] = huecoNuevoArticulo(std::move(*imagen));
     huecosImagen = huecos;

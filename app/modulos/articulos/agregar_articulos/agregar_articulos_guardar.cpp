@@ -157,7 +157,6 @@ QCoro::Task<> AgregarArticulosController::guardar() {
                 co_return r.accessUrl;
             });
         const QString procesada = co_await std::move(proceso);
-        if (!vivo_()) co_return;
         descripcionHtml = procesada;
         descripcion = procesada.trimmed();
     }
@@ -280,24 +279,21 @@ QCoro::Task<> AgregarArticulosController::guardar() {
         enviarGuardado_(nombre, sku, skuProveedor, codigoBarras, descripcion, notas, urlWeb, claveProdServ,
                         claveUnidad, objeto, *venta, *compra, stockMinimo, categoria);
     const auto hecho = co_await intentar(escritura);
-    if (!vivo_()) co_return;
     // Un guardado que llegó a su fin ya dejó el formulario como va.
     if (hecho && *hecho) co_return;
-    if (!hecho) {
-        if (const auto* o = falloDe<OperacionGuardadaOffline>(hecho.fallo())) {
-            // La conexión se cortó mientras esperaba el alta: quedó en el equipo, como la de sin red.
-            guardado = true;
-            _avisar(QStringLiteral("Offline"), o->mensaje(), 4);
-            if (modoDialogo) {
-                guardando = false;
-                _cerrarPresentacion(true);
-                co_return;
-            }
-            limpiarPendienteYBorradorTrasGuardar_();
-            limpiarCamposFormulario();
-        } else {
-            _avisar(QStringLiteral("Error"), textoDeFalla_(hecho.fallo()));
+    if (const auto* o = hecho.guardado()) {
+        // La conexión se cortó mientras esperaba el alta: quedó en el equipo, como la de sin red.
+        guardado = true;
+        _avisar(QStringLiteral("Offline"), o->mensaje(), 4);
+        if (modoDialogo) {
+            guardando = false;
+            _cerrarPresentacion(true);
+            co_return;
         }
+        limpiarPendienteYBorradorTrasGuardar_();
+        limpiarCamposFormulario();
+    } else if (!hecho) {
+        _avisar(QStringLiteral("Error"), textoDeFalla_(hecho.fallo()));
     }
     guardando = false;
     redibujar_();
@@ -352,7 +348,6 @@ QCoro::Task<bool> AgregarArticulosController::enviarGuardado_(
     if (!apiArticulo_) throw std::logic_error("Falta el cliente de artículos");
     auto subidas = subirFotosNuevasSiHay_(ids, urls);
     co_await std::move(subidas);
-    if (!vivo_()) co_return true;
     {
         QList<HuecoImagenArticulo> huecos = huecosImagen.value();
         for (qsizetype i = 0; i < huecos.size() && i < ids.size(); ++i) {
@@ -371,11 +366,8 @@ QCoro::Task<bool> AgregarArticulosController::enviarGuardado_(
         const qint64 id = *idArticulo.value();
         auto envio = apiArticulo_->actualizarArticulo(id, d);
         const ArticuloListaItem a = co_await std::move(envio);
-        if (!vivo_()) co_return true;
         co_await refrescarListadoSiVisible_();
-        if (!vivo_()) co_return true;
         co_await guardarRelacionados_(id);
-        if (!vivo_()) co_return true;
         articuloGuardado = a;
         _avisar(QStringLiteral("Listo"), QStringLiteral("Cambios guardados: ") + a.nombre, 2);
         guardando = false;
@@ -399,9 +391,7 @@ QCoro::Task<bool> AgregarArticulosController::enviarGuardado_(
                                                  QStringLiteral(u" ya está en el inventario."),
                                              QStringLiteral("Offline")));
     const ArticuloListaItem a = co_await std::move(envio);
-    if (!vivo_()) co_return true;
     co_await guardarRelacionados_(a.idArticulo);
-    if (!vivo_()) co_return true;
     articuloGuardado = a;
     guardado = true;
     if (modoDialogo) {
@@ -409,7 +399,6 @@ QCoro::Task<bool> AgregarArticulosController::enviarGuardado_(
                 QStringLiteral(u"El producto ") + a.nombre + QStringLiteral(u" ya está en el inventario."),
                 4);
         co_await refrescarListadoSiVisible_();
-        if (!vivo_()) co_return true;
         guardando = false;
         _cerrarPresentacion(true);
     } else {
@@ -480,7 +469,6 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
     if (!editando()) {
         auto alta = repo.crearArticuloOffline(d);
         const Json fila = co_await std::move(alta);
-        if (!vivo_()) co_return;
         const ArticuloListaItem a = ArticuloListaItem::fromJson(fila);
         articuloGuardado = a;
         guardado = true;
@@ -490,7 +478,6 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
                 aviso.isEmpty() ? 4 : 6);
         if (modoDialogo) {
             co_await refrescarListadoSiVisible_();
-            if (!vivo_()) co_return;
             guardando = false;
             _cerrarPresentacion(true);
         } else {
@@ -504,7 +491,6 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
     const QStringList noViajan = camposQueNoViajanSinRed_(stockMinimo);
     auto cambio = repo.actualizarArticuloOffline(id, d);
     const bool porCampos = co_await std::move(cambio);
-    if (!vivo_()) co_return;
     // El cambio campo por campo de un artículo del servidor solo lleva sus campos fijos.
     if (porCampos && !noViajan.isEmpty())
         aviso += QStringLiteral(u" Sin conexión no se guardaron: ") + noViajan.join(QStringLiteral(", ")) +
@@ -514,7 +500,6 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
             aviso.isEmpty() ? std::nullopt : std::optional<int>(6));
     if (modoDialogo) {
         co_await refrescarListadoSiVisible_();
-        if (!vivo_()) co_return;
         guardando = false;
         _cerrarPresentacion(true);
     } else {

@@ -1,10 +1,11 @@
 #include "modulos/articulos/agregar_articulos/articulo_borrador.h"
-#include "marco/entero_acotado.h"
 
 #include "data/auth/auth_session_store.h"
+#include "marco/entero_acotado.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 #include <cmath>
@@ -152,11 +153,8 @@ std::optional<ArticuloBorradorDatos> ArticuloBorradorStore::cargar(std::optional
     if (texto.trimmed().isEmpty()) return std::nullopt;
     const auto j = json::parsear(texto);
     if (!j || !j->is_object()) return std::nullopt;
-    try {
-        return ArticuloBorradorDatos::fromJson(*j);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    // Un borrador que ya no se puede leer cuenta como sin borrador.
+    return intentarAhora([&] { return ArticuloBorradorDatos::fromJson(*j); }).comoOpcional();
 }
 
 void ArticuloBorradorStore::guardar(const ArticuloBorradorDatos& datos) const {

@@ -131,12 +131,13 @@ template <typename Fila, typename Api> QCoro::Task<> ListaRegistrosVentaControll
     });
     auto lectura = api_.listar(mostrarOcultos.value());
     auto lista = co_await intentar(lectura);
+    // Otra carga la reemplazó mientras esperaba: lo suyo ya no se muestra.
+    if (cargaVigente_ != esta) co_return;
     if (!lista) {
-        if (yo && yo->cargaVigente_ == esta) yo->avisarFalloCarga_(lista.fallo());
+        avisarFalloCarga_(lista.fallo());
         co_return;
     }
-    if (!yo || yo->cerrado() || yo->cargaVigente_ != esta) co_return;
-    yo->registros = std::move(*lista);
+    registros = std::move(*lista);
 }
 
 template <typename Fila, typename Api>
@@ -246,18 +247,16 @@ inline QCoro::Task<bool> ListaRegistrosVentaBase::confirmarQuitarRegistro_(QStri
 }
 
 inline QCoro::Task<> ListaRegistrosVentaBase::terminarQuitar_(QCoro::Task<> peticion) {
-    // Los textos se copian antes de esperar: la lista puede cerrarse mientras tanto.
-    const QString titulo = datos_.titulo;
-    const QString avisoQuitado = datos_.avisoQuitado;
-    const bool falloAbajo = datos_.falloQuitarAbajo;
-    try {
-        co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e),
-                            falloAbajo ? piezas_kit::avisoAbajo() : AppSnackbar::OpcionesBanner{});
+    const auto quitado = co_await intentar(peticion);
+    if (!quitado) {
+        // La frase corta de una petición fallida; otra falla, su propio texto.
+        avisarFallo(quitado.fallo(), {.texto = TextoDeFallo::usuario,
+                                      .textoPropio = true,
+                                      .opciones = datos_.falloQuitarAbajo ? piezas_kit::avisoAbajo()
+                                                                          : AppSnackbar::OpcionesBanner{}});
         co_return;
     }
-    AppSnackbar::banner(titulo, avisoQuitado, piezas_kit::avisoAbajo());
+    AppSnackbar::banner(datos_.titulo, datos_.avisoQuitado, piezas_kit::avisoAbajo());
     co_await cargar();
 }
 

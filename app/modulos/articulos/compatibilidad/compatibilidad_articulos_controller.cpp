@@ -1,6 +1,5 @@
 #include "modulos/articulos/compatibilidad/compatibilidad_articulos_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -27,8 +26,19 @@ namespace {
 
 const QString kOrigenCompatibilidad = QStringLiteral("CompatibilidadArticulosController");
 
-void avisarError(const ErrorHttp& e) {
-    AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
+// Una petición fallida con su texto técnico; otra falla, su propio texto.
+void avisarError(const std::exception_ptr& fallo) {
+    avisarFallo(fallo, {.texto = TextoDeFallo::tecnico, .textoPropio = true});
+}
+
+// El aviso de una escritura sobre los grupos; verdadero si salió (la lista se vuelve a leer).
+template <class T> bool avisarEscritura(const Resultado<T>& escrito, const QString& hecho) {
+    if (!escrito) {
+        avisarError(escrito.fallo());
+        return false;
+    }
+    AppSnackbar::banner(QStringLiteral("Listo"), hecho);
+    return true;
 }
 
 // La tarjeta del nombre de un grupo. Solo el botón de confirmar da el texto: Enter no envía.
@@ -96,7 +106,7 @@ QCoro::Task<> CompatibilidadArticulosController::cargarGrupos() {
     if (!lista) {
         avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudieron cargar los grupos"),
                                     .texto = TextoDeFallo::tecnico});
-    } else if (!cerrado()) {
+    } else {
         grupos = std::move(*lista);
     }
     cargando = false;
@@ -132,14 +142,9 @@ QCoro::Task<> CompatibilidadArticulosController::crearDesdeTexto(QString texto) 
     const QString nombre = nombreNormalizado(texto);
     if (nombre.isEmpty() || guardando.value()) co_return;
     BanderaOcupado ocupado(guardando);
-    try {
-        auto alta = buscar<ApiGrupoCompatibilidadService>().crear(nombre);
-        co_await std::move(alta);
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad creado"));
-        co_await cargarGrupos();
-    } catch (const ErrorHttp& e) {
-        avisarError(e);
-    }
+    auto alta = buscar<ApiGrupoCompatibilidadService>().crear(nombre);
+    const auto creado = co_await intentar(alta);
+    if (avisarEscritura(creado, QStringLiteral("Grupo de compatibilidad creado"))) co_await cargarGrupos();
 }
 
 QCoro::Task<> CompatibilidadArticulosController::abrirDialogoEditar(GrupoCompatibilidad grupo) {
@@ -155,36 +160,23 @@ QCoro::Task<> CompatibilidadArticulosController::actualizar(qint64 idGrupoCompat
     const QString nombre = nombreNormalizado(texto);
     if (nombre.isEmpty()) co_return;
     BanderaOcupado ocupado(guardando);
-    try {
-        auto cambio = buscar<ApiGrupoCompatibilidadService>().actualizar(idGrupoCompatibilidad, nombre);
-        co_await std::move(cambio);
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad actualizado"));
+    auto cambio = buscar<ApiGrupoCompatibilidadService>().actualizar(idGrupoCompatibilidad, nombre);
+    const auto cambiado = co_await intentar(cambio);
+    if (avisarEscritura(cambiado, QStringLiteral("Grupo de compatibilidad actualizado")))
         co_await cargarGrupos();
-    } catch (const ErrorHttp& e) {
-        avisarError(e);
-    }
 }
 
 QCoro::Task<> CompatibilidadArticulosController::ocultar(qint64 idGrupoCompatibilidad) {
-    try {
-        auto peticion = buscar<ApiGrupoCompatibilidadService>().ocultar(idGrupoCompatibilidad);
-        co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad ocultado"));
-        if (!cerrado()) co_await cargarGrupos();
-    } catch (const ErrorHttp& e) {
-        avisarError(e);
-    }
+    auto peticion = buscar<ApiGrupoCompatibilidadService>().ocultar(idGrupoCompatibilidad);
+    const auto oculto = co_await intentar(peticion);
+    if (avisarEscritura(oculto, QStringLiteral("Grupo de compatibilidad ocultado"))) co_await cargarGrupos();
 }
 
 QCoro::Task<> CompatibilidadArticulosController::eliminarPermanente(qint64 idGrupoCompatibilidad) {
-    try {
-        auto peticion = buscar<ApiGrupoCompatibilidadService>().eliminarPermanente(idGrupoCompatibilidad);
-        co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad eliminado"));
-        if (!cerrado()) co_await cargarGrupos();
-    } catch (const ErrorHttp& e) {
-        avisarError(e);
-    }
+    auto peticion = buscar<ApiGrupoCompatibilidadService>().eliminarPermanente(idGrupoCompatibilidad);
+    const auto eliminado = co_await intentar(peticion);
+    if (avisarEscritura(eliminado, QStringLiteral("Grupo de compatibilidad eliminado")))
+        co_await cargarGrupos();
 }
 
 QCoro::Task<std::optional<QString>>

@@ -372,7 +372,6 @@ public:
 
 private:
     QCoro::Task<> cargar_(std::function<QCoro::Task<QList<qint64>>(qint64)> obtener) {
-        QPointer<HojaCompatibles> yo(this);
         QList<qint64> ids;
         QString error;
         if (obtener) {
@@ -383,7 +382,6 @@ private:
             else
                 error = QStringLiteral(u"No se pudieron cargar los vínculos manuales");
         }
-        if (!yo) co_return;
         while (QLayoutItem* it = cuerpo_->takeAt(0)) {
             if (QWidget* w = it->widget()) {
             w->hide();

@@ -120,7 +120,7 @@ QCoro::Task<> DepartamentosController::cargarDepartamentos() {
     if (!lista) {
         avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar departamentos"),
                                     .texto = TextoDeFallo::tecnico});
-    } else if (!cerrado()) {
+    } else {
         departamentos = std::move(*lista);
     }
     cargando = false;
@@ -202,7 +202,7 @@ QCoro::Task<> DepartamentosController::escribir_(QCoro::Task<> peticion, QString
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("Listo"), listo);
-    if (!cerrado()) co_await cargarDepartamentos();
+    co_await cargarDepartamentos();
 }
 
 QCoro::Task<> DepartamentosController::ocultarDepartamento(qint64 idDepartamento) {

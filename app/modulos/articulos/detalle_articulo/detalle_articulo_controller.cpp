@@ -128,7 +128,7 @@ QCoro::Task<> DetalleArticuloController::ocultarActual() {
     if (!listar_) co_return;
     auto tarea = listar_->ocultarArticulo(*articulo.value());
     const bool oculto = co_await std::move(tarea);
-    if (oculto && !cerrado()) ArticulosNavigation::regresarAlInventarioTrasCambio();
+    if (oculto) ArticulosNavigation::regresarAlInventarioTrasCambio();
 }
 
 QCoro::Task<> DetalleArticuloController::imprimirEtiqueta() {
@@ -151,15 +151,15 @@ QCoro::Task<> DetalleArticuloController::compartirArticuloActualConPrecioEditabl
     const ArticuloListaItem a = *articulo.value();
     auto dialogo = pedirPrecioParaCompartir_(a.precioVenta);
     const std::optional<double> precio = co_await std::move(dialogo);
-    if (!precio || cerrado()) co_return;
+    if (!precio) co_return;
     const auto compartir = EnlacesArticulos::actuales().compartirArticulo;
     if (!compartir) co_return;
     const bool descripcion = listar_ ? listar_->compartirMostrarDescripcion() : true;
     const bool disponibilidad = listar_ ? listar_->compartirMostrarDisponibilidad() : true;
     compartiendo = true;
     auto tarea = compartir(urlImagenActual(), a, descripcion, disponibilidad, precio);
-    // El servicio de compartir avisa sus fallas.
-    co_await intentar(tarea);
+    const auto compartido = co_await intentar(tarea);
+    ignorarFallo(compartido, "el servicio de compartir ya avisó su falla");
     compartiendo = false;
 }
 

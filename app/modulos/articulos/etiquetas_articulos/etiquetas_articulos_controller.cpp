@@ -496,7 +496,7 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearCon
     auto alta = clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(contenedor, clave));
     const auto creado = co_await intentar(alta);
     if (!creado) avisarFallo(creado.fallo(), {.siNo = falla, .texto = TextoDeFallo::tecnico});
-    if (!creado || cerrado()) co_return std::nullopt;
+    if (!creado) co_return std::nullopt;
     co_await cargarGrupos();
     co_return buscarDeNuevo();
 }

@@ -273,7 +273,6 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(
         grupoExistente ? grupoExistente->idSubCategoriaArticulo : idSubCategoriaArticuloInicial;
     // Una copia propia del diálogo: las categorías del árbol no se tocan.
     if (idPuesto(estado->departamento)) estado->categorias = co_await cargarCategorias(estado->departamento);
-    if (!yo || yo->cerrado()) co_return;
     if (idPuesto(estado->categoria)) estado->subCategorias = subCategoriasDeCategoria(estado->categoria);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
@@ -365,14 +364,14 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(
     });
 
     const std::optional<ValoresGrupo> v = co_await esperarValor<ValoresGrupo>(d);
-    if (!v || !yo || yo->cerrado()) co_return;
+    if (!v) co_return;
     if (grupoExistente) {
-        auto tarea = yo->actualizarGrupoDesdeFormulario(*grupoExistente, v->idCategoria, v->idDepartamento,
-                                                        v->idSubCategoria, v->nombre, v->orden, v->varias);
+        auto tarea = actualizarGrupoDesdeFormulario(*grupoExistente, v->idCategoria, v->idDepartamento,
+                                                    v->idSubCategoria, v->nombre, v->orden, v->varias);
         co_await std::move(tarea);
     } else {
-        auto tarea2 = yo->crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria,
-                                                    v->nombre, v->orden, v->varias);
+        auto tarea2 = crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria,
+                                                v->nombre, v->orden, v->varias);
         co_await std::move(tarea2);
     }
 }
@@ -473,13 +472,13 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
     });
 
     const std::optional<ValoresEtiqueta> v = co_await esperarValor<ValoresEtiqueta>(d);
-    if (!v || !yo || yo->cerrado()) co_return;
+    if (!v) co_return;
     if (etiquetaExistente) {
         auto tarea =
-            yo->actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo, v->nombre);
+            actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo, v->nombre);
         co_await std::move(tarea);
     } else {
-        auto tarea2 = yo->crearEtiquetaDesdeTexto(idGrupoEtiqueta, v->idSubGrupo, v->nombre);
+        auto tarea2 = crearEtiquetaDesdeTexto(idGrupoEtiqueta, v->idSubGrupo, v->nombre);
         co_await std::move(tarea2);
     }
 }
@@ -534,7 +533,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesD
     std::optional<qint64> idDepartamento) {
     const std::optional<GrupoEtiqueta> contenedor =
         co_await asegurarGrupoGlobalesDeDepartamento(idDepartamento);
-    if (!contenedor || cerrado()) co_return;
+    if (!contenedor) co_return;
     auto tarea = abrirDialogoCrearEtiqueta(*contenedor);
     co_await std::move(tarea);
 }
@@ -545,10 +544,10 @@ QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
     if (!q.valido()) co_return;
     auto tarea = confirmarAccion(q.accion, q.mensaje, q.titulo());
     const bool si = co_await std::move(tarea);
-    if (!si || cerrado()) co_return;
+    if (!si) co_return;
     auto tarea2 = intentar(*this, q.peticion(), q.falla());
     const bool ok = co_await std::move(tarea2);
-    if (!ok || cerrado()) co_return;
+    if (!ok) co_return;
     AppSnackbar::banner(kListo, q.exito);
     auto tarea3 = recargar_(q.clase.recargas);
     co_await std::move(tarea3);
@@ -708,7 +707,7 @@ QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
     }
     auto tarea = intentar(*this, g.peticion(), g.falla);
     const bool ok = co_await std::move(tarea);
-    if (!ok || cerrado()) co_return;
+    if (!ok) co_return;
     AppSnackbar::banner(kListo, g.exito);
     auto tarea2 = recargar_(g.recargas);
     co_await std::move(tarea2);
@@ -818,7 +817,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
         return std::any(ValoresNodo{nombre->text(), {}, {}, {}});
     });
     const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
-    if (!v || cerrado()) co_return;
+    if (!v) co_return;
     const std::optional<QString> n = nombreObligatorio(v->nombre, u"nombreDepartamento"_s);
     if (!n) co_return;
     Departamento dep;
@@ -857,7 +856,7 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
                   .editar = existente.has_value(),
                   .sinPadre = u"Selecciona un departamento"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
-    if (!v || cerrado()) co_return;
+    if (!v) co_return;
     CategoriaArticulo c;
     c.idDepartamento = *v->padre;
     c.nombreCategoria = v->nombre;
@@ -890,7 +889,6 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     estado->departamento = existente ? comoId(existente->idDepartamento) : idDepartamentoInicial;
     estado->categoria = existente ? comoId(existente->idCategoriaArticulo) : idCategoriaArticuloInicial;
     if (idPuesto(estado->departamento)) estado->opciones = co_await cargarCategorias(estado->departamento);
-    if (!yo || yo->cerrado()) co_return;
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
     auto* d =
@@ -934,7 +932,7 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
         return std::any(ValoresNodo{nombre->text(), orden->text(), estado->departamento, estado->categoria});
     });
     const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
-    if (!v || !yo || yo->cerrado()) co_return;
+    if (!v) co_return;
     if (!idPuesto(v->padre)) {
         AppSnackbar::banner(kValidacion, u"Selecciona un departamento"_s);
         co_return;
@@ -952,15 +950,14 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     s.orden = parsearEnteroCapturado(v->orden).value_or(0);
     s.idSubCategoriaArticulo = existente ? existente->idSubCategoriaArticulo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
-    auto tarea = yo->guardarNodo_(
-        {.sinId = existente && !existente->idSubCategoriaArticulo,
-         .peticion = GuardarNodo::cambioOAlta(yo.data(), yo->apiSubCategorias_, s.idSubCategoriaArticulo, s,
-                                              &ApiSubCategoriaArticuloService::actualizarSubCategoria,
-                                              u"subcategoria"_s, *n,
-                                              &ApiSubCategoriaArticuloService::crearSubCategoria),
-         .exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s,
-         .recargas = {Lista::subCategorias, Lista::grupos},
-         .falla = u"No se pudo guardar la subcategoria"_s});
+    auto tarea = guardarNodo_({.sinId = existente && !existente->idSubCategoriaArticulo,
+                               .peticion = GuardarNodo::cambioOAlta(
+                                   this, apiSubCategorias_, s.idSubCategoriaArticulo, s,
+                                   &ApiSubCategoriaArticuloService::actualizarSubCategoria, u"subcategoria"_s,
+                                   *n, &ApiSubCategoriaArticuloService::crearSubCategoria),
+                               .exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s,
+                               .recargas = {Lista::subCategorias, Lista::grupos},
+                               .falla = u"No se pudo guardar la subcategoria"_s});
     co_await std::move(tarea);
 }
 
@@ -981,7 +978,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
                   .editar = existente.has_value(),
                   .sinPadre = u"Selecciona un grupo"_s});
     const std::optional<ValoresNodo> v = co_await std::move(tarea);
-    if (!v || cerrado()) co_return;
+    if (!v) co_return;
     SubGrupo s;
     s.idGrupoEtiqueta = *v->padre;
     s.nombreSubGrupo = v->nombre;

@@ -72,7 +72,7 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiqu
     auto tarea = intentar(*this, apiGrupos_.actualizarGrupoEtiqueta(id, g),
                           QStringLiteral("No se pudo mover el grupo"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || cerrado()) co_return;
+    if (!ok) co_return;
     aplicarMovimientoGrupoLocal(cat, dep, id, sub, destino.titulo());
     AppSnackbar::banner(kListo, u'«' + grupo.nombreGrupo + QStringLiteral(u"» movido a ") + destino.titulo());
     co_await recargarTrasMovimiento();
@@ -151,7 +151,7 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiquet
     auto tarea = intentar(*this, apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
                           QStringLiteral("No se pudo mover la etiqueta"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || cerrado()) co_return;
+    if (!ok) co_return;
     aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, *grupo.idGrupoEtiqueta, std::nullopt,
                                        grupo.nombreGrupo, std::nullopt);
     AppSnackbar::banner(kListo,
@@ -208,7 +208,7 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     auto tarea = intentar(*this, apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
                           QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || cerrado()) co_return;
+    if (!ok) co_return;
     aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, subGrupo.idGrupoEtiqueta, subGrupo.idSubGrupo,
                                        subGrupo.nombreGrupo, subGrupo.nombreSubGrupo);
     AppSnackbar::banner(kListo, u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") +
@@ -362,7 +362,7 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     auto tarea = intentar(*this, apiCategorias_.actualizarCategoria(id, c),
                           QStringLiteral("No se pudo mover la categoria"));
     const bool ok = co_await std::move(tarea);
-    if (!ok || cerrado()) co_return;
+    if (!ok) co_return;
     // La categoría y todos sus grupos (los de sus subcategorías también) muestran ya el
     // departamento nuevo, antes de que vuelva la recarga.
     QList<CategoriaArticulo> cats = categorias.value();
@@ -432,7 +432,7 @@ QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeGrupos(CategoriaArticulo categoria) {
     auto tarea = asegurarGrupoGlobalesDeCategoria(categoria);
     const std::optional<GrupoEtiqueta> contenedor = co_await std::move(tarea);
-    if (!contenedor || cerrado()) co_return;
+    if (!contenedor) co_return;
     auto tarea2 = abrirDialogoCrearEtiqueta(*contenedor);
     co_await std::move(tarea2);
 }
@@ -441,7 +441,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalSub
     SubCategoriaArticulo subCategoria) {
     auto tarea = asegurarGrupoGlobalesDeSubCategoria(subCategoria);
     const std::optional<GrupoEtiqueta> contenedor = co_await std::move(tarea);
-    if (!contenedor || cerrado()) co_return;
+    if (!contenedor) co_return;
     auto tarea2 = abrirDialogoCrearEtiqueta(*contenedor);
     co_await std::move(tarea2);
 }

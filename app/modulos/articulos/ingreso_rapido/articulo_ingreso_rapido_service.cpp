@@ -36,20 +36,16 @@ namespace nuvra {
 
 namespace {
 
-// El aviso de una escritura que quedó guardada en el equipo, venga del envoltorio de
-// operaciones o de la cola HTTP.
-std::optional<QString> avisoSinConexion(std::exception_ptr error) {
-    if (const auto* o = falloDe<OperacionGuardadaOffline>(error)) return o->mensaje();
-    if (const auto* e = falloDe<ErrorHttp>(error))
-        if (auto o = e->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    return std::nullopt;
-}
-
-// Anota el primer aviso sin conexión; cualquier otro fallo sigue hacia quien llama.
-void anotarSinConexion(std::exception_ptr error, std::optional<QString>& aviso) {
-    const auto m = avisoSinConexion(error);
-    if (!m) std::rethrow_exception(error);
-    if (!aviso) aviso = m;
+// Anota el primer aviso de un paso que quedó guardado en el equipo; cualquier otro fallo
+// sigue hacia quien llama.
+template <class T> void anotarSinConexion(const Resultado<T>& hecho, std::optional<QString>& aviso) {
+    if (const auto* g = hecho.guardado()) {
+        if (!aviso) aviso = g->mensaje();
+        return;
+    }
+    // a mano: registrarIngresoConFormulario falla como toda tarea de servicio, lanzando; el
+    // fallo de un paso corta los que siguen y llega tal cual a quien espera.
+    std::rethrow_exception(hecho.fallo());
 }
 
 // La clave va en una cabecera y el SKU lo escribe el usuario: solo caracteres seguros.
@@ -346,7 +342,7 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
                 if (puedeSinRed && esErrorDeRedOffline(hecho.fallo())) {
                     sinRed = hecho.fallo();
                 } else {
-                    anotarSinConexion(hecho.fallo(), sinConexion);
+                    anotarSinConexion(hecho, sinConexion);
                 }
             }
         }
@@ -360,12 +356,12 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
     if (relaciones) {
         auto tarea = guardarRelacionados(f, a);
         const auto hecho = co_await intentar(tarea);
-        if (!hecho) anotarSinConexion(hecho.fallo(), sinConexion);
+        if (!hecho) anotarSinConexion(hecho, sinConexion);
     }
     if (correccion != 0) {
         auto tarea = registrarAjusteCorreccion(f, a);
         const auto hecho = co_await intentar(tarea);
-        if (!hecho) anotarSinConexion(hecho.fallo(), sinConexion);
+        if (!hecho) anotarSinConexion(hecho, sinConexion);
     }
     if (entrada > 0) {
         auto tarea = registrarIngresoRapido(f, a, entrada);
@@ -373,7 +369,7 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
         if (hecho) {
             ingreso = std::move(hecho).valor();
         } else {
-            anotarSinConexion(hecho.fallo(), sinConexion);
+            anotarSinConexion(hecho, sinConexion);
         }
     }
     if (sinConexion) throw OperacionGuardadaOffline(*sinConexion);
@@ -398,10 +394,10 @@ ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion
     auto hecho = co_await intentar(registro);
     if (hecho) co_return std::move(hecho).valor();
     ResultadoGuardadoIngresoRapido r;
-    if (const auto aviso = avisoSinConexion(hecho.fallo())) {
+    if (const auto* g = hecho.guardado()) {
         r.guardadoSinConexion = true;
         r.guardado = true;
-        r.mensaje = *aviso;
+        r.mensaje = g->mensaje();
         co_return r;
     }
     // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.

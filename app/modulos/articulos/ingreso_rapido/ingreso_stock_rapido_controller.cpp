@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
 #include "core/settings/app_settings_service.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -53,9 +54,8 @@ std::optional<AppCapacidades> capacidadesSesion() {
 
 // La frase de una falla de sugerencia: el texto técnico de la petición o el mensaje propio.
 QString mensajeFallo(std::exception_ptr error) {
-    if (const auto* e = falloDe<ErrorHttp>(error)) return mensajeDesdeDio(*e);
-    if (const auto* e = falloDe<std::exception>(error)) return QString::fromUtf8(e->what());
-    return QStringLiteral("No se pudo completar la operación.");
+    if (falloDe<ErrorHttp>(error)) return textoDeFallo(error, QString(), TextoDeFallo::tecnico);
+    return textoDeFallo(error, QStringLiteral("No se pudo completar la operación."), TextoDeFallo::propio);
 }
 
 // Una foto nueva con la imagen ya comprobada: su tipo es el de sus bytes, y su ruta la de la

@@ -242,6 +242,8 @@ Q_SIGNALS:
     void cerrar();
 
 private:
+    // a mano: es un QObject de su página, no un Controlador: sus corrutinas no se ligan a un
+    // alcance, y tras cada espera miran que la página no se haya cerrado.
     bool vivo_() const { return !cerrado_; }
     void redibujar_();
     void mostrarAviso_(const QString& mensaje, const QString& titulo = QStringLiteral(u"Validación"));

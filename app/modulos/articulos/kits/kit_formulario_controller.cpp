@@ -170,7 +170,7 @@ QCoro::Task<> KitFormularioController::sugerirDescripcionComercial() {
             QStringLiteral("Reemplazar"), QStringLiteral("Sugerir descripción"), op);
         reemplazar = co_await std::move(pregunta);
     }
-    if (reemplazar && !cerrado()) descripcionCotizacionCtrl.ponerTexto(sugerida);
+    if (reemplazar) descripcionCotizacionCtrl.ponerTexto(sugerida);
 }
 
 QCoro::Task<bool> KitFormularioController::consultarSkuDisponible_(QString sku) {
@@ -179,7 +179,7 @@ QCoro::Task<bool> KitFormularioController::consultarSkuDisponible_(QString sku) 
     const auto v = co_await intentar(consulta);
     // Un fallo de la consulta cuenta como SKU libre: al final decide el servidor.
     const bool disponible = !v || !v->existe;
-    if (!cerrado() && consultaSku_ == esta) skuDisponible = disponible;
+    if (consultaSku_ == esta) skuDisponible = disponible;
     co_return disponible;
 }
 

@@ -6,10 +6,12 @@
 #include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "services/api_articulo_link_service.h"
 #include "services/capacidades_service.h"
@@ -100,16 +102,15 @@ IndicadorEstadoLink::IndicadorEstadoLink(qint64 idArticulo, QWidget* parent)
 }
 
 QCoro::Task<> IndicadorEstadoLink::cargar_() {
-    std::optional<ArticuloLinkEstado> estado;
-    try {
-        auto lectura = buscar<ApiArticuloLinkService>().estado(idArticulo_);
-        estado = co_await std::move(lectura);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[link_web_articulo] estado del link ") + QString::number(idArticulo_) +
-                                  QStringLiteral(": ") + QString::fromUtf8(e.what());
+    auto lectura = buscar<ApiArticuloLinkService>().estado(idArticulo_);
+    auto estado = co_await intentar(lectura);
+    if (!estado) {
+        qDebug().noquote() << QStringLiteral("[link_web_articulo] estado del link ") +
+                                  QString::number(idArticulo_) + QStringLiteral(": ") +
+                                  textoDeFallo(estado.fallo(), QString(), TextoDeFallo::propio);
         co_return;
     }
-    estado_ = estado;
+    estado_ = std::move(*estado);
     construir_();
 }
 

@@ -3,13 +3,14 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "models/articulo_lista_item.h"
 #include "services/api_articulo_link_service.h"
 #include "services/api_articulo_service.h"
@@ -23,6 +24,9 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenLinksRevision = QStringLiteral("LinksRevisionController");
+// La frase corta de una petición fallida; otra falla, su propio texto.
+const ComoAvisarFallo kComoAvisarLinks{
+    .titulo = QStringLiteral("Links"), .texto = TextoDeFallo::usuario, .textoPropio = true};
 
 } // namespace
 
@@ -73,16 +77,16 @@ QCoro::Task<> LinksRevisionController::cargar() {
     const auto apagar = qScopeGuard([yo, esta] {
         if (yo && yo->cargaVigente_ == esta) yo->cargando = false;
     });
-    try {
-        auto lectura = api_.listarPorRevisar(estadosFiltroLinks(filtro.value()));
-        ResumenLinksArticulos r = co_await std::move(lectura);
-        if (!yo || yo->cerrado() || yo->cargaVigente_ != esta) co_return;
-        yo->items = std::move(r.items);
-        yo->conteo = std::move(r.conteo);
-    } catch (const ErrorHttp& e) {
-        if (yo && yo->cargaVigente_ == esta)
-            AppSnackbar::banner(QStringLiteral("Links"), mensajeUsuarioDesdeDio(e));
+    auto lectura = api_.listarPorRevisar(estadosFiltroLinks(filtro.value()));
+    auto r = co_await intentar(lectura);
+    // Otra carga la reemplazó mientras esperaba: lo suyo ya no se muestra.
+    if (cargaVigente_ != esta) co_return;
+    if (!r) {
+        avisarFallo(r.fallo(), kComoAvisarLinks);
+        co_return;
     }
+    items = std::move(r->items);
+    conteo = std::move(r->conteo);
 }
 
 void LinksRevisionController::cambiarFiltro(FiltroLinks nuevo) {
@@ -142,57 +146,65 @@ QCoro::Task<> LinksRevisionController::verificar(ArticuloLinkEstado item) {
         resto.remove(id);
         yo->verificando = resto;
     });
-    try {
-        auto peticion = api_.verificarAhora(id);
-        const std::optional<ArticuloLinkEstado> nuevo = co_await std::move(peticion);
-        if (!nuevo) co_return;
-        if (yo && !yo->cerrado()) yo->reemplazar(*nuevo);
-        AppSnackbar::banner(tituloEstado(nuevo->estado), nuevo->detalle.isEmpty()
-                                                             ? QStringLiteral("La página responde bien")
-                                                             : nuevo->detalle);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Links"), mensajeUsuarioDesdeDio(e));
+    auto peticion = api_.verificarAhora(id);
+    const auto nuevo = co_await intentar(peticion);
+    if (!nuevo) {
+        avisarFallo(nuevo.fallo(), kComoAvisarLinks);
+        co_return;
     }
+    if (!*nuevo) co_return;
+    const ArticuloLinkEstado& estado = **nuevo;
+    reemplazar(estado);
+    AppSnackbar::banner(tituloEstado(estado.estado), estado.detalle.isEmpty()
+                                                         ? QStringLiteral("La página responde bien")
+                                                         : estado.detalle);
 }
 
 QCoro::Task<> LinksRevisionController::marcarRevisado(ArticuloLinkEstado item) {
-    try {
-        auto peticion = api_.marcarRevisado(item.idArticulo);
-        const std::optional<ArticuloLinkEstado> nuevo = co_await std::move(peticion);
-        if (nuevo) reemplazar(*nuevo);
-        AppSnackbar::banner(QStringLiteral("Link"),
-                            item.estado == EstadoLinkArticulo::cambio
-                                ? QStringLiteral("Listo: se tomarán los datos actuales como referencia")
-                                : QStringLiteral("Marcado como revisado"));
-        auto recarga = cargar();
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Links"), mensajeUsuarioDesdeDio(e));
+    auto peticion = api_.marcarRevisado(item.idArticulo);
+    const auto nuevo = co_await intentar(peticion);
+    if (!nuevo) {
+        avisarFallo(nuevo.fallo(), kComoAvisarLinks);
+        co_return;
     }
+    if (*nuevo) reemplazar(**nuevo);
+    AppSnackbar::banner(QStringLiteral("Link"),
+                        item.estado == EstadoLinkArticulo::cambio
+                            ? QStringLiteral("Listo: se tomarán los datos actuales como referencia")
+                            : QStringLiteral("Marcado como revisado"));
+    auto recarga = cargar();
+    co_await std::move(recarga);
 }
 
 QCoro::Task<> LinksRevisionController::editarArticulo(ArticuloLinkEstado item) {
-    try {
-        auto lectura = buscar<ApiArticuloService>().obtenerArticuloPorId(item.idArticulo);
-        const ArticuloListaItem articulo = co_await std::move(lectura);
-        auto* nav = Navegador::actual();
-        if (!nav || cerrado()) co_return;
-        QVariantMap argumentos;
-        argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(articulo));
-        const QString ruta = QStringLiteral("/agregar-articulo");
-        auto formulario = nav->irAYEsperar(ruta, argumentos);
-        co_await std::move(formulario);
-        auto relectura = api_.estado(item.idArticulo);
-        const std::optional<ArticuloLinkEstado> nuevo = co_await std::move(relectura);
-        if (nuevo && nuevo->urlWeb != item.urlWeb) {
-            auto revision = verificar(*nuevo);
-            co_await std::move(revision);
-        }
-        auto recarga = cargar();
-        co_await std::move(recarga);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Artículo"), mensajeUsuarioDesdeDio(e));
+    // La frase corta de una petición fallida; otra falla, su propio texto.
+    const ComoAvisarFallo comoAvisar{
+        .titulo = QStringLiteral("Artículo"), .texto = TextoDeFallo::usuario, .textoPropio = true};
+    auto lectura = buscar<ApiArticuloService>().obtenerArticuloPorId(item.idArticulo);
+    const auto articulo = co_await intentar(lectura);
+    if (!articulo) {
+        avisarFallo(articulo.fallo(), comoAvisar);
+        co_return;
     }
+    auto* nav = Navegador::actual();
+    if (!nav) co_return;
+    QVariantMap argumentos;
+    argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(*articulo));
+    const QString ruta = QStringLiteral("/agregar-articulo");
+    auto formulario = nav->irAYEsperar(ruta, argumentos);
+    co_await std::move(formulario);
+    auto relectura = api_.estado(item.idArticulo);
+    const auto nuevo = co_await intentar(relectura);
+    if (!nuevo) {
+        avisarFallo(nuevo.fallo(), comoAvisar);
+        co_return;
+    }
+    if (*nuevo && (*nuevo)->urlWeb != item.urlWeb) {
+        auto revision = verificar(**nuevo);
+        co_await std::move(revision);
+    }
+    auto recarga = cargar();
+    co_await std::move(recarga);
 }
 
 QString LinksRevisionController::tituloEstado(EstadoLinkArticulo estado) {

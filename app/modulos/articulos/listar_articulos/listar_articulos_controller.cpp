@@ -224,9 +224,8 @@ QCoro::Task<> ListarArticulosController::reiniciarAlCambiarEmpresa() {
     lanzar(cargarGruposEtiquetasFiltro(),
            QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
     co_await cargarArticulos();
-    if (!cerrado())
-        lanzar(cargarCatalogoCompletoSilencioso_(),
-               QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
+    lanzar(cargarCatalogoCompletoSilencioso_(),
+           QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
 }
 
 } // namespace nuvra

@@ -89,7 +89,7 @@ QCoro::Task<> ListarArticulosController::cargarRelacionadosArticuloSeleccionado(
     const quint64 empresa = generacionEmpresa_;
     auto lectura = api_().obtenerRelacionados(id);
     auto ids = co_await intentar(lectura);
-    if (cerrado() || empresa != generacionEmpresa_) co_return;
+    if (empresa != generacionEmpresa_) co_return;
     // Lo que llega tarde se guarda, pero solo se muestra si sigue elegido el mismo.
     if (ids) cacheRelacionados_.insert(id, *ids);
     if (idArticuloSeleccionado.value() == id)
@@ -103,7 +103,7 @@ QCoro::Task<QList<qint64>> ListarArticulosController::obtenerRelacionadosParaArt
     }
     const quint64 empresa = generacionEmpresa_;
     QList<qint64> ids = co_await api_().obtenerRelacionados(idArticulo);
-    if (!cerrado() && empresa == generacionEmpresa_) cacheRelacionados_.insert(idArticulo, ids);
+    if (empresa == generacionEmpresa_) cacheRelacionados_.insert(idArticulo, ids);
     co_return ids;
 }
 
@@ -131,9 +131,9 @@ QCoro::Task<QString> ListarArticulosController::cargarDescripcionArticulo(Articu
     const auto* e = leido.falloDe<ErrorHttp>();
     // Sin artículo no hay descripción que avisar.
     if (e && e->estadoHttp() == 404) co_return QString();
-    QString mensajeFallo = e ? e->mensaje().trimmed() : QString();
-    if (mensajeFallo.isEmpty()) mensajeFallo = QStringLiteral(u"No se pudo cargar la descripción");
-    AppSnackbar::banner(QStringLiteral(u"Artículos"), mensajeFallo);
+    avisarFallo(leido.fallo(), {.titulo = QStringLiteral(u"Artículos"),
+                                .siNo = QStringLiteral(u"No se pudo cargar la descripción"),
+                                .texto = TextoDeFallo::descripcion});
     co_return QString();
 }
 
@@ -153,7 +153,7 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
     auto tarea = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Eliminar"),
                                               QStringLiteral(u"Eliminar artículo"), opciones);
     const bool confirmado = co_await std::move(tarea);
-    if (!confirmado || cerrado()) co_return false;
+    if (!confirmado) co_return false;
     auto peticion = api_().ocultarArticulo(articulo.idArticulo);
     const auto oculto = co_await intentar(peticion);
     if (!oculto) {
@@ -162,7 +162,7 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
         co_return false;
     }
     AppSnackbar::banner(QStringLiteral(u"Artículos"), QStringLiteral(u"Artículo eliminado"));
-    if (!cerrado()) co_await recargarPaginaActual();
+    co_await recargarPaginaActual();
     co_return true;
 }
 
@@ -264,7 +264,7 @@ QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
         auto tarea =
             DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(), contextoVista_.data());
         const bool alta = co_await std::move(tarea);
-        if (alta && !cerrado()) {
+        if (alta) {
             auto tarea2 = mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
             co_await std::move(tarea2);
         }
@@ -298,7 +298,7 @@ QCoro::Task<> ListarArticulosController::abrirDetalleArticulo(ArticuloListaItem 
     argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(articulo));
     auto tarea = nav->irAYEsperar(ruta, argumentos);
     const QVariant cambio = co_await std::move(tarea);
-    if (!cerrado() && cambio.toBool()) co_await recargarPaginaActual();
+    if (cambio.toBool()) co_await recargarPaginaActual();
 }
 
 QCoro::Task<>
@@ -340,7 +340,7 @@ ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEs
         }
         recargar = guardado->has_value();
     }
-    if (recargar && !cerrado()) co_await recargarPaginaActual();
+    if (recargar) co_await recargarPaginaActual();
 }
 
 } // namespace nuvra

@@ -9,6 +9,7 @@
 #include "core/settings/app_settings_service.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
@@ -68,7 +69,7 @@ QCoro::Task<> ListarArticulosController::cargarPaginaCatalogo(bool mostrarIndica
     co_await cargarPagina_(true);
     if (mostrarIndicador) cargando = false;
     cargaEnCurso_ = false;
-    if (recargaPendiente_ && !cerrado()) {
+    if (recargaPendiente_) {
         const bool conIndicador = recargaPendienteConIndicador_;
         recargaPendiente_ = false;
         recargaPendienteConIndicador_ = false;
@@ -87,16 +88,17 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     const quint64 empresa = generacionEmpresa_;
     auto carga = leerYPonerPagina_(permitirAjuste, consulta);
     const auto puesta = co_await intentar(carga);
-    if (puesta || cerrado() || empresa != generacionEmpresa_) co_return;
+    if (puesta || empresa != generacionEmpresa_) co_return;
     const ErrorHttp* fallo = puesta.falloDe<ErrorHttp>();
     if (!fallo) {
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar artículos"));
+        avisarFallo(puesta.fallo(),
+                    {.siNo = QStringLiteral("No se pudieron cargar artículos"), .texto = TextoDeFallo::fijo});
         co_return;
     }
     auto tarea = respaldoOffline_(consulta);
     if (co_await std::move(tarea)) co_return;
     qDebug().noquote() << QStringLiteral("cargarPaginaCatalogo: ") + mensajeDesdeDio(*fallo);
-    AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(*fallo));
+    avisarFallo(puesta.fallo(), {.texto = TextoDeFallo::usuario});
 }
 
 QCoro::Task<> ListarArticulosController::leerYPonerPagina_(bool permitirAjuste, QString consulta) {
@@ -114,7 +116,7 @@ QCoro::Task<> ListarArticulosController::leerYPonerPagina_(bool permitirAjuste, 
     auto tarea = api_().obtenerArticulosPaginado(filtros);
     ArticulosListadoPaginado pagina = co_await std::move(tarea);
     // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
-    if (cerrado() || empresa != generacionEmpresa_) co_return;
+    if (empresa != generacionEmpresa_) co_return;
 
     const auto ponerPaginaServidor = [&] {
         paginacionServidor = true;
@@ -135,7 +137,7 @@ QCoro::Task<> ListarArticulosController::leerYPonerPagina_(bool permitirAjuste, 
         // el catálogo entero como si fuera la página.
         auto busquedaLocal = busquedaEnCliente_(consulta);
         std::optional<HalladosEnCatalogo> hallados = co_await std::move(busquedaLocal);
-        if (cerrado() || empresa != generacionEmpresa_ || !hallados) co_return;
+        if (empresa != generacionEmpresa_ || !hallados) co_return;
         ponerPaginaServidor();
         ponerHallados_(std::move(*hallados));
         co_return;
@@ -191,7 +193,7 @@ ListarArticulosController::busquedaEnCliente_(QString consulta) {
     };
     auto tarea = enSegundoPlano(std::move(buscar));
     auto [posiciones, puntajes, primeros] = co_await std::move(tarea);
-    if (cerrado() || empresa != generacionEmpresa_) co_return std::nullopt;
+    if (empresa != generacionEmpresa_) co_return std::nullopt;
     // Una tecla más nueva ya pidió su búsqueda: esta no se pone.
     if (recargaPendiente_) co_return std::nullopt;
     // El catálogo cambió mientras (otra descarga): lo hallado era del anterior.
@@ -240,7 +242,7 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     auto leidas = co_await intentar(lectura);
     if (!leidas) co_return false;
     QList<ArticuloListaItem> filas = std::move(leidas).valor();
-    if (cerrado() || empresa != generacionEmpresa_) {
+    if (empresa != generacionEmpresa_) {
         soltarEnSegundoPlano(std::move(filas));
         co_return true;
     }
@@ -258,7 +260,7 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
         auto halladas = co_await intentar(tarea);
         if (!halladas) co_return false;
         filas = std::move(halladas).valor();
-        if (cerrado() || empresa != generacionEmpresa_) co_return true;
+        if (empresa != generacionEmpresa_) co_return true;
     }
     paginacionServidor = false;
     listaLocalActiva_ = true;

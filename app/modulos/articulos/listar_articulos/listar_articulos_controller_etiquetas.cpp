@@ -70,7 +70,7 @@ QCoro::Task<> ListarArticulosController::cargarCategoriasParaFiltro_(quint64 gen
         auto leidas = co_await intentar(lectura);
         categorias = std::move(leidas).comoOpcional();
     }
-    if (cerrado() || generacion != generacionGrupos_) co_return;
+    if (generacion != generacionGrupos_) co_return;
     categoriasFiltro = categorias.value_or(QList<CategoriaArticulo>{});
 }
 
@@ -80,7 +80,7 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
     // que ya no son. Solo la carga más nueva pone lo suyo.
     const quint64 generacion = ++generacionGrupos_;
     co_await cargarCategoriasParaFiltro_(generacion);
-    if (cerrado() || generacion != generacionGrupos_) co_return;
+    if (generacion != generacionGrupos_) co_return;
     FiltroArbolGruposEtiquetas filtro;
     if (filtroDepartamento.value().trimmed() == QStringLiteral("sin_departamento")) {
         filtro.soloGlobales = true;
@@ -93,7 +93,7 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
         auto leidos = co_await intentar(lectura);
         grupos = std::move(leidos).comoOpcional();
     }
-    if (cerrado() || generacion != generacionGrupos_) co_return;
+    if (generacion != generacionGrupos_) co_return;
     if (!grupos) {
         gruposEtiquetasFiltro = QList<GrupoEtiqueta>{};
         co_return;
@@ -113,7 +113,7 @@ QCoro::Task<> ListarArticulosController::cargarIdsDepartamentos_() {
         auto leidos = co_await intentar(lectura);
         departamentos = std::move(leidos).comoOpcional();
     }
-    if (cerrado() || generacion != generacionDepartamentos_ || !departamentos) co_return;
+    if (generacion != generacionDepartamentos_ || !departamentos) co_return;
     idsDepartamentoPorNombre.clear();
     for (const Departamento& d : *departamentos) {
         const QString nombre = d.nombreDepartamento.trimmed();
@@ -306,9 +306,9 @@ QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqu
     opciones.context = contextoVista_.data();
     auto tarea = solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
     const std::optional<Etiqueta> creada = co_await std::move(tarea);
-    if (!creada || cerrado()) co_return;
+    if (!creada) co_return;
     co_await cargarGruposEtiquetasFiltro();
-    if (cerrado() || !creada->idEtiqueta) co_return;
+    if (!creada->idEtiqueta) co_return;
     if (enPendientes) {
         alternarEtiquetaFiltroPendiente(*creada->idEtiqueta);
     } else {

@@ -59,7 +59,7 @@ QCoro::Task<> ListarArticulosController::calcularSugerencias_() {
     auto tarea = enSegundoPlano(std::move(sugerir));
     const ResultadoSugerenciasBusqueda r = co_await std::move(tarea);
     // Otra tecla, otra empresa o la lista cerrada: esto ya no es lo que se espera.
-    if (cerrado() || generacion != generacionSugerencias_) co_return;
+    if (generacion != generacionSugerencias_) co_return;
     if (!r.tieneContenido()) {
         limpiarSugerenciasBusqueda_();
         co_return;
@@ -122,7 +122,7 @@ QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
     const quint64 empresa = generacionEmpresa_;
     auto pedido = api_().obtenerArticulos();
     QList<ArticuloListaItem> todos = co_await std::move(pedido);
-    if (cerrado() || empresa != generacionEmpresa_) co_return false;
+    if (empresa != generacionEmpresa_) co_return false;
     // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la ventana.
     // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
     auto preparar = [copia = todos] {
@@ -130,7 +130,7 @@ QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
     };
     auto tarea = enSegundoPlano(std::move(preparar));
     auto [indice, rangos] = co_await std::move(tarea);
-    if (cerrado() || empresa != generacionEmpresa_) co_return false;
+    if (empresa != generacionEmpresa_) co_return false;
     ponerCatalogoCompleto_(std::move(todos), std::move(indice), std::move(rangos));
     co_return true;
 }

@@ -3,12 +3,14 @@
 #include "core/auth/app_capacidades.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/json/json.h"
-#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/articulos_navigation.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/menu_principal/dialogos_inventario_pdf.h"
@@ -328,17 +330,16 @@ QList<ArticuloListaItem> MenuPrincipalArticulosController::ordenarArticulos(QLis
 
 QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
     if (generandoPdf.value()) co_return;
-    QPointer<MenuPrincipalArticulosController> yo(this);
     const std::optional<OrdenInventarioPersonalizado> recordada = cargarOrdenPersonalizada();
     const std::optional<ModoOrdenInventario> modo = co_await preguntarModoOrdenInventario(recordada);
-    if (!yo || !modo) co_return;
+    if (!modo) co_return;
     OrdenInventarioPersonalizado orden;
     if (*modo == ModoOrdenInventario::ultimaPersonalizada && recordada) orden = *recordada;
     if (*modo == ModoOrdenInventario::personalizado) {
         const std::optional<OrdenInventarioColumna> columna = co_await preguntarColumnaOrdenInventario();
-        if (!yo || !columna) co_return;
+        if (!columna) co_return;
         const std::optional<OrdenInventarioDireccion> direccion = co_await preguntarDireccionOrdenInventario();
-        if (!yo || !direccion) co_return;
+        if (!direccion) co_return;
         orden = {*columna, *direccion};
         guardarOrdenPersonalizada(*columna, *direccion);
     }
@@ -349,37 +350,33 @@ QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
     const bool conCosto = CapacidadesService::deSesion().verPrecioCompra();
     const std::optional<InventarioPdfColumnasOpciones> columnas =
         co_await preguntarColumnasReporteInventario(conImagenes, cargarColumnasPdfInventario(), conCosto);
-    if (!yo || !columnas) co_return;
+    if (!columnas) co_return;
     guardarColumnasPdfInventario(*columnas);
     const InventarioPdfColumnasOpciones paraReporte = conCosto ? *columnas : columnas->copyWith({.incluirCosto = false});
 
-    generandoPdf = true;
     // Pase lo que pase de aquí en adelante, la entrada vuelve a quedar libre.
-    struct AlTerminar {
-        QPointer<MenuPrincipalArticulosController> yo;
-        ~AlTerminar() {
-            if (yo) yo->generandoPdf = false;
-        }
-    } alTerminar{yo};
-    try {
-        auto* api = &buscar<ApiArticuloService>();
-        auto* pdf = &buscar<PdfInventarioArticulosService>();
-        auto tarea = [api, pdf, orden, opciones = paraReporte]() -> QCoro::Task<> {
-            auto tarea = api->obtenerArticulos(std::nullopt);
-            QList<ArticuloListaItem> articulos = co_await std::move(tarea);
-            articulos = ordenarArticulos(std::move(articulos), orden.columna, orden.direccion);
-            auto tarea2 = pdf->generarYAbrir(std::move(articulos), opciones);
-            co_await std::move(tarea2);
-        };
-        // El indicador que no se cierra tocando fuera; el reporte le pone su mensaje mientras
-        // arma el PDF.
-        auto tarea2 = conOverlayCargaSimple(std::move(tarea), QString());
+    BanderaOcupado ocupado(generandoPdf);
+    auto* api = &buscar<ApiArticuloService>();
+    auto* pdf = &buscar<PdfInventarioArticulosService>();
+    auto tarea = [api, pdf, orden, opciones = paraReporte]() -> QCoro::Task<> {
+        auto tarea = api->obtenerArticulos(std::nullopt);
+        QList<ArticuloListaItem> articulos = co_await std::move(tarea);
+        articulos = ordenarArticulos(std::move(articulos), orden.columna, orden.direccion);
+        auto tarea2 = pdf->generarYAbrir(std::move(articulos), opciones);
         co_await std::move(tarea2);
-        AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("PDF generado correctamente"));
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("Inventario en PDF: ") + QString::fromUtf8(e.what());
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar el PDF del inventario"));
+    };
+    // El indicador que no se cierra tocando fuera; el reporte le pone su mensaje mientras
+    // arma el PDF.
+    auto tarea2 = conOverlayCargaSimple(std::move(tarea), QString());
+    const auto generado = co_await intentar(tarea2);
+    if (!generado) {
+        qWarning().noquote() << QStringLiteral("Inventario en PDF: ") +
+                                    textoDeFallo(generado.fallo(), QString(), TextoDeFallo::propio);
+        avisarFallo(generado.fallo(), {.siNo = QStringLiteral("No se pudo generar el PDF del inventario"),
+                                       .texto = TextoDeFallo::fijo});
+        co_return;
     }
+    AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("PDF generado correctamente"));
 }
 
 void MenuPrincipalArticulosController::abrirVerArticulosGuardados() {

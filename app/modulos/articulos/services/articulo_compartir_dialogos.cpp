@@ -2,11 +2,13 @@
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/services/articulo_compartir_service.h"
 
 #include <QAbstractButton>
@@ -82,17 +84,16 @@ protected:
 
 private:
     QCoro::Task<> cargar_() {
-        QPointer<MiniaturaSeleccionable> yo(this);
-        try {
-            auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url_), QSize(110, 110));
-            QImage img = co_await std::move(descarga);
-            if (yo) yo->foto_ = img;
-        } catch (const std::exception& e) {
+        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url_), QSize(110, 110));
+        const auto img = co_await intentar(descarga);
+        if (img) {
+            foto_ = *img;
+        } else {
             qDebug().noquote() << QStringLiteral("Miniatura compartir ") + url_ + QStringLiteral(": ") +
-                                      QString::fromUtf8(e.what());
-            if (yo) yo->fallo_ = true;
+                                      textoDeFallo(img.fallo(), QString(), TextoDeFallo::propio);
+            fallo_ = true;
         }
-        if (yo) yo->update();
+        update();
     }
 
     QString url_;

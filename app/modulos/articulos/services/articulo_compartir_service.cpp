@@ -191,33 +191,33 @@ QCoro::Task<std::optional<QStringList>> ArticuloCompartirService::elegirUrlsPara
 }
 
 QCoro::Task<std::optional<ImagenCompartir>> ArticuloCompartirService::descargarImagen_(QString url) {
-    try {
-        // Sin la sesión ni la empresa: la foto es pública y sus cabeceras no deben salir.
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(20), std::chrono::seconds(20), {}});
-        PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloCompartir(url));
-        peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-        peticion.seguirRedirecciones = true;
-        // La foto puede estar en el almacén de archivos, en otro servidor: sin credencial, se sigue.
-        peticion.redireccionesAOtroServidor = true;
-        auto envio = cliente.enviar(std::move(peticion));
-        const RespuestaHttp r = co_await std::move(envio);
-        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
-        if (bytes.isEmpty()) {
-            qDebug().noquote() << QStringLiteral(u"Compartir imagen vacía: ") + url;
-            co_return std::nullopt;
-        }
-        const QString tipo = r.cabeceras.valor(QStringLiteral("content-type"));
-        QString ext = extensionDesdeContentType(tipo);
-        if (ext.isEmpty()) ext = extensionDesdeUrl(url);
-        if (ext.isEmpty()) ext = QStringLiteral(".jpg");
-        QString mime = tipo.section(QLatin1Char(';'), 0, 0).trimmed();
-        if (mime.isEmpty()) mime = QStringLiteral("image/jpeg");
-        co_return ImagenCompartir{bytes, ext, mime};
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Compartir: no se pudo descargar ") + url + QStringLiteral(" -> ") +
-                                  QString::fromUtf8(e.what());
+    // Sin la sesión ni la empresa: la foto es pública y sus cabeceras no deben salir.
+    ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(20), std::chrono::seconds(20), {}});
+    PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloCompartir(url));
+    peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
+    peticion.seguirRedirecciones = true;
+    // La foto puede estar en el almacén de archivos, en otro servidor: sin credencial, se sigue.
+    peticion.redireccionesAOtroServidor = true;
+    auto envio = cliente.enviar(std::move(peticion));
+    const auto r = co_await intentar(envio);
+    if (!r) {
+        qDebug().noquote() << QStringLiteral("Compartir: no se pudo descargar ") + url +
+                                  QStringLiteral(" -> ") +
+                                  textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    const QByteArray bytes = r->esBytes() ? r->bytes() : QByteArray();
+    if (bytes.isEmpty()) {
+        qDebug().noquote() << QStringLiteral(u"Compartir imagen vacía: ") + url;
+        co_return std::nullopt;
+    }
+    const QString tipo = r->cabeceras.valor(QStringLiteral("content-type"));
+    QString ext = extensionDesdeContentType(tipo);
+    if (ext.isEmpty()) ext = extensionDesdeUrl(url);
+    if (ext.isEmpty()) ext = QStringLiteral(".jpg");
+    QString mime = tipo.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (mime.isEmpty()) mime = QStringLiteral("image/jpeg");
+    co_return ImagenCompartir{bytes, ext, mime};
 }
 
 QCoro::Task<QList<ArchivoCompartir>> ArticuloCompartirService::obtenerImagenesParaCompartir_(InfoArticuloCompartir info,

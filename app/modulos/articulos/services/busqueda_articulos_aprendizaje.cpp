@@ -80,8 +80,9 @@ QCoro::Task<> BusquedaArticulosService::ejecutarMantenimientoBusquedaAutomatico(
     // Un servidor sin la limpieza (404) o sin red: lo aprendido se queda como estaba.
     const auto limpia = co_await intentar(limpieza);
     if (!limpia) co_return;
+    // La relectura no falla: sin respuesta deja vacío lo aprendido.
     auto refresco = refrescarResumenAprendizajeLegacy();
-    co_await intentar(refresco);
+    co_await std::move(refresco);
 }
 
 int BusquedaArticulosService::totalTokensAprendidos() const {

@@ -251,8 +251,9 @@ void CarritoLocalService::cambiar_(Operacion op) {
 void CarritoLocalService::guardarCarritoPersistente_() {
     if (!clavePersistencia_ || clavePersistencia_->isEmpty()) return;
     const QString texto = json::aTexto(aJson(estado_()));
-    // Sin disco el carrito sigue en memoria; el siguiente cambio lo vuelve a intentar.
-    intentarAhora([&] { AlmacenPreferencias::actual().ponerTexto(*clavePersistencia_, texto); });
+    const auto puesto =
+        intentarAhora([&] { AlmacenPreferencias::actual().ponerTexto(*clavePersistencia_, texto); });
+    ignorarFallo(puesto, "sin disco el carrito sigue en memoria; el siguiente cambio lo vuelve a intentar");
 }
 
 std::optional<qint64> CarritoLocalService::resolverIdParaCarrito_(const ArticuloListaItem& articulo) const {
@@ -529,20 +530,15 @@ std::optional<CarritoLocalService::Estado> CarritoLocalService::desdeJson(const 
         for (const auto& [k, v] : c->items()) {
             const auto id = idDeClave(k);
             if (!id || !v.is_object()) continue;
-            try {
-                if (const auto cfg = configDesdeJson(v)) e.config.poner(*id, *cfg);
-            } catch (const std::exception&) {
-            }
+            const auto cfg = intentarAhora([&] { return configDesdeJson(v); });
+            if (cfg && *cfg) e.config.poner(*id, **cfg);
         }
     }
     if (const Json* a = json::campo(guardado, "articulos"); a && a->is_object()) {
         for (const auto& [k, v] : a->items()) {
             if (!v.is_object()) continue;
-            try {
-                if (const auto articulo = instantaneaDesdeJson(v))
-                    e.articulos.poner(articulo->idArticulo, *articulo);
-            } catch (const std::exception&) {
-            }
+            const auto articulo = intentarAhora([&] { return instantaneaDesdeJson(v); });
+            if (articulo && *articulo) e.articulos.poner((*articulo)->idArticulo, **articulo);
         }
     }
     return e;

@@ -6,6 +6,7 @@
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "services/api_articulo_service.h"
 
@@ -64,10 +65,8 @@ ResolverEscaneoArticulo::porCodigosOffline_(QList<std::pair<CampoCodigoArticulo,
     const QList<Json> guardados = co_await std::move(lectura);
     for (const Json& j : guardados) {
         // Una fila que ya no pasa como artículo (un precio negativo guardado antes) no se ofrece.
-        try {
-            salida.append(ApiArticuloService::mapearArticuloJson(j));
-        } catch (const RegistroInvalido&) {
-        }
+        auto articulo = intentarAhora([&] { return ApiArticuloService::mapearArticuloJson(j); });
+        if (articulo) salida.append(std::move(*articulo));
     }
     co_return salida;
 }
@@ -118,6 +117,8 @@ QCoro::Task<ResultadoEscaneoArticulo> ResolverEscaneoArticulo::resolverEnCacheOf
 QCoro::Task<ResultadoEscaneoArticulo>
 ResolverEscaneoArticulo::resolver(QString codigo, std::optional<QList<ArticuloListaItem>> catalogoLocal) {
     QString motivo;
+    // a mano: el resolvedor es de varias pantallas y falla lanzando; solo la falta de servidor
+    // cae al catálogo local, y la falta de permiso sigue tal cual hacia quien llama.
     try {
         auto tarea = buscar<ApiArticuloService>().resolverEscaneo(codigo);
         co_return co_await std::move(tarea);

@@ -3,6 +3,7 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/resultado.h"
@@ -23,9 +24,7 @@ const QString kTituloConsola = QStringLiteral("Consola");
 ConsolaSistemaController::ConsolaSistemaController()
     : consola(buscar<AppConsoleService>()) {}
 
-ConsolaSistemaController::~ConsolaSistemaController() {
-    *vivo_ = false;
-}
+ConsolaSistemaController::~ConsolaSistemaController() = default;
 
 void ConsolaSistemaController::onClose() {
     adjuntarBarra(nullptr);
@@ -98,19 +97,21 @@ QString ConsolaSistemaController::nombreArchivoConsola(const QDateTime& momento)
 
 QCoro::Task<> ConsolaSistemaController::descargarConsolaTxt() {
     if (descargandoTxt.value()) co_return;
-    const auto vivo = vivo_;
     const QString texto = consola.exportarTodoComoTexto();
     const QString nombre = nombreArchivoConsola(ahora());
-    descargandoTxt = true;
-    QString mensaje = QStringLiteral("Archivo listo: ") + nombre;
-    auto envio = compartirTextoComoArchivo(texto, nombre, QStringLiteral("Nuvra consola del sistema"));
-    const auto enviado = co_await intentar(envio);
-    if (const auto* e = enviado.falloDe<std::exception>())
-        mensaje = QString::fromUtf8(e->what());
-    else if (!enviado)
-        mensaje = QStringLiteral("No se pudo preparar el archivo");
-    if (*vivo) descargandoTxt = false;
-    AppSnackbar::banner(kTituloConsola, mensaje);
+    Resultado<void> enviado;
+    {
+        BanderaOcupado ocupado(descargandoTxt);
+        auto envio = compartirTextoComoArchivo(texto, nombre, QStringLiteral("Nuvra consola del sistema"));
+        enviado = co_await intentar(envio);
+    }
+    if (!enviado) {
+        avisarFallo(enviado.fallo(), {.titulo = kTituloConsola,
+                                      .siNo = QStringLiteral("No se pudo preparar el archivo"),
+                                      .texto = TextoDeFallo::propio});
+        co_return;
+    }
+    AppSnackbar::banner(kTituloConsola, QStringLiteral("Archivo listo: ") + nombre);
 }
 
 } // namespace nuvra

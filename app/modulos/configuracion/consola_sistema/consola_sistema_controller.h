@@ -53,7 +53,6 @@ private:
 
     QPointer<QScrollBar> barra_;
     QVariantAnimation* animacion_ = nullptr;
-    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
 } // namespace nuvra

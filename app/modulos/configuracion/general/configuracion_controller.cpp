@@ -45,31 +45,9 @@ namespace nuvra {
 
 namespace {
 
-// La bandera de una operación: puesta mientras corre y apagada al terminar, si el
-// controlador sigue vivo.
-class OcupadoConfiguracion {
-public:
-    OcupadoConfiguracion(QProperty<bool>& bandera, std::shared_ptr<bool> vivo)
-        : bandera_(bandera)
-        , vivo_(std::move(vivo)) {
-        bandera_ = true;
-    }
-    ~OcupadoConfiguracion() {
-        if (*vivo_) bandera_ = false;
-    }
-
-private:
-    QProperty<bool>& bandera_;
-    std::shared_ptr<bool> vivo_;
-};
-
 QString textoRespaldoSqlDemasiadoGrande() {
     return QStringLiteral("El archivo pesa más de %1 MB, lo más que se puede importar.")
         .arg(ApiSistemaService::limiteRespaldoSqlBytes / (1024 * 1024));
-}
-
-QString textoFalloConfiguracion(const std::exception& e) {
-    return QString::fromUtf8(e.what());
 }
 
 const QString kTituloSinonimosIa = QStringLiteral("Sinónimos IA");
@@ -101,9 +79,7 @@ const QString kTituloGpsServidorConfig = QStringLiteral("GPS servidor");
 ConfiguracionController::ConfiguracionController()
     : ajustes(buscar<AppSettingsService>()) {}
 
-ConfiguracionController::~ConfiguracionController() {
-    *vivo_ = false;
-}
+ConfiguracionController::~ConfiguracionController() = default;
 
 void ConfiguracionController::onInit() {
     lanzar(refrescarResumenAprendizajeBusqueda(), QStringLiteral("Configuración"));
@@ -131,12 +107,11 @@ QString ConfiguracionController::etiquetaDeVersion(const QString& nombre, qint64
 
 QCoro::Task<> ConfiguracionController::cargarPermisos_() {
     if (!Registro::instancia().registrado<AuthRepository>()) co_return;
-    const auto vivo = vivo_;
     auto lectura = buscar<AuthRepository>().obtenerPerfil();
     const auto perfil = co_await intentar(lectura);
     // Sin perfil no se muestra lo de administrador.
-    const bool admin = perfil && CapacidadesService::deSesion(perfil->rol).rol() == QLatin1String("ADMINISTRADOR");
-    if (*vivo) esAdministrador = admin;
+    esAdministrador =
+        perfil && CapacidadesService::deSesion(perfil->rol).rol() == QLatin1String("ADMINISTRADOR");
 }
 
 void ConfiguracionController::cargarEtiquetaVersion_() {
@@ -241,45 +216,45 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoEstructuraSql() {
 QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
     if (r.bandera->value()) co_return;
     if (!permitidoAdministrador_(QStringLiteral("descargar respaldos SQL."))) co_return;
-    const auto vivo = vivo_;
     const QString confirmar = QStringLiteral("Descargar");
     auto dialogo = ConfirmacionDialogo::mostrar(r.textoDialogo, confirmar, r.tituloDialogo);
     const bool si = co_await std::move(dialogo);
-    if (!si || !*vivo) co_return;
-    OcupadoConfiguracion ocupado(*r.bandera, vivo);
+    if (!si) co_return;
+    BanderaOcupado ocupado(*r.bandera);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
-    const auto textoFallo = [](const std::exception_ptr& f) {
-        return textoDeFallo(f, QStringLiteral("No se pudo generar el respaldo"), TextoDeFallo::tecnico);
-    };
-    QString mensaje;
-    auto pedido = r.pedir();
-    const auto texto = co_await intentar(pedido);
+    const ComoAvisarFallo comoAvisar{.titulo = r.tituloAviso,
+                                     .siNo = QStringLiteral("No se pudo generar el respaldo"),
+                                     .texto = TextoDeFallo::tecnico};
+    const auto texto = co_await intentar(r.pedir());
     if (!texto) {
-        mensaje = textoFallo(texto.fallo());
-    } else if (texto->trimmed().isEmpty()) {
-        mensaje = QStringLiteral("El servidor devolvió un archivo vacío");
-    } else {
-        const QString nombre = r.prefijo + u'_' + QString::number(ahora().toMSecsSinceEpoch()) + QStringLiteral(".sql");
-        const auto ruta = intentarAhora([&] { return escribirBytesTemp(texto->toUtf8(), nombre, QStringLiteral("sql")); });
-        if (!ruta) {
-            mensaje = textoFallo(ruta.fallo());
-        } else {
-            auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("application/sql"));
-            const auto abierto = co_await intentar(apertura);
-            // Sin programa que lo abra, el aviso del kit dice dónde quedó.
-            if (!abierto)
-                mensaje = textoFallo(abierto.fallo());
-            else if (*abierto)
-                mensaje = QStringLiteral("Archivo descargado correctamente");
-        }
+        avisarFallo(texto.fallo(), comoAvisar);
+        co_return;
     }
-    if (!mensaje.isEmpty()) AppSnackbar::banner(r.tituloAviso, mensaje);
+    if (texto->trimmed().isEmpty()) {
+        AppSnackbar::banner(r.tituloAviso, QStringLiteral("El servidor devolvió un archivo vacío"));
+        co_return;
+    }
+    const QString nombre =
+        r.prefijo + u'_' + QString::number(ahora().toMSecsSinceEpoch()) + QStringLiteral(".sql");
+    const auto ruta =
+        intentarAhora([&] { return escribirBytesTemp(texto->toUtf8(), nombre, QStringLiteral("sql")); });
+    if (!ruta) {
+        avisarFallo(ruta.fallo(), comoAvisar);
+        co_return;
+    }
+    auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("application/sql"));
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto) {
+        avisarFallo(abierto.fallo(), comoAvisar);
+        co_return;
+    }
+    // Sin programa que lo abra, el aviso del kit dice dónde quedó.
+    if (*abierto) AppSnackbar::banner(r.tituloAviso, QStringLiteral("Archivo descargado correctamente"));
 }
 
 QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
     if (operacionSqlEnCurso()) co_return;
     if (!permitidoAdministrador_(QStringLiteral("cargar respaldos SQL."))) co_return;
-    const auto vivo = vivo_;
     const QString titulo = QStringLiteral("Cargar SQL");
     const QString texto = QStringLiteral(
         "Selecciona un archivo .sql generado por Nuvra (estructura y/o datos).\n\nEsta acción modifica la base de "
@@ -289,10 +264,10 @@ QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
     const QString tituloDialogo = QStringLiteral("Cargar datos SQL");
     auto dialogo = ConfirmacionDialogo::mostrar(texto, confirmar, tituloDialogo);
     const bool si = co_await std::move(dialogo);
-    if (!si || !*vivo) co_return;
+    if (!si) co_return;
     auto eleccion = PlataformaArchivos::actual().elegirArchivos(QStringList{QStringLiteral("sql")}, false);
     const QStringList rutas = co_await std::move(eleccion);
-    if (rutas.isEmpty() || !*vivo) co_return;
+    if (rutas.isEmpty()) co_return;
     const QString ruta = rutas.first();
     if (ruta.isEmpty()) {
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo leer el archivo seleccionado"));
@@ -306,53 +281,55 @@ QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
         co_return;
     }
     const QString noSeImporto = QStringLiteral("No se pudo importar el respaldo");
-    QString mensaje = noSeImporto;
-    if (QFile archivo(ruta); archivo.open(QIODevice::ReadOnly)) {
-        archivo.close();
-        OcupadoConfiguracion ocupado(importandoSql, vivo);
-        auto envio = buscar<ApiSistemaService>().importarRespaldoSqlDesdeArchivo(ruta, info.fileName());
-        const auto respuesta = co_await intentar(envio);
-        if (!respuesta) {
-            // Una petición fallida con su texto técnico.
-            mensaje = textoDeFallo(respuesta.fallo(), noSeImporto, TextoDeFallo::tecnico);
-        } else {
-            const Json* m = json::campo(*respuesta, "mensaje");
-            mensaje = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("Respaldo importado correctamente");
-        }
+    if (QFile archivo(ruta); !archivo.open(QIODevice::ReadOnly)) {
+        AppSnackbar::banner(titulo, noSeImporto);
+        co_return;
     }
-    AppSnackbar::banner(titulo, mensaje);
+    BanderaOcupado ocupado(importandoSql);
+    auto envio = buscar<ApiSistemaService>().importarRespaldoSqlDesdeArchivo(ruta, info.fileName());
+    const auto respuesta = co_await intentar(envio);
+    if (!respuesta) {
+        // Una petición fallida con su texto técnico.
+        avisarFallo(respuesta.fallo(),
+                    {.titulo = titulo, .siNo = noSeImporto, .texto = TextoDeFallo::tecnico});
+        co_return;
+    }
+    const Json* m = json::campo(*respuesta, "mensaje");
+    AppSnackbar::banner(titulo, m && !m->is_null() ? json::textoDe(*m)
+                                                   : QStringLiteral("Respaldo importado correctamente"));
 }
 
 // --- Mapas y GPS ---
 
 QCoro::Task<> ConfiguracionController::refrescarInfoMapas() {
-    const auto vivo = vivo_;
     auto& h = HerramientasMapaGps::actual();
-    try {
-        auto tamano = h.tamanoCacheBytes();
-        const qint64 bytes = co_await std::move(tamano);
-        auto lectura = h.zonaGuardada();
-        const std::optional<ZonaMapaGuardada> zona = co_await std::move(lectura);
-        if (!*vivo) co_return;
-        infoTamanoMapas = QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB / 200 MB máx.");
-        if (!zona) {
-            infoZonaMapa = QStringLiteral("Sin zona descargada aún");
-        } else {
-            infoZonaMapa = QStringLiteral("Zona ") + QString::number(zona->radioKm, 'f', 0) + QStringLiteral(" km · z") +
-                           QString::number(zona->zoomMinimo) + QStringLiteral(u"–") + QString::number(zona->zoomMaximo) +
-                           QStringLiteral(" · ") + zona->fecha.toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
-                           horaAmPmDe(zona->fecha);
+    const auto bytes = co_await intentar(h.tamanoCacheBytes());
+    std::exception_ptr fallo = bytes.fallo();
+    if (bytes) {
+        const auto zona = co_await intentar(h.zonaGuardada());
+        fallo = zona.fallo();
+        if (zona) {
+            infoTamanoMapas =
+                QString::number(double(*bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB / 200 MB máx.");
+            if (!*zona) {
+                infoZonaMapa = QStringLiteral("Sin zona descargada aún");
+            } else {
+                const ZonaMapaGuardada& z = **zona;
+                infoZonaMapa = QStringLiteral("Zona ") + QString::number(z.radioKm, 'f', 0) +
+                               QStringLiteral(" km · z") + QString::number(z.zoomMinimo) +
+                               QStringLiteral(u"–") + QString::number(z.zoomMaximo) + QStringLiteral(" · ") +
+                               z.fecha.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + horaAmPmDe(z.fecha);
+            }
         }
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        infoTamanoMapas = QStringLiteral("Error: ") + textoFalloConfiguracion(e);
+    }
+    if (fallo) {
+        infoTamanoMapas = QStringLiteral("Error: ") + textoDeFallo(fallo, QString(), TextoDeFallo::propio);
         infoZonaMapa = QString();
     }
 }
 
 QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada) {
     if (descargandoZonaMapa.value()) co_return;
-    const auto vivo = vivo_;
     auto& h = HerramientasMapaGps::actual();
     const QList<TipoConexion> tipos = h.tiposConexion();
     const bool fija = std::any_of(tipos.begin(), tipos.end(), [](TipoConexion t) {
@@ -369,17 +346,15 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
         const QString titulo = QStringLiteral("Usar datos móviles");
         auto dialogo = ConfirmacionDialogo::mostrar(pregunta, confirmar, titulo);
         const bool si = co_await std::move(dialogo);
-        if (!si || !*vivo) co_return;
+        if (!si) co_return;
     }
 
     double lat = 0, lng = 0, radio = 25;
     int zMin = 11, zMax = 14;
     if (actualizarGuardada) {
-        auto lectura = h.zonaGuardada();
         // Sin poder leerla, cuenta como sin zona.
-        auto leida = co_await intentar(lectura);
+        auto leida = co_await intentar(h.zonaGuardada());
         const std::optional<ZonaMapaGuardada> zona = std::move(leida).valorO(std::nullopt);
-        if (!*vivo) co_return;
         if (!zona) {
             AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("No hay zona guardada para actualizar"));
             co_return;
@@ -390,135 +365,143 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
         zMin = zona->zoomMinimo;
         zMax = zona->zoomMaximo;
     } else {
-        QString fallo;
-        try {
-            auto lectura = h.posicionActual();
-            const PosicionGps p = co_await std::move(lectura);
-            lat = p.latitud;
-            lng = p.longitud;
-        } catch (const std::exception& e) {
-            fallo = textoFalloConfiguracion(e);
-        }
-        if (!*vivo) co_return;
-        if (!fallo.isNull()) {
-            AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("No se pudo obtener GPS: ") + fallo);
+        const auto p = co_await intentar(h.posicionActual());
+        if (!p) {
+            avisarFallo(p.fallo(), {.titulo = kTituloMapasConfig,
+                                    .texto = TextoDeFallo::propio,
+                                    .prefijo = QStringLiteral("No se pudo obtener GPS: ")});
             co_return;
         }
+        lat = p->latitud;
+        lng = p->longitud;
     }
 
-    OcupadoConfiguracion ocupado(descargandoZonaMapa, vivo);
+    BanderaOcupado ocupado(descargandoZonaMapa);
     progresoZonaMapa = 0.0;
     textoProgresoZonaMapa = QStringLiteral("Preparando…");
-    QString mensaje;
-    try {
-        auto descarga = h.descargarZona(lat, lng, zMin, zMax, radio, [this, vivo](int hechos, int total) {
-            if (!*vivo || total <= 0) return;
-            progresoZonaMapa = double(hechos) / double(total);
-            textoProgresoZonaMapa = QString::number(hechos) + QStringLiteral(" / ") + QString::number(total) +
-                                    QStringLiteral(" tiles");
+    // El avance lo llama la descarga, que no es de este controlador: puede llegar ya cerrado.
+    auto descarga = h.descargarZona(
+        lat, lng, zMin, zMax, radio, [yo = QPointer<ConfiguracionController>(this)](int hechos, int total) {
+            if (!yo || total <= 0) return;
+            yo->progresoZonaMapa = double(hechos) / double(total);
+            yo->textoProgresoZonaMapa = QString::number(hechos) + QStringLiteral(" / ") +
+                                        QString::number(total) + QStringLiteral(" tiles");
         });
-        const ResultadoDescargaZona r = co_await std::move(descarga);
-        if (!*vivo) co_return;
-        auto refresco = refrescarInfoMapas();
-        co_await std::move(refresco);
-        mensaje = QStringLiteral("Listo: ") + QString::number(r.nuevos) + QStringLiteral(" nuevos, ") +
-                  QString::number(r.enCache) + QStringLiteral(" ya en caché, ") + QString::number(r.errores) +
-                  QStringLiteral(" errores");
-        if (r.detenidaPorLimite) mensaje += QStringLiteral(" (detenido: límite de almacenamiento)");
-    } catch (const std::exception& e) {
-        mensaje = QStringLiteral("Error al descargar: ") + textoFalloConfiguracion(e);
+    const auto r = co_await intentar(descarga);
+    if (!r) {
+        textoProgresoZonaMapa = QString();
+        avisarFallo(r.fallo(), {.titulo = kTituloMapasConfig,
+                                .texto = TextoDeFallo::propio,
+                                .prefijo = QStringLiteral("Error al descargar: ")});
+        co_return;
     }
-    if (*vivo) textoProgresoZonaMapa = QString();
+    auto refresco = refrescarInfoMapas();
+    co_await std::move(refresco);
+    QString mensaje = QStringLiteral("Listo: ") + QString::number(r->nuevos) + QStringLiteral(" nuevos, ") +
+                      QString::number(r->enCache) + QStringLiteral(" ya en caché, ") +
+                      QString::number(r->errores) + QStringLiteral(" errores");
+    if (r->detenidaPorLimite) mensaje += QStringLiteral(" (detenido: límite de almacenamiento)");
+    textoProgresoZonaMapa = QString();
     AppSnackbar::banner(kTituloMapasConfig, mensaje);
 }
 
 QCoro::Task<> ConfiguracionController::vaciarCacheMapas() {
-    const auto vivo = vivo_;
-    try {
-        auto vaciado = HerramientasMapaGps::actual().vaciarCache();
-        co_await std::move(vaciado);
-        if (!*vivo) co_return;
-        auto refresco = refrescarInfoMapas();
-        co_await std::move(refresco);
-        AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("Caché de OpenStreetMap vaciada"));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFalloConfiguracion(e));
+    const auto vaciado = co_await intentar(HerramientasMapaGps::actual().vaciarCache());
+    if (!vaciado) {
+        avisarFallo(vaciado.fallo(), {.texto = TextoDeFallo::propio});
+        co_return;
     }
+    auto refresco = refrescarInfoMapas();
+    co_await std::move(refresco);
+    AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("Caché de OpenStreetMap vaciada"));
 }
 
 QCoro::Task<> ConfiguracionController::cambiarGpsObligatorio(bool valor) {
     if (!esAdministrador.value() || guardandoGpsObligatorio.value() ||
         !Registro::instancia().registrado<AuthRepository>())
         co_return;
-    const auto vivo = vivo_;
-    OcupadoConfiguracion ocupado(guardandoGpsObligatorio, vivo);
-    try {
-        auto cambio = buscar<AuthRepository>().cambiarGpsDesactivadoAdmin(!valor);
-        co_await std::move(cambio);
-        if (!*vivo) co_return;
-        gpsDesactivadoAdmin = !valor;
-        AppSnackbar::banner(QStringLiteral("GPS"),
-                            valor ? QStringLiteral(u"GPS activado: se pedirá “Permitir todo el tiempo”.")
-                                  : QStringLiteral(
-                                        "GPS desactivado en este teléfono: ya no se pedirá ni se enviará tu ubicación."));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("GPS"), QStringLiteral("No se pudo cambiar: ") + textoFalloConfiguracion(e));
+    BanderaOcupado ocupado(guardandoGpsObligatorio);
+    auto cambio = buscar<AuthRepository>().cambiarGpsDesactivadoAdmin(!valor);
+    const auto cambiado = co_await intentar(cambio);
+    if (!cambiado) {
+        avisarFallo(cambiado.fallo(), {.titulo = QStringLiteral("GPS"),
+                                       .texto = TextoDeFallo::propio,
+                                       .prefijo = QStringLiteral("No se pudo cambiar: ")});
+        co_return;
     }
+    gpsDesactivadoAdmin = !valor;
+    AppSnackbar::banner(
+        QStringLiteral("GPS"),
+        valor ? QStringLiteral(u"GPS activado: se pedirá “Permitir todo el tiempo”.")
+              : QStringLiteral(
+                    "GPS desactivado en este teléfono: ya no se pedirá ni se enviará tu ubicación."));
 }
 
 QCoro::Task<> ConfiguracionController::descargarGpsRecorridoTxtServidor() {
     if (descargandoGpsServidor.value()) co_return;
-    const auto vivo = vivo_;
     const QDate hoy = ahora().date();
     const QDate primero(hoy.year() - 2, 1, 1);
     const QString nombre = QStringLiteral("diaRecorridoGps");
     const QString ayuda = QStringLiteral("Día del recorrido GPS");
     auto pregunta = pedirDiaCalendario(nullptr, primero, hoy, hoy, nombre, ayuda);
     const std::optional<QDate> dia = co_await std::move(pregunta);
-    if (!dia || !*vivo) co_return;
+    if (!dia) co_return;
     auto descarga = descargarGpsDia(*dia);
     co_await std::move(descarga);
 }
 
 QCoro::Task<> ConfiguracionController::descargarGpsDia(QDate dia) {
     if (descargandoGpsServidor.value()) co_return;
-    const auto vivo = vivo_;
-    OcupadoConfiguracion ocupado(descargandoGpsServidor, vivo);
+    BanderaOcupado ocupado(descargandoGpsServidor);
     const QString diaTexto = dia.toString(QStringLiteral("yyyy-MM-dd"));
-    QString mensaje;
-    try {
-        auto descarga = HerramientasMapaGps::actual().descargarMiRecorridoTxt(diaTexto);
-        const QString texto = co_await std::move(descarga);
-        qsizetype puntos = 0;
-        for (const QString& linea : texto.split(u'\n'))
-            if (!linea.trimmed().isEmpty()) ++puntos;
-        if (puntos == 0) {
-            mensaje = QStringLiteral("Sin coordenadas en servidor para ") + diaTexto;
-        } else {
-            const QString ruta =
-                escribirBytesTemp(texto.toUtf8(), QStringLiteral("gps_recorrido_") + diaTexto + QStringLiteral(".txt"),
-                                  QStringLiteral("txt"));
-            auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/plain"));
-            // Sin programa que lo abra, el aviso del kit dice dónde quedó.
-            if (co_await std::move(apertura))
-                mensaje = QString::number(puntos) + QStringLiteral(" puntos descargados");
-        }
-    } catch (const ErrorHttp& e) {
-        mensaje = mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        mensaje = QStringLiteral("Error: ") + textoFalloConfiguracion(e);
+    // Una petición fallida con su texto técnico; cualquier otra falla, su propio texto.
+    const auto avisar = [](const std::exception_ptr& fallo) {
+        const bool http = falloDe<ErrorHttp>(fallo) != nullptr;
+        avisarFallo(fallo, {.titulo = kTituloGpsServidorConfig,
+                            .texto = http ? TextoDeFallo::tecnico : TextoDeFallo::propio,
+                            .prefijo = http ? QString() : QStringLiteral("Error: ")});
+    };
+    auto descarga = HerramientasMapaGps::actual().descargarMiRecorridoTxt(diaTexto);
+    const auto texto = co_await intentar(descarga);
+    if (!texto) {
+        avisar(texto.fallo());
+        co_return;
     }
-    if (!mensaje.isEmpty()) AppSnackbar::banner(kTituloGpsServidorConfig, mensaje);
+    qsizetype puntos = 0;
+    for (const QString& linea : texto->split(u'\n'))
+        if (!linea.trimmed().isEmpty()) ++puntos;
+    if (puntos == 0) {
+        AppSnackbar::banner(kTituloGpsServidorConfig,
+                            QStringLiteral("Sin coordenadas en servidor para ") + diaTexto);
+        co_return;
+    }
+    const auto ruta = intentarAhora([&] {
+        return escribirBytesTemp(texto->toUtf8(),
+                                 QStringLiteral("gps_recorrido_") + diaTexto + QStringLiteral(".txt"),
+                                 QStringLiteral("txt"));
+    });
+    if (!ruta) {
+        avisar(ruta.fallo());
+        co_return;
+    }
+    auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("text/plain"));
+    const auto abierto = co_await intentar(apertura);
+    if (!abierto) {
+        avisar(abierto.fallo());
+        co_return;
+    }
+    // Sin programa que lo abra, el aviso del kit dice dónde quedó.
+    if (*abierto)
+        AppSnackbar::banner(kTituloGpsServidorConfig,
+                            QString::number(puntos) + QStringLiteral(" puntos descargados"));
 }
 
 // --- Sinónimos de búsqueda con IA ---
 
 QCoro::Task<> ConfiguracionController::refrescarResumenAprendizajeBusqueda() {
-    const auto vivo = vivo_;
     if (auto* busqueda = buscarSiExiste<BusquedaArticulosService>()) {
         auto recarga = busqueda->refrescarResumenAprendizajeLegacy();
         co_await std::move(recarga);
-        if (!*vivo) co_return;
     }
     // Con la lista de artículos abierta cuenta su propio buscador.
     if (auto* lista = buscarSiExiste<ListarArticulosController>()) {
@@ -537,38 +520,34 @@ QCoro::Task<> ConfiguracionController::refrescarResumenAprendizajeBusqueda() {
         resumen = QString::number(mapa->size()) + QStringLiteral(" términos | ") + QString::number(sinonimos) +
                   QStringLiteral(" sinónimos aprendidos");
     }
-    if (*vivo) resumenAprendizaje = resumen;
+    resumenAprendizaje = resumen;
 }
 
 QCoro::Task<> ConfiguracionController::verSinonimosBusquedaIa() {
-    const auto vivo = vivo_;
     SinonimosBusqueda mapa;
-    QString fallo;
     // La descripción técnica de una petición fallida, o el texto del fallo.
+    const ComoAvisarFallo comoAvisar{
+        .titulo = kTituloSinonimosIa, .texto = TextoDeFallo::tecnico, .textoPropio = true};
     if (auto* busqueda = buscarSiExiste<BusquedaArticulosService>()) {
+        // El servicio no es de este controlador: se mira que siga registrado.
         QPointer<BusquedaArticulosService> b(busqueda);
-        auto recarga = busqueda->refrescarResumenAprendizajeLegacy();
-        const auto hecho = co_await intentar(recarga);
-        if (!hecho)
-            fallo = mensajeDesdeDio(hecho.fallo());
-        else if (b)
-            mapa = b->sinonimosAprendidosPorTermino();
+        const auto hecho = co_await intentar(busqueda->refrescarResumenAprendizajeLegacy());
+        if (!hecho) {
+            avisarFallo(hecho.fallo(), comoAvisar);
+            co_return;
+        }
+        if (b) mapa = b->sinonimosAprendidosPorTermino();
     } else {
         auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
         auto leido = co_await intentar(lectura);
-        if (!leido)
-            fallo = mensajeDesdeDio(leido.fallo());
-        else
-            mapa = std::move(*leido);
-    }
-    if (!*vivo) co_return;
-    if (!fallo.isNull()) {
-        AppSnackbar::banner(kTituloSinonimosIa, fallo);
-        co_return;
+        if (!leido) {
+            avisarFallo(leido.fallo(), comoAvisar);
+            co_return;
+        }
+        mapa = std::move(*leido);
     }
     auto refresco = refrescarResumenAprendizajeBusqueda();
     co_await std::move(refresco);
-    if (!*vivo) co_return;
 
     auto dialogo = mostrarDialogoTextoConfiguracion(dialogoSinonimos(mapa));
     co_await std::move(dialogo);
@@ -595,7 +574,6 @@ QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
         AppSnackbar::banner(kTituloSinonimosIa, QStringLiteral("Solo un administrador puede generar sinónimos con IA."));
         co_return;
     }
-    const auto vivo = vivo_;
     const QString texto = QStringLiteral(
         "Gemini / Groq / OpenAI leerán una muestra del catálogo y guardarán sinónimos para enriquecer la búsqueda. "
         "La búsqueda inteligente automática sigue igual.");
@@ -604,29 +582,26 @@ QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
     auto dialogo = ConfirmacionDialogo::mostrar(texto, confirmar, titulo);
     const bool si = co_await std::move(dialogo);
     // Otra confirmación pudo ganar mientras esta estaba abierta.
-    if (!si || !*vivo || generandoSinonimosIa.value()) co_return;
+    if (!si || generandoSinonimosIa.value()) co_return;
 
     std::optional<ResultadoGenerarSinonimosIa> resultado;
-    QString fallo;
+    std::exception_ptr fallo;
     {
-        OcupadoConfiguracion ocupado(generandoSinonimosIa, vivo);
+        BanderaOcupado ocupado(generandoSinonimosIa);
         auto generacion = buscar<ApiArticuloService>().generarSinonimosBusquedaConIa(
             [](const QString& progreso) { qDebug().noquote() << QStringLiteral("sinonimosIa: ") + progreso; });
         auto generado = co_await intentar(generacion);
-        // La descripción técnica de una petición fallida, o el texto del fallo.
-        if (!generado)
-            fallo = mensajeDesdeDio(generado.fallo());
-        else
+        fallo = generado.fallo();
+        if (generado) {
             resultado = std::move(*generado);
-        if (!*vivo) co_return;
-        if (resultado) {
             auto refresco = refrescarResumenAprendizajeBusqueda();
             co_await std::move(refresco);
-            if (!*vivo) co_return;
         }
     }
     if (!resultado) {
-        AppSnackbar::banner(kTituloSinonimosIa, fallo);
+        // La descripción técnica de una petición fallida, o el texto del fallo.
+        avisarFallo(fallo,
+                    {.titulo = kTituloSinonimosIa, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     AppIaMotorBadge::mostrar(resultado->motor, resultado->nombreMotor, QStringLiteral("Sinónimos con"));
@@ -654,22 +629,21 @@ void ConfiguracionController::_logFcm(const QString& texto, NivelLogFcm nivel) {
 
 QCoro::Task<> ConfiguracionController::abrirDiagnosticoFcm() {
     if (!permitidoAdministrador_(QStringLiteral("ver el diagnóstico push."))) co_return;
-    const auto vivo = vivo_;
     auto lectura = buscar<ApiSistemaService>().estadoFcm();
     auto leido = co_await intentar(lectura);
     if (!leido) {
         // Una petición fallida con su texto técnico, en la consola y en el aviso.
+        const ComoAvisarFallo como{.titulo = kTituloPushFcm,
+                                   .siNo = QStringLiteral("No se pudo consultar el estado FCM"),
+                                   .texto = TextoDeFallo::tecnico};
         const bool http = leido.falloDe<ErrorHttp>() != nullptr;
-        const QString descripcion =
-            textoDeFallo(leido.fallo(), QStringLiteral("No se pudo consultar el estado FCM"), TextoDeFallo::tecnico);
-        if (*vivo)
-            _logFcm(QStringLiteral("Diagnóstico falló: ") + (http ? descripcion : QStringLiteral("excepción")),
-                    {.esError = true});
-        AppSnackbar::banner(kTituloPushFcm, descripcion);
+        _logFcm(QStringLiteral("Diagnóstico falló: ") +
+                    (http ? textoDeFallo(leido.fallo(), como.siNo, como.texto) : QStringLiteral("excepción")),
+                {.esError = true});
+        avisarFallo(leido.fallo(), como);
         co_return;
     }
     const Json estado = std::move(*leido);
-    if (!*vivo) co_return;
     const std::optional<PushRegistroResultado> ultimo = PushBootstrap::ultimoResultado();
     _logFcm(QStringLiteral("Diagnóstico: servidor=") +
             (verdaderoEn(estado, "enabled") ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" sa=") +
@@ -678,7 +652,6 @@ QCoro::Task<> ConfiguracionController::abrirDiagnosticoFcm() {
             QStringLiteral(" app=apagado ultimo=") + (ultimo ? ultimo->estado : QStringLiteral("(ninguno)")));
     auto dialogo = mostrarDialogoTextoConfiguracion(dialogoDiagnosticoFcm(estado, ultimo));
     const QString eleccion = co_await std::move(dialogo);
-    if (!*vivo) co_return;
     // El diálogo ya se cerró: la acción corre sola.
     if (eleccion == QLatin1String("verAuditoria")) {
         auto accion = verAuditoriaFcm();
@@ -727,7 +700,6 @@ ConfiguracionController::dialogoDiagnosticoFcm(const Json& estado, const std::op
 }
 
 QCoro::Task<> ConfiguracionController::registrarTokenFcmAhora() {
-    const auto vivo = vivo_;
     auto registro = PushBootstrap::registerToken();
     const PushRegistroResultado r = co_await std::move(registro);
     const QString& estado = r.estado;
@@ -743,7 +715,6 @@ QCoro::Task<> ConfiguracionController::registrarTokenFcmAhora() {
         mensaje = r.mensaje.isEmpty() ? estado : r.mensaje;
     }
     AppSnackbar::banner(kTituloPushFcm, mensaje);
-    if (!*vivo) co_return;
     QString linea = QStringLiteral("Registrar token → ") + estado;
     if (!r.mensaje.isEmpty()) linea += QStringLiteral(": ") + r.mensaje;
     const bool error = estado == QLatin1String("error") || estado == QLatin1String("sin_token");
@@ -764,21 +735,19 @@ void ConfiguracionController::probarPushFcm() {
 QCoro::Task<> ConfiguracionController::verAuditoriaFcm() {
     if (cargandoAuditoriaFcm.value()) co_return;
     if (!permitidoAdministrador_(QStringLiteral("ver la auditoría push."))) co_return;
-    const auto vivo = vivo_;
     QList<Json> filas;
-    QString fallo;
+    std::exception_ptr fallo;
     {
-        OcupadoConfiguracion ocupado(cargandoAuditoriaFcm, vivo);
+        BanderaOcupado ocupado(cargandoAuditoriaFcm);
         auto lectura = buscar<ApiSistemaService>().listarAuditoriaFcm();
         auto leidas = co_await intentar(lectura);
-        if (!leidas)
-            fallo = textoDeFallo(leidas.fallo(), QStringLiteral("No se pudo leer la auditoría"), TextoDeFallo::tecnico);
-        else
-            filas = std::move(*leidas);
+        fallo = leidas.fallo();
+        if (leidas) filas = std::move(*leidas);
     }
-    if (!*vivo) co_return;
-    if (!fallo.isNull()) {
-        AppSnackbar::banner(kTituloAuditoriaFcm, fallo);
+    if (fallo) {
+        avisarFallo(fallo, {.titulo = kTituloAuditoriaFcm,
+                            .siNo = QStringLiteral("No se pudo leer la auditoría"),
+                            .texto = TextoDeFallo::tecnico});
         co_return;
     }
     if (filas.isEmpty()) {

@@ -131,8 +131,6 @@ private:
     bool permitidoAdministrador_(const QString& que);
     void cargarEtiquetaVersion_();
     QCoro::Task<> descargarRespaldoSql_(RespaldoSql r);
-
-    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
 } // namespace nuvra

@@ -7,17 +7,19 @@
 #include "core/impresion/impresora_red_io.h"
 #include "core/pdf/bloque_pdf.h"
 #include "core/pdf/documento_pdf.h"
-#include <QPdfWriter>
 #include "core/pdf/tema_pdf.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QDebug>
+#include <QPdfWriter>
 #include <cmath>
 #include <exception>
 
@@ -25,27 +27,17 @@ namespace nuvra {
 
 namespace {
 
-QString textoDe(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+QString textoDe(const std::exception_ptr& fallo) {
+    return textoDeFallo(fallo, QString(), TextoDeFallo::propio);
 }
 
-// Ejecuta una prueba con su bandera: una segunda llamada mientras corre no hace nada, y la
-// bandera se apaga pase lo que pase.
-class Ocupado {
-public:
-    Ocupado(QProperty<bool>& bandera, std::shared_ptr<bool> vivo)
-        : bandera_(bandera)
-        , vivo_(std::move(vivo)) {
-        bandera_ = true;
-    }
-    ~Ocupado() {
-        if (*vivo_) bandera_ = false;
-    }
-
-private:
-    QProperty<bool>& bandera_;
-    std::shared_ptr<bool> vivo_;
-};
+// La falla de una prueba: a la depuración con su marca, y al usuario con su propio texto.
+void avisarFalloPrueba(const std::exception_ptr& fallo, const QString& depuracion, const QString& titulo) {
+    qDebug().noquote() << depuracion + textoDe(fallo);
+    avisarFallo(fallo, {.titulo = titulo,
+                        .texto = TextoDeFallo::propio,
+                        .prefijo = QStringLiteral("No se pudo imprimir: ")});
+}
 
 QString mmTexto(double mm) {
     return TamanoEtiqueta::mm(mm);
@@ -72,9 +64,7 @@ ModuloImpresorasBluetoothController::ModuloImpresorasBluetoothController()
     , impresion(&ajustes)
     , etiquetas(&ajustes) {}
 
-ModuloImpresorasBluetoothController::~ModuloImpresorasBluetoothController() {
-    *vivo_ = false;
-}
+ModuloImpresorasBluetoothController::~ModuloImpresorasBluetoothController() = default;
 
 void ModuloImpresorasBluetoothController::onInit() {
     ipCtrl = ajustes.impresoraIp.value();
@@ -120,24 +110,23 @@ const DriverPerfilOption& ModuloImpresorasBluetoothController::perfilActual() co
 
 QCoro::Task<> ModuloImpresorasBluetoothController::buscarImpresorasSistema(bool silencioso) {
     if (buscandoImpresoras.value()) co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(buscandoImpresoras, vivo);
-    try {
-        auto lectura = ImpresionSistemaPlataforma::actual().impresoras();
-        const QList<ImpresoraSistema> todas = co_await std::move(lectura);
-        if (!*vivo) co_return;
-        QList<ImpresoraSistema> disponibles;
-        for (const auto& i : todas)
-            if (i.disponible) disponibles << i;
-        impresorasSistema = disponibles;
-        if (!silencioso && disponibles.isEmpty())
-            AppSnackbar::banner(QStringLiteral("Impresoras"), QStringLiteral("Windows no reporta impresoras instaladas."));
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[impresoras windows] listPrinters: ") + textoDe(e);
+    BanderaOcupado ocupado(buscandoImpresoras);
+    const auto todas = co_await intentar(ImpresionSistemaPlataforma::actual().impresoras());
+    if (!todas) {
+        qDebug().noquote() << QStringLiteral("[impresoras windows] listPrinters: ") + textoDe(todas.fallo());
         if (!silencioso)
-            AppSnackbar::banner(QStringLiteral("Impresoras"), QStringLiteral("No se pudo leer la lista: ") + textoDe(e));
+            avisarFallo(todas.fallo(), {.titulo = QStringLiteral("Impresoras"),
+                                        .texto = TextoDeFallo::propio,
+                                        .prefijo = QStringLiteral("No se pudo leer la lista: ")});
+        co_return;
     }
+    QList<ImpresoraSistema> disponibles;
+    for (const auto& i : *todas)
+        if (i.disponible) disponibles << i;
+    impresorasSistema = disponibles;
+    if (!silencioso && disponibles.isEmpty())
+        AppSnackbar::banner(QStringLiteral("Impresoras"),
+                            QStringLiteral("Windows no reporta impresoras instaladas."));
 }
 
 std::optional<RedImpresoraGuardada> ModuloImpresorasBluetoothController::leerRed_(const QString& texto,
@@ -167,20 +156,21 @@ std::optional<RedImpresoraGuardada> ModuloImpresorasBluetoothController::guardar
 QCoro::Task<> ModuloImpresorasBluetoothController::probarConexion_(RedImpresoraGuardada red,
                                                                    QProperty<bool>& bandera, QString titulo,
                                                                    QString depuracion) {
-    const auto vivo = vivo_;
-    Ocupado ocupado(bandera, vivo);
+    BanderaOcupado ocupado(bandera);
     const QString destino = red.ip + u':' + QString::number(red.puerto);
-    try {
-        auto envio = enviarBytesImpresoraRed(red.ip, red.puerto);
-        co_await std::move(envio);
-        if (!*vivo) co_return;
-        AppSnackbar::banner(titulo, QStringLiteral("Conexión correcta con ") + destino);
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << depuracion + destino + u' ' + textoDe(e);
-        AppSnackbar::banner(titulo, QStringLiteral("No responde ") + destino +
-                                        QStringLiteral(". Revisa que esté encendida y en la misma red."));
+    auto envio = enviarBytesImpresoraRed(red.ip, red.puerto);
+    const auto enviado = co_await intentar(envio);
+    if (!enviado) {
+        qDebug().noquote() << depuracion + destino + u' ' + textoDe(enviado.fallo());
+        // Lo que dijo el sistema va a la depuración; al usuario, qué revisar.
+        avisarFallo(enviado.fallo(),
+                    {.titulo = titulo,
+                     .siNo = QStringLiteral("No responde ") + destino +
+                             QStringLiteral(". Revisa que esté encendida y en la misma red."),
+                     .texto = TextoDeFallo::fijo});
+        co_return;
     }
+    AppSnackbar::banner(titulo, QStringLiteral("Conexión correcta con ") + destino);
 }
 
 QCoro::Task<> ModuloImpresorasBluetoothController::probarConexionRed() {
@@ -207,15 +197,10 @@ void ModuloImpresorasBluetoothController::elegirImpresoraHoja(const std::optiona
 QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPrueba() {
     if (imprimiendoPrueba.value()) co_return;
     if (tipo() == QLatin1String("RED") && !guardarRed()) co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(imprimiendoPrueba, vivo);
-    try {
-        co_await impresion.imprimirPrueba();
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[impresora prueba] ") + textoDe(e);
-        AppSnackbar::banner(QStringLiteral("Prueba"), QStringLiteral("No se pudo imprimir: ") + textoDe(e));
-    }
+    BanderaOcupado ocupado(imprimiendoPrueba);
+    const auto impreso = co_await intentar(impresion.imprimirPrueba());
+    if (!impreso)
+        avisarFalloPrueba(impreso.fallo(), QStringLiteral("[impresora prueba] "), QStringLiteral("Prueba"));
 }
 
 QCoro::Task<QByteArray> ModuloImpresorasBluetoothController::pdfPruebaHoja(QString nombreImpresora,
@@ -245,19 +230,17 @@ QCoro::Task<QByteArray> ModuloImpresorasBluetoothController::pdfPruebaHoja(QStri
 
 QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPruebaHoja() {
     if (probandoHoja.value()) co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(probandoHoja, vivo);
-    try {
-        auto tarea = pdfPruebaHoja(ajustes.impresoraSistemaHojaNombre.value(), ahora());
-        QByteArray pdf = co_await std::move(tarea);
-        if (!*vivo) co_return;
-        auto tarea2 = impresion.imprimirPdfHoja(std::move(pdf), QStringLiteral("prueba_hoja"));
-        co_await std::move(tarea2);
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[impresora prueba hoja] ") + textoDe(e);
-        AppSnackbar::banner(QStringLiteral("Prueba"), QStringLiteral("No se pudo imprimir: ") + textoDe(e));
+    BanderaOcupado ocupado(probandoHoja);
+    const QString depuracion = QStringLiteral("[impresora prueba hoja] ");
+    auto tarea = pdfPruebaHoja(ajustes.impresoraSistemaHojaNombre.value(), ahora());
+    auto pdf = co_await intentar(tarea);
+    if (!pdf) {
+        avisarFalloPrueba(pdf.fallo(), depuracion, QStringLiteral("Prueba"));
+        co_return;
     }
+    auto tarea2 = impresion.imprimirPdfHoja(std::move(*pdf), QStringLiteral("prueba_hoja"));
+    const auto impreso = co_await intentar(tarea2);
+    if (!impreso) avisarFalloPrueba(impreso.fallo(), depuracion, QStringLiteral("Prueba"));
 }
 
 void ModuloImpresorasBluetoothController::cambiarAbrirCajon(bool valor) {
@@ -266,17 +249,16 @@ void ModuloImpresorasBluetoothController::cambiarAbrirCajon(bool valor) {
 
 QCoro::Task<> ModuloImpresorasBluetoothController::probarCajon() {
     if (probandoCajon.value()) co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(probandoCajon, vivo);
-    try {
-        co_await impresion.abrirCajon(true);
-        if (!*vivo) co_return;
-        AppSnackbar::banner(QStringLiteral("Cajón"), QStringLiteral("Pulso enviado al cajón."));
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[cajon prueba] ") + textoDe(e);
-        AppSnackbar::banner(QStringLiteral("Cajón"), QStringLiteral("No se pudo abrir: ") + textoDe(e));
+    BanderaOcupado ocupado(probandoCajon);
+    const auto abierto = co_await intentar(impresion.abrirCajon(true));
+    if (!abierto) {
+        qDebug().noquote() << QStringLiteral("[cajon prueba] ") + textoDe(abierto.fallo());
+        avisarFallo(abierto.fallo(), {.titulo = QStringLiteral("Cajón"),
+                                      .texto = TextoDeFallo::propio,
+                                      .prefijo = QStringLiteral("No se pudo abrir: ")});
+        co_return;
     }
+    AppSnackbar::banner(QStringLiteral("Cajón"), QStringLiteral("Pulso enviado al cajón."));
 }
 
 // --- Bluetooth ---
@@ -351,15 +333,11 @@ void ModuloImpresorasBluetoothController::moverMargen(bool izquierdo, double pas
 QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPruebaModelos() {
     if (probandoModelos.value()) co_return;
     if (tipo() == QLatin1String("RED") && !guardarRed()) co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(probandoModelos, vivo);
-    try {
-        co_await impresion.imprimirPruebaModelos();
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[impresora prueba modelos] ") + textoDe(e);
-        AppSnackbar::banner(QStringLiteral("Prueba de modelos"), QStringLiteral("No se pudo imprimir: ") + textoDe(e));
-    }
+    BanderaOcupado ocupado(probandoModelos);
+    const auto impreso = co_await intentar(impresion.imprimirPruebaModelos());
+    if (!impreso)
+        avisarFalloPrueba(impreso.fallo(), QStringLiteral("[impresora prueba modelos] "),
+                          QStringLiteral("Prueba de modelos"));
 }
 
 // --- Etiquetas ---
@@ -437,16 +415,11 @@ QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPruebaEtiquetas() {
     if (imprimiendoPruebaEtiquetas.value()) co_return;
     if (EtiquetasImpresionService::tipoEfectivo(configEtiquetas()) == QLatin1String("RED") && !guardarRedEtiquetas())
         co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(imprimiendoPruebaEtiquetas, vivo);
-    try {
-        auto prueba = etiquetas.imprimirPrueba();
-        co_await std::move(prueba);
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[etiquetas prueba] ") + textoDe(e);
-        AppSnackbar::banner(QStringLiteral("Prueba de etiqueta"), QStringLiteral("No se pudo imprimir: ") + textoDe(e));
-    }
+    BanderaOcupado ocupado(imprimiendoPruebaEtiquetas);
+    const auto impreso = co_await intentar(etiquetas.imprimirPrueba());
+    if (!impreso)
+        avisarFalloPrueba(impreso.fallo(), QStringLiteral("[etiquetas prueba] "),
+                          QStringLiteral("Prueba de etiqueta"));
 }
 
 } // namespace nuvra

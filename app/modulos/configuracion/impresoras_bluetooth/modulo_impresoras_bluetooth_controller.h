@@ -130,8 +130,6 @@ private:
                                                  const QString& ejemplo);
     QCoro::Task<> probarConexion_(RedImpresoraGuardada red, QProperty<bool>& bandera, QString titulo,
                                   QString depuracion);
-
-    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
 } // namespace nuvra

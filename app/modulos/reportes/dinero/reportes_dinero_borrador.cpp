@@ -4,6 +4,7 @@
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 #include <cmath>
@@ -121,11 +122,8 @@ QCoro::Task<std::optional<ReportesDineroBorradorDatos>> ReportesDineroBorradorSt
     if (texto.trimmed().isEmpty()) co_return std::nullopt;
     const auto j = json::parsear(texto);
     if (!j || !j->is_object()) co_return std::nullopt;
-    try {
-        co_return ReportesDineroBorradorDatos::fromJson(*j);
-    } catch (const std::exception&) {
-        co_return std::nullopt;
-    }
+    // Un borrador que ya no se puede leer cuenta como sin borrador.
+    co_return intentarAhora([&] { return ReportesDineroBorradorDatos::fromJson(*j); }).comoOpcional();
 }
 
 QCoro::Task<> ReportesDineroBorradorStore::guardar(ReportesDineroBorradorDatos borrador) {

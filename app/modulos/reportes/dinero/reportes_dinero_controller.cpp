@@ -3,11 +3,13 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/tareas_pendientes/guardado_borrador_pendiente.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "services/api_pedido_proveedor_service.h"
 #include "services/api_reportes_service.h"
@@ -21,6 +23,14 @@
 namespace nuvra {
 
 namespace {
+
+// El texto técnico de una petición fallida, o el de la falla misma.
+QString textoFalloDinero(const std::exception_ptr& fallo) {
+    return textoDeFallo(fallo, QString(), TextoDeFallo::tecnico, true);
+}
+
+const ComoAvisarFallo kComoAvisarReorden{
+    .titulo = QStringLiteral("Reorden"), .texto = TextoDeFallo::tecnico, .textoPropio = true};
 
 const QString kRutaReportesDinero = QStringLiteral("/reportes-dinero");
 
@@ -86,7 +96,7 @@ QCoro::Task<> ReportesDineroController::intentarRestaurarPendiente_() {
     if (bandera.typeId() != QMetaType::Bool || !bandera.toBool()) co_return;
     auto carga = ReportesDineroBorradorStore::cargar();
     const auto borrador = co_await std::move(carga);
-    if (cerrado() || !borrador) co_return;
+    if (!borrador) co_return;
     aplicarBorradorPendiente(*borrador);
 }
 
@@ -117,23 +127,19 @@ QCoro::Task<> ReportesDineroController::consultarNl() {
     Q_EMIT scrollAlFinalPedido();
     consultandoNl = true;
     error = QString();
-    try {
-        auto tarea = api_->consultarNl(texto, historial);
-        const Json respuesta = co_await std::move(tarea);
-        datosNl = respuesta;
-        const QString resumen = textoRespuestaDinero(respuesta, "resumen").trimmed();
+    auto tarea = api_->consultarNl(texto, historial);
+    const auto respuesta = co_await intentar(tarea);
+    if (respuesta) {
+        datosNl = *respuesta;
+        const QString resumen = textoRespuestaDinero(*respuesta, "resumen").trimmed();
         resumenNl = resumen;
         agregarMensaje_(QStringLiteral("asistente"),
                         resumen.isEmpty() ? QStringLiteral("Sin datos para esa consulta.") : resumen);
-        Q_EMIT scrollAlFinalPedido();
-    } catch (const ErrorHttp& e) {
-        error = mensajeDesdeDio(e);
-        agregarMensaje_(QStringLiteral("sistema"), error.value());
-        Q_EMIT scrollAlFinalPedido();
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+    } else {
+        error = textoFalloDinero(respuesta.fallo());
         agregarMensaje_(QStringLiteral("sistema"), error.value());
     }
+    Q_EMIT scrollAlFinalPedido();
     consultandoNl = false;
 }
 
@@ -190,19 +196,16 @@ QString ReportesDineroController::subtituloPendiente(const ReportesDineroBorrado
 QCoro::Task<> ReportesDineroController::cargarReorden() {
     trabajandoReorden = true;
     error = QString();
-    try {
-        auto tarea = api_->proyeccionesReorden();
-        const Json respuesta = co_await std::move(tarea);
-        const QList<Json> lineas = objetosDeRespuestaDinero(respuesta, "lineas");
-        const auto capital = numeroLineaDinero(respuesta, "capitalTotal");
+    auto tarea = api_->proyeccionesReorden();
+    const auto respuesta = co_await intentar(tarea);
+    if (respuesta) {
+        const QList<Json> lineas = objetosDeRespuestaDinero(*respuesta, "lineas");
+        const auto capital = numeroLineaDinero(*respuesta, "capitalTotal");
         lineasReorden = lineas;
         capitalReorden = capital.value_or(0);
         textoPedido = QString();
-    } catch (const ErrorHttp& e) {
-        error = mensajeDesdeDio(e);
-        lineasReorden = QList<Json>{};
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+    } else {
+        error = textoFalloDinero(respuesta.fallo());
         lineasReorden = QList<Json>{};
     }
     trabajandoReorden = false;
@@ -213,13 +216,12 @@ QCoro::Task<> ReportesDineroController::redactarPedido() {
     Json lineas = Json::array();
     for (const Json& l : lineasReorden.value())
         lineas.push_back(l);
-    try {
-        auto tarea = api_->redactarProyeccionReorden(lineas);
-        const Json respuesta = co_await std::move(tarea);
-        textoPedido = textoRespuestaDinero(respuesta, "texto");
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Reorden"), mensajeDesdeDio(e));
-    }
+    auto tarea = api_->redactarProyeccionReorden(lineas);
+    const auto respuesta = co_await intentar(tarea);
+    if (respuesta)
+        textoPedido = textoRespuestaDinero(*respuesta, "texto");
+    else
+        avisarFallo(respuesta.fallo(), kComoAvisarReorden);
     trabajandoReorden = false;
 }
 
@@ -250,46 +252,38 @@ QCoro::Task<> ReportesDineroController::crearPedidoDesdeProyeccion() {
         AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Servicio de pedidos no disponible."));
         co_return;
     }
-    trabajandoReorden = true;
-    try {
-        const QList<LineaNuevaPedido> lineasPedido = lineasPedidoDesdeProyeccion(lineas);
-        if (lineasPedido.isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Ninguna cantidad sugerida válida."));
-            trabajandoReorden = false;
-            co_return;
-        }
-        const QString notas = textoPedido.value().trimmed();
-        auto tarea = pedidos->crear(QStringLiteral("Reorden proyección"), lineasPedido, notas);
-        const PedidoProveedorDetalle pedido = co_await std::move(tarea);
-        AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Pedido borrador creado. Revísalo."));
-        if (pedido.idPedido > 0) {
-            if (auto* nav = Navegador::actual()) {
-                const QVariantMap argumentos{{QStringLiteral("idPedido"), pedido.idPedido}};
-                auto espera = nav->irAYEsperar(QStringLiteral("/pedido-proveedor-detalle"), argumentos);
-                co_await std::move(espera);
-            }
-        }
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Reorden"), mensajeDesdeDio(e));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Reorden"), QString::fromUtf8(e.what()));
+    BanderaOcupado ocupado(trabajandoReorden);
+    const QList<LineaNuevaPedido> lineasPedido = lineasPedidoDesdeProyeccion(lineas);
+    if (lineasPedido.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Ninguna cantidad sugerida válida."));
+        co_return;
     }
-    trabajandoReorden = false;
+    const QString notas = textoPedido.value().trimmed();
+    auto tarea = pedidos->crear(QStringLiteral("Reorden proyección"), lineasPedido, notas);
+    const auto pedido = co_await intentar(tarea);
+    if (!pedido) {
+        avisarFallo(pedido.fallo(), kComoAvisarReorden);
+        co_return;
+    }
+    AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Pedido borrador creado. Revísalo."));
+    if (pedido->idPedido <= 0) co_return;
+    if (auto* nav = Navegador::actual()) {
+        const QVariantMap argumentos{{QStringLiteral("idPedido"), pedido->idPedido}};
+        auto espera = nav->irAYEsperar(QStringLiteral("/pedido-proveedor-detalle"), argumentos);
+        co_await std::move(espera);
+    }
 }
 
 QCoro::Task<> ReportesDineroController::cargarAnomalias(bool conIa) {
     cargandoAnomalias = true;
     error = QString();
-    try {
-        auto tarea = api_->anomaliasDinero(conIa);
-        const Json respuesta = co_await std::move(tarea);
-        alertas = objetosDeRespuestaDinero(respuesta, "alertas");
-        resumenAnomaliasIa = textoRespuestaDinero(respuesta, "resumenIa");
-    } catch (const ErrorHttp& e) {
-        error = mensajeDesdeDio(e);
-        alertas = QList<Json>{};
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+    auto tarea = api_->anomaliasDinero(conIa);
+    const auto respuesta = co_await intentar(tarea);
+    if (respuesta) {
+        alertas = objetosDeRespuestaDinero(*respuesta, "alertas");
+        resumenAnomaliasIa = textoRespuestaDinero(*respuesta, "resumenIa");
+    } else {
+        error = textoFalloDinero(respuesta.fallo());
         alertas = QList<Json>{};
     }
     cargandoAnomalias = false;

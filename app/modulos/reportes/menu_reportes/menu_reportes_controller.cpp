@@ -3,12 +3,14 @@
 #include "core/auth/app_capacidades.h"
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_reportes_service.h"
 #include "services/capacidades_service.h"
@@ -72,19 +74,14 @@ QCoro::Task<> MenuReportesController::cargarResumen() {
     const quint64 vuelta = ++vueltaResumen_;
     cargando = true;
     error = QString();
-    std::optional<BalanceOperativo> nuevo;
-    QString textoError;
-    try {
-        auto tarea = api_->obtenerResumenBalance(formatoFecha(*desde), formatoFecha(*hasta));
-        nuevo = co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        textoError = mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        textoError = QString::fromUtf8(e.what());
-    }
+    auto tarea = api_->obtenerResumenBalance(formatoFecha(*desde), formatoFecha(*hasta));
+    auto nuevo = co_await intentar(tarea);
     // Una carga lenta de fechas anteriores no pisa la del periodo nuevo.
-    if (cerrado() || vuelta != vueltaResumen_) co_return;
-    balance = nuevo;
+    if (vuelta != vueltaResumen_) co_return;
+    // El texto técnico de una petición fallida, o el de la falla misma.
+    const QString textoError =
+        nuevo ? QString() : textoDeFallo(nuevo.fallo(), QString(), TextoDeFallo::tecnico, true);
+    balance = std::move(nuevo).comoOpcional();
     error = textoError;
     cargando = false;
 }
@@ -92,13 +89,15 @@ QCoro::Task<> MenuReportesController::cargarResumen() {
 QCoro::Task<> MenuReportesController::cargarAhorros() {
     auto* ahorros = buscarSiExiste<ApiAhorrosService>();
     if (!ahorros || !CapacidadesService::deSesion().puedeVerAhorros()) co_return;
-    try {
-        auto tarea = ahorros->resumen();
-        const ResumenAhorro r = co_await std::move(tarea);
-        resumenAhorro = r;
-    } catch (const ErrorHttp& e) {
-        qDebug().noquote() << QStringLiteral("reportes: ahorros no disponibles: ") + mensajeDesdeDio(e);
+    auto tarea = ahorros->resumen();
+    auto r = co_await intentar(tarea);
+    if (!r) {
+        // Sin ahorros el menú solo no muestra su tarjeta.
+        qDebug().noquote() << QStringLiteral("reportes: ahorros no disponibles: ") +
+                                  textoDeFallo(r.fallo(), QString(), TextoDeFallo::tecnico, true);
+        co_return;
     }
+    resumenAhorro = std::move(*r);
 }
 
 LimitesFechaReporte MenuReportesController::limitesDesde() const {
@@ -125,14 +124,14 @@ QCoro::Task<> MenuReportesController::ponerFechaHasta(QDate dia) {
 QCoro::Task<> MenuReportesController::elegirFechaDesde(QWidget* contexto) {
     auto pregunta = pedirDiaReporte(contexto, limitesDesde(), QStringLiteral("dialogoFechaDesde"));
     const auto dia = co_await std::move(pregunta);
-    if (!dia || cerrado()) co_return;
+    if (!dia) co_return;
     co_await ponerFechaDesde(*dia);
 }
 
 QCoro::Task<> MenuReportesController::elegirFechaHasta(QWidget* contexto) {
     auto pregunta = pedirDiaReporte(contexto, limitesHasta(), QStringLiteral("dialogoFechaHasta"));
     const auto dia = co_await std::move(pregunta);
-    if (!dia || cerrado()) co_return;
+    if (!dia) co_return;
     co_await ponerFechaHasta(*dia);
 }
 

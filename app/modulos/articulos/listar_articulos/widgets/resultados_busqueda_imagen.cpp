@@ -5,11 +5,13 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/alcance.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 
 #include <QDebug>
@@ -37,16 +39,18 @@ QLabel* cuadroImagenCoincidencia(int lado, const QString& icono) {
 
 // Ligada al cuadro: si se borra antes de que llegue la imagen, la descarga se corta.
 QCoro::Task<> cargarImagenCoincidencia(QLabel& destino, QString direccion) {
-    try {
-        auto tarea = descargarImagenRemota(direccion, QSize(56, 56));
-        const QImage img = co_await std::move(tarea);
-        destino.setPixmap(QPixmap::fromImage(img));
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("ResultadosBusquedaImagen: imagen falló ") + direccion +
-                                  QStringLiteral(": ") + QString::fromUtf8(e.what());
-        destino.setPixmap(iconoMaterial(QStringLiteral("broken_image"), AppTheme::actual().colores.onSurfaceVariant, 28)
-                              .pixmap(28, 28));
+    auto tarea = descargarImagenRemota(direccion, QSize(56, 56));
+    const auto img = co_await intentar(tarea);
+    if (img) {
+        destino.setPixmap(QPixmap::fromImage(*img));
+        co_return;
     }
+    qDebug().noquote() << QStringLiteral("ResultadosBusquedaImagen: imagen falló ") + direccion +
+                              QStringLiteral(": ") +
+                              textoDeFallo(img.fallo(), QString(), TextoDeFallo::propio);
+    destino.setPixmap(
+        iconoMaterial(QStringLiteral("broken_image"), AppTheme::actual().colores.onSurfaceVariant, 28)
+            .pixmap(28, 28));
 }
 
 // Un renglón que se toca entero.
