@@ -19,10 +19,9 @@ template <class T>
 TrabajoComprometido::SinPantalla<T> avisoComprometido(QString titulo, QString hecho, QString tituloPendiente) {
     TrabajoComprometido::SinPantalla<T> aviso;
     aviso.hecho = [titulo, hecho](const T&) { avisarHechoComprometido(titulo, hecho); };
+    // Lo guardado en el equipo también llega a `fallo` (avisarFalloComprometido lo dice como
+    // pendiente): quien envuelve `fallo` para limpiar lo suyo al quedar en la cola lo sigue viendo.
     aviso.fallo = [tituloPendiente](std::exception_ptr e) { avisarFalloComprometido(e, tituloPendiente); };
-    aviso.guardado = [tituloPendiente](const OperacionGuardadaOffline& g) {
-        avisarGuardadoComprometido(g, tituloPendiente);
-    };
     return aviso;
 }
 

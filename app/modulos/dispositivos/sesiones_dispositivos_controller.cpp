@@ -45,7 +45,8 @@ void SesionesDispositivosController::onInit() {
 QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
     const quint64 esta = ++cargaActual_;
     cargando = true;
-    auto lista = co_await intentar(buscar<ApiMonitoreoService>().listarSesionesActivas());
+    auto pedido = buscar<ApiMonitoreoService>().listarSesionesActivas();
+    auto lista = co_await intentar(pedido);
     if (esta != cargaActual_) co_return;
     if (lista)
         sesiones = std::move(lista).valor();
@@ -66,7 +67,8 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionRemota(Json sesion) {
     auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
     const bool si = co_await std::move(dialogo);
     if (!si) co_return;
-    const auto cerrada = co_await intentar(buscar<ApiMonitoreoService>().cerrarSesionRemota(id));
+    auto pedido = buscar<ApiMonitoreoService>().cerrarSesionRemota(id);
+    const auto cerrada = co_await intentar(pedido);
     if (!cerrada) {
         avisarFallo(cerrada.fallo(), avisoSesiones(QStringLiteral("No se pudo cerrar: ")));
         co_return;
@@ -87,7 +89,8 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
     auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
     const bool si = co_await std::move(dialogo);
     if (!si) co_return;
-    const auto cerradas = co_await intentar(buscar<ApiMonitoreoService>().cerrarSesionesInactivas());
+    auto pedido = buscar<ApiMonitoreoService>().cerrarSesionesInactivas();
+    const auto cerradas = co_await intentar(pedido);
     if (!cerradas) {
         avisarFallo(cerradas.fallo(), avisoSesiones(QStringLiteral("No se pudieron limpiar: ")));
         co_return;

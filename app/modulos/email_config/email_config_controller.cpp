@@ -67,7 +67,8 @@ QCoro::Task<> EmailConfigController::cargar() {
         apiKeyCtrl.ponerTexto(QString());
     }
     empresaCargada_ = empresa;
-    const auto leida = co_await intentar(buscar<ApiEmailService>().obtenerConfiguracion());
+    auto pedido = buscar<ApiEmailService>().obtenerConfiguracion();
+    const auto leida = co_await intentar(pedido);
     if (!leida) estado = QStringLiteral("No se pudo cargar la configuración");
     if (leida && *leida) {
         const ConfigEmail& cfg = **leida;
@@ -111,7 +112,8 @@ QCoro::Task<> EmailConfigController::guardar() {
     }
     guardando = true;
     estado = QString();
-    const auto vuelta = co_await intentar(buscar<ApiEmailService>().guardarConfiguracion(c));
+    auto pedido = buscar<ApiEmailService>().guardarConfiguracion(c);
+    const auto vuelta = co_await intentar(pedido);
     if (vuelta) {
         llaveRecordada_ = vuelta->apiKey == mascara ? c.apiKey : vuelta->apiKey;
         apiKeyCtrl.ponerTexto(vuelta->apiKey);

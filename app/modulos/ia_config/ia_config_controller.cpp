@@ -72,7 +72,8 @@ void IaConfigController::aplicar_(const ConfigIa& c) {
 QCoro::Task<> IaConfigController::cargar() {
     cargando = true;
     mensaje = QString();
-    const auto leida = co_await intentar(buscar<ApiSistemaService>().obtenerConfigIa());
+    auto pedido = buscar<ApiSistemaService>().obtenerConfigIa();
+    const auto leida = co_await intentar(pedido);
     const auto* http = leida.falloDe<ErrorHttp>();
     if (leida)
         aplicar_(*leida);
@@ -179,7 +180,8 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
 
 QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) {
     cargandoCuotas = true;
-    const auto cuotas = co_await intentar(buscar<ApiSistemaService>().obtenerCuotasIa());
+    auto pedido = buscar<ApiSistemaService>().obtenerCuotasIa();
+    const auto cuotas = co_await intentar(pedido);
     if (cuotas) {
         QHash<QString, CuotaProveedorIa> porId;
         for (const auto& c : *cuotas)

@@ -58,7 +58,8 @@ void AdministracionUsuariosController::onClose() {
 
 QCoro::Task<> AdministracionUsuariosController::cargarLista() {
     cargando = true;
-    auto lista = co_await intentar(buscar<ApiUsuariosService>().listarUsuarios(busquedaCtrl.texto(), true));
+    auto pedido = buscar<ApiUsuariosService>().listarUsuarios(busquedaCtrl.texto(), true);
+    auto lista = co_await intentar(pedido);
     if (lista)
         usuarios = std::move(lista).valor();
     else
@@ -148,7 +149,8 @@ AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario dat
 }
 
 QCoro::Task<> AdministracionUsuariosController::cambiarRol(UsuarioAdmin usuario, QString rol) {
-    const auto hecho = co_await intentar(buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol));
+    auto pedido = buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol);
+    const auto hecho = co_await intentar(pedido);
     if (!hecho) {
         avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
@@ -167,7 +169,8 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
     }
     const QString llave = QStringLiteral("reset-") + QString::number(usuario.idUsuario) + QLatin1Char('-') +
                           QString::number(Reloj::actual().ahoraMs());
-    const auto hecho = co_await intentar(buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave));
+    auto pedido = buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave);
+    const auto hecho = co_await intentar(pedido);
     if (!hecho) {
         avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
@@ -176,7 +179,8 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
 }
 
 QCoro::Task<> AdministracionUsuariosController::reactivarUsuario(UsuarioAdmin usuario) {
-    const auto hecho = co_await intentar(buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true));
+    auto pedido = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true);
+    const auto hecho = co_await intentar(pedido);
     if (!hecho) {
         avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
@@ -202,7 +206,8 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
                                                 QStringLiteral("Desactivar usuario"), op);
     const bool si = co_await std::move(dialogo);
     if (!si) co_return;
-    const auto hecho = co_await intentar(buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false));
+    auto pedido = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false);
+    const auto hecho = co_await intentar(pedido);
     if (!hecho) {
         avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;

@@ -613,7 +613,8 @@ QCoro::Task<> PermisosUsuarioEditor::restablecerRol() {
     }
     guardando_ = true;
     redibujar_();
-    auto codigos = co_await intentar(buscar<CapacidadesService>().restablecerPermisosRol(idUsuario_, *empresaEdicion_));
+    auto pedido = buscar<CapacidadesService>().restablecerPermisosRol(idUsuario_, *empresaEdicion_);
+    auto codigos = co_await intentar(pedido);
     if (codigos) {
         seleccion_ = std::move(codigos).valor();
         AppSnackbar::banner(QStringLiteral("OK"),
