@@ -5,6 +5,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "marco/limite_tiempo.h"
 
 #include <QDir>
@@ -39,16 +40,12 @@ QCoro::Task<> avisarEnLaVueltaSiguiente(QString ruta) {
 } // namespace
 
 QCoro::Task<bool> abrirArchivoGuardado(QString ruta, QString mime) {
-    bool abierto = false;
-    try {
-        auto apertura = conLimite(entregarAlSistema(ruta, mime), std::chrono::seconds(12));
-        const ResultadoAbrirArchivo r = co_await std::move(apertura);
-        abierto = r.exito();
-    } catch (const ErrorTiempoAgotado&) {
-        throw;
-    } catch (...) {
-        // La copia para el visor no se pudo hacer: el archivo sigue donde se escribió.
-    }
+    const auto apertura =
+        co_await intentar(conLimite(entregarAlSistema(ruta, mime), std::chrono::seconds(12)));
+    // a mano: el abridor que no contesta a tiempo es de quien llama (así lo promete esta función).
+    if (apertura.falloDe<ErrorTiempoAgotado>()) std::rethrow_exception(apertura.fallo());
+    // Otra falla es la copia para el visor que no se pudo hacer: el archivo sigue donde se escribió.
+    const bool abierto = apertura && apertura->exito();
     if (!abierto) lanzar(avisarEnLaVueltaSiguiente(ruta), QStringLiteral("Archivo"));
     co_return abierto;
 }

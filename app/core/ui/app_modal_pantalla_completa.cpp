@@ -5,6 +5,7 @@
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -55,15 +56,16 @@ void PaginaModal::intentarCerrar() {
 }
 
 QCoro::Task<> PaginaModal::correrAlCerrar(QPointer<PaginaModal> pagina, AlCerrarModal alCerrar) {
-    std::any valor;
-    try {
-        valor = co_await alCerrar();
-    } catch (...) {
-        // El fallo no cierra la página: se puede volver a intentar.
-        if (pagina) pagina->cerrando_ = false;
+    auto tarea = alCerrar();
+    auto valor = co_await intentar(tarea);
+    // a mano: lo de cerrar es de quien abrió la página, no de ella; la página pudo irse mientras.
+    if (!pagina) co_return;
+    if (!valor) {
+        ignorarFallo(valor, "quien cierra avisa su falla; la página no se cierra y se puede volver a intentar");
+        pagina->cerrando_ = false;
         co_return;
     }
-    if (pagina) pagina->cerrarCon(std::move(valor));
+    pagina->cerrarCon(std::move(valor).valor());
 }
 
 void PaginaModal::reject() {

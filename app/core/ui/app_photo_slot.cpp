@@ -10,6 +10,7 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -251,32 +252,28 @@ QCoro::Task<> AppPhotoSlot::cargarLocal_(std::uint64_t turno, QString ruta, QByt
 }
 
 QCoro::Task<> AppPhotoSlot::cargarRemota_(std::uint64_t turno, QString url) {
-    QPointer<AppPhotoSlot> yo(this);
     const qreal dpr = devicePixelRatioF();
     const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
-    std::exception_ptr fallo;
-    try {
-        auto progreso = [yo, turno](qint64 recibidos, qint64 total) {
-            if (!yo || yo->turno_ != turno) return;
-            if (total > 0)
-                yo->anillo_->setValor(static_cast<double>(recibidos) / static_cast<double>(total));
-            else
-                yo->anillo_->setValor(std::nullopt);
-        };
-        auto descarga = descargarImagenRemota(url, destino, std::move(progreso));
-        const QImage imagen = co_await std::move(descarga);
-        if (!yo || yo->turno_ != turno) co_return;
-        yo->imagen_ = imagen;
-        yo->imagen_.setDevicePixelRatio(dpr);
-        yo->ponerVista_(Vista::imagen);
+    // El progreso llega desde la descarga, que no es del hueco: lo mira a mano.
+    auto progreso = [yo = QPointer<AppPhotoSlot>(this), turno](qint64 recibidos, qint64 total) {
+        if (!yo || yo->turno_ != turno) return;
+        if (total > 0)
+            yo->anillo_->setValor(static_cast<double>(recibidos) / static_cast<double>(total));
+        else
+            yo->anillo_->setValor(std::nullopt);
+    };
+    auto descarga = descargarImagenRemota(url, destino, std::move(progreso));
+    const auto imagen = co_await intentar(descarga);
+    // Un hueco que ya muestra otra cosa no anota el fallo de la foto vieja.
+    if (turno_ != turno) co_return;
+    if (!imagen) {
+        registrarFalloImagenRemota(imagen.fallo(), QStringLiteral("AppPhotoSlot Image.network"), url);
+        ponerVista_(Vista::placeholder);
         co_return;
-    } catch (...) {
-        fallo = std::current_exception();
     }
-    // Un hueco que ya muestra otra cosa (o que se cerró) no anota el fallo de la foto vieja.
-    if (!yo || yo->turno_ != turno) co_return;
-    registrarFalloImagenRemota(fallo, QStringLiteral("AppPhotoSlot Image.network"), url);
-    yo->ponerVista_(Vista::placeholder);
+    imagen_ = *imagen;
+    imagen_.setDevicePixelRatio(dpr);
+    ponerVista_(Vista::imagen);
 }
 
 void AppPhotoSlot::paintEvent(QPaintEvent*) {

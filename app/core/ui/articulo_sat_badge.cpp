@@ -7,6 +7,7 @@
 #include "core/theme/icono_material.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -62,26 +63,22 @@ std::optional<QString> ArticuloSatBadge::texto() const {
 
 void ArticuloSatBadge::resolver_() {
     if (!EnlaceServicio<CatalogoClavesSat>::actual()) return;
-    lanzar(resolverTarea_(this, prodServ_, unidad_), QStringLiteral("Clave SAT"));
+    lanzar(resolverTarea_(prodServ_, unidad_), QStringLiteral("Clave SAT"));
 }
 
-QCoro::Task<> ArticuloSatBadge::resolverTarea_(QPointer<ArticuloSatBadge> self, QString prodServ,
-                                               QString unidad) {
+QCoro::Task<> ArticuloSatBadge::resolverTarea_(QString prodServ, QString unidad) {
     auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
     if (!api) co_return;
-    try {
-        auto tarea = api->resolverClaveProdServ(prodServ);
-        const auto ps = co_await std::move(tarea);
-        auto tarea2 = api->resolverClaveUnidad(unidad);
-        const auto un = co_await std::move(tarea2);
-        // Si ya tiene otras claves, esta respuesta no es suya.
-        if (!self || self->prodServ_ != prodServ || self->unidad_ != unidad) co_return;
-        self->descripcionProdServ_ = ps ? std::optional<QString>(ps->descripcion) : std::nullopt;
-        self->descripcionUnidad_ = un ? std::optional<QString>(un->descripcion) : std::nullopt;
-        self->refrescar_();
-    } catch (...) {
-        // Sin descripciones la insignia muestra las claves solas.
-    }
+    // Sin descripciones la insignia muestra las claves solas.
+    const auto ps = co_await intentar(api->resolverClaveProdServ(prodServ));
+    if (!ps) co_return;
+    const auto un = co_await intentar(api->resolverClaveUnidad(unidad));
+    if (!un) co_return;
+    // Si ya tiene otras claves, esta respuesta no es suya.
+    if (prodServ_ != prodServ || unidad_ != unidad) co_return;
+    descripcionProdServ_ = *ps ? std::optional<QString>((*ps)->descripcion) : std::nullopt;
+    descripcionUnidad_ = *un ? std::optional<QString>((*un)->descripcion) : std::nullopt;
+    refrescar_();
 }
 
 void ArticuloSatBadge::refrescar_() {

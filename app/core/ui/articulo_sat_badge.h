@@ -30,7 +30,7 @@ protected:
 private:
     void resolver_();
     void refrescar_();
-    [[nodiscard]] static QCoro::Task<> resolverTarea_(QPointer<ArticuloSatBadge> self, QString prodServ, QString unidad);
+    [[nodiscard]] QCoro::Task<> resolverTarea_(QString prodServ, QString unidad);
 
     QString prodServ_;
     QString unidad_;

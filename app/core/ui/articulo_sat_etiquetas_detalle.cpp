@@ -8,6 +8,7 @@
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,39 +79,29 @@ void ArticuloSatEtiquetasDetalle::resolver_() {
         dibujar_();
         return;
     }
-    lanzar(resolverTarea_(this, ps, un, vuelta), QStringLiteral("Clave SAT"));
+    lanzar(resolverTarea_(ps, un, vuelta), QStringLiteral("Clave SAT"));
 }
 
-QCoro::Task<> ArticuloSatEtiquetasDetalle::resolverTarea_(QPointer<ArticuloSatEtiquetasDetalle> self,
-                                                          QString ps, QString un, quint64 vuelta) {
+QCoro::Task<> ArticuloSatEtiquetasDetalle::resolverTarea_(QString ps, QString un, quint64 vuelta) {
+    using Clave = Resultado<std::optional<ClaveSatItem>>;
     auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
-    bool fallo = false;
-    std::optional<ClaveSatItem> itemPs;
-    std::optional<ClaveSatItem> itemUn;
-    try {
-        if (!ps.isEmpty()) {
-            auto tarea = api->resolverClaveProdServ(ps);
-            itemPs = co_await std::move(tarea);
-        }
-        if (!un.isEmpty()) {
-            auto tarea2 = api->resolverClaveUnidad(un);
-            itemUn = co_await std::move(tarea2);
-        }
-    } catch (...) {
-        fallo = true;
-    }
-    if (!self || self->vuelta_ != vuelta) co_return;
-    if (!fallo) {
+    // Sin respuesta quedan los textos que ya había.
+    Clave itemPs = std::optional<ClaveSatItem>{};
+    if (!ps.isEmpty()) itemPs = co_await intentar(api->resolverClaveProdServ(ps));
+    Clave itemUn = std::optional<ClaveSatItem>{};
+    if (itemPs && !un.isEmpty()) itemUn = co_await intentar(api->resolverClaveUnidad(un));
+    if (vuelta_ != vuelta) co_return;
+    if (itemPs && itemUn) {
         auto texto = [](const QString& clave, const std::optional<ClaveSatItem>& item) {
             if (clave.isEmpty()) return QStringLiteral("-");
             if (item) return etiquetaClaveSatConDescripcion(item->clave, item->descripcion);
             return clave + QStringLiteral(" (no vigente)");
         };
-        self->textoProdServ_ = texto(ps, itemPs);
-        self->textoUnidad_ = texto(un, itemUn);
+        textoProdServ_ = texto(ps, *itemPs);
+        textoUnidad_ = texto(un, *itemUn);
     }
-    self->cargando_ = false;
-    self->dibujar_();
+    cargando_ = false;
+    dibujar_();
 }
 
 void ArticuloSatEtiquetasDetalle::dibujar_() {

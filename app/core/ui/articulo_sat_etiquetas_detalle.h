@@ -29,8 +29,7 @@ public:
 private:
     void resolver_();
     void dibujar_();
-    [[nodiscard]] static QCoro::Task<> resolverTarea_(QPointer<ArticuloSatEtiquetasDetalle> self, QString prodServ,
-                                        QString unidad, quint64 vuelta);
+    [[nodiscard]] QCoro::Task<> resolverTarea_(QString prodServ, QString unidad, quint64 vuelta);
 
     QString prodServ_;
     QString unidad_;

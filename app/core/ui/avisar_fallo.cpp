@@ -26,6 +26,7 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
             return m.isEmpty() ? siNo : m;
         }
         case TextoDeFallo::tecnico:
+        case TextoDeFallo::tecnicoDePeticion:
         case TextoDeFallo::fijo:
         case TextoDeFallo::facturaPdf:
         case TextoDeFallo::propio:
@@ -44,11 +45,14 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    const QString texto = como.prefijo +
-                          textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) +
-                          como.sufijo;
+    QString texto = como.prefijo +
+                    textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) + como.sufijo;
+    if (como.tapar) texto = como.tapar(texto);
     if (como.comoError) {
-        AppSnackbar::error(texto, nullptr, como.titulo);
+        AppSnackbar::error(texto, como.contexto, como.titulo);
+    } else if (como.contexto) {
+        const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(como.opciones.duration);
+        AppSnackbar::desdeContexto(como.contexto, texto, como.titulo, static_cast<int>(segundos.count()));
     } else {
         AppSnackbar::banner(como.titulo, texto, como.opciones);
     }

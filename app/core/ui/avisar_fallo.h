@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace nuvra {
 
@@ -28,6 +29,9 @@ enum class TextoDeFallo {
     // de una petición, la corta para el usuario; de un XML ilegible, lo que tiene; si no, que
     // el detalle está en la consola. Nunca `siNo`.
     facturaPdf,
+    // De una petición, el texto técnico (como `tecnico`); de otra falla, como `servidor`: su
+    // propio texto con `textoPropio`, si no `siNo`.
+    tecnicoDePeticion,
 };
 
 struct ComoAvisarFallo {
@@ -43,7 +47,13 @@ struct ComoAvisarFallo {
     // general (AppSnackbar::banner) con sus opciones.
     bool comoError = false;
     AppSnackbar::OpcionesBanner opciones{};
-    // Va después del texto ("; el carrito quedó guardado.").
+    // El widget del que es el aviso (AppSnackbar::desdeContexto, con la duración de `opciones`):
+    // si ya no está montado no se muestra nada. Con `comoError`, el contexto de ese aviso.
+    QWidget* contexto = nullptr;
+    // Lo que el aviso tapa antes de mostrarse (las llaves o secretos que el usuario tecleó y el
+    // servidor pudo repetir); se aplica al texto entero, prefijo incluido.
+    std::function<QString(const QString&)> tapar{};
+    // Va después del texto ("; el carrito quedó guardado.", ". Revísalo en …").
     QString sufijo;
     // El texto de una falla que no es una petición, cuando no dice el suyo (en vez de `siNo`,
     // que queda para la petición sin texto).

@@ -1,9 +1,8 @@
 #include "core/ui/aviso_comprometido.h"
 
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
-#include "marco/http/error_http.h"
+#include "core/ui/avisar_fallo.h"
+#include "marco/resultado.h"
 
 namespace nuvra {
 
@@ -11,23 +10,21 @@ void avisarHechoComprometido(const QString& titulo, const QString& mensaje) {
     AppSnackbar::banner(titulo, mensaje);
 }
 
+void avisarGuardadoComprometido(const OperacionGuardadaOffline& guardado, const QString& tituloPendiente) {
+    AppSnackbar::banner(tituloPendiente, guardado.mensaje());
+}
+
 void avisarFalloComprometido(std::exception_ptr fallo, const QString& tituloPendiente) {
     if (!fallo || esCancelacionPorCierre(fallo)) return;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const OperacionGuardadaOffline& o) {
-        AppSnackbar::banner(tituloPendiente, o.mensaje());
-    } catch (const ErrorHttp& e) {
-        if (const auto o = e.causaComo<OperacionGuardadaOffline>()) {
-            AppSnackbar::banner(tituloPendiente, o->mensaje());
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
-        }
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
-    } catch (...) {
-        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo guardar"));
+    // Quien aún da aquí lo guardado en el equipo recibe su aviso de pendiente.
+    if (const auto guardado = guardadoDe(fallo)) {
+        avisarGuardadoComprometido(*guardado, tituloPendiente);
+        return;
     }
+    avisarFallo(fallo, {.titulo = QStringLiteral("Error"),
+                        .siNo = QStringLiteral("No se pudo guardar"),
+                        .texto = TextoDeFallo::tecnicoDePeticion,
+                        .textoPropio = true});
 }
 
 } // namespace nuvra

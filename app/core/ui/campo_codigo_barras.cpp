@@ -11,6 +11,7 @@
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -58,9 +59,9 @@ CampoCodigoBarras::CampoCodigoBarras(std::optional<qint64> idArticuloExcluido, A
     espera_.setSingleShot(true);
     espera_.setInterval(kEsperaMs);
     connect(&espera_, &QTimer::timeout, this,
-            [this] { lanzar(validar_(this), QStringLiteral("Código de barras")); });
+            [this] { lanzar(validar_(), QStringLiteral("Código de barras")); });
     connect(botonEscanear_, &QToolButton::clicked, this,
-            [this] { lanzar(escanear_(this), QStringLiteral("Código de barras")); });
+            [this] { lanzar(escanear_(), QStringLiteral("Código de barras")); });
 }
 
 QString CampoCodigoBarras::normalizar(const QString& texto) {
@@ -89,49 +90,38 @@ void CampoCodigoBarras::programarValidacion_() {
     espera_.start();
 }
 
-QCoro::Task<> CampoCodigoBarras::validar_(QPointer<CampoCodigoBarras> self) {
-    if (!self) co_return;
-    const QString codigo = normalizar(self->campo_->texto());
-    self->ultimoRevisado_ = codigo;
+QCoro::Task<> CampoCodigoBarras::validar_() {
+    const QString codigo = normalizar(campo_->texto());
+    ultimoRevisado_ = codigo;
     auto* api = EnlaceServicio<ConsultaDuenoCodigoBarras>::actual();
     if (codigo.isEmpty() || !api) {
-        self->publicar_(std::nullopt);
+        publicar_(std::nullopt);
         co_return;
     }
-    self->ponerOcupado_(true);
-    const auto excluido = self->excluido_;
-    bool fallo = false;
-    std::optional<DuenoCodigoBarras> dueno;
-    try {
-        auto tarea = api->buscarDuenoCodigoBarras(codigo, excluido);
-        dueno = co_await std::move(tarea);
-    } catch (...) {
-        // Sin red o con error el código se da por libre: el formulario puede guardarse.
-        fallo = true;
-    }
-    if (!self) co_return;
-    if (normalizar(self->campo_->texto()) == codigo) {
-        if (fallo || !dueno)
-            self->publicar_(std::nullopt);
+    ponerOcupado_(true);
+    // Sin red o con error el código se da por libre: el formulario puede guardarse.
+    const auto dueno = co_await intentar(api->buscarDuenoCodigoBarras(codigo, excluido_));
+    if (normalizar(campo_->texto()) == codigo) {
+        if (!dueno || !*dueno)
+            publicar_(std::nullopt);
         else
-            self->publicar_(QStringLiteral("Ya está en el artículo ") + dueno->descripcion());
+            publicar_(QStringLiteral("Ya está en el artículo ") + (*dueno)->descripcion());
     }
-    self->ponerOcupado_(false);
+    ponerOcupado_(false);
 }
 
-QCoro::Task<> CampoCodigoBarras::escanear_(QPointer<CampoCodigoBarras> self) {
-    if (!self) co_return;
-    auto tarea = LectorCodigoService::leer(self, QStringLiteral("Escanear código de barras"));
+QCoro::Task<> CampoCodigoBarras::escanear_() {
+    auto tarea = LectorCodigoService::leer(this, QStringLiteral("Escanear código de barras"));
     const auto leido = co_await std::move(tarea);
-    if (!self || !leido) co_return;
+    if (!leido) co_return;
     if (CodigoEscaneado::partir(*leido).esQr) {
         AppSnackbar::banner(
             QStringLiteral("Código de barras"),
             QStringLiteral("Eso es un QR de etiqueta (nombre|clave), no un código de barras."));
         co_return;
     }
-    self->campo_->setTexto(normalizar(*leido));
-    if (auto* l = self->campo_->lineaEdicion()) l->setCursorPosition(int(l->text().size()));
+    campo_->setTexto(normalizar(*leido));
+    if (auto* l = campo_->lineaEdicion()) l->setCursorPosition(int(l->text().size()));
 }
 
 void CampoCodigoBarras::publicar_(const std::optional<QString>& aviso) {

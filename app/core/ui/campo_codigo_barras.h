@@ -51,8 +51,8 @@ public:
 private:
     void alCambiar_();
     void programarValidacion_();
-    [[nodiscard]] static QCoro::Task<> validar_(QPointer<CampoCodigoBarras> self);
-    [[nodiscard]] static QCoro::Task<> escanear_(QPointer<CampoCodigoBarras> self);
+    [[nodiscard]] QCoro::Task<> validar_();
+    [[nodiscard]] QCoro::Task<> escanear_();
     void publicar_(const std::optional<QString>& aviso);
     void ponerOcupado_(bool ocupado);
 

@@ -8,6 +8,7 @@
 #include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -185,7 +186,7 @@ CmbBusquedaClaveSat::CmbBusquedaClaveSat(TipoBusquedaClaveSat tipo, const QStrin
     espera_.setSingleShot(true);
     espera_.setInterval(kEsperaMs);
     connect(&espera_, &QTimer::timeout, this,
-            [this] { lanzar(buscar_(this, txtBusqueda_->text()), QStringLiteral("Clave SAT")); });
+            [this] { lanzar(buscar_(txtBusqueda_->text()), QStringLiteral("Clave SAT")); });
     // textEdited solo llega por lo que escribe el usuario, nunca por setText.
     connect(txtBusqueda_, &QLineEdit::textEdited, this, [this](const QString& t) { onTextoCambiado_(t); });
     connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) { seleccionar_(i.row()); });
@@ -208,28 +209,19 @@ void CmbBusquedaClaveSat::aplicarClaveInicial_(const QString& claveCruda) {
     const quint64 vuelta = ++vueltaResolucion_;
     txtBusqueda_->setText(clave);
     if (clave.isEmpty() || !EnlaceServicio<CatalogoClavesSat>::actual()) return;
-    lanzar(resolver_(this, clave, vuelta), QStringLiteral("Clave SAT"));
+    lanzar(resolver_(clave, vuelta), QStringLiteral("Clave SAT"));
 }
 
-QCoro::Task<> CmbBusquedaClaveSat::resolver_(QPointer<CmbBusquedaClaveSat> self, QString clave,
-                                             quint64 vuelta) {
+QCoro::Task<> CmbBusquedaClaveSat::resolver_(QString clave, quint64 vuelta) {
     auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
     if (!api) co_return;
-    std::optional<ClaveSatItem> item;
-    try {
-        if (self->tipo_ == TipoBusquedaClaveSat::prodServ) {
-            auto tarea = api->resolverClaveProdServ(clave);
-            item = co_await std::move(tarea);
-        } else {
-            auto tarea2 = api->resolverClaveUnidad(clave);
-            item = co_await std::move(tarea2);
-        }
-    } catch (...) {
-        // Sin resolución queda la clave sola.
-    }
+    // Sin resolución queda la clave sola.
+    auto consulta = tipo_ == TipoBusquedaClaveSat::prodServ ? api->resolverClaveProdServ(clave)
+                                                            : api->resolverClaveUnidad(clave);
+    const auto item = co_await intentar(consulta);
     // Una clave más nueva o lo que el usuario ya escribió mandan sobre esta respuesta.
-    if (!self || self->vueltaResolucion_ != vuelta || self->txtBusqueda_->text() != clave) co_return;
-    if (item) self->txtBusqueda_->setText(etiquetaConGuion(*item));
+    if (vueltaResolucion_ != vuelta || txtBusqueda_->text() != clave) co_return;
+    if (item && *item) txtBusqueda_->setText(etiquetaConGuion(**item));
 }
 
 void CmbBusquedaClaveSat::onTextoCambiado_(const QString& texto) {
@@ -238,29 +230,18 @@ void CmbBusquedaClaveSat::onTextoCambiado_(const QString& texto) {
     espera_.start();
 }
 
-QCoro::Task<> CmbBusquedaClaveSat::buscar_(QPointer<CmbBusquedaClaveSat> self, QString texto) {
+QCoro::Task<> CmbBusquedaClaveSat::buscar_(QString texto) {
     auto* api = EnlaceServicio<CatalogoClavesSat>::actual();
-    if (!self || !api) co_return;
-    self->ponerOcupado_(true);
-    self->listaVisible_ = true;
-    self->pintarLista_();
+    if (!api) co_return;
+    ponerOcupado_(true);
+    listaVisible_ = true;
+    pintarLista_();
     const QString q = texto.trimmed();
-    QList<ClaveSatItem> items;
-    bool fallo = false;
-    try {
-        if (self->tipo_ == TipoBusquedaClaveSat::prodServ) {
-            auto tarea = api->buscarClaveProdServ(q);
-            items = co_await std::move(tarea);
-        } else {
-            auto tarea2 = api->buscarClaveUnidad(q);
-            items = co_await std::move(tarea2);
-        }
-    } catch (...) {
-        fallo = true;
-    }
-    if (!self) co_return;
-    self->mostrarResultados_(fallo ? QList<ClaveSatItem>{} : items);
-    self->ponerOcupado_(false);
+    // Sin respuesta la lista queda vacía.
+    auto consulta = tipo_ == TipoBusquedaClaveSat::prodServ ? api->buscarClaveProdServ(q) : api->buscarClaveUnidad(q);
+    auto items = co_await intentar(consulta);
+    mostrarResultados_(std::move(items).valorO({}));
+    ponerOcupado_(false);
 }
 
 void CmbBusquedaClaveSat::mostrarResultados_(QList<ClaveSatItem> items) {
@@ -321,7 +302,7 @@ bool CmbBusquedaClaveSat::eventFilter(QObject* objeto, QEvent* evento) {
         if (evento->type() == QEvent::KeyPress && teclaEnLista_(static_cast<QKeyEvent*>(evento)->key()))
             return true;
         if (evento->type() == QEvent::MouseButtonPress) {
-            lanzar(buscar_(this, txtBusqueda_->text()), QStringLiteral("Clave SAT"));
+            lanzar(buscar_(txtBusqueda_->text()), QStringLiteral("Clave SAT"));
         } else if (evento->type() == QEvent::FocusOut) {
             QPointer<CmbBusquedaClaveSat> self = this;
             QTimer::singleShot(kCierreListaMs, this, [self] {

@@ -61,8 +61,8 @@ private:
     void ponerOcupado_(bool ocupado);
     void pintarLista_();
     bool teclaEnLista_(int tecla);
-    [[nodiscard]] static QCoro::Task<> buscar_(QPointer<CmbBusquedaClaveSat> self, QString texto);
-    [[nodiscard]] static QCoro::Task<> resolver_(QPointer<CmbBusquedaClaveSat> self, QString clave, quint64 vuelta);
+    [[nodiscard]] QCoro::Task<> buscar_(QString texto);
+    [[nodiscard]] QCoro::Task<> resolver_(QString clave, quint64 vuelta);
 
     TipoBusquedaClaveSat tipo_;
     QString claveActual_;

@@ -6,6 +6,7 @@
 #include "core/ui/texto_lineas.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/resultado.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -179,10 +180,10 @@ void ControlDialogoProgreso::cerrarAhora_() {
     QPointer<DialogoProgreso> d = dialogo_;
     dialogo_ = nullptr;
     if (!d) return;
-    try {
+    const auto cierre = intentarAhora([&] {
         if (!d->estado()->terminado) d->cerrarCon({});
-    } catch (...) {
-    }
+    });
+    ignorarFallo(cierre, "cerrar el diálogo es lo último de la carga: no cambia lo que la carga ya hizo");
 }
 
 bool ControlDialogoProgreso::estaAbierto() const {

@@ -146,6 +146,7 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
     if (auto compartido = detalle::controlCargaCompartido().lock(); compartido && compartido->estaAbierto()) {
         const QString previo = compartido->mensaje.value();
         compartido->actualizar(mensaje);
+        // a mano: el diálogo vuelve a como estaba en toda salida, también al cerrarse el dueño.
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await tarea(*compartido);
@@ -164,6 +165,7 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
         op.mostrarCancelar = false;
         auto tarea2 = control->mostrar(mensaje, op);
         co_await std::move(tarea2);
+        // a mano: el diálogo se cierra en toda salida, también al cerrarse el dueño.
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await tarea(*control);
@@ -177,6 +179,7 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
         if (detalle::controlCargaCompartido().lock() == control) detalle::controlCargaCompartido().reset();
         co_await control->cerrar();
     }
+    // a mano: la falla de la tarea sigue a quien espera, con el diálogo ya como estaba.
     if (error) std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>) co_return std::move(*resultado);
 }

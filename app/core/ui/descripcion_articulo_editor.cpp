@@ -7,11 +7,13 @@
 #include "core/services/descripcion_html_service.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/documento_delta.h"
 #include "core/ui/miniaturas_remotas.h"
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -495,26 +497,25 @@ QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArra
                                    QStringLiteral("Imagen"));
         co_return QString();
     }
-    subiendoImagen_ = true;
-    barraSubida_->show();
-    QString url;
-    bool fallo = false;
-    try {
-        if (!op_.subirImagen) throw std::runtime_error("sin subida de imágenes");
-        auto tarea = op_.subirImagen(bytes, nombre);
-        url = co_await std::move(tarea);
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = true;
-    }
-    subiendoImagen_ = false;
-    barraSubida_->hide();
-    if (fallo) {
-        AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo subir la imagen. Intenta de nuevo."),
-                                   QStringLiteral("Imagen"));
+    // Sin quién suba la imagen no tiene a dónde ir: el mismo aviso que una subida fallida.
+    const ComoAvisarFallo avisoSubida{.titulo = QStringLiteral("Imagen"),
+                                      .siNo = QStringLiteral("No se pudo subir la imagen. Intenta de nuevo."),
+                                      .texto = TextoDeFallo::fijo,
+                                      .contexto = this};
+    if (!op_.subirImagen) {
+        avisarFallo(nullptr, avisoSubida);
         co_return QString();
     }
-    co_return url;
+    subiendoImagen_ = true;
+    barraSubida_->show();
+    auto url = co_await intentar(op_.subirImagen(bytes, nombre));
+    subiendoImagen_ = false;
+    barraSubida_->hide();
+    if (!url) {
+        avisarFallo(url.fallo(), avisoSubida);
+        co_return QString();
+    }
+    co_return *url;
 }
 
 QCoro::Task<> DescripcionArticuloEditor::insertarImagenDesdeOrigen(QString origen) {
@@ -567,7 +568,6 @@ QCoro::Task<> DescripcionArticuloEditor::pegarConFormato() {
         };
         auto tarea = DescripcionHtmlService::procesarImagenesEmbebidas(html, std::move(subir));
         const QString procesado = co_await std::move(tarea);
-        if (!yo) co_return;
         Json pegado = DescripcionHtmlService::htmlADelta(procesado);
         Json r = Json::array();
         int contado = 0;
@@ -612,22 +612,14 @@ QCoro::Task<> DescripcionArticuloEditor::pulsarGuardar() {
     if (!op_.alGuardar || guardando_) co_return;
     guardando_ = true;
     actualizarBotonGuardar();
-    std::exception_ptr error;
-    try {
-        co_await op_.alGuardar();
-    } catch (...) {
-        relanzarSiCierre();
-        error = std::current_exception();
+    const auto guardado = co_await intentar(op_.alGuardar());
+    if (guardado) {
+        hayCambiosLocales_ = false;
+        visual_->setFocus();
     }
-    {
-        if (!error) {
-            hayCambiosLocales_ = false;
-            visual_->setFocus();
-        }
-        guardando_ = false;
-        actualizarBotonGuardar();
-    }
-    if (error) std::rethrow_exception(error);
+    guardando_ = false;
+    actualizarBotonGuardar();
+    ignorarFallo(guardado, "la falla la avisa el dueño que guarda; el editor solo deja los cambios pendientes");
 }
 
 bool DescripcionArticuloEditor::eventFilter(QObject* objeto, QEvent* evento) {

@@ -32,6 +32,7 @@ public:
         std::function<void(const QString&)> alCambiar;
         qreal altura = 180;
         bool mostrarPestanaHtml = false;
+        // Guarda y avisa su propia falla; el editor solo queda con los cambios pendientes.
         std::function<QCoro::Task<>()> alGuardar;
         QString textoGuardar = QStringLiteral("Guardar");
         std::function<void()> alPerderFoco;

@@ -4,6 +4,7 @@
 #include "core/ui/vigia_foco.h"
 #include "marco/alcance.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -140,25 +141,18 @@ QCoro::Task<> DialogoKit::guardarYCerrar_(std::any valor) {
         AppSnackbar::banner(QStringLiteral("Guardar"), QStringLiteral("Espera a que termine el cambio en curso"));
         co_return;
     }
-    QPointer<DialogoKit> yo(this);
-    const auto ponerGuardando = [&yo](bool g) {
-        if (!yo) return;
-        yo->guardando_ = g;
-        Q_EMIT yo->guardandoCambio(g);
+    const auto ponerGuardando = [this](bool g) {
+        guardando_ = g;
+        Q_EMIT guardandoCambio(g);
     };
     ponerGuardando(true);
-    bool guardo = false;
-    try {
-        // Una copia: el diálogo (y con él su función) puede borrarse mientras se guarda.
-        const Guardado guardado = guardado_;
-        auto tarea = guardado(valor);
-        guardo = co_await std::move(tarea);
-    } catch (...) {
-        ponerGuardando(false);
-        throw;
-    }
+    // Una copia: el diálogo (y con él su función) puede borrarse mientras se guarda.
+    const Guardado guardado = guardado_;
+    auto tarea = guardado(valor);
+    const auto guardo = co_await intentar(tarea);
     ponerGuardando(false);
-    if (!yo || !guardo || estado_->terminado) co_return;
+    ignorarFallo(guardo, "quien guarda avisa su falla; el diálogo sigue abierto para volver a intentar");
+    if (!guardo || !*guardo || estado_->terminado) co_return;
     estado_->resultado = std::move(valor);
     done(QDialog::Accepted);
 }

@@ -1,8 +1,10 @@
 #include "core/ui/imagen_segundo_plano.h"
 
 #include "core/platform/imagen_avif.h"
+#include "core/ui/avisar_fallo.h"
 
 #include "marco/http/cliente_http.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QBuffer>
@@ -160,8 +162,8 @@ ImagenDecodificada decodificar(const QByteArray& bytes, const QString& ruta, boo
         tamano = QSize(ladoMaximoMostrado, ladoMaximoMostrado);
         ajuste = AjusteImagen::contener;
     }
-    ImagenDecodificada r;
-    try {
+    auto leida = intentarAhora([&] {
+        ImagenDecodificada r;
         if (avif) {
             r.imagen = acomodar(bytes.isEmpty() ? decodificarAvifArchivo(ruta) : decodificarAvif(bytes), tamano,
                                 ajuste);
@@ -177,14 +179,12 @@ ImagenDecodificada decodificar(const QByteArray& bytes, const QString& ruta, boo
             else
                 r = leerImagenAcotada(f, tamano, ajuste);
         }
-    } catch (const std::exception& e) {
-        r.imagen = {};
-        r.error = QString::fromUtf8(e.what());
-    } catch (...) {
-        r.imagen = {};
-        r.error = QStringLiteral("error desconocido");
-    }
-    return r;
+        return r;
+    });
+    if (leida) return std::move(leida).valor();
+    // Lo que el decodificador no pudo leer queda como el error de la imagen.
+    return ImagenDecodificada{{}, textoDeFallo(leida.fallo(), QStringLiteral("error desconocido"),
+                                               TextoDeFallo::servidor, true)};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/ui/imagen_segundo_plano.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 namespace nuvra {
 
@@ -28,21 +29,17 @@ MiniaturasRemotas::Estado MiniaturasRemotas::pedir(const QString& direccion, con
 
 QCoro::Task<> MiniaturasRemotas::cargar_(QString clave, QString direccion, QSize pixeles, QString que) {
     const std::weak_ptr<int> vida = vida_;
-    std::exception_ptr fallo;
-    try {
-        auto descarga = descargarImagenRemota(direccion, pixeles);
-        const QImage imagen = co_await std::move(descarga);
-        if (vida.expired()) co_return;
-        if (listas_.size() >= kMaximoFotos) listas_.clear();
-        listas_.insert(clave, imagen);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
+    auto descarga = descargarImagenRemota(direccion, pixeles);
+    const auto imagen = co_await intentar(descarga);
+    // a mano: las miniaturas no son un dueño, su descarga no se liga: la lista pudo cerrarse.
     if (vida.expired()) co_return;
     pedidas_.remove(clave);
-    if (fallo) {
+    if (imagen) {
+        if (listas_.size() >= kMaximoFotos) listas_.clear();
+        listas_.insert(clave, *imagen);
+    } else {
         fallidas_.insert(clave);
-        if (alFallar_) alFallar_(fallo, que, direccion);
+        if (alFallar_) alFallar_(imagen.fallo(), que, direccion);
     }
     const auto avisar = esperan_.take(clave);
     for (const auto& [guardia, alLlegar] : avisar)

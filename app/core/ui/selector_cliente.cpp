@@ -9,6 +9,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/catalogo_clientes_servidor.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -18,6 +19,7 @@
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include "marco/texto.h"
 
@@ -276,24 +278,17 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarBottomSheet(Cargador
 QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* context, Opciones opciones) {
     QPointer<QWidget> vista = context;
     const bool conVista = context != nullptr;
-    QList<Cliente> clientes;
-    bool fallo = false;
-    try {
-        auto tarea = cargarCatalogo(opciones.cargarClientes);
-        clientes = co_await std::move(tarea);
-    } catch (...) {
-        fallo = true;
-    }
+    auto carga = cargarCatalogo(opciones.cargarClientes);
+    const auto catalogo = co_await intentar(carga);
     if (conVista && (!vista || !contextoMontado(vista))) co_return std::nullopt;
-    if (fallo) {
-        if (conVista)
-            AppSnackbar::desdeContexto(vista, QStringLiteral("No se pudo cargar la lista de clientes"),
-                                       QStringLiteral("Cliente"));
-        else
-            AppSnackbar::banner(QStringLiteral("Cliente"),
-                                QStringLiteral("No se pudo cargar la lista de clientes"));
+    if (!catalogo) {
+        avisarFallo(catalogo.fallo(), {.titulo = QStringLiteral("Cliente"),
+                                       .siNo = QStringLiteral("No se pudo cargar la lista de clientes"),
+                                       .texto = TextoDeFallo::fijo,
+                                       .contexto = vista});
         co_return std::nullopt;
     }
+    const QList<Cliente>& clientes = *catalogo;
     QWidget* ventana = ventanaParaOverlay(vista);
     if (!ventana) co_return std::nullopt;
     const bool alta = opciones.permitirAltaRapida && hayAltaRapida();
@@ -516,16 +511,13 @@ QCoro::Task<> SelectorClienteCuerpo::altaRapida(QPointer<SelectorClienteCuerpo> 
     if (!alta) co_return;
     self->ponerOcupado(true);
     const QString nombre = self->busqueda_->texto().trimmed();
-    std::optional<Cliente> creado;
-    try {
-        auto tarea = alta(self, nombre);
-        creado = co_await std::move(tarea);
-    } catch (...) {
-        // La página de alta avisa sus propios errores; el selector sigue abierto.
-    }
+    auto tarea = alta(self, nombre);
+    const auto creado = co_await intentar(tarea);
+    ignorarFallo(creado, "la página de alta avisa sus propios errores; el selector sigue abierto");
+    // a mano: el alta es otra página que sigue aunque se cierre el selector; este solo la espera.
     if (!self) co_return;
     self->ponerOcupado(false);
-    if (creado && self->alElegir_) self->alElegir_(*creado);
+    if (creado && *creado && self->alElegir_) self->alElegir_(**creado);
 }
 
 } // namespace nuvra

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
@@ -15,6 +16,7 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,14 +37,9 @@ namespace {
 
 const QString tituloAviso = QStringLiteral("Imagen");
 
+// El texto técnico para la consola.
 QString textoError(const std::exception_ptr& e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
-    return QStringLiteral("error desconocido");
+    return textoDeFallo(e, {}, TextoDeFallo::tecnico, true);
 }
 
 ClienteHttp clientePlano() {
@@ -74,40 +71,36 @@ QString VisorImagenAcciones::nombreSeguro(const QString& nombreBase) {
 
 QCoro::Task<std::optional<ImagenDescargada>> VisorImagenAcciones::descargar(QString url, QString nombreBase) {
     const QString u = url.trimmed();
-    std::exception_ptr fallo;
-    try {
-        ClienteHttp cliente = clientePlano();
-        PeticionHttp p = PeticionHttp::get(u);
-        p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        p.seguirRedirecciones = true;
-        // La imagen puede estar en cualquier servidor; la petición no lleva credencial.
-        p.redireccionesAOtroServidor = true;
-        p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
-        auto tarea = cliente.enviar(std::move(p));
-        const RespuestaHttp r = co_await std::move(tarea);
-        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
-        if (bytes.isEmpty()) {
-            qDebug().noquote() << QStringLiteral(u"VisorImagen: respuesta vacía de ") + u;
-            co_return std::nullopt;
-        }
-        QString mime =
-            r.cabeceras.valor(QStringLiteral("content-type")).section(u';', 0, 0).trimmed().toLower();
-        if (!mime.startsWith(QLatin1String("image/"))) mime = QStringLiteral("image/jpeg");
-        QString extension = QStringLiteral(".jpg");
-        if (mime == u"image/png")
-            extension = QStringLiteral(".png");
-        else if (mime == u"image/webp")
-            extension = QStringLiteral(".webp");
-        else if (mime == u"image/gif")
-            extension = QStringLiteral(".gif");
-        else if (mime == u"image/heic")
-            extension = QStringLiteral(".heic");
-        co_return ImagenDescargada{bytes, mime, nombreSeguro(nombreBase) + extension};
-    } catch (...) {
-        fallo = std::current_exception();
+    ClienteHttp cliente = clientePlano();
+    PeticionHttp p = PeticionHttp::get(u);
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
+    p.seguirRedirecciones = true;
+    // La imagen puede estar en cualquier servidor; la petición no lleva credencial.
+    p.redireccionesAOtroServidor = true;
+    p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
+    auto tarea = cliente.enviar(std::move(p));
+    const auto r = co_await intentar(tarea);
+    if (!r) {
+        qDebug().noquote() << QStringLiteral(u"VisorImagen: no se descargó ") + u + u' ' + textoError(r.fallo());
+        co_return std::nullopt;
     }
-    qDebug().noquote() << QStringLiteral(u"VisorImagen: no se descargó ") + u + u' ' + textoError(fallo);
-    co_return std::nullopt;
+    const QByteArray bytes = r->esBytes() ? r->bytes() : QByteArray();
+    if (bytes.isEmpty()) {
+        qDebug().noquote() << QStringLiteral(u"VisorImagen: respuesta vacía de ") + u;
+        co_return std::nullopt;
+    }
+    QString mime = r->cabeceras.valor(QStringLiteral("content-type")).section(u';', 0, 0).trimmed().toLower();
+    if (!mime.startsWith(QLatin1String("image/"))) mime = QStringLiteral("image/jpeg");
+    QString extension = QStringLiteral(".jpg");
+    if (mime == u"image/png")
+        extension = QStringLiteral(".png");
+    else if (mime == u"image/webp")
+        extension = QStringLiteral(".webp");
+    else if (mime == u"image/gif")
+        extension = QStringLiteral(".gif");
+    else if (mime == u"image/heic")
+        extension = QStringLiteral(".heic");
+    co_return ImagenDescargada{bytes, mime, nombreSeguro(nombreBase) + extension};
 }
 
 QCoro::Task<> VisorImagenAcciones::mostrar(QString nombreBase, QString titulo, QString url) {
@@ -302,28 +295,27 @@ void VisorImagenDialogo::paintEvent(QPaintEvent*) {
 
 QCoro::Task<> VisorImagenDialogo::cargarImagen_() {
     const QString url = url_;
-    std::exception_ptr fallo;
-    try {
-        ClienteHttp cliente = clientePlano();
-        PeticionHttp p = PeticionHttp::get(url);
-        p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        auto tarea = cliente.enviar(std::move(p));
-        const RespuestaHttp r = co_await std::move(tarea);
-        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
-        if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
+    ClienteHttp cliente = clientePlano();
+    PeticionHttp p = PeticionHttp::get(url);
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
+    auto tarea = cliente.enviar(std::move(p));
+    const auto r = co_await intentar(tarea);
+    QString error = r ? QString() : textoError(r.fallo());
+    const QByteArray bytes = r && r->esBytes() ? r->bytes() : QByteArray();
+    if (r && bytes.isEmpty()) error = QStringLiteral("La imagen llegó vacía");
+    if (error.isEmpty()) {
         // Una foto grande se decodifica fuera del hilo de la ventana.
         auto tarea2 = decodificarImagenEnSegundoPlano(bytes, {}, false);
-        const ImagenDecodificada img = co_await std::move(tarea2);
-        if (img.imagen.isNull()) throw std::runtime_error(img.error.toStdString());
-        area_->ponerImagen(img.imagen);
-        cargando_->hide();
-        estadoImagen_ = QStringLiteral("imagen");
-        co_return;
-    } catch (...) {
-        relanzarSiCierre();
-        fallo = std::current_exception();
+        const auto img = co_await intentar(tarea2);
+        if (img && !img->imagen.isNull()) {
+            area_->ponerImagen(img->imagen);
+            cargando_->hide();
+            estadoImagen_ = QStringLiteral("imagen");
+            co_return;
+        }
+        error = img ? img->error : textoError(img.fallo());
     }
-    qDebug().noquote() << QStringLiteral(u"VisorImagen: no cargó ") + url + u' ' + textoError(fallo);
+    qDebug().noquote() << QStringLiteral(u"VisorImagen: no cargó ") + url + u' ' + error;
     cargando_->hide();
     rota_->show();
     estadoImagen_ = QStringLiteral("fallo");
@@ -350,11 +342,10 @@ void VisorImagenDialogo::ejecutar_(Accion accion) {
 }
 
 QCoro::Task<> VisorImagenDialogo::correr_(QPointer<VisorImagenDialogo> visor, Accion accion) {
-    try {
-        co_await accion();
-    } catch (...) {
-        // Las acciones avisan sus propios fallos; aquí solo se suelta el visor.
-    }
+    auto tarea = accion();
+    const auto hecho = co_await intentar(tarea);
+    ignorarFallo(hecho, "las acciones avisan sus propios fallos; aquí solo se suelta el visor");
+    // a mano: la acción sigue aunque se cierre el visor (trabaja con copias); solo se suelta si sigue.
     if (visor) visor->ponerOcupado_(false);
 }
 
@@ -367,19 +358,18 @@ void VisorImagenDialogo::guardar() {
             AppSnackbar::banner(tituloAviso, QStringLiteral("No se pudo descargar la imagen."));
             co_return;
         }
-        std::exception_ptr fallo;
-        try {
-            auto tarea = PlataformaArchivos::actual().guardarArchivo(
-                QStringLiteral("Guardar imagen"), imagen->nombreArchivo, extensionesImagen(), imagen->bytes);
-            const auto ruta = co_await std::move(tarea);
-            if (ruta) AppSnackbar::banner(tituloAviso, QStringLiteral("Imagen guardada"));
+        auto guardado = PlataformaArchivos::actual().guardarArchivo(
+            QStringLiteral("Guardar imagen"), imagen->nombreArchivo, extensionesImagen(), imagen->bytes);
+        const auto ruta = co_await intentar(guardado);
+        if (ruta) {
+            if (*ruta) AppSnackbar::banner(tituloAviso, QStringLiteral("Imagen guardada"));
             co_return;
-        } catch (...) {
-            fallo = std::current_exception();
         }
         qDebug().noquote() << QStringLiteral(u"VisorImagen: no se guardó ") + imagen->nombreArchivo + u' ' +
-                                  textoError(fallo);
-        AppSnackbar::banner(tituloAviso, QStringLiteral("No se pudo guardar la imagen."));
+                                  textoError(ruta.fallo());
+        avisarFallo(ruta.fallo(), {.titulo = tituloAviso,
+                                   .siNo = QStringLiteral("No se pudo guardar la imagen."),
+                                   .texto = TextoDeFallo::fijo});
     });
 }
 
@@ -391,20 +381,21 @@ void VisorImagenDialogo::compartir() {
             AppSnackbar::banner(tituloAviso, QStringLiteral("No se pudo descargar la imagen."));
             co_return;
         }
-        std::exception_ptr fallo;
-        try {
-            const QString ruta = escribirBytesTemp(imagen->bytes, imagen->nombreArchivo);
+        const auto ruta = intentarAhora([&] { return escribirBytesTemp(imagen->bytes, imagen->nombreArchivo); });
+        std::exception_ptr fallo = ruta.fallo();
+        if (ruta) {
             QList<ArchivoCompartir> archivos;
-            archivos.append(ArchivoCompartir{ruta, imagen->mime});
-            auto tarea = PlataformaArchivos::actual().compartir(archivos, QString(), titulo.trimmed());
-            co_await std::move(tarea);
-            co_return;
-        } catch (...) {
-            fallo = std::current_exception();
+            archivos.append(ArchivoCompartir{*ruta, imagen->mime});
+            auto compartir = PlataformaArchivos::actual().compartir(archivos, QString(), titulo.trimmed());
+            const auto compartido = co_await intentar(compartir);
+            if (compartido) co_return;
+            fallo = compartido.fallo();
         }
         qDebug().noquote() << QStringLiteral(u"VisorImagen: no se compartió ") + imagen->nombreArchivo +
                                   u' ' + textoError(fallo);
-        AppSnackbar::banner(tituloAviso, QStringLiteral("No se pudo compartir la imagen."));
+        avisarFallo(fallo, {.titulo = tituloAviso,
+                            .siNo = QStringLiteral("No se pudo compartir la imagen."),
+                            .texto = TextoDeFallo::fijo});
     });
 }
 

@@ -7,10 +7,10 @@
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/validators/telefono_mexico_10.h"
 #include "data/auth/auth_repository.h"
-#include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -99,12 +99,19 @@ void DatosEmpresaController::onClose() {
         *entrada = QString();
 }
 
-QString DatosEmpresaController::textoFalla_(std::exception_ptr fallo) const {
-    const auto* http = falloDe<ErrorHttp>(fallo);
-    QString texto = http ? mensajeDesdeDio(*http) : textoDeExcepcion(fallo, QStringLiteral("Error desconocido"));
-    for (const QString& secreto : {apiKeyNueva.value().trimmed(), secretNuevo.value().trimmed()})
-        if (!secreto.isEmpty()) texto = redaccion::quitarSecreto(texto, secreto);
-    return texto;
+ComoAvisarFallo DatosEmpresaController::avisoFalla_(const QString& titulo) const {
+    // Las credenciales que el usuario tecleó no salen en el aviso aunque el servidor las repita.
+    const QStringList secretos{apiKeyNueva.value().trimmed(), secretNuevo.value().trimmed()};
+    return {.titulo = titulo,
+            .siNo = QStringLiteral("Error desconocido"),
+            .texto = TextoDeFallo::tecnicoDePeticion,
+            .textoPropio = true,
+            .tapar = [secretos](const QString& texto) {
+                QString r = texto;
+                for (const QString& secreto : secretos)
+                    if (!secreto.isEmpty()) r = redaccion::quitarSecreto(r, secreto);
+                return r;
+            }};
 }
 
 QString DatosEmpresaController::nombreMostrado_() const {
@@ -116,7 +123,7 @@ QCoro::Task<> DatosEmpresaController::cargarPermisosUsuario_() {
     auto tarea = auth_.obtenerPerfil();
     const auto perfil = co_await intentar(tarea);
     if (!perfil) {
-        AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(perfil.fallo()));
+        avisarFallo(perfil.fallo(), avisoFalla_(QStringLiteral("Empresa")));
         co_return;
     }
     rolUsuario = perfil->rol.trimmed().toUpper();
@@ -131,7 +138,7 @@ QCoro::Task<> DatosEmpresaController::cargarDatosEmpresa() {
     cargando = true;
     auto tarea = cargarDatosEmpresa_();
     const auto cargados = co_await intentar(tarea);
-    if (!cargados) AppSnackbar::banner(QStringLiteral("Empresa"), textoFalla_(cargados.fallo()));
+    if (!cargados) avisarFallo(cargados.fallo(), avisoFalla_(QStringLiteral("Empresa")));
     cargando = false;
 }
 
@@ -255,7 +262,7 @@ QCoro::Task<> DatosEmpresaController::guardar() {
     }
     auto tarea = guardar_(idEmpresaEditada.value(), std::move(d), std::move(credenciales));
     const auto guardado = co_await intentar(tarea);
-    if (!guardado) AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(guardado.fallo()));
+    if (!guardado) avisarFallo(guardado.fallo(), avisoFalla_(QStringLiteral("Error")));
     guardando = false;
 }
 
@@ -301,7 +308,7 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
         persistirCacheLocal_();
         AppSnackbar::banner(QStringLiteral("Logo"), QStringLiteral("Logotipo actualizado correctamente"));
     } else {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(r.fallo()));
+        avisarFallo(r.fallo(), avisoFalla_(QStringLiteral("Error")));
     }
     subiendoLogo = false;
 }
@@ -321,11 +328,8 @@ QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa() {
     guardando = true;
     auto tarea = crearNuevaEmpresa_(nombreNueva);
     const auto creada = co_await intentar(tarea);
-    if (!creada && creada.falloDe<ErrorHttp>())
-        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(creada.fallo()));
+    if (!creada) avisarFallo(creada.fallo(), avisoFalla_(QStringLiteral("Error")));
     guardando = false;
-    // Lo que no es una petición fallida es un defecto: va al manejador global.
-    if (!creada && !creada.falloDe<ErrorHttp>()) std::rethrow_exception(creada.fallo());
 }
 
 QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa_(QString nombreNueva) {
@@ -416,7 +420,7 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
         AppSnackbar::banner(ok ? QStringLiteral("Conexión OK") : QStringLiteral(u"Conexión falló"), mensaje,
                             op);
     } else {
-        AppSnackbar::banner(QStringLiteral(u"Conexión falló"), textoFalla_(respuesta.fallo()));
+        avisarFallo(respuesta.fallo(), avisoFalla_(QStringLiteral(u"Conexión falló")));
     }
     probandoConexion = false;
 }
@@ -444,11 +448,10 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
         aplicarEmpresa_(*r);
         AppSnackbar::banner(QStringLiteral(u"Facturación"),
                             QStringLiteral("Credenciales eliminadas de la base de datos"));
-    } else if (r.falloDe<ErrorHttp>()) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFalla_(r.fallo()));
+    } else {
+        avisarFallo(r.fallo(), avisoFalla_(QStringLiteral("Error")));
     }
     guardando = false;
-    if (!r && !r.falloDe<ErrorHttp>()) std::rethrow_exception(r.fallo());
 }
 
 // --- Datos bancarios ---
@@ -483,7 +486,8 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
     auto tarea = enviarDatosFacturacion_(datos);
     const auto enviado = co_await intentar(tarea);
     if (!enviado)
-        AppSnackbar::banner(titulo, textoDeExcepcion(enviado.fallo(), QStringLiteral("Error desconocido")));
+        avisarFallo(enviado.fallo(),
+                    {.titulo = titulo, .siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::propio});
     enviandoDatos = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "models/empresa.h"
 #include "modulos/datos_empresa/datos_facturacion_pdf.h"
@@ -120,7 +121,7 @@ private:
     void persistirCacheLocal_();
     QString urlAmbienteSeleccionado_() const { return urlDeAmbiente(ambienteFacturacion.value()); }
     // El texto de una falla, sin rastro de lo tecleado en la llave o el secreto.
-    QString textoFalla_(std::exception_ptr fallo) const;
+    ComoAvisarFallo avisoFalla_(const QString& titulo) const;
     // El nombre del formulario, o el de omisión en blanco.
     QString nombreMostrado_() const;
 

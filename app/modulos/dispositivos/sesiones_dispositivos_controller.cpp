@@ -1,14 +1,14 @@
 #include "modulos/dispositivos/sesiones_dispositivos_controller.h"
 
 #include "core/formato/formato_hora.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "geovia/src/api/api_monitoreo_service.h"
 #include "geovia/src/maps/origen_cliente.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -21,9 +21,13 @@ namespace {
 const QString kOrigenSesionesDispositivos = QStringLiteral("SesionesDispositivosController");
 const QString kTituloSesiones = QStringLiteral("Sesiones");
 
-QString textoFalloSesiones(const std::exception& e) {
-    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeUsuarioDesdeDio(*http);
-    return QString::fromUtf8(e.what());
+// De una petición, la frase para el usuario; de otra falla, su propio texto.
+ComoAvisarFallo avisoSesiones(const QString& prefijo) {
+    return {.titulo = kTituloSesiones,
+            .siNo = QStringLiteral("Error desconocido"),
+            .texto = TextoDeFallo::usuario,
+            .textoPropio = true,
+            .prefijo = prefijo};
 }
 
 QString textoNoVacioSesion(const Json& sesion, std::string_view clave) {
@@ -41,16 +45,13 @@ void SesionesDispositivosController::onInit() {
 QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
     const quint64 esta = ++cargaActual_;
     cargando = true;
-    try {
-        auto tarea = buscar<ApiMonitoreoService>().listarSesionesActivas();
-        QList<Json> lista = co_await std::move(tarea);
-        if (esta != cargaActual_) co_return;
-        sesiones = std::move(lista);
-    } catch (const std::exception& e) {
-        if (esta != cargaActual_) co_return;
-        const QString mensaje = QStringLiteral("No se pudieron cargar: ") + textoFalloSesiones(e);
-        AppSnackbar::banner(kTituloSesiones, mensaje);
-    }
+    auto pedido = buscar<ApiMonitoreoService>().listarSesionesActivas();
+    auto lista = co_await intentar(pedido);
+    if (esta != cargaActual_) co_return;
+    if (lista)
+        sesiones = std::move(lista).valor();
+    else
+        avisarFallo(lista.fallo(), avisoSesiones(QStringLiteral("No se pudieron cargar: ")));
     cargando = false;
 }
 
@@ -66,18 +67,17 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionRemota(Json sesion) {
     auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
     const bool si = co_await std::move(dialogo);
     if (!si) co_return;
-    try {
-        auto tarea = buscar<ApiMonitoreoService>().cerrarSesionRemota(id);
-        co_await std::move(tarea);
-        QList<Json> quedan;
-        for (const Json& s : sesiones.value())
-            if (idSesion(s) != id) quedan.append(s);
-        sesiones = std::move(quedan);
-        AppSnackbar::banner(kTituloSesiones, QStringLiteral("Sesión cerrada"));
-    } catch (const std::exception& e) {
-        const QString mensaje = QStringLiteral("No se pudo cerrar: ") + textoFalloSesiones(e);
-        AppSnackbar::banner(kTituloSesiones, mensaje);
+    auto pedido = buscar<ApiMonitoreoService>().cerrarSesionRemota(id);
+    const auto cerrada = co_await intentar(pedido);
+    if (!cerrada) {
+        avisarFallo(cerrada.fallo(), avisoSesiones(QStringLiteral("No se pudo cerrar: ")));
+        co_return;
     }
+    QList<Json> quedan;
+    for (const Json& s : sesiones.value())
+        if (idSesion(s) != id) quedan.append(s);
+    sesiones = std::move(quedan);
+    AppSnackbar::banner(kTituloSesiones, QStringLiteral("Sesión cerrada"));
 }
 
 QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
@@ -89,18 +89,18 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
     auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
     const bool si = co_await std::move(dialogo);
     if (!si) co_return;
-    try {
-        auto tarea = buscar<ApiMonitoreoService>().cerrarSesionesInactivas();
-        const int cerradas = co_await std::move(tarea);
-        auto recarga = cargarSesiones();
-        co_await std::move(recarga);
-        const QString mensaje =
-            QStringLiteral("Se cerraron ") + QString::number(cerradas) + QStringLiteral(" sesión(es) inactiva(s)");
-        AppSnackbar::banner(kTituloSesiones, mensaje);
-    } catch (const std::exception& e) {
-        const QString mensaje = QStringLiteral("No se pudieron limpiar: ") + textoFalloSesiones(e);
-        AppSnackbar::banner(kTituloSesiones, mensaje);
+    auto pedido = buscar<ApiMonitoreoService>().cerrarSesionesInactivas();
+    const auto cerradas = co_await intentar(pedido);
+    if (!cerradas) {
+        avisarFallo(cerradas.fallo(), avisoSesiones(QStringLiteral("No se pudieron limpiar: ")));
+        co_return;
     }
+    // La recarga avisa su propia falla.
+    auto recarga = cargarSesiones();
+    co_await std::move(recarga);
+    const QString mensaje =
+        QStringLiteral("Se cerraron ") + QString::number(*cerradas) + QStringLiteral(" sesión(es) inactiva(s)");
+    AppSnackbar::banner(kTituloSesiones, mensaje);
 }
 
 QString SesionesDispositivosController::formatoInicio(const Json& sesion) {

@@ -2,8 +2,10 @@
 
 #include "config/api_config.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/texto.h"
 #include "services/api_email_service.h"
 #include "services/empresa_contexto_service.h"
@@ -65,22 +67,19 @@ QCoro::Task<> EmailConfigController::cargar() {
         apiKeyCtrl.ponerTexto(QString());
     }
     empresaCargada_ = empresa;
-    try {
-        auto tarea = buscar<ApiEmailService>().obtenerConfiguracion();
-        const std::optional<ConfigEmail> cfg = co_await std::move(tarea);
-        if (cfg) {
-            baseUrlCtrl.ponerTexto(cfg->baseUrl.isEmpty() ? ConfigEmail::baseUrlPredeterminada()
-                                                          : cfg->baseUrl);
-            llaveRecordada_ = cfg->apiKey == mascara ? QString() : cfg->apiKey;
-            apiKeyCtrl.ponerTexto(cfg->apiKey);
-            userEmailCtrl.ponerTexto(cfg->userEmail);
-            fromNameCtrl.ponerTexto(cfg->fromName);
-            plantillaBienvenidaCtrl.ponerTexto(cfg->plantillaBienvenida);
-            plantillaOtpCtrl.ponerTexto(cfg->plantillaOtp);
-            activo = cfg->activo;
-        }
-    } catch (const std::exception&) {
-        estado = QStringLiteral("No se pudo cargar la configuración");
+    auto pedido = buscar<ApiEmailService>().obtenerConfiguracion();
+    const auto leida = co_await intentar(pedido);
+    if (!leida) estado = QStringLiteral("No se pudo cargar la configuración");
+    if (leida && *leida) {
+        const ConfigEmail& cfg = **leida;
+        baseUrlCtrl.ponerTexto(cfg.baseUrl.isEmpty() ? ConfigEmail::baseUrlPredeterminada() : cfg.baseUrl);
+        llaveRecordada_ = cfg.apiKey == mascara ? QString() : cfg.apiKey;
+        apiKeyCtrl.ponerTexto(cfg.apiKey);
+        userEmailCtrl.ponerTexto(cfg.userEmail);
+        fromNameCtrl.ponerTexto(cfg.fromName);
+        plantillaBienvenidaCtrl.ponerTexto(cfg.plantillaBienvenida);
+        plantillaOtpCtrl.ponerTexto(cfg.plantillaOtp);
+        activo = cfg.activo;
     }
     cargando = false;
 }
@@ -113,16 +112,18 @@ QCoro::Task<> EmailConfigController::guardar() {
     }
     guardando = true;
     estado = QString();
-    try {
-        auto tarea = buscar<ApiEmailService>().guardarConfiguracion(c);
-        const ConfigEmail vuelta = co_await std::move(tarea);
-        llaveRecordada_ = vuelta.apiKey == mascara ? c.apiKey : vuelta.apiKey;
-        apiKeyCtrl.ponerTexto(vuelta.apiKey);
+    auto pedido = buscar<ApiEmailService>().guardarConfiguracion(c);
+    const auto vuelta = co_await intentar(pedido);
+    if (vuelta) {
+        llaveRecordada_ = vuelta->apiKey == mascara ? c.apiKey : vuelta->apiKey;
+        apiKeyCtrl.ponerTexto(vuelta->apiKey);
         estado = QStringLiteral("Configuración guardada");
         AppSnackbar::banner(kTituloCorreo, QStringLiteral("Configuración guardada"));
-    } catch (const std::exception&) {
+    } else {
         estado = QStringLiteral("Error al guardar");
-        AppSnackbar::banner(kTituloCorreo, QStringLiteral("No se pudo guardar"));
+        avisarFallo(vuelta.fallo(), {.titulo = kTituloCorreo,
+                                     .siNo = QStringLiteral("No se pudo guardar"),
+                                     .texto = TextoDeFallo::fijo});
     }
     guardando = false;
 }
@@ -136,26 +137,33 @@ QCoro::Task<> EmailConfigController::probar() {
     }
     probando = true;
     estado = QString();
-    try {
-        const ConfigEmail c = desdeFormulario();
-        if (llaveUsable(c.apiKey)) {
-            auto escritura = buscar<ApiEmailService>().guardarConfiguracion(c);
-            co_await std::move(escritura);
-            llaveRecordada_ = c.apiKey;
-        }
-        auto tarea = buscar<ApiEmailService>().probarEnvio(to, plantillaBienvenidaCtrl.texto().trimmed());
-        const ResultadoPruebaEmail r = co_await std::move(tarea);
+    const auto r = co_await intentar(guardarYProbar_(to));
+    if (r) {
         // El servidor puede repetir la llave en su respuesta: sale tapada.
-        const QString respuesta = taparSecretos(r.mensaje, {apiKeyCtrl.texto().trimmed(), llaveRecordada_});
+        const QString respuesta = taparSecretos(r->mensaje, {apiKeyCtrl.texto().trimmed(), llaveRecordada_});
         QString linea = respuesta;
-        if (r.jobId) linea += QStringLiteral(" (") + *r.jobId + QLatin1Char(')');
+        if (r->jobId) linea += QStringLiteral(" (") + *r->jobId + QLatin1Char(')');
         estado = linea;
         AppSnackbar::banner(kTituloCorreo, respuesta);
-    } catch (const std::exception&) {
+    } else {
         estado = QStringLiteral("No se pudo encolar la prueba");
-        AppSnackbar::banner(kTituloCorreo, QStringLiteral("Falló el envío de prueba"));
+        avisarFallo(r.fallo(), {.titulo = kTituloCorreo,
+                                .siNo = QStringLiteral("Falló el envío de prueba"),
+                                .texto = TextoDeFallo::fijo});
     }
     probando = false;
+}
+
+// La prueba usa lo que dice el formulario: primero lo guarda, si trae una llave que sirve.
+QCoro::Task<ResultadoPruebaEmail> EmailConfigController::guardarYProbar_(QString to) {
+    const ConfigEmail c = desdeFormulario();
+    if (llaveUsable(c.apiKey)) {
+        auto escritura = buscar<ApiEmailService>().guardarConfiguracion(c);
+        co_await std::move(escritura);
+        llaveRecordada_ = c.apiKey;
+    }
+    auto tarea = buscar<ApiEmailService>().probarEnvio(to, plantillaBienvenidaCtrl.texto().trimmed());
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

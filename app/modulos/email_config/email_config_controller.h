@@ -11,6 +11,8 @@
 
 namespace nuvra {
 
+struct ResultadoPruebaEmail;
+
 // Los ajustes del canal de correo de la empresa activa y el envío de prueba. La llave del
 // servicio solo vive en el campo y en la "llave recordada" de este controlador; nunca se
 // anota ni se guarda en el equipo.
@@ -46,6 +48,8 @@ public:
     static QString conPistaApiKey(const QString& texto);
 
 private:
+    QCoro::Task<ResultadoPruebaEmail> guardarYProbar_(QString to);
+
     QString llaveRecordada_;
     // La empresa de la última carga: si la siguiente es de otra, la llave recordada se olvida.
     std::optional<qint64> empresaCargada_;

@@ -1,7 +1,7 @@
 #include "modulos/formularios/guardado_registro.h"
 
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/resultado.h"
 
@@ -9,24 +9,22 @@ namespace nuvra {
 
 DesenlaceGuardado desenlaceDeFalloGuardado(std::exception_ptr fallo, const TextosFallaGuardado& textos) {
     DesenlaceGuardado d;
-    if (const auto* e = falloDe<ErrorHttp>(fallo)) {
-        if (auto guardada = e->causaComo<OperacionGuardadaOffline>())
-            d.guardadaOffline = guardada->mensaje();
-        else
-            d.falla = textos.deErrorHttp(*e);
-    } else if (const auto* e = falloDe<std::exception>(fallo)) {
-        d.falla = textos.deOtraFalla ? *textos.deOtraFalla : QString::fromStdString(e->what());
-    } else if (textos.deOtraFalla) {
+    d.fallo = fallo;
+    if (const auto* e = falloDe<ErrorHttp>(fallo))
+        d.falla = textos.deErrorHttp(*e);
+    else if (textos.deOtraFalla)
         d.falla = *textos.deOtraFalla;
-    } else {
-        std::rethrow_exception(fallo);
-    }
+    else if (const auto* e = falloDe<std::exception>(fallo))
+        d.falla = QString::fromStdString(e->what());
+    else
+        d.falla = QStringLiteral("Error desconocido");
     return d;
 }
 
 bool avisarDesenlaceGuardado(const DesenlaceGuardado& desenlace, const QString& textoHecho) {
     if (desenlace.falla) {
-        AppSnackbar::banner(QStringLiteral("Error"), *desenlace.falla);
+        // El texto ya lo eligió el formulario con sus funciones de falla.
+        avisarFallo(desenlace.fallo, {.siNo = *desenlace.falla, .texto = TextoDeFallo::fijo});
         return false;
     }
     if (desenlace.guardadaOffline)

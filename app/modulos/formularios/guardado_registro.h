@@ -14,8 +14,9 @@ class ErrorHttp;
 
 // Cómo terminó el envío del alta o del cambio de un registro desde su formulario.
 struct DesenlaceGuardado {
-    // El texto del error, cuando no se guardó.
+    // El texto del error, cuando no se guardó, y la falla de la que sale.
     std::optional<QString> falla;
+    std::exception_ptr fallo;
     // El aviso de la escritura que quedó en el equipo para subirse al volver la red.
     std::optional<QString> guardadaOffline;
 };
@@ -26,11 +27,11 @@ struct TextosFallaGuardado {
     // estado: corre tras la espera, cuando el formulario puede ya no estar.
     QString (*deErrorHttp)(const ErrorHttp&) = nullptr;
     // El de cualquier otra falla. Sin valor, una excepción estándar da su propio texto y las
-    // demás siguen su camino.
+    // demás "Error desconocido".
     std::optional<QString> deOtraFalla;
 };
 
-// El desenlace de la falla `fallo` de un guardado; la que no se atiende se vuelve a lanzar.
+// El desenlace de la falla `fallo` de un guardado (lo guardado en el equipo no es una falla).
 DesenlaceGuardado desenlaceDeFalloGuardado(std::exception_ptr fallo, const TextosFallaGuardado& textos);
 
 // Espera la petición que arma `enviar` (una tarea del servicio, dentro del intento) y da cómo
@@ -40,6 +41,7 @@ QCoro::Task<DesenlaceGuardado> esperarGuardado(Enviar enviar, TextosFallaGuardad
     auto peticion = enviar();
     const auto enviado = co_await intentar(peticion);
     if (enviado) co_return DesenlaceGuardado{};
+    if (const auto* guardado = enviado.guardado()) co_return DesenlaceGuardado{{}, {}, guardado->mensaje()};
     co_return desenlaceDeFalloGuardado(enviado.fallo(), textos);
 }
 

@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
@@ -12,6 +13,7 @@
 #include "marco/http/error_http.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/home/home_controller.h"
 #include "modulos/ventas/pdf/pdf_corte_caja_service.h"
 #include "services/api_ventas_service.h"
@@ -43,11 +45,6 @@ QLabel* etiquetaCajaDialogo(const QString& texto, const QString& estilo, QWidget
     if (!nombre.isEmpty()) l->setObjectName(nombre);
     l->setWordWrap(true);
     return l;
-}
-
-QString textoFalloCajaDialogo(const std::exception& e) {
-    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeDesdeDio(*http);
-    return QString::fromUtf8(e.what());
 }
 
 // Contenido con desplazamiento dentro de la tarjeta, y los botones al pie.
@@ -341,14 +338,13 @@ QCoro::Task<> mostrarDialogRealizarCorte(HomeController& controller, QWidget* co
     co_await std::move(equipo);
     const CifrasCorteCaja cifras = CifrasCorteCaja::de(controller);
     std::optional<CorteCaja> previa;
-    try {
-        auto tarea = buscar<ApiVentasService>().previsualizarCorteCaja();
-        previa = co_await std::move(tarea);
-    } catch (const std::exception& e) {
+    auto tarea = buscar<ApiVentasService>().previsualizarCorteCaja();
+    auto leida = co_await intentar(tarea);
+    if (leida)
+        previa = std::move(leida).valor();
+    else
         qDebug().noquote() << QStringLiteral(u"Previsualización de corte (terminal MP) no disponible: ") +
-                                  QString::fromUtf8(e.what());
-        previa.reset();
-    }
+                                  textoDeFallo(leida.fallo(), {}, TextoDeFallo::tecnico, true);
     QWidget* ventana = ventanaParaOverlay(ctx);
     if (!ventana) co_return;
     auto* d = new RealizarCorteDialogo(ventana, LineasCorteCaja::de(cifras, previa), !controller.realizandoCorte.value());
@@ -359,23 +355,24 @@ QCoro::Task<> mostrarDialogRealizarCorte(HomeController& controller, QWidget* co
     auto espera = DialogoKit::abrirYEsperar(d);
     co_await std::move(espera);
     if (!*creado) co_return;
-    try {
-        const CorteCaja base = **creado;
-        auto pdf = [base]() -> QCoro::Task<> {
-            CorteCaja completo = base;
-            if (completo.porUsuario.isEmpty() && completo.idCorte > 0) {
-                auto lectura = buscar<ApiVentasService>().obtenerCorteCaja(completo.idCorte);
-                completo = co_await std::move(lectura);
-            }
-            auto abrir = PdfCorteCajaService::asegurar().generarYAbrir(completo);
-            co_await std::move(abrir);
-        };
-        auto tarea = conOverlayCargaSimple(pdf, QStringLiteral(u"Generando PDF del corte…"));
-        co_await std::move(tarea);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Corte"),
-                            QStringLiteral("Corte guardado, pero no se abrió el PDF: ") + textoFalloCajaDialogo(e));
-    }
+    const CorteCaja base = **creado;
+    auto pdf = [base]() -> QCoro::Task<> {
+        CorteCaja completo = base;
+        if (completo.porUsuario.isEmpty() && completo.idCorte > 0) {
+            auto lectura = buscar<ApiVentasService>().obtenerCorteCaja(completo.idCorte);
+            completo = co_await std::move(lectura);
+        }
+        auto abrir = PdfCorteCajaService::asegurar().generarYAbrir(completo);
+        co_await std::move(abrir);
+    };
+    auto generacion = conOverlayCargaSimple(pdf, QStringLiteral(u"Generando PDF del corte…"));
+    const auto abierto = co_await intentar(generacion);
+    if (!abierto)
+        avisarFallo(abierto.fallo(), {.titulo = QStringLiteral("Corte"),
+                                      .siNo = QStringLiteral("Error desconocido"),
+                                      .texto = TextoDeFallo::tecnicoDePeticion,
+                                      .textoPropio = true,
+                                      .prefijo = QStringLiteral("Corte guardado, pero no se abrió el PDF: ")});
 }
 
 } // namespace nuvra

@@ -5,9 +5,9 @@
 #include "core/ids/uuid.h"
 #include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
@@ -44,18 +44,13 @@ QString tipoNormalizado(const VentaAbono& a) {
     return a.tipoMovimiento.trimmed().toUpper();
 }
 
-// El texto de un fallo de caja para el aviso: el detalle de la petición o el del error.
-QString textoFalloCajaHome(const std::exception& e) {
-    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeDesdeDio(*http);
-    return QString::fromUtf8(e.what());
-}
-
-// Una escritura guardada sin conexión puede llegar sola o dentro del fallo de la petición.
-std::optional<QString> guardadaOfflineHome(const std::exception& e) {
-    if (const auto* o = dynamic_cast<const OperacionGuardadaOffline*>(&e)) return o->mensaje();
-    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e))
-        if (const auto o = http->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    return std::nullopt;
+// El aviso de un fallo de caja: el detalle de la petición o el texto del error.
+ComoAvisarFallo avisoFalloCaja(const QString& titulo, const QString& prefijo) {
+    return {.titulo = titulo,
+            .siNo = QStringLiteral("Error desconocido"),
+            .texto = TextoDeFallo::tecnicoDePeticion,
+            .textoPropio = true,
+            .prefijo = prefijo};
 }
 
 // Las claves de la caja son de la sesión, no de la pantalla: el reintento de una entrega o
@@ -67,16 +62,19 @@ ClavesEnDuda& clavesCaja() {
 }
 
 // El aviso de una escritura de caja que falló: guardada para cuando vuelva la red, o el porqué.
-void avisarFalloCaja(std::exception_ptr fallo, const QString& tituloPendiente, const QString& titulo,
-                     const QString& prefijo) {
-    if (esCancelacionPorCierre(fallo)) return;
-    const auto* e = falloDe<std::exception>(fallo);
-    if (!e) return;
-    if (const auto offline = guardadaOfflineHome(*e)) {
-        AppSnackbar::banner(tituloPendiente, *offline);
-    } else {
-        AppSnackbar::banner(titulo, prefijo + textoFalloCajaHome(*e));
-    }
+// El desenlace sin pantalla de una escritura de caja: lo guardado en el equipo o su falla.
+template <class T>
+TrabajoComprometido::SinPantalla<T> sinPantallaCaja(std::function<void(const T&)> hecho, QString tituloPendiente,
+                                                    QString titulo, QString prefijo) {
+    TrabajoComprometido::SinPantalla<T> sinPantalla;
+    sinPantalla.hecho = std::move(hecho);
+    sinPantalla.guardado = [tituloPendiente](const OperacionGuardadaOffline& g) {
+        AppSnackbar::banner(tituloPendiente, g.mensaje());
+    };
+    sinPantalla.fallo = [titulo, prefijo](std::exception_ptr e) {
+        if (!esCancelacionPorCierre(e)) avisarFallo(e, avisoFalloCaja(titulo, prefijo));
+    };
+    return sinPantalla;
 }
 
 // Una petición al servicio de ventas como tarea: si el servicio falta, la falla llega al
@@ -108,6 +106,7 @@ void HomeController::onInit() {
     }
     lanzar(cargarDatosUsuario_(), kOrigenHome);
     AplicacionNuvra::alTerminarFotograma(this, [this] {
+        // a mano: el fotograma llega por el ciclo de eventos, cuando el inicio pudo cerrarse.
         if (!cerrado()) lanzar(alEntrarAInicioAsync(), kOrigenHome);
     });
 }
@@ -136,9 +135,9 @@ QCoro::Task<> HomeController::cargarDatosUsuario_() {
         if (!leidas) co_return;
         capacidades = std::move(leidas).valor();
     }
-    // Sin perfil se quedan el nombre y las capacidades que ya hay.
     auto perfil = cargarPerfil_();
-    co_await intentar(perfil);
+    const auto leido = co_await intentar(perfil);
+    ignorarFallo(leido, "sin perfil se quedan el nombre y las capacidades que ya hay");
 }
 
 QCoro::Task<> HomeController::cargarPerfil_() {
@@ -485,45 +484,38 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
         co_return false;
     }
     entregandoCaja = true;
-    bool ok = false;
-    try {
-        DatosEntregaCaja d;
-        d.detalleReserva = detalleReserva;
-        d.observaciones = observaciones;
-        d.montoEntregado = montoEntregado;
-        d.montoReserva = montoReserva;
-        const QString firma = QStringLiteral("entrega\n%1\n%2\n%3\n%4")
-                                  .arg(montoEntregado, 0, 'f', 2)
-                                  .arg(montoReserva, 0, 'f', 2)
-                                  .arg(detalleReserva, observaciones);
-        const QString clave = clavesCaja().clave(firma, [] { return nuevoUuid(); });
-        d.uuid = clave;
-        // La entrega es de la sesión: si el inicio se cierra mientras espera, sigue y avisa.
-        TrabajoComprometido::SinPantalla<EntregaCajaResumen> sinPantalla;
-        sinPantalla.hecho = [](const EntregaCajaResumen&) {
-            AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
-        };
-        sinPantalla.fallo = [](std::exception_ptr e) {
-            avisarFalloCaja(e, QStringLiteral("Entrega pendiente"), QStringLiteral("Caja"),
-                            QStringLiteral("No se pudo registrar: "));
-        };
-        auto tarea = SesionUsuario::actual()->comprometer<EntregaCajaResumen>(
-            QStringLiteral("Home.entregaCaja"),
-            [clave, d] { return clavesCaja().esperar(clave, buscar<ApiVentasService>().registrarEntregaCaja(d)); },
-            std::move(sinPantalla));
-        const EntregaCajaResumen r = co_await std::move(tarea);
-        aplicarEntregaCaja(r);
+    DatosEntregaCaja d;
+    d.detalleReserva = detalleReserva;
+    d.observaciones = observaciones;
+    d.montoEntregado = montoEntregado;
+    d.montoReserva = montoReserva;
+    const QString firma = QStringLiteral("entrega\n%1\n%2\n%3\n%4")
+                              .arg(montoEntregado, 0, 'f', 2)
+                              .arg(montoReserva, 0, 'f', 2)
+                              .arg(detalleReserva, observaciones);
+    const QString clave = clavesCaja().clave(firma, [] { return nuevoUuid(); });
+    d.uuid = clave;
+    // La entrega es de la sesión: si el inicio se cierra mientras espera, sigue y avisa.
+    auto tarea = SesionUsuario::actual()->comprometer<EntregaCajaResumen>(
+        QStringLiteral("Home.entregaCaja"),
+        [clave, d] { return clavesCaja().esperar(clave, buscar<ApiVentasService>().registrarEntregaCaja(d)); },
+        sinPantallaCaja<EntregaCajaResumen>(
+            [](const EntregaCajaResumen&) {
+                AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
+            },
+            QStringLiteral("Entrega pendiente"), QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ")));
+    const auto r = co_await intentar(tarea);
+    bool ok = true;
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Entrega pendiente"), g->mensaje());
+    } else if (!r) {
+        avisarFallo(r.fallo(), avisoFalloCaja(QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ")));
+        ok = false;
+    } else {
+        aplicarEntregaCaja(*r);
         auto equipo = cargarCajaEquipoHoy();
         co_await std::move(equipo);
         AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
-        ok = true;
-    } catch (const std::exception& e) {
-        if (const auto offline = guardadaOfflineHome(e)) {
-            AppSnackbar::banner(QStringLiteral("Entrega pendiente"), *offline);
-            ok = true;
-        } else {
-            AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ") + textoFalloCajaHome(e));
-        }
     }
     entregandoCaja = false;
     co_return ok;
@@ -541,40 +533,31 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
         co_return std::nullopt;
     }
     realizandoCorte = true;
+    // La clave se hace en el primer intento del día y vuelve en cada reintento mientras su
+    // desenlace siga incierto: el servidor no hace un segundo corte.
+    const QString hoy = Reloj::actual().ahora().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString clave = clavesCaja().clave(QStringLiteral("corte\n") + hoy,
+                                             [] { return claveCorteCaja(Reloj::actual().ahora()); });
+    auto tarea = SesionUsuario::actual()->comprometer<CorteCaja>(
+        QStringLiteral("Home.corteCaja"),
+        [clave] { return clavesCaja().esperar(clave, buscar<ApiVentasService>().crearCorteCaja(clave)); },
+        sinPantallaCaja<CorteCaja>(
+            [](const CorteCaja& c) { AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(c)); },
+            QStringLiteral("Corte pendiente"), QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ")));
+    auto hecho = co_await intentar(tarea);
     std::optional<CorteCaja> corte;
-    try {
-        // La clave se hace en el primer intento del día y vuelve en cada reintento mientras su
-        // desenlace siga incierto: el servidor no hace un segundo corte.
-        const QString hoy = Reloj::actual().ahora().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-        const QString clave = clavesCaja().clave(QStringLiteral("corte\n") + hoy,
-                                                 [] { return claveCorteCaja(Reloj::actual().ahora()); });
-        TrabajoComprometido::SinPantalla<CorteCaja> sinPantalla;
-        sinPantalla.hecho = [](const CorteCaja& c) { AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(c)); };
-        sinPantalla.fallo = [](std::exception_ptr e) {
-            avisarFalloCaja(e, QStringLiteral("Corte pendiente"), QStringLiteral("Corte"),
-                            QStringLiteral("No se pudo realizar: "));
-        };
-        auto tarea = SesionUsuario::actual()->comprometer<CorteCaja>(
-            QStringLiteral("Home.corteCaja"),
-            [clave] { return clavesCaja().esperar(clave, buscar<ApiVentasService>().crearCorteCaja(clave)); },
-            std::move(sinPantalla));
-        corte = co_await std::move(tarea);
+    if (const auto* g = hecho.guardado()) {
+        if (guardadoSinConexion) *guardadoSinConexion = true;
+        AppSnackbar::banner(QStringLiteral("Corte pendiente"), g->mensaje());
+    } else if (!hecho) {
+        avisarFallo(hecho.fallo(), avisoFalloCaja(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ")));
+    } else {
+        corte = std::move(hecho).valor();
         AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(*corte));
-        {
-            auto resumen = cargarResumenVentasHoy();
-            co_await std::move(resumen);
-        }
-        {
-            auto detalle = cargarDetalleVentasHoy();
-            co_await std::move(detalle);
-        }
-    } catch (const std::exception& e) {
-        corte.reset();
-        if (const auto offline = guardadaOfflineHome(e)) {
-            if (guardadoSinConexion) *guardadoSinConexion = true;
-            AppSnackbar::banner(QStringLiteral("Corte pendiente"), *offline);
-        } else
-            AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ") + textoFalloCajaHome(e));
+        auto resumen = cargarResumenVentasHoy();
+        co_await std::move(resumen);
+        auto detalle = cargarDetalleVentasHoy();
+        co_await std::move(detalle);
     }
     realizandoCorte = false;
     co_return corte;

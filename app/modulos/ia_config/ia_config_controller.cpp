@@ -1,7 +1,7 @@
 #include "modulos/ia_config/ia_config_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -72,17 +72,15 @@ void IaConfigController::aplicar_(const ConfigIa& c) {
 QCoro::Task<> IaConfigController::cargar() {
     cargando = true;
     mensaje = QString();
-    try {
-        auto tarea = buscar<ApiSistemaService>().obtenerConfigIa();
-        const ConfigIa c = co_await std::move(tarea);
-        aplicar_(c);
-    } catch (const ErrorHttp& e) {
-        mensaje = e.estadoHttp() == 403
-                      ? QStringLiteral("Solo un administrador puede ver esta configuración.")
-                      : mensajeUsuarioDesdeDio(e);
-    } catch (const std::exception&) {
-        mensaje = QStringLiteral("No se pudo cargar la configuración");
-    }
+    auto pedido = buscar<ApiSistemaService>().obtenerConfigIa();
+    const auto leida = co_await intentar(pedido);
+    const auto* http = leida.falloDe<ErrorHttp>();
+    if (leida)
+        aplicar_(*leida);
+    else if (http && http->estadoHttp() == 403)
+        mensaje = QStringLiteral("Solo un administrador puede ver esta configuración.");
+    else
+        mensaje = textoDeFallo(leida.fallo(), QStringLiteral("No se pudo cargar la configuración"), TextoDeFallo::usuario);
     cargando = false;
 }
 
@@ -115,11 +113,11 @@ QCoro::Task<> IaConfigController::guardar() {
             if (!p->llaveCtrl.texto().trimmed().isEmpty()) llavesOmitidas = true;
     guardando = true;
     mensaje = QString();
-    try {
-        auto tarea = buscar<ApiSistemaService>().guardarConfigIa(
-            armarCambiosParaGuardar(cifrado), ocrLocalActivo.value(), timeoutSegundos.value() * 1000);
-        const ConfigIa c = co_await std::move(tarea);
-        aplicar_(c);
+    auto tarea = buscar<ApiSistemaService>().guardarConfigIa(armarCambiosParaGuardar(cifrado), ocrLocalActivo.value(),
+                                                             timeoutSegundos.value() * 1000);
+    const auto guardada = co_await intentar(tarea);
+    if (guardada) {
+        aplicar_(*guardada);
         const QString texto =
             llavesOmitidas
                 ? QStringLiteral("Guardado (llaves omitidas: falta CONFIG_CIFRADO_KEY en el servidor).")
@@ -127,10 +125,8 @@ QCoro::Task<> IaConfigController::guardar() {
         mensaje = texto;
         AppSnackbar::banner(QStringLiteral("Inteligencia artificial"), texto);
         co_await consultarCuotas(true);
-    } catch (const ErrorHttp& e) {
-        mensaje = sinLlaves_(mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        mensaje = QStringLiteral("No se pudo guardar");
+    } else {
+        mensaje = sinLlaves_(textoDeFallo(guardada.fallo(), QStringLiteral("No se pudo guardar"), TextoDeFallo::usuario));
     }
     guardando = false;
 }
@@ -149,13 +145,10 @@ QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) 
         resultado.mensaje = sinLlaves_(resultado.mensaje);
         p->resultadoPrueba = resultado;
         leerCuota = true;
-    } else if (const auto* e = probado.falloDe<ErrorHttp>()) {
-        p->resultadoPrueba = ResultadoPruebaIa{false, sinLlaves_(mensajeUsuarioDesdeDio(*e))};
     } else {
-        // Otra falla sigue su camino, con la prueba ya apagada.
-        p->probando = false;
-        refrescar();
-        std::rethrow_exception(probado.fallo());
+        // De una petición, la frase para el usuario; de otra falla, su propio texto.
+        p->resultadoPrueba = ResultadoPruebaIa{
+            false, sinLlaves_(textoDeFallo(probado.fallo(), QStringLiteral("Error desconocido"), TextoDeFallo::usuario, true))};
     }
     if (leerCuota) {
         auto tarea2 = consultarCuotaDe(p);
@@ -169,21 +162,17 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
     if (!p) co_return;
     p->cargandoCuota = true;
     refrescar();
-    try {
-        auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(
-            p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
-        CuotaProveedorIa cuota = co_await std::move(tarea);
-        cuota.mensaje = sinLlaves_(cuota.mensaje);
-        p->cuota = cuota;
-    } catch (const ErrorHttp& e) {
-        p->cuota = CuotaProveedorIa{p->proveedor.proveedor, QStringLiteral("error"),
-                                    sinLlaves_(mensajeUsuarioDesdeDio(e)), {}, {}};
-    } catch (const std::exception&) {
-        p->cuota = CuotaProveedorIa{p->proveedor.proveedor,
-                                    QStringLiteral("error"),
-                                    QStringLiteral("No se pudo consultar la cuota"),
-                                    {},
-                                    {}};
+    auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(p->proveedor.proveedor, p->llaveCtrl.texto(),
+                                                                     p->modeloCtrl.texto());
+    auto cuota = co_await intentar(tarea);
+    if (cuota) {
+        cuota->mensaje = sinLlaves_(cuota->mensaje);
+        p->cuota = *cuota;
+    } else {
+        p->cuota = CuotaProveedorIa{
+            p->proveedor.proveedor, QStringLiteral("error"),
+            sinLlaves_(textoDeFallo(cuota.fallo(), QStringLiteral("No se pudo consultar la cuota"), TextoDeFallo::usuario)),
+            {}, {}};
     }
     p->cargandoCuota = false;
     refrescar();
@@ -191,11 +180,11 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
 
 QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) {
     cargandoCuotas = true;
-    try {
-        auto tarea = buscar<ApiSistemaService>().obtenerCuotasIa();
-        const QList<CuotaProveedorIa> cuotas = co_await std::move(tarea);
+    auto pedido = buscar<ApiSistemaService>().obtenerCuotasIa();
+    const auto cuotas = co_await intentar(pedido);
+    if (cuotas) {
         QHash<QString, CuotaProveedorIa> porId;
-        for (const auto& c : cuotas)
+        for (const auto& c : *cuotas)
             porId.insert(c.proveedor, c);
         for (const auto& p : proveedores.value()) {
             const auto it = porId.constFind(p->proveedor.proveedor);
@@ -206,17 +195,14 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
                 p->cuota.reset();
         }
         refrescar();
-    } catch (const ErrorHttp& e) {
-        if (silenciarErrorEnMensaje)
-            AppSnackbar::banner(QStringLiteral("Cuotas free"), sinLlaves_(mensajeUsuarioDesdeDio(e)));
-        else
-            mensaje = sinLlaves_(mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        if (silenciarErrorEnMensaje)
-            AppSnackbar::banner(QStringLiteral("Cuotas free"),
-                                QStringLiteral("No se pudieron leer las cuotas"));
-        else
-            mensaje = QStringLiteral("No se pudieron leer las cuotas free");
+    } else if (silenciarErrorEnMensaje) {
+        avisarFallo(cuotas.fallo(), {.titulo = QStringLiteral("Cuotas free"),
+                                     .siNo = QStringLiteral("No se pudieron leer las cuotas"),
+                                     .texto = TextoDeFallo::usuario,
+                                     .tapar = [this](const QString& t) { return sinLlaves_(t); }});
+    } else {
+        mensaje = sinLlaves_(
+            textoDeFallo(cuotas.fallo(), QStringLiteral("No se pudieron leer las cuotas free"), TextoDeFallo::usuario));
     }
     cargandoCuotas = false;
 }

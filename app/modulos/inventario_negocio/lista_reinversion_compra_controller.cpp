@@ -4,9 +4,11 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/inventario_negocio/lectura_saldos.h"
 #include "services/api_reinversion_service.h"
 #include "services/empresa_contexto_service.h"
@@ -91,15 +93,14 @@ QString ListaReinversionCompraController::encabezado() const {
 QCoro::Task<> ListaReinversionCompraController::cargar() {
     cargando = true;
     error = QString();
-    try {
-        auto peticion = api_.listaCompra();
-        const Json respuesta = co_await std::move(peticion);
-        const Json& l = valorSaldo(respuesta, "lista");
+    const auto respuesta = co_await intentar(api_.listaCompra());
+    if (respuesta) {
+        const Json& l = valorSaldo(*respuesta, "lista");
         lista = l.is_object() ? std::optional<Json>(l) : std::nullopt;
-        detalles = objetosDe(respuesta, "detalles");
-        reponer = objetosDe(respuesta, "reponer");
-    } catch (const std::exception&) {
-        error = mensajeDesdeDio(std::current_exception());
+        detalles = objetosDe(*respuesta, "detalles");
+        reponer = objetosDe(*respuesta, "reponer");
+    } else {
+        error = textoDeFallo(respuesta.fallo(), QStringLiteral("Error desconocido"), TextoDeFallo::tecnico, true);
         lista = std::nullopt;
         detalles = QList<Json>{};
         reponer = QList<Json>{};
@@ -111,14 +112,17 @@ QCoro::Task<> ListaReinversionCompraController::confirmarDetalle(Json fila) {
     const auto id = idDetalle(fila);
     if (!id || confirmando.value()) co_return;
     confirmando = *id;
-    try {
-        const QString clave = claves_.clave(QStringLiteral("reinversion-confirmar"), QString::number(*id));
-        auto peticion = claves_.esperar(clave, api_.confirmarItemLista(*id, clave));
-        co_await peticion;
+    const QString clave = claves_.clave(QStringLiteral("reinversion-confirmar"), QString::number(*id));
+    auto peticion = claves_.esperar(clave, api_.confirmarItemLista(*id, clave));
+    const auto confirmado = co_await intentar(peticion);
+    if (confirmado) {
         AppSnackbar::exito(QStringLiteral(u"Renglón marcado como ingresado"));
         co_await cargar();
-    } catch (const std::exception&) {
-        if (!cerrado()) AppSnackbar::error(mensajeDesdeDio(std::current_exception()));
+    } else {
+        avisarFallo(confirmado.fallo(), {.siNo = QStringLiteral("Error desconocido"),
+                                         .texto = TextoDeFallo::tecnico,
+                                         .textoPropio = true,
+                                         .comoError = true});
     }
     confirmando = std::nullopt;
 }

@@ -1,9 +1,11 @@
 #include "modulos/inventario_negocio/panel_saldos_negocio_controller.h"
 
 #include "core/network/mensajes_error_http.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/inventario_negocio/lectura_saldos.h"
 #include "services/api_reinversion_service.h"
 #include "services/empresa_contexto_service.h"
@@ -48,15 +50,11 @@ qint64 PanelSaldosNegocioController::entero() const {
 QCoro::Task<> PanelSaldosNegocioController::cargar() {
     cargando = true;
     error = QString();
-    try {
-        auto peticion = api_.panelSaldos();
-        Json respuesta = co_await std::move(peticion);
-        panel = respuesta.is_object() ? std::move(respuesta) : Json::object();
-    } catch (const ErrorHttp& e) {
-        error = mensajeDesdeDio(e);
-        panel = std::nullopt;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+    auto respuesta = co_await intentar(api_.panelSaldos());
+    if (respuesta) {
+        panel = respuesta->is_object() ? std::move(respuesta).valor() : Json::object();
+    } else {
+        error = textoDeFallo(respuesta.fallo(), QStringLiteral("Error desconocido"), TextoDeFallo::tecnicoDePeticion, true);
         panel = std::nullopt;
     }
     cargando = false;

@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
@@ -238,7 +239,7 @@ QCoro::Task<> MercadoPagoConciliacionController::conProceso_(CobroTerminal cobro
     auto tarea = accion();
     const auto hecho = co_await intentar(tarea);
     procesando = std::nullopt;
-    if (!hecho) AppSnackbar::error(mensajeErrorCobroTerminal(hecho.fallo()), nullptr, kTituloMp);
+    if (!hecho) avisarFallo(hecho.fallo(), avisoFalloCobroTerminal(kTituloMp));
 }
 
 void MercadoPagoConciliacionController::reemplazar_(const CobroTerminal& cobro) {
@@ -357,8 +358,11 @@ QCoro::Task<> MercadoPagoConciliacionController::verPdf() {
     if (!reporte) co_return;
     auto apertura = abrirPdfReporteAlmacen(*reporte);
     const auto abierto = co_await intentar(apertura);
-    if (!abierto)
-        AppSnackbar::error(QStringLiteral("No se pudo generar el PDF: ") + mensajeErrorCobroTerminal(abierto.fallo()));
+    if (!abierto) {
+        ComoAvisarFallo como = avisoFalloCobroTerminal(QStringLiteral("Error"));
+        como.prefijo = QStringLiteral("No se pudo generar el PDF: ");
+        avisarFallo(abierto.fallo(), como);
+    }
 }
 
 QCoro::Task<> MercadoPagoConciliacionController::exportarExcel() {
@@ -366,9 +370,11 @@ QCoro::Task<> MercadoPagoConciliacionController::exportarExcel() {
     if (!reporte) co_return;
     auto exportacion = exportarCsvReporte(*reporte);
     const auto ruta = co_await intentar(exportacion);
-    if (!ruta)
-        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") + mensajeErrorCobroTerminal(ruta.fallo()));
-    else if (!ruta->isEmpty())
+    if (!ruta) {
+        ComoAvisarFallo como = avisoFalloCobroTerminal(QStringLiteral("Error"));
+        como.prefijo = QStringLiteral("No se pudo exportar: ");
+        avisarFallo(ruta.fallo(), como);
+    } else if (!ruta->isEmpty())
         AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
 }
 

@@ -73,7 +73,7 @@ void CobroTerminalDialogo::iniciar() {
     lanzar(cargar_(), kOrigenCobroMp);
 }
 
-bool CobroTerminalDialogo::vivo_() const {
+bool CobroTerminalDialogo::sigueAbierto_() const {
     return !estado()->terminado;
 }
 
@@ -125,7 +125,7 @@ void CobroTerminalDialogo::mousePressEvent(QMouseEvent* evento) {
 QCoro::Task<> CobroTerminalDialogo::cargar_() {
     auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
     const auto leida = co_await intentar(tarea);
-    if (!vivo_()) co_return;
+    if (!sigueAbierto_()) co_return;
     if (!leida) {
         terminar_(mensajeErrorCobroTerminal(leida.fallo()));
         co_return;
@@ -154,7 +154,7 @@ QCoro::Task<> CobroTerminalDialogo::cargar_() {
 }
 
 QCoro::Task<> CobroTerminalDialogo::enviar_() {
-    if (!elegida_ || !vivo_()) co_return;
+    if (!elegida_ || !sigueAbierto_()) co_return;
     fase_ = Fase::enviando;
     detalle_.reset();
     cobro_.reset();
@@ -168,7 +168,7 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     if (intento_ && (intento_->terminalId != terminal || !intento_->esDelMonto(monto))) {
         auto resolver = resolverAnterior_(*intento_);
         const bool seguir = co_await std::move(resolver);
-        if (!vivo_() || !seguir) co_return;
+        if (!sigueAbierto_() || !seguir) co_return;
         textoEnviando_.reset();
         redibujar_();
     }
@@ -182,7 +182,7 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     auto creado = co_await intentar(creacion);
     const std::exception_ptr fallo = creado.fallo();
     const std::optional<CobroTerminal> cobro = std::move(creado).comoOpcional();
-    if (!vivo_()) co_return;
+    if (!sigueAbierto_()) co_return;
     if (fallo) {
         // Solo un rechazo firme dice que no hay cobro; si no se sabe (o la misma clave sigue
         // en proceso), la clave queda con la venta y el siguiente envío la repite.
@@ -226,7 +226,7 @@ QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp ante
     auto leido = co_await intentar(lectura);
     const std::exception_ptr fallo = leido.fallo();
     std::optional<CobroTerminal> previo = std::move(leido).comoOpcional();
-    if (!vivo_()) co_return false;
+    if (!sigueAbierto_()) co_return false;
     if (fallo) {
         // Un rechazo firme: el servidor no tiene ese cobro.
         if (!resultadoDesconocidoMp(fallo)) {
@@ -247,7 +247,7 @@ QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp ante
         auto cancelado = co_await intentar(cancelacion);
         const std::exception_ptr falloCancelar = cancelado.fallo();
         if (cancelado) previo = std::move(cancelado).valor();
-        if (!vivo_()) co_return false;
+        if (!sigueAbierto_()) co_return false;
         if (falloCancelar) {
             terminar_(QStringLiteral(u"El cobro anterior sigue pendiente en ") + donde +
                       QStringLiteral(" y no se pudo cancelar: ") + mensajeErrorCobroTerminal(falloCancelar) +
@@ -275,7 +275,7 @@ QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp ante
 }
 
 void CobroTerminalDialogo::sondear() {
-    if (!cobro_ || sondeoEnCurso_ || cancelacionEnCurso_ || !vivo_()) return;
+    if (!cobro_ || sondeoEnCurso_ || cancelacionEnCurso_ || !sigueAbierto_()) return;
     lanzar(sondear_(), kOrigenCobroMp);
 }
 
@@ -287,7 +287,7 @@ QCoro::Task<> CobroTerminalDialogo::sondear_() {
     const std::exception_ptr fallo = leido.fallo();
     const std::optional<CobroTerminal> cobro = std::move(leido).comoOpcional();
     sondeoEnCurso_ = false;
-    if (!vivo_() || fase_ != Fase::esperando) co_return;
+    if (!sigueAbierto_() || fase_ != Fase::esperando) co_return;
     if (fallo) {
         // La espera sigue: el siguiente toque vuelve a leer.
         detalle_ = mensajeErrorCobroTerminal(fallo);
@@ -312,7 +312,7 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
         cerrarCon({});
         co_return;
     }
-    if (cancelacionEnCurso_ || !vivo_()) co_return;
+    if (cancelacionEnCurso_ || !sigueAbierto_()) co_return;
     cancelacionEnCurso_ = true;
     redibujar_();
     const qint64 id = cobro_->idPagoTerminal;
@@ -321,7 +321,7 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
     const std::exception_ptr fallo = cancelado.fallo();
     const std::optional<CobroTerminal> cobro = std::move(cancelado).comoOpcional();
     cancelacionEnCurso_ = false;
-    if (!vivo_() || fase_ != Fase::esperando) co_return;
+    if (!sigueAbierto_() || fase_ != Fase::esperando) co_return;
     if (fallo) {
         detalle_ = QStringLiteral("No se pudo cancelar: ") + mensajeErrorCobroTerminal(fallo);
         redibujar_();
@@ -348,7 +348,7 @@ void CobroTerminalDialogo::aplicarCambio_(const CobroTerminal& cobro) {
         terminar_(texto);
         return;
     }
-    if (!vivo_()) return;
+    if (!sigueAbierto_()) return;
     if (cobro.tieneLast4()) {
         olvidarIntento_();
         cerrarCon(cobro);

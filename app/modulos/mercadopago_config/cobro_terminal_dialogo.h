@@ -78,7 +78,7 @@ private:
     QCoro::Task<> cargar_();
     QCoro::Task<> enviar_();
     // Lee el intento anterior que no es de esta terminal o de este monto y lo cancela si
-    // sigue pendiente. true: ya no hay otro cobro vivo y se puede mandar este.
+    // sigue pendiente. true: ya no hay otro cobro en curso y se puede mandar este.
     // Apunta el intento y la terminal y pide el cobro: lo que falle antes de la petición
     // también es su falla.
     QCoro::Task<CobroTerminal> crearCobro_(IntentoTerminalMp envio, QString terminal);
@@ -93,7 +93,8 @@ private:
     void reintentar_();
     void confirmarLast4_();
     void redibujar_();
-    bool vivo_() const;
+    // El diálogo aún no terminó: entre su cierre y su borrado, lo que llega ya no es suyo.
+    bool sigueAbierto_() const;
     QString nombreElegida_() const;
 
     QWidget* cuerpoCargando_(const QString& texto);

@@ -4,6 +4,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -161,12 +162,19 @@ QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTermina
     auto tarea = ligarCobroTerminal(idPagoTerminal, idVenta);
     const auto ligado = co_await intentar(tarea);
     if (ligado) co_return true;
-    AppSnackbar::error(QStringLiteral("La venta ") + folio +
-                           QStringLiteral(" se guardó, pero el cobro de terminal no se ligó: ") +
-                           mensajeErrorCobroTerminal(ligado.fallo()) +
-                           QStringLiteral(u". Revísalo en Conciliación Mercado Pago."),
-                       nullptr, QStringLiteral("Mercado Pago"));
+    ComoAvisarFallo como = avisoFalloCobroTerminal(QStringLiteral("Mercado Pago"));
+    como.prefijo = QStringLiteral("La venta ") + folio + QStringLiteral(" se guardó, pero el cobro de terminal no se ligó: ");
+    como.sufijo = QStringLiteral(u". Revísalo en Conciliación Mercado Pago.");
+    avisarFallo(ligado.fallo(), como);
     co_return false;
+}
+
+ComoAvisarFallo avisoFalloCobroTerminal(const QString& titulo) {
+    return {.titulo = titulo,
+            .siNo = QStringLiteral("Error desconocido"),
+            .texto = TextoDeFallo::tecnicoDePeticion,
+            .textoPropio = true,
+            .comoError = true};
 }
 
 QString mensajeErrorCobroTerminal(const std::exception& fallo) {

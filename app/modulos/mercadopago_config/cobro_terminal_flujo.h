@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 
 #include <QString>
@@ -51,6 +52,8 @@ bool peticionMpEnCurso(std::exception_ptr fallo);
 
 // El texto técnico de una petición fallida, o el propio mensaje de cualquier otra falla.
 QString mensajeErrorCobroTerminal(std::exception_ptr fallo);
+// El aviso de una falla de un cobro de terminal: el de su acción, con ese mismo texto.
+ComoAvisarFallo avisoFalloCobroTerminal(const QString& titulo);
 QString mensajeErrorCobroTerminal(const std::exception& fallo);
 
 } // namespace nuvra

@@ -1,10 +1,12 @@
 #include "modulos/mercadopago_config/intentos_terminal_mp.h"
 
 #include "core/diagnostics/app_console_service.h"
+#include "core/ui/avisar_fallo.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 #include <cmath>
@@ -24,17 +26,19 @@ Json intentosGuardadosMp() {
 void escribirIntentosMp(const Json& todos) {
     auto& almacen = AlmacenPreferencias::actual();
     const QString clave = IntentosTerminalMp::clavePreferencia();
-    try {
+    const auto escrito = intentarAhora([&] {
         if (todos.empty())
             almacen.quitar(clave);
         else
             almacen.ponerTexto(clave, json::aTexto(todos));
-    } catch (const ErrorPreferencias& e) {
-        if (auto* consola = buscarSiExiste<AppConsoleService>())
-            consola->registrarWarning(QStringLiteral("No se guardó el cobro en curso: ") +
-                                          QString::fromUtf8(e.what()),
-                                      QStringLiteral("CobroTerminal"));
-    }
+    });
+    if (escrito) return;
+    // El cobro sigue aunque su copia en el equipo no quede: se deja dicho en la consola.
+    if (auto* consola = buscarSiExiste<AppConsoleService>())
+        consola->registrarWarning(QStringLiteral("No se guardó el cobro en curso: ") +
+                                      textoDeFallo(escrito.fallo(), QStringLiteral("Error desconocido"),
+                                                   TextoDeFallo::propio),
+                                  QStringLiteral("CobroTerminal"));
 }
 
 } // namespace

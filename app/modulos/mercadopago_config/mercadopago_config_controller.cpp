@@ -54,11 +54,20 @@ QString MercadoPagoConfigController::urlWebhook() {
     return ApiConfig::urlPublicaServidor() + QStringLiteral("/webhooks/mercadopago");
 }
 
-QString MercadoPagoConfigController::error_(std::exception_ptr fallo) const {
-    QString texto = mensajeErrorCobroTerminal(fallo);
+QString MercadoPagoConfigController::taparSecretos_(QString texto) const {
     for (const QString& secreto : {accessToken.value().trimmed(), webhookSecret.value().trimmed()})
         texto = redaccion::quitarSecreto(texto, secreto);
     return texto;
+}
+
+QString MercadoPagoConfigController::error_(std::exception_ptr fallo) const {
+    return taparSecretos_(mensajeErrorCobroTerminal(fallo));
+}
+
+ComoAvisarFallo MercadoPagoConfigController::avisoFalla_(const QString& titulo) const {
+    ComoAvisarFallo como = avisoFalloCobroTerminal(titulo);
+    como.tapar = [this](const QString& texto) { return taparSecretos_(texto); };
+    return como;
 }
 
 void MercadoPagoConfigController::aplicar_(const std::optional<ConfigMercadoPago>& config) {
@@ -96,9 +105,8 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
                                                                       webhookSecret.value().trimmed());
     const auto config = co_await intentar(tarea);
     if (!config) {
-        const QString texto = error_(config.fallo());
-        estado = texto;
-        AppSnackbar::error(texto, nullptr, QStringLiteral("Mercado Pago"));
+        estado = error_(config.fallo());
+        avisarFallo(config.fallo(), avisoFalla_(QStringLiteral("Mercado Pago")));
     } else {
         aplicar_(*config);
         estado = QStringLiteral(u"Configuración guardada");
@@ -114,9 +122,8 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     auto tarea = buscar<ApiMercadoPagoService>().buscarTerminales();
     const auto resultado = co_await intentar(tarea);
     if (!resultado) {
-        const QString texto = error_(resultado.fallo());
-        estado = texto;
-        AppSnackbar::error(texto, nullptr, QStringLiteral("Mercado Pago"));
+        estado = error_(resultado.fallo());
+        avisarFallo(resultado.fallo(), avisoFalla_(QStringLiteral("Mercado Pago")));
     } else {
         const QList<TerminalMp>& encontradas = *resultado;
         terminales = encontradas;
@@ -142,7 +149,7 @@ QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
     auto tarea = operarYReleer_(std::move(operacion));
     const auto config = co_await intentar(tarea);
     if (!config) {
-        AppSnackbar::error(error_(config.fallo()), nullptr, terminal.nombreVisible());
+        avisarFallo(config.fallo(), avisoFalla_(terminal.nombreVisible()));
     } else {
         aplicar_(*config);
     }

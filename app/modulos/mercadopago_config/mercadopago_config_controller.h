@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/avisar_fallo.h"
 #include "marco/controlador.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 
@@ -56,6 +57,9 @@ private:
     void aplicar_(const std::optional<ConfigMercadoPago>& config);
     // El texto de una falla, sin rastro de lo tecleado en los campos secretos.
     QString error_(std::exception_ptr fallo) const;
+    // El aviso de una falla, con los secretos tecleados tapados.
+    ComoAvisarFallo avisoFalla_(const QString& titulo) const;
+    QString taparSecretos_(QString texto) const;
 };
 
 } // namespace nuvra

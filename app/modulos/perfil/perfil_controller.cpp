@@ -3,6 +3,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/validators/telefono_mexico_10.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/perfil_usuario.h"
@@ -61,6 +62,15 @@ void PerfilController::aplicarPerfil(const PerfilUsuario& perfil) {
     fotoUrl = perfil.fotoUrl;
 }
 
+namespace {
+
+// El detalle de la petición o el texto del error.
+ComoAvisarFallo avisoFallaPerfil() {
+    return {.siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::tecnico, .textoPropio = true};
+}
+
+} // namespace
+
 QCoro::Task<> PerfilController::cargarPerfil() {
     cargando = true;
     auto pedido = buscar<AuthRepository>().obtenerPerfil();
@@ -68,7 +78,7 @@ QCoro::Task<> PerfilController::cargarPerfil() {
     if (perfil)
         aplicarPerfil(*perfil);
     else
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(perfil.fallo()));
+        avisarFallo(perfil.fallo(), avisoFallaPerfil());
     cargando = false;
 }
 
@@ -111,7 +121,7 @@ QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> ped
         aplicarPerfil(*perfil);
         AppSnackbar::banner(QStringLiteral("OK"), textoOk);
     } else {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(perfil.fallo()));
+        avisarFallo(perfil.fallo(), avisoFallaPerfil());
     }
     ocupado = false;
 }
@@ -139,7 +149,7 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
     auto pedido = buscar<AuthRepository>().cambiarClave(actual, nueva);
     const auto cambiada = co_await intentar(pedido);
     if (!cambiada) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(cambiada.fallo()));
+        avisarFallo(cambiada.fallo(), avisoFallaPerfil());
     } else {
         for (TextoEditable* t : {&claveActualCtrl, &claveNuevaCtrl, &claveConfirmarCtrl})
             t->ponerTexto(QString());
@@ -152,9 +162,9 @@ QCoro::Task<> PerfilController::cerrarSesion() {
     if (cerrandoSesion.value()) co_return;
     cerrandoSesion = true;
     auto salida = buscar<AuthRepository>().logoutManual();
-    // La salida informa su propio fallo; aquí solo se suelta el botón.
-    co_await intentar(salida);
-    // La salida quita este controlador del registro: solo se toca si sigue vivo.
+    const auto salio = co_await intentar(salida);
+    ignorarFallo(salio, "la salida informa su propio fallo; aquí solo se suelta el botón");
+    // Si salió, la salida ya quitó este controlador del registro y esto no corre.
     cerrandoSesion = false;
 }
 

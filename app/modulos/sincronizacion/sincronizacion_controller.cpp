@@ -11,6 +11,7 @@
 #include "core/offline/sync_engine.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_repository.h"
@@ -193,10 +194,9 @@ struct Ocupado {
 
 QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro::Task<>(SyncEngine&)> paso) {
     if (trabajando.value()) co_return false;
-    const QPointer<SincronizacionController> yo(this);
     auto reapertura = OfflineDb::reintentarRegistrada();
     co_await std::move(reapertura);
-    if (!yo || !puedeOperar_()) co_return false;
+    if (!puedeOperar_()) co_return false;
     auto* motor = sync();
     if (!motor) co_return false;
     Ocupado ocupado(this);
@@ -250,10 +250,9 @@ QCoro::Task<> SincronizacionController::subir() {
 
 QCoro::Task<> SincronizacionController::descargar() {
     if (trabajando.value()) co_return;
-    const QPointer<SincronizacionController> yo(this);
     auto reapertura = OfflineDb::reintentarRegistrada();
     co_await std::move(reapertura);
-    if (!yo || !puedeOperar_()) co_return;
+    if (!puedeOperar_()) co_return;
     auto* pull = buscarSiExiste<OfflineCachePullService>();
     if (!pull) co_return;
     QPointer<OfflineCachePullService> servicio(pull);
@@ -285,8 +284,12 @@ QCoro::Task<> SincronizacionController::purgarSincronizadas() {
 QCoro::Task<> SincronizacionController::exportarCola() {
     auto exportacion = exportarCola_();
     const auto hecho = co_await intentar(exportacion);
+    // El texto es el de la pantalla para las fallas de la base del equipo.
     if (!hecho)
-        AppSnackbar::banner(QStringLiteral("Respaldo"), QStringLiteral("No se pudo exportar: ") + textoDeError(hecho.fallo()));
+        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Respaldo"),
+                                    .siNo = textoDeError(hecho.fallo()),
+                                    .texto = TextoDeFallo::fijo,
+                                    .prefijo = QStringLiteral("No se pudo exportar: ")});
 }
 
 QCoro::Task<> SincronizacionController::exportarCola_() {
@@ -347,10 +350,11 @@ QCoro::Task<> SincronizacionController::marcarVentaRevisada(Json venta) {
     if (idVenta <= 0) co_return;
     auto* api = buscarSiExiste<ApiSyncService>();
     if (!api) co_return;
-    try {
-        co_await api->marcarVentaRevisada(idVenta);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Revisión"), mensajeDesdeDio(e));
+    const auto revisada = co_await intentar(api->marcarVentaRevisada(idVenta));
+    if (!revisada) {
+        avisarFallo(revisada.fallo(), {.titulo = QStringLiteral("Revisión"),
+                                       .siNo = QStringLiteral("Error desconocido"),
+                                       .texto = TextoDeFallo::tecnico});
         co_return;
     }
     QList<Json> quedan;

@@ -4,10 +4,12 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "marco/reloj.h"
 #include "modulos/usuarios/dialogo_clave_usuario.h"
 #include "services/api_usuarios_service.h"
@@ -30,9 +32,12 @@ std::optional<QString> noVacio(const QString& t) {
     return t;
 }
 
-QString textoDeFallo(const std::exception& e) {
-    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeDesdeDio(*http);
-    return QString::fromUtf8(e.what());
+// El detalle de la petición o el texto del error.
+ComoAvisarFallo avisoFallaUsuarios() {
+    return {.titulo = kTituloError,
+            .siNo = QStringLiteral("Error desconocido"),
+            .texto = TextoDeFallo::tecnicoDePeticion,
+            .textoPropio = true};
 }
 
 } // namespace
@@ -53,13 +58,12 @@ void AdministracionUsuariosController::onClose() {
 
 QCoro::Task<> AdministracionUsuariosController::cargarLista() {
     cargando = true;
-    try {
-        auto tarea = buscar<ApiUsuariosService>().listarUsuarios(busquedaCtrl.texto(), true);
-        QList<UsuarioAdmin> lista = co_await std::move(tarea);
-        usuarios = std::move(lista);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(kTituloError, textoDeFallo(e));
-    }
+    auto pedido = buscar<ApiUsuariosService>().listarUsuarios(busquedaCtrl.texto(), true);
+    auto lista = co_await intentar(pedido);
+    if (lista)
+        usuarios = std::move(lista).valor();
+    else
+        avisarFallo(lista.fallo(), avisoFallaUsuarios());
     cargando = false;
 }
 
@@ -98,55 +102,57 @@ AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioA
 QCoro::Task<bool>
 AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario datos,
                                                       std::optional<UsuarioAdmin> existente) {
-    try {
-        if (!existente) {
-            if (datos.usuario.size() < kLargoMinimoUsuario) {
-                AppSnackbar::banner(QStringLiteral("Validación"),
-                                    QStringLiteral("El usuario debe tener al menos 2 caracteres"));
-                co_return false;
-            }
-            if (datos.clave.size() < kLargoMinimoClave) {
-                AppSnackbar::banner(QStringLiteral("Validación"),
-                                    QStringLiteral("La clave debe tener al menos 8 caracteres"));
-                co_return false;
-            }
-            const QString llave = QStringLiteral("usuario-") + datos.usuario + QLatin1Char('-') +
-                                  QString::number(Reloj::actual().ahoraMs());
-            DatosUsuarioNuevo extra;
-            extra.nombreCompleto = noVacio(datos.nombreCompleto);
-            extra.telefono = noVacio(datos.telefono);
-            extra.direccion = noVacio(datos.direccion);
-            extra.email = noVacio(datos.email);
-            extra.cedulaProfesional = noVacio(datos.cedulaProfesional);
-            auto tarea = buscar<ApiUsuariosService>().crearUsuario(datos.usuario, datos.clave, datos.rol,
-                                                                   llave, std::move(extra));
-            co_await std::move(tarea);
-            AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario creado"));
-            co_return true;
+    if (!existente) {
+        if (datos.usuario.size() < kLargoMinimoUsuario) {
+            AppSnackbar::banner(QStringLiteral("Validación"),
+                                QStringLiteral("El usuario debe tener al menos 2 caracteres"));
+            co_return false;
         }
-        CambiosUsuario cambios;
-        cambios.nombreCompleto = datos.nombreCompleto;
-        cambios.telefono = datos.telefono;
-        cambios.direccion = datos.direccion;
-        cambios.email = datos.email;
-        cambios.cedulaProfesional = datos.cedulaProfesional;
-        cambios.rol = datos.rol;
-        auto tarea = buscar<ApiUsuariosService>().actualizarUsuario(existente->idUsuario, std::move(cambios));
-        co_await std::move(tarea);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario actualizado"));
+        if (datos.clave.size() < kLargoMinimoClave) {
+            AppSnackbar::banner(QStringLiteral("Validación"),
+                                QStringLiteral("La clave debe tener al menos 8 caracteres"));
+            co_return false;
+        }
+        const QString llave = QStringLiteral("usuario-") + datos.usuario + QLatin1Char('-') +
+                              QString::number(Reloj::actual().ahoraMs());
+        DatosUsuarioNuevo extra;
+        extra.nombreCompleto = noVacio(datos.nombreCompleto);
+        extra.telefono = noVacio(datos.telefono);
+        extra.direccion = noVacio(datos.direccion);
+        extra.email = noVacio(datos.email);
+        extra.cedulaProfesional = noVacio(datos.cedulaProfesional);
+        auto tarea = buscar<ApiUsuariosService>().crearUsuario(datos.usuario, datos.clave, datos.rol,
+                                                               llave, std::move(extra));
+        const auto creado = co_await intentar(tarea);
+        if (!creado) {
+            avisarFallo(creado.fallo(), avisoFallaUsuarios());
+            co_return false;
+        }
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario creado"));
         co_return true;
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(kTituloError, textoDeFallo(e));
     }
-    co_return false;
+    CambiosUsuario cambios;
+    cambios.nombreCompleto = datos.nombreCompleto;
+    cambios.telefono = datos.telefono;
+    cambios.direccion = datos.direccion;
+    cambios.email = datos.email;
+    cambios.cedulaProfesional = datos.cedulaProfesional;
+    cambios.rol = datos.rol;
+    auto tarea = buscar<ApiUsuariosService>().actualizarUsuario(existente->idUsuario, std::move(cambios));
+    const auto actualizado = co_await intentar(tarea);
+    if (!actualizado) {
+        avisarFallo(actualizado.fallo(), avisoFallaUsuarios());
+        co_return false;
+    }
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario actualizado"));
+    co_return true;
 }
 
 QCoro::Task<> AdministracionUsuariosController::cambiarRol(UsuarioAdmin usuario, QString rol) {
-    try {
-        auto tarea = buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol);
-        co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+    auto pedido = buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol);
+    const auto hecho = co_await intentar(pedido);
+    if (!hecho) {
+        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
     }
     co_await cargarLista();
@@ -163,22 +169,20 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
     }
     const QString llave = QStringLiteral("reset-") + QString::number(usuario.idUsuario) + QLatin1Char('-') +
                           QString::number(Reloj::actual().ahoraMs());
-    try {
-        auto tarea = buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave);
-        co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+    auto pedido = buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave);
+    const auto hecho = co_await intentar(pedido);
+    if (!hecho) {
+        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
 }
 
 QCoro::Task<> AdministracionUsuariosController::reactivarUsuario(UsuarioAdmin usuario) {
-    try {
-        auto tarea = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true);
-        co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+    auto pedido = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true);
+    const auto hecho = co_await intentar(pedido);
+    if (!hecho) {
+        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
     }
     AppSnackbar::banner(kTituloUsuario, QStringLiteral("Reactivado"));
@@ -202,11 +206,10 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
                                                 QStringLiteral("Desactivar usuario"), op);
     const bool si = co_await std::move(dialogo);
     if (!si) co_return;
-    try {
-        auto tarea = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false);
-        co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+    auto pedido = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false);
+    const auto hecho = co_await intentar(pedido);
+    if (!hecho) {
+        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
         co_return;
     }
     AppSnackbar::banner(kTituloUsuario, QStringLiteral("Desactivado (conservado en historial)"));

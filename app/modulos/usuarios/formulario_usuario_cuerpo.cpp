@@ -207,15 +207,9 @@ QCoro::Task<> FormularioUsuarioCuerpo::guardar_() {
     bool ok = false;
     if (alGuardar_) {
         auto tarea = alGuardar_(datos());
-        auto guardado = co_await intentar(tarea);
-        if (!guardado) {
-            // La falla sigue su camino, con el botón ya de vuelta.
-            guardando_ = false;
-            botonGuardar_->setOcupado(false);
-            botonGuardar_->setEnabled(true);
-            std::rethrow_exception(guardado.fallo());
-        }
-        ok = *guardado;
+        const auto guardado = co_await intentar(tarea);
+        ignorarFallo(guardado, "quien guarda avisa su falla; el formulario queda como estaba");
+        ok = guardado && *guardado;
     }
     guardando_ = false;
     botonGuardar_->setOcupado(false);

@@ -4,12 +4,14 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "modulos/usuarios/renglones_cortados.h"
 #include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
@@ -43,8 +45,13 @@ const QString kCodigoCobranza = QStringLiteral("mod.cobranza");
 const QString kPagCobranza = QStringLiteral("pag.ventas.cobranza");
 const QString kAccCobrar = QStringLiteral("acc.ventas.cobrar");
 
-QString textoDeFalloPermisos(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+// El texto del error tal cual, también de una petición.
+QString textoDeFalloPermisos(const std::exception_ptr& e) {
+    return textoDeFallo(e, QStringLiteral("Error desconocido"), TextoDeFallo::propio);
+}
+
+void avisarFalloPermisos(const std::exception_ptr& e) {
+    avisarFallo(e, {.siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::propio});
 }
 
 // Una fila de la lista de códigos: un encabezado de sección, la tarjeta de un código o el
@@ -487,12 +494,10 @@ void PermisosUsuarioEditor::marcarEmpresa(qint64 idEmpresa, bool marcada) {
 }
 
 QCoro::Task<> PermisosUsuarioEditor::recargarPermisosEmpresa_() {
-    try {
-        co_await cargarPermisosEmpresa_();
-    } catch (const std::exception& e) {
-        error_ = textoDeFalloPermisos(e);
-        redibujar_();
-    }
+    const auto cargados = co_await intentar(cargarPermisosEmpresa_());
+    if (cargados) co_return;
+    error_ = textoDeFalloPermisos(cargados.fallo());
+    redibujar_();
 }
 
 QCoro::Task<> PermisosUsuarioEditor::cambiarEmpresaEdicion(std::optional<qint64> idEmpresa) {
@@ -500,11 +505,8 @@ QCoro::Task<> PermisosUsuarioEditor::cambiarEmpresaEdicion(std::optional<qint64>
     empresaEdicion_ = idEmpresa;
     cargando_ = true;
     redibujar_();
-    try {
-        co_await cargarPermisosEmpresa_();
-    } catch (const std::exception& e) {
-        error_ = textoDeFalloPermisos(e);
-    }
+    const auto cargados = co_await intentar(cargarPermisosEmpresa_());
+    if (!cargados) error_ = textoDeFalloPermisos(cargados.fallo());
     cargando_ = false;
     redibujar_();
 }
@@ -535,33 +537,34 @@ QCoro::Task<> PermisosUsuarioEditor::cargarPermisosEmpresa_() {
 QCoro::Task<> PermisosUsuarioEditor::cargar_() {
     cargando_ = true;
     error_.clear();
-    try {
-        auto tCatalogo = buscar<CapacidadesService>().obtenerCatalogo();
-        const Json respuesta = co_await std::move(tCatalogo);
-        catalogo_ = catalogoDesdeRespuesta(respuesta);
-        auto tEmpresas = buscar<ApiEmpresaService>().listarEmpresas();
-        QList<Empresa> empresas = co_await std::move(tEmpresas);
-        empresas_ = std::move(empresas);
-        auto tAsignadas = buscar<CapacidadesService>().obtenerEmpresasUsuario(idUsuario_);
-        const QList<Json> asignadas = co_await std::move(tAsignadas);
-        QList<qint64> ids;
-        for (const Json& e : asignadas) {
-            const Json* v = json::campo(e, "idEmpresa");
-            bool ok = false;
-            const qint64 id = v ? json::textoDe(*v).trimmed().toLongLong(&ok) : 0;
-            if (ok && id > 0 && !ids.contains(id)) ids.append(id);
-        }
-        asignadas_ = std::move(ids);
-        if (asignadas_.isEmpty() && !empresas_.isEmpty() && empresas_.first().idEmpresa.value_or(0) > 0)
-            asignadas_.append(*empresas_.first().idEmpresa);
-        empresaEdicion_ = asignadas_.isEmpty() ? std::nullopt : std::optional<qint64>(asignadas_.first());
-        co_await cargarPermisosEmpresa_();
-    } catch (const std::exception& e) {
-        error_ = textoDeFalloPermisos(e);
-    }
+    const auto cargado = co_await intentar(cargarTodo_());
+    if (!cargado) error_ = textoDeFalloPermisos(cargado.fallo());
     cargando_ = false;
     cargado_ = true;
     redibujar_();
+}
+
+QCoro::Task<> PermisosUsuarioEditor::cargarTodo_() {
+    auto tCatalogo = buscar<CapacidadesService>().obtenerCatalogo();
+    const Json respuesta = co_await std::move(tCatalogo);
+    catalogo_ = catalogoDesdeRespuesta(respuesta);
+    auto tEmpresas = buscar<ApiEmpresaService>().listarEmpresas();
+    QList<Empresa> empresas = co_await std::move(tEmpresas);
+    empresas_ = std::move(empresas);
+    auto tAsignadas = buscar<CapacidadesService>().obtenerEmpresasUsuario(idUsuario_);
+    const QList<Json> asignadas = co_await std::move(tAsignadas);
+    QList<qint64> ids;
+    for (const Json& e : asignadas) {
+        const Json* v = json::campo(e, "idEmpresa");
+        bool ok = false;
+        const qint64 id = v ? json::textoDe(*v).trimmed().toLongLong(&ok) : 0;
+        if (ok && id > 0 && !ids.contains(id)) ids.append(id);
+    }
+    asignadas_ = std::move(ids);
+    if (asignadas_.isEmpty() && !empresas_.isEmpty() && empresas_.first().idEmpresa.value_or(0) > 0)
+        asignadas_.append(*empresas_.first().idEmpresa);
+    empresaEdicion_ = asignadas_.isEmpty() ? std::nullopt : std::optional<qint64>(asignadas_.first());
+    co_await cargarPermisosEmpresa_();
 }
 
 QCoro::Task<> PermisosUsuarioEditor::guardar() {
@@ -577,26 +580,29 @@ QCoro::Task<> PermisosUsuarioEditor::guardar() {
     guardando_ = true;
     redibujar_();
     const qint64 empresa = *empresaEdicion_;
-    try {
-        QList<qint64> ids = asignadas_;
-        std::sort(ids.begin(), ids.end());
-        auto tEmpresas = buscar<CapacidadesService>().guardarEmpresasUsuario(idUsuario_, ids);
-        co_await std::move(tEmpresas);
-        QStringList codigos = seleccion_;
-        std::sort(codigos.begin(), codigos.end());
-        auto tPermisos = buscar<CapacidadesService>().guardarPermisosUsuario(idUsuario_, codigos, empresa);
-        QStringList vuelta = co_await std::move(tPermisos);
-        seleccion_ = std::move(vuelta);
+    auto vuelta = co_await intentar(guardarTodo_(empresa));
+    if (vuelta) {
+        seleccion_ = std::move(vuelta).valor();
         guardando_ = false;
         redibujar_();
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Empresas y permisos actualizados"));
         if (alGuardado_) alGuardado_();
         co_return;
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
     }
+    avisarFalloPermisos(vuelta.fallo());
     guardando_ = false;
     redibujar_();
+}
+
+QCoro::Task<QStringList> PermisosUsuarioEditor::guardarTodo_(qint64 empresa) {
+    QList<qint64> ids = asignadas_;
+    std::sort(ids.begin(), ids.end());
+    auto tEmpresas = buscar<CapacidadesService>().guardarEmpresasUsuario(idUsuario_, ids);
+    co_await std::move(tEmpresas);
+    QStringList codigos = seleccion_;
+    std::sort(codigos.begin(), codigos.end());
+    auto tPermisos = buscar<CapacidadesService>().guardarPermisosUsuario(idUsuario_, codigos, empresa);
+    co_return co_await std::move(tPermisos);
 }
 
 QCoro::Task<> PermisosUsuarioEditor::restablecerRol() {
@@ -607,14 +613,14 @@ QCoro::Task<> PermisosUsuarioEditor::restablecerRol() {
     }
     guardando_ = true;
     redibujar_();
-    try {
-        auto tarea = buscar<CapacidadesService>().restablecerPermisosRol(idUsuario_, *empresaEdicion_);
-        QStringList codigos = co_await std::move(tarea);
-        seleccion_ = std::move(codigos);
+    auto pedido = buscar<CapacidadesService>().restablecerPermisosRol(idUsuario_, *empresaEdicion_);
+    auto codigos = co_await intentar(pedido);
+    if (codigos) {
+        seleccion_ = std::move(codigos).valor();
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Permisos restablecidos según rol (esta empresa)"));
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
+    } else {
+        avisarFalloPermisos(codigos.fallo());
     }
     guardando_ = false;
     redibujar_();

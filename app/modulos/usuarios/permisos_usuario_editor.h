@@ -101,6 +101,9 @@ protected:
 
 private:
     QCoro::Task<> cargar_();
+    // La carga y el guardado enteros: su primera falla los corta.
+    QCoro::Task<> cargarTodo_();
+    QCoro::Task<QStringList> guardarTodo_(qint64 empresa);
     QCoro::Task<> cargarPermisosEmpresa_();
     QCoro::Task<> recargarPermisosEmpresa_();
     void construir_();

@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/api_whatsapp_service.h"
 
 #include <exception>
@@ -21,31 +22,24 @@ AdaptadorPuertoWhatsappApi::AdaptadorPuertoWhatsappApi()
 
 QCoro::Task<ResultadoAccionWhatsapp> AdaptadorPuertoWhatsappApi::ejecutarAccionSp(QString nombre,
                                                                                 ParametrosSpWhatsapp parametros) {
-    try {
-        if (nombre == u"spWhatsapp_GuardarConfig") {
-            Json m = Json::object();
-            int i = 0;
-            for (const char* clave : {"endPoint", "apiKey", "username", "plantilla3Parametros", "plantillaCorteDia",
-                                      "plantillaBienvenida", "plantillaConfirmacion"})
-                m[clave] = textoParametroSpWhatsapp(parametros, i++).toStdString();
-            configPendiente_ = std::move(m);
-            co_return ResultadoAccionWhatsapp{true};
-        }
-        if (nombre == u"spWhatsapp_EliminarTodosDestinatarios") {
-            destinatariosPendientes_.clear();
-            co_await vaciarPendiente();
-            co_return ResultadoAccionWhatsapp{true};
-        }
-        if (nombre == u"spWhatsapp_GuardarDestinatario") {
-            const QString t = textoParametroSpWhatsapp(parametros, 0).trimmed();
-            if (!t.isEmpty()) destinatariosPendientes_.push_back(t);
-            co_await vaciarPendiente();
-            co_return ResultadoAccionWhatsapp{true};
-        }
-    } catch (const std::exception&) {
-        co_return ResultadoAccionWhatsapp{false};
+    if (nombre == u"spWhatsapp_GuardarConfig") {
+        Json m = Json::object();
+        int i = 0;
+        for (const char* clave : {"endPoint", "apiKey", "username", "plantilla3Parametros", "plantillaCorteDia",
+                                  "plantillaBienvenida", "plantillaConfirmacion"})
+            m[clave] = textoParametroSpWhatsapp(parametros, i++).toStdString();
+        configPendiente_ = std::move(m);
+        co_return ResultadoAccionWhatsapp{true};
     }
-    co_return ResultadoAccionWhatsapp{false};
+    if (nombre == u"spWhatsapp_EliminarTodosDestinatarios") destinatariosPendientes_.clear();
+    else if (nombre == u"spWhatsapp_GuardarDestinatario") {
+        const QString t = textoParametroSpWhatsapp(parametros, 0).trimmed();
+        if (!t.isEmpty()) destinatariosPendientes_.push_back(t);
+    } else
+        co_return ResultadoAccionWhatsapp{false};
+    // La acción responde si el servidor tomó lo pendiente.
+    const auto subido = co_await intentar(vaciarPendiente());
+    co_return ResultadoAccionWhatsapp{subido.ok()};
 }
 
 QCoro::Task<> AdaptadorPuertoWhatsappApi::vaciarPendiente() {

@@ -93,8 +93,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarCatalogos_() {
             co_return;
         }
     }
-    if (!cerrado())
-        AppSnackbar::banner(QStringLiteral("Aviso"), QStringLiteral("No se pudieron cargar proveedores/clientes"));
+    AppSnackbar::banner(QStringLiteral("Aviso"), QStringLiteral("No se pudieron cargar proveedores/clientes"));
 }
 
 QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 idEnvio) {
@@ -103,9 +102,8 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
     auto leido = co_await intentar(peticion);
     cargando = false;
     if (!leido) {
-        // Solo una petición fallida cierra el formulario con su aviso; otra falla sigue su camino.
-        if (!leido.falloDe<ErrorHttp>()) std::rethrow_exception(leido.fallo());
-        AppSnackbar::banner(QStringLiteral("Error"), textoDeFallo(leido.fallo(), kSinTextoFallaFormularioGarantia));
+        // Sin el registro no hay qué editar: el formulario se cierra con su aviso.
+        avisarFallo(leido.fallo(), {.siNo = kSinTextoFallaFormularioGarantia});
         cerrar(QVariant());
         co_return;
     }
@@ -130,7 +128,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::elegirFecha(QProperty<std:
     const QDate inicial = valor.value().value_or(ahora().date());
     auto pedido = pedirFecha(inicial, std::move(textoAyuda));
     const std::optional<QDate> elegida = co_await std::move(pedido);
-    if (!cerrado() && elegida) valor = *elegida;
+    if (elegida) valor = *elegida;
 }
 
 GarantiaCompostura FormularioGarantiaComposturaController::armarModelo_() const {

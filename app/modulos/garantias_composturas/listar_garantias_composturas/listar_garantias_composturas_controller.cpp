@@ -1,7 +1,6 @@
 #include "modulos/garantias_composturas/listar_garantias_composturas/listar_garantias_composturas_controller.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
@@ -78,24 +77,21 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
         registros = std::move(*leidos);
     else
         // Una petición fallida con lo que contestó el servidor.
-        AppSnackbar::banner(QStringLiteral("Error"),
-                            leidos.falloDe<ErrorHttp>()
-                                ? textoDeFallo(leidos.fallo(), kSinTextoFallaListaGarantias)
-                                : QStringLiteral(u"No se pudo cargar garantías/composturas"));
+        avisarFallo(leidos.fallo(), {.siNo = leidos.falloDe<ErrorHttp>()
+                                                 ? kSinTextoFallaListaGarantias
+                                                 : QStringLiteral(u"No se pudo cargar garantías/composturas")});
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura registro) {
     if (!registro.idGarantiaCompostura || !puedeMutar()) co_return;
-    try {
-        auto peticion = api_.ocultar(*registro.idGarantiaCompostura);
-        co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        // Guardado para después: se avisa como tal y la lista queda como está.
-        if (auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
-            AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
-        } else {
-            AppSnackbar::banner(QStringLiteral("Error"), textoCuerpoODescripcion(e, kSinTextoFallaListaGarantias));
-        }
+    const auto oculto = co_await intentar(api_.ocultar(*registro.idGarantiaCompostura));
+    // Guardado para después: se avisa como tal y la lista queda como está.
+    if (const auto* guardada = oculto.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
+        co_return;
+    }
+    if (!oculto) {
+        avisarFallo(oculto.fallo(), {.siNo = kSinTextoFallaListaGarantias});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Registro ocultado"));
@@ -106,13 +102,13 @@ QCoro::Task<> ListarGarantiasComposturasController::irAEditar(GarantiaCompostura
     if (!puedeMutar() || !registro.idGarantiaCompostura) co_return;
     auto espera = abrirFormulario(QVariantMap{{QStringLiteral("id"), *registro.idGarantiaCompostura}});
     co_await std::move(espera);
-    if (!cerrado()) co_await cargar();
+    co_await cargar();
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::irAAgregar() {
     auto espera = abrirFormulario(QVariant());
     co_await std::move(espera);
-    if (!cerrado()) co_await cargar();
+    co_await cargar();
 }
 
 void ListarGarantiasComposturasController::cambiarTipo(const QString& tipo) {

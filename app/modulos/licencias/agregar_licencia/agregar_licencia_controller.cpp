@@ -148,9 +148,8 @@ QCoro::Task<> AgregarLicenciaController::cargarExistente_(qint64 id) {
         asignaciones = asientos;
     } else {
         // Una petición fallida con lo que contestó el servidor.
-        AppSnackbar::banner(QStringLiteral("Error"), leida.falloDe<ErrorHttp>()
-                                                         ? textoDeFallo(leida.fallo(), QStringLiteral("Error"))
-                                                         : QStringLiteral("No se pudo cargar la licencia"));
+        avisarFallo(leida.fallo(), {.siNo = leida.falloDe<ErrorHttp>() ? QStringLiteral("Error")
+                                                                       : QStringLiteral("No se pudo cargar la licencia")});
     }
     cargando = false;
 }

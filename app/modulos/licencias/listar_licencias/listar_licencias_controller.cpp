@@ -1,7 +1,6 @@
 #include "modulos/licencias/listar_licencias/listar_licencias_controller.h"
 
 #include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
@@ -156,9 +155,9 @@ QCoro::Task<> ListarLicenciasController::cargar() {
         licencias = std::move(*leidas);
     else
         // Una petición fallida con lo que contestó el servidor.
-        AppSnackbar::banner(QStringLiteral("Error"), leidas.falloDe<ErrorHttp>()
-                                                         ? textoDeFallo(leidas.fallo(), QStringLiteral("Error de red"))
-                                                         : QStringLiteral("No se pudo cargar la lista de licencias"));
+        avisarFallo(leidas.fallo(), {.siNo = leidas.falloDe<ErrorHttp>()
+                                                 ? QStringLiteral("Error de red")
+                                                 : QStringLiteral("No se pudo cargar la lista de licencias")});
 }
 
 QCoro::Task<> ListarLicenciasController::cargarContadores() {
@@ -251,13 +250,13 @@ QCoro::Task<> ListarLicenciasController::accion_(Licencia licencia, int cual) {
     const TextosAccion textos = textosAccion(cual);
     auto p = enviarAccion(api_, id, cual);
     const auto hecho = co_await intentar(p);
+    // Guardada para después: se avisa como tal y la lista queda como está.
+    if (const auto* guardada = hecho.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
+        co_return;
+    }
     if (!hecho) {
-        // Guardada para después: se avisa como tal y la lista queda como está.
-        const auto* e = hecho.falloDe<ErrorHttp>();
-        if (auto guardada = e ? e->causaComo<OperacionGuardadaOffline>() : std::nullopt)
-            AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
-        else
-            AppSnackbar::banner(QStringLiteral("Error"), textos.falla);
+        avisarFallo(hecho.fallo(), {.siNo = textos.falla, .texto = TextoDeFallo::fijo});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), textos.exito);
@@ -269,7 +268,7 @@ QCoro::Task<> ListarLicenciasController::ocultar(Licencia licencia) {
     auto pregunta = confirmar(QStringLiteral("Eliminar licencia"),
                               QStringLiteral(u"Se ocultará del listado (borrado lógico). ¿Continuar?"),
                               QStringLiteral("Ocultar"), false);
-    if (!co_await std::move(pregunta) || cerrado()) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     auto tarea = accion_(std::move(licencia), kOcultar);
     co_await std::move(tarea);
 }
@@ -280,7 +279,7 @@ QCoro::Task<> ListarLicenciasController::eliminarPermanente(Licencia licencia) {
                               QStringLiteral(u"Se borrará de forma definitiva, incluyendo asignaciones. "
                                              u"¿Continuar?"),
                               QStringLiteral("Borrar"), true);
-    if (!co_await std::move(pregunta) || cerrado()) co_return;
+    if (!co_await std::move(pregunta)) co_return;
     auto tarea = accion_(std::move(licencia), kEliminar);
     co_await std::move(tarea);
 }
@@ -299,13 +298,13 @@ QCoro::Task<> ListarLicenciasController::irAEditar(Licencia licencia) {
     if (!licencia.idLicencia) co_return;
     auto espera = abrirFormulario(QVariantMap{{QStringLiteral("idLicencia"), *licencia.idLicencia}});
     co_await std::move(espera);
-    if (!cerrado()) co_await cargar();
+    co_await cargar();
 }
 
 QCoro::Task<> ListarLicenciasController::irAAgregar() {
     auto espera = abrirFormulario(QVariant());
     co_await std::move(espera);
-    if (!cerrado()) co_await cargar();
+    co_await cargar();
 }
 
 QString ListarLicenciasController::textoParaCompartir(const Licencia& l) {

@@ -6,7 +6,6 @@
 #include "core/ui/avisar_fallo.h"
 #include "data/auth/auth_credenciales_recordadas_store.h"
 #include "data/auth/auth_repository.h"
-#include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/http/peticion_http.h"
 #include "marco/lanzar.h"
@@ -51,19 +50,15 @@ QCoro::Task<> AuthController::login() {
                             QStringLiteral("Usuario y clave son obligatorios"));
         co_return;
     }
-    // La pantalla puede irse en cualquier espera (al abrir "/" se va seguro): después de
-    // cada una solo se toca el controlador si sigue vivo.
+    // La pantalla puede irse en cualquier espera (al abrir "/" se va seguro): el cierre termina
+    // esta corrutina ahí mismo.
     enCurso_ = true;
     auto entrada = entrar_(usuario, clave);
     const auto entro = co_await intentar(entrada);
-    if (!entro) {
-        // Lo cortó el usuario: no hay nada que avisarle.
-        const auto* e = entro.falloDe<ErrorHttp>();
-        if (!e)
-            AppSnackbar::banner(QStringLiteral("Error"), describirExcepcion(entro.fallo()).texto);
-        else if (e->tipo() != TipoErrorHttp::cancelado)
-            AppSnackbar::banner(QStringLiteral("Error"), textoDeFallo(entro.fallo(), QString(), TextoDeFallo::usuario));
-    }
+    // Lo cortó el usuario: no hay nada que avisarle.
+    const auto* http = entro.falloDe<ErrorHttp>();
+    if (!entro && !(http && http->tipo() == TipoErrorHttp::cancelado))
+        avisarFallo(entro.fallo(), {.texto = TextoDeFallo::usuario, .textoPropio = true});
     {
         cancelacion_.reset();
         enCurso_ = false;

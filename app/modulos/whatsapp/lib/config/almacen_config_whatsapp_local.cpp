@@ -4,6 +4,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
+#include "marco/resultado.h"
 #include "services/empresa_contexto_service.h"
 
 #include <exception>
@@ -14,6 +15,44 @@ namespace {
 
 QString clavePorEmpresaWhatsapp(qint64 id, const QString& clave) {
     return id > 0 ? QStringLiteral("e%1.%2").arg(id).arg(clave) : clave;
+}
+
+// La configuración de la copia local `texto`, con su llave del almacén seguro.
+QCoro::Task<std::optional<ConfigWhatsapp>> leerConfigGuardada(QString texto, QString clave, QString segura) {
+    auto& prefs = AlmacenPreferencias::actual();
+    std::optional<Json> o = json::parsear(texto);
+    if (!o || !o->is_object()) co_return std::nullopt;
+    ConfigWhatsapp c;
+    if (const Json* n = json::campo(*o, "numerosTelefonicos"); n && n->is_array())
+        for (const Json& e : *n)
+            c.numerosTelefonicos.push_back(json::textoDe(e));
+    auto tarea = AlmacenSeguro::actual().leer(segura);
+    const std::optional<QString> leida = co_await std::move(tarea);
+    c.apiKey = leida.value_or(QString());
+    if (c.apiKey.isEmpty()) {
+        const Json* vieja = json::campo(*o, "apiKey");
+        const QString llave = vieja ? json::textoDe(*vieja) : QString();
+        if (!llave.isEmpty()) {
+            // Copia de una versión anterior: la llave pasa al almacén seguro.
+            auto tarea = AlmacenSeguro::actual().escribir(segura, llave);
+            co_await std::move(tarea);
+            o->erase("apiKey");
+            prefs.ponerTexto(clave, json::aTexto(*o));
+            c.apiKey = llave;
+        }
+    }
+    const auto leer = [&](const char* k, const QString& porOmision) {
+        const Json* v = json::campo(*o, k);
+        return v ? json::textoDe(*v) : porOmision;
+    };
+    const ConfigWhatsapp omision = ConfigWhatsapp::desdeMapa(Json::object(), {});
+    c.endPoint = leer("endPoint", {});
+    c.username = leer("username", {});
+    c.plantilla3Parametros = leer("plantilla3Parametros", omision.plantilla3Parametros);
+    c.plantillaCorteDia = leer("plantillaCorteDia", omision.plantillaCorteDia);
+    c.plantillaBienvenida = leer("plantillaBienvenida", omision.plantillaBienvenida);
+    c.plantillaConfirmacion = leer("plantillaConfirmacion", omision.plantillaConfirmacion);
+    co_return c;
 }
 
 } // namespace
@@ -78,43 +117,10 @@ QCoro::Task<std::optional<ConfigWhatsapp>> AlmacenConfigWhatsappLocal::cargar() 
     const QString segura = claveSeguraActiva();
     const QString texto = prefs.texto(clave).value_or(QString());
     if (texto.isEmpty()) co_return std::nullopt;
-    try {
-        std::optional<Json> o = json::parsear(texto);
-        if (!o || !o->is_object()) co_return std::nullopt;
-        ConfigWhatsapp c;
-        if (const Json* n = json::campo(*o, "numerosTelefonicos"); n && n->is_array())
-            for (const Json& e : *n)
-                c.numerosTelefonicos.push_back(json::textoDe(e));
-        auto tarea = AlmacenSeguro::actual().leer(segura);
-        const std::optional<QString> leida = co_await std::move(tarea);
-        c.apiKey = leida.value_or(QString());
-        if (c.apiKey.isEmpty()) {
-            const Json* vieja = json::campo(*o, "apiKey");
-            const QString llave = vieja ? json::textoDe(*vieja) : QString();
-            if (!llave.isEmpty()) {
-                // Copia de una versión anterior: la llave pasa al almacén seguro.
-                auto tarea = AlmacenSeguro::actual().escribir(segura, llave);
-                co_await std::move(tarea);
-                o->erase("apiKey");
-                prefs.ponerTexto(clave, json::aTexto(*o));
-                c.apiKey = llave;
-            }
-        }
-        const auto leer = [&](const char* k, const QString& porOmision) {
-            const Json* v = json::campo(*o, k);
-            return v ? json::textoDe(*v) : porOmision;
-        };
-        const ConfigWhatsapp omision = ConfigWhatsapp::desdeMapa(Json::object(), {});
-        c.endPoint = leer("endPoint", {});
-        c.username = leer("username", {});
-        c.plantilla3Parametros = leer("plantilla3Parametros", omision.plantilla3Parametros);
-        c.plantillaCorteDia = leer("plantillaCorteDia", omision.plantillaCorteDia);
-        c.plantillaBienvenida = leer("plantillaBienvenida", omision.plantillaBienvenida);
-        c.plantillaConfirmacion = leer("plantillaConfirmacion", omision.plantillaConfirmacion);
-        co_return c;
-    } catch (const std::exception&) {
-        co_return std::nullopt;
-    }
+    // Una copia dañada o un almacén seguro que no responde: no hay configuración guardada.
+    auto lectura = leerConfigGuardada(texto, clave, segura);
+    auto leida = co_await intentar(lectura);
+    co_return std::move(leida).valorO(std::nullopt);
 }
 
 } // namespace nuvra

@@ -4,9 +4,11 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/icono_whatsapp.h"
 #include "core/ui/indicador_circular.h"
 #include "marco/alcance.h"
+#include "marco/resultado.h"
 #include "marco/texto.h"
 #include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
 #include "modulos/whatsapp/lib/services/servicio_plantillas_whatsapp.h"
@@ -165,43 +167,46 @@ QCoro::Task<> PinAutorizacionCuerpo::correrEnvio() {
     enviando_ = true;
     mensaje_.reset();
     refrescar();
-    const QStringList parametros = parametros_;
     const int codigo = codigo_;
-    std::optional<QString> fallo;
-    try {
-        if (!servicioConfig_)
-            servicioConfig_ =
-                std::make_shared<ServicioConfigWhatsapp>(crearWhatsappRepositorioHost(), AlmacenConfigWhatsappLocal{});
-        const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
-        auto lectura = servicio->recuperarInformacion();
-        const std::optional<ConfigWhatsapp> config = co_await std::move(lectura);
-        const QString numero = ApiConfig::numeroWhatsappAdministrador();
-        if (!config || !config->esValida() || numero.isEmpty()) {
-            mensaje_ = kNoConfiguradoWhatsapp;
-        } else {
-            CambiosConfigWhatsapp cambios;
-            cambios.numerosTelefonicos = QStringList{numero};
-            const ConfigWhatsapp copia = config->copiarCon(cambios);
-            ServicioPlantillasWhatsapp plantillas;
-            auto tarea = plantillas.mandarMensaje3Parametros(copia, parametros);
-            const ResultadoEnvioWhatsapp r = co_await std::move(tarea);
-            if (r.completo()) {
-                enviado_ = true;
-                mensaje_ = QStringLiteral("PIN enviado por WhatsApp al administrador (") + numero.mid(2) +
-                                   QStringLiteral("). Pídeselo y escríbelo aquí.");
-            } else {
-                fallo = r.mensajeError.isEmpty() ? QStringLiteral("No se pudo enviar el PIN por WhatsApp.")
-                                                 : sinPinWhatsapp(r.mensajeError, codigo);
-            }
-        }
-    } catch (const std::exception& e) {
-        fallo = QStringLiteral("Error al enviar WhatsApp: ") +
-                sinPinWhatsapp(QString::fromUtf8(e.what()), codigo);
-    }
+    auto envio = enviar_(parametros_, codigo);
+    const auto enviado = co_await intentar(envio);
+    const std::optional<QString> fallo =
+        enviado ? *enviado
+                : std::optional<QString>(QStringLiteral("Error al enviar WhatsApp: ") +
+                                         sinPinWhatsapp(textoDeFallo(enviado.fallo(), QStringLiteral("Error desconocido"),
+                                                                     TextoDeFallo::tecnico, true),
+                                                        codigo));
     if (fallo) qWarning().noquote() << QStringLiteral("PIN por WhatsApp sin enviar:") << *fallo;
     if (fallo) mensaje_ = *fallo;
     enviando_ = false;
     refrescar();
+}
+
+QCoro::Task<std::optional<QString>> PinAutorizacionCuerpo::enviar_(QStringList parametros, int codigo) {
+    if (!servicioConfig_)
+        servicioConfig_ =
+            std::make_shared<ServicioConfigWhatsapp>(crearWhatsappRepositorioHost(), AlmacenConfigWhatsappLocal{});
+    const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
+    auto lectura = servicio->recuperarInformacion();
+    const std::optional<ConfigWhatsapp> config = co_await std::move(lectura);
+    const QString numero = ApiConfig::numeroWhatsappAdministrador();
+    if (!config || !config->esValida() || numero.isEmpty()) {
+        mensaje_ = kNoConfiguradoWhatsapp;
+        co_return std::nullopt;
+    }
+    CambiosConfigWhatsapp cambios;
+    cambios.numerosTelefonicos = QStringList{numero};
+    const ConfigWhatsapp copia = config->copiarCon(cambios);
+    ServicioPlantillasWhatsapp plantillas;
+    auto tarea = plantillas.mandarMensaje3Parametros(copia, parametros);
+    const ResultadoEnvioWhatsapp r = co_await std::move(tarea);
+    if (!r.completo())
+        co_return r.mensajeError.isEmpty() ? QStringLiteral("No se pudo enviar el PIN por WhatsApp.")
+                                           : sinPinWhatsapp(r.mensajeError, codigo);
+    enviado_ = true;
+    mensaje_ = QStringLiteral("PIN enviado por WhatsApp al administrador (") + numero.mid(2) +
+               QStringLiteral("). Pídeselo y escríbelo aquí.");
+    co_return std::nullopt;
 }
 
 void PinAutorizacionCuerpo::validarPin() {

@@ -38,6 +38,8 @@ public:
 
 private:
     QCoro::Task<> correrEnvio();
+    // Manda el PIN: da el texto de por qué no salió (sin el PIN), o nada.
+    QCoro::Task<std::optional<QString>> enviar_(QStringList parametros, int codigo);
     void refrescar();
 
     PaginaModal& pagina_;

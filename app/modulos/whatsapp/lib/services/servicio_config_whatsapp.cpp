@@ -1,5 +1,7 @@
 #include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
 
+#include "marco/resultado.h"
+
 #include <exception>
 
 namespace nuvra {
@@ -9,26 +11,17 @@ ServicioConfigWhatsapp::ServicioConfigWhatsapp(WhatsappRepositorio repositorio, 
     , almacenLocal_(std::move(almacenLocal)) {}
 
 QCoro::Task<std::optional<ConfigWhatsapp>> ServicioConfigWhatsapp::recuperarInformacion() {
-    std::optional<ConfigWhatsapp> c;
-    bool fallo = false;
-    try {
-        c = co_await repositorio_.obtenerConfiguracion();
-    } catch (const std::exception&) {
-        fallo = true;
-    }
-    if (fallo) co_return co_await almacenLocal_.cargar();
-    if (c && c->esValida()) co_return c;
+    // Sin respuesta del servidor queda la copia del equipo.
+    const auto c = co_await intentar(repositorio_.obtenerConfiguracion());
+    if (!c) co_return co_await almacenLocal_.cargar();
+    if (*c && (*c)->esValida()) co_return *c;
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> ServicioConfigWhatsapp::guardarConfiguracion(ConfigWhatsapp config) {
-    bool exito = false;
-    try {
-        auto tarea = repositorio_.guardarConfiguracion(config);
-        exito = (co_await std::move(tarea)).exito;
-    } catch (const std::exception&) {
-        exito = false;
-    }
+    // Se guarda en el equipo aunque el servidor no la tome; quien llama dice si la tomó.
+    const auto respuesta = co_await intentar(repositorio_.guardarConfiguracion(config));
+    const bool exito = respuesta && respuesta->exito;
     auto tarea = almacenLocal_.guardar(std::move(config));
     co_await std::move(tarea);
     co_return exito;
