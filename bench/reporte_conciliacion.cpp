@@ -209,7 +209,7 @@ void BM_ConteoGuardarCapturaEnEquipo(benchmark::State& estado) {
     AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
     CapturasConteoEquipo equipo(1, 1);
     for (int i = 0; i < 1000; ++i)
-        equipo.guardar(12, 1 + i, i % 9);
+        ignorarFallo(equipo.guardar(12, 1 + i, i % 9), "en memoria no falla");
     QList<ConteoLinea> lineas = lineasConteoBench();
     ModeloLineasConteo modelo;
     modelo.poner(lineas);
@@ -217,7 +217,7 @@ void BM_ConteoGuardarCapturaEnEquipo(benchmark::State& estado) {
     for (auto _ : estado) {
         const qint64 id = 1 + siguiente;
         siguiente = siguiente + 1 < 5000 ? siguiente + 1 : 1000;
-        equipo.guardar(12, id, 3);
+        ignorarFallo(equipo.guardar(12, id, 3), "en memoria no falla");
         ConteoLinea& l = lineas[id - 1];
         l.stockContado = l.stockContado.value_or(0) + 1;
         l.diferencia = diferenciaLocalConteo(*l.stockContado, l.stockSistema);

@@ -109,47 +109,13 @@ DONDE = {
 # llegado (una carpeta de app/modulos/<módulo>, app/core/ui, app/geovia, app/core/<parte> o
 # app/<parte>). Se quita cada una cuando `--resumen` ya no le cuenta casos.
 TODAVIA_NO = {
-    "catch-todo": (
-        "app/core/ui", "app/geovia",
-    ),
-    "catch": (
-        "app/core/ui", "app/geovia", "app/modulos/ahorros", "app/modulos/almacen", "app/modulos/articulos",
-        "app/modulos/cintas_saldo", "app/modulos/clientes", "app/modulos/configuracion", "app/modulos/crm",
-        "app/modulos/deudas", "app/modulos/dispositivos", "app/modulos/email_config",
-        "app/modulos/etiquetas", "app/modulos/etiquetas_cable", "app/modulos/flota",
-        "app/modulos/garantias_composturas", "app/modulos/home", "app/modulos/ia_config",
-        "app/modulos/inventario_negocio", "app/modulos/mercadopago_config", "app/modulos/proveedores",
-        "app/modulos/reportes", "app/modulos/sincronizacion", "app/modulos/usuarios", "app/modulos/ventas",
-        "app/modulos/whatsapp", "app/modulos/whatsapp_host",
-    ),
-    "relanzar": (
-        "app/core/ui", "app/geovia", "app/modulos/ahorros", "app/modulos/almacen", "app/modulos/articulos",
-        "app/modulos/cintas_saldo", "app/modulos/crm", "app/modulos/datos_empresa", "app/modulos/deudas",
-        "app/modulos/etiquetas_cable", "app/modulos/flota", "app/modulos/formularios",
-        "app/modulos/garantias_composturas", "app/modulos/ia_config", "app/modulos/proveedores",
-        "app/modulos/usuarios", "app/modulos/ventas",
-    ),
-    "guardado-como-falla": (
-        "app/core/ui", "app/modulos/articulos", "app/modulos/cintas_saldo", "app/modulos/clientes",
-        "app/modulos/crm", "app/modulos/flota", "app/modulos/formularios",
-        "app/modulos/garantias_composturas", "app/modulos/home", "app/modulos/licencias",
-        "app/modulos/proveedores", "app/modulos/ventas",
-    ),
-    "qpointer": (
-        "app/core/platform", "app/core/ui", "app/geovia",
-    ),
-    "puntero-crudo": (
-        "app/modulos/flota",
-    ),
-    "guarda-muerta": (
-        "app/core/impresion", "app/core/offline", "app/core/ui", "app/core/update", "app/geovia",
-        "app/modulos/ahorros", "app/modulos/almacen", "app/modulos/articulos", "app/modulos/cintas_saldo",
-        "app/modulos/clientes", "app/modulos/configuracion", "app/modulos/crm", "app/modulos/deudas",
-        "app/modulos/etiquetas", "app/modulos/etiquetas_cable", "app/modulos/flota",
-        "app/modulos/garantias_composturas", "app/modulos/inventario_negocio", "app/modulos/licencias",
-        "app/modulos/mercadopago_config", "app/modulos/proveedores", "app/modulos/reportes",
-        "app/modulos/sincronizacion", "app/modulos/ventas",
-    ),
+    "catch": ("app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
+    "catch-todo": ("app/core/ui",),
+    "guarda-muerta": ("app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
+    "guardado-como-falla": ("app/core/ui", "app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
+    "puntero-crudo": ("app/modulos/flota",),
+    "qpointer": ("app/core/ui",),
+    "relanzar": ("app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
 }
 
 # La razón va en palabras tras los dos puntos (antes de otro comentario en el renglón).

@@ -150,11 +150,9 @@ qint64 CarritoLocalService::idUsuarioGuardado_() {
 QCoro::Task<> CarritoLocalService::inicializarPersistencia() {
     const quint64 generacion = generacion_;
     ++restauracionesEnCurso_;
-    QPointer<CarritoLocalService> vivo(this);
     // Se espera una vuelta del ciclo de eventos: al arrancar, la empresa activa se registra
     // después del carrito y así ya está.
     co_await QCoro::sleepFor(0ms);
-    if (!vivo) co_return;
     --restauracionesEnCurso_;
     if (generacion != generacion_) {
         // Lo anotado ya quedó guardado con la clave que puso quien soltó la memoria.

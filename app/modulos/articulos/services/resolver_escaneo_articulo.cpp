@@ -122,7 +122,7 @@ ResolverEscaneoArticulo::resolver(QString codigo, std::optional<QList<ArticuloLi
     try {
         auto tarea = buscar<ApiArticuloService>().resolverEscaneo(codigo);
         co_return co_await std::move(tarea);
-    } catch (const ErrorHttp& e) {
+    } catch (const ErrorHttp& e) { // a mano: solo la falta de servidor cae al catálogo local
         const int estado = e.estadoHttp();
         if (estado == 401 || estado == 403) throw;
         motivo = estado > 0 ? QString::number(estado) : nombreTipoErrorHttp(e.tipo());
