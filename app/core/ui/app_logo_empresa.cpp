@@ -59,12 +59,12 @@ void AppLogoEmpresa::programarCarga_() {
     const bool pedir = !url.isEmpty() || idEmpresa_ > 0;
     mostrar_();
     // A lo más tres píxeles de pantalla por punto: lo que el logo llega a dibujar.
-    lanzar(correrCarga_(this, carga_, idEmpresa_, url, pedir, tamano_ * 3, ajuste_ == Ajuste::cubrir),
+    lanzar(correrCarga_(carga_, idEmpresa_, url, pedir, tamano_ * 3, ajuste_ == Ajuste::cubrir),
            QStringLiteral("AppLogoEmpresa"));
 }
 
-QCoro::Task<> AppLogoEmpresa::correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga,
-                                           int id, QString url, bool pedir, QSize lectura, bool cubrir) {
+QCoro::Task<> AppLogoEmpresa::correrCarga_(std::shared_ptr<Carga> carga, int id, QString url, bool pedir,
+                                           QSize lectura, bool cubrir) {
     std::optional<QByteArray> bytes;
     if (pedir) {
         auto tarea = cargarBytesLogoEmpresaParaUi(id, url);
@@ -78,7 +78,7 @@ QCoro::Task<> AppLogoEmpresa::correrCarga_(QPointer<AppLogoEmpresa> logo, std::s
     }
     carga->bytes = std::move(bytes);
     carga->terminada = true;
-    if (logo && logo->carga_ == carga) logo->mostrar_();
+    if (carga_ == carga) mostrar_();
 }
 
 void AppLogoEmpresa::mostrar_() {

@@ -54,8 +54,8 @@ private:
 
     void programarCarga_();
     void mostrar_();
-    [[nodiscard]] static QCoro::Task<> correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga, int id,
-                                      QString url, bool pedir, QSize lectura, bool cubrir);
+    [[nodiscard]] QCoro::Task<> correrCarga_(std::shared_ptr<Carga> carga, int id, QString url, bool pedir,
+                                             QSize lectura, bool cubrir);
 
     int idEmpresa_;
     QString urlLogo_;
