@@ -255,7 +255,7 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
             c->addLayout(fila);
             QPointer<QWidget> pw(w);
             QObject::connect(ver, &QPushButton::clicked, ver, [pw, lista, i] {
-                if (pw && i < lista->size()) lanzar(verDocumentoPendienteFlota(pw, lista->at(i)), kOrigenDocumentos);
+                if (pw && i < lista->size()) lanzar(verDocumentoPendienteFlota(*pw, lista->at(i)), kOrigenDocumentos);
             });
             auto* tipo = new QComboBox;
             tipo->setObjectName(QStringLiteral("tipoPendiente"));

@@ -335,7 +335,7 @@ QCoro::Task<std::optional<FlotaDocumentoPendiente>> tomarFotoDocumentoFlota(QWid
     co_return FlotaDocumentoPendiente{nombre, imagen->bytes, tipoDocumento, {}};
 }
 
-QCoro::Task<> verDocumentoPendienteFlota(QWidget* contexto, FlotaDocumentoPendiente documento) {
+QCoro::Task<> verDocumentoPendienteFlota(QWidget& contexto, FlotaDocumentoPendiente documento) {
     if (documento.bytes.isEmpty()) {
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Archivo vacío"));
         co_return;
@@ -359,7 +359,7 @@ QCoro::Task<> verDocumentoPendienteFlota(QWidget* contexto, FlotaDocumentoPendie
         return l;
     };
     AppModalPantallaCompleta::Opciones<bool> op;
-    op.context = contexto;
+    op.context = &contexto;
     auto pagina = AppModalPantallaCompleta::mostrar<bool>(contenido, documento.nombre, std::move(op));
     co_await std::move(pagina);
 }
@@ -598,7 +598,7 @@ void FormularioBitacora::rehacerDocumentos() {
         fila->addWidget(quitar);
         c->addLayout(fila);
         connect(ver, &QPushButton::clicked, this, [this, i] {
-            if (i < v_->documentos.size()) lanzar(verDocumentoPendienteFlota(this, v_->documentos.at(i)), kOrigenBitacora);
+            if (i < v_->documentos.size()) lanzar(verDocumentoPendienteFlota(*this, v_->documentos.at(i)), kOrigenBitacora);
         });
         connect(quitar, &QPushButton::clicked, this, [this, i] {
             if (i >= v_->documentos.size()) return;

@@ -84,7 +84,8 @@ QCoro::Task<std::optional<FlotaDocumentoPendiente>> tomarFotoDocumentoFlota(QWid
                                                                             QString tipoDocumento,
                                                                             SelectorImagenes* picker = nullptr);
 // Un pendiente: el PDF no se abre todavía; la foto se ve a pantalla completa.
-QCoro::Task<> verDocumentoPendienteFlota(QWidget* contexto, FlotaDocumentoPendiente documento);
+// Se liga a la pantalla que lo pide: si se cierra mientras se decodifica, la foto ya no se abre.
+QCoro::Task<> verDocumentoPendienteFlota(QWidget& contexto, FlotaDocumentoPendiente documento);
 // El cuadro de 48 px del pendiente: la marca de PDF, o la foto decodificada fuera del hilo de
 // la ventana.
 QWidget* miniaturaDocumentoPendienteFlota(const FlotaDocumentoPendiente& documento);
