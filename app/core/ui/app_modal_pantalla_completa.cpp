@@ -55,10 +55,11 @@ void PaginaModal::intentarCerrar() {
     lanzar(correrAlCerrar(this, alCerrar_), QStringLiteral("AppModalPantallaCompleta"));
 }
 
+// a mano: lo de cerrar es de quien abrió la página, no de ella, y no se corta si la página se va
+// mientras corre; por eso no se liga a la página y la mira a mano al volver.
 QCoro::Task<> PaginaModal::correrAlCerrar(QPointer<PaginaModal> pagina, AlCerrarModal alCerrar) {
     auto tarea = alCerrar();
     auto valor = co_await intentar(tarea);
-    // a mano: lo de cerrar es de quien abrió la página, no de ella; la página pudo irse mientras.
     if (!pagina) co_return;
     if (!valor) {
         ignorarFallo(valor, "quien cierra avisa su falla; la página no se cierra y se puede volver a intentar");

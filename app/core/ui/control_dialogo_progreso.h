@@ -154,7 +154,7 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
             } else {
                 resultado = co_await tarea(*compartido);
             }
-        } catch (...) {
+        } catch (...) { // a mano: guarda la falla para devolver el mensaje previo antes de pasarla
             error = std::current_exception();
         }
         compartido->actualizar(previo);
@@ -173,7 +173,7 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
             } else {
                 resultado = co_await tarea(*control);
             }
-        } catch (...) {
+        } catch (...) { // a mano: guarda la falla para cerrar el diálogo (una espera) antes de pasarla
             error = std::current_exception();
         }
         if (detalle::controlCargaCompartido().lock() == control) detalle::controlCargaCompartido().reset();

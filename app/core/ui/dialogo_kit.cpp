@@ -165,6 +165,8 @@ void DialogoKit::done(int resultado) {
 }
 
 QCoro::Task<std::any> DialogoKit::abrirYEsperar(DialogoKit* dialogo) {
+    // a mano: el diálogo no es el dueño de esta espera (lo es quien lo abre, cuyo cierre lo
+    // rechaza); puede borrarse por su cuenta mientras se espera.
     QPointer<DialogoKit> d = dialogo;
     auto estado = dialogo->estado();
     dialogo->show();

@@ -276,6 +276,8 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarBottomSheet(Cargador
 }
 
 QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* context, Opciones opciones) {
+    // a mano: el contexto es de quien pide el cliente y puede faltar; esta espera no es suya, y
+    // además de que siga vivo se mira que siga montado.
     QPointer<QWidget> vista = context;
     const bool conVista = context != nullptr;
     auto carga = cargarCatalogo(opciones.cargarClientes);
@@ -505,6 +507,8 @@ void SelectorClienteCuerpo::ponerOcupado(bool ocupado) {
     if (auto* b = findChild<QPushButton*>(QStringLiteral("agregarCliente"))) b->setEnabled(!ocupado);
 }
 
+// a mano: el alta es otra página que sigue aunque se cierre el selector; este solo la espera, así
+// que no se liga a él y lo mira a mano al volver.
 QCoro::Task<> SelectorClienteCuerpo::altaRapida(QPointer<SelectorClienteCuerpo> self) {
     if (!self || self->ocupado_ || !self->permitirAlta_) co_return;
     auto alta = altaRapidaGlobal();
@@ -514,7 +518,6 @@ QCoro::Task<> SelectorClienteCuerpo::altaRapida(QPointer<SelectorClienteCuerpo> 
     auto tarea = alta(self, nombre);
     const auto creado = co_await intentar(tarea);
     ignorarFallo(creado, "la página de alta avisa sus propios errores; el selector sigue abierto");
-    // a mano: el alta es otra página que sigue aunque se cierre el selector; este solo la espera.
     if (!self) co_return;
     self->ponerOcupado(false);
     if (creado && *creado && self->alElegir_) self->alElegir_(**creado);

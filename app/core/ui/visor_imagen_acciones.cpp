@@ -341,11 +341,12 @@ void VisorImagenDialogo::ejecutar_(Accion accion) {
     lanzar(correr_(this, std::move(accion)), QStringLiteral("VisorImagen"));
 }
 
+// a mano: la acción sigue aunque se cierre el visor (trabaja con copias), así que no se liga a él;
+// al terminar solo se suelta el visor si sigue.
 QCoro::Task<> VisorImagenDialogo::correr_(QPointer<VisorImagenDialogo> visor, Accion accion) {
     auto tarea = accion();
     const auto hecho = co_await intentar(tarea);
     ignorarFallo(hecho, "las acciones avisan sus propios fallos; aquí solo se suelta el visor");
-    // a mano: la acción sigue aunque se cierre el visor (trabaja con copias); solo se suelta si sigue.
     if (visor) visor->ponerOcupado_(false);
 }
 
