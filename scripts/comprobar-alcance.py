@@ -110,11 +110,8 @@ DONDE = {
 # app/<parte>). Se quita cada una cuando `--resumen` ya no le cuenta casos.
 TODAVIA_NO = {
     "catch": ("app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
-    "catch-todo": ("app/core/ui",),
     "guarda-muerta": ("app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
     "guardado-como-falla": ("app/core/ui", "app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
-    "puntero-crudo": ("app/modulos/flota",),
-    "qpointer": ("app/core/ui",),
     "relanzar": ("app/modulos/crm", "app/modulos/proveedores", "app/modulos/ventas"),
 }
 
