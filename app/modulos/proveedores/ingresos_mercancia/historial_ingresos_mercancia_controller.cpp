@@ -1,11 +1,9 @@
 #include "modulos/proveedores/ingresos_mercancia/historial_ingresos_mercancia_controller.h"
 
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -144,11 +142,10 @@ QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
     const auto d = detalle.value();
     if (!d || d->lineas.isEmpty() || imprimiendoEtiquetas.value()) co_return;
     imprimiendoEtiquetas = true;
+    // La lectura no falla: sin un artículo, su etiqueta sale con los datos de la línea.
     auto lectura = leerEtiquetas_(d->lineas);
-    auto leidas = co_await intentar(lectura);
+    QList<DatosEtiquetaArticulo> etiquetas = co_await std::move(lectura);
     imprimiendoEtiquetas = false;
-    if (!leidas) std::rethrow_exception(leidas.fallo());
-    QList<DatosEtiquetaArticulo> etiquetas = std::move(*leidas);
     if (etiquetas.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Etiquetas"), QStringLiteral("El ingreso no tiene piezas"));
         co_return;

@@ -6,8 +6,6 @@
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/claves_en_duda.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/sat/articulo_sat_datos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/guardado_borrador_pendiente.h"
@@ -76,13 +74,6 @@ QString fechaCortaIngreso(const QDateTime& f) {
     return f.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-std::optional<QString> avisoGuardadoSinConexion(std::exception_ptr e) {
-    if (const auto* o = falloDe<OperacionGuardadaOffline>(e)) return o->mensaje();
-    if (const auto* h = falloDe<ErrorHttp>(e))
-        if (auto o = h->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    return std::nullopt;
-}
-
 std::optional<qint64> enteroDeTexto(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     bool ok = false;
@@ -118,13 +109,13 @@ QCoro::Task<QList<ArchivoPrecarga>> elegirArchivosPrecarga(OrigenArchivoPrecarga
 // ingreso, la pantalla se va al detalle (o ya se cerró) y el envío sigue.
 QCoro::Task<> enviarAliasPrecarga(std::optional<qint64> idProveedor, PrecargaAplicada precarga) {
     if (idProveedor && *idProveedor < 1) idProveedor.reset();
-    try {
-        auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
-        co_await std::move(envio);
-    } catch (const std::exception& e) {
+    auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
+    const auto enviados = co_await intentar(envio);
+    // Los alias solo ahorran emparejar a mano la próxima vez: su falla queda en la consola.
+    // Guardados en el equipo, suben con la cola.
+    if (!enviados && !enviados.guardado())
         qDebug().noquote() << QStringLiteral("precarga: no se pudieron guardar los alias: ") +
-                                  QString::fromUtf8(e.what());
-    }
+                                  textoDeFallo(enviados.fallo(), QString(), TextoDeFallo::propio);
 }
 
 } // namespace
@@ -591,18 +582,9 @@ QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo)
     QSet<qint64> g = articulosGuardandoSat.value();
     g.insert(idArticulo);
     articulosGuardandoSat = g;
-    std::optional<SatArticuloGuardado> guardado;
-    std::optional<QString> falla;
-    try {
-        auto peticion = buscar<ApiArticuloService>().actualizarSatArticulo(idArticulo, respuesta->claveProdServ,
-                                                                          respuesta->claveUnidad, respuesta->objetoImp);
-        guardado = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeUsuarioDesdeDio(e);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("ingreso: no se pudieron guardar datos SAT: ") + QString::fromUtf8(e.what());
-        falla = QStringLiteral("No se pudieron guardar los datos SAT");
-    }
+    auto peticion = buscar<ApiArticuloService>().actualizarSatArticulo(idArticulo, respuesta->claveProdServ,
+                                                                      respuesta->claveUnidad, respuesta->objetoImp);
+    const auto guardado = co_await intentar(peticion);
     if (guardado) {
         if (const auto actual = articuloPorId(idArticulo)) {
             reemplazarArticulo_(actual->conSat(guardado->claveProdServ, guardado->claveUnidad, guardado->objetoImp));
@@ -614,8 +596,15 @@ QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo)
                                     QStringLiteral(u" · ") + guardado->claveUnidad,
                                 o);
         }
-    } else if (falla) {
-        AppSnackbar::banner(QStringLiteral("Datos SAT"), *falla);
+    } else if (const auto* g = guardado.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Datos SAT"), g->mensaje());
+    } else {
+        if (!guardado.falloDe<ErrorHttp>())
+            qDebug().noquote() << QStringLiteral("ingreso: no se pudieron guardar datos SAT: ") +
+                                      textoDeFallo(guardado.fallo(), QString(), TextoDeFallo::propio);
+        avisarFallo(guardado.fallo(), {.titulo = QStringLiteral("Datos SAT"),
+                                       .siNo = QStringLiteral("No se pudieron guardar los datos SAT"),
+                                       .texto = TextoDeFallo::usuario});
     }
     g = articulosGuardandoSat.value();
     g.remove(idArticulo);
@@ -684,12 +673,10 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         }
         hecho(d);
     };
-    aviso.fallo = [fallo = std::move(aviso.fallo), precarga, claveBorrador](std::exception_ptr e) {
-        if (avisoGuardadoSinConexion(e)) {
-            descartarCapturaPendienteIngreso();
-            if (precarga) PrecargaCompraBorradorStore::limpiar(claveBorrador);
-        }
-        fallo(e);
+    aviso.guardado = [precarga, claveBorrador](const auto& guardado) {
+        descartarCapturaPendienteIngreso();
+        if (precarga) PrecargaCompraBorradorStore::limpiar(claveBorrador);
+        avisarGuardadoComprometido(guardado, QStringLiteral("Ingreso pendiente"));
     };
     auto envio = SesionUsuario::actual()->comprometer<IngresoMercanciaDetalle>(
         QStringLiteral("Ingreso.crear"),
@@ -697,11 +684,9 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
             return claves.esperar(clave, buscar<ApiIngresoMercanciaService>().crearIngreso(payload, QString(), clave));
         },
         std::move(aviso));
-    auto guardado = co_await intentar(envio);
-    const std::exception_ptr falla = guardado.fallo();
-    const std::optional<IngresoMercanciaDetalle> detalle = std::move(guardado).comoOpcional();
+    const auto guardado = co_await intentar(envio);
     guardando = false;
-    if (detalle) {
+    if (const auto& detalle = guardado) {
         AppSnackbar::banner(QStringLiteral("Ingreso"), QStringLiteral("Ingreso guardado correctamente"));
         lanzar(imprimirEtiquetasIngreso_(etiquetas), kOrigenIngreso);
         if (precarga) {
@@ -715,8 +700,8 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
                                QVariantMap{{QStringLiteral("idIngresoMercancia"), detalle->idIngresoMercancia}});
         co_return;
     }
-    if (const auto aviso = avisoGuardadoSinConexion(falla)) {
-        AppSnackbar::banner(QStringLiteral("Ingreso pendiente"), *aviso);
+    if (const auto* pendiente = guardado.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Ingreso pendiente"), pendiente->mensaje());
         lanzar(imprimirEtiquetasIngreso_(etiquetas), kOrigenIngreso);
         if (precarga) {
             borradorPrecarga.limpiar();
@@ -726,20 +711,19 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         AppNav::popRouteOrFallback({QVariant(), kMenuProveedores, false});
         co_return;
     }
-    avisarFallo(falla,
+    avisarFallo(guardado.fallo(),
                 {.siNo = QStringLiteral("No se pudo guardar el ingreso"), .texto = TextoDeFallo::usuario});
 }
 
 QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosEtiquetaArticulo> etiquetas) {
     if (etiquetas.isEmpty()) co_return;
     auto imprimir = imprimirEtiquetas;
-    try {
-        auto trabajo = imprimir(std::move(etiquetas), QStringLiteral("etiquetas_ingreso"));
-        co_await std::move(trabajo);
-    } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("Etiquetas"),
-                            QStringLiteral("No se pudieron imprimir: ") + QString::fromUtf8(e.what()));
-    }
+    auto trabajo = imprimir(std::move(etiquetas), QStringLiteral("etiquetas_ingreso"));
+    const auto impresas = co_await intentar(trabajo);
+    if (!impresas)
+        avisarFallo(impresas.fallo(), {.titulo = QStringLiteral("Etiquetas"),
+                                       .texto = TextoDeFallo::propio,
+                                       .prefijo = QStringLiteral("No se pudieron imprimir: ")});
 }
 
 QCoro::Task<> IngresoMercanciaController::descartarPendiente_() {
@@ -782,12 +766,12 @@ CapturaIngresoPendiente IngresoMercanciaController::exportarPendiente() const {
 }
 
 QCoro::Task<> IngresoMercanciaController::recuperarPendiente_(QVariantMap argumentos) {
-    try {
+    const auto recuperada = intentarAhora([&] {
         restaurarPendiente(CapturaIngresoPendiente::fromJson(jsonDesdeVariante(argumentos.value(argumentoCaptura))));
-        co_return;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("IngresoMercancia.recuperarPendiente: ") + QString::fromUtf8(e.what());
-    }
+    });
+    if (recuperada) co_return;
+    qDebug().noquote() << QStringLiteral("IngresoMercancia.recuperarPendiente: ") +
+                              textoDeFallo(recuperada.fallo(), QString(), TextoDeFallo::propio);
     // Una tarea sin captura legible (guardada por una versión anterior o dañada) lo dice en
     // lugar de abrir vacía como si nada.
     auto pregunta = ConfirmacionDialogo::mostrar(
@@ -838,32 +822,32 @@ void IngresoMercanciaController::regresar() {
 
 QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga origen) {
     if (leyendoPrecarga.value()) co_return;
-    QPointer<IngresoMercanciaController> yo(this);
-    QList<ArchivoPrecarga> archivos;
-    try {
-        auto eleccion = elegirArchivos(origen);
-        archivos = co_await std::move(eleccion);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("precarga: no se pudo elegir el archivo: ") + QString::fromUtf8(e.what());
-        if (yo && !yo->cerrado())
-            AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral(u"No se pudo abrir la cámara o el archivo"));
+    auto eleccion = elegirArchivos(origen);
+    auto elegidos = co_await intentar(eleccion);
+    if (!elegidos) {
+        qDebug().noquote() << QStringLiteral("precarga: no se pudo elegir el archivo: ") +
+                                  textoDeFallo(elegidos.fallo(), QString(), TextoDeFallo::propio);
+        avisarFallo(elegidos.fallo(), {.titulo = QStringLiteral("Precarga"),
+                                       .siNo = QStringLiteral(u"No se pudo abrir la cámara o el archivo"),
+                                       .texto = TextoDeFallo::fijo});
         co_return;
     }
-    if (!yo || yo->cerrado() || archivos.isEmpty()) co_return;
+    const QList<ArchivoPrecarga> archivos = std::move(*elegidos);
+    if (archivos.isEmpty()) co_return;
     leyendoPrecarga = true;
     estadoLecturaPrecarga = QStringLiteral(u"En cola…");
     // Mientras la captura espera, la pregunta de cancelar dice que no; al terminar la
     // lectura o al cerrarse la captura, que sí.
     auto terminada = std::make_shared<bool>(false);
     lecturaTerminada_ = terminada;
+    // El avance llega por una llamada del servicio, que no es de la captura: mira que siga.
     auto analisis = buscar<ApiPrecargaCompraService>().analizarAsync(
         archivos, [terminada] { return *terminada; },
-        [yo](QString texto) {
+        [yo = QPointer<IngresoMercanciaController>(this)](QString texto) {
             if (yo && !texto.trimmed().isEmpty()) yo->estadoLecturaPrecarga = texto;
         });
     auto lectura = co_await intentar(analisis);
     *terminada = true;
-    if (!yo || yo->cerrado()) co_return;
     leyendoPrecarga = false;
     estadoLecturaPrecarga = QStringLiteral(u"Leyendo documento…");
     if (lectura) {
@@ -872,18 +856,19 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
         co_await std::move(revision);
         co_return;
     }
+    qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") +
+                              textoDeFallo(lectura.fallo(), QString(), TextoDeFallo::tecnicoDePeticion, true);
     if (const auto* e = lectura.falloDe<ErrorHttp>()) {
         if (e->tipo() == TipoErrorHttp::cancelado) co_return;
-        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + mensajeDesdeDio(*e);
         AppSnackbar::OpcionesBanner o;
         o.duration = std::chrono::milliseconds(6000);
-        AppSnackbar::banner(QStringLiteral("No se pudo leer el documento"), mensajeUsuarioDesdeDio(*e), o);
-    } else if (const auto* x = lectura.falloDe<std::exception>()) {
-        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + QString::fromUtf8(x->what());
-        AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral("No se pudo leer el documento"));
+        avisarFallo(lectura.fallo(), {.titulo = QStringLiteral("No se pudo leer el documento"),
+                                      .texto = TextoDeFallo::usuario,
+                                      .opciones = o});
     } else {
-        // Otra falla sigue su camino.
-        std::rethrow_exception(lectura.fallo());
+        avisarFallo(lectura.fallo(), {.titulo = QStringLiteral("Precarga"),
+                                      .siNo = QStringLiteral("No se pudo leer el documento"),
+                                      .texto = TextoDeFallo::fijo});
     }
 }
 

@@ -1,11 +1,9 @@
 #include "modulos/proveedores/ingresos_mercancia/precarga_revision_controller.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/validators/rfc_mexico.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
@@ -14,7 +12,6 @@
 #include "services/api_proveedor_service.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStringMatcher>
 
@@ -116,12 +113,13 @@ void PrecargaRevisionController::guardarBorradorAhora_() {
     b.aCredito = aCredito.value();
     b.registrarConIva = registrarConIva.value();
     b.guardadoEn = ahora();
-    try {
-        store.guardar(b);
+    // Sin borrador la revisión sigue en pantalla; solo se perdería al salir sin aplicarla.
+    const auto guardado = intentarAhora([&] { store.guardar(b); });
+    if (guardado)
         ++guardados_;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("precarga: no se pudo guardar el borrador: ") + QString::fromUtf8(e.what());
-    }
+    else
+        qDebug().noquote() << QStringLiteral("precarga: no se pudo guardar el borrador: ") +
+                                  textoDeFallo(guardado.fallo(), QString(), TextoDeFallo::propio);
 }
 
 void PrecargaRevisionController::cambio_() {
@@ -354,12 +352,11 @@ void PrecargaRevisionController::cambiarCredito(bool valor) {
 
 void PrecargaRevisionController::cambiarRegistrarConIva(bool valor) {
     registrarConIva = valor;
-    try {
-        store.guardarRegistrarConIva(valor);
-    } catch (const std::exception& e) {
+    // La elección vale para esta revisión aunque no quede recordada para la siguiente.
+    const auto guardada = intentarAhora([&] { store.guardarRegistrarConIva(valor); });
+    if (!guardada)
         qDebug().noquote() << QStringLiteral("precarga: no se pudo guardar la elección de IVA: ") +
-                                  QString::fromUtf8(e.what());
-    }
+                                  textoDeFallo(guardada.fallo(), QString(), TextoDeFallo::propio);
     cambio_();
 }
 

@@ -3,12 +3,11 @@
 #include "core/contact/abrir_whatsapp.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/offline/connectivity_service.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -24,7 +23,6 @@
 #include "services/capacidades_service.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QSet>
 #include <QVariantList>
 
@@ -34,6 +32,16 @@ namespace {
 
 const QString kOrigenPedidoDetalle = QStringLiteral("PedidoDetalle");
 const QString kTituloPedido = QStringLiteral("Pedido");
+
+// Lo que el servidor no tomó, o lo que quedó en el equipo para después: la pantalla lo dice
+// y deja las líneas como el servidor las tiene.
+template <class T> void avisarFalla(const Resultado<T>& r, const QString& titulo = kTituloPedido) {
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(titulo, g->mensaje());
+        return;
+    }
+    avisarFallo(r.fallo(), {.titulo = titulo, .texto = TextoDeFallo::usuario, .textoPropio = true});
+}
 
 std::optional<double> cantidadTecleada(const QString& texto) {
     const auto v = parsearMontoCapturado(texto);
@@ -157,9 +165,6 @@ bool PedidoDetalleController::sinRed_() const {
     return red && !red->online.value();
 }
 
-void PedidoDetalleController::avisarFalla_(const ErrorHttp& error) const {
-    AppSnackbar::banner(kTituloPedido, mensajeUsuarioDesdeDio(error));
-}
 
 void PedidoDetalleController::cambiarLineas_(const std::function<bool(const PedidoProveedorLinea&)>& cuales,
                                              const std::function<void(PedidoProveedorLinea&)>& cambio) {
@@ -190,40 +195,36 @@ void PedidoDetalleController::aplicarPedido(PedidoProveedorDetalle nuevo) {
 QCoro::Task<> PedidoDetalleController::cargar() {
     if (idPedido <= 0) co_return;
     cargando = true;
-    try {
-        auto peticion = api_.obtener(idPedido);
-        PedidoProveedorDetalle p = co_await std::move(peticion);
-        aplicarPedido(std::move(p));
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) avisarFalla_(e);
-    } catch (const std::exception&) {
-        if (!cerrado())
-            AppSnackbar::banner(kTituloPedido, QStringLiteral("No se pudo cargar el pedido"));
+    auto r = co_await intentar(api_.obtener(idPedido));
+    if (r) {
+        aplicarPedido(std::move(*r));
+    } else {
+        avisarFallo(r.fallo(), {.titulo = kTituloPedido,
+                                .siNo = QStringLiteral("No se pudo cargar el pedido"),
+                                .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
 
 QCoro::Task<> PedidoDetalleController::cargarCatalogos() {
+    // Sin catálogos el pedido se sigue viendo y editando; solo falta el buscador.
     if (auto* api = buscarSiExiste<ApiArticuloService>()) {
-        try {
-            auto peticion = api->obtenerArticulos();
-            QList<ArticuloListaItem> lista = co_await std::move(peticion);
-            articulos = std::move(lista);
-        } catch (const std::exception& e) {
+        auto peticion = api->obtenerArticulos();
+        auto r = co_await intentar(peticion);
+        if (r)
+            articulos = std::move(*r);
+        else
             qDebug().noquote() << QStringLiteral("pedido: no se pudieron cargar artículos: ") +
-                                      QString::fromUtf8(e.what());
-        }
+                                      textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
     }
     if (!puedeListarProveedores()) co_return;
     if (auto* api = buscarSiExiste<ApiProveedorService>()) {
-        try {
-            auto peticion = api->obtenerProveedores();
-            QList<Proveedor> lista = co_await std::move(peticion);
-            proveedores = std::move(lista);
-        } catch (const std::exception& e) {
+        auto r = co_await intentar(api->obtenerProveedores());
+        if (r)
+            proveedores = std::move(*r);
+        else
             qDebug().noquote() << QStringLiteral("pedido: no se pudieron cargar proveedores: ") +
-                                      QString::fromUtf8(e.what());
-        }
+                                      textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
     }
 }
 
@@ -263,38 +264,33 @@ QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articul
     linea.cantidad = *cantidad;
     linea.proveedorAutomatico = true;
     QList<LineaNuevaPedido> lineas{linea};
+    // agregarLineas avisa si el servidor no la tomó; pase lo que pase, el buscador queda listo
+    // para el siguiente artículo.
     auto tarea = agregarLineas(std::move(lineas));
-    const auto agregada = co_await intentar(tarea);
-    // Pase lo que pase, el buscador queda listo para el siguiente artículo.
-    if (!cerrado()) {
-        campoBuscador.ponerTexto(QString());
-        campoCantidad.ponerTexto(QStringLiteral("1"));
-    }
-    if (!agregada) std::rethrow_exception(agregada.fallo());
+    co_await std::move(tarea);
+    campoBuscador.ponerTexto(QString());
+    campoCantidad.ponerTexto(QStringLiteral("1"));
 }
 
 QCoro::Task<> PedidoDetalleController::agregarLineas(QList<LineaNuevaPedido> lineas) {
     if (lineas.isEmpty() || agregando.value()) co_return;
     agregando = true;
-    try {
-        auto peticion = api_.agregarLineas(idPedido, std::move(lineas));
-        PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (!cerrado()) aplicarPedido(std::move(p));
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) avisarFalla_(e);
-    }
+    auto peticion = api_.agregarLineas(idPedido, std::move(lineas));
+    auto r = co_await intentar(peticion);
+    if (r)
+        aplicarPedido(std::move(*r));
+    else
+        avisarFalla(r);
     agregando = false;
 }
 
 QCoro::Task<> PedidoDetalleController::agregarFaltantes() {
-    QList<ArticuloSugeridoPedido> sugerencias;
-    try {
-        auto peticion = api_.sugeridos();
-        sugerencias = co_await std::move(peticion);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Faltantes"), mensajeUsuarioDesdeDio(e));
+    auto r = co_await intentar(api_.sugeridos());
+    if (!r) {
+        avisarFalla(r, QStringLiteral("Faltantes"));
         co_return;
     }
+    const QList<ArticuloSugeridoPedido> sugerencias = std::move(*r);
     if (sugerencias.isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Faltantes"),
                             QStringLiteral(u"No hay artículos por debajo de su stock mínimo"));
@@ -329,15 +325,15 @@ QCoro::Task<> PedidoDetalleController::cambiarCantidad(PedidoProveedorLinea line
             if (l.idPedidoDet == id) anterior = l.cantidad;
     cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
                    [cantidad](PedidoProveedorLinea& l) { l.cantidad = cantidad; });
-    try {
-        auto peticion = api_.actualizarLinea(id, cantidad);
-        PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (!cerrado()) aplicarPedido(std::move(p));
-    } catch (const ErrorHttp& e) {
-        cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
-                       [anterior](PedidoProveedorLinea& l) { l.cantidad = anterior; });
-        avisarFalla_(e);
+    auto peticion = api_.actualizarLinea(id, cantidad);
+    auto r = co_await intentar(peticion);
+    if (r) {
+        aplicarPedido(std::move(*r));
+        co_return;
     }
+    cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
+                   [anterior](PedidoProveedorLinea& l) { l.cantidad = anterior; });
+    avisarFalla(r);
 }
 
 QCoro::Task<> PedidoDetalleController::editarCantidad(PedidoProveedorLinea linea) {
@@ -355,17 +351,14 @@ QCoro::Task<> PedidoDetalleController::eliminarLinea(PedidoProveedorLinea linea)
     p->lineas.removeIf([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; });
     pedido.setValue(std::nullopt);
     pedido.setValue(std::move(p));
-    bool recargar = false;
-    try {
-        auto peticion = api_.eliminarLinea(id);
-        co_await std::move(peticion);
+    auto r = co_await intentar(api_.eliminarLinea(id));
+    if (r) {
         PedidoColaMarcar::quitar(id);
-    } catch (const ErrorHttp& e) {
-        avisarFalla_(e);
-        recargar = true;
+        co_return;
     }
+    avisarFalla(r);
     // La recarga trae de vuelta la línea que el servidor no quitó.
-    if (recargar && !cerrado()) co_await cargar();
+    co_await cargar();
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarProveedorLinea(PedidoProveedorLinea linea) {
@@ -377,13 +370,12 @@ QCoro::Task<> PedidoDetalleController::cambiarProveedorLinea(PedidoProveedorLine
     auto pregunta = preguntas.proveedor(proveedores.value(), actual);
     const auto elegido = co_await std::move(pregunta);
     if (!elegido || *elegido == actual) co_return;
-    try {
-        auto peticion = api_.actualizarLinea(linea.idPedidoDet, std::nullopt, *elegido);
-        PedidoProveedorDetalle p = co_await std::move(peticion);
-        if (!cerrado()) aplicarPedido(std::move(p));
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) avisarFalla_(e);
-    }
+    auto peticion = api_.actualizarLinea(linea.idPedidoDet, std::nullopt, *elegido);
+    auto r = co_await intentar(peticion);
+    if (r)
+        aplicarPedido(std::move(*r));
+    else
+        avisarFalla(r);
 }
 
 QCoro::Task<> PedidoDetalleController::editarEncabezado() {
@@ -401,30 +393,28 @@ QCoro::Task<bool> PedidoDetalleController::guardarEncabezado_(std::pair<QString,
     const QString titulo = datos.first.trimmed();
     const QString notas = datos.second.trimmed();
     if (titulo.isEmpty()) co_return true;
-    try {
-        // El cambio es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = SesionUsuario::actual()->comprometer<PedidoProveedorDetalle>(
-            QStringLiteral("Pedido.encabezado"),
-            [&api = api_, idPedido = idPedido, titulo, notas] { return api.actualizarEncabezado(idPedido, titulo, notas); },
-            avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido actualizado"),
-                                                      QStringLiteral("Pedido")));
-        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
-        aplicarPedido(std::move(nuevo));
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        avisarFalla_(e);
+    // El cambio es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto peticion = SesionUsuario::actual()->comprometer<PedidoProveedorDetalle>(
+        QStringLiteral("Pedido.encabezado"),
+        [&api = api_, idPedido = idPedido, titulo, notas] { return api.actualizarEncabezado(idPedido, titulo, notas); },
+        avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido actualizado"),
+                                                  QStringLiteral("Pedido")));
+    auto r = co_await intentar(peticion);
+    if (!r) {
+        avisarFalla(r);
+        co_return false;
     }
-    co_return false;
+    aplicarPedido(std::move(*r));
+    co_return true;
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarEstado(QString estado) {
-    try {
-        auto peticion = api_.cambiarEstado(idPedido, estado);
-        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
-        if (!cerrado()) aplicarPedido(std::move(nuevo));
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) avisarFalla_(e);
-    }
+    auto peticion = api_.cambiarEstado(idPedido, estado);
+    auto r = co_await intentar(peticion);
+    if (r)
+        aplicarPedido(std::move(*r));
+    else
+        avisarFalla(r);
 }
 
 void PedidoDetalleController::regresar() {
@@ -449,21 +439,18 @@ QCoro::Task<> PedidoDetalleController::marcarLinea(PedidoProveedorLinea linea, b
         encolar_({linea}, marcado);
         co_return;
     }
-    try {
-        auto peticion = api_.marcarLinea(id, marcado);
-        co_await std::move(peticion);
+    auto peticion = api_.marcarLinea(id, marcado);
+    auto r = co_await intentar(peticion);
+    if (r) {
         // Una palomita vieja en la cola ya no debe pisar esta.
         PedidoColaMarcar::quitar(id);
-        if (!cerrado()) pendientes = PedidoColaMarcar::cuantas();
-    } catch (const ErrorHttp& e) {
-        if (PedidoColaMarcar::esRechazo(std::current_exception())) {
-            cambiarLineas_(esta, [marcado](PedidoProveedorLinea& l) { l.marcado = !marcado; });
-            avisarFalla_(e);
-        } else {
-            encolar_({linea}, marcado);
-        }
-    } catch (const std::exception&) {
-        if (!cerrado()) encolar_({linea}, marcado);
+        pendientes = PedidoColaMarcar::cuantas();
+    } else if (PedidoColaMarcar::esRechazo(r.fallo())) {
+        cambiarLineas_(esta, [marcado](PedidoProveedorLinea& l) { l.marcado = !marcado; });
+        avisarFalla(r);
+    } else {
+        // Sin respuesta del servidor: la palomita espera en la cola.
+        encolar_({linea}, marcado);
     }
 }
 
@@ -481,22 +468,18 @@ QCoro::Task<> PedidoDetalleController::marcarVarias(bool marcado, std::optional<
         encolar_(lineas, marcado);
         co_return;
     }
-    try {
-        auto peticion = api_.marcarPedido(idPedido, marcado,
-                                          grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
-        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
+    auto peticion =
+        api_.marcarPedido(idPedido, marcado, grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+    auto r = co_await intentar(peticion);
+    if (r) {
         for (const auto& l : lineas)
             PedidoColaMarcar::quitar(l.idPedidoDet);
-        if (!cerrado()) aplicarPedido(std::move(nuevo));
-    } catch (const ErrorHttp& e) {
-        if (PedidoColaMarcar::esRechazo(std::current_exception())) {
-            avisarFalla_(e);
-            lanzar(cargar(), kOrigenPedidoDetalle);
-        } else {
-            encolar_(lineas, marcado);
-        }
-    } catch (const std::exception&) {
-        if (!cerrado()) encolar_(lineas, marcado);
+        aplicarPedido(std::move(*r));
+    } else if (PedidoColaMarcar::esRechazo(r.fallo())) {
+        avisarFalla(r);
+        lanzar(cargar(), kOrigenPedidoDetalle);
+    } else {
+        encolar_(lineas, marcado);
     }
 }
 
@@ -548,13 +531,14 @@ QCoro::Task<> PedidoDetalleController::generarTxt(std::optional<PedidoProveedorG
 QCoro::Task<> PedidoDetalleController::compartirTxtArchivo(std::optional<PedidoProveedorGrupo> grupo) {
     const QString contenido = contenidoTxt(grupo);
     if (!validarContenido_(contenido)) co_return;
-    try {
-        auto tarea = compartirTextoComoArchivo(contenido, nombreArchivoTxt(grupo));
-        co_await std::move(tarea);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("pedido: compartir TXT falló: ") + QString::fromUtf8(e.what());
-        AppSnackbar::banner(QStringLiteral("Compartir"), QStringLiteral("No se pudo compartir el archivo"));
-    }
+    auto tarea = compartirTextoComoArchivo(contenido, nombreArchivoTxt(grupo));
+    auto r = co_await intentar(tarea);
+    if (r) co_return;
+    qDebug().noquote() << QStringLiteral("pedido: compartir TXT falló: ") +
+                              textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
+    avisarFallo(r.fallo(), {.titulo = QStringLiteral("Compartir"),
+                            .siNo = QStringLiteral("No se pudo compartir el archivo"),
+                            .texto = TextoDeFallo::fijo});
 }
 
 QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoProveedorGrupo> grupo) {
@@ -598,23 +582,22 @@ QCoro::Task<bool> PedidoDetalleController::mandarCorreo_(std::optional<PedidoPro
         AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral(u"Escribe un correo válido"));
         co_return false;
     }
-    try {
-        // El envío es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = SesionUsuario::actual()->comprometer<bool>(
-            QStringLiteral("Pedido.correo"),
-            [&api = api_, idPedido = idPedido, correo,
-             idProveedor = grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt] {
-                return enviarCorreoPedido(api, idPedido, correo, idProveedor);
-            },
-            avisoComprometido<bool>(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo,
-                                    QStringLiteral("Correo")));
-        co_await std::move(peticion);
-        AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
+    // El envío es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto peticion = SesionUsuario::actual()->comprometer<bool>(
+        QStringLiteral("Pedido.correo"),
+        [&api = api_, idPedido = idPedido, correo,
+         idProveedor = grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt] {
+            return enviarCorreoPedido(api, idPedido, correo, idProveedor);
+        },
+        avisoComprometido<bool>(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo,
+                                QStringLiteral("Correo")));
+    auto r = co_await intentar(peticion);
+    if (!r) {
+        avisarFalla(r, QStringLiteral("Correo"));
+        co_return false;
     }
-    co_return false;
+    AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
+    co_return true;
 }
 
 QVariantMap PedidoDetalleController::argumentosIngreso(const PedidoProveedorGrupo& grupo) const {

@@ -21,7 +21,6 @@ namespace nuvra {
 class ApiArticuloService;
 class ApiPedidoProveedorService;
 class ApiProveedorService;
-class ErrorHttp;
 
 // Las preguntas que el detalle hace al usuario; las pruebas ponen las suyas.
 struct PreguntasPedidoDetalle {
@@ -129,7 +128,6 @@ private:
     // Al abrir: primero lo que quedó sin subir, luego el pedido y al final los catálogos.
     QCoro::Task<> arrancar_();
     bool sinRed_() const;
-    void avisarFalla_(const ErrorHttp& error) const;
     void encolar_(const QList<PedidoProveedorLinea>& lineas, bool marcado);
     // Cambia en el pedido mostrado el campo de las líneas con esos ids.
     void cambiarLineas_(const std::function<bool(const PedidoProveedorLinea&)>& cuales,

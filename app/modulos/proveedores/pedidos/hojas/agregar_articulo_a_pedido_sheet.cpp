@@ -2,17 +2,17 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/boton_fila.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "marco/registro.h"
 #include "modulos/proveedores/pedidos/dialogos_pedido.h"
 #include "services/api_pedido_proveedor_service.h"
@@ -197,19 +197,17 @@ void AgregarArticuloAPedidoSheet::mostrarPedidos_() {
 
 QCoro::Task<> AgregarArticuloAPedidoSheet::cargarPedidos() {
     pila_->setCurrentIndex(0);
-    try {
-        auto peticion = api_.listar(QStringLiteral("ABIERTO"));
-        QList<PedidoProveedorResumen> lista = co_await std::move(peticion);
-        pedidos_ = std::move(lista);
-        mostrarPedidos_();
-        pila_->setCurrentIndex(2);
-    } catch (const ErrorHttp& e) {
-        error_->setText(mensajeUsuarioDesdeDio(e));
+    auto peticion = api_.listar(QStringLiteral("ABIERTO"));
+    auto r = co_await intentar(peticion);
+    if (!r) {
+        error_->setText(textoDeFallo(r.fallo(), QStringLiteral("No se pudieron cargar los pedidos"),
+                                     TextoDeFallo::usuario));
         pila_->setCurrentIndex(1);
-    } catch (const std::exception&) {
-        error_->setText(QStringLiteral("No se pudieron cargar los pedidos"));
-        pila_->setCurrentIndex(1);
+        co_return;
     }
+    pedidos_ = std::move(*r);
+    mostrarPedidos_();
+    pila_->setCurrentIndex(2);
 }
 
 std::optional<double> AgregarArticuloAPedidoSheet::cantidadValida_() const {
@@ -230,14 +228,15 @@ QList<LineaNuevaPedido> AgregarArticuloAPedidoSheet::lineas_(double cantidad) co
 QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedorResumen> escritura,
                                                      double cantidad, QString sinRespuesta) {
     ponerGuardando_(true);
-    try {
-        const PedidoProveedorResumen p = co_await std::move(escritura);
-        cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(p.idPedido, p.titulo), cantidad}));
+    auto r = co_await intentar(escritura);
+    if (r) {
+        cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(r->idPedido, r->titulo), cantidad}));
         co_return;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), sinRespuesta);
+    }
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Pedido"), g->mensaje());
+    } else {
+        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
     }
     // La hoja sigue abierta para intentar de nuevo.
     ponerGuardando_(false);

@@ -2,19 +2,18 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/resultado.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/proveedores/pedidos/dialogos_pedido.h"
 #include "services/api_pedido_proveedor_service.h"
 #include "services/capacidades_service.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
@@ -62,16 +61,14 @@ QString PedidosListaController::detalle(const PedidoProveedorResumen& p, bool ve
 
 QCoro::Task<> PedidosListaController::cargar() {
     cargando = true;
-    try {
-        auto peticion = api_.listar(filtroEstado.value());
-        QList<PedidoProveedorResumen> lista = co_await std::move(peticion);
-        if (!cerrado()) pedidos = std::move(lista);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Pedidos"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        if (!cerrado())
-            AppSnackbar::banner(QStringLiteral("Pedidos"),
-                                QStringLiteral("No se pudieron cargar los pedidos"));
+    auto peticion = api_.listar(filtroEstado.value());
+    auto r = co_await intentar(peticion);
+    if (r) {
+        pedidos = std::move(*r);
+    } else {
+        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedidos"),
+                                .siNo = QStringLiteral("No se pudieron cargar los pedidos"),
+                                .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -99,16 +96,18 @@ QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::opti
         co_return false;
     }
     creando = true;
-    try {
-        // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-        auto peticion = SesionUsuario::actual()->comprometer<PedidoProveedorDetalle>(
-            QStringLiteral("Pedido.crear"), [&api = api_, titulo = titulo.trimmed()] { return api.crear(titulo); },
-            avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido creado"),
-                                                      QStringLiteral("Pedido")));
-        const PedidoProveedorDetalle p = co_await std::move(peticion);
-        *creado = p.idPedido;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+    // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
+    auto peticion = SesionUsuario::actual()->comprometer<PedidoProveedorDetalle>(
+        QStringLiteral("Pedido.crear"), [&api = api_, titulo = titulo.trimmed()] { return api.crear(titulo); },
+        avisoComprometido<PedidoProveedorDetalle>(QStringLiteral("Pedido"), QStringLiteral("Pedido creado"),
+                                                  QStringLiteral("Pedido")));
+    auto r = co_await intentar(peticion);
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Pedido"), g->mensaje());
+    } else if (r) {
+        *creado = r->idPedido;
+    } else {
+        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
     }
     creando = false;
     co_return creado->has_value();
@@ -117,23 +116,25 @@ QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::opti
 QCoro::Task<> PedidosListaController::abrir(qint64 idPedido) {
     auto espera = abrirYEsperar(kRutaDetalle, QVariantMap{{QStringLiteral("idPedido"), idPedido}});
     co_await std::move(espera);
-    if (!cerrado()) lanzar(cargar(), kOrigenPedidosLista);
+    lanzar(cargar(), kOrigenPedidosLista);
 }
 
 QCoro::Task<> PedidosListaController::ocultar(PedidoProveedorResumen resumen) {
     auto pregunta = confirmarOcultar(resumen.titulo);
     const bool si = co_await std::move(pregunta);
-    if (!si || cerrado()) co_return;
-    try {
-        auto peticion = api_.ocultar(resumen.idPedido);
-        co_await std::move(peticion);
-        auto lista = pedidos.value();
-        lista.removeIf(
-            [&resumen](const PedidoProveedorResumen& p) { return p.idPedido == resumen.idPedido; });
-        pedidos = std::move(lista);
-    } catch (const ErrorHttp& e) {
-        if (!cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+    if (!si) co_return;
+    auto r = co_await intentar(api_.ocultar(resumen.idPedido));
+    if (const auto* g = r.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Pedido"), g->mensaje());
+        co_return;
     }
+    if (!r) {
+        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        co_return;
+    }
+    auto lista = pedidos.value();
+    lista.removeIf([&resumen](const PedidoProveedorResumen& p) { return p.idPedido == resumen.idPedido; });
+    pedidos = std::move(lista);
 }
 
 void PedidosListaController::regresar() {
