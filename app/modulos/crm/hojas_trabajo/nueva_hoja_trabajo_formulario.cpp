@@ -1,17 +1,15 @@
 #include "modulos/crm/hojas_trabajo/nueva_hoja_trabajo_formulario.h"
 
-#include "core/network/mensajes_error_http.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/avisar_fallo.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/selector_cliente.h"
 #include "data/auth/auth_session_store.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -778,27 +776,16 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     crear_->setEnabled(false);
     cancelar_->setEnabled(false);
     crear_->setText(QStringLiteral(u"…"));
-    std::optional<QString> falla;
-    std::optional<QString> guardadaOffline;
     auto tarea = crearHoja_(idCliente, titulo);
     const auto creada = co_await intentar(tarea);
     if (creada) {
         if (alTerminar_) alTerminar_(*creada);
         co_return;
     }
-    if (const auto* e = creada.falloDe<ErrorHttp>()) {
-        if (const auto offline = e->causaComo<OperacionGuardadaOffline>()) {
-            guardadaOffline = offline->mensaje();
-        } else {
-            falla = mensajeDesdeDio(*e);
-        }
-    } else {
-        falla = QStringLiteral("No se pudo crear la hoja");
-    }
-    if (guardadaOffline) {
+    if (const auto* g = creada.guardado()) {
         // Guardada para después: el formulario se cierra como hecho, sin hoja que abrir, y un
         // segundo "Crear" ya no guarda otra.
-        AppSnackbar::banner(QStringLiteral("Hoja"), *guardadaOffline);
+        AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
         if (alTerminar_) alTerminar_(std::nullopt);
         co_return;
     }
@@ -806,7 +793,9 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     crear_->setEnabled(true);
     cancelar_->setEnabled(true);
     crear_->setText(QStringLiteral("Crear"));
-    if (falla) AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
+    avisarFallo(creada.fallo(), {.titulo = QStringLiteral("Hoja"),
+                                 .siNo = QStringLiteral("No se pudo crear la hoja"),
+                                 .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<CrmServicio> FormularioNuevaHojaTrabajo::crearHoja_(qint64 idCliente, QString titulo) {

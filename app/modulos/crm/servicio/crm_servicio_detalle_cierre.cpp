@@ -1,7 +1,6 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 
 #include "core/formato/formato_moneda.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/sat/catalogo_cfdi_sat.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
@@ -24,7 +23,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <exception>
 
 namespace nuvra {
 
@@ -137,12 +135,15 @@ QCoro::Task<> CrmServicioDetalleController::cerrarHojaConConfirmacion() {
 
     QString tipoDocumento = s->tipoDocumentoVenta;
     if (tipoDocumento.trimmed().isEmpty() && s->idVenta && *s->idVenta > 0) {
-        try {
-            auto lectura = ventas_.obtenerVentaPorId(*s->idVenta);
-            const VentaDocumento d = co_await std::move(lectura);
-            tipoDocumento = d.tipoDocumento;
-        } catch (const ErrorHttp&) {
+        auto lectura = ventas_.obtenerVentaPorId(*s->idVenta);
+        const auto documento = co_await intentar(lectura);
+        if (documento) {
+            tipoDocumento = documento->tipoDocumento;
+        } else if (!documento.falloDe<ErrorHttp>()) {
+            avisarFallo(documento.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
+            co_return;
         }
+        // Sin poder leer la venta se cierra como si no dijera su tipo.
     }
 
     const auto accion = accionAlCerrarHojaConDocumento(s->idVenta, tipoDocumento, s->tipo);
@@ -170,9 +171,13 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
     auto tarea = confirmarCotizacion_(idVenta);
     const auto confirmada = co_await intentar(tarea);
     if (confirmada) co_return *confirmada;
-    const auto* http = confirmada.falloDe<ErrorHttp>();
-    AppSnackbar::banner(QStringLiteral("Venta"),
-                        http ? mensajeDesdeDio(*http) : QStringLiteral("No se pudo confirmar la venta"));
+    // Guardada para después, la venta aún no existe: la hoja no se cierra sobre ella.
+    if (const auto* g = confirmada.guardado())
+        AppSnackbar::banner(QStringLiteral("Venta"), g->mensaje());
+    else
+        avisarFallo(confirmada.fallo(), {.titulo = QStringLiteral("Venta"),
+                                         .siNo = QStringLiteral("No se pudo confirmar la venta"),
+                                         .texto = TextoDeFallo::tecnico});
     co_return false;
 }
 
@@ -310,16 +315,9 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
     guardandoHoja = true;
     cargando = true;
     const qint64 id = *s->idServicio;
-    std::optional<CrmServicio> respuesta;
-    std::optional<QString> falla;
-    try {
-        auto envio = crm_.actualizarServicio(id, servicioBaseActualizado(QStringLiteral("ABIERTA"), std::nullopt, true),
-                                             false);
-        respuesta = co_await std::move(envio);
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    }
-    std::exception_ptr otra;
+    auto envio = crm_.actualizarServicio(id, servicioBaseActualizado(QStringLiteral("ABIERTA"), std::nullopt, true),
+                                         false);
+    const auto respuesta = co_await intentar(envio);
     if (respuesta) {
         CrmServicio abierta = servicio.value().value_or(*s);
         abierta.informe = respuesta->informe;
@@ -330,14 +328,14 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
         AppSnackbar::banner(QStringLiteral("Hoja"),
                             QStringLiteral("Hoja reabierta. Puedes abrir, cambiar o crear el documento en Materiales."));
         auto reclamo = intentarTomarBloqueo(false);
-        const auto tomado = co_await intentar(reclamo);
-        if (!tomado) otra = tomado.fallo();
-    } else if (falla) {
-        AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
+        co_await std::move(reclamo);
+    } else if (const auto* g = respuesta.guardado()) {
+        AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
+    } else {
+        avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
     }
     guardandoHoja = false;
     cargando = false;
-    if (otra) std::rethrow_exception(otra);
 }
 
 } // namespace nuvra

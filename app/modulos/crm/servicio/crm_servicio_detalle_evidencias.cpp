@@ -1,6 +1,5 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 
-#include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -11,6 +10,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/http/error_http.h"
 #include "marco/reloj.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 #include "services/api_crm_service.h"
 
@@ -52,6 +52,17 @@ bool extensionDiceFormato(const QString& nombre, const QByteArray& formato) {
 QString conExtensionJpg(const QString& nombre) {
     const QString base = QFileInfo(nombre).completeBaseName();
     return (base.isEmpty() ? QStringLiteral("evidencia") : base) + QStringLiteral(".jpg");
+}
+
+// Si el cambio de una evidencia llegó al servidor. Si no, lo dice: lo guardado para después
+// con su mensaje (la hoja se recarga cuando sube), la falla con su texto.
+template <class T> bool cambioEvidenciaHecho(const Resultado<T>& envio) {
+    if (envio) return true;
+    if (const auto* g = envio.guardado())
+        AppSnackbar::banner(QStringLiteral("Evidencia"), g->mensaje());
+    else
+        avisarFallo(envio.fallo(), comoAvisarFalloCrm(QStringLiteral("Evidencia")));
+    return false;
 }
 
 } // namespace
@@ -161,17 +172,12 @@ QCoro::Task<> CrmServicioDetalleController::subirFoto(OrigenImagen origen) {
     auto enFondo = enSegundoPlano(std::move(preparar));
     const FotoEvidenciaLista lista = co_await std::move(enFondo);
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto subida = crm_.subirEvidencia(id, lista.bytes, caption, lista.nombre);
-        co_await std::move(subida);
+    auto subida = crm_.subirEvidencia(id, lista.bytes, caption, lista.nombre);
+    if (cambioEvidenciaHecho(co_await intentar(subida))) {
         auto recarga = cargar();
         co_await std::move(recarga);
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral("Foto agregada"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
 
@@ -179,40 +185,35 @@ QCoro::Task<bool> CrmServicioDetalleController::guardarObservacionEvidencia(CrmE
     if (!exigirEditable()) co_return false;
     const auto s = servicio.value();
     if (!s || !s->idServicio || !evidencia.idEvidencia || *evidencia.idEvidencia <= 0) co_return false;
-    std::optional<QString> falla;
-    try {
-        auto envio = crm_.actualizarCaptionEvidencia(*s->idServicio, *evidencia.idEvidencia, texto.trimmed());
-        co_await std::move(envio);
-        auto recarga = cargar();
-        co_await std::move(recarga);
-        AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral(u"Observación guardada"));
-        co_return true;
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
-    }
-    if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
-    co_return false;
+    auto envio = crm_.actualizarCaptionEvidencia(*s->idServicio, *evidencia.idEvidencia, texto.trimmed());
+    if (!cambioEvidenciaHecho(co_await intentar(envio))) co_return false;
+    auto recarga = cargar();
+    co_await std::move(recarga);
+    AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral(u"Observación guardada"));
+    co_return true;
 }
 
 QCoro::Task<std::optional<QByteArray>> CrmServicioDetalleController::descargarBytesUrl(QString url) {
     const QString limpia = url.trimmed();
     // La dirección lleva el acceso en su consulta: las líneas de diagnóstico la dejan fuera.
     const QString sinConsulta = QUrl(limpia).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-    try {
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-        PeticionHttp peticion = PeticionHttp::get(limpia);
-        peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-        auto envio = cliente.enviar(std::move(peticion));
-        const RespuestaHttp r = co_await std::move(envio);
-        const QByteArray bytes = r.bytes();
+    ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
+    PeticionHttp peticion = PeticionHttp::get(limpia);
+    peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
+    auto envio = cliente.enviar(std::move(peticion));
+    const auto r = co_await intentar(envio);
+    if (r) {
+        const QByteArray bytes = r->bytes();
         if (bytes.isEmpty()) co_return std::nullopt;
         co_return bytes;
-    } catch (const ErrorHttp& e) {
-        qDebug().noquote() << QStringLiteral("Evidencia CRM download HTTP ") + QString::number(e.estadoHttp()) +
-                                  QStringLiteral(" url=") + sinConsulta + QStringLiteral(": ") + e.mensaje();
-    } catch (const std::exception& e) {
+    }
+    // Quien pidió la foto dice que no se pudo; el porqué queda en el diagnóstico.
+    if (const auto* e = r.falloDe<ErrorHttp>()) {
+        qDebug().noquote() << QStringLiteral("Evidencia CRM download HTTP ") + QString::number(e->estadoHttp()) +
+                                  QStringLiteral(" url=") + sinConsulta + QStringLiteral(": ") + e->mensaje();
+    } else if (const auto* x = r.falloDe<std::exception>()) {
         qDebug().noquote() << QStringLiteral("Evidencia CRM download error url=") + sinConsulta + QStringLiteral(": ") +
-                                  QString::fromUtf8(e.what());
+                                  QString::fromUtf8(x->what());
     }
     co_return std::nullopt;
 }
@@ -239,19 +240,14 @@ QCoro::Task<> CrmServicioDetalleController::anotarEvidencia(CrmEvidencia evidenc
     const QByteArray anotada = co_await std::move(editor);
     if (anotada.isEmpty()) co_return;
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto envio = crm_.reemplazarEvidencia(*s->idServicio, *evidencia.idEvidencia, anotada, evidencia.caption,
-                                              QStringLiteral("evidencia_anotada_") +
-                                                  QString::number(*evidencia.idEvidencia) + QStringLiteral(".jpg"));
-        co_await std::move(envio);
+    auto envio = crm_.reemplazarEvidencia(*s->idServicio, *evidencia.idEvidencia, anotada, evidencia.caption,
+                                          QStringLiteral("evidencia_anotada_") +
+                                              QString::number(*evidencia.idEvidencia) + QStringLiteral(".jpg"));
+    if (cambioEvidenciaHecho(co_await intentar(envio))) {
         auto recarga = cargar();
         co_await std::move(recarga);
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral(u"Anotación guardada"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
 
@@ -294,20 +290,15 @@ QCoro::Task<> CrmServicioDetalleController::cambiarFotoEvidencia(CrmEvidencia ev
     auto enFondo = enSegundoPlano(std::move(preparar));
     const FotoEvidenciaLista lista = co_await std::move(enFondo);
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto envio = crm_.reemplazarEvidencia(*s->idServicio, *evidencia.idEvidencia, lista.bytes, evidencia.caption,
-                                              lista.nombre);
-        co_await std::move(envio);
+    auto envio = crm_.reemplazarEvidencia(*s->idServicio, *evidencia.idEvidencia, lista.bytes, evidencia.caption,
+                                          lista.nombre);
+    if (cambioEvidenciaHecho(co_await intentar(envio))) {
         auto recarga = cargar();
         co_await std::move(recarga);
         AppSnackbar::banner(QStringLiteral("Evidencia"), evidencia.caption.trimmed().isEmpty()
                                                              ? QStringLiteral("Foto reemplazada")
                                                              : QStringLiteral(u"Foto reemplazada (se conservó la observación)"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
 
@@ -320,17 +311,12 @@ QCoro::Task<> CrmServicioDetalleController::eliminarEvidencia(CrmEvidencia evide
     const bool si = co_await std::move(pregunta);
     if (!si) co_return;
     cargando = true;
-    std::optional<QString> falla;
-    try {
-        auto oculta = crm_.ocultarEvidencia(*s->idServicio, *evidencia.idEvidencia);
-        co_await std::move(oculta);
+    auto oculta = crm_.ocultarEvidencia(*s->idServicio, *evidencia.idEvidencia);
+    if (cambioEvidenciaHecho(co_await intentar(oculta))) {
         auto recarga = cargar();
         co_await std::move(recarga);
         AppSnackbar::banner(QStringLiteral("Evidencia"), QStringLiteral("Foto eliminada"));
-    } catch (const ErrorHttp& e) {
-        falla = mensajeDesdeDio(e);
     }
-    if (falla) AppSnackbar::banner(QStringLiteral("Evidencia"), *falla);
     cargando = false;
 }
 

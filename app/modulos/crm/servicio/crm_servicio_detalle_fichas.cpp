@@ -1,6 +1,4 @@
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/resultado.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
@@ -31,7 +29,8 @@ template <class T> struct ManejoFicha {
 };
 
 // Manda lo que espera en la cola, uno tras otro, hasta que ya no quede nada. Cada respuesta
-// pasa a la hoja si el controlador sigue y la hoja es la misma.
+// pasa a la hoja si el controlador sigue y la hoja es la misma; lo que no llegó se dice aquí,
+// una vez por envío, aunque la hoja ya se haya cerrado.
 template <class T>
 // a mano: lo que se manda es de la sesión y sigue con la hoja cerrada; el controlador solo
 // recibe la respuesta si sigue.
@@ -43,7 +42,6 @@ QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<Ap
         const qint64 numero = cola->numeroPendiente;
         cola->pendiente.reset();
         bool ok = false;
-        std::exception_ptr otra;
         if (crm) {
             auto tarea = ((*crm).*manejo.enviar)(std::move(envio), idServicio);
             auto respuesta = co_await intentar(tarea);
@@ -55,15 +53,14 @@ QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<Ap
                         yo->servicio = s;
                     }
                 }
-            } else if (const auto* e = respuesta.template falloDe<ErrorHttp>()) {
-                AppSnackbar::banner(QStringLiteral("Ficha"), mensajeDesdeDio(*e));
+            } else if (const auto* g = respuesta.guardado()) {
+                AppSnackbar::banner(QStringLiteral("Ficha"), g->mensaje());
             } else {
-                otra = respuesta.fallo();
+                avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Ficha")));
             }
         }
         cola->hecho = numero;
         cola->ok = ok;
-        cola->otra = otra;
         Q_EMIT cola->avanzo();
     }
     cola->enVuelo = false;
@@ -88,13 +85,10 @@ QCoro::Task<> guardarFicha(CrmServicioDetalleController& c, ApiCrmService* crm,
                kOrigenFichas);
     while (cola->hecho < mio)
         co_await qCoro(cola.get(), &AvisoColaFicha::avanzo);
-    const bool ok = cola->ok;
-    const std::exception_ptr otra = cola->otra;
     if (!silencioso) {
-        if (ok) AppSnackbar::banner(QStringLiteral("Ficha"), manejo.exito);
+        if (cola->ok) AppSnackbar::banner(QStringLiteral("Ficha"), manejo.exito);
         c.guardandoFicha = false;
     }
-    if (otra) std::rethrow_exception(otra);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <exception>
 #include <optional>
 
 namespace nuvra {
@@ -16,7 +15,6 @@ public:
     qint64 pedidos = 0;
     qint64 hecho = 0;
     bool ok = false;
-    std::exception_ptr otra;
 
 Q_SIGNALS:
     void avanzo();

@@ -87,12 +87,12 @@ QCoro::Task<> enviarUnaVezCola() {
         }
     }
     if (!terminadas.isEmpty()) {
-        try {
+        const auto guardada = intentarAhora([&] {
             AlmacenPreferencias::actual().ponerListaTextos(
                 ColaCompletarTareas::clave, sinEntradas(ColaCompletarTareas::entradas(), terminadas));
-        } catch (const ErrorPreferencias&) {
-            // Sin poder guardar, las mandadas se repiten la próxima vez: el servidor ya las tiene.
-        }
+        });
+        ignorarFallo(guardada, "sin poder guardar la lista, las mandadas se repiten la próxima vez y el "
+                               "servidor ya las tiene");
     }
     if (yaNoAplican == 1) {
         AppSnackbar::banner(QStringLiteral("Tareas"),

@@ -7,6 +7,7 @@
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/resultado.h"
 #include "marco/segundo_plano.h"
 
 #include <QBuffer>
@@ -374,27 +375,27 @@ QCoro::Task<> EditorAnotacionEvidencia::cargar_(QByteArray bytes) {
 }
 
 void EditorAnotacionEvidencia::cargarEstilo_() {
-    try {
+    const auto leido = intentarAhora([&] {
         const auto& prefs = AlmacenPreferencias::actual();
         color_ = colorAnotacionDesdePrefs(prefs.entero(kClaveColorAnotacion));
         grosor_ = grosorAnotacionDesdePrefs(prefs.doble(kClaveGrosorAnotacion));
         // El recorte nunca se guarda: el editor siempre abre con una herramienta de dibujo.
         herramienta_ = herramientaAnotacionDeNombre(herramientaAnotacionDesdePrefs(prefs.texto(kClaveHerramientaAnotacion)));
-    } catch (const std::exception&) {
-    }
+    });
+    ignorarFallo(leido, "sin preferencias legibles el editor abre con el color, el grosor y la herramienta de siempre");
     estiloCargado_ = true;
 }
 
 void EditorAnotacionEvidencia::guardarEstilo_() {
     if (!estiloCargado_) return;
-    try {
+    const auto guardado = intentarAhora([&] {
         auto& prefs = AlmacenPreferencias::actual();
         prefs.ponerEntero(kClaveColorAnotacion, static_cast<qint64>(color_));
         prefs.ponerDoble(kClaveGrosorAnotacion, grosor_);
         if (const auto nombre = nombreHerramientaAnotacionParaPrefs(nombreDeHerramientaAnotacion(herramienta_)))
             prefs.ponerTexto(kClaveHerramientaAnotacion, *nombre);
-    } catch (const std::exception&) {
-    }
+    });
+    ignorarFallo(guardado, "recordar el estilo es solo una comodidad: la anotación en curso no cambia");
 }
 
 std::optional<QRectF> EditorAnotacionEvidencia::areaRecorte() const {
