@@ -13,15 +13,11 @@
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
-
 namespace nuvra {
 
 QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
-    QPointer<CrmServicioDetalleController> yo(this);
     auto pendiente = guardarAvancePendiente();
     co_await std::move(pendiente);
-    if (!yo) co_return;
     const auto cargada = servicio.value();
     if (!cargada) co_return;
     const QString titulo = QStringLiteral("PDF");
@@ -34,14 +30,12 @@ QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
         auto lectura = repo->obtenerPerfil();
         const auto p = co_await intentar(lectura);
         if (p) {
-            if (!yo) co_return;
             if (!admin) {
                 if (tecnico.isEmpty()) tecnico = p->nombreParaDocumentos().trimmed();
                 cedula = p->cedulaProfesional.value_or(QString()).trimmed();
             }
         }
     }
-    if (!yo) co_return;
     if (!admin && tecnico.isEmpty())
         tecnico = AlmacenPreferencias::actual()
                       .texto(QStringLiteral("usuario_nombre"))
@@ -78,7 +72,7 @@ QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
     }
     d.hoja = hoja;
     auto* pdf = buscarSiExiste<PdfHojaTrabajoService>();
-    auto trabajo = [d = std::move(d), yo, pdf, titulo]() mutable -> QCoro::Task<> {
+    auto trabajo = [d = std::move(d), pdf, titulo]() mutable -> QCoro::Task<> {
         if (d.hoja.idCliente >= 1) {
             if (auto* clientes = buscarSiExiste<ApiClienteService>()) {
                 auto lectura = clientes->obtenerClientePorId(d.hoja.idCliente);
