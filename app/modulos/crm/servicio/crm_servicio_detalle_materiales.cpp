@@ -199,7 +199,9 @@ QCoro::Task<> CrmServicioDetalleController::vincularVentaExistente() {
         co_return;
     }
     cargando = true;
-    if (seHizoEnHoja(co_await intentar(crm_.vincularVenta(*s->idServicio, doc->idVenta)), QStringLiteral("Venta"))) {
+    auto vinculo = crm_.vincularVenta(*s->idServicio, doc->idVenta);
+    const auto vinculada = co_await intentar(vinculo);
+    if (seHizoEnHoja(vinculada, QStringLiteral("Venta"))) {
         co_await cargar();
         AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento vinculado"));
     }
@@ -215,7 +217,9 @@ QCoro::Task<> CrmServicioDetalleController::desvincularDocumento(CrmDocumentoVin
     const bool si = co_await std::move(pregunta);
     if (!si) co_return;
     cargando = true;
-    if (seHizoEnHoja(co_await intentar(crm_.desvincularVenta(*s->idServicio, doc.idVenta)), QStringLiteral("Venta"))) {
+    auto desvinculo = crm_.desvincularVenta(*s->idServicio, doc.idVenta);
+    const auto desvinculada = co_await intentar(desvinculo);
+    if (seHizoEnHoja(desvinculada, QStringLiteral("Venta"))) {
         co_await cargar();
         AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento desvinculado"));
     }
@@ -227,7 +231,9 @@ QCoro::Task<> CrmServicioDetalleController::eliminarMaterial(CrmServicioMaterial
     const auto s = servicio.value();
     if (!s || !s->idServicio || !m.idMaterial) co_return;
     cargando = true;
-    if (seHizoEnHoja(co_await intentar(crm_.ocultarMaterial(*s->idServicio, *m.idMaterial)), QStringLiteral("Material")))
+    auto ocultar = crm_.ocultarMaterial(*s->idServicio, *m.idMaterial);
+    const auto oculto = co_await intentar(ocultar);
+    if (seHizoEnHoja(oculto, QStringLiteral("Material")))
         co_await cargar();
     cargando = false;
 }
