@@ -451,19 +451,21 @@ public:
             QFile::copy(ruta, copiaEnDisco(ruta));
         return SQLITE_OK;
     }
+    // El tramo se anota y se escribe con el candado tomado: la sincronización de otra conexión
+    // (el volcado copia el WAL mientras la ventana escribe en él) no ve un tramo anotado que aún
+    // no está en el archivo, lo copia viejo y lo da por puesto al día para siempre.
     int escribir(Archivo& a, const void* datos, int n, sqlite3_int64 desde) override {
-        if (seguido(a)) {
-            std::lock_guard l(m_);
-            contar(a, false);
-            sucios_[a.ruta].push_back({desde, n});
-        }
-        return VfsPrueba::escribir(a, datos, n, desde);
+        if (!seguido(a)) return VfsPrueba::escribir(a, datos, n, desde);
+        std::lock_guard l(m_);
+        contar(a, false);
+        const int rc = VfsPrueba::escribir(a, datos, n, desde);
+        if (rc == SQLITE_OK) sucios_[a.ruta].push_back({desde, n});
+        return rc;
     }
     int truncar(Archivo& a, sqlite3_int64 tamano) override {
-        if (seguido(a)) {
-            std::lock_guard l(m_);
-            contar(a, false);
-        }
+        if (!seguido(a)) return VfsPrueba::truncar(a, tamano);
+        std::lock_guard l(m_);
+        contar(a, false);
         return VfsPrueba::truncar(a, tamano);
     }
     int sincronizar(Archivo& a, int flags) override {
