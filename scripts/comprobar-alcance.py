@@ -110,7 +110,6 @@ DONDE = {
 # app/<parte>). Se quita cada una cuando `--resumen` ya no le cuenta casos.
 TODAVIA_NO = {
     "catch": ("app/modulos/ventas",),
-    "guarda-muerta": ("app/modulos/ventas",),
     "guardado-como-falla": ("app/core/ui", "app/modulos/ventas"),
     "relanzar": ("app/modulos/ventas",),
 }

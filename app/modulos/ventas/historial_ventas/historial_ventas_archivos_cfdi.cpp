@@ -63,28 +63,28 @@ QString HistorialVentasController::slugArchivoCfdi(const VentaDocumentoResumen& 
     return slugArchivoDesdeFolio(base, fila.idVenta);
 }
 
-QCoro::Task<std::optional<ArchivosCfdiPreparados>>
-HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen fila) {
+QCoro::Task<ArchivosCfdi> HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen fila) {
     // La capa de progreso llama a la corrutina miembro, ligada al controlador.
     auto tarea = [this, fila] { return descargarXmlYGenerarPdfCfdi_(fila, false); };
     auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando factura PDF…"));
-    std::optional<ArchivosCfdiPreparados> r = co_await std::move(conAviso);
-    if (!r) avisarXmlVacioCfdi();
+    ArchivosCfdi r = co_await std::move(conAviso);
+    if (r && !*r) avisarXmlVacioCfdi();
     co_return r;
 }
 
-QCoro::Task<std::optional<ArchivosCfdiPreparados>>
-HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila) {
+QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila) {
     return descargarXmlYGenerarPdfCfdi_(std::move(fila), true);
 }
 
-QCoro::Task<std::optional<ArchivosCfdiPreparados>>
-HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila, bool avisarXmlVacio) {
+QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila,
+                                                                                 bool avisarXmlVacio) {
     QElapsedTimer reloj;
     reloj.start();
     logFacturaPdf(QStringLiteral("GET /ventas/%1/factura/xml (para PDF)").arg(fila.idVenta));
     auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
-    const QString xml = co_await std::move(descarga);
+    auto descargado = co_await intentar(descarga);
+    if (!descargado) co_return ArchivosCfdi::conFallo(descargado.fallo());
+    const QString xml = std::move(descargado).valor();
     logFacturaPdf(QStringLiteral("XML recibido %1 caracteres en %2 ms preview=%3")
                       .arg(xml.size())
                       .arg(reloj.elapsed())
@@ -92,24 +92,25 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
     if (xml.trimmed().isEmpty()) {
         logFacturaPdf(QStringLiteral(u"XML vacío; no se puede generar PDF"), OpcionesLogFacturaPdf::aviso());
         if (avisarXmlVacio) avisarXmlVacioCfdi();
-        co_return std::nullopt;
+        co_return ArchivosCfdi(std::nullopt);
     }
     logFacturaPdf(QStringLiteral("Inicio generarPdfBytesDesdeXml timeout=45s"));
     const QString referencia =
         referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
     auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
     auto generado = co_await intentar(render);
-    // a mano: un paso de en medio, no una pantalla: deja la falla del PDF en la bitácora de facturas
-    // (el plazo vencido, con su texto para el usuario) y la sigue a quien la avisa.
     if (!generado) {
+        // La falla del PDF queda en la bitácora de facturas; el plazo vencido, con su texto para
+        // el usuario.
         if (generado.falloDe<ErrorTiempoAgotado>()) {
             logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"),
                           OpcionesLogFacturaPdf::conError(generado.fallo()));
-            throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
+            co_return ArchivosCfdi::conFallo(
+                std::make_exception_ptr(std::runtime_error("La generación del PDF tardó más de 45 segundos")));
         }
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
                       OpcionesLogFacturaPdf::conError(generado.fallo()));
-        std::rethrow_exception(generado.fallo());
+        co_return ArchivosCfdi::conFallo(generado.fallo());
     }
     const QByteArray pdf = std::move(generado).valor();
     const QString slug = slugArchivoCfdi(fila);
@@ -118,7 +119,7 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
                       .arg(reloj.elapsed())
                       .arg(cabeceraPdfParaLog(pdf)));
     logFacturaPdf(QStringLiteral("slug archivo=") + slug);
-    co_return ArchivosCfdiPreparados{pdf, slug, xml};
+    co_return ArchivosCfdi(ArchivosCfdiPreparados{pdf, slug, xml});
 }
 
 QCoro::Task<> HistorialVentasController::entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime,
@@ -172,7 +173,8 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
                       OpcionesLogFacturaPdf::conError(fallo));
         avisarFallo(fallo, {.titulo = QStringLiteral("Factura PDF"), .texto = TextoDeFallo::facturaPdf, .comoError = true});
     };
-    const auto archivos = co_await intentar(prepararPdfYXmlCfdi(fila));
+    auto preparacion = prepararPdfYXmlCfdi(fila);
+    const ArchivosCfdi archivos = co_await std::move(preparacion);
     if (!archivos) {
         fallar(archivos.fallo());
     } else if (!*archivos) {
@@ -210,7 +212,8 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
                       OpcionesLogFacturaPdf::conError(fallo));
         avisarFallo(fallo, {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     };
-    const auto archivos = co_await intentar(prepararPdfYXmlCfdi(fila));
+    auto preparacion = prepararPdfYXmlCfdi(fila);
+    const ArchivosCfdi archivos = co_await std::move(preparacion);
     if (!archivos) {
         fallar(archivos.fallo());
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
+#include "marco/resultado.h"
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
@@ -35,6 +36,8 @@ struct ArchivosCfdiPreparados {
     QString slug;
     QString xmlTexto;
 };
+// Los archivos de un CFDI, nada si su XML llegó vacío, o la falla que lo impidió.
+using ArchivosCfdi = Resultado<std::optional<ArchivosCfdiPreparados>>;
 
 // Los documentos marcados para unir, por id, en el orden en que se marcaron.
 using DocumentosSeleccionUnir = QList<QPair<qint64, VentaDocumentoResumen>>;
@@ -144,9 +147,10 @@ public:
     QCoro::Task<> enviarFacturaPorCorreo(VentaDocumentoResumen fila);
     QCoro::Task<> consultarEstadoFactura(VentaDocumentoResumen fila);
     QCoro::Task<> previaFactura(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor = {});
-    // El PDF y el XML tras el aviso de progreso; nada cuando el XML llegó vacío.
-    QCoro::Task<std::optional<ArchivosCfdiPreparados>> prepararPdfYXmlCfdi(VentaDocumentoResumen fila);
-    QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila);
+    // El PDF y el XML tras el aviso de progreso; nada cuando el XML llegó vacío (ya avisado), o
+    // la falla de la descarga o del PDF (ya en la bitácora de facturas).
+    QCoro::Task<ArchivosCfdi> prepararPdfYXmlCfdi(VentaDocumentoResumen fila);
+    QCoro::Task<ArchivosCfdi> descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila);
     static QString slugArchivoCfdi(const VentaDocumentoResumen& fila);
     // Abre un PDF en el visor o comparte los bytes como archivo.
     QCoro::Task<> entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime, QString nombreArchivo,
@@ -217,8 +221,7 @@ private:
     bool sigueVivo_() const { return !cerrando; }
     // `avisarXmlVacio` falso: quien llama avisa (el aviso no puede vivir en la ventana de
     // progreso, que se cierra enseguida).
-    QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila,
-                                                                                    bool avisarXmlVacio);
+    QCoro::Task<ArchivosCfdi> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila, bool avisarXmlVacio);
 
     // Rol de administrador o superadministrador según las capacidades; sin ellas, el rol
     // guardado con la sesión o el del perfil.
@@ -245,12 +248,12 @@ private:
                                                 QString nombreTrabajo);
     // La venta o su factura ya leídas, generadas e impresas en hoja o en ticket.
     QCoro::Task<> imprimirVentaEn_(const ImpresionTicketService& impresion, VentaTicket ticket, bool enHoja);
-    QCoro::Task<> imprimirFacturaEn_(const ImpresionTicketService& impresion, VentaDocumentoResumen fila,
-                                     bool enHoja);
+    QCoro::Task<Resultado<void>> imprimirFacturaEn_(const ImpresionTicketService& impresion, VentaDocumentoResumen fila,
+                                                    bool enHoja);
     QCoro::Task<> generarTxtProveedor_(VentaDocumentoResumen fila);
     QCoro::Task<> compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip);
     // Del PDF y el XML preparados a la hoja de compartir; suelta `cargando` al tenerlos.
-    QCoro::Task<> entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip, QString titulo);
+    QCoro::Task<Resultado<void>> entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip, QString titulo);
     // El XML del servidor a la hoja de compartir; vacío, solo lo avisa.
     QCoro::Task<> entregarXmlFactura_(VentaDocumentoResumen fila);
     // El documento como PDF, enviado por correo al cliente de la venta o la cotización.

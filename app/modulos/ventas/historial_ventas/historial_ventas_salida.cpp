@@ -156,7 +156,8 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
                                            QStringLiteral("Imprimir factura ") + fila.folio);
     const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
     if (!formato) co_return;
-    const auto impreso = co_await intentar(imprimirFacturaEn_(impresion, fila, *formato == FormatoImpresion::hoja));
+    auto impresionFactura = imprimirFacturaEn_(impresion, fila, *formato == FormatoImpresion::hoja);
+    const Resultado<void> impreso = co_await std::move(impresionFactura);
     if (!impreso) {
         logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(impreso.fallo()));
         avisarFallo(impreso.fallo(),
@@ -166,25 +167,26 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
     }
 }
 
-QCoro::Task<> HistorialVentasController::imprimirFacturaEn_(const ImpresionTicketService& impresion,
-                                                            VentaDocumentoResumen fila, bool enHoja) {
+QCoro::Task<Resultado<void>> HistorialVentasController::imprimirFacturaEn_(const ImpresionTicketService& impresion,
+                                                                          VentaDocumentoResumen fila, bool enHoja) {
     if (enHoja) {
         auto preparacion = prepararPdfYXmlCfdi(fila);
-        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
-        if (!archivos) co_return;
-        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
-        auto trabajo = impresion.imprimirPdfHoja(archivos->pdfBytes, nombres.facturaHoja);
-        co_await std::move(trabajo);
-    } else {
-        const int ancho = impresion.anchoMm();
-        auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
-        auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
-        const std::optional<QByteArray> pdf = co_await std::move(generacion);
-        if (!pdf) co_return;
-        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
-        auto envio = enviarTicketImpresion_(impresion, *pdf, nombres.facturaTicket);
-        co_await std::move(envio);
+        const ArchivosCfdi archivos = co_await std::move(preparacion);
+        if (!archivos) co_return Resultado<void>::conFallo(archivos.fallo());
+        if (!*archivos) co_return {};
+        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, (*archivos)->slug);
+        auto trabajo = impresion.imprimirPdfHoja((*archivos)->pdfBytes, nombres.facturaHoja);
+        co_return co_await intentar(trabajo);
     }
+    const int ancho = impresion.anchoMm();
+    auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
+    auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
+    const auto pdf = co_await intentar(generacion);
+    if (!pdf) co_return Resultado<void>::conFallo(pdf.fallo());
+    if (!*pdf) co_return {};
+    const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
+    auto envio = enviarTicketImpresion_(impresion, **pdf, nombres.facturaTicket);
+    co_return co_await intentar(envio);
 }
 
 QCoro::Task<> HistorialVentasController::generarTicket(VentaDocumentoResumen fila) {
@@ -357,7 +359,8 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     }
     if (cargando.value()) co_return;
     cargando = true;
-    const auto entregado = co_await intentar(entregarArchivoFacturaCfdi_(fila, comoZip, titulo));
+    auto entrega = entregarArchivoFacturaCfdi_(fila, comoZip, titulo);
+    const Resultado<void> entregado = co_await std::move(entrega);
     if (!entregado) {
         logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
         avisarFallo(entregado.fallo(), {.titulo = titulo, .texto = TextoDeFallo::facturaPdf, .comoError = true});
@@ -365,12 +368,14 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     cargando = false;
 }
 
-QCoro::Task<> HistorialVentasController::entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip,
-                                                                     QString titulo) {
+QCoro::Task<Resultado<void>> HistorialVentasController::entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila,
+                                                                                   bool comoZip, QString titulo) {
     auto preparacion = prepararPdfYXmlCfdi(fila);
-    const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
+    const ArchivosCfdi preparados = co_await std::move(preparacion);
     cargando = false;
-    if (!archivos) co_return;
+    if (!preparados) co_return Resultado<void>::conFallo(preparados.fallo());
+    if (!*preparados) co_return {};
+    const ArchivosCfdiPreparados* archivos = &**preparados;
     const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
     QByteArray bytes = archivos->pdfBytes;
     QString mime = QStringLiteral("application/pdf");
@@ -384,8 +389,9 @@ QCoro::Task<> HistorialVentasController::entregarArchivoFacturaCfdi_(VentaDocume
         logFacturaPdf(QStringLiteral("ZIP CFDI %1 (%2 bytes)").arg(nombre).arg(bytes.size()));
     }
     auto entrega = entregarArchivoCfdi(false, bytes, mime, nombre, texto);
-    co_await std::move(entrega);
-    logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
+    const Resultado<void> entregado = co_await intentar(entrega);
+    if (entregado) logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
+    co_return entregado;
 }
 
 QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResumen fila) {

@@ -11,7 +11,6 @@
 #include "core/sat/catalogo_cfdi_sat.h"
 #include "core/settings/app_settings_service.h"
 #include "marco/registro.h"
-#include "marco/resultado.h"
 #include "modulos/ventas/services/cfdi_xml_parser.h"
 #include "modulos/ventas/services/pdf_factura_cfdi_etiquetas.h"
 
@@ -470,16 +469,10 @@ QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytes(CfdiRepresentacio
 QCoro::Task<QByteArray> PdfFacturaCfdiService::generarPdfBytesDesdeXml(QString xml, QString referenciaPago) const {
     logFacturaPdf(QStringLiteral("parsear XML inicio chars=") + QString::number(xml.size()) +
                   QStringLiteral(" comercial="));
-    // Fuera del hilo de la ventana: el límite que espera alrededor puede soltarla a tiempo.
-    auto leido = co_await intentar(CfdiXmlParser::parsearEnSegundoPlano(xml));
-    // a mano: un paso del motor de PDF, no una pantalla: deja el XML ilegible en la bitácora de
-    // facturas y lo sigue a quien lo avisa.
-    if (!leido) {
-        logFacturaPdf(QStringLiteral(u"parsear XML falló"),
-                      {.error = leido.fallo(), .esAviso = false, .esError = true, .stack = {}});
-        std::rethrow_exception(leido.fallo());
-    }
-    CfdiRepresentacion cfdi = std::move(leido).valor();
+    // Fuera del hilo de la ventana: el límite que espera alrededor puede soltarla a tiempo. Un
+    // XML ilegible sigue a quien pidió el PDF, que lo deja en la bitácora de facturas y lo avisa.
+    auto lectura = CfdiXmlParser::parsearEnSegundoPlano(xml);
+    CfdiRepresentacion cfdi = co_await std::move(lectura);
     logFacturaPdf(resumenCfdiParaLog(int(cfdi.conceptos.size()), cfdi.folioCompleto(),
                                      cfdi.timbre ? cfdi.timbre->uuid : QString(), cfdi.total));
     auto tarea = generarPdfBytes(std::move(cfdi), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt,

@@ -27,7 +27,6 @@
 #include "services/api_empresa_service.h"
 #include "services/api_ventas_service.h"
 
-#include <QPointer>
 #include <cmath>
 
 namespace nuvra {
@@ -75,12 +74,12 @@ QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocum
 }
 
 // Para quien espera el timbrado desde fuera, un timbrado cortado porque este servicio se
-// cerró es uno que no timbró: la cancelación no pasa a la corrutina de otro dueño.
+// cerró es uno que no timbró: la cancelación no pasa a la corrutina de otro dueño. intentar()
+// la deja pasar a propósito (es del kit), así que solo aquí se atrapa.
 QCoro::Task<bool> falsoSiSeCerro(QCoro::Task<bool> tarea) {
-    // a mano: la cancelación por cierre es del kit; aquí se vuelve el "no timbró" de quien espera.
     try {
         co_return co_await std::move(tarea);
-    } catch (const TrabajoCanceladoPorCierre&) {
+    } catch (const TrabajoCanceladoPorCierre&) { // a mano: el cierre del servicio, «no timbró» afuera
         co_return false;
     }
 }
@@ -227,11 +226,10 @@ VentaTimbradoService::prepararYTimbrar_(VentaDocumentoResumen fila, std::optiona
     if (!validacion.faltantes.isEmpty() && !validacion.soloFaltanConceptosSat()) {
         const std::optional<qint64> receptorPrevia = idClienteReceptor;
         const VentaDocumentoResumen filaPrevia = fila;
-        // La acción es una lambda (no se liga): guarda al servicio a mano.
-        QPointer<VentaTimbradoService> yo(this);
-        AccionPreviaFaltantes previa = [yo, filaPrevia, receptorPrevia]() -> QCoro::Task<> {
-            if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
-            return yo->previaFactura(filaPrevia, receptorPrevia);
+        // La acción llama a una corrutina del servicio; el aviso que la tiene se rechaza cuando el
+        // servicio se cierra, así que nunca corre sin él.
+        AccionPreviaFaltantes previa = [this, filaPrevia, receptorPrevia] {
+            return sigueVivo_() ? previaFactura(filaPrevia, receptorPrevia) : nadaTimbrado();
         };
         auto paso =
             mostrarFaltantesFactura(fila.folio, rfc != kRfcPublicoGeneralTimbrado, std::move(previa),
@@ -267,8 +265,6 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     std::optional<Cliente> cliente, VentaDocumento documento, Empresa empresa, QString formaPago,
     std::optional<qint64> idClienteReceptor, VentaDocumentoResumen fila,
     ResultadoValidacionFactura validacion, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
-    // Las acciones de la revisión son lambdas (no se ligan): guardan al servicio a mano.
-    QPointer<VentaTimbradoService> yo(this);
     // Lo que sigue es de la pantalla que timbra, que puede cerrarse antes que este servicio.
     const auto vivo = [this] { return sigueVivo_(); };
     const QString rfc = rfcClienteTimbrado(cliente);
@@ -293,25 +289,23 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     e.saldoPendiente = fila.saldoPendiente;
     e.totalVenta = documento.total;
     e.metodoPagoInicial = seleccionInicial ? seleccionInicial->metodoPagoSat : QString();
-    // Las acciones de la revisión no son corrutinas: pasan sus valores a una del controlador,
-    // que los copia; así nada depende de que la revisión siga abierta.
-    e.onCapturar =
-        [yo, cliente, empresa,
-         fila](ConceptoRevisionFactura concepto) -> QCoro::Task<std::optional<ResultadoValidacionFactura>> {
-        if (!yo || !yo->sigueVivo_()) return sinRevalidacionTimbrado();
-        return yo->capturarSatLineaYRevalidar_(cliente, concepto.linea, empresa, fila);
+    // Las acciones de la revisión no son corrutinas: pasan sus valores a una del servicio, que
+    // los copia; así nada depende de que la revisión siga abierta. La revisión se rechaza cuando
+    // el servicio se cierra, así que ninguna corre sin él.
+    e.onCapturar = [this, cliente, empresa, fila](ConceptoRevisionFactura concepto) {
+        return sigueVivo_() ? capturarSatLineaYRevalidar_(cliente, concepto.linea, empresa, fila)
+                            : sinRevalidacionTimbrado();
     };
     const qint64 idVenta = fila.idVenta;
-    e.onVerJsonStamp = [yo, idClienteReceptor, idVenta](SeleccionTimbradoCfdi s) -> QCoro::Task<> {
-        if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
-        return yo->mostrarPreviewStampJson_(idClienteReceptor, idVenta, std::move(s));
+    e.onVerJsonStamp = [this, idClienteReceptor, idVenta](SeleccionTimbradoCfdi s) {
+        return sigueVivo_() ? mostrarPreviewStampJson_(idClienteReceptor, idVenta, std::move(s))
+                            : nadaTimbrado();
     };
-    e.onPrevia = [yo, idClienteReceptor, fila](SeleccionTimbradoCfdi s) -> QCoro::Task<> {
-        if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
+    e.onPrevia = [this, idClienteReceptor, fila](SeleccionTimbradoCfdi s) {
+        if (!sigueVivo_()) return nadaTimbrado();
         const QString referencia =
             referenciaPagoFactura(fila.folioPago, s.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
-        return yo->mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia,
-                                           std::move(s));
+        return mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, std::move(s));
     };
     e.receptorCambiable = receptorCambiableAlTimbrar(fila, cliente);
     e.esPublicoGeneral = rfc == kRfcPublicoGeneralTimbrado;

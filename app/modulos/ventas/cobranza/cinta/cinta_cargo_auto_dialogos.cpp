@@ -318,21 +318,18 @@ private:
     }
 
     QCoro::Task<> elegirInicio() {
-        QPointer<FormularioCargoAuto> yo(this);
         auto pregunta = pedirFechaCargoAuto(this, estado_.fechaInicio, estado_.hoy.addDays(-365),
                                             estado_.hoy.addDays(3650), QStringLiteral("dialogoInicioCargoAuto"));
         const auto dia = co_await std::move(pregunta);
-        if (!yo || !dia) co_return;
+        if (!dia) co_return;
         estado_.ponerInicio(*dia);
         redibujar();
     }
 
     QCoro::Task<> elegirFin() {
-        QPointer<FormularioCargoAuto> yo(this);
         auto pregunta = pedirFechaCargoAuto(this, estado_.fechaFin.value_or(estado_.fechaInicio), estado_.fechaInicio,
                                             estado_.hoy.addDays(3650), QStringLiteral("dialogoFinCargoAuto"));
         const auto dia = co_await std::move(pregunta);
-        if (!yo) co_return;
         if (dia) estado_.fechaFin = *dia;
         redibujar();
     }
