@@ -86,6 +86,13 @@ public:
         ++cuerposTrasLaEspera;
     }
 
+    QCoro::Task<int> dormirConValor() {
+        auto espera = pausa(1h);
+        co_await std::move(espera);
+        ++cuerposTrasLaEspera;
+        co_return 1;
+    }
+
     QCoro::Task<int> valor() {
         auto t = doble(21);
         co_return co_await std::move(t);
@@ -229,6 +236,25 @@ private Q_SLOTS:
         auto& c = registrar();
         QCOMPARE(pruebas::esperar(c.valor()), 42);
         QCOMPARE(pruebas::esperar(c.falla()), QStringLiteral("sin conexión"));
+    }
+
+    // Quien espera desde fuera el trabajo del controlador recibe el valor de cierre cuando el
+    // controlador se cierra a media espera; con el controlador abierto, el valor o la falla.
+    void desdeFueraElCierreEsUnValor() {
+        auto& c = registrar();
+        QCOMPARE(pruebas::esperar(valorSiSeCierra(c.valor(), -1)), 42);
+        auto fallida = valorSiSeCierra(c.falla(), QStringLiteral("cerrado"));
+        QCOMPARE(pruebas::esperar(std::move(fallida)), QStringLiteral("sin conexión"));
+        std::optional<int> recibido;
+        auto afuera = [](QCoro::Task<int> t, std::optional<int>& r) -> QCoro::Task<> { r = co_await std::move(t); };
+        auto corriendo = afuera(valorSiSeCierra(c.dormirConValor(), -1), recibido);
+        lanzar(std::move(corriendo));
+        QVERIFY(corrutinasConAlcanceVivas() > 0);
+        Registro::instancia().quitarAmbito(kRuta);
+        QVERIFY(pruebas::hastaQue([&] { return recibido.has_value(); }));
+        QCOMPARE(*recibido, -1);
+        QCOMPARE(cuerposTrasLaEspera, 0);
+        QCOMPARE(reportados_, 0);
     }
 
     void unaPantallaCancelaSusEsperas_data() {

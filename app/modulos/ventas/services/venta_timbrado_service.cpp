@@ -73,17 +73,6 @@ QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocum
     return etiquetaHistorialVentaFactura(folioCfdi, fila.folio, serie);
 }
 
-// Para quien espera el timbrado desde fuera, un timbrado cortado porque este servicio se
-// cerró es uno que no timbró: la cancelación no pasa a la corrutina de otro dueño. intentar()
-// la deja pasar a propósito (es del kit), así que solo aquí se atrapa.
-QCoro::Task<bool> falsoSiSeCerro(QCoro::Task<bool> tarea) {
-    try {
-        co_return co_await std::move(tarea);
-    } catch (const TrabajoCanceladoPorCierre&) { // a mano: el cierre del servicio, «no timbró» afuera
-        co_return false;
-    }
-}
-
 QCoro::Task<> nadaTimbrado() {
     co_return;
 }
@@ -111,13 +100,14 @@ VentaTimbradoService::~VentaTimbradoService() = default;
 
 QCoro::Task<bool>
 VentaTimbradoService::facturarDocumentoPorId(qint64 idVenta, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
-    return falsoSiSeCerro(facturarPorId_(idVenta, std::move(seleccionInicial)));
+    // Para quien espera desde fuera, un timbrado cortado porque este servicio se cerró no timbró.
+    return valorSiSeCierra(facturarPorId_(idVenta, std::move(seleccionInicial)), false);
 }
 
 QCoro::Task<bool> VentaTimbradoService::iniciarFacturacion(VentaDocumentoResumen documento,
                                                            std::optional<qint64> idClienteReceptor,
                                                            std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
-    return falsoSiSeCerro(iniciar_(std::move(documento), idClienteReceptor, std::move(seleccionInicial)));
+    return valorSiSeCierra(iniciar_(std::move(documento), idClienteReceptor, std::move(seleccionInicial)), false);
 }
 
 DatosTimbrarVenta VentaTimbradoService::datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
