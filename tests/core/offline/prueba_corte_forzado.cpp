@@ -217,7 +217,8 @@ void hijoVenta() {
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
     DatosVentaConfirmada d = ventaDeUnFoco();
-    esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+    esperar(VentaDocumentoOperacionesService::lanzandoLaFalla(operaciones.crearVentaConfirmada(std::move(d))),
+            60000);
 }
 
 // Muere (kill -9) al ver pasar la respuesta del alta de una venta por la cadena del cliente: la
@@ -243,7 +244,8 @@ void hijoVentaTrasElAlta() {
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
     DatosVentaConfirmada d = ventaDeUnFoco();
     d.claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1-1").arg(id); };
-    esperar(operaciones.crearVentaConfirmada(std::move(d)), 60000);
+    esperar(VentaDocumentoOperacionesService::lanzandoLaFalla(operaciones.crearVentaConfirmada(std::move(d))),
+            60000);
 }
 
 // El hijo: otro programa sobre la misma base. Espera la señal y repone lo que haya en duda,

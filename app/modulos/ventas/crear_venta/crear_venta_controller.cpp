@@ -489,20 +489,20 @@ QString CrearVentaController::semillaArticulos_(const QList<VentaLinea>& lineas)
 namespace {
 
 // Cierra el intento de las claves con lo que pasó en la escritura, también cuando falla y
-// cuando el editor ya no está, y deja pasar el documento o el error.
-QCoro::Task<VentaDocumento> concluirIntentoGuardado(std::shared_ptr<IntentoVentaGuardado> intento,
-                                                    QCoro::Task<VentaDocumento> tarea) {
-    std::exception_ptr fallo;
-    try {
-        VentaDocumento hecho = co_await std::move(tarea);
-        intento->concluir(ResultadoIntentoDocumento::guardado);
-        co_return hecho;
-        // a mano: es parte de lo comprometido; su corte por el cierre de la sesión lo deja en duda
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    intento->concluir(clasificarIntentoDocumento(fallo));
-    std::rethrow_exception(fallo);
+// cuando el editor ya no está, y deja pasar su desenlace. Cortada por el cierre de la sesión,
+// la escritura queda en duda: sus claves siguen como se guardaron antes de mandarla.
+QCoro::Task<Resultado<VentaDocumento>> concluirIntentoGuardado(std::shared_ptr<IntentoVentaGuardado> intento,
+                                                               QCoro::Task<Resultado<VentaDocumento>> tarea) {
+    auto hecho = co_await std::move(tarea);
+    intento->concluir(clasificarIntentoDocumento(hecho.fallo()));
+    co_return hecho;
+}
+
+// La escritura del documento como la esperan lo comprometido con la sesión y el editor.
+QCoro::Task<VentaDocumento> escrituraConClaves(std::shared_ptr<IntentoVentaGuardado> intento,
+                                               QCoro::Task<Resultado<VentaDocumento>> tarea) {
+    return VentaDocumentoOperacionesService::lanzandoLaFalla(
+        concluirIntentoGuardado(std::move(intento), std::move(tarea)));
 }
 
 } // namespace
@@ -535,7 +535,7 @@ CrearVentaController::crearVentaConfirmadaConClaves(DatosVentaConfirmada d,
     auto comprometida = SesionUsuario::actual()->comprometer<VentaDocumento>(
         QStringLiteral("CrearVenta.venta"),
         [&operaciones = operacionesService_, intento = intento_, d = std::move(d)]() mutable {
-            return concluirIntentoGuardado(intento, operaciones.crearVentaConfirmada(std::move(d)));
+            return escrituraConClaves(intento, operaciones.crearVentaConfirmada(std::move(d)));
         },
         std::move(sinPantalla));
     co_return co_await std::move(comprometida);
@@ -545,7 +545,8 @@ QCoro::Task<VentaDocumento>
 CrearVentaController::crearCotizacionConClaves(DatosCrearOActualizarCotizacion d) {
     // Un cambio de una cotización guardada no lleva clave: es la misma escritura cada vez.
     if (d.esEdicion && d.idCotizacion) {
-        auto cambio = operacionesService_.crearOActualizarCotizacion(std::move(d));
+        auto cambio = VentaDocumentoOperacionesService::lanzandoLaFalla(
+            operacionesService_.crearOActualizarCotizacion(std::move(d)));
         co_return co_await std::move(cambio);
     }
     auto& claves = intento_->claves;
@@ -560,7 +561,7 @@ CrearVentaController::crearCotizacionConClaves(DatosCrearOActualizarCotizacion d
     d.uuid = alta.uuid;
     // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
     auto tarea = operacionesService_.crearOActualizarCotizacion(std::move(d));
-    auto conClaves = concluirIntentoGuardado(intento_, std::move(tarea));
+    auto conClaves = escrituraConClaves(intento_, std::move(tarea));
     co_return co_await std::move(conClaves);
 }
 
@@ -582,7 +583,7 @@ CrearVentaController::confirmarCotizacionConClaves(DatosConfirmarCotizacion d,
     auto comprometida = SesionUsuario::actual()->comprometer<VentaDocumento>(
         QStringLiteral("CrearVenta.confirmar"),
         [&operaciones = operacionesService_, intento = intento_, d = std::move(d)]() mutable {
-            return concluirIntentoGuardado(intento, operaciones.confirmarCotizacion(std::move(d)));
+            return escrituraConClaves(intento, operaciones.confirmarCotizacion(std::move(d)));
         },
         std::move(sinPantalla));
     co_return co_await std::move(comprometida);

@@ -1,6 +1,7 @@
 #include "modulos/ventas/crear_venta/crear_venta_desde_crm_modal.h"
 
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
@@ -128,8 +129,10 @@ QCoro::Task<std::optional<qint64>> CrearVentaDesdeCrmModal::mostrar(DatosVentaDe
         return std::make_shared<QCoro::Task<>>(envoltura(QPointer<CrearVentaController>(&c), m));
     });
     if (!preparado) {
+        // Sin su editor no hay ventana: la hoja queda como estaba y la falla va a la consola.
         hojasConModalAbierto_().remove(idHoja);
-        std::rethrow_exception(preparado.fallo());
+        reportarExcepcionPlataforma(preparado.fallo(), QStringLiteral("CrearVentaDesdeCrmModal"));
+        co_return std::nullopt;
     }
     // Al salir por donde sea (también si la ventana se rechaza porque se cierra quien la
     // abrió), lo de la hoja se suelta cuando termine su contexto.
@@ -156,7 +159,10 @@ CrearVentaDesdeCrmModal::LiberarHojaAlSalir::~LiberarHojaAlSalir() {
                                       [tag = tag, idHoja = idHoja] {
                                           const auto liberadas = intentarAhora([&] { liberarDependencias_(tag); });
                                           hojasConModalAbierto_().remove(idHoja);
-                                          if (!liberadas) std::rethrow_exception(liberadas.fallo());
+                                          if (!liberadas)
+                                              reportarExcepcionPlataforma(
+                                                  liberadas.fallo(),
+                                                  QStringLiteral("CrearVentaDesdeCrmModal"));
                                       }),
            QStringLiteral("CrearVentaDesdeCrmModal"));
 }

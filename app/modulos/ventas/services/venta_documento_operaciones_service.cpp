@@ -1,7 +1,7 @@
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 
-#include "core/ids/uuid.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/ids/uuid.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/diario_escrituras.h"
@@ -12,6 +12,7 @@
 #include "core/offline/offline_db_reparacion.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/offline_venta_repository.h"
+#include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -28,6 +29,8 @@ namespace {
 
 const QString kRutaVentasOffline = QStringLiteral("/ventas/offline");
 
+using Escritura = Resultado<VentaDocumento>;
+
 // Las fallas propias del servicio: se muestran como cualquier petición fallida.
 // El UUID que dio quien llama, si es uno; si no, uno nuevo.
 QString uuidDelAlta(const std::optional<QString>& dado) {
@@ -39,6 +42,10 @@ ErrorHttp errorOperacionVenta(const QString& mensaje, const QString& ruta = kRut
     return ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp::post(ruta), mensaje);
 }
 
+Escritura escrituraFallida(const ErrorHttp& error) {
+    return Escritura::conFallo(std::make_exception_ptr(error));
+}
+
 // La base local registrada y abierta (la pregunta que se hace tras una falla de red).
 bool operacionesOfflineDisponibles() {
     auto* repo = buscarSiExiste<OfflineOperacionesRepository>();
@@ -46,15 +53,13 @@ bool operacionesOfflineDisponibles() {
 }
 
 // Ni el servidor ni el equipo: el documento no quedó en ningún lado. Con la falla de red que
-// llevó al equipo, el error sigue siendo de red (la clave de la escritura queda en duda, el
-// servidor pudo haberla recibido), con el porqué del equipo como texto en lugar del aviso de red.
-[[noreturn]] void lanzarSinGuardarOffline(std::exception_ptr red, std::exception_ptr local) {
-    try {
-        if (red) std::rethrow_exception(red);
-    } catch (const ErrorHttp& e) {
-        throw errorGuardadoOfflineFallido(e, local);
-    }
-    throw errorGuardadoOfflineFallido(errorOperacionVenta(QString()), local);
+// llevó al equipo (siempre una petición), el error sigue siendo de red (la clave de la
+// escritura queda en duda, el servidor pudo haberla recibido), con el porqué del equipo como
+// texto en lugar del aviso de red.
+Escritura sinGuardarOffline(const std::exception_ptr& red, std::exception_ptr local) {
+    const auto* peticion = falloDe<ErrorHttp>(red);
+    return escrituraFallida(
+        errorGuardadoOfflineFallido(peticion ? *peticion : errorOperacionVenta(QString()), local));
 }
 
 // Tras una falla de red: ¿se cuenta que la capa sin conexión existe pero no puede guardar?
@@ -63,13 +68,12 @@ bool baseOfflineInservible() {
     return registrado<OfflineDb>() && !operacionesOfflineDisponibles();
 }
 
-// Espera lo que se guarda en el equipo; si falla, dice por qué (ver lanzarSinGuardarOffline).
+// Espera lo que se guarda en el equipo; si falla, dice por qué (ver sinGuardarOffline).
 // Un ErrorHttp (una regla del documento) pasa tal cual.
-QCoro::Task<VentaDocumento> guardadoOfflineConCausa(QCoro::Task<VentaDocumento> guardado, std::exception_ptr red) {
+QCoro::Task<Escritura> guardadoOfflineConCausa(QCoro::Task<VentaDocumento> guardado, std::exception_ptr red) {
     auto local = co_await intentar(guardado);
-    if (local) co_return std::move(local).valor();
-    if (local.falloDe<ErrorHttp>()) std::rethrow_exception(local.fallo());
-    lanzarSinGuardarOffline(red, local.fallo());
+    if (local || local.guardado() || local.falloDe<ErrorHttp>()) co_return local;
+    co_return sinGuardarOffline(red, local.fallo());
 }
 
 OfflineVentaRepository& ventasOffline() {
@@ -179,15 +183,16 @@ Json notaConfirmacion(const VentaDocumento& documento, const CobroOfflineVenta& 
 }
 
 // El diario no detiene la venta: sin él, la venta sale como antes (y se anota por qué).
+void sinDetenerLaVenta(const Resultado<void>& anotada, const QString& queNoSeAnoto) {
+    if (anotada) return;
+    if (auto* consola = buscarSiExiste<AppConsoleService>())
+        consola->registrarWarning(queNoSeAnoto + textoDeExcepcion(anotada.fallo(), QString()),
+                                  QStringLiteral("Ventas"));
+}
+
 void anotarEnDiario(const QString& tipo, const QString& clave, const Json& cuerpo) {
-    try {
-        DiarioEscrituras::anotar(tipo, clave, cuerpo);
-    } catch (const std::exception& e) {
-        if (auto* consola = buscarSiExiste<AppConsoleService>())
-            consola->registrarWarning(QStringLiteral("No se anotó la venta antes de mandarla: ") +
-                                          QString::fromUtf8(e.what()),
-                                      QStringLiteral("Ventas"));
-    }
+    sinDetenerLaVenta(intentarAhora([&] { DiarioEscrituras::anotar(tipo, clave, cuerpo); }),
+                      QStringLiteral("No se anotó la venta antes de mandarla: "));
 }
 
 void cerrarEnDiario(const QString& clave) {
@@ -227,6 +232,16 @@ VentaDocumentoOperacionesService::clienteLocalIdSiAplica_(std::optional<qint64> 
 }
 
 QCoro::Task<VentaDocumento>
+VentaDocumentoOperacionesService::lanzandoLaFalla(QCoro::Task<Resultado<VentaDocumento>> escritura) {
+    auto hecha = co_await std::move(escritura);
+    if (hecha) co_return std::move(hecha).valor();
+    // a mano: lo comprometido con la sesión y las claves en duda solo ven así su desenlace; lo
+    // avisa quien lo mira o el shell.
+    if (hecha.fallo()) std::rethrow_exception(hecha.fallo());
+    throw *hecha.guardado();
+}
+
+QCoro::Task<Resultado<VentaDocumento>>
 VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualizarCotizacion d) {
     // El mismo UUID viaja en el alta y, si cae a la base local, es el del documento offline:
     // así el servidor reconoce el documento cuando la cola lo sube.
@@ -244,8 +259,9 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
 
     if (usarOffline_()) {
         if (esActualizacion) {
-            throw errorOperacionVenta(QStringLiteral(u"No se puede editar una cotización del servidor sin "
-                                                     u"internet. Crea una nueva cotización offline."));
+            co_return escrituraFallida(
+                errorOperacionVenta(QStringLiteral(u"No se puede editar una cotización del servidor sin "
+                                                   u"internet. Crea una nueva cotización offline.")));
         }
         auto tarea = guardadoOfflineConCausa(guardarOffline(), nullptr);
         co_return co_await std::move(tarea);
@@ -265,17 +281,15 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
         // Un cambio nunca se guarda en el equipo: tampoco en la cola genérica.
         OpcionesEnvio envio;
         envio.zona = ZonaSinColaHttp::activa();
-        try {
-            auto tarea = ventas_.actualizarCotizacion(std::move(a), envio);
-            co_return co_await std::move(tarea);
-        } catch (const ErrorHttp& e) {
-            if (!esErrorDeRedOffline(e) || !operacionesOfflineDisponibles()) throw;
-            throw ErrorHttp(
-                e.tipo(), e.peticion(),
-                QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; "
-                               u"no se creó un documento offline duplicado."),
-                e.respuesta() ? std::optional<RespuestaHttp>(*e.respuesta()) : std::nullopt, e.causa());
-        }
+        auto tarea = ventas_.actualizarCotizacion(std::move(a), envio);
+        auto cambio = co_await intentar(tarea);
+        const auto* e = cambio.falloDe<ErrorHttp>();
+        if (!e || !esErrorDeRedOffline(*e) || !operacionesOfflineDisponibles()) co_return cambio;
+        co_return escrituraFallida(ErrorHttp(
+            e->tipo(), e->peticion(),
+            QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; "
+                           u"no se creó un documento offline duplicado."),
+            e->respuesta() ? std::optional<RespuestaHttp>(*e->respuesta()) : std::nullopt, e->causa()));
     }
 
     DatosCotizacion c;
@@ -292,16 +306,15 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     c.idCotizacionOrigen = d.idCotizacionOrigen;
     auto alta = ventas_.crearCotizacion(std::move(c));
     auto creada = co_await intentar(alta);
-    if (creada) co_return std::move(creada).valor();
     const std::exception_ptr fallo = creada.fallo();
-    if (!esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
-    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
-    if (!operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    if (creada || !esErrorDeRedOffline(fallo)) co_return creada;
+    if (baseOfflineInservible()) co_return sinGuardarOffline(fallo, nullptr);
+    if (!operacionesOfflineDisponibles()) co_return creada;
     auto tarea = guardadoOfflineConCausa(guardarOffline(), fallo);
     co_return co_await std::move(tarea);
 }
 
-QCoro::Task<VentaDocumento>
+QCoro::Task<Resultado<VentaDocumento>>
 VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
     const bool puedeEncolar = d.documento && d.documento->idVenta == d.idVenta && d.idVenta > 0 &&
                               operacionesOfflineDisponibles() && registrado<OfflineVentaRepository>();
@@ -310,7 +323,8 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
 
     if (usarOffline_()) {
         if (!puedeEncolar)
-            throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
+            co_return escrituraFallida(
+                errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet")));
         auto tarea =
             guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, std::nullopt, dueno), nullptr);
         co_return co_await std::move(tarea);
@@ -331,26 +345,23 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     auto envio = ventas_.confirmarVenta(d.idVenta, std::move(c));
     // Cortada por el cierre sigue en duda: la cancelación sale de aquí sin cerrar el diario.
     auto hecha = co_await intentar(envio);
-    if (hecha) {
-        cerrarEnDiario(clave);
-        co_return std::move(hecha).valor();
-    }
     const std::exception_ptr fallo = hecha.fallo();
-    if (!esErrorDeRedOffline(fallo)) {
+    if (hecha || !esErrorDeRedOffline(fallo)) {
         // Contestó el servidor: ya no está en duda.
         cerrarEnDiario(clave);
-        std::rethrow_exception(fallo);
+        co_return hecha;
     }
-    if (baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
-    if (!puedeEncolar) std::rethrow_exception(fallo);
+    if (baseOfflineInservible()) co_return sinGuardarOffline(fallo, nullptr);
+    if (!puedeEncolar) co_return hecha;
     auto tarea =
         guardadoOfflineConCausa(encolarConfirmacionOffline(*d.documento, cobro, d.idempotencyKey, dueno), fallo);
-    VentaDocumento encolada = co_await std::move(tarea);
-    cerrarEnDiario(clave);
+    auto encolada = co_await std::move(tarea);
+    if (encolada) cerrarEnDiario(clave);
     co_return encolada;
 }
 
-QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
+QCoro::Task<Resultado<VentaDocumento>>
+VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
     const QString uuid = uuidDelAlta(d.uuid);
     const CobroOfflineVenta cobro = cobroDe(d);
     // La venta es de quien cobra ahora: su copia sin red (que se guarda al llegar la falla) y su
@@ -415,23 +426,23 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         if (claveDiario.isEmpty()) return;
         VentaDocumento creada = *paso->cotizacion;
         if (creada.items.isEmpty()) creada.items = items;
-        try {
-            DiarioEscrituras::cambiar(claveDiario, DiarioEscrituras::tipoVentaConfirmar,
-                                      notaConfirmacion(creada, cobro, paso->claveConfirmacion));
-        } catch (const std::exception& e) {
-            if (auto* consola = buscarSiExiste<AppConsoleService>())
-                consola->registrarWarning(QStringLiteral("No se anotó la confirmación de la venta: ") +
-                                              QString::fromUtf8(e.what()),
-                                          QStringLiteral("Ventas"));
-        }
+        sinDetenerLaVenta(intentarAhora([&] {
+                              DiarioEscrituras::cambiar(
+                                  claveDiario, DiarioEscrituras::tipoVentaConfirmar,
+                                  notaConfirmacion(creada, cobro, paso->claveConfirmacion));
+                          }),
+                          QStringLiteral("No se anotó la confirmación de la venta: "));
     };
 
     std::optional<VentaDocumento> cotizacion;
+    // Lo que no salió en línea: el alta o su confirmación; nada si la confirmación no se mandó.
+    std::optional<Escritura> noSalio;
     // Cortada por el cierre sigue en duda: la cancelación sale de aquí sin cerrar el diario.
     auto alta = ventas_.crearCotizacion(std::move(c), std::move(envio));
     auto respuestaAlta = co_await intentar(alta);
-    std::exception_ptr fallo = respuestaAlta.fallo();
-    if (respuestaAlta) {
+    if (!respuestaAlta) {
+        noSalio.emplace(std::move(respuestaAlta));
+    } else {
         cotizacion = std::move(respuestaAlta).valor();
         // Quien cobró ya no tiene la sesión (salió y entró otro): su confirmación no sale con la
         // sesión de otro; queda en la cola, suya, y sube cuando él vuelva.
@@ -440,22 +451,23 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
             auto hecha = co_await intentar(confirmacion);
             if (hecha) {
                 cerrarEnDiario(claveDiario);
-                co_return std::move(hecha).valor();
+                co_return hecha;
             }
-            fallo = hecha.fallo();
+            noSalio.emplace(std::move(hecha));
         }
     }
-    if (fallo && !esErrorDeRedOffline(fallo)) {
+    const std::exception_ptr fallo = noSalio ? noSalio->fallo() : nullptr;
+    if (noSalio && !esErrorDeRedOffline(fallo)) {
         // Contestó el servidor: ya no está en duda.
         cerrarEnDiario(claveDiario);
-        std::rethrow_exception(fallo);
+        co_return std::move(*noSalio);
     }
-    if (fallo && baseOfflineInservible()) lanzarSinGuardarOffline(fallo, nullptr);
-    if (fallo && !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    if (noSalio && baseOfflineInservible()) co_return sinGuardarOffline(fallo, nullptr);
+    if (noSalio && !operacionesOfflineDisponibles()) co_return std::move(*noSalio);
     if (!cotizacion) {
         auto tarea = guardadoOfflineConCausa(guardarVentaOffline(), fallo);
-        VentaDocumento guardada = co_await std::move(tarea);
-        cerrarEnDiario(claveDiario);
+        auto guardada = co_await std::move(tarea);
+        if (guardada) cerrarEnDiario(claveDiario);
         co_return guardada;
     }
     // La cotización ya está en el servidor: solo falta confirmarla. Guardar la venta entera
@@ -471,8 +483,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
                                                                : std::optional<QString>(claveConfirmacion),
                                    dueno),
         fallo);
-    VentaDocumento encolada = co_await std::move(tarea);
-    cerrarEnDiario(claveDiario);
+    auto encolada = co_await std::move(tarea);
+    if (encolada) cerrarEnDiario(claveDiario);
     co_return encolada;
 }
 

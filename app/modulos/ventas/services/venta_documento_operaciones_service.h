@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
+#include "marco/resultado.h"
 #include "marco/trabajo_comprometido.h"
 #include "models/venta_documento.h"
 
@@ -77,6 +78,10 @@ struct DatosVentaConfirmada {
 //
 // Las fallas propias son ErrorHttp de clase desconocida sobre "/ventas/offline" (o la ruta
 // del detalle de crédito) con la frase para el usuario.
+//
+// Cotizar, confirmar y vender de una vez dan su desenlace como valor: el documento (también el
+// que quedó en el equipo, con su id negativo), lo que la cola guardó para después, o la falla
+// que decide si la venta cae al equipo.
 class VentaDocumentoOperacionesService : public Controlador {
     Q_OBJECT
 public:
@@ -84,9 +89,14 @@ public:
     VentaDocumentoOperacionesService();
     explicit VentaDocumentoOperacionesService(ApiVentasService& ventas, QObject* parent = nullptr);
 
-    QCoro::Task<VentaDocumento> crearOActualizarCotizacion(DatosCrearOActualizarCotizacion datos);
-    QCoro::Task<VentaDocumento> confirmarCotizacion(DatosConfirmarCotizacion datos);
-    QCoro::Task<VentaDocumento> crearVentaConfirmada(DatosVentaConfirmada datos);
+    [[nodiscard]] QCoro::Task<Resultado<VentaDocumento>>
+    crearOActualizarCotizacion(DatosCrearOActualizarCotizacion datos);
+    [[nodiscard]] QCoro::Task<Resultado<VentaDocumento>> confirmarCotizacion(DatosConfirmarCotizacion datos);
+    [[nodiscard]] QCoro::Task<Resultado<VentaDocumento>> crearVentaConfirmada(DatosVentaConfirmada datos);
+    // Lo comprometido con la sesión (TrabajoComprometido) y las claves en duda (ClavesEnDuda)
+    // solo ven una escritura fallida, o guardada para después, si lanza: la de un documento, en
+    // esa forma.
+    static QCoro::Task<VentaDocumento> lanzandoLaFalla(QCoro::Task<Resultado<VentaDocumento>> escritura);
     // Un id negativo (documento hecho sin red) siempre termina en OperacionGuardadaOffline.
     QCoro::Task<VentaDocumento> cancelarDocumento(qint64 idVenta);
     QCoro::Task<VentaTicket> obtenerTicketHidratado(qint64 idVenta);

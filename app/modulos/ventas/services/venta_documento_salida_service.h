@@ -2,6 +2,7 @@
 
 #include "core/validators/telefono_internacional.h"
 #include "marco/controlador.h"
+#include "marco/resultado.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,14 +68,19 @@ public:
     static void ponerLimiteGeneracion(std::chrono::milliseconds limite);
 
 private:
-    using PasoSalida_ = std::function<QCoro::Task<>(ControlDialogoProgreso&)>;
+    // Un paso da como valor por qué no terminó (la generación cancelada, a destiempo o fallida);
+    // lo demás que falle, lo lanza.
+    using PasoSalida_ = std::function<QCoro::Task<Resultado<void>>(ControlDialogoProgreso&)>;
     QCoro::Task<> conProgreso_(QString mensaje, PasoSalida_ paso, std::function<void(std::exception_ptr)> avisar);
     // Lo que corre con el diálogo: mostrarlo y dar el paso.
-    QCoro::Task<> mostrarYCorrer_(ControlDialogoProgreso& control, QString mensaje, PasoSalida_ paso);
+    QCoro::Task<Resultado<void>> mostrarYCorrer_(ControlDialogoProgreso& control, QString mensaje,
+                                                 PasoSalida_ paso);
     // Los pasos: el PDF del ticket (o la carta de compra a crédito) generado y abierto tras
     // cerrar el diálogo; los bytes ya hechos, escritos y abiertos igual.
-    QCoro::Task<> generarYAbrirPdf_(ControlDialogoProgreso& control, VentaTicket ticket, bool cartaCredito);
-    QCoro::Task<> abrirBytes_(ControlDialogoProgreso& control, QByteArray bytes, QString nombreArchivo);
+    QCoro::Task<Resultado<void>> generarYAbrirPdf_(ControlDialogoProgreso& control, VentaTicket ticket,
+                                                   bool cartaCredito);
+    QCoro::Task<Resultado<void>> abrirBytes_(ControlDialogoProgreso& control, QByteArray bytes,
+                                             QString nombreArchivo);
     std::shared_ptr<ControlDialogoProgreso> progreso_;
     bool enCurso_ = false;
 };

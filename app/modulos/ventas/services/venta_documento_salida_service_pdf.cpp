@@ -33,12 +33,13 @@ std::chrono::milliseconds& limiteGeneracionSalida() {
     return limite;
 }
 
-// Espera la generación hasta su límite o hasta que el usuario cancele, lo que llegue antes;
+// Espera la generación hasta su límite o hasta que el usuario cancele, lo que llegue antes, y
+// da lo que generó o por qué no (OperacionCanceladaPorUsuario, ErrorTiempoAgotado o su falla);
 // la generación que se deja atrás termina sola y su resultado se descarta. Quien llama la
 // arranca dentro de control.cancelable(): al cancelar, las descargas que espera (logo,
 // fotos) se cortan en la red en lugar de seguir hasta su límite.
 template <class T>
-QCoro::Task<T> esperarGeneracionSalida(QCoro::Task<T> tarea, ControlDialogoProgreso& control) {
+QCoro::Task<Resultado<T>> esperarGeneracionSalida(QCoro::Task<T> tarea, ControlDialogoProgreso& control) {
     auto estado = std::make_shared<detalle::EstadoLimite<T>>();
     detalle::completar<T>(std::move(tarea), estado);
     if (!estado->hecho && !control.cancelado()) {
@@ -58,9 +59,10 @@ QCoro::Task<T> esperarGeneracionSalida(QCoro::Task<T> tarea, ControlDialogoProgr
         co_await std::move(senal);
         QObject::disconnect(alCancelar);
     }
-    if (control.cancelado()) throw OperacionCanceladaPorUsuario();
-    if (!estado->hecho) throw ErrorTiempoAgotado();
-    if (estado->error) std::rethrow_exception(estado->error);
+    if (control.cancelado())
+        co_return Resultado<T>::conFallo(std::make_exception_ptr(OperacionCanceladaPorUsuario()));
+    if (!estado->hecho) co_return Resultado<T>::conFallo(std::make_exception_ptr(ErrorTiempoAgotado()));
+    if (estado->error) co_return Resultado<T>::conFallo(estado->error);
     co_return std::move(*estado->valor);
 }
 
@@ -138,42 +140,48 @@ QCoro::Task<> VentaDocumentoSalidaService::conProgreso_(QString mensaje, PasoSal
     const auto hecho = co_await intentar(trabajo);
     auto cierre = control->cerrar();
     co_await std::move(cierre);
-    if (!hecho) avisar(hecho.fallo());
+    // Lo que lanzó el paso, o por qué no dio lo que esperaba.
+    if (const std::exception_ptr& fallo = hecho ? hecho->fallo() : hecho.fallo()) avisar(fallo);
     if (progreso_ == control) progreso_.reset();
     enCurso_ = false;
     ocupado = false;
 }
 
-QCoro::Task<> VentaDocumentoSalidaService::mostrarYCorrer_(ControlDialogoProgreso& control, QString mensaje,
-                                                           PasoSalida_ paso) {
+QCoro::Task<Resultado<void>> VentaDocumentoSalidaService::mostrarYCorrer_(ControlDialogoProgreso& control,
+                                                                          QString mensaje, PasoSalida_ paso) {
     auto muestra = control.mostrar(mensaje);
     co_await std::move(muestra);
     auto cuerpo = paso(control);
-    co_await std::move(cuerpo);
+    co_return co_await std::move(cuerpo);
 }
 
-QCoro::Task<> VentaDocumentoSalidaService::generarYAbrirPdf_(ControlDialogoProgreso& control, VentaTicket ticket,
-                                                             bool cartaCredito) {
+QCoro::Task<Resultado<void>> VentaDocumentoSalidaService::generarYAbrirPdf_(ControlDialogoProgreso& control,
+                                                                            VentaTicket ticket,
+                                                                            bool cartaCredito) {
     auto generacion = esperarGeneracionSalida(control.cancelable([&] {
         auto& pdf = buscar<PdfTicketService>();
         return cartaCredito ? pdf.generarPdfCompraCreditoCarta(ticket) : pdf.generarPdfTicket(ticket);
     }),
                                               control);
-    const QString archivo = co_await std::move(generacion);
-    archivoPdf = archivo;
+    const auto archivo = co_await std::move(generacion);
+    if (!archivo) co_return Resultado<void>::conFallo(archivo.fallo());
+    archivoPdf = *archivo;
     auto cierre = control.cerrar();
     co_await std::move(cierre);
-    lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+    lanzar(abrirPdfTrasCerrarProgreso(*archivo), QStringLiteral("PDF"));
+    co_return Resultado<void>{};
 }
 
-QCoro::Task<> VentaDocumentoSalidaService::abrirBytes_(ControlDialogoProgreso& control, QByteArray bytes,
-                                                       QString nombreArchivo) {
+QCoro::Task<Resultado<void>> VentaDocumentoSalidaService::abrirBytes_(ControlDialogoProgreso& control,
+                                                                      QByteArray bytes,
+                                                                      QString nombreArchivo) {
     control.verificarNoCancelado();
     auto cierre = control.cerrar();
     co_await std::move(cierre);
     const QString archivo = escribirBytesTemp(bytes, nombreArchivo);
     archivoPdf = archivo;
     lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+    co_return Resultado<void>{};
 }
 
 QCoro::Task<QByteArray> VentaDocumentoSalidaService::generarPdfBytes(VentaTicket ticket) {
@@ -238,10 +246,11 @@ QCoro::Task<> VentaDocumentoSalidaService::abrirPdfBytesGenerados(QByteArray byt
 }
 
 QCoro::Task<> VentaDocumentoSalidaService::enviarDocumentoPorWhatsApp(VentaTicket ticket) {
-    auto paso = [ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
+    auto paso = [ticket](ControlDialogoProgreso& control) -> QCoro::Task<Resultado<void>> {
         auto generacion = esperarGeneracionSalida(
             control.cancelable([&] { return buscar<PdfTicketService>().generarPdfTicket(ticket); }), control);
-        const QString archivo = co_await std::move(generacion);
+        const auto archivo = co_await std::move(generacion);
+        if (!archivo) co_return Resultado<void>::conFallo(archivo.fallo());
         auto cierre = control.cerrar();
         co_await std::move(cierre);
         // La hoja de compartir se abre cuando el diálogo ya se fue.
@@ -250,8 +259,9 @@ QCoro::Task<> VentaDocumentoSalidaService::enviarDocumentoPorWhatsApp(VentaTicke
         pausa.start(150);
         auto espera = qCoro(pausa).waitForTimeout();
         co_await std::move(espera);
-        auto compartir = buscar<ShareTicketService>().compartirPdfPorWhatsApp(archivo);
+        auto compartir = buscar<ShareTicketService>().compartirPdfPorWhatsApp(*archivo);
         co_await std::move(compartir);
+        co_return Resultado<void>{};
     };
     auto avisar = [](std::exception_ptr e) {
         QString http;

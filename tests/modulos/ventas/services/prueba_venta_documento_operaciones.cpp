@@ -123,13 +123,28 @@ struct ServidorVentasIdempotente {
     }
 };
 
+// Las escrituras esperadas como las esperan lo comprometido con la sesión y las claves en duda:
+// el documento, o su falla (o lo guardado para después) lanzada.
+class OperacionesQueLanzan : public VentaDocumentoOperacionesService {
+public:
+    QCoro::Task<VentaDocumento> crearOActualizarCotizacion(DatosCrearOActualizarCotizacion d) {
+        return lanzandoLaFalla(VentaDocumentoOperacionesService::crearOActualizarCotizacion(std::move(d)));
+    }
+    QCoro::Task<VentaDocumento> confirmarCotizacion(DatosConfirmarCotizacion d) {
+        return lanzandoLaFalla(VentaDocumentoOperacionesService::confirmarCotizacion(std::move(d)));
+    }
+    QCoro::Task<VentaDocumento> crearVentaConfirmada(DatosVentaConfirmada d) {
+        return lanzandoLaFalla(VentaDocumentoOperacionesService::crearVentaConfirmada(std::move(d)));
+    }
+};
+
 } // namespace
 
 class PruebaVentaDocumentoOperaciones : public QObject, protected MontajeCliente {
     Q_OBJECT
 
     ApiVentasService* api_ = nullptr;
-    std::unique_ptr<VentaDocumentoOperacionesService> ops_;
+    std::unique_ptr<OperacionesQueLanzan> ops_;
 
     void sinRed() { buscar<ConnectivityService>().online = false; }
 
@@ -173,7 +188,7 @@ private Q_SLOTS:
             co_return DecisionHttp::seguir();
         };
         api_->dio().agregarInterceptor(limites);
-        ops_ = std::make_unique<VentaDocumentoOperacionesService>();
+        ops_ = std::make_unique<OperacionesQueLanzan>();
     }
     void cleanup() {
         ops_.reset();
