@@ -9,6 +9,7 @@
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -532,6 +533,9 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
         } else if (c.pendiente) {
             AppSnackbar::banner(QStringLiteral("Conteo pendiente"), *c.pendiente);
         }
+    };
+    sinPantalla.guardado = [](const OperacionGuardadaOffline& g) {
+        avisarGuardadoComprometido(g, QStringLiteral("Conteo pendiente"));
     };
     sinPantalla.fallo = [](std::exception_ptr e) { avisarFallaAlmacen(e, QStringLiteral("No se pudo cerrar: ")); };
     auto envio = SesionUsuario::actual()->comprometer<CierreConteo>(

@@ -673,10 +673,11 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         }
         hecho(d);
     };
-    aviso.guardado = [precarga, claveBorrador](const auto& guardado) {
+    aviso.guardado = [pendiente = std::move(aviso.guardado), precarga,
+                      claveBorrador](const OperacionGuardadaOffline& guardado) {
         descartarCapturaPendienteIngreso();
         if (precarga) PrecargaCompraBorradorStore::limpiar(claveBorrador);
-        avisarGuardadoComprometido(guardado, QStringLiteral("Ingreso pendiente"));
+        pendiente(guardado);
     };
     auto envio = SesionUsuario::actual()->comprometer<IngresoMercanciaDetalle>(
         QStringLiteral("Ingreso.crear"),

@@ -350,11 +350,11 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     // El timbrado es de la sesión: si la pantalla se cierra mientras espera, sigue hasta la
     // respuesta y el shell dice cómo terminó. Su clave sale de la venta, así que pedirlo otra
     // vez desde otra pantalla es la misma petición.
-    TrabajoComprometido::SinPantalla<VentaFacturaResultado> aviso;
-    aviso.hecho = [fila](const VentaFacturaResultado& r) {
-        avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
-    };
-    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
+    auto aviso = avisoComprometido<VentaFacturaResultado>(
+        [fila](const VentaFacturaResultado& r) {
+            avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
+        },
+        kTituloFacturar);
     auto timbrado = SesionUsuario::actual()->comprometer<VentaFacturaResultado>(
         QStringLiteral("Venta.timbrar"), [datos = std::move(datos)] { return buscar<ApiVentasService>().timbrarVenta(datos); },
         std::move(aviso));
