@@ -111,7 +111,6 @@ DONDE = {
 TODAVIA_NO = {
     "catch": ("app/modulos/ventas",),
     "guarda-muerta": ("app/modulos/ventas",),
-    "guardado-como-falla": ("app/core/ui", "app/modulos/ventas"),
     "relanzar": ("app/modulos/ventas",),
 }
 
