@@ -480,6 +480,8 @@ QCoro::Task<CierreConteo> cerrarConteoComprometido(qint64 idConteo, Json contada
         auto respuesta = co_await intentar(peticion);
         if (respuesta) {
             cierre.ajustes = *respuesta;
+        } else if (const auto* guardado = respuesta.guardado()) {
+            cierre.pendiente = guardado->mensaje();
         } else if (esErrorDeRedOffline(respuesta.fallo()) && buscarSiExiste<OfflineOperacionesRepository>() &&
                    buscar<OfflineOperacionesRepository>().disponible()) {
             completo = true;

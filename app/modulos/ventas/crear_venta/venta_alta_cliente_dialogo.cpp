@@ -266,7 +266,7 @@ QCoro::Task<Resultado<Cliente>> AltaClienteCuerpo::crearCliente_(Cliente nuevo) 
     if (VentaClienteBusquedaService::sinConexionConBaseLocal()) {
         auto tarea = buscar<OfflineCacheRepository>().guardarClienteOffline(nuevo.toJson());
         const auto localId = co_await intentar(tarea);
-        if (!localId) co_return Resultado<Cliente>::conFallo(localId.fallo());
+        if (!localId) co_return Resultado<Cliente>::sinValorDe(localId);
         co_return nuevo.copyWith({.idCliente = OfflineCacheRepository::idTemporalDesdeLocalId(*localId)});
     }
     auto& busqueda = busquedaClientesAlta();
