@@ -154,7 +154,7 @@ template <class T, class F> Resultado<T> capturar(F&& cuerpo) {
 // Espera `tarea` y devuelve su desenlace como valor, en una sola expresión:
 //
 //     auto r = co_await intentar(api_().obtenerRelacionados(id));
-//     if (!r) { avisarFallo(r.fallo(), {...}); co_return; }
+//     if (!r) { avisarFallo(r, {...}); co_return; }
 //
 // La tarea pasa a ser de intentar() antes de la primera espera. Con una tarea ya nombrada, se
 // espera por referencia: quien la nombró la guarda viva mientras espera.

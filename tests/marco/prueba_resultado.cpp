@@ -176,6 +176,37 @@ private Q_SLOTS:
         QVERIFY(falla.falloDe<std::logic_error>());
     }
 
+    // Quien avisa la falla de un resultado sin haber mirado lo guardado no dice como falla lo
+    // que quedó en el equipo: su mensaje, con el título del aviso y sin la clase de error.
+    void avisarFalloDeUnResultado_data() {
+        QTest::addColumn<bool>("guardado");
+        QTest::addColumn<bool>("comoError");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("tipo");
+        const QString enCola = OperacionGuardadaOffline::mensajePeticion(QStringLiteral("Departamentos · Alta"));
+        QTest::newRow("guardado") << true << false << enCola << QStringLiteral("info");
+        QTest::newRow("guardado, avisado como error") << true << true << enCola << QStringLiteral("info");
+        QTest::newRow("falla") << false << false << QStringLiteral("No se pudo") << QStringLiteral("info");
+        QTest::newRow("falla como error") << false << true << QStringLiteral("No se pudo") << QStringLiteral("error");
+    }
+
+    void avisarFalloDeUnResultado() {
+        QFETCH(bool, guardado);
+        QFETCH(bool, comoError);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, tipo);
+        const auto r = intentarAhora([&]() -> int {
+            if (guardado) throw OperacionGuardadaOffline(mensaje);
+            throw std::runtime_error("disco lleno");
+        });
+        avisarFallo(r, {.titulo = QStringLiteral("Departamentos"), .siNo = QStringLiteral("No se pudo"),
+                        .comoError = comoError, .contexto = ventana_.get()});
+        QVERIFY(AppBanner::actual());
+        QCOMPARE(pruebas::tituloDelAviso(), QStringLiteral("Departamentos"));
+        QCOMPARE(pruebas::mensajeDelAviso(), mensaje);
+        QCOMPARE(AppBanner::actual()->nombreTipo(), tipo);
+    }
+
     // Cerrar al dueño mientras espera: ni el resultado ni el aviso llegan, y el cierre no es
     // un error de la consola. Lo de otro dueño termina a su tiempo; lo suyo, en el acto.
     void elCierreNoLlegaComoFalla_data() {

@@ -116,7 +116,7 @@ QCoro::Task<> AhorrosController::cargar() {
     if (leido)
         resumen = std::move(leido).valor();
     else
-        avisarFallo(leido.fallo(), comoAvisarFalloAhorros());
+        avisarFallo(leido, comoAvisarFalloAhorros());
     cargando = false;
 }
 
@@ -156,7 +156,7 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
         co_return true;
     }
     if (!cinta) {
-        avisarFallo(cinta.fallo(), comoAvisarFalloAhorros());
+        avisarFallo(cinta, comoAvisarFalloAhorros());
         co_return false;
     }
     *creada = cinta->cuenta.idAhorro;
@@ -207,7 +207,7 @@ QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosO
         co_return true;
     }
     if (!registrado) {
-        avisarFallo(registrado.fallo(), comoAvisarFalloAhorros());
+        avisarFallo(registrado, comoAvisarFalloAhorros());
         co_return false;
     }
     co_await cargar();

@@ -408,7 +408,7 @@ QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double ca
         // Primero al equipo; si no se puede guardar, la línea no muestra lo que se perdería.
         const auto guardado = equipo_->guardar(idConteo_, linea.idArticulo, cantidad);
         if (!guardado) {
-            avisarFallo(guardado.fallo(), {.texto = TextoDeFallo::propio,
+            avisarFallo(guardado, {.texto = TextoDeFallo::propio,
                                            .prefijo = QStringLiteral("No se pudo guardar: "),
                                            .comoError = true});
             co_return;
@@ -587,7 +587,7 @@ QCoro::Task<> ConteoDetalleController::abrirPdf_(bool diferencias) {
     auto apertura = armarYAbrirPdf_(diferencias);
     const auto abierto = co_await intentar(apertura);
     if (!abierto)
-        avisarFallo(abierto.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
+        avisarFallo(abierto, avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
 }
 
 QCoro::Task<> ConteoDetalleController::armarYAbrirPdf_(bool diferencias) {
@@ -605,7 +605,7 @@ QCoro::Task<> ConteoDetalleController::csvDiferencias() {
     auto exportacion = armarYExportarCsv_();
     const auto ruta = co_await intentar(exportacion);
     if (!ruta)
-        avisarFallo(ruta.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
+        avisarFallo(ruta, avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
     else if (!ruta->isEmpty())
         AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
 }

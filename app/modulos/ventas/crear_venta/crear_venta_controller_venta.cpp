@@ -160,7 +160,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         terminarDocumentoYVolverAlHistorial_();
         co_return;
     }
-    avisarFallo(cobrado.fallo(), {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
+    avisarFallo(cobrado, {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<> CrearVentaController::cobrarYRegistrarVenta_(bool facturarDespues, bool& escrita) {
