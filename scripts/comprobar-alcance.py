@@ -109,7 +109,6 @@ DONDE = {
 # llegado (una carpeta de app/modulos/<módulo>, app/core/ui, app/geovia, app/core/<parte> o
 # app/<parte>). Se quita cada una cuando `--resumen` ya no le cuenta casos.
 TODAVIA_NO = {
-    "guardado-como-falla": ("app/core/ui", "app/modulos/ventas"),
 }
 
 # La razón va en palabras tras los dos puntos (antes de otro comentario en el renglón).

@@ -17,6 +17,9 @@ Formas que reconoce en lo esperado (el operando de `co_await`):
   - una lambda temporal;
   - la llamada a un miembro de un objeto temporal: Servicio(x).metodo(), qCoro(x).metodo();
   - un temporal en lo que se llama sobre el resultado: (co_await t).value_or(QString());
+  - un temporal en la llamada de cuyos argumentos es parte el co_await, también más afuera:
+    otro argumento hecho ahí (avisar(QStringLiteral("t"), co_await tarea)) o el objeto del que
+    se llama (QStringLiteral("%1").arg(co_await tarea)); una lista {…} suelta no cuenta ahí;
   - una petición del cliente HTTP con solo la ruta (dio().get(ruta)): su consulta o cuerpo
     por omisión es otro objeto parámetro; lo mismo la etiqueta por omisión de buscar<T>();
   - la llamada a una corrutina del árbol que deja fuera un argumento de clase con valor por
@@ -384,11 +387,114 @@ def revisar_resultado(limpio, inicio, fin):
     return [m for m in map(motivo_argumento, args) if m]
 
 
+ABRE = "([{"
+CIERRA = {")": "(", "]": "[", "}": "{"}
+# Un paréntesis tras estas palabras abre una condición o una cabecera, no una llamada.
+CONTROL = ("if", "while", "for", "switch", "catch", "return", "co_return", "co_await", "sizeof",
+           "decltype", "alignof", "noexcept", "static_assert")
+NOMBRE_AL_FINAL = re.compile(r"([A-Za-z_]\w*)\s*$")
+
+
+def llamadas_alrededor(limpio, pos):
+    """Los ( de las llamadas que encierran `pos` dentro de su expresión completa, de la más
+    cercana a la más lejana. La expresión termina en un ; o en una llave o un corchete sin
+    cerrar (un bloque, una lambda, una lista); una condición es su propia expresión completa."""
+    pila, abiertos = [], []
+    i = pos - 1
+    while i >= 0:
+        c = limpio[i]
+        if c in CIERRA:
+            pila.append(c)
+        elif c in ABRE:
+            if pila:
+                pila.pop()
+            elif c != "(":
+                break
+            else:
+                m = NOMBRE_AL_FINAL.search(limpio, max(0, i - 60), i)
+                if m and m.group(1) in CONTROL:
+                    break
+                if m or limpio[max(0, i - 60):i].rstrip().endswith(">"):
+                    abiertos.append((i, m.start(1) if m else None))
+        elif c == ";" and not pila:
+            break
+        i -= 1
+    return abiertos
+
+
+def objeto_de_la_llamada(limpio, inicio_nombre):
+    """Los tokens del objeto sobre el que se llama un miembro (`QStringLiteral("%1")` en
+    `QStringLiteral("%1").arg(…)`), o [] si la llamada no es de un miembro."""
+    antes = tokens(limpio[max(0, inicio_nombre - 2000):inicio_nombre])
+    if not antes or antes[-1] not in (".", "->"):
+        return []
+    j = len(antes) - 1
+    while j > 0:
+        t = antes[j - 1]
+        if t in (")", "]"):
+            prof, k = 0, j - 1
+            while k >= 0:
+                if antes[k] in (")", "]"):
+                    prof += 1
+                elif antes[k] in ("(", "["):
+                    prof -= 1
+                    if prof == 0:
+                        break
+                k -= 1
+            if k < 0:
+                break
+            j = k
+        elif re.match(r"[A-Za-z_]\w*$", t):
+            j -= 1
+            if j > 0 and antes[j - 1] in (".", "->", "::"):
+                j -= 1
+                continue
+            break
+        else:
+            break
+    return antes[j:len(antes) - 1]
+
+
+def revisar_alrededor(limpio, pos):
+    """Los temporales de la llamada en cuyos argumentos está el co_await de `pos`, también más
+    afuera: otro argumento hecho ahí (avisar(QStringLiteral("t"), co_await tarea)) o el objeto
+    temporal del que se llama (QStringLiteral("%1").arg(co_await tarea)). Nacen en la misma
+    expresión completa que la espera."""
+    motivos = []
+    for abre, inicio_nombre in llamadas_alrededor(limpio, pos):
+        trozo = limpio[abre:abre + 8000]
+        con_pos = [(m.group(1), abre + m.start(1)) for m in TOKEN_O_FIN.finditer(trozo)]
+        toks = tokens(trozo)
+        con_pos = con_pos[:len(toks)]
+        args, _ = argumentos(toks, 0)
+        # Cada argumento con la posición de su primer token, para saber en cuál está la espera.
+        k, inicios = 1, []
+        for a in args:
+            while k < len(toks) and toks[k] == ",":
+                k += 1
+            inicios.append(con_pos[k][1] if k < len(con_pos) else len(limpio))
+            k += len(a) + 1
+        for n, a in enumerate(args):
+            fin = inicios[n + 1] if n + 1 < len(inicios) else len(limpio)
+            if inicios[n] <= pos < fin:
+                continue
+            m = motivo_argumento(a)
+            # Una lista {…} suelta junto a la espera suele ser de valores sin destructor (los
+            # nombres de campo de json::leerPagina): sin ver los tipos, no cuenta aquí.
+            if m and not m.startswith("lista"):
+                motivos.append(m + " en otro argumento de la llamada que la espera")
+        if inicio_nombre is not None:
+            m = motivo_argumento(objeto_de_la_llamada(limpio, inicio_nombre))
+            if m:
+                motivos.append(m + " del que se llama con la espera")
+    return motivos
+
+
 def revisar(ruta, limpio, corrutinas):
     hallazgos = []
     for m in re.finditer(r"\bco_await\b", limpio):
         motivos = revisar_operando(operando(limpio, m.end()), corrutinas) + revisar_resultado(
-            limpio, m.start(), m.end())
+            limpio, m.start(), m.end()) + revisar_alrededor(limpio, m.start())
         if motivos:
             linea = limpio.count("\n", 0, m.start()) + 1
             hallazgos.append((ruta, linea, sorted(set(motivos))))

@@ -15,7 +15,8 @@ namespace nuvra {
 template <class E> const E* falloDe(const std::exception_ptr& fallo);
 
 // Lo que quedó guardado en el equipo para subir después, venga lanzado como tal o dentro de
-// la petición que la cola sin conexión tomó (la causa del ErrorHttp de un interceptor).
+// la petición que la cola sin conexión tomó (la causa del ErrorHttp de un interceptor). Es del
+// kit: fuera de él, lo guardado se lee del Resultado con guardado().
 inline std::optional<OperacionGuardadaOffline> guardadoDe(const std::exception_ptr& fallo) {
     if (const auto* g = falloDe<OperacionGuardadaOffline>(fallo)) return *g;
     if (const auto* e = falloDe<ErrorHttp>(fallo)) return e->causaComo<OperacionGuardadaOffline>();
@@ -24,24 +25,31 @@ inline std::optional<OperacionGuardadaOffline> guardadoDe(const std::exception_p
 
 // El desenlace de un trabajo como valor, en uno de tres estados: lo que devolvió (ok()), que
 // quedó guardado en el equipo y sube al volver la conexión (guardado(): no es una falla, la
-// pantalla lo cuenta como hecho y muestra su mensaje), o su falla (fallo()). El código de las
+// pantalla lo cuenta como hecho y muestra su mensaje; fallo() es nulo), o su falla (fallo()).
+// Sin valor, quien decide mira primero guardado() y luego la falla. El código de las
 // pantallas y sus controladores espera su trabajo con intentar() y decide con un `if`, sin
 // `catch`: la cancelación por cierre de su dueño nunca llega aquí (la ve solo el kit), de modo
 // que un aviso o un trabajo nuevo que sigue a la falla no corre con la pantalla cerrada.
 template <class T> class [[nodiscard]] Resultado {
 public:
     Resultado(T valor) : valor_(std::move(valor)) {}
-    // Lo guardado sin conexión que llega como falla queda en su propio estado.
+    // Lo guardado sin conexión que llega como falla queda en su propio estado, sin falla.
     static Resultado conFallo(std::exception_ptr fallo) {
         Resultado r(nullptr, 0);
         r.guardado_ = guardadoDe(fallo);
-        r.fallo_ = std::move(fallo);
+        if (!r.guardado_) r.fallo_ = std::move(fallo);
         return r;
     }
     static Resultado guardadoSinConexion(OperacionGuardadaOffline guardado) {
         Resultado r(nullptr, 0);
         r.guardado_ = std::move(guardado);
         return r;
+    }
+    // Lo de `otro`, que no dio valor (guardado en el equipo o su falla), para quien espera
+    // otro tipo.
+    template <class U> static Resultado sinValorDe(const Resultado<U>& otro) {
+        if (const auto* g = otro.guardado()) return guardadoSinConexion(*g);
+        return conFallo(otro.fallo());
     }
 
     bool ok() const { return valor_.has_value(); }
@@ -60,7 +68,7 @@ public:
     // Lo guardado en el equipo (con el mensaje para el usuario), o nullptr.
     const OperacionGuardadaOffline* guardado() const { return guardado_ ? &*guardado_ : nullptr; }
 
-    // La falla; nula si terminó bien.
+    // La falla; nula si terminó bien o quedó guardado en el equipo.
     const std::exception_ptr& fallo() const { return fallo_; }
     // La falla si es de la clase E (o derivada), viva mientras viva este resultado.
     template <class E> const E* falloDe() const {
@@ -82,13 +90,17 @@ public:
     static Resultado conFallo(std::exception_ptr fallo) {
         Resultado r;
         r.guardado_ = guardadoDe(fallo);
-        r.fallo_ = std::move(fallo);
+        if (!r.guardado_) r.fallo_ = std::move(fallo);
         return r;
     }
     static Resultado guardadoSinConexion(OperacionGuardadaOffline guardado) {
         Resultado r;
         r.guardado_ = std::move(guardado);
         return r;
+    }
+    template <class U> static Resultado sinValorDe(const Resultado<U>& otro) {
+        if (const auto* g = otro.guardado()) return guardadoSinConexion(*g);
+        return conFallo(otro.fallo());
     }
 
     bool ok() const { return !fallo_ && !guardado_; }
@@ -142,7 +154,7 @@ template <class T, class F> Resultado<T> capturar(F&& cuerpo) {
 // Espera `tarea` y devuelve su desenlace como valor, en una sola expresión:
 //
 //     auto r = co_await intentar(api_().obtenerRelacionados(id));
-//     if (!r) { avisarFallo(r.fallo(), {...}); co_return; }
+//     if (!r) { avisarFallo(r, {...}); co_return; }
 //
 // La tarea pasa a ser de intentar() antes de la primera espera. Con una tarea ya nombrada, se
 // espera por referencia: quien la nombró la guarda viva mientras espera.

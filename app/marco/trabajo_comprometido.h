@@ -49,7 +49,9 @@ struct IdentidadSesion {
 // arranque se ligaría a ella y se cancelaría con ella. La revisa comprobar-alcance.py.
 class TrabajoComprometido {
 public:
-    // Cómo se avisa un desenlace cuando ya nadie mira: con el valor, o con la falla.
+    // Cómo se avisa un desenlace cuando ya nadie mira: con el valor, con lo guardado en el
+    // equipo o con la falla. Lo que no se da no se avisa, como un `hecho` que no se dio: lo
+    // guardado en el equipo nunca llega a `fallo` (no es una falla).
     template <class T> struct SinPantalla {
         std::function<void(const T&)> hecho{};
         std::function<void(std::exception_ptr)> fallo{};
@@ -129,8 +131,8 @@ private:
     }
 
     template <class T> static void avisarSinPantalla(const std::shared_ptr<Estado<T>>& estado) {
-        auto guardado = estado->sinPantalla.guardado ? guardadoDe(estado->error) : std::nullopt;
-        const bool hayAviso = guardado        ? true
+        auto guardado = guardadoDe(estado->error);
+        const bool hayAviso = guardado        ? bool(estado->sinPantalla.guardado)
                               : estado->error ? bool(estado->sinPantalla.fallo)
                                               : bool(estado->sinPantalla.hecho);
         if (!hayAviso) return;

@@ -160,12 +160,12 @@ ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempot
         auto tarea = dio.enviar(std::move(p));
         co_return json::leerRegistro<ResultadoFacturarCinta>(api::objetoDe(co_await std::move(tarea)));
     };
-    TrabajoComprometido::SinPantalla<ResultadoFacturarCinta> aviso;
-    aviso.hecho = [](const ResultadoFacturarCinta& r) {
-        avisarHechoComprometido(QStringLiteral("Facturar"),
-                                QStringLiteral("Documento ") + r.folio + QStringLiteral(" creado sin timbrar"));
-    };
-    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("Facturar")); };
+    auto aviso = avisoComprometido<ResultadoFacturarCinta>(
+        [](const ResultadoFacturarCinta& r) {
+            avisarHechoComprometido(QStringLiteral("Facturar"),
+                                    QStringLiteral("Documento ") + r.folio + QStringLiteral(" creado sin timbrar"));
+        },
+        QStringLiteral("Facturar"));
     auto tarea = SesionUsuario::actual()->comprometer<ResultadoFacturarCinta>(
         QStringLiteral("Cinta.facturar"), [envio, &cliente = dio(), p] { return envio(cliente, p); }, std::move(aviso));
     co_return co_await std::move(tarea);

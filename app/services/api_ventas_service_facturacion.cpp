@@ -128,14 +128,14 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
     const QString clave = clavesComplemento_.clave(QString::number(idAbono), [&] { return idempotencyKey; });
     // El complemento es de la sesión, lo pida la pantalla que lo pida: si se cierra mientras
     // espera, sigue hasta la respuesta y el shell dice cómo terminó.
-    TrabajoComprometido::SinPantalla<Json> aviso;
-    aviso.hecho = [](const Json& r) {
-        QString uuid = json::leerTexto(r, "uuid").trimmed();
-        if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
-        avisarHechoComprometido(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
-                                                                         : QStringLiteral("UUID: ") + uuid);
-    };
-    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, QStringLiteral("CFDI P")); };
+    auto aviso = avisoComprometido<Json>(
+        [](const Json& r) {
+            QString uuid = json::leerTexto(r, "uuid").trimmed();
+            if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
+            avisarHechoComprometido(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
+                                                                             : QStringLiteral("UUID: ") + uuid);
+        },
+        QStringLiteral("CFDI P"));
     // Lo anotado en las claves va dentro del trabajo: vale aunque la pantalla ya no esté.
     return SesionUsuario::actual()->comprometer<Json>(
         QStringLiteral("Ventas.complementoPago"),

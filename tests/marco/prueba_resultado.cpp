@@ -9,6 +9,7 @@
 #include "marco/http/respuesta_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/registro.h"
 #include "marco/resultado.h"
 
@@ -62,6 +63,17 @@ private:
         throw std::runtime_error("falló tarde");
     }
 };
+
+QCoro::Task<int> tardarYTerminarCon(std::exception_ptr e) {
+    auto espera = pausa(1ms);
+    co_await std::move(espera);
+    std::rethrow_exception(e);
+}
+
+Resultado<int> esperarTerminado(std::exception_ptr e) {
+    auto tarea = tardarYTerminarCon(std::move(e));
+    return pruebas::esperar(intentar(tarea));
+}
 
 ErrorHttp errorHttp(TipoErrorHttp tipo, std::optional<RespuestaHttp> respuesta) {
     PeticionHttp p;
@@ -119,6 +131,80 @@ private Q_SLOTS:
         QVERIFY(!ahora);
         QVERIFY(ahora.falloDe<std::logic_error>());
         QVERIFY(intentarAhora([] {}).ok());
+    }
+
+    // Lo guardado en el equipo para subir después es su propio estado y no una falla, venga
+    // lanzado o como causa de la petición que tomó la cola, esperado o hecho ahora.
+    void loGuardadoNoEsFalla_data() {
+        QTest::addColumn<bool>("enLaPeticion");
+        QTest::addColumn<bool>("esperado");
+        QTest::newRow("lanzado, esperado") << false << true;
+        QTest::newRow("lanzado, ahora") << false << false;
+        QTest::newRow("en la petición, esperado") << true << true;
+        QTest::newRow("en la petición, ahora") << true << false;
+    }
+
+    void loGuardadoNoEsFalla() {
+        QFETCH(bool, enLaPeticion);
+        QFETCH(bool, esperado);
+        const QString mensaje = OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Abono"));
+        const auto guardado = std::make_exception_ptr(OperacionGuardadaOffline(mensaje));
+        PeticionHttp p;
+        p.ruta = QStringLiteral("/abonos");
+        const std::exception_ptr e =
+            enLaPeticion ? std::make_exception_ptr(ErrorHttp(TipoErrorHttp::desconocido, p, mensaje, std::nullopt, guardado))
+                         : guardado;
+        const auto r = esperado ? esperarTerminado(e) : intentarAhora([&]() -> int { std::rethrow_exception(e); });
+        QVERIFY(!r.ok());
+        QVERIFY(r.guardado());
+        QCOMPARE(r.guardado()->mensaje(), mensaje);
+        QVERIFY(!r.fallo());
+        QVERIFY(!r.falloDe<ErrorHttp>());
+        QCOMPARE(Resultado<int>(r).valorO(-1), -1);
+
+        const auto sinValor = Resultado<void>::conFallo(e);
+        QVERIFY(!sinValor.ok());
+        QVERIFY(sinValor.guardado());
+        QVERIFY(!sinValor.fallo());
+
+        // Pasado a quien espera otro tipo sigue siendo lo guardado; una falla sigue siendo falla.
+        const auto pasado = Resultado<QString>::sinValorDe(r);
+        QVERIFY(pasado.guardado() && !pasado.fallo());
+        QCOMPARE(pasado.guardado()->mensaje(), mensaje);
+        const auto falla = Resultado<void>::sinValorDe(intentarAhora([]() -> int { throw std::logic_error("roto"); }));
+        QVERIFY(!falla.guardado());
+        QVERIFY(falla.falloDe<std::logic_error>());
+    }
+
+    // Quien avisa la falla de un resultado sin haber mirado lo guardado no dice como falla lo
+    // que quedó en el equipo: su mensaje, con el título del aviso y sin la clase de error.
+    void avisarFalloDeUnResultado_data() {
+        QTest::addColumn<bool>("guardado");
+        QTest::addColumn<bool>("comoError");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("tipo");
+        const QString enCola = OperacionGuardadaOffline::mensajePeticion(QStringLiteral("Departamentos · Alta"));
+        QTest::newRow("guardado") << true << false << enCola << QStringLiteral("info");
+        QTest::newRow("guardado, avisado como error") << true << true << enCola << QStringLiteral("info");
+        QTest::newRow("falla") << false << false << QStringLiteral("No se pudo") << QStringLiteral("info");
+        QTest::newRow("falla como error") << false << true << QStringLiteral("No se pudo") << QStringLiteral("error");
+    }
+
+    void avisarFalloDeUnResultado() {
+        QFETCH(bool, guardado);
+        QFETCH(bool, comoError);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, tipo);
+        const auto r = intentarAhora([&]() -> int {
+            if (guardado) throw OperacionGuardadaOffline(mensaje);
+            throw std::runtime_error("disco lleno");
+        });
+        avisarFallo(r, {.titulo = QStringLiteral("Departamentos"), .siNo = QStringLiteral("No se pudo"),
+                        .comoError = comoError, .contexto = ventana_.get()});
+        QVERIFY(AppBanner::actual());
+        QCOMPARE(pruebas::tituloDelAviso(), QStringLiteral("Departamentos"));
+        QCOMPARE(pruebas::mensajeDelAviso(), mensaje);
+        QCOMPARE(AppBanner::actual()->nombreTipo(), tipo);
     }
 
     // Cerrar al dueño mientras espera: ni el resultado ni el aviso llegan, y el cierre no es

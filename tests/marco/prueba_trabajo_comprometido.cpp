@@ -1,7 +1,9 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "marco/controlador.h"
+#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/sesion_usuario.h"
 
 #include <QTest>
@@ -19,6 +21,8 @@ struct EscrituraPendiente {
     AvisoTerminado aviso;
     std::optional<int> valor;
     bool fallar = false;
+    // Lo que lanza al terminar, en vez del valor.
+    std::exception_ptr termina;
     void terminar(int v) {
         valor = v;
         Q_EMIT aviso.terminado();
@@ -29,6 +33,7 @@ QCoro::Task<int> escribir(std::shared_ptr<EscrituraPendiente> e) {
     auto fin = qCoro(&e->aviso, &AvisoTerminado::terminado);
     co_await std::move(fin);
     if (e->fallar) throw std::runtime_error("rechazada");
+    if (e->termina) std::rethrow_exception(e->termina);
     co_return *e->valor;
 }
 
@@ -37,6 +42,7 @@ struct VistoPorLaPantalla {
     std::optional<int> valor;
     bool fallo = false;
     bool cancelada = false;
+    std::optional<QString> guardado;
 };
 
 class PantallaQueEscribe : public Controlador {
@@ -62,6 +68,16 @@ public:
         } catch (const std::exception&) {
             v->fallo = true;
         }
+    }
+
+    // Como la espera una pantalla del programa: con intentar, decidido con un if.
+    QCoro::Task<> cobrarYDecidir(std::shared_ptr<EscrituraPendiente> e, TrabajoComprometido::SinPantalla<int> aviso) {
+        auto tarea = SesionUsuario::actual()->comprometer<int>(
+            QStringLiteral("prueba"), [e] { return escribir(e); }, std::move(aviso));
+        const auto r = co_await intentar(tarea);
+        if (const auto* g = r.guardado()) visto->guardado = g->mensaje();
+        visto->fallo = bool(r.fallo());
+        if (r) visto->valor = *r;
     }
 };
 
@@ -116,6 +132,57 @@ private Q_SLOTS:
             QVERIFY(!hechoSinPantalla);
             QCOMPARE(fallosSinPantalla, 0);
         }
+    }
+
+    // Lo que quedó en el equipo para subir después no es una falla: la pantalla que mira lo lee
+    // del resultado; sin pantalla va a su propio aviso, y sin él no se dice nada (nunca a `fallo`).
+    void loGuardadoVaASuAviso_data() {
+        QTest::addColumn<bool>("cerrarAntes");
+        QTest::addColumn<bool>("conAviso");
+        QTest::addColumn<bool>("enLaPeticion");
+        QTest::newRow("pantalla abierta") << false << true << false;
+        QTest::newRow("pantalla abierta, en la petición") << false << true << true;
+        QTest::newRow("pantalla cerrada") << true << true << false;
+        QTest::newRow("pantalla cerrada, en la petición") << true << true << true;
+        QTest::newRow("pantalla cerrada, sin su aviso") << true << false << false;
+    }
+    void loGuardadoVaASuAviso() {
+        QFETCH(bool, cerrarAntes);
+        QFETCH(bool, conAviso);
+        QFETCH(bool, enLaPeticion);
+        const QString mensaje = OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Abono"));
+        const auto guardado = std::make_exception_ptr(OperacionGuardadaOffline(mensaje));
+        auto escritura = std::make_shared<EscrituraPendiente>();
+        escritura->termina = enLaPeticion ? std::make_exception_ptr(ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp{},
+                                                                              mensaje, std::nullopt, guardado))
+                                          : guardado;
+        VistoPorLaPantalla visto;
+        int avisos = 0;
+        std::optional<QString> guardadoSinPantalla;
+        TrabajoComprometido::SinPantalla<int> aviso;
+        aviso.hecho = [&](const int&) { ++avisos; };
+        aviso.fallo = [&](std::exception_ptr) { ++avisos; };
+        if (conAviso) aviso.guardado = [&](const OperacionGuardadaOffline& g) { guardadoSinPantalla = g.mensaje(); };
+
+        auto pantalla = std::make_unique<PantallaQueEscribe>();
+        pantalla->visto = &visto;
+        lanzar(pantalla->cobrarYDecidir(escritura, aviso));
+        if (cerrarAntes) {
+            pantalla.reset();
+            QVERIFY(hastaQue([] { return corrutinasConAlcanceVivas() == 0; }));
+        }
+        escritura->terminar(31);
+        QVERIFY(hastaQue([] { return TrabajoComprometido::enCurso() == 0; }));
+        if (cerrarAntes) {
+            QVERIFY(!visto.guardado && !visto.valor && !visto.fallo);
+            QCOMPARE(guardadoSinPantalla, conAviso ? std::optional<QString>(mensaje) : std::nullopt);
+        } else {
+            QVERIFY(hastaQue([&] { return visto.guardado.has_value(); }));
+            QCOMPARE(*visto.guardado, mensaje);
+            QVERIFY(!visto.fallo && !visto.valor);
+            QVERIFY(!guardadoSinPantalla);
+        }
+        QCOMPARE(avisos, 0);
     }
 
     // La fábrica corre ya, fuera del alcance de la pantalla que la entrega y con la identidad de

@@ -43,12 +43,10 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
     return sinTexto;
 }
 
-void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
-    if (alcanceEnCursoCerrando()) return;
-    QString texto = como.prefijo +
-                    textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) + como.sufijo;
-    if (como.tapar) texto = como.tapar(texto);
-    if (como.comoError) {
+namespace {
+
+void mostrar(const QString& texto, const ComoAvisarFallo& como, bool comoError) {
+    if (comoError) {
         AppSnackbar::error(texto, como.contexto, como.titulo);
     } else if (como.contexto) {
         const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(como.opciones.duration);
@@ -56,6 +54,21 @@ void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     } else {
         AppSnackbar::banner(como.titulo, texto, como.opciones);
     }
+}
+
+} // namespace
+
+void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
+    if (alcanceEnCursoCerrando()) return;
+    QString texto = como.prefijo +
+                    textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) + como.sufijo;
+    if (como.tapar) texto = como.tapar(texto);
+    mostrar(texto, como, como.comoError);
+}
+
+void avisarGuardado(const OperacionGuardadaOffline& guardado, const ComoAvisarFallo& como) {
+    if (alcanceEnCursoCerrando()) return;
+    mostrar(como.tapar ? como.tapar(guardado.mensaje()) : guardado.mensaje(), como, false);
 }
 
 } // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/app_snackbar.h"
+#include "marco/resultado.h"
 
 #include <QString>
 #include <exception>
@@ -67,5 +68,19 @@ QString textoDeFallo(const std::exception_ptr& fallo, const QString& siNo, Texto
 // El único lugar donde una falla se vuelve aviso. Dentro de una corrutina cuyo dueño se está
 // cerrando no muestra nada: el aviso era de una pantalla que ya no está.
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como);
+
+// Lo guardado en el equipo para subir después, donde se habría avisado una falla: su mensaje,
+// con el título y el lugar del aviso, como aviso general y no de error.
+void avisarGuardado(const OperacionGuardadaOffline& guardado, const ComoAvisarFallo& como);
+
+// Lo mismo desde el resultado sin valor: lo que quedó guardado en el equipo no es una falla y
+// se dice como tal, aunque quien avisa no lo haya mirado antes.
+template <class T> void avisarFallo(const Resultado<T>& desenlace, const ComoAvisarFallo& como) {
+    if (const auto* g = desenlace.guardado()) {
+        avisarGuardado(*g, como);
+        return;
+    }
+    avisarFallo(desenlace.fallo(), como);
+}
 
 } // namespace nuvra

@@ -14,13 +14,8 @@ void avisarGuardadoComprometido(const OperacionGuardadaOffline& guardado, const 
     AppSnackbar::banner(tituloPendiente, guardado.mensaje());
 }
 
-void avisarFalloComprometido(std::exception_ptr fallo, const QString& tituloPendiente) {
+void avisarFalloComprometido(std::exception_ptr fallo) {
     if (!fallo || esCancelacionPorCierre(fallo)) return;
-    // Quien aún da aquí lo guardado en el equipo recibe su aviso de pendiente.
-    if (const auto guardado = guardadoDe(fallo)) {
-        avisarGuardadoComprometido(*guardado, tituloPendiente);
-        return;
-    }
     avisarFallo(fallo, {.titulo = QStringLiteral("Error"),
                         .siNo = QStringLiteral("No se pudo guardar"),
                         .texto = TextoDeFallo::tecnicoDePeticion,

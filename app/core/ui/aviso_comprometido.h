@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace nuvra {
 
@@ -11,18 +12,27 @@ namespace nuvra {
 // hecha (`hecho`), guardada para cuando vuelva la red (`tituloPendiente` con el texto de la
 // cola) o fallida (el porqué). Cortada por el cierre de la sesión o del programa no avisa:
 // queda para el siguiente arranque.
-void avisarFalloComprometido(std::exception_ptr fallo, const QString& tituloPendiente);
+void avisarFalloComprometido(std::exception_ptr fallo);
 void avisarGuardadoComprometido(const OperacionGuardadaOffline& guardado, const QString& tituloPendiente);
 void avisarHechoComprometido(const QString& titulo, const QString& mensaje);
 
+// Los tres avisos, con el de hecho que da quien compromete. Quien tiene algo suyo que limpiar al
+// quedar la escritura en la cola envuelve `guardado`: lo guardado en el equipo no llega a `fallo`.
+template <class T>
+TrabajoComprometido::SinPantalla<T> avisoComprometido(std::function<void(const T&)> hecho, QString tituloPendiente) {
+    TrabajoComprometido::SinPantalla<T> aviso;
+    aviso.hecho = std::move(hecho);
+    aviso.guardado = [tituloPendiente](const OperacionGuardadaOffline& g) {
+        avisarGuardadoComprometido(g, tituloPendiente);
+    };
+    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e); };
+    return aviso;
+}
+
 template <class T>
 TrabajoComprometido::SinPantalla<T> avisoComprometido(QString titulo, QString hecho, QString tituloPendiente) {
-    TrabajoComprometido::SinPantalla<T> aviso;
-    aviso.hecho = [titulo, hecho](const T&) { avisarHechoComprometido(titulo, hecho); };
-    // Lo guardado en el equipo también llega a `fallo` (avisarFalloComprometido lo dice como
-    // pendiente): quien envuelve `fallo` para limpiar lo suyo al quedar en la cola lo sigue viendo.
-    aviso.fallo = [tituloPendiente](std::exception_ptr e) { avisarFalloComprometido(e, tituloPendiente); };
-    return aviso;
+    return avisoComprometido<T>([titulo, hecho](const T&) { avisarHechoComprometido(titulo, hecho); },
+                                std::move(tituloPendiente));
 }
 
 } // namespace nuvra

@@ -512,7 +512,7 @@ QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArra
     subiendoImagen_ = false;
     barraSubida_->hide();
     if (!url) {
-        avisarFallo(url.fallo(), avisoSubida);
+        avisarFallo(url, avisoSubida);
         co_return QString();
     }
     co_return *url;

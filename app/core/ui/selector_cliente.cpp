@@ -284,7 +284,7 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* con
     const auto catalogo = co_await intentar(carga);
     if (conVista && (!vista || !contextoMontado(vista))) co_return std::nullopt;
     if (!catalogo) {
-        avisarFallo(catalogo.fallo(), {.titulo = QStringLiteral("Cliente"),
+        avisarFallo(catalogo, {.titulo = QStringLiteral("Cliente"),
                                        .siNo = QStringLiteral("No se pudo cargar la lista de clientes"),
                                        .texto = TextoDeFallo::fijo,
                                        .contexto = vista});

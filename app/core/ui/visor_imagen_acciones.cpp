@@ -368,7 +368,7 @@ void VisorImagenDialogo::guardar() {
         }
         qDebug().noquote() << QStringLiteral(u"VisorImagen: no se guardó ") + imagen->nombreArchivo + u' ' +
                                   textoError(ruta.fallo());
-        avisarFallo(ruta.fallo(), {.titulo = tituloAviso,
+        avisarFallo(ruta, {.titulo = tituloAviso,
                                    .siNo = QStringLiteral("No se pudo guardar la imagen."),
                                    .texto = TextoDeFallo::fijo});
     });

@@ -116,7 +116,7 @@ QCoro::Task<> AhorrosController::cargar() {
     if (leido)
         resumen = std::move(leido).valor();
     else
-        avisarFallo(leido.fallo(), comoAvisarFalloAhorros());
+        avisarFallo(leido, comoAvisarFalloAhorros());
     cargando = false;
 }
 
@@ -140,13 +140,12 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
     if (cerrado() || ocupadoDice_()) co_return false;
     BanderaOcupado ocupadoAhora(ocupado);
     // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
-    TrabajoComprometido::SinPantalla<CintaAhorro> aviso;
-    aviso.hecho = [](const CintaAhorro& c) {
-        avisarHechoComprometido(kTituloListaAhorros,
-                                QStringLiteral(u"Ahorro «") + c.cuenta.nombre + QStringLiteral(u"» creado"));
-    };
-    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloListaAhorros); };
-    aviso.guardado = [](const OperacionGuardadaOffline& g) { AppSnackbar::banner(kTituloListaAhorros, g.mensaje()); };
+    auto aviso = avisoComprometido<CintaAhorro>(
+        [](const CintaAhorro& c) {
+            avisarHechoComprometido(kTituloListaAhorros,
+                                    QStringLiteral(u"Ahorro «") + c.cuenta.nombre + QStringLiteral(u"» creado"));
+        },
+        kTituloListaAhorros);
     auto envio = SesionUsuario::actual()->comprometer<CintaAhorro>(
         QStringLiteral("Ahorros.nuevaCuenta"), [&api = api_, datos] { return api.crearCuenta(datos); },
         std::move(aviso));
@@ -157,7 +156,7 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
         co_return true;
     }
     if (!cinta) {
-        avisarFallo(cinta.fallo(), comoAvisarFalloAhorros());
+        avisarFallo(cinta, comoAvisarFalloAhorros());
         co_return false;
     }
     *creada = cinta->cuenta.idAhorro;
@@ -208,7 +207,7 @@ QCoro::Task<bool> AhorrosController::enviarDeposito_(CuentaAhorro cuenta, DatosO
         co_return true;
     }
     if (!registrado) {
-        avisarFallo(registrado.fallo(), comoAvisarFalloAhorros());
+        avisarFallo(registrado, comoAvisarFalloAhorros());
         co_return false;
     }
     co_await cargar();

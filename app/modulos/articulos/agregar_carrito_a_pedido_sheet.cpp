@@ -206,7 +206,7 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::agregarAPedido(PedidoProveedorResumen 
             ResultadoAgregarCarritoPedido{tituloDe(pedido.idPedido, pedido.titulo), int(lineas->size())});
         co_return;
     }
-    avisarFallo(agregado.fallo(), {.titulo = tituloAvisos,
+    avisarFallo(agregado, {.titulo = tituloAvisos,
                                    .siNo = QStringLiteral("No se pudieron agregar los artículos"),
                                    .texto = TextoDeFallo::usuario});
     guardandoTermino_();
@@ -226,7 +226,7 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::crearYAgregar() {
             ResultadoAgregarCarritoPedido{tituloDe(creado->idPedido, creado->titulo), int(lineas->size())});
         co_return;
     }
-    avisarFallo(creado.fallo(), {.titulo = tituloAvisos,
+    avisarFallo(creado, {.titulo = tituloAvisos,
                                  .siNo = QStringLiteral("No se pudo crear el pedido"),
                                  .texto = TextoDeFallo::usuario});
     guardandoTermino_();

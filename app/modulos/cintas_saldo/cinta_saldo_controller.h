@@ -245,7 +245,7 @@ template <class Propio, class Cinta> QCoro::Task<> CintaSaldoController<Propio, 
     if (leida)
         aplicar_(*leida);
     else
-        avisarFallo(leida.fallo(), comoAvisarFalloCinta_());
+        avisarFallo(leida, comoAvisarFalloCinta_());
     cargando = false;
 }
 
@@ -275,7 +275,7 @@ QCoro::Task<bool> CintaSaldoController<Propio, Cinta>::ejecutar_(Cambio cambio, 
         co_return true;
     }
     if (!hecho) {
-        avisarFallo(hecho.fallo(), comoAvisarFalloCinta_());
+        avisarFallo(hecho, comoAvisarFalloCinta_());
         co_return false;
     }
     const Cinta& nueva = *hecho;

@@ -123,7 +123,7 @@ QCoro::Task<> DatosEmpresaController::cargarPermisosUsuario_() {
     auto tarea = auth_.obtenerPerfil();
     const auto perfil = co_await intentar(tarea);
     if (!perfil) {
-        avisarFallo(perfil.fallo(), avisoFalla_(QStringLiteral("Empresa")));
+        avisarFallo(perfil, avisoFalla_(QStringLiteral("Empresa")));
         co_return;
     }
     rolUsuario = perfil->rol.trimmed().toUpper();
@@ -138,7 +138,7 @@ QCoro::Task<> DatosEmpresaController::cargarDatosEmpresa() {
     cargando = true;
     auto tarea = cargarDatosEmpresa_();
     const auto cargados = co_await intentar(tarea);
-    if (!cargados) avisarFallo(cargados.fallo(), avisoFalla_(QStringLiteral("Empresa")));
+    if (!cargados) avisarFallo(cargados, avisoFalla_(QStringLiteral("Empresa")));
     cargando = false;
 }
 
@@ -262,7 +262,7 @@ QCoro::Task<> DatosEmpresaController::guardar() {
     }
     auto tarea = guardar_(idEmpresaEditada.value(), std::move(d), std::move(credenciales));
     const auto guardado = co_await intentar(tarea);
-    if (!guardado) avisarFallo(guardado.fallo(), avisoFalla_(QStringLiteral("Error")));
+    if (!guardado) avisarFallo(guardado, avisoFalla_(QStringLiteral("Error")));
     guardando = false;
 }
 
@@ -308,7 +308,7 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
         persistirCacheLocal_();
         AppSnackbar::banner(QStringLiteral("Logo"), QStringLiteral("Logotipo actualizado correctamente"));
     } else {
-        avisarFallo(r.fallo(), avisoFalla_(QStringLiteral("Error")));
+        avisarFallo(r, avisoFalla_(QStringLiteral("Error")));
     }
     subiendoLogo = false;
 }
@@ -328,7 +328,7 @@ QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa() {
     guardando = true;
     auto tarea = crearNuevaEmpresa_(nombreNueva);
     const auto creada = co_await intentar(tarea);
-    if (!creada) avisarFallo(creada.fallo(), avisoFalla_(QStringLiteral("Error")));
+    if (!creada) avisarFallo(creada, avisoFalla_(QStringLiteral("Error")));
     guardando = false;
 }
 
@@ -420,7 +420,7 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
         AppSnackbar::banner(ok ? QStringLiteral("Conexión OK") : QStringLiteral(u"Conexión falló"), mensaje,
                             op);
     } else {
-        avisarFallo(respuesta.fallo(), avisoFalla_(QStringLiteral(u"Conexión falló")));
+        avisarFallo(respuesta, avisoFalla_(QStringLiteral(u"Conexión falló")));
     }
     probandoConexion = false;
 }
@@ -449,7 +449,7 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
         AppSnackbar::banner(QStringLiteral(u"Facturación"),
                             QStringLiteral("Credenciales eliminadas de la base de datos"));
     } else {
-        avisarFallo(r.fallo(), avisoFalla_(QStringLiteral("Error")));
+        avisarFallo(r, avisoFalla_(QStringLiteral("Error")));
     }
     guardando = false;
 }
@@ -486,7 +486,7 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
     auto tarea = enviarDatosFacturacion_(datos);
     const auto enviado = co_await intentar(tarea);
     if (!enviado)
-        avisarFallo(enviado.fallo(),
+        avisarFallo(enviado,
                     {.titulo = titulo, .siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::propio});
     enviandoDatos = false;
 }

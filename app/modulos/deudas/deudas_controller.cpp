@@ -246,7 +246,7 @@ QCoro::Task<> DeudasController::cargar() {
     if (leido)
         resumen = std::move(leido).valor();
     else
-        avisarFallo(leido.fallo(), comoAvisarFalloDeudas());
+        avisarFallo(leido, comoAvisarFalloDeudas());
     cargando = false;
 }
 
@@ -262,7 +262,7 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
     auto lectura = buscar<ApiProveedorService>().obtenerProveedores(false);
     const auto proveedores = co_await intentar(lectura);
     if (!proveedores) {
-        avisarFallo(proveedores.fallo(), comoAvisarFalloDeudas());
+        avisarFallo(proveedores, comoAvisarFalloDeudas());
         co_return std::nullopt;
     }
     QList<Proveedor> visibles;
@@ -282,7 +282,7 @@ QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
 QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
     const auto acreedores = co_await intentar(api_.acreedores());
     if (!acreedores) {
-        avisarFallo(acreedores.fallo(), comoAvisarFalloDeudas());
+        avisarFallo(acreedores, comoAvisarFalloDeudas());
         co_return std::nullopt;
     }
     QList<OpcionTitular> opciones;
@@ -328,7 +328,7 @@ QCoro::Task<bool> DeudasController::guardarAcreedor_(std::shared_ptr<std::option
         co_return true;
     }
     if (!alta) {
-        avisarFallo(alta.fallo(), comoAvisarFalloDeudas());
+        avisarFallo(alta, comoAvisarFalloDeudas());
         co_return false;
     }
     if (alta->idAcreedor >= 1) *creado = alta->idAcreedor;
@@ -374,7 +374,7 @@ QCoro::Task<bool> DeudasController::enviarAbono_(TitularCxp titular, DatosAbonoD
         co_return true;
     }
     if (!registrado) {
-        avisarFallo(registrado.fallo(), comoAvisarFalloDeudas());
+        avisarFallo(registrado, comoAvisarFalloDeudas());
         co_return false;
     }
     co_await cargar();
@@ -426,7 +426,7 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
         co_return true;
     }
     if (!oculto) {
-        avisarFallo(oculto.fallo(), comoAvisarFalloDeudas());
+        avisarFallo(oculto, comoAvisarFalloDeudas());
         co_return false;
     }
     AppSnackbar::banner(kTituloListaDeudas, titular.nombre + QStringLiteral(" eliminado"));

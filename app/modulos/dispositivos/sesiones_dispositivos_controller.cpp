@@ -51,7 +51,7 @@ QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
     if (lista)
         sesiones = std::move(lista).valor();
     else
-        avisarFallo(lista.fallo(), avisoSesiones(QStringLiteral("No se pudieron cargar: ")));
+        avisarFallo(lista, avisoSesiones(QStringLiteral("No se pudieron cargar: ")));
     cargando = false;
 }
 
@@ -70,7 +70,7 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionRemota(Json sesion) {
     auto pedido = buscar<ApiMonitoreoService>().cerrarSesionRemota(id);
     const auto cerrada = co_await intentar(pedido);
     if (!cerrada) {
-        avisarFallo(cerrada.fallo(), avisoSesiones(QStringLiteral("No se pudo cerrar: ")));
+        avisarFallo(cerrada, avisoSesiones(QStringLiteral("No se pudo cerrar: ")));
         co_return;
     }
     QList<Json> quedan;
@@ -92,7 +92,7 @@ QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
     auto pedido = buscar<ApiMonitoreoService>().cerrarSesionesInactivas();
     const auto cerradas = co_await intentar(pedido);
     if (!cerradas) {
-        avisarFallo(cerradas.fallo(), avisoSesiones(QStringLiteral("No se pudieron limpiar: ")));
+        avisarFallo(cerradas, avisoSesiones(QStringLiteral("No se pudieron limpiar: ")));
         co_return;
     }
     // La recarga avisa su propia falla.

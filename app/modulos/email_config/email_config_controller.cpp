@@ -121,7 +121,7 @@ QCoro::Task<> EmailConfigController::guardar() {
         AppSnackbar::banner(kTituloCorreo, QStringLiteral("Configuración guardada"));
     } else {
         estado = QStringLiteral("Error al guardar");
-        avisarFallo(vuelta.fallo(), {.titulo = kTituloCorreo,
+        avisarFallo(vuelta, {.titulo = kTituloCorreo,
                                      .siNo = QStringLiteral("No se pudo guardar"),
                                      .texto = TextoDeFallo::fijo});
     }
@@ -147,7 +147,7 @@ QCoro::Task<> EmailConfigController::probar() {
         AppSnackbar::banner(kTituloCorreo, respuesta);
     } else {
         estado = QStringLiteral("No se pudo encolar la prueba");
-        avisarFallo(r.fallo(), {.titulo = kTituloCorreo,
+        avisarFallo(r, {.titulo = kTituloCorreo,
                                 .siNo = QStringLiteral("Falló el envío de prueba"),
                                 .texto = TextoDeFallo::fijo});
     }

@@ -154,7 +154,7 @@ QCoro::Task<> TarjetaImprimirEtiquetas::imprimir_() {
     auto impresion = servicio.imprimir({etiqueta.conCopias(n)}, QStringLiteral("etiquetas_formulario"));
     const auto impreso = co_await intentar(impresion);
     if (!impreso)
-        avisarFallo(impreso.fallo(), {.titulo = tituloBanner,
+        avisarFallo(impreso, {.titulo = tituloBanner,
                                       .texto = TextoDeFallo::propio,
                                       .prefijo = QStringLiteral("No se pudieron imprimir: ")});
     *imprimiendo_ = false;

@@ -189,7 +189,7 @@ QCoro::Task<> EtiquetasCableController::cargarPagina_(bool mas) {
     auto leida = co_await intentar(tarea);
     if (!leida) {
         cargandoHistorial = false;
-        avisarFallo(leida.fallo(), kComoAvisarEtiquetasCable);
+        avisarFallo(leida, kComoAvisarEtiquetasCable);
         co_return;
     }
     QList<EtiquetaCable> lista = mas ? historial.value() : QList<EtiquetaCable>{};
@@ -316,7 +316,7 @@ QCoro::Task<> EtiquetasCableController::imprimirDiseno() {
     auto registro = registrarImpresion_(dto, edicion, n, impresora);
     const auto registrada = co_await intentar(registro);
     if (!registrada) {
-        avisarFallo(registrada.fallo(), comoErrorEtiquetasCable(QStringLiteral(
+        avisarFallo(registrada, comoErrorEtiquetasCable(QStringLiteral(
                                             "Se imprimió, pero no se guardó en el historial: ")));
         co_return;
     }
@@ -342,7 +342,7 @@ QCoro::Task<> EtiquetasCableController::guardarEdicion() {
     const auto guardado = co_await intentar(cambio);
     if (!guardado) {
         guardando = false;
-        avisarFallo(guardado.fallo(), comoErrorEtiquetasCable(QString()));
+        avisarFallo(guardado, comoErrorEtiquetasCable(QString()));
         co_return;
     }
     AppSnackbar::exito(QStringLiteral("Cambios guardados"));
@@ -417,7 +417,7 @@ QCoro::Task<> EtiquetasCableController::reimprimir(EtiquetaCable etiqueta) {
     auto re = apiEtiquetasCable().registrarReimpresion(etiqueta.idEtiquetaCable, *n, impresora);
     const auto registrada = co_await intentar(re);
     if (!registrada) {
-        avisarFallo(registrada.fallo(),
+        avisarFallo(registrada,
                     comoErrorEtiquetasCable(QStringLiteral("Se imprimió, pero no se registró: ")));
     } else if (!*registrada) {
         AppSnackbar::banner(kTituloEtiquetasCable,
@@ -436,7 +436,7 @@ QCoro::Task<> EtiquetasCableController::ocultar(EtiquetaCable etiqueta) {
     auto tarea = apiEtiquetasCable().ocultar(etiqueta.idEtiquetaCable);
     const auto oculta = co_await intentar(tarea);
     if (!oculta) {
-        avisarFallo(oculta.fallo(), comoErrorEtiquetasCable(QString()));
+        avisarFallo(oculta, comoErrorEtiquetasCable(QString()));
         co_return;
     }
     QList<EtiquetaCable> lista = historial.value();
@@ -449,7 +449,7 @@ QCoro::Task<std::optional<BitacoraEtiquetaCable>> EtiquetasCableController::bita
     auto b = co_await intentar(tarea);
     if (b) co_return std::optional<BitacoraEtiquetaCable>(std::move(*b));
     // Una bitácora mal formada se muestra como una que no se pudo cargar, sin aviso.
-    if (!b.falloDe<ErrorFormato>()) avisarFallo(b.fallo(), comoErrorEtiquetasCable(QString()));
+    if (!b.falloDe<ErrorFormato>()) avisarFallo(b, comoErrorEtiquetasCable(QString()));
     co_return std::nullopt;
 }
 

@@ -59,7 +59,7 @@ QCoro::Task<> FlotaController::conDialogoReporte_(QString prefijoFallo, CuerpoRe
     auto cierre = control->cerrar();
     co_await std::move(cierre);
     if (!hecho && !hecho.falloDe<OperacionCanceladaPorUsuario>())
-        avisarFallo(hecho.fallo(),
+        avisarFallo(hecho,
                     {.titulo = kFlotaPdf,
                      .siNo = textoDeExcepcion(hecho.fallo(), QStringLiteral("Error desconocido")),
                      .texto = TextoDeFallo::fijo,

@@ -368,7 +368,7 @@ QCoro::Task<> mostrarDialogRealizarCorte(HomeController& controller, QWidget* co
     auto generacion = conOverlayCargaSimple(pdf, QStringLiteral(u"Generando PDF del corte…"));
     const auto abierto = co_await intentar(generacion);
     if (!abierto)
-        avisarFallo(abierto.fallo(), {.titulo = QStringLiteral("Corte"),
+        avisarFallo(abierto, {.titulo = QStringLiteral("Corte"),
                                       .siNo = QStringLiteral("Error desconocido"),
                                       .texto = TextoDeFallo::tecnicoDePeticion,
                                       .textoPropio = true,

@@ -509,7 +509,7 @@ QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString o
     if (const auto* g = r.guardado()) {
         AppSnackbar::banner(QStringLiteral("Entrega pendiente"), g->mensaje());
     } else if (!r) {
-        avisarFallo(r.fallo(), avisoFalloCaja(QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ")));
+        avisarFallo(r, avisoFalloCaja(QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ")));
         ok = false;
     } else {
         aplicarEntregaCaja(*r);
@@ -550,7 +550,7 @@ QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja(bool* gu
         if (guardadoSinConexion) *guardadoSinConexion = true;
         AppSnackbar::banner(QStringLiteral("Corte pendiente"), g->mensaje());
     } else if (!hecho) {
-        avisarFallo(hecho.fallo(), avisoFalloCaja(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ")));
+        avisarFallo(hecho, avisoFalloCaja(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ")));
     } else {
         corte = std::move(hecho).valor();
         AppSnackbar::banner(QStringLiteral("Corte"), avisoCorteRegistrado(*corte));

@@ -196,7 +196,7 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
         }
         refrescar();
     } else if (silenciarErrorEnMensaje) {
-        avisarFallo(cuotas.fallo(), {.titulo = QStringLiteral("Cuotas free"),
+        avisarFallo(cuotas, {.titulo = QStringLiteral("Cuotas free"),
                                      .siNo = QStringLiteral("No se pudieron leer las cuotas"),
                                      .texto = TextoDeFallo::usuario,
                                      .tapar = [this](const QString& t) { return sinLlaves_(t); }});

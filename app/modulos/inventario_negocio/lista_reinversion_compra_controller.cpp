@@ -119,7 +119,7 @@ QCoro::Task<> ListaReinversionCompraController::confirmarDetalle(Json fila) {
         AppSnackbar::exito(QStringLiteral(u"Renglón marcado como ingresado"));
         co_await cargar();
     } else {
-        avisarFallo(confirmado.fallo(), {.siNo = QStringLiteral("Error desconocido"),
+        avisarFallo(confirmado, {.siNo = QStringLiteral("Error desconocido"),
                                          .texto = TextoDeFallo::tecnico,
                                          .textoPropio = true,
                                          .comoError = true});

@@ -239,7 +239,7 @@ QCoro::Task<> MercadoPagoConciliacionController::conProceso_(CobroTerminal cobro
     auto tarea = accion();
     const auto hecho = co_await intentar(tarea);
     procesando = std::nullopt;
-    if (!hecho) avisarFallo(hecho.fallo(), avisoFalloCobroTerminal(kTituloMp));
+    if (!hecho) avisarFallo(hecho, avisoFalloCobroTerminal(kTituloMp));
 }
 
 void MercadoPagoConciliacionController::reemplazar_(const CobroTerminal& cobro) {
@@ -361,7 +361,7 @@ QCoro::Task<> MercadoPagoConciliacionController::verPdf() {
     if (!abierto) {
         ComoAvisarFallo como = avisoFalloCobroTerminal(QStringLiteral("Error"));
         como.prefijo = QStringLiteral("No se pudo generar el PDF: ");
-        avisarFallo(abierto.fallo(), como);
+        avisarFallo(abierto, como);
     }
 }
 
@@ -373,7 +373,7 @@ QCoro::Task<> MercadoPagoConciliacionController::exportarExcel() {
     if (!ruta) {
         ComoAvisarFallo como = avisoFalloCobroTerminal(QStringLiteral("Error"));
         como.prefijo = QStringLiteral("No se pudo exportar: ");
-        avisarFallo(ruta.fallo(), como);
+        avisarFallo(ruta, como);
     } else if (!ruta->isEmpty())
         AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
 }

@@ -165,7 +165,7 @@ QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTermina
     ComoAvisarFallo como = avisoFalloCobroTerminal(QStringLiteral("Mercado Pago"));
     como.prefijo = QStringLiteral("La venta ") + folio + QStringLiteral(" se guardó, pero el cobro de terminal no se ligó: ");
     como.sufijo = QStringLiteral(u". Revísalo en Conciliación Mercado Pago.");
-    avisarFallo(ligado.fallo(), como);
+    avisarFallo(ligado, como);
     co_return false;
 }
 

@@ -106,7 +106,7 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
     const auto config = co_await intentar(tarea);
     if (!config) {
         estado = error_(config.fallo());
-        avisarFallo(config.fallo(), avisoFalla_(QStringLiteral("Mercado Pago")));
+        avisarFallo(config, avisoFalla_(QStringLiteral("Mercado Pago")));
     } else {
         aplicar_(*config);
         estado = QStringLiteral(u"Configuración guardada");
@@ -123,7 +123,7 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     const auto resultado = co_await intentar(tarea);
     if (!resultado) {
         estado = error_(resultado.fallo());
-        avisarFallo(resultado.fallo(), avisoFalla_(QStringLiteral("Mercado Pago")));
+        avisarFallo(resultado, avisoFalla_(QStringLiteral("Mercado Pago")));
     } else {
         const QList<TerminalMp>& encontradas = *resultado;
         terminales = encontradas;
@@ -149,7 +149,7 @@ QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
     auto tarea = operarYReleer_(std::move(operacion));
     const auto config = co_await intentar(tarea);
     if (!config) {
-        avisarFallo(config.fallo(), avisoFalla_(terminal.nombreVisible()));
+        avisarFallo(config, avisoFalla_(terminal.nombreVisible()));
     } else {
         aplicar_(*config);
     }

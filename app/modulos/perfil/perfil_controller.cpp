@@ -78,7 +78,7 @@ QCoro::Task<> PerfilController::cargarPerfil() {
     if (perfil)
         aplicarPerfil(*perfil);
     else
-        avisarFallo(perfil.fallo(), avisoFallaPerfil());
+        avisarFallo(perfil, avisoFallaPerfil());
     cargando = false;
 }
 
@@ -121,7 +121,7 @@ QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> ped
         aplicarPerfil(*perfil);
         AppSnackbar::banner(QStringLiteral("OK"), textoOk);
     } else {
-        avisarFallo(perfil.fallo(), avisoFallaPerfil());
+        avisarFallo(perfil, avisoFallaPerfil());
     }
     ocupado = false;
 }
@@ -149,7 +149,7 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
     auto pedido = buscar<AuthRepository>().cambiarClave(actual, nueva);
     const auto cambiada = co_await intentar(pedido);
     if (!cambiada) {
-        avisarFallo(cambiada.fallo(), avisoFallaPerfil());
+        avisarFallo(cambiada, avisoFallaPerfil());
     } else {
         for (TextoEditable* t : {&claveActualCtrl, &claveNuevaCtrl, &claveConfirmarCtrl})
             t->ponerTexto(QString());

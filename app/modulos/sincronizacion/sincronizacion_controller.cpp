@@ -286,7 +286,7 @@ QCoro::Task<> SincronizacionController::exportarCola() {
     const auto hecho = co_await intentar(exportacion);
     // El texto es el de la pantalla para las fallas de la base del equipo.
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Respaldo"),
+        avisarFallo(hecho, {.titulo = QStringLiteral("Respaldo"),
                                     .siNo = textoDeError(hecho.fallo()),
                                     .texto = TextoDeFallo::fijo,
                                     .prefijo = QStringLiteral("No se pudo exportar: ")});
@@ -352,7 +352,7 @@ QCoro::Task<> SincronizacionController::marcarVentaRevisada(Json venta) {
     if (!api) co_return;
     const auto revisada = co_await intentar(api->marcarVentaRevisada(idVenta));
     if (!revisada) {
-        avisarFallo(revisada.fallo(), {.titulo = QStringLiteral("Revisión"),
+        avisarFallo(revisada, {.titulo = QStringLiteral("Revisión"),
                                        .siNo = QStringLiteral("Error desconocido"),
                                        .texto = TextoDeFallo::tecnico});
         co_return;

@@ -63,7 +63,7 @@ QCoro::Task<> AdministracionUsuariosController::cargarLista() {
     if (lista)
         usuarios = std::move(lista).valor();
     else
-        avisarFallo(lista.fallo(), avisoFallaUsuarios());
+        avisarFallo(lista, avisoFallaUsuarios());
     cargando = false;
 }
 
@@ -125,7 +125,7 @@ AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario dat
                                                                llave, std::move(extra));
         const auto creado = co_await intentar(tarea);
         if (!creado) {
-            avisarFallo(creado.fallo(), avisoFallaUsuarios());
+            avisarFallo(creado, avisoFallaUsuarios());
             co_return false;
         }
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario creado"));
@@ -141,7 +141,7 @@ AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario dat
     auto tarea = buscar<ApiUsuariosService>().actualizarUsuario(existente->idUsuario, std::move(cambios));
     const auto actualizado = co_await intentar(tarea);
     if (!actualizado) {
-        avisarFallo(actualizado.fallo(), avisoFallaUsuarios());
+        avisarFallo(actualizado, avisoFallaUsuarios());
         co_return false;
     }
     AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario actualizado"));
@@ -152,7 +152,7 @@ QCoro::Task<> AdministracionUsuariosController::cambiarRol(UsuarioAdmin usuario,
     auto pedido = buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol);
     const auto hecho = co_await intentar(pedido);
     if (!hecho) {
-        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
+        avisarFallo(hecho, avisoFallaUsuarios());
         co_return;
     }
     co_await cargarLista();
@@ -172,7 +172,7 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
     auto pedido = buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave);
     const auto hecho = co_await intentar(pedido);
     if (!hecho) {
-        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
+        avisarFallo(hecho, avisoFallaUsuarios());
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
@@ -182,7 +182,7 @@ QCoro::Task<> AdministracionUsuariosController::reactivarUsuario(UsuarioAdmin us
     auto pedido = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true);
     const auto hecho = co_await intentar(pedido);
     if (!hecho) {
-        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
+        avisarFallo(hecho, avisoFallaUsuarios());
         co_return;
     }
     AppSnackbar::banner(kTituloUsuario, QStringLiteral("Reactivado"));
@@ -209,7 +209,7 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
     auto pedido = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false);
     const auto hecho = co_await intentar(pedido);
     if (!hecho) {
-        avisarFallo(hecho.fallo(), avisoFallaUsuarios());
+        avisarFallo(hecho, avisoFallaUsuarios());
         co_return;
     }
     AppSnackbar::banner(kTituloUsuario, QStringLiteral("Desactivado (conservado en historial)"));

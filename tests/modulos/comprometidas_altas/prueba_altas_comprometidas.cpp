@@ -49,6 +49,12 @@ Json clienteJson(qint64 id, const char* nombre) {
     return Json{{"idCliente", id}, {"nombreCliente", nombre}, {"telefonoCliente", "5512345678"}};
 }
 
+// El alta rápida de la venta sin quien la espere: la prueba mira lo que dice el shell.
+QCoro::Task<> altaRapidaCliente(Cliente c) {
+    auto alta = buscar<VentaClienteBusquedaService>().crearCliente(std::move(c));
+    ignorarFallo(co_await std::move(alta), "su desenlace lo avisa el shell");
+}
+
 Json cintaJson(double saldo) {
     return Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Renta del local"}, {"saldo", saldo}};
 }
@@ -131,7 +137,7 @@ class PruebaAltasComprometidas : public QObject, protected MontajeComprometidas 
             Cliente c;
             c.nombreCliente = QStringLiteral("Rosa Medina");
             c.telefonoCliente = QStringLiteral("5512345678");
-            lanzar(buscar<VentaClienteBusquedaService>().crearCliente(c), QStringLiteral("prueba"));
+            lanzar(altaRapidaCliente(c), QStringLiteral("prueba"));
         });
     }
 

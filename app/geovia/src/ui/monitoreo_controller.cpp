@@ -269,7 +269,7 @@ QCoro::Task<> MonitoreoController::cargarMapaAdmin(bool encuadrarTodos) {
     cargandoEquipo = true;
     auto leido = co_await intentar(api().listarInstaladores());
     if (!leido) {
-        avisarFallo(leido.fallo(), avisoMonitoreo(tituloMonitoreo, QStringLiteral("No se pudo cargar el equipo: ")));
+        avisarFallo(leido, avisoMonitoreo(tituloMonitoreo, QStringLiteral("No se pudo cargar el equipo: ")));
         equipoListo = true;
         vaciarLivePendiente_();
     } else {
@@ -1009,7 +1009,7 @@ QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUs
     const quint64 generacion = pedidoRecorrido->generacion;
     auto generada = co_await intentar(api().generarBitacora(dia, miembro));
     if (!generada) {
-        avisarFallo(generada.fallo(), avisoMonitoreo(tituloBitacora, QStringLiteral("No se pudo generar: ")));
+        avisarFallo(generada, avisoMonitoreo(tituloBitacora, QStringLiteral("No se pudo generar: ")));
     } else {
         const MonitoreoRecorridoRespuesta& r = *generada;
         // La bitácora quedó guardada aunque ya se mire a otro: solo su ruta se descarta.
@@ -1051,7 +1051,7 @@ QCoro::Task<> MonitoreoController::setIntervaloUsuario(qint64 idUsuario, int min
     guardandoIntervaloDe = idUsuario;
     auto guardado = co_await intentar(api().guardarConfig(idUsuario, segundos));
     if (!guardado) {
-        avisarFallo(guardado.fallo(),
+        avisarFallo(guardado,
                     avisoMonitoreo(tituloMonitoreo, QStringLiteral("No se pudo guardar el intervalo: ")));
     } else {
         QList<Json> lista = equipo.value();

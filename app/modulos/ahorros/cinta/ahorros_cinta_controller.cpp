@@ -213,7 +213,7 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     auto lectura = buscar<ApiCuentasCxpService>().resumen();
     const auto resumen = co_await intentar(lectura);
     if (!resumen) {
-        avisarFallo(resumen.fallo(), comoAvisarFalloCinta_());
+        avisarFallo(resumen, comoAvisarFalloCinta_());
         co_return;
     }
     QList<TitularCxp> titulares;
@@ -292,7 +292,7 @@ QCoro::Task<> AhorrosCintaController::transferir() {
     }
     const auto resumen = co_await intentar(api_.resumen());
     if (!resumen) {
-        avisarFallo(resumen.fallo(), comoAvisarFalloCinta_());
+        avisarFallo(resumen, comoAvisarFalloCinta_());
         co_return;
     }
     QList<QPair<qint64, QString>> destinos;
@@ -382,7 +382,7 @@ QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
         co_return;
     }
     if (!oculta) {
-        avisarFallo(oculta.fallo(), comoAvisarFalloCinta_());
+        avisarFallo(oculta, comoAvisarFalloCinta_());
         co_return;
     }
     AppSnackbar::banner(kTituloAhorros, QStringLiteral("Ahorro eliminado"));

@@ -9,6 +9,7 @@
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/avisar_fallo.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -407,7 +408,7 @@ QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double ca
         // Primero al equipo; si no se puede guardar, la línea no muestra lo que se perdería.
         const auto guardado = equipo_->guardar(idConteo_, linea.idArticulo, cantidad);
         if (!guardado) {
-            avisarFallo(guardado.fallo(), {.texto = TextoDeFallo::propio,
+            avisarFallo(guardado, {.texto = TextoDeFallo::propio,
                                            .prefijo = QStringLiteral("No se pudo guardar: "),
                                            .comoError = true});
             co_return;
@@ -479,6 +480,8 @@ QCoro::Task<CierreConteo> cerrarConteoComprometido(qint64 idConteo, Json contada
         auto respuesta = co_await intentar(peticion);
         if (respuesta) {
             cierre.ajustes = *respuesta;
+        } else if (const auto* guardado = respuesta.guardado()) {
+            cierre.pendiente = guardado->mensaje();
         } else if (esErrorDeRedOffline(respuesta.fallo()) && buscarSiExiste<OfflineOperacionesRepository>() &&
                    buscar<OfflineOperacionesRepository>().disponible()) {
             completo = true;
@@ -533,6 +536,9 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
             AppSnackbar::banner(QStringLiteral("Conteo pendiente"), *c.pendiente);
         }
     };
+    sinPantalla.guardado = [](const OperacionGuardadaOffline& g) {
+        avisarGuardadoComprometido(g, QStringLiteral("Conteo pendiente"));
+    };
     sinPantalla.fallo = [](std::exception_ptr e) { avisarFallaAlmacen(e, QStringLiteral("No se pudo cerrar: ")); };
     auto envio = SesionUsuario::actual()->comprometer<CierreConteo>(
         QStringLiteral("Conteo.cerrar"),
@@ -581,7 +587,7 @@ QCoro::Task<> ConteoDetalleController::abrirPdf_(bool diferencias) {
     auto apertura = armarYAbrirPdf_(diferencias);
     const auto abierto = co_await intentar(apertura);
     if (!abierto)
-        avisarFallo(abierto.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
+        avisarFallo(abierto, avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
 }
 
 QCoro::Task<> ConteoDetalleController::armarYAbrirPdf_(bool diferencias) {
@@ -599,7 +605,7 @@ QCoro::Task<> ConteoDetalleController::csvDiferencias() {
     auto exportacion = armarYExportarCsv_();
     const auto ruta = co_await intentar(exportacion);
     if (!ruta)
-        avisarFallo(ruta.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
+        avisarFallo(ruta, avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
     else if (!ruta->isEmpty())
         AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
 }

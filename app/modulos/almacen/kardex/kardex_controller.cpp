@@ -184,7 +184,7 @@ QCoro::Task<> KardexController::verPdf() {
     if (!r) co_return;
     auto apertura = abrirPdfReporteAlmacen(*r);
     const auto abierto = co_await intentar(apertura);
-    if (!abierto) avisarFallo(abierto.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
+    if (!abierto) avisarFallo(abierto, avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
 }
 
 QCoro::Task<> KardexController::exportarCsv() {
@@ -193,7 +193,7 @@ QCoro::Task<> KardexController::exportarCsv() {
     auto exportacion = exportarCsvReporte(*r);
     const auto ruta = co_await intentar(exportacion);
     if (!ruta) {
-        avisarFallo(ruta.fallo(), avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
+        avisarFallo(ruta, avisoFallaAlmacen(QStringLiteral("No se pudo exportar: ")));
     } else if (!ruta->isEmpty()) {
         AppSnackbar::exito(QStringLiteral("Guardado en ") + *ruta, QStringLiteral("Excel (CSV)"));
     }

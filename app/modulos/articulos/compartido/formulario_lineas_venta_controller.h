@@ -202,7 +202,7 @@ inline QCoro::Task<> FormularioLineasVentaBase::iniciar() {
     auto lectura = leerCatalogoYRegistro_();
     auto leido = co_await intentar(lectura);
     if (!leido)
-        avisarFallo(leido.fallo(), {.siNo = QStringLiteral("No se pudo abrir el formulario"),
+        avisarFallo(leido, {.siNo = QStringLiteral("No se pudo abrir el formulario"),
                                     .texto = TextoDeFallo::usuario});
     cargando = false;
 }
@@ -259,7 +259,7 @@ inline QCoro::Task<> FormularioLineasVentaBase::abrirSelectorPrecargaOrigen() {
     auto eleccion = leerYElegirPrecarga_(titulo);
     const auto elegida = co_await intentar(eleccion);
     if (!elegida) {
-        avisarFallo(elegida.fallo(), {.titulo = titulo,
+        avisarFallo(elegida, {.titulo = titulo,
                                       .siNo = QStringLiteral("No se pudieron cargar las precargas"),
                                       .texto = TextoDeFallo::usuario,
                                       .opciones = piezas_kit::avisoAbajo()});
@@ -294,7 +294,7 @@ inline QCoro::Task<> FormularioLineasVentaBase::importarDesdePrecarga(qint64 idP
     auto importacion = leerYAplicarPrecarga_(idPrecarga);
     const auto importada = co_await intentar(importacion);
     if (!importada)
-        avisarFallo(importada.fallo(), {.titulo = titulo,
+        avisarFallo(importada, {.titulo = titulo,
                                         .siNo = QStringLiteral("No se pudo importar la precarga"),
                                         .texto = TextoDeFallo::usuario,
                                         .opciones = piezas_kit::avisoAbajo()});

@@ -250,7 +250,7 @@ inline QCoro::Task<> ListaRegistrosVentaBase::terminarQuitar_(QCoro::Task<> peti
     const auto quitado = co_await intentar(peticion);
     if (!quitado) {
         // La frase corta de una petición fallida; otra falla, su propio texto.
-        avisarFallo(quitado.fallo(), {.texto = TextoDeFallo::usuario,
+        avisarFallo(quitado, {.texto = TextoDeFallo::usuario,
                                       .textoPropio = true,
                                       .opciones = datos_.falloQuitarAbajo ? piezas_kit::avisoAbajo()
                                                                           : AppSnackbar::OpcionesBanner{}});

@@ -104,7 +104,7 @@ QCoro::Task<> CompatibilidadArticulosController::cargarGrupos() {
     auto lectura = buscar<ApiGrupoCompatibilidadService>().obtener(mostrarOcultos.value());
     auto lista = co_await intentar(lectura);
     if (!lista) {
-        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudieron cargar los grupos"),
+        avisarFallo(lista, {.siNo = QStringLiteral("No se pudieron cargar los grupos"),
                                     .texto = TextoDeFallo::tecnico});
     } else {
         grupos = std::move(*lista);

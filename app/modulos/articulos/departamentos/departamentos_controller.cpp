@@ -118,7 +118,7 @@ QCoro::Task<> DepartamentosController::cargarDepartamentos() {
     auto lectura = api_.obtenerDepartamentos(mostrarOcultos.value());
     auto lista = co_await intentar(lectura);
     if (!lista) {
-        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar departamentos"),
+        avisarFallo(lista, {.siNo = QStringLiteral("No se pudo cargar departamentos"),
                                     .texto = TextoDeFallo::tecnico});
     } else {
         departamentos = std::move(*lista);
@@ -198,7 +198,7 @@ QCoro::Task<> DepartamentosController::actualizarDepartamento(qint64 idDepartame
 QCoro::Task<> DepartamentosController::escribir_(QCoro::Task<> peticion, QString listo, QString falla) {
     auto hecho = co_await intentar(peticion);
     if (!hecho) {
-        avisarFallo(hecho.fallo(), {.siNo = falla, .texto = TextoDeFallo::tecnico});
+        avisarFallo(hecho, {.siNo = falla, .texto = TextoDeFallo::tecnico});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("Listo"), listo);

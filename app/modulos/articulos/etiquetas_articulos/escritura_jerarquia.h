@@ -20,7 +20,7 @@ template <class T>
 QCoro::Task<bool> intentar([[maybe_unused]] Controlador& editor, QCoro::Task<T> peticion, QString falla) {
     const auto hecho = co_await nuvra::intentar(peticion);
     if (hecho) co_return true;
-    avisarFallo(hecho.fallo(), {.titulo = kError, .siNo = falla, .texto = TextoDeFallo::tecnico});
+    avisarFallo(hecho, {.titulo = kError, .siNo = falla, .texto = TextoDeFallo::tecnico});
     co_return false;
 }
 

@@ -121,7 +121,7 @@ QCoro::Task<> EtiquetasArticulosController::cargarGrupos() {
     auto lista = co_await intentar(lectura);
     // Sin árbol nuevo no se tocan las demás listas: una red caída las vaciaría.
     if (!lista) {
-        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudieron cargar las etiquetas"),
+        avisarFallo(lista, {.siNo = QStringLiteral("No se pudieron cargar las etiquetas"),
                                     .texto = TextoDeFallo::tecnico});
         co_return;
     }
@@ -495,7 +495,7 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearCon
     const QString clave = clavesAlta_.clave(operacion, QString::number(semilla));
     auto alta = clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(contenedor, clave));
     const auto creado = co_await intentar(alta);
-    if (!creado) avisarFallo(creado.fallo(), {.siNo = falla, .texto = TextoDeFallo::tecnico});
+    if (!creado) avisarFallo(creado, {.siNo = falla, .texto = TextoDeFallo::tecnico});
     if (!creado) co_return std::nullopt;
     co_await cargarGrupos();
     co_return buscarDeNuevo();

@@ -326,13 +326,13 @@ QCoro::Task<> KitFormularioController::generarTxtProveedor() {
                                  KitPedidoProveedorService::nombreArchivo(kit.sku, Reloj::actual().ahoraMs()));
     });
     if (!ruta) {
-        avisarFallo(ruta.fallo(), siFalla);
+        avisarFallo(ruta, siFalla);
         co_return;
     }
     auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("text/plain"));
     const auto abierto = co_await intentar(apertura);
     if (!abierto) {
-        avisarFallo(abierto.fallo(), siFalla);
+        avisarFallo(abierto, siFalla);
         co_return;
     }
     // Sin programa que lo abra, el aviso del kit dice dónde quedó.

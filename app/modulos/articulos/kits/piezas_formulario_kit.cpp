@@ -105,7 +105,7 @@ QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(
         como.siNo = QString::fromUtf8(e->what());
         como.texto = TextoDeFallo::fijo;
     }
-    avisarFallo(editado.fallo(), como);
+    avisarFallo(editado, como);
     co_return std::nullopt;
 }
 

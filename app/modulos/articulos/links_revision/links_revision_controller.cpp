@@ -82,7 +82,7 @@ QCoro::Task<> LinksRevisionController::cargar() {
     // Otra carga la reemplazó mientras esperaba: lo suyo ya no se muestra.
     if (cargaVigente_ != esta) co_return;
     if (!r) {
-        avisarFallo(r.fallo(), kComoAvisarLinks);
+        avisarFallo(r, kComoAvisarLinks);
         co_return;
     }
     items = std::move(r->items);
@@ -149,7 +149,7 @@ QCoro::Task<> LinksRevisionController::verificar(ArticuloLinkEstado item) {
     auto peticion = api_.verificarAhora(id);
     const auto nuevo = co_await intentar(peticion);
     if (!nuevo) {
-        avisarFallo(nuevo.fallo(), kComoAvisarLinks);
+        avisarFallo(nuevo, kComoAvisarLinks);
         co_return;
     }
     if (!*nuevo) co_return;
@@ -164,7 +164,7 @@ QCoro::Task<> LinksRevisionController::marcarRevisado(ArticuloLinkEstado item) {
     auto peticion = api_.marcarRevisado(item.idArticulo);
     const auto nuevo = co_await intentar(peticion);
     if (!nuevo) {
-        avisarFallo(nuevo.fallo(), kComoAvisarLinks);
+        avisarFallo(nuevo, kComoAvisarLinks);
         co_return;
     }
     if (*nuevo) reemplazar(**nuevo);
@@ -183,7 +183,7 @@ QCoro::Task<> LinksRevisionController::editarArticulo(ArticuloLinkEstado item) {
     auto lectura = buscar<ApiArticuloService>().obtenerArticuloPorId(item.idArticulo);
     const auto articulo = co_await intentar(lectura);
     if (!articulo) {
-        avisarFallo(articulo.fallo(), comoAvisar);
+        avisarFallo(articulo, comoAvisar);
         co_return;
     }
     auto* nav = Navegador::actual();
@@ -196,7 +196,7 @@ QCoro::Task<> LinksRevisionController::editarArticulo(ArticuloLinkEstado item) {
     auto relectura = api_.estado(item.idArticulo);
     const auto nuevo = co_await intentar(relectura);
     if (!nuevo) {
-        avisarFallo(nuevo.fallo(), comoAvisar);
+        avisarFallo(nuevo, comoAvisar);
         co_return;
     }
     if (*nuevo && (*nuevo)->urlWeb != item.urlWeb) {

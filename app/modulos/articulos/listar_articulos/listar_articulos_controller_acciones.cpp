@@ -131,7 +131,7 @@ QCoro::Task<QString> ListarArticulosController::cargarDescripcionArticulo(Articu
     const auto* e = leido.falloDe<ErrorHttp>();
     // Sin artículo no hay descripción que avisar.
     if (e && e->estadoHttp() == 404) co_return QString();
-    avisarFallo(leido.fallo(), {.titulo = QStringLiteral(u"Artículos"),
+    avisarFallo(leido, {.titulo = QStringLiteral(u"Artículos"),
                                 .siNo = QStringLiteral(u"No se pudo cargar la descripción"),
                                 .texto = TextoDeFallo::descripcion});
     co_return QString();
@@ -157,7 +157,7 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
     auto peticion = api_().ocultarArticulo(articulo.idArticulo);
     const auto oculto = co_await intentar(peticion);
     if (!oculto) {
-        avisarFallo(oculto.fallo(), {.siNo = QStringLiteral(u"No se pudo eliminar el artículo"),
+        avisarFallo(oculto, {.siNo = QStringLiteral(u"No se pudo eliminar el artículo"),
                                      .texto = TextoDeFallo::tecnico});
         co_return false;
     }

@@ -91,14 +91,14 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     if (puesta || empresa != generacionEmpresa_) co_return;
     const ErrorHttp* fallo = puesta.falloDe<ErrorHttp>();
     if (!fallo) {
-        avisarFallo(puesta.fallo(),
+        avisarFallo(puesta,
                     {.siNo = QStringLiteral("No se pudieron cargar artículos"), .texto = TextoDeFallo::fijo});
         co_return;
     }
     auto tarea = respaldoOffline_(consulta);
     if (co_await std::move(tarea)) co_return;
     qDebug().noquote() << QStringLiteral("cargarPaginaCatalogo: ") + mensajeDesdeDio(*fallo);
-    avisarFallo(puesta.fallo(), {.texto = TextoDeFallo::usuario});
+    avisarFallo(puesta, {.texto = TextoDeFallo::usuario});
 }
 
 QCoro::Task<> ListarArticulosController::leerYPonerPagina_(bool permitirAjuste, QString consulta) {

@@ -127,7 +127,7 @@ QCoro::Task<> ListarArticulosController::mostrarIngresoStockRapido(ArticuloLista
     auto dialogo = IngresoStockRapidoDialog::mostrar(articulo, contextoVista_.data());
     auto confirmacion = co_await intentar(dialogo);
     if (!confirmacion)
-        avisarFallo(confirmacion.fallo(), {.titulo = ArticuloIngresoRapidoService::tituloAviso,
+        avisarFallo(confirmacion, {.titulo = ArticuloIngresoRapidoService::tituloAviso,
                                            .siNo = QStringLiteral("No se pudo registrar el ingreso"),
                                            .texto = TextoDeFallo::usuario});
     else if (*confirmacion) {

@@ -158,7 +158,7 @@ ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, 
         api_().buscarArticulosPorImagen(std::move(bytes), std::move(tipoMedio), std::move(nombreArchivo));
     auto hallado = co_await intentar(tarea);
     if (!hallado)
-        avisarFallo(hallado.fallo(), {.titulo = titulo,
+        avisarFallo(hallado, {.titulo = titulo,
                                       .siNo = QStringLiteral("No se pudo buscar por imagen"),
                                       .texto = TextoDeFallo::tecnico});
     buscandoPorImagen = false;

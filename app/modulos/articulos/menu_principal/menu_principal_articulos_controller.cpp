@@ -372,7 +372,7 @@ QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
     if (!generado) {
         qWarning().noquote() << QStringLiteral("Inventario en PDF: ") +
                                     textoDeFallo(generado.fallo(), QString(), TextoDeFallo::propio);
-        avisarFallo(generado.fallo(), {.siNo = QStringLiteral("No se pudo generar el PDF del inventario"),
+        avisarFallo(generado, {.siNo = QStringLiteral("No se pudo generar el PDF del inventario"),
                                        .texto = TextoDeFallo::fijo});
         co_return;
     }

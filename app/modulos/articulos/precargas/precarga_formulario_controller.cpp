@@ -152,7 +152,7 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
     const auto hecho = co_await intentar(envio);
     if (!hecho) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
-        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Error al guardar"),
+        avisarFallo(hecho, {.titulo = QStringLiteral("Error al guardar"),
                                     .siNo = QStringLiteral("No se pudo guardar la precarga"),
                                     .texto = TextoDeFallo::usuario,
                                     .opciones = error});

@@ -129,7 +129,7 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
         compartir_(std::move(urlImagen), std::move(a), incluirDescripcion, incluirDisponibilidad, precio);
     const auto hecho = co_await intentar(envio);
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Compartir"),
+        avisarFallo(hecho, {.titulo = QStringLiteral("Compartir"),
                                     .siNo = QStringLiteral(u"No se pudo completar el envío"),
                                     .texto = TextoDeFallo::fijo});
     compartiendo = false;

@@ -415,7 +415,7 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
         resultadoSat = std::nullopt;
         // Solo una petición fallida se avisa, con su frase para el usuario.
         if (chequeo.falloDe<ErrorHttp>())
-            avisarFallo(chequeo.fallo(), {.titulo = QStringLiteral(u"Validación SAT"),
+            avisarFallo(chequeo, {.titulo = QStringLiteral(u"Validación SAT"),
                                           .texto = TextoDeFallo::usuario,
                                           .opciones = abajoAgregarCliente()});
     }
@@ -452,10 +452,10 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     if (!datos) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
         if (datos.falloDe<ErrorHttp>())
-            avisarFallo(datos.fallo(),
+            avisarFallo(datos,
                         {.titulo = titulo, .texto = TextoDeFallo::usuario, .opciones = abajoAgregarCliente(4)});
         else
-            avisarFallo(datos.fallo(), {.titulo = titulo,
+            avisarFallo(datos, {.titulo = titulo,
                                         .siNo = QStringLiteral("No se pudo procesar el PDF"),
                                         .texto = TextoDeFallo::fijo,
                                         .opciones = abajoAgregarCliente()});

@@ -54,12 +54,12 @@ template <class T> bool seHizo(const Resultado<T>& r) {
     if (const auto* e = r.template falloDe<ErrorHttp>()) {
         if (const RespuestaHttp* resp = e->respuesta();
             resp && resp->estado >= 200 && resp->estado < 300 && !e->mensaje().isEmpty()) {
-            avisarFallo(r.fallo(), {.siNo = e->mensaje(), .texto = TextoDeFallo::fijo});
+            avisarFallo(r, {.siNo = e->mensaje(), .texto = TextoDeFallo::fijo});
             return false;
         }
     }
     // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
-    avisarFallo(r.fallo(), {.siNo = kSinRedEliminarCliente, .textoPropio = true});
+    avisarFallo(r, {.siNo = kSinRedEliminarCliente, .textoPropio = true});
     return false;
 }
 
@@ -118,7 +118,7 @@ QCoro::Task<> EliminarClienteController::recargarListar() {
         clientes = std::move(leidos).valor();
     else
         // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
-        avisarFallo(leidos.fallo(), {.siNo = kSinRedEliminarCliente, .textoPropio = true});
+        avisarFallo(leidos, {.siNo = kSinRedEliminarCliente, .textoPropio = true});
     cargando = false;
 }
 

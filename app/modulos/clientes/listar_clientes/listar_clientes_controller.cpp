@@ -106,7 +106,7 @@ QCoro::Task<> ListarClientesController::listarClientes() {
     if (carga != cargaVigente_) co_return;
     if (!leido) {
         // Una petición fallida con lo que contestó el servidor.
-        avisarFallo(leido.fallo(), {.titulo = kTituloErrorListarClientes,
+        avisarFallo(leido, {.titulo = kTituloErrorListarClientes,
                                     .siNo = QStringLiteral("Error de Red"),
                                     .siNoEsPeticion = QStringLiteral("No se pudo cargar la lista de clientes")});
         co_return;
@@ -175,7 +175,7 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
     const auto fresco = co_await intentar(api_.obtenerClientePorId(*cliente.idCliente));
     if (!fresco) {
         // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
-        avisarFallo(fresco.fallo(),
+        avisarFallo(fresco,
                     {.titulo = kTituloErrorListarClientes, .siNo = QStringLiteral("Error de RED"), .textoPropio = true});
         co_return;
     }
@@ -233,7 +233,7 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     const auto hecho = co_await intentar(generacion);
     // Una petición fallida con su texto técnico.
     if (!hecho)
-        avisarFallo(hecho.fallo(),
+        avisarFallo(hecho,
                     {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el PDF"), .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
@@ -284,7 +284,7 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     const auto hecho = co_await std::move(generacion2);
     // Una petición fallida con su texto técnico.
     if (!hecho)
-        avisarFallo(hecho.fallo(),
+        avisarFallo(hecho,
                     {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el PDF"), .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
@@ -301,7 +301,7 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     const auto hecho = co_await intentar(historialHojasPdf_(cliente, contexto, id));
     // Una petición fallida con su texto técnico.
     if (!hecho)
-        avisarFallo(hecho.fallo(),
+        avisarFallo(hecho,
                     {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el resumen"), .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }

@@ -106,7 +106,7 @@ QCoro::Task<> ConsolaSistemaController::descargarConsolaTxt() {
         enviado = co_await intentar(envio);
     }
     if (!enviado) {
-        avisarFallo(enviado.fallo(), {.titulo = kTituloConsola,
+        avisarFallo(enviado, {.titulo = kTituloConsola,
                                       .siNo = QStringLiteral("No se pudo preparar el archivo"),
                                       .texto = TextoDeFallo::propio});
         co_return;

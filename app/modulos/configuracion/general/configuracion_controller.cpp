@@ -227,7 +227,7 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
                                      .texto = TextoDeFallo::tecnico};
     const auto texto = co_await intentar(r.pedir());
     if (!texto) {
-        avisarFallo(texto.fallo(), comoAvisar);
+        avisarFallo(texto, comoAvisar);
         co_return;
     }
     if (texto->trimmed().isEmpty()) {
@@ -239,13 +239,13 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
     const auto ruta =
         intentarAhora([&] { return escribirBytesTemp(texto->toUtf8(), nombre, QStringLiteral("sql")); });
     if (!ruta) {
-        avisarFallo(ruta.fallo(), comoAvisar);
+        avisarFallo(ruta, comoAvisar);
         co_return;
     }
     auto apertura = abrirArchivoGuardado(*ruta, QStringLiteral("application/sql"));
     const auto abierto = co_await intentar(apertura);
     if (!abierto) {
-        avisarFallo(abierto.fallo(), comoAvisar);
+        avisarFallo(abierto, comoAvisar);
         co_return;
     }
     // Sin programa que lo abra, el aviso del kit dice dónde quedó.
@@ -290,7 +290,7 @@ QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
     const auto respuesta = co_await intentar(envio);
     if (!respuesta) {
         // Una petición fallida con su texto técnico.
-        avisarFallo(respuesta.fallo(),
+        avisarFallo(respuesta,
                     {.titulo = titulo, .siNo = noSeImporto, .texto = TextoDeFallo::tecnico});
         co_return;
     }
@@ -367,7 +367,7 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
     } else {
         const auto p = co_await intentar(h.posicionActual());
         if (!p) {
-            avisarFallo(p.fallo(), {.titulo = kTituloMapasConfig,
+            avisarFallo(p, {.titulo = kTituloMapasConfig,
                                     .texto = TextoDeFallo::propio,
                                     .prefijo = QStringLiteral("No se pudo obtener GPS: ")});
             co_return;
@@ -390,7 +390,7 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
     const auto r = co_await intentar(descarga);
     if (!r) {
         textoProgresoZonaMapa = QString();
-        avisarFallo(r.fallo(), {.titulo = kTituloMapasConfig,
+        avisarFallo(r, {.titulo = kTituloMapasConfig,
                                 .texto = TextoDeFallo::propio,
                                 .prefijo = QStringLiteral("Error al descargar: ")});
         co_return;
@@ -408,7 +408,7 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
 QCoro::Task<> ConfiguracionController::vaciarCacheMapas() {
     const auto vaciado = co_await intentar(HerramientasMapaGps::actual().vaciarCache());
     if (!vaciado) {
-        avisarFallo(vaciado.fallo(), {.texto = TextoDeFallo::propio});
+        avisarFallo(vaciado, {.texto = TextoDeFallo::propio});
         co_return;
     }
     auto refresco = refrescarInfoMapas();
@@ -424,7 +424,7 @@ QCoro::Task<> ConfiguracionController::cambiarGpsObligatorio(bool valor) {
     auto cambio = buscar<AuthRepository>().cambiarGpsDesactivadoAdmin(!valor);
     const auto cambiado = co_await intentar(cambio);
     if (!cambiado) {
-        avisarFallo(cambiado.fallo(), {.titulo = QStringLiteral("GPS"),
+        avisarFallo(cambiado, {.titulo = QStringLiteral("GPS"),
                                        .texto = TextoDeFallo::propio,
                                        .prefijo = QStringLiteral("No se pudo cambiar: ")});
         co_return;
@@ -533,7 +533,7 @@ QCoro::Task<> ConfiguracionController::verSinonimosBusquedaIa() {
         QPointer<BusquedaArticulosService> b(busqueda);
         const auto hecho = co_await intentar(busqueda->refrescarResumenAprendizajeLegacy());
         if (!hecho) {
-            avisarFallo(hecho.fallo(), comoAvisar);
+            avisarFallo(hecho, comoAvisar);
             co_return;
         }
         if (b) mapa = b->sinonimosAprendidosPorTermino();
@@ -541,7 +541,7 @@ QCoro::Task<> ConfiguracionController::verSinonimosBusquedaIa() {
         auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
         auto leido = co_await intentar(lectura);
         if (!leido) {
-            avisarFallo(leido.fallo(), comoAvisar);
+            avisarFallo(leido, comoAvisar);
             co_return;
         }
         mapa = std::move(*leido);
@@ -640,7 +640,7 @@ QCoro::Task<> ConfiguracionController::abrirDiagnosticoFcm() {
         _logFcm(QStringLiteral("Diagnóstico falló: ") +
                     (http ? textoDeFallo(leido.fallo(), como.siNo, como.texto) : QStringLiteral("excepción")),
                 {.esError = true});
-        avisarFallo(leido.fallo(), como);
+        avisarFallo(leido, como);
         co_return;
     }
     const Json estado = std::move(*leido);

@@ -115,7 +115,7 @@ QCoro::Task<> ModuloImpresorasBluetoothController::buscarImpresorasSistema(bool 
     if (!todas) {
         qDebug().noquote() << QStringLiteral("[impresoras windows] listPrinters: ") + textoDe(todas.fallo());
         if (!silencioso)
-            avisarFallo(todas.fallo(), {.titulo = QStringLiteral("Impresoras"),
+            avisarFallo(todas, {.titulo = QStringLiteral("Impresoras"),
                                         .texto = TextoDeFallo::propio,
                                         .prefijo = QStringLiteral("No se pudo leer la lista: ")});
         co_return;
@@ -163,7 +163,7 @@ QCoro::Task<> ModuloImpresorasBluetoothController::probarConexion_(RedImpresoraG
     if (!enviado) {
         qDebug().noquote() << depuracion + destino + u' ' + textoDe(enviado.fallo());
         // Lo que dijo el sistema va a la depuración; al usuario, qué revisar.
-        avisarFallo(enviado.fallo(),
+        avisarFallo(enviado,
                     {.titulo = titulo,
                      .siNo = QStringLiteral("No responde ") + destino +
                              QStringLiteral(". Revisa que esté encendida y en la misma red."),
@@ -253,7 +253,7 @@ QCoro::Task<> ModuloImpresorasBluetoothController::probarCajon() {
     const auto abierto = co_await intentar(impresion.abrirCajon(true));
     if (!abierto) {
         qDebug().noquote() << QStringLiteral("[cajon prueba] ") + textoDe(abierto.fallo());
-        avisarFallo(abierto.fallo(), {.titulo = QStringLiteral("Cajón"),
+        avisarFallo(abierto, {.titulo = QStringLiteral("Cajón"),
                                       .texto = TextoDeFallo::propio,
                                       .prefijo = QStringLiteral("No se pudo abrir: ")});
         co_return;

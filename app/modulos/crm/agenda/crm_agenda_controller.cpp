@@ -197,7 +197,7 @@ QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
     if (gen != genMes_) co_return;
     cargando = false;
     if (!citas) {
-        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        avisarFallo(citas, comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     citasMes = std::move(citas).valor();
@@ -217,7 +217,7 @@ QCoro::Task<> CrmAgendaController::cargarPendientes() {
     auto citas = co_await intentar(crm_.listarAgenda(f));
     if (gen != genPendientes_) co_return;
     if (!citas) {
-        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        avisarFallo(citas, comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     citasPendientes = std::move(citas).valor();
@@ -233,7 +233,7 @@ QCoro::Task<> CrmAgendaController::cargarHistorial() {
     auto citas = co_await intentar(crm_.listarAgenda(f));
     if (gen != genHistorial_) co_return;
     if (!citas) {
-        avisarFallo(citas.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        avisarFallo(citas, comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     citasHistorial = std::move(citas).valor();
@@ -341,7 +341,7 @@ QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
     auto espera = encolarOffline_(std::move(cita));
     auto enCola = co_await intentar(espera);
     if (!enCola) {
-        avisarFallo(enCola.fallo(), {.titulo = kTituloAgendaCtl,
+        avisarFallo(enCola, {.titulo = kTituloAgendaCtl,
                                      .siNo = QStringLiteral("error desconocido"),
                                      .textoPropio = true,
                                      .prefijo = QStringLiteral("No se pudo guardar offline: ")});
@@ -416,7 +416,7 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
     auto peticion = !idServidor ? crm_.crearAgenda(cita) : crm_.actualizarAgenda(*idServidor, cita);
     auto envio = co_await intentar(peticion);
     if (!envio) {
-        avisarFallo(envio.fallo(), comoAvisarFalloCrm(kTituloAgendaCtl));
+        avisarFallo(envio, comoAvisarFalloCrm(kTituloAgendaCtl));
         co_return;
     }
     const CrmAgendaItem guardada = std::move(envio).valor();

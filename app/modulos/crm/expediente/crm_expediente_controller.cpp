@@ -146,7 +146,7 @@ QCoro::Task<> CrmExpedienteController::cargarTodo() {
     cargando = true;
     // Lo leído antes de la falla se queda; lo demás sigue como estaba.
     const auto leido = co_await intentar(leerExpediente_(id));
-    if (!leido) avisarFallo(leido.fallo(), comoAvisarFalloCrm(kTituloExpediente));
+    if (!leido) avisarFallo(leido, comoAvisarFalloCrm(kTituloExpediente));
     cargando = false;
     co_await cargarCobranza_(id);
 }
@@ -213,7 +213,7 @@ QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
     a.estado = QStringLiteral("ABIERTA");
     const auto creada = co_await intentar(crm_.crearActividad(a));
     if (!creada) {
-        avisarFallo(creada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
+        avisarFallo(creada, comoAvisarFalloCrm(kTituloExpediente));
         co_return;
     }
     co_await cargarTodo();
@@ -244,7 +244,7 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
     const auto guardada =
         co_await intentar(envio);
     if (!guardada) {
-        avisarFallo(guardada.fallo(), comoAvisarFalloCrm(kTituloExpediente));
+        avisarFallo(guardada, comoAvisarFalloCrm(kTituloExpediente));
         co_return;
     }
     // Los avisos y el calendario son lo de menos: su falla no deshace la cita.

@@ -171,7 +171,7 @@ QCoro::Task<> HojasTrabajoController::cargar() {
     if (lista)
         hojas = *lista;
     else
-        avisarFallo(lista.fallo(), comoAvisarFalloCrm(QStringLiteral("Hojas de trabajo")));
+        avisarFallo(lista, comoAvisarFalloCrm(QStringLiteral("Hojas de trabajo")));
     cargando = false;
 }
 
@@ -442,7 +442,7 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
     }
     cargando = true;
     const auto asignada = co_await intentar(asignar_(*servicio.idServicio, *elegido, titulo));
-    if (!asignada) avisarFallo(asignada.fallo(), comoAvisarFalloCrm(titulo));
+    if (!asignada) avisarFallo(asignada, comoAvisarFalloCrm(titulo));
     cargando = false;
 }
 
@@ -484,7 +484,7 @@ QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
     if (!si) co_return false;
     const auto oculta = co_await intentar(crm_.ocultarServicio(id));
     if (!oculta && !oculta.guardado()) {
-        avisarFallo(oculta.fallo(), comoAvisarFalloCrm(QStringLiteral("Hojas de trabajo")));
+        avisarFallo(oculta, comoAvisarFalloCrm(QStringLiteral("Hojas de trabajo")));
         co_return false;
     }
     QList<CrmServicio> quedan;
@@ -562,7 +562,7 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
         co_await intentar(generacion2);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
-        avisarFallo(generado.fallo(), {.titulo = QStringLiteral("PDF"),
+        avisarFallo(generado, {.titulo = QStringLiteral("PDF"),
                                        .siNo = QStringLiteral("No se pudo generar el reporte"),
                                        .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
@@ -615,7 +615,7 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         co_await intentar(generacion2);
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
-        avisarFallo(generado.fallo(), {.titulo = titulo,
+        avisarFallo(generado, {.titulo = titulo,
                                        .siNo = QStringLiteral("No se pudo generar el resumen"),
                                        .texto = TextoDeFallo::tecnico});
     generandoHistorial = false;

@@ -793,7 +793,7 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     crear_->setEnabled(true);
     cancelar_->setEnabled(true);
     crear_->setText(QStringLiteral("Crear"));
-    avisarFallo(creada.fallo(), {.titulo = QStringLiteral("Hoja"),
+    avisarFallo(creada, {.titulo = QStringLiteral("Hoja"),
                                  .siNo = QStringLiteral("No se pudo crear la hoja"),
                                  .texto = TextoDeFallo::tecnico});
 }

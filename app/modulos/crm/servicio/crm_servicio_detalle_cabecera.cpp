@@ -202,7 +202,7 @@ void CrmServicioDetalleController::terminarOcupado_(const Resultado<void>& hecho
     if (const auto* g = hecho.guardado())
         AppSnackbar::banner(titulo, g->mensaje());
     else if (!hecho)
-        avisarFallo(hecho.fallo(), comoAvisarFalloCrm(titulo));
+        avisarFallo(hecho, comoAvisarFalloCrm(titulo));
 }
 
 } // namespace nuvra

@@ -140,7 +140,7 @@ QCoro::Task<> CrmServicioDetalleController::cerrarHojaConConfirmacion() {
         if (documento) {
             tipoDocumento = documento->tipoDocumento;
         } else if (!documento.falloDe<ErrorHttp>()) {
-            avisarFallo(documento.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
+            avisarFallo(documento, comoAvisarFalloCrm(QStringLiteral("Hoja")));
             co_return;
         }
         // Sin poder leer la venta se cierra como si no dijera su tipo.
@@ -175,7 +175,7 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
     if (const auto* g = confirmada.guardado())
         AppSnackbar::banner(QStringLiteral("Venta"), g->mensaje());
     else
-        avisarFallo(confirmada.fallo(), {.titulo = QStringLiteral("Venta"),
+        avisarFallo(confirmada, {.titulo = QStringLiteral("Venta"),
                                          .siNo = QStringLiteral("No se pudo confirmar la venta"),
                                          .texto = TextoDeFallo::tecnico});
     co_return false;
@@ -333,7 +333,7 @@ QCoro::Task<> CrmServicioDetalleController::reabrirHoja() {
     } else if (const auto* g = respuesta.guardado()) {
         AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
     } else {
-        avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
+        avisarFallo(respuesta, comoAvisarFalloCrm(QStringLiteral("Hoja")));
     }
     guardandoHoja = false;
     cargando = false;

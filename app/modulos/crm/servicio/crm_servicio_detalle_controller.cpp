@@ -81,7 +81,7 @@ std::unique_ptr<QObject> latidoConQTimer(std::chrono::milliseconds periodo, std:
 // La cola de la ficha ya dijo la falla de su petición; cualquier otra se dice aquí.
 void avisarFalloFicha(const Resultado<void>& guardada) {
     if (!guardada && !guardada.falloDe<ErrorHttp>())
-        avisarFallo(guardada.fallo(), comoAvisarFalloCrm(QStringLiteral("Ficha")));
+        avisarFallo(guardada, comoAvisarFalloCrm(QStringLiteral("Ficha")));
 }
 
 // Lo que queda al salir de la pantalla: lo pendiente de la ficha y del informe, y después el
@@ -99,7 +99,7 @@ QCoro::Task<> guardarYSoltarAlSalir(QPointer<ApiCrmService> crm, qint64 id,
         if (const auto* g = enviado.guardado())
             AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
         else if (!enviado)
-            avisarFallo(enviado.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
+            avisarFallo(enviado, comoAvisarFalloCrm(QStringLiteral("Hoja")));
     }
     if (enVuelo->cuantos() > 0) co_await qCoro(enVuelo.get(), &GuardadosHojaEnCurso::vacio);
     if (!liberar || !crm) co_return;
@@ -221,7 +221,7 @@ QCoro::Task<> CrmServicioDetalleController::cargar() {
     const auto leida = co_await intentar(leerHoja_());
     if (!leida) {
         servicio = std::nullopt;
-        avisarFallo(leida.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
+        avisarFallo(leida, comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
     }
     cargaEnCurso = false;
     cargando = false;

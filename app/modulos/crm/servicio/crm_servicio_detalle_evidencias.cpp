@@ -61,7 +61,7 @@ template <class T> bool cambioEvidenciaHecho(const Resultado<T>& envio) {
     if (const auto* g = envio.guardado())
         AppSnackbar::banner(QStringLiteral("Evidencia"), g->mensaje());
     else
-        avisarFallo(envio.fallo(), comoAvisarFalloCrm(QStringLiteral("Evidencia")));
+        avisarFallo(envio, comoAvisarFalloCrm(QStringLiteral("Evidencia")));
     return false;
 }
 

@@ -56,7 +56,7 @@ QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<Ap
             } else if (const auto* g = respuesta.guardado()) {
                 AppSnackbar::banner(QStringLiteral("Ficha"), g->mensaje());
             } else {
-                avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Ficha")));
+                avisarFallo(respuesta, comoAvisarFalloCrm(QStringLiteral("Ficha")));
             }
         }
         cola->hecho = numero;

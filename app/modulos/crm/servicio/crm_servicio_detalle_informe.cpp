@@ -64,7 +64,7 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
         // Sube al volver la conexión; la hoja se queda como está hasta que el servidor conteste.
         AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
     } else if (!respuesta) {
-        avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja")));
+        avisarFallo(respuesta, comoAvisarFalloCrm(QStringLiteral("Hoja")));
     } else {
         CrmServicio s = servicio.value().value_or(actual);
         s.informe = informe;
@@ -123,7 +123,7 @@ QCoro::Task<> CrmServicioDetalleController::subirFirma_(bool tecnico) {
     const auto respuesta = co_await intentar(tecnico ? crm_.subirFirmaTecnico(id, png, nombre)
                                                      : crm_.subirFirmaCliente(id, png, nombre));
     if (!respuesta) {
-        avisarFallo(respuesta.fallo(), comoAvisarFalloCrm(QStringLiteral("Firma")));
+        avisarFallo(respuesta, comoAvisarFalloCrm(QStringLiteral("Firma")));
     } else {
         CrmServicio nueva = servicio.value().value_or(*s);
         if (tecnico) {

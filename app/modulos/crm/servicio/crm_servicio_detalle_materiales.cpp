@@ -31,7 +31,7 @@ template <class T> bool seHizoEnHoja(const Resultado<T>& r, const QString& titul
         AppSnackbar::banner(titulo, g->mensaje());
         return false;
     }
-    if (!r) avisarFallo(r.fallo(), comoAvisarFalloCrm(titulo));
+    if (!r) avisarFallo(r, comoAvisarFalloCrm(titulo));
     return r.ok();
 }
 
@@ -174,7 +174,7 @@ QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
     if (id <= 0) co_return;
     auto leida = co_await intentar(crm_.obtenerServicio(id));
     if (!leida) {
-        avisarFallo(leida.fallo(), comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
+        avisarFallo(leida, comoAvisarFalloCrm(QStringLiteral("Hoja de trabajo")));
         co_return;
     }
     auto lectura = enriquecerNombreCliente(std::move(leida).valor());
@@ -244,7 +244,7 @@ QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVe
     const auto abierto = co_await intentar(abrirPdfDocumentoVinculado_(idVenta));
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!abierto)
-        avisarFallo(abierto.fallo(), {.titulo = QStringLiteral("PDF"),
+        avisarFallo(abierto, {.titulo = QStringLiteral("PDF"),
                                       .siNo = QStringLiteral("No se pudo generar el PDF"),
                                       .texto = TextoDeFallo::tecnico});
     cargando = false;

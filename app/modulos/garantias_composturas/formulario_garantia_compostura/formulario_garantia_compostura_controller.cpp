@@ -103,7 +103,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
     cargando = false;
     if (!leido) {
         // Sin el registro no hay qué editar: el formulario se cierra con su aviso.
-        avisarFallo(leido.fallo(), {.siNo = kSinTextoFallaFormularioGarantia});
+        avisarFallo(leido, {.siNo = kSinTextoFallaFormularioGarantia});
         cerrar(QVariant());
         co_return;
     }

@@ -77,7 +77,7 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
         registros = std::move(*leidos);
     else
         // Una petición fallida con lo que contestó el servidor.
-        avisarFallo(leidos.fallo(), {.siNo = leidos.falloDe<ErrorHttp>()
+        avisarFallo(leidos, {.siNo = leidos.falloDe<ErrorHttp>()
                                                  ? kSinTextoFallaListaGarantias
                                                  : QStringLiteral(u"No se pudo cargar garantías/composturas")});
 }
@@ -91,7 +91,7 @@ QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura r
         co_return;
     }
     if (!oculto) {
-        avisarFallo(oculto.fallo(), {.siNo = kSinTextoFallaListaGarantias});
+        avisarFallo(oculto, {.siNo = kSinTextoFallaListaGarantias});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Registro ocultado"));

@@ -155,7 +155,7 @@ QCoro::Task<> ListarLicenciasController::cargar() {
         licencias = std::move(*leidas);
     else
         // Una petición fallida con lo que contestó el servidor.
-        avisarFallo(leidas.fallo(), {.siNo = leidas.falloDe<ErrorHttp>()
+        avisarFallo(leidas, {.siNo = leidas.falloDe<ErrorHttp>()
                                                  ? QStringLiteral("Error de red")
                                                  : QStringLiteral("No se pudo cargar la lista de licencias")});
 }
@@ -256,7 +256,7 @@ QCoro::Task<> ListarLicenciasController::accion_(Licencia licencia, int cual) {
         co_return;
     }
     if (!hecho) {
-        avisarFallo(hecho.fallo(), {.siNo = textos.falla, .texto = TextoDeFallo::fijo});
+        avisarFallo(hecho, {.siNo = textos.falla, .texto = TextoDeFallo::fijo});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), textos.exito);

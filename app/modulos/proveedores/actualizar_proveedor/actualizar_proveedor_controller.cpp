@@ -44,7 +44,7 @@ QCoro::Task<> ActualizarProveedorController::cargarListaProveedores() {
         if (!idSeleccionado.value() && !lista->isEmpty()) idSeleccionado = lista->first().idProveedor;
         if (const auto id = idSeleccionado.value()) co_await cargarProveedor(*id);
     } else {
-        avisarFallo(lista.fallo(), comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedores")));
+        avisarFallo(lista, comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedores")));
     }
     ocupado = false;
 }
@@ -61,7 +61,7 @@ QCoro::Task<> ActualizarProveedorController::cargarProveedor(qint64 id) {
         deudaCargada_ = QString::number(p->deudaProveedor, 'f', 2);
         campos.deuda.ponerTexto(deudaCargada_);
     } else {
-        avisarFallo(p.fallo(), comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedor")));
+        avisarFallo(p, comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedor")));
     }
     ocupado = false;
 }
@@ -99,7 +99,7 @@ QCoro::Task<> ActualizarProveedorController::actualizarProveedor() {
     if (const auto* g = hecho.guardado()) {
         AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
     } else if (!hecho) {
-        avisarFallo(hecho.fallo(), comoAvisarFalloProveedor());
+        avisarFallo(hecho, comoAvisarFalloProveedor());
         co_return;
     } else {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Proveedor actualizado"));

@@ -51,7 +51,7 @@ QCoro::Task<> AgregarProveedorController::guardarProveedor() {
         // toque encolaría un segundo proveedor con otra clave.
         AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
     } else if (!creado) {
-        avisarFallo(creado.fallo(), comoAvisarFalloProveedor());
+        avisarFallo(creado, comoAvisarFalloProveedor());
         co_return;
     } else {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Proveedor creado con id ") +

@@ -75,7 +75,7 @@ QCoro::Task<> DeudaProveedorController::cargarProveedores() {
         // Un proveedor ya elegido se queda con su registro (el de la última escritura).
         if (!seleccionado.value() && !lista->isEmpty()) seleccionarProveedor(lista->first());
     } else {
-        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar proveedores"),
+        avisarFallo(lista, {.siNo = QStringLiteral("No se pudo cargar proveedores"),
                                     .texto = TextoDeFallo::tecnico,
                                     .comoError = true});
     }
@@ -108,7 +108,7 @@ QCoro::Task<> DeudaProveedorController::ajustarDeuda() {
         co_return;
     }
     if (!respuesta) {
-        avisarFallo(respuesta.fallo(), comoAvisarFalloDeudaProveedor());
+        avisarFallo(respuesta, comoAvisarFalloDeudaProveedor());
         co_return;
     }
     seleccionado = *respuesta;
@@ -146,7 +146,7 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
         co_return;
     }
     if (!respuesta) {
-        avisarFallo(respuesta.fallo(), comoAvisarFalloDeudaProveedor());
+        avisarFallo(respuesta, comoAvisarFalloDeudaProveedor());
         co_return;
     }
     seleccionarProveedor(*respuesta);

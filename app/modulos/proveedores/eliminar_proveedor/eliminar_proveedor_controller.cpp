@@ -39,7 +39,7 @@ QCoro::Task<> EliminarProveedorController::cargar() {
     if (lista)
         proveedores = std::move(lista).valor();
     else
-        avisarFallo(lista.fallo(), comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedores")));
+        avisarFallo(lista, comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar proveedores")));
     cargando = false;
 }
 
@@ -57,7 +57,7 @@ QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QS
         co_return;
     }
     if (!escrita) {
-        avisarFallo(escrita.fallo(), comoAvisarFalloProveedor());
+        avisarFallo(escrita, comoAvisarFalloProveedor());
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("OK"), hecho);

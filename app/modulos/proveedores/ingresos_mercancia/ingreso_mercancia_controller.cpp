@@ -198,7 +198,7 @@ QCoro::Task<> IngresoMercanciaController::cargarCatalogos() {
     auto peticion = buscar<ApiArticuloService>().obtenerArticulos();
     auto leidos = co_await intentar(peticion);
     if (!leidos) {
-        avisarFallo(leidos.fallo(),
+        avisarFallo(leidos,
                     avisoFallaIngreso(leidos.fallo(), QStringLiteral(u"No se pudo cargar catálogos")));
         cargando = false;
         co_return;
@@ -602,7 +602,7 @@ QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo)
         if (!guardado.falloDe<ErrorHttp>())
             qDebug().noquote() << QStringLiteral("ingreso: no se pudieron guardar datos SAT: ") +
                                       textoDeFallo(guardado.fallo(), QString(), TextoDeFallo::propio);
-        avisarFallo(guardado.fallo(), {.titulo = QStringLiteral("Datos SAT"),
+        avisarFallo(guardado, {.titulo = QStringLiteral("Datos SAT"),
                                        .siNo = QStringLiteral("No se pudieron guardar los datos SAT"),
                                        .texto = TextoDeFallo::usuario});
     }
@@ -673,10 +673,11 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         }
         hecho(d);
     };
-    aviso.guardado = [precarga, claveBorrador](const auto& guardado) {
+    aviso.guardado = [pendiente = std::move(aviso.guardado), precarga,
+                      claveBorrador](const OperacionGuardadaOffline& guardado) {
         descartarCapturaPendienteIngreso();
         if (precarga) PrecargaCompraBorradorStore::limpiar(claveBorrador);
-        avisarGuardadoComprometido(guardado, QStringLiteral("Ingreso pendiente"));
+        pendiente(guardado);
     };
     auto envio = SesionUsuario::actual()->comprometer<IngresoMercanciaDetalle>(
         QStringLiteral("Ingreso.crear"),
@@ -711,7 +712,7 @@ QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
         AppNav::popRouteOrFallback({QVariant(), kMenuProveedores, false});
         co_return;
     }
-    avisarFallo(guardado.fallo(),
+    avisarFallo(guardado,
                 {.siNo = QStringLiteral("No se pudo guardar el ingreso"), .texto = TextoDeFallo::usuario});
 }
 
@@ -721,7 +722,7 @@ QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosE
     auto trabajo = imprimir(std::move(etiquetas), QStringLiteral("etiquetas_ingreso"));
     const auto impresas = co_await intentar(trabajo);
     if (!impresas)
-        avisarFallo(impresas.fallo(), {.titulo = QStringLiteral("Etiquetas"),
+        avisarFallo(impresas, {.titulo = QStringLiteral("Etiquetas"),
                                        .texto = TextoDeFallo::propio,
                                        .prefijo = QStringLiteral("No se pudieron imprimir: ")});
 }
@@ -827,7 +828,7 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
     if (!elegidos) {
         qDebug().noquote() << QStringLiteral("precarga: no se pudo elegir el archivo: ") +
                                   textoDeFallo(elegidos.fallo(), QString(), TextoDeFallo::propio);
-        avisarFallo(elegidos.fallo(), {.titulo = QStringLiteral("Precarga"),
+        avisarFallo(elegidos, {.titulo = QStringLiteral("Precarga"),
                                        .siNo = QStringLiteral(u"No se pudo abrir la cámara o el archivo"),
                                        .texto = TextoDeFallo::fijo});
         co_return;
@@ -862,11 +863,11 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
         if (e->tipo() == TipoErrorHttp::cancelado) co_return;
         AppSnackbar::OpcionesBanner o;
         o.duration = std::chrono::milliseconds(6000);
-        avisarFallo(lectura.fallo(), {.titulo = QStringLiteral("No se pudo leer el documento"),
+        avisarFallo(lectura, {.titulo = QStringLiteral("No se pudo leer el documento"),
                                       .texto = TextoDeFallo::usuario,
                                       .opciones = o});
     } else {
-        avisarFallo(lectura.fallo(), {.titulo = QStringLiteral("Precarga"),
+        avisarFallo(lectura, {.titulo = QStringLiteral("Precarga"),
                                       .siNo = QStringLiteral("No se pudo leer el documento"),
                                       .texto = TextoDeFallo::fijo});
     }

@@ -323,7 +323,7 @@ QCoro::Task<> PrecargaRevisionController::crearProveedorDesdeDocumento(QString n
     const auto creado = co_await intentar(peticion);
     creandoProveedor = false;
     if (!creado) {
-        avisarFallo(creado.fallo(), {.titulo = QStringLiteral("Proveedor"),
+        avisarFallo(creado, {.titulo = QStringLiteral("Proveedor"),
                                      .siNo = QStringLiteral("No se pudo crear el proveedor"),
                                      .texto = TextoDeFallo::usuario});
         co_return;

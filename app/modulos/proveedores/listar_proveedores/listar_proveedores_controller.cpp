@@ -45,7 +45,7 @@ QCoro::Task<> ListarProveedoresController::listarProveedores() {
             nuevas << ListarProveedorItem::desdeProveedor(p);
         filas = std::move(nuevas);
     } else {
-        avisarFallo(lista.fallo(),
+        avisarFallo(lista,
                     comoAvisarFalloProveedor(QStringLiteral("No se pudo cargar la lista de proveedores")));
     }
     cargando = false;

@@ -221,7 +221,7 @@ QCoro::Task<> ReportesDineroController::redactarPedido() {
     if (respuesta)
         textoPedido = textoRespuestaDinero(*respuesta, "texto");
     else
-        avisarFallo(respuesta.fallo(), kComoAvisarReorden);
+        avisarFallo(respuesta, kComoAvisarReorden);
     trabajandoReorden = false;
 }
 
@@ -262,7 +262,7 @@ QCoro::Task<> ReportesDineroController::crearPedidoDesdeProyeccion() {
     auto tarea = pedidos->crear(QStringLiteral("Reorden proyección"), lineasPedido, notas);
     const auto pedido = co_await intentar(tarea);
     if (!pedido) {
-        avisarFallo(pedido.fallo(), kComoAvisarReorden);
+        avisarFallo(pedido, kComoAvisarReorden);
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("Reorden"), QStringLiteral("Pedido borrador creado. Revísalo."));

@@ -58,7 +58,7 @@ QCoro::Task<> AuthController::login() {
     // Lo cortó el usuario: no hay nada que avisarle.
     const auto* http = entro.falloDe<ErrorHttp>();
     if (!entro && !(http && http->tipo() == TipoErrorHttp::cancelado))
-        avisarFallo(entro.fallo(), {.texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(entro, {.texto = TextoDeFallo::usuario, .textoPropio = true});
     {
         cancelacion_.reset();
         enCurso_ = false;

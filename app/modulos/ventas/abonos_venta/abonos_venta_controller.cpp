@@ -90,7 +90,7 @@ QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
         ticket = leidos->ticket;
         abonos = leidos->abonos;
     } else {
-        avisarFallo(leidos.fallo(), {.siNo = QStringLiteral("No se pudo cargar abonos de la venta"),
+        avisarFallo(leidos, {.siNo = QStringLiteral("No se pudo cargar abonos de la venta"),
                                      .texto = TextoDeFallo::usuario});
     }
     cargando = false;
@@ -211,7 +211,7 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
     if (entregado.falloDe<ErrorHttp>()) {
         avisarFalloAbonos(entregado.fallo());
     } else if (!entregado) {
-        avisarFallo(entregado.fallo(),
+        avisarFallo(entregado,
                     {.textoPropio = true,
                      .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
                                           : QStringLiteral("No se pudo abrir el comprobante: ")});

@@ -225,7 +225,7 @@ QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
     const auto leido = co_await intentar(leerResumenCxc_(seleccionarInicial));
     if (!leido)
         avisarFallo(
-            leido.fallo(),
+            leido,
             avisoLecturaCobranza(leido.fallo(), QStringLiteral("No se pudo cargar el resumen de deudores")));
     cargando = false;
 }
@@ -321,7 +321,7 @@ QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
     if (filas && sigueElegido_(idCliente)) notas = *filas;
     cargando = false;
     if (!filas && sigueElegido_(idCliente))
-        avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
+        avisarFallo(filas, avisoLecturaCobranza(filas.fallo(), QString()));
 }
 
 QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
@@ -332,7 +332,7 @@ QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
         gruposCxcAFavor.setValue({});
         // Solo una petición fallida tiene algo que decir.
         if (cinta.falloDe<ErrorHttp>())
-            avisarFallo(cinta.fallo(), {.titulo = kTituloCobranza, .texto = TextoDeFallo::usuario});
+            avisarFallo(cinta, {.titulo = kTituloCobranza, .texto = TextoDeFallo::usuario});
         co_return;
     }
     QList<CintaCxcGrupo> deuda;
@@ -365,7 +365,7 @@ QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
         if (sel && sel->idVenta == idVenta) abonosNota = activos;
     }
     cargando = false;
-    if (!filas) avisarFallo(filas.fallo(), avisoLecturaCobranza(filas.fallo(), QString()));
+    if (!filas) avisarFallo(filas, avisoLecturaCobranza(filas.fallo(), QString()));
 }
 
 QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
@@ -379,7 +379,7 @@ QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
         historialAbonos = std::move(filas).valor();
     else
         avisarFallo(
-            filas.fallo(),
+            filas,
             avisoLecturaCobranza(filas.fallo(), QStringLiteral("No se pudo cargar el historial de abonos")));
     cargando = false;
 }
@@ -482,7 +482,7 @@ QCoro::Task<> CobranzaController::buscarPorFolio() {
     }
     cargando = true;
     const auto hallada = co_await intentar(abrirNotaPorFolio_(folio));
-    if (!hallada) avisarFallo(hallada.fallo(), avisoLecturaCobranza(hallada.fallo(), QString()));
+    if (!hallada) avisarFallo(hallada, avisoLecturaCobranza(hallada.fallo(), QString()));
     cargando = false;
 }
 
@@ -725,7 +725,7 @@ QCoro::Task<> CobranzaController::enviarMovimientoNota_(VentaDocumentoResumen no
         if (movimiento.limpiarMontoAbono) montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
         AppSnackbar::banner(movimiento.tituloPendiente, guardado->mensaje());
     } else if (!hecho) {
-        avisarFallo(hecho.fallo(), avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
+        avisarFallo(hecho, avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
     }
     cargando = false;
 }
@@ -920,7 +920,7 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
                                          : QStringLiteral("Abono pendiente"),
                             o->mensaje());
     } else {
-        avisarFallo(subido.fallo(), {.siNo = QStringLiteral("No se pudo registrar el abono del subgrupo"),
+        avisarFallo(subido, {.siNo = QStringLiteral("No se pudo registrar el abono del subgrupo"),
                                      .texto = TextoDeFallo::usuario});
     }
     cargando = false;
@@ -975,7 +975,7 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         reiniciar();
         AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
     } else {
-        avisarFallo(subido.fallo(), {.siNo = QStringLiteral("No se pudo aplicar el descuento global"),
+        avisarFallo(subido, {.siNo = QStringLiteral("No se pudo aplicar el descuento global"),
                                      .texto = TextoDeFallo::usuario});
     }
     cargando = false;
@@ -1176,7 +1176,7 @@ QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
     cargando = true;
     const auto hecho = co_await intentar(anularYRefrescar_(abono.idVentaAbono, nota->idVenta));
     if (!hecho)
-        avisarFallo(hecho.fallo(), avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
+        avisarFallo(hecho, avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
     cargando = false;
 }
 

@@ -31,7 +31,7 @@ QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) 
     auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
+        avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
                                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
                                        : ComoAvisarFallo{.titulo = QStringLiteral("PDF"),
                                                          .siNo = QStringLiteral("No se pudo generar el PDF de la venta")});
@@ -129,7 +129,7 @@ QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
     const auto hecho = co_await intentar(generarEstadoCuentaConProgreso(
         *servicio, clienteDesdeResumenCxc(*cliente), fechaInicioIso(), desde, hasta, fechaFinIso()));
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("Estado de cuenta"),
+        avisarFallo(hecho, {.titulo = QStringLiteral("Estado de cuenta"),
                                     .siNo = QStringLiteral("No se pudo generar el PDF"),
                                     .texto = TextoDeFallo::usuario});
     cargando = false;

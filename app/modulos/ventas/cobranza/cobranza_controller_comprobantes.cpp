@@ -62,7 +62,7 @@ QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString
     auto tareaEncontrado = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
     const auto encontrado = co_await intentar(tareaEncontrado);
     if (!encontrado) {
-        avisarFallo(encontrado.fallo(),
+        avisarFallo(encontrado,
                     encontrado.falloDe<ErrorHttp>()
                         ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
                         : ComoAvisarFallo{.textoPropio = true,
@@ -115,7 +115,7 @@ QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) 
     const auto hecho = co_await intentar(timbrarYRefrescar_(abono, *forma));
     // De la petición, lo que contestó el servidor ("Error de red" si no dijo nada); de otra
     // falla, su propio texto.
-    if (!hecho) avisarFallo(hecho.fallo(), {.siNo = QStringLiteral("Error de red"), .textoPropio = true});
+    if (!hecho) avisarFallo(hecho, {.siNo = QStringLiteral("Error de red"), .textoPropio = true});
     cargando = false;
 }
 

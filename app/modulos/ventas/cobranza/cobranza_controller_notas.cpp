@@ -75,7 +75,7 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
         co_return;
     }
     if (!unida) {
-        avisarFallo(unida.fallo(),
+        avisarFallo(unida,
                     {.siNo = QStringLiteral("No se pudieron unir las notas"), .texto = TextoDeFallo::usuario});
         cargando = false;
         co_return;
@@ -174,7 +174,7 @@ QCoro::Task<> CobranzaController::reimprimirComprobanteAbono(VentaAbono abono,
     auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho.fallo(),
+        avisarFallo(hecho,
                     hecho.falloDe<ErrorHttp>()
                         ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
                         : ComoAvisarFallo{.textoPropio = true,
@@ -210,7 +210,7 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
     cargando = false;
     if (!docs) {
         // De otra falla que una petición (una respuesta que no se pudo leer), su propio texto.
-        avisarFallo(docs.fallo(),
+        avisarFallo(docs,
                     {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::usuario, .textoPropio = true});
         co_return;
     }

@@ -116,7 +116,7 @@ QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
         clientes = std::move(leidos).valor();
         aplicarFiltro();
     } else {
-        avisarFallo(leidos.fallo(), {.titulo = kTituloCobranzaLista,
+        avisarFallo(leidos, {.titulo = kTituloCobranzaLista,
                                      .siNo = QStringLiteral("No se pudo cargar la cartera"),
                                      .texto = TextoDeFallo::tecnico});
     }
@@ -209,7 +209,7 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
                                 .texto = TextoDeFallo::tecnico,
                                 .textoPropio = true};
     if (!respuesta) {
-        avisarFallo(respuesta.fallo(), aviso);
+        avisarFallo(respuesta, aviso);
         co_return;
     }
     const auto borrador = intentarAhora([&] {
@@ -220,7 +220,7 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
         return std::pair{texto, tel};
     });
     if (!borrador) {
-        avisarFallo(borrador.fallo(), aviso);
+        avisarFallo(borrador, aviso);
         co_return;
     }
     const auto& [mensaje, telefono] = *borrador;
@@ -266,7 +266,7 @@ QCoro::Task<> CobranzaListaController::generarEstadoCuentaPdf(ClienteCxcResumen 
     const auto hecho = co_await intentar(generarEstadoCuentaConProgreso(
         *servicio, cliente, rango->desdeIso(), rango->desde(), rango->hasta(), rango->hastaIso()));
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.titulo = kTituloEstadoCuentaLista,
+        avisarFallo(hecho, {.titulo = kTituloEstadoCuentaLista,
                                     .siNo = QStringLiteral("No se pudo generar el PDF"),
                                     .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
@@ -283,7 +283,7 @@ QCoro::Task<> CobranzaListaController::generarRelacionDeudasPdf() {
     generandoPdf = true;
     const auto hecho = co_await intentar(PdfRelacionDeudasService::asegurar().generarYAbrir(filas));
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.titulo = kTituloRelacionDeudas,
+        avisarFallo(hecho, {.titulo = kTituloRelacionDeudas,
                                     .siNo = QStringLiteral("No se pudo generar el PDF"),
                                     .texto = TextoDeFallo::fijo});
     generandoPdf = false;

@@ -7,11 +7,14 @@
 namespace nuvra {
 
 ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo) {
-    if (!fallo) return ResultadoIntentoDocumento::guardado;
+    // La cancelación por cierre no la toma el resultado: se mira antes.
+    if (esCancelacionPorCierre(fallo)) return ResultadoIntentoDocumento::incierto;
+    return clasificarIntentoDocumento(Resultado<void>::conFallo(std::move(fallo)));
+}
+
+ResultadoIntentoDocumento clasificarFalloIntentoDocumento(const std::exception_ptr& fallo) {
     // Cortada por el cierre de la sesión o del programa: el servidor pudo haberla escrito.
     if (desenlaceIncierto(fallo) || esCancelacionPorCierre(fallo)) return ResultadoIntentoDocumento::incierto;
-    // Lo guardado en el equipo para subir después ya es un hecho.
-    if (guardadoDe(fallo)) return ResultadoIntentoDocumento::guardado;
     return ResultadoIntentoDocumento::contestado;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/json/json.h"
+#include "marco/resultado.h"
 
 #include <QHash>
 #include <QString>
@@ -21,8 +22,17 @@ enum class ResultadoIntentoDocumento {
     incierto,
 };
 
-// Sin falla es guardado; lo que quedó guardado en el equipo para subir después, también.
+// Hecho es guardado; lo que quedó guardado en el equipo para subir después, también.
+template <class T> ResultadoIntentoDocumento clasificarIntentoDocumento(const Resultado<T>& desenlace);
+// El de una escritura que terminó lanzando `fallo` (nulo si terminó bien).
 ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo);
+// Lo que no se guardó: en duda, o contestado.
+ResultadoIntentoDocumento clasificarFalloIntentoDocumento(const std::exception_ptr& fallo);
+
+template <class T> ResultadoIntentoDocumento clasificarIntentoDocumento(const Resultado<T>& desenlace) {
+    if (desenlace.ok() || desenlace.guardado()) return ResultadoIntentoDocumento::guardado;
+    return clasificarFalloIntentoDocumento(desenlace.fallo());
+}
 
 // Las claves de un documento mientras se intenta escribir: la "Idempotency-Key" y el UUID
 // del alta y la clave de la confirmación de cada cotización. Se hacen en el primer intento

@@ -494,7 +494,7 @@ namespace {
 QCoro::Task<Resultado<VentaDocumento>> concluirIntentoGuardado(std::shared_ptr<IntentoVentaGuardado> intento,
                                                                QCoro::Task<Resultado<VentaDocumento>> tarea) {
     auto hecho = co_await std::move(tarea);
-    intento->concluir(clasificarIntentoDocumento(hecho.fallo()));
+    intento->concluir(clasificarIntentoDocumento(hecho));
     co_return hecho;
 }
 

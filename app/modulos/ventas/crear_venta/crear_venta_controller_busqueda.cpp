@@ -83,7 +83,7 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         kits = std::move(leidos).valorO(QList<KitVenta>{});
     }
     if (!leido && !respondioCache)
-        avisarFallo(leido.fallo(),
+        avisarFallo(leido,
                     {.siNo = QStringLiteral("No se pudieron cargar articulos"), .texto = TextoDeFallo::usuario});
     cargando = false;
     anunciar_(GrupoRedibujo::buscador);

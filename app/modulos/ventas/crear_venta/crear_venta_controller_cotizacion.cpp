@@ -57,7 +57,7 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
     auto resultado = co_await intentar(guardarCotizacion_());
     cargando = false;
     if (!resultado)
-        avisarFallo(resultado.fallo(),
+        avisarFallo(resultado,
                     {.siNo = QStringLiteral("No se pudo generar cotizacion"), .texto = TextoDeFallo::descripcion});
     co_return std::move(resultado).valorO(std::nullopt);
 }
@@ -171,7 +171,7 @@ QCoro::Task<> CrearVentaController::generarPrevioFactura() {
     cargando = true;
     const auto abierta = co_await intentar(abrirPreviaFactura_(*doc, *api));
     if (!abierta)
-        avisarFallo(abierta.fallo(),
+        avisarFallo(abierta,
                     {.titulo = titulo,
                      .siNo = QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."),
                      .texto = TextoDeFallo::tecnico});
@@ -212,7 +212,7 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
     cargando = true;
     const auto hecho = co_await intentar(guardarDetalleCredito_(actual->idVenta));
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.siNo = QStringLiteral(u"No se pudo actualizar la nota a crédito"),
+        avisarFallo(hecho, {.siNo = QStringLiteral(u"No se pudo actualizar la nota a crédito"),
                                     .texto = TextoDeFallo::usuario});
     cargando = false;
 }

@@ -283,7 +283,7 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
         // no se puede, la hoja se queda con su cliente.
         ignorarFallo(co_await intentar(pasarClienteAHoja_(*crm, idHoja)), "la hoja se queda con su cliente");
         if (!ligada) {
-            avisarFallo(ligada.fallo(), {.titulo = QStringLiteral("Hoja de trabajo"),
+            avisarFallo(ligada, {.titulo = QStringLiteral("Hoja de trabajo"),
                                          .siNo = QStringLiteral("No se pudo vincular el documento"),
                                          .texto = TextoDeFallo::tecnico});
             co_return false;

@@ -6,6 +6,7 @@
 #include "core/impresion/impresion_ticket_service.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/avisar_fallo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -159,7 +160,7 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         terminarDocumentoYVolverAlHistorial_();
         co_return;
     }
-    avisarFallo(cobrado.fallo(), {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
+    avisarFallo(cobrado, {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<> CrearVentaController::cobrarYRegistrarVenta_(bool facturarDespues, bool& escrita) {
@@ -318,6 +319,7 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
                                     nullptr, QStringLiteral("Mercado Pago"));
         }
     };
+    aviso.guardado = [](const OperacionGuardadaOffline& g) { avisarGuardadoComprometido(g, QStringLiteral("Ventas")); };
     aviso.fallo = [](std::exception_ptr fallo) {
         // Se cerró también la sesión o el programa: lo que quedó en duda lo termina el siguiente arranque.
         if (esCancelacionPorCierre(fallo)) return;

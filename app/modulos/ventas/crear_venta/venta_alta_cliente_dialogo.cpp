@@ -250,7 +250,8 @@ QCoro::Task<> AltaClienteCuerpo::guardar() {
     nuevo.usoCfdiCliente = usoCfdi_;
     nuevo.severidadListaSat = QStringLiteral("limpio");
 
-    const auto creado = co_await intentar(crearCliente_(nuevo));
+    auto alta = crearCliente_(nuevo);
+    const auto creado = co_await std::move(alta);
     if (!creado) {
         ponerGuardando(false);
         // El aviso va sobre el formulario, que sigue abierto con lo capturado.
@@ -261,19 +262,21 @@ QCoro::Task<> AltaClienteCuerpo::guardar() {
     if (alCrear_) alCrear_(*creado);
 }
 
-QCoro::Task<Cliente> AltaClienteCuerpo::crearCliente_(Cliente nuevo) {
+QCoro::Task<Resultado<Cliente>> AltaClienteCuerpo::crearCliente_(Cliente nuevo) {
     if (VentaClienteBusquedaService::sinConexionConBaseLocal()) {
         auto tarea = buscar<OfflineCacheRepository>().guardarClienteOffline(nuevo.toJson());
-        const QString localId = co_await std::move(tarea);
-        co_return nuevo.copyWith({.idCliente = OfflineCacheRepository::idTemporalDesdeLocalId(localId)});
+        const auto localId = co_await intentar(tarea);
+        if (!localId) co_return Resultado<Cliente>::sinValorDe(localId);
+        co_return nuevo.copyWith({.idCliente = OfflineCacheRepository::idTemporalDesdeLocalId(*localId)});
     }
     auto& busqueda = busquedaClientesAlta();
     QPointer<VentaClienteBusquedaService> b(&busqueda);
     auto tarea = busqueda.crearCliente(nuevo);
-    Cliente respuesta = co_await std::move(tarea);
-    if (!b) throw std::runtime_error("sin servicio de clientes");
-    auto tarea2 = b->resolverClienteConId(std::move(respuesta));
-    co_return co_await std::move(tarea2);
+    auto respuesta = co_await std::move(tarea);
+    if (!respuesta) co_return respuesta;
+    if (!b) co_return Resultado<Cliente>::conFallo(std::make_exception_ptr(std::runtime_error("sin servicio de clientes")));
+    auto tarea2 = b->resolverClienteConId(std::move(respuesta).valor());
+    co_return co_await intentar(tarea2);
 }
 
 QCoro::Task<std::optional<Cliente>> VentaAltaClienteDialogo::mostrar(QWidget* context,

@@ -49,7 +49,7 @@ private:
     void aviso(const QString& titulo, const QString& texto);
     void ponerGuardando(bool valor);
     // El alta: en la copia local sin red, o en el servidor y luego con su id.
-    QCoro::Task<Cliente> crearCliente_(Cliente nuevo);
+    QCoro::Task<Resultado<Cliente>> crearCliente_(Cliente nuevo);
 
     std::function<void(const Cliente&)> alCrear_;
     std::function<void()> alCancelar_;

@@ -76,7 +76,7 @@ QCoro::Task<> HistorialCortesController::cargar() {
         if (pagina.value() > totalPaginas()) pagina = totalPaginas();
     } else {
         // De una petición, lo que contestó el servidor; de otra falla, el texto fijo.
-        avisarFallo(lista.fallo(),
+        avisarFallo(lista,
                     {.siNo = lista.falloDe<ErrorHttp>()
                                  ? QStringLiteral("Error de red")
                                  : QStringLiteral("No se pudo cargar el historial de cortes")});
@@ -118,7 +118,7 @@ QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
     auto tareaHecho = conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…"));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho.fallo(), {.titulo = QStringLiteral("PDF"),
+        avisarFallo(hecho, {.titulo = QStringLiteral("PDF"),
                                     .texto = TextoDeFallo::propio,
                                     .prefijo = QStringLiteral("No se pudo abrir el PDF: ")});
     cargando = false;

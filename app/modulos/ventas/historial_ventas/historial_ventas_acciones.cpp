@@ -119,7 +119,7 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
         // El cambio guardado para subir después ya es un hecho para la pantalla.
         AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
     } else if (!hecho) {
-        avisarFallo(hecho.fallo(), {.siNo = QStringLiteral("No se pudo actualizar la forma de pago"),
+        avisarFallo(hecho, {.siNo = QStringLiteral("No se pudo actualizar la forma de pago"),
                                     .texto = TextoDeFallo::tecnico});
         co_return;
     } else {

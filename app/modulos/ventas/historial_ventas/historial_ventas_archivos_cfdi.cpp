@@ -255,7 +255,7 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
     const auto consulta = co_await intentar(tareaConsulta);
     if (!consulta) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(consulta.fallo(),
+        avisarFallo(consulta,
                     {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         cargando = false;
         co_return;

@@ -104,7 +104,7 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
     if (const auto* g = hecho.guardado()) {
         AppSnackbar::banner(QStringLiteral(u"Cancelación pendiente"), g->mensaje(), bannerCancelacionSeisSegundos());
     } else if (!hecho) {
-        avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
+        avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
                                        ? ComoAvisarFallo{.titulo = QStringLiteral("No se pudo cancelar"),
                                                          .texto = TextoDeFallo::usuario,
                                                          .opciones = bannerCancelacionSeisSegundos()}
@@ -160,7 +160,7 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
     auto resultado = co_await intentar(tareaResultado);
     if (!resultado) {
         cargando = false;
-        avisarFallo(resultado.fallo(),
+        avisarFallo(resultado,
                     {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }

@@ -160,7 +160,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
     auto delServidor = co_await intentar(tareaDelServidor);
     // Sin servidor la lista sigue con los documentos del equipo, sin aviso.
     if (!delServidor && !delServidor.falloDe<ErrorHttp>()) {
-        avisarFallo(delServidor.fallo(), aviso);
+        avisarFallo(delServidor, aviso);
         co_return;
     }
     QList<VentaDocumentoResumen> servidor = std::move(delServidor).valorO({});
@@ -170,7 +170,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
     if (auto* offline = buscarSiExiste<OfflineVentaRepository>()) {
         const auto pendientes = co_await intentar(offline->listarPendientesComoResumen());
         if (!pendientes) {
-            avisarFallo(pendientes.fallo(), aviso);
+            avisarFallo(pendientes, aviso);
             co_return;
         }
         const auto locales = intentarAhora([&] {
@@ -185,7 +185,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
             return delEquipo;
         });
         if (!locales) {
-            avisarFallo(locales.fallo(), aviso);
+            avisarFallo(locales, aviso);
             co_return;
         }
         lista = mezclarLocalesHistorial(*locales, servidor);

@@ -95,7 +95,7 @@ QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fil
     if (!leido) co_return;
     const auto impreso = co_await intentar(imprimirVentaEn_(impresion, *leido, *formato == FormatoImpresion::hoja));
     if (!impreso)
-        avisarFallo(impreso.fallo(),
+        avisarFallo(impreso,
                     avisoImpresionSalida(impreso.fallo(), {.siNo = QStringLiteral("No se pudo obtener ticket"),
                                                            .texto = TextoDeFallo::descripcion}));
 }
@@ -160,7 +160,7 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
     const Resultado<void> impreso = co_await std::move(impresionFactura);
     if (!impreso) {
         logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(impreso.fallo()));
-        avisarFallo(impreso.fallo(),
+        avisarFallo(impreso,
                     avisoImpresionSalida(impreso.fallo(), {.titulo = QStringLiteral("Imprimir"),
                                                            .texto = TextoDeFallo::facturaPdf,
                                                            .comoError = true}));
@@ -216,7 +216,7 @@ HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila
         // dice que el servidor no contestó y se ofrece leer otra vez.
         auto* api = buscarSiExiste<ApiVentasService>();
         if (fila.idVenta < 1 || !api || !api->ticketSoloDelServidor(fila.idVenta)) {
-            avisarFallo(ticket.fallo(), avisoCargaSalida(sinMensaje));
+            avisarFallo(ticket, avisoCargaSalida(sinMensaje));
             co_return std::nullopt;
         }
         auto pregunta = ConfirmacionDialogo::mostrar(
@@ -265,7 +265,7 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
         if (encolado)
             AppSnackbar::banner(QStringLiteral("Correo"), encolado->mensaje());
         else
-            avisarFallo(encolado.fallo(), {.titulo = QStringLiteral("Correo"),
+            avisarFallo(encolado, {.titulo = QStringLiteral("Correo"),
                                            .siNo = QStringLiteral("El documento debe estar guardado en el servidor"),
                                            .texto = TextoDeFallo::fijo});
         co_return;
@@ -284,7 +284,7 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
     const auto r = co_await intentar(tareaR);
     if (!r) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(r.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(r, {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     } else if (!r->enviado) {
         const QString motivo = r->pdfOmitidoMotivo.value_or(QString()).trimmed();
         AppSnackbar::banner(titulo, motivo.isEmpty() ? QStringLiteral("No se pudo encolar el correo") : motivo);
@@ -312,7 +312,7 @@ QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResum
     auto tareaHecho = generarTxtProveedor_(std::move(fila));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho.fallo(), hecho.falloDe<ErrorHttp>()
+        avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
                                        ? ComoAvisarFallo{.siNo = QStringLiteral("No se pudo generar TXT proveedor"),
                                                          .texto = TextoDeFallo::descripcion}
                                        : ComoAvisarFallo{.titulo = QStringLiteral("Proveedor"),
@@ -363,7 +363,7 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     const Resultado<void> entregado = co_await std::move(entrega);
     if (!entregado) {
         logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
-        avisarFallo(entregado.fallo(), {.titulo = titulo, .texto = TextoDeFallo::facturaPdf, .comoError = true});
+        avisarFallo(entregado, {.titulo = titulo, .texto = TextoDeFallo::facturaPdf, .comoError = true});
     }
     cargando = false;
 }
@@ -413,7 +413,7 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
     const auto entregado = co_await intentar(entregarXmlFactura_(fila));
     if (!entregado) {
         logFacturaPdf(QStringLiteral(u"XML CFDI falló"), OpcionesLogFacturaPdf::conError(entregado.fallo()));
-        avisarFallo(entregado.fallo(), {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::facturaPdf});
+        avisarFallo(entregado, {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::facturaPdf});
     }
 }
 

@@ -164,7 +164,7 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
         co_return;
     }
     if (!unido) {
-        avisarFallo(unido.fallo(), {.siNo = QStringLiteral("No se pudieron unir los documentos"),
+        avisarFallo(unido, {.siNo = QStringLiteral("No se pudieron unir los documentos"),
                                     .texto = TextoDeFallo::tecnico});
         cargando = false;
         co_return;

@@ -34,7 +34,7 @@ QCoro::Task<> MasVendidosController::cargarMasVendidos() {
     auto tareaLista = nuvra::buscar<ApiVentasService>().obtenerMasVendidos();
     auto lista = co_await intentar(tareaLista);
     if (!lista)
-        avisarFallo(lista.fallo(), {.siNo = QStringLiteral("No se pudo cargar el reporte de más vendidos"),
+        avisarFallo(lista, {.siNo = QStringLiteral("No se pudo cargar el reporte de más vendidos"),
                                     .texto = TextoDeFallo::tecnico,
                                     .comoError = true});
     else if (vuelta == vuelta_)

@@ -55,7 +55,7 @@ QCoro::Task<> ShareTicketService::compartirPdfPorWhatsApp(QString archivo) {
     // Sin respuesta a tiempo de la hoja de compartir no hay qué indicar.
     if (compartido.falloDe<ErrorTiempoAgotado>()) co_return;
     if (!compartido) {
-        avisarFallo(compartido.fallo(), {.titulo = QStringLiteral("WhatsApp"), .texto = TextoDeFallo::propio});
+        avisarFallo(compartido, {.titulo = QStringLiteral("WhatsApp"), .texto = TextoDeFallo::propio});
         co_return;
     }
     AppSnackbar::OpcionesBanner opciones;

@@ -4,7 +4,6 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
-#include "marco/operacion_guardada_offline.h"
 #include "core/ui/aviso_comprometido.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -163,7 +162,7 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::clientePorIdDelServidor_(qint6
     co_return co_await std::move(pedido);
 }
 
-QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
+QCoro::Task<Resultado<Cliente>> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
     // El alta no es de este servicio, que se va con la ruta: la lleva la sesión, con una clave
     // que vuelve en el reintento mientras el desenlace del anterior siga incierto.
     auto claves = ClavesEnDuda::deSesion(QStringLiteral("cliente-alta-rapida"));
@@ -174,19 +173,14 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) 
         [&api = api_(), claves, clave, cliente] { return claves.esperar(clave, api.crearCliente(cliente, clave)); },
         avisoComprometido<Cliente>(QStringLiteral("Cliente"), QStringLiteral("Cliente ") + nombre + QStringLiteral(" registrado"),
                                    QStringLiteral("Offline")));
-    std::optional<Cliente> creado;
-    // a mano: la sesión entrega el alta guardada en el equipo como falla lanzada, y quien llama
-    // (también el arranque que la repone) espera un Cliente: aquí se vuelve la copia local.
-    try {
-        creado.emplace(co_await std::move(envio));
-    } catch (const OperacionGuardadaOffline&) {
-        // Se cortó la conexión mientras esperaba: el alta quedó en el equipo como la de sin red,
-        // y la venta sigue con esa copia y su id temporal.
+    auto creado = co_await intentar(envio);
+    if (creado.guardado()) {
+        // El alta quedó en el equipo como la de sin red.
         Cliente local = cliente;
         local.idCliente = OfflineCacheRepository::idTemporalDeAltaEnviada(clave);
-        creado.emplace(std::move(local));
+        co_return local;
     }
-    co_return std::move(*creado);
+    co_return creado;
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {

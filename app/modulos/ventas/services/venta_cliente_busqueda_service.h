@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
+#include "marco/resultado.h"
 #include "models/cliente.h"
 
 #include <QList>
@@ -33,7 +34,9 @@ public:
     void limpiarSugerencias();
     QCoro::Task<QList<Cliente>> obtenerClientesSeleccionables();
     QCoro::Task<std::optional<Cliente>> obtenerClientePorIdSilencioso(qint64 idCliente);
-    QCoro::Task<Cliente> crearCliente(Cliente cliente);
+    // El alta; guardada en el equipo (se cortó la conexión mientras esperaba), la copia local
+    // con su id temporal, con la que la venta sigue.
+    QCoro::Task<Resultado<Cliente>> crearCliente(Cliente cliente);
     // Un alta que volvió sin id se busca por nombre y cifras del teléfono.
     QCoro::Task<Cliente> resolverClienteConId(Cliente cliente);
     void registrarClienteEnCache(const Cliente& cliente);

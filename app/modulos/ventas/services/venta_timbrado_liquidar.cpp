@@ -30,7 +30,7 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     if (!vivo()) co_return;
     if (!leido) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(leido.fallo(), {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(leido, {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     const VentaTicket& ticket = *leido;
@@ -60,7 +60,7 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     const auto cobrado = co_await intentar(cobro);
     if (!vivo()) co_return;
     if (!cobrado) {
-        avisarFallo(cobrado.fallo(), {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(cobrado, {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return;
     }
@@ -112,7 +112,7 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
     const auto ticket = co_await intentar(tareaTicket);
     if (!vivo()) co_return;
     if (!ticket) {
-        avisarFallo(ticket.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(ticket, {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     std::optional<VentaAbono> candidato;
@@ -140,7 +140,7 @@ QCoro::Task<> VentaTimbradoService::ofrecerComplementoTrasLiquidar_(qint64 idVen
         AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
                                                                      : QStringLiteral("UUID: ") + uuid);
     } else {
-        avisarFallo(timbrado.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(timbrado, {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     }
     ocupado_(false);
 }

@@ -138,7 +138,7 @@ VentaTimbradoService::facturarPorId_(qint64 idVenta,
     if (!sigueVivo_()) co_return false;
     if (!fila) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(fila.fallo(),
+        avisarFallo(fila,
                     {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return false;
@@ -186,7 +186,7 @@ VentaTimbradoService::iniciar_(VentaDocumentoResumen fila, std::optional<qint64>
     if (timbrado) co_return *timbrado;
     if (!vivo()) co_return false;
     // De una petición, su texto técnico; de otra falla, su propio texto.
-    avisarFallo(timbrado.fallo(),
+    avisarFallo(timbrado,
                 {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     ocupado_(false);
     co_return false;
@@ -334,11 +334,11 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
     // El timbrado es de la sesión: si la pantalla se cierra mientras espera, sigue hasta la
     // respuesta y el shell dice cómo terminó. Su clave sale de la venta, así que pedirlo otra
     // vez desde otra pantalla es la misma petición.
-    TrabajoComprometido::SinPantalla<VentaFacturaResultado> aviso;
-    aviso.hecho = [fila](const VentaFacturaResultado& r) {
-        avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
-    };
-    aviso.fallo = [](std::exception_ptr e) { avisarFalloComprometido(e, kTituloFacturar); };
+    auto aviso = avisoComprometido<VentaFacturaResultado>(
+        [fila](const VentaFacturaResultado& r) {
+            avisarHechoComprometido(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(r, fila));
+        },
+        kTituloFacturar);
     auto timbrado = SesionUsuario::actual()->comprometer<VentaFacturaResultado>(
         QStringLiteral("Venta.timbrar"), [datos = std::move(datos)] { return buscar<ApiVentasService>().timbrarVenta(datos); },
         std::move(aviso));
@@ -374,7 +374,7 @@ QCoro::Task<bool> VentaTimbradoService::confirmarYTimbrar_(
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
     } else {
         if (!vivo()) co_return false;
-        avisarFallo(timbrada.fallo(),
+        avisarFallo(timbrada,
                     {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return false;
@@ -446,7 +446,7 @@ QCoro::Task<bool> VentaTimbradoService::guardarSatLinea_(std::shared_ptr<std::op
     // La captura sigue abierta con lo elegido para intentarlo otra vez.
     if (sigueVivo_())
         avisarFallo(
-            envio.fallo(),
+            envio,
             {.titulo = QStringLiteral("Claves SAT"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     co_return false;
 }
@@ -461,7 +461,7 @@ QCoro::Task<> VentaTimbradoService::mostrarPreviewStampJson_(std::optional<qint6
     if (!sigueVivo_()) co_return;
     if (!respuesta) {
         avisarFallo(
-            respuesta.fallo(),
+            respuesta,
             {.titulo = QStringLiteral("Preview stamp"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
@@ -502,7 +502,7 @@ QCoro::Task<> VentaTimbradoService::mostrarPreviaFacturaPdf(QString folio,
         conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
     const auto previa = co_await intentar(tareaPrevia);
     if (!previa)
-        avisarFallo(previa.fallo(),
+        avisarFallo(previa,
                     {.titulo = titulo,
                      .siNo = QStringLiteral(
                          u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."),

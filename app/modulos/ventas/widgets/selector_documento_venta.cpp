@@ -88,7 +88,7 @@ QCoro::Task<std::optional<QList<VentaDocumentoResumen>>> SelectorDocumentoVenta:
     const auto lista = co_await intentar(leerDocumentosSelector(*api, idCliente));
     if (!lista) {
         if (contextoSelectorDocumento())
-            avisarFallo(lista.fallo(), {.titulo = QStringLiteral("Documento"),
+            avisarFallo(lista, {.titulo = QStringLiteral("Documento"),
                                         .siNo = QStringLiteral("No se pudo cargar el historial"),
                                         .texto = TextoDeFallo::fijo});
         co_return std::nullopt;

@@ -40,7 +40,7 @@ template <class T> void avisarFalla(const Resultado<T>& r, const QString& titulo
         AppSnackbar::banner(titulo, g->mensaje());
         return;
     }
-    avisarFallo(r.fallo(), {.titulo = titulo, .texto = TextoDeFallo::usuario, .textoPropio = true});
+    avisarFallo(r, {.titulo = titulo, .texto = TextoDeFallo::usuario, .textoPropio = true});
 }
 
 std::optional<double> cantidadTecleada(const QString& texto) {
@@ -199,7 +199,7 @@ QCoro::Task<> PedidoDetalleController::cargar() {
     if (r) {
         aplicarPedido(std::move(*r));
     } else {
-        avisarFallo(r.fallo(), {.titulo = kTituloPedido,
+        avisarFallo(r, {.titulo = kTituloPedido,
                                 .siNo = QStringLiteral("No se pudo cargar el pedido"),
                                 .texto = TextoDeFallo::usuario});
     }
@@ -536,7 +536,7 @@ QCoro::Task<> PedidoDetalleController::compartirTxtArchivo(std::optional<PedidoP
     if (r) co_return;
     qDebug().noquote() << QStringLiteral("pedido: compartir TXT falló: ") +
                               textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
-    avisarFallo(r.fallo(), {.titulo = QStringLiteral("Compartir"),
+    avisarFallo(r, {.titulo = QStringLiteral("Compartir"),
                             .siNo = QStringLiteral("No se pudo compartir el archivo"),
                             .texto = TextoDeFallo::fijo});
 }

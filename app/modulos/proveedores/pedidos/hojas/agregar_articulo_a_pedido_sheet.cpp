@@ -236,7 +236,7 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedor
     if (const auto* g = r.guardado()) {
         AppSnackbar::banner(QStringLiteral("Pedido"), g->mensaje());
     } else {
-        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
+        avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
     }
     // La hoja sigue abierta para intentar de nuevo.
     ponerGuardando_(false);

@@ -66,7 +66,7 @@ QCoro::Task<> PedidosListaController::cargar() {
     if (r) {
         pedidos = std::move(*r);
     } else {
-        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedidos"),
+        avisarFallo(r, {.titulo = QStringLiteral("Pedidos"),
                                 .siNo = QStringLiteral("No se pudieron cargar los pedidos"),
                                 .texto = TextoDeFallo::usuario});
     }
@@ -107,7 +107,7 @@ QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::opti
     } else if (r) {
         *creado = r->idPedido;
     } else {
-        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
     }
     creando = false;
     co_return creado->has_value();
@@ -129,7 +129,7 @@ QCoro::Task<> PedidosListaController::ocultar(PedidoProveedorResumen resumen) {
         co_return;
     }
     if (!r) {
-        avisarFallo(r.fallo(), {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
         co_return;
     }
     auto lista = pedidos.value();

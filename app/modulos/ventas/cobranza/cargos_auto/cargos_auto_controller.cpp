@@ -91,7 +91,7 @@ QCoro::Task<> CargosAutoController::cargar() {
     if (leido)
         panel = std::move(leido).valor();
     else
-        avisarFallo(leido.fallo(), {.titulo = kTituloCargosAuto,
+        avisarFallo(leido, {.titulo = kTituloCargosAuto,
                                     .siNo = QStringLiteral("No se pudieron cargar los cargos"),
                                     .texto = TextoDeFallo::tecnico});
 }

@@ -793,7 +793,7 @@ QCoro::Task<bool> mandarCargoAutoDesdeFormulario(std::shared_ptr<std::optional<R
         *destino = std::move(respuesta).valor();
         co_return true;
     }
-    avisarFallo(respuesta.fallo(), {.titulo = titulo, .siNo = falla, .texto = TextoDeFallo::tecnico});
+    avisarFallo(respuesta, {.titulo = titulo, .siNo = falla, .texto = TextoDeFallo::tecnico});
     co_return false;
 }
 
@@ -920,7 +920,7 @@ QCoro::Task<std::optional<ResultadoCargoAutoCinta>> ejecutarAccionCargoAuto(Acci
     auto corrida = correrAccionCargoAuto(accion, std::move(cargo), std::move(sugerencias), confirmarCancelar);
     auto hecha = co_await intentar(corrida);
     if (hecha) co_return std::move(hecha).valor();
-    avisarFallo(hecha.fallo(),
+    avisarFallo(hecha,
                 {.titulo = kTituloCargosAutoDlg, .siNo = kFallaAccion, .texto = TextoDeFallo::tecnico});
     co_return std::nullopt;
 }

@@ -120,7 +120,7 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
     auto archivo = archivarSaldados_(id);
     auto archivados = co_await intentar(archivo);
     if (!archivados) {
-        avisarFallo(archivados.fallo(), {.titulo = kTituloHistorialCinta,
+        avisarFallo(archivados, {.titulo = kTituloHistorialCinta,
                                          .siNo = QStringLiteral("No se pudo archivar lo saldado"),
                                          .texto = TextoDeFallo::tecnico});
     } else if (!archivados->isEmpty()) {
@@ -129,7 +129,7 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
         auto pdf = PdfHistorialCintaArchivadaService::asegurar().generarYAbrir(id, *archivados, nombre);
         const auto abierto = co_await intentar(pdf);
         if (!abierto)
-            avisarFallo(abierto.fallo(), {.titulo = kTituloHistorialCinta,
+            avisarFallo(abierto, {.titulo = kTituloHistorialCinta,
                                           .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
                                           .texto = TextoDeFallo::tecnico});
     }
@@ -165,7 +165,7 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
     auto pdf = abrirPdfHistorialPeriodo_(idCliente, periodo->first, periodo->second);
     const auto abierto = co_await intentar(pdf);
     if (!abierto)
-        avisarFallo(abierto.fallo(), {.titulo = kTituloHistorialCinta,
+        avisarFallo(abierto, {.titulo = kTituloHistorialCinta,
                                       .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
                                       .texto = TextoDeFallo::tecnico});
 }

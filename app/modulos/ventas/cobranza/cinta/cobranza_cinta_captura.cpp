@@ -128,7 +128,7 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
     } else if (const auto* o = nueva.guardado()) {
         sinRed = o->mensaje();
     } else {
-        avisarFallo(nueva.fallo(), {.titulo = kTituloCapturaCinta,
+        avisarFallo(nueva, {.titulo = kTituloCapturaCinta,
                                     .siNo = QStringLiteral("No se pudo guardar el renglón"),
                                     .texto = TextoDeFallo::tecnico});
     }
@@ -233,7 +233,7 @@ CobranzaCintaController::escribirCinta_(std::function<QCoro::Task<CintaCxcClient
     if (escrita)
         cinta = *escrita;
     else
-        avisarFallo(escrita.fallo(),
+        avisarFallo(escrita,
                     {.titulo = kTituloCapturaCinta, .siNo = textoFalla, .texto = TextoDeFallo::tecnico});
     guardando = false;
     co_return std::move(escrita).comoOpcional();
@@ -317,7 +317,7 @@ QCoro::Task<> CobranzaCintaController::buscarProductosCatalogo_(QString termino)
         productosEncontrados = QList<ArticuloListaItem>{};
         // Solo una petición fallida tiene algo que decir.
         if (lista.falloDe<ErrorHttp>())
-            avisarFallo(lista.fallo(), {.titulo = QStringLiteral("Producto"), .texto = TextoDeFallo::tecnico});
+            avisarFallo(lista, {.titulo = QStringLiteral("Producto"), .texto = TextoDeFallo::tecnico});
     }
     buscandoProductos = false;
 }

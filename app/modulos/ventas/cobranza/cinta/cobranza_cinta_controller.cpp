@@ -288,7 +288,7 @@ QCoro::Task<> CobranzaCintaController::cargar() {
     if (carga != cargaVigente_) co_return;
     cargando = false;
     if (!leida)
-        avisarFallo(leida.fallo(), {.titulo = kTituloCinta,
+        avisarFallo(leida, {.titulo = kTituloCinta,
                                     .siNo = QStringLiteral("No se pudo cargar la cinta"),
                                     .texto = TextoDeFallo::tecnico});
 }
@@ -437,7 +437,7 @@ QCoro::Task<> CobranzaCintaController::cargarTicketSiVentaActiva_() {
     if (!leido) {
         terminarDetalle_();
         ticketVentaActiva = std::nullopt;
-        avisarFallo(leido.fallo(), {.titulo = kTituloCinta,
+        avisarFallo(leido, {.titulo = kTituloCinta,
                                     .siNo = QStringLiteral("No se pudo cargar el detalle de la venta"),
                                     .texto = TextoDeFallo::tecnico});
         co_return;

@@ -168,7 +168,7 @@ QCoro::Task<> CobranzaCintaController::previaFacturar(std::optional<SeleccionTim
     auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
     const auto abierta = co_await intentar(conAviso);
     if (!abierta)
-        avisarFallo(abierta.fallo(), {.titulo = titulo,
+        avisarFallo(abierta, {.titulo = titulo,
                                       .siNo = QStringLiteral("No se pudo generar la previa"),
                                       .texto = TextoDeFallo::tecnico});
     generandoPrevia = false;
@@ -221,7 +221,7 @@ QCoro::Task<> CobranzaCintaController::crearYTimbrarSeleccion_(SeleccionTimbrado
     auto envio = claves_.esperar(llave, apiCliente_.facturarMovimientosCintaCxc(idCliente, llave, ids));
     auto hecho = co_await intentar(envio);
     if (!hecho) {
-        avisarFallo(hecho.fallo(), {.titulo = kTituloFacturarCinta,
+        avisarFallo(hecho, {.titulo = kTituloFacturarCinta,
                                     .siNo = QStringLiteral("No se pudo preparar la factura"),
                                     .texto = TextoDeFallo::tecnico});
         guardando = false;
@@ -262,7 +262,7 @@ QCoro::Task<> CobranzaCintaController::liberarDocumentoCinta(qint64 idVenta) {
         AppSnackbar::banner(QStringLiteral("Cinta"), QStringLiteral("Renglones liberados"));
     } else {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(nueva.fallo(), {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(nueva, {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     }
     guardando = false;
 }

@@ -143,7 +143,7 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
     if (!unida) {
         guardando = false;
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(unida.fallo(), {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(unida, {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     cancelarModoFusionar();
@@ -218,7 +218,7 @@ QCoro::Task<bool> CobranzaCintaController::guardarFusion_(QList<qint64> idCuenta
     auto respuesta = co_await intentar(tareaRespuesta);
     if (!respuesta) {
         guardando = false;
-        avisarFallo(respuesta.fallo(),
+        avisarFallo(respuesta,
                     {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return false;
     }

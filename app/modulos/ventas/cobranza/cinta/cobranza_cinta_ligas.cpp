@@ -157,7 +157,7 @@ bool CobranzaCintaController::aplicarLigaRenglon_(const Resultado<CintaCxcClient
     if (nueva)
         cinta = *nueva;
     else
-        avisarFallo(nueva.fallo(), {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(nueva, {.titulo = titulo, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     return nueva.ok();
 }
 

@@ -70,7 +70,7 @@ QCoro::Task<std::optional<SeleccionTimbradoCfdi>> CobranzaCintaController::revis
     auto lectura = leerDatosFiscales_();
     auto datos = co_await intentar(lectura);
     if (!datos) {
-        avisarFallo(datos.fallo(), {.titulo = kTituloRevisarCinta,
+        avisarFallo(datos, {.titulo = kTituloRevisarCinta,
                                     .siNo = QStringLiteral("No se pudieron revisar los datos fiscales"),
                                     .texto = TextoDeFallo::tecnico});
         revisandoFactura = false;

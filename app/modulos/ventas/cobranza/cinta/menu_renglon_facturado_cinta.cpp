@@ -53,7 +53,7 @@ QCoro::Task<> CobranzaCintaController::menuRenglonFacturado(QWidget* contexto, C
         const auto fila = co_await intentar(apiVentas_.obtenerResumenVentaPorId(idVenta));
         if (!fila) {
             // De una petición, su texto técnico; de otra falla, su propio texto.
-            avisarFallo(fila.fallo(),
+            avisarFallo(fila,
                         {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
             co_return;
         }
