@@ -1,7 +1,7 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
-#include "apoyo_offline.h"
+#include "core/offline/apoyo_offline.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_db_reparacion.h"
