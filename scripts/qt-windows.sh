@@ -45,8 +45,9 @@ HERRAMIENTAS=(
   libz-mingw-w64-dev
   # Compilación
   cmake ninja-build pkg-config make perl autoconf automake libtool
-  # apt-get source desempaca y parcha con dpkg-source; pdfium lleva un parche propio
-  dpkg-dev patch
+  # apt-get source desempaca y parcha con dpkg-source; pdfium lleva un parche propio; zbar
+  # genera su configure con gettext
+  dpkg-dev patch autopoint
   # La amalgama de SQLite se arma con tclsh; el ensamblador de aom
   tcl nasm
   # Las herramientas de Qt de Linux (moc, rcc, uic) y las traducciones de Qt al español
@@ -424,6 +425,33 @@ compilar_poppler() {
     -DBUILD_MANUAL_TESTS=OFF
 }
 
+# El lector de códigos de barras y QR con que las pruebas leen en Windows las etiquetas y facturas
+# (el zbarimg de Linux): la biblioteca de zbar, estática, sin video ni interfaces, con la iconv de
+# scripts/windows/zbar sobre las páginas de códigos de Windows (mingw-w64 no trae iconv), y un
+# programa chico que abre el PNG con libpng y escribe lo leído como `zbarimg -q` (el de zbar abre
+# la imagen con ImageMagick, que no se compila aquí).
+compilar_zbar() {
+  local arbol obra=$1 propio="$raiz/scripts/windows/zbar"
+  arbol="$(arbol_de zbar)"
+  [ -x "$arbol/configure" ] || (cd "$arbol" && autoreconf -fi)
+  rm -rf "$obra"
+  mkdir -p "$obra/iconv/include" "$obra/iconv/lib" "$obra/zbar"
+  "$triplete-gcc-posix" -O2 -c "$propio/iconv.c" -o "$obra/iconv/iconv.o"
+  "$triplete-ar" rcs "$obra/iconv/lib/libiconv.a" "$obra/iconv/iconv.o"
+  cp "$propio/iconv.h" "$obra/iconv/include/"
+  cd "$obra/zbar"
+  "$arbol/configure" --host="$triplete" --prefix="$obra/instalada" --enable-static --disable-shared \
+    CC="$triplete-gcc-posix" CPPFLAGS="-I$obra/iconv/include" LDFLAGS="-L$obra/iconv/lib" \
+    --disable-video --disable-doc --disable-nls --without-imagemagick --without-graphicsmagick \
+    --without-gtk --without-qt --without-qt5 --without-python --without-java --without-x \
+    --without-xshm --without-xv --without-jpeg --without-dbus
+  make -j"$hilos"
+  make install
+  "$triplete-gcc-posix" -O2 -std=c11 "$propio/zbarimg.c" -o "$prefijo/bin/zbarimg.exe" \
+    -I"$obra/instalada/include" -I"$prefijo/include" -L"$obra/instalada/lib" -L"$obra/iconv/lib" \
+    -L"$prefijo/lib" -lzbar -liconv -lpng16 -lz
+}
+
 # fuente_y_parte NOMBRE PAQUETE RESPALDO FUNCIÓN [SABOR]: trae la fuente y compila la parte, o la
 # anota como no compilada si el archivo de Debian no da la fuente. SABOR va en el sello junto a la
 # versión: cambiarlo (otras opciones de la misma versión) la compila de nuevo.
@@ -495,6 +523,11 @@ if hay freetype && hay libjpeg && hay libpng; then
 else
   sin_compilar+=("poppler: falta FreeType, libjpeg o libpng")
 fi
+if hay libpng; then
+  fuente_y_parte zbar zbar "$siguiente" compilar_zbar "$(cat "$raiz"/scripts/windows/zbar/* | md5sum | cut -c1-8)"
+else
+  sin_compilar+=("zbar: falta libpng")
+fi
 sin_compilar+=("benchmark: las pruebas de rendimiento no se compilan para Windows")
 
 # --- Comprobación ---------------------------------------------------------------------------
@@ -542,7 +575,7 @@ for p in "${previas[@]}"; do
 done
 printf '  %-16s %-28s (paquete libz-mingw-w64-dev de Debian)\n' zlib "$version_zlib"
 printf '  %-16s %-28s (DLL de ejecución de g++-mingw-w64-x86-64-posix)\n' mingw "$version_mingw"
-for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo libpng1.6 poppler qt6-webengine; do
+for parte_debian in libavif qcoro qtkeychain freetype libjpeg-turbo libpng1.6 poppler zbar qt6-webengine; do
   if [ -f "$fuentes/$parte_debian/suite" ] && [ "$(cat "$fuentes/$parte_debian/suite")" != "$debian" ]; then
     echo "  ($parte_debian es la de Debian $(cat "$fuentes/$parte_debian/suite"): el archivo no dio la de $debian)"
   fi

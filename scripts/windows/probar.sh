@@ -13,6 +13,10 @@ shift || true
 source "$raiz/scripts/windows/comun.sh"
 
 preparar_windows wine64
+if [ ! -f "$prefijo/bin/zbarimg.exe" ]; then
+  echo "Falta el lector de códigos para Windows en $prefijo: primero, bash scripts/qt-windows.sh" >&2
+  exit 1
+fi
 configurar_windows "$obra" Pruebas -DNUVRA_PRUEBAS=ON -DNUVRA_CAPTURAS=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$raiz/scripts/windows/wine-prueba.sh"
 cmake --build "$obra" --parallel "$hilos"
@@ -21,9 +25,9 @@ cmake --build "$obra" --parallel "$hilos"
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
 sello="$obra/tests/.dll-juntadas"
 if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" "$prefijo/bin" -maxdepth 1 \( -iname '*.exe' -o -iname '*.dll' \) -newer "$sello" | head -1)" ]; then
-  # Los programas de Poppler con que las pruebas leen los PDF (los de Linux no sirven: wine los
-  # arrancaría sin tubos ni manera de esperarlos).
-  for herramienta in pdftotext pdffonts pdfinfo pdftoppm; do
+  # Los programas de Poppler con que las pruebas leen los PDF, y el lector de códigos de barras y
+  # QR (los de Linux no sirven: wine los arrancaría sin tubos ni manera de esperarlos).
+  for herramienta in pdftotext pdffonts pdfinfo pdftoppm zbarimg; do
     cp "$prefijo/bin/$herramienta.exe" "$obra/tests/"
   done
   # (y lo mismo junto al programa, que corren las pruebas del lanzador)

@@ -31,6 +31,14 @@ struct ConexionRechazada : std::runtime_error {
 QCoro::Task<QList<QString>> conectarARechazado(quint16 puerto) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, puerto);
+    // Donde el sistema rechaza la conexión en la llamada misma (wine lo hace con 127.0.0.1), la
+    // falla llega igual tras una vuelta del bucle de eventos, como la de una petición HTTP.
+    if (socket.state() == QAbstractSocket::UnconnectedState) {
+        QTimer vuelta;
+        vuelta.setSingleShot(true);
+        vuelta.start(0);
+        co_await vuelta;
+    }
     while (socket.state() != QAbstractSocket::UnconnectedState && socket.state() != QAbstractSocket::ConnectedState) {
         auto cambio = qCoro(&socket, &QAbstractSocket::stateChanged, 10s);
         if (!(co_await std::move(cambio))) break;

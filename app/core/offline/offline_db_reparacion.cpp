@@ -25,8 +25,73 @@ namespace {
 const QString kMemoria = QStringLiteral(":memory:");
 const QString kDiarios[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 
-// Por qué el archivo no es una base de SQLite entera; nullopt si lo parece. Solo lee la
-// cabecera (los primeros 100 bytes), así no crece con los datos.
+// El diario WAL (-wal) que SQLite aplicaría al abrir, leído como lo lee SQLite: su cabecera y
+// sus marcos válidos (las sales de la cabecera y la suma acumulada de cada marco). De lo que
+// se confirmó, las páginas de la base que trae y el identificador de la base (application_id)
+// de cada copia de la página 1. Un diario ilegible o sin marcos válidos SQLite lo descarta solo:
+// queda con `pagina` en 0.
+struct DiarioWal {
+    qint64 pagina = 0;
+    QSet<quint32> paginas;
+    QList<quint32> idsPaginaUno;
+};
+
+DiarioWal leerDiario(const QString& ruta) {
+    constexpr qint64 kCabeceraWal = 32, kCabeceraMarco = 24;
+    DiarioWal leido;
+    QFile diario(ruta + QStringLiteral("-wal"));
+    if (!diario.open(QIODevice::ReadOnly) || diario.size() < kCabeceraWal) return leido;
+    const QByteArray cabecera = diario.read(kCabeceraWal);
+    const auto* w = reinterpret_cast<const uchar*>(cabecera.constData());
+    const quint32 magia = qFromBigEndian<quint32>(w);
+    if ((magia & 0xfffffffe) != 0x377f0682 || qFromBigEndian<quint32>(w + 4) != 3007000) return leido;
+    const bool granEndian = (magia & 1) != 0;
+    auto palabra = [granEndian](const uchar* p) {
+        return granEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+    };
+    auto sumar = [&](const uchar* p, qint64 n, quint32& s0, quint32& s1) {
+        for (qint64 i = 0; i + 8 <= n; i += 8) {
+            s0 += palabra(p + i) + s1;
+            s1 += palabra(p + i + 4) + s0;
+        }
+    };
+    quint32 s0 = 0, s1 = 0;
+    sumar(w, 24, s0, s1);
+    if (s0 != qFromBigEndian<quint32>(w + 24) || s1 != qFromBigEndian<quint32>(w + 28)) return leido;
+    qint64 pagina = qFromBigEndian<quint32>(w + 8);
+    if (pagina == 1) pagina = 65536;
+    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0) return leido;
+    const QByteArray sales = cabecera.mid(16, 8);
+
+    // Lo visto desde la última confirmación: cuenta solo al confirmarse.
+    std::optional<quint32> idSinConfirmar;
+    QSet<quint32> sinConfirmar;
+    bool hayMarcos = false;
+    for (;;) {
+        const QByteArray marco = diario.read(kCabeceraMarco + pagina);
+        if (marco.size() < kCabeceraMarco + pagina) break;
+        const auto* m = reinterpret_cast<const uchar*>(marco.constData());
+        if (marco.mid(8, 8) != sales) break;
+        sumar(m, 8, s0, s1);
+        sumar(m + kCabeceraMarco, pagina, s0, s1);
+        if (s0 != qFromBigEndian<quint32>(m + 16) || s1 != qFromBigEndian<quint32>(m + 20)) break;
+        hayMarcos = true;
+        const quint32 numero = qFromBigEndian<quint32>(m);
+        sinConfirmar.insert(numero);
+        if (numero == 1) idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
+        if (qFromBigEndian<quint32>(m + 4) != 0) { // marco que confirma
+            if (idSinConfirmar) leido.idsPaginaUno << *idSinConfirmar;
+            idSinConfirmar.reset();
+            leido.paginas.unite(sinConfirmar);
+            sinConfirmar.clear();
+        }
+    }
+    if (hayMarcos) leido.pagina = pagina;
+    return leido;
+}
+
+// Por qué el archivo no es una base de SQLite entera; nullopt si lo parece. Lee la cabecera (los
+// primeros 100 bytes), y el -wal solo si el archivo es más corto de lo que ella dice.
 std::optional<QString> danoEnCabecera(const QString& ruta) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt; // lo dirá SQLite al abrir
@@ -44,8 +109,18 @@ std::optional<QString> danoEnCabecera(const QString& ruta) {
     // cambió el archivo por última vez.
     const bool cuentaValida = qFromBigEndian<quint32>(b + 24) == qFromBigEndian<quint32>(b + 92);
     if (pagina < 512 || (pagina & (pagina - 1)) != 0) return QStringLiteral("la cabecera está dañada");
-    if (cuentaValida && paginas > 0 && tamano < qint64(paginas) * pagina)
-        return QStringLiteral("el archivo está cortado");
+    if (cuentaValida && paginas > 0 && tamano < qint64(paginas) * pagina) {
+        // Un volcado del WAL cortado a medias (el programa cerrado a la fuerza, la luz) deja así
+        // la base: su página 1 ya con el tamaño nuevo y las siguientes aún sin copiar. En Windows
+        // SQLite no alarga el archivo antes de copiarlas, como en Linux. Si el -wal trae
+        // confirmada cada página que falta, SQLite la lee de ahí y termina el volcado: la base
+        // está entera.
+        const DiarioWal diario = leerDiario(ruta);
+        bool completa = diario.pagina == pagina;
+        for (quint32 p = quint32(tamano / pagina) + 1; completa && p <= paginas; ++p)
+            completa = diario.paginas.contains(p);
+        if (!completa) return QStringLiteral("el archivo está cortado");
+    }
     return std::nullopt;
 }
 
@@ -83,17 +158,11 @@ LecturaEsquema leerEsquema(const QString& ruta, int esperaOcupadaMs) {
     return lectura;
 }
 
-// El diario WAL (-wal) que SQLite aplicaría al abrir, leído como lo lee SQLite: su cabecera y
-// sus marcos válidos (las sales de la cabecera y la suma acumulada de cada marco). De lo que
-// se confirmó, el identificador de la base (application_id) de cada copia de la página 1.
 // Un diario que no es de esta base (copiado de otra, o el de la base anterior a una
 // restauración) se aplicaría sin más sobre sus páginas: si su tamaño de página no es el de la
-// base, o una de esas páginas 1 dice otra base, no es suyo. Un diario ilegible o sin marcos
-// válidos SQLite lo descarta solo: no hace falta apartarlo.
+// base, o una de sus páginas 1 confirmadas dice otra base, no es suyo.
 std::optional<QString> diarioAjeno(const QString& ruta) {
-    constexpr qint64 kCabeceraWal = 32, kCabeceraMarco = 24;
-    QFile base(ruta), diario(ruta + QStringLiteral("-wal"));
-    if (!diario.open(QIODevice::ReadOnly) || diario.size() < kCabeceraWal) return std::nullopt;
+    QFile base(ruta);
     if (!base.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray cabeceraBase = base.read(100);
     base.close();
@@ -103,62 +172,19 @@ std::optional<QString> diarioAjeno(const QString& ruta) {
     if (paginaBase == 1) paginaBase = 65536;
     const quint32 idBase = qFromBigEndian<quint32>(b + 68);
 
-    const QByteArray cabecera = diario.read(kCabeceraWal);
-    const auto* w = reinterpret_cast<const uchar*>(cabecera.constData());
-    const quint32 magia = qFromBigEndian<quint32>(w);
-    if ((magia & 0xfffffffe) != 0x377f0682 || qFromBigEndian<quint32>(w + 4) != 3007000) return std::nullopt;
-    const bool granEndian = (magia & 1) != 0;
-    auto palabra = [granEndian](const uchar* p) {
-        return granEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-    };
-    auto sumar = [&](const uchar* p, qint64 n, quint32& s0, quint32& s1) {
-        for (qint64 i = 0; i + 8 <= n; i += 8) {
-            s0 += palabra(p + i) + s1;
-            s1 += palabra(p + i + 4) + s0;
-        }
-    };
-    quint32 s0 = 0, s1 = 0;
-    sumar(w, 24, s0, s1);
-    if (s0 != qFromBigEndian<quint32>(w + 24) || s1 != qFromBigEndian<quint32>(w + 28)) return std::nullopt;
-    qint64 pagina = qFromBigEndian<quint32>(w + 8);
-    if (pagina == 1) pagina = 65536;
-    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0) return std::nullopt;
-    const QByteArray sales = cabecera.mid(16, 8);
-
-    // Las páginas 1 vistas desde la última confirmación: cuentan solo al confirmarse.
-    std::optional<quint32> idSinConfirmar, idConfirmado;
-    bool ajena = false;
-    bool hayMarcos = false;
-    for (;;) {
-        const QByteArray marco = diario.read(kCabeceraMarco + pagina);
-        if (marco.size() < kCabeceraMarco + pagina) break;
-        const auto* m = reinterpret_cast<const uchar*>(marco.constData());
-        if (marco.mid(8, 8) != sales) break;
-        sumar(m, 8, s0, s1);
-        sumar(m + kCabeceraMarco, pagina, s0, s1);
-        if (s0 != qFromBigEndian<quint32>(m + 16) || s1 != qFromBigEndian<quint32>(m + 20)) break;
-        hayMarcos = true;
-        if (qFromBigEndian<quint32>(m) == 1)
-            idSinConfirmar = qFromBigEndian<quint32>(m + kCabeceraMarco + 68);
-        if (qFromBigEndian<quint32>(m + 4) != 0) { // marco que confirma
-            if (idSinConfirmar) {
-                // Una página 1 sin identificador es de antes de que esta base lo tuviera (el
-                // diario de una base nueva empieza así, y sigue así tras un volcado que ya dejó el
-                // identificador en la base): no dice de quién es.
-                if (*idSinConfirmar != 0 && *idSinConfirmar != idBase) ajena = true;
-                idConfirmado = idSinConfirmar;
-            }
-            idSinConfirmar.reset();
-        }
-    }
-    if (!hayMarcos) return std::nullopt;
-    if (pagina != paginaBase)
+    const DiarioWal diario = leerDiario(ruta);
+    if (diario.pagina == 0) return std::nullopt;
+    if (diario.pagina != paginaBase)
         return QStringLiteral(u"sus páginas son de %1 bytes y las de la base de %2")
-            .arg(pagina)
+            .arg(diario.pagina)
             .arg(paginaBase);
-    // Una base aún sin identificador (de antes, o el diario tiene justo el cambio que se lo
-    // pone) no dice nada: se aplica como siempre.
-    if (idBase != 0 && ajena) return QStringLiteral(u"es de otra base de datos");
+    // Una página 1 sin identificador es de antes de que esta base lo tuviera (el diario de una
+    // base nueva empieza así, y sigue así tras un volcado que ya dejó el identificador en la
+    // base): no dice de quién es. Una base aún sin identificador (de antes, o el diario tiene
+    // justo el cambio que se lo pone) no dice nada: se aplica como siempre.
+    if (idBase == 0) return std::nullopt;
+    for (const quint32 id : diario.idsPaginaUno)
+        if (id != 0 && id != idBase) return QStringLiteral(u"es de otra base de datos");
     return std::nullopt;
 }
 

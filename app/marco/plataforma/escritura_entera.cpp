@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <atomic>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -40,15 +44,24 @@ FalloEscrituraArchivo rechazo(const QString& ruta, const char* que) {
 // fuerza al disco los datos antes de cambiarlo de nombre, no la carpeta, y tras un corte de luz
 // podía volver el archivo de antes. Sin poder forzarla el archivo ya quedó en su lugar: no es un
 // fallo de la escritura.
-void forzarCarpetaAlDisco(const QString& ruta) {
+void forzarNombreAlDisco(const QString& ruta) {
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(QFileInfo(ruta).absolutePath()).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+#elif defined(Q_OS_WIN)
+    // En Windows una carpeta no se abre para forzarla. El cambio de nombre (MoveFileEx, sin
+    // escritura directa) queda en el registro de cambios de NTFS; forzar el archivo ya con su
+    // nombre nuevo lleva al disco ese registro hasta su último cambio, que es el del nombre.
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(ruta).utf16()),
+                                   GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    ::FlushFileBuffers(h);
+    ::CloseHandle(h);
 #else
-    // En Windows una carpeta no se abre para forzarla así: queda como la deje el sistema.
     Q_UNUSED(ruta);
 #endif
 }
@@ -128,7 +141,7 @@ std::optional<FalloEscrituraArchivo> reemplazarArchivoEntero(const QString& ruta
         return fallo;
     }
     if (!archivo.commit()) return falloDe(archivo);
-    forzarCarpetaAlDisco(ruta);
+    forzarNombreAlDisco(ruta);
     return std::nullopt;
 }
 

@@ -24,12 +24,17 @@ inline QString guardarPdfPrueba(const QByteArray& pdf, const QString& nombre = Q
     return ruta;
 }
 
+// Lo que escribió la herramienta, con renglones que terminan en \n (en Windows las herramientas
+// los escriben con CR LF).
+inline QString salidaDeHerramienta(QProcess& p) {
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 inline QString correrHerramientaPdf(const QString& programa, const QStringList& argumentos) {
     QProcess p;
     iniciarHerramienta(p, programa, argumentos);
     if (!p.waitForFinished(20000 * lentitudPruebas())) return {};
-    // En Windows las herramientas escriben sus renglones con CR LF.
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return salidaDeHerramienta(p);
 }
 
 // El texto de una página (desde 1), o de todas con 0.
@@ -59,7 +64,7 @@ inline QStringList codigosLeidosDePagina(const QByteArray& pdf, int pagina, int 
     iniciarHerramienta(lector, QStringLiteral("zbarimg"),
                        {QStringLiteral("-q"), png + QStringLiteral(".png")});
     if (!lector.waitForFinished(plazo)) return {QStringLiteral("zbarimg no terminó")};
-    return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return salidaDeHerramienta(lector).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Los renglones de la tabla de pdffonts, sin los dos de encabezado.

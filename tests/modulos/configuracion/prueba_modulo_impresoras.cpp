@@ -253,19 +253,22 @@ private Q_SLOTS:
         c().puertoCtrl = QString::number(impresora.puerto());
         w<QPushButton>(p, "probarConexionRed")->click();
         QVERIFY(!w<QPushButton>(p, "probarConexionRed")->isEnabled());
+        // El segundo toque mientras corre no cambia lo guardado ni conecta otra vez. (Mientras
+        // se conecta a la impresora que contesta: un puerto cerrado de 127.0.0.1 puede
+        // rechazarse en la llamada misma, como en wine, y la prueba habría terminado ya.)
+        c().puertoCtrl = QStringLiteral("9999");
+        esperar(c().probarConexionRed());
         QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Conexión correcta con 127.0.0.1:%1").arg(impresora.puerto()));
         QTRY_VERIFY(w<QPushButton>(p, "probarConexionRed")->isEnabled());
         QCOMPARE(impresora.conexiones(), 1);
         QVERIFY(impresora.recibido().isEmpty());
+        QCOMPARE(ajustes().impresoraPuerto.value(), impresora.puerto());
 
         const int rechazado = ImpresoraLoopback::puertoRechazado();
         c().puertoCtrl = QString::number(rechazado);
         QElapsedTimer reloj;
         reloj.start();
         w<QPushButton>(p, "probarConexionRed")->click();
-        // El segundo toque mientras corre no cambia lo guardado.
-        c().puertoCtrl = QStringLiteral("9999");
-        esperar(c().probarConexionRed());
         QTRY_VERIFY(mensajeDelAviso().startsWith(QStringLiteral("No responde 127.0.0.1:")));
         QVERIFY(reloj.elapsed() < 4500);
         QCOMPARE(ajustes().impresoraPuerto.value(), rechazado);

@@ -99,7 +99,8 @@ private Q_SLOTS:
         QVERIFY(p);
         QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(u'\n')));
         QTRY_COMPARE(p->lista()->model()->rowCount(), 2);
-        QCOMPARE(chip(FiltroLinks::atencion)->text(), QStringLiteral("Por revisar (5)"));
+        // Los chips se ponen al día en su propia vuelta, no con las filas.
+        QTRY_COMPARE(chip(FiltroLinks::atencion)->text(), QStringLiteral("Por revisar (5)"));
         QCOMPARE(chip(FiltroLinks::rotos)->text(), QStringLiteral("Rotos (2)"));
         QCOMPARE(chip(FiltroLinks::cambios)->text(), QStringLiteral("Cambiaron (3)"));
         QCOMPARE(chip(FiltroLinks::noVerificables)->text(), QStringLiteral("No verificables"));

@@ -5,7 +5,7 @@
 // escribir lo dice en español.
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/prueba.h"
-#include "apoyo_offline.h"
+#include "core/offline/apoyo_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/errores_offline.h"
 #include "core/ui/app_banner.h"

@@ -1,7 +1,7 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
-#include "apoyo_offline.h"
+#include "core/offline/apoyo_offline.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_db_reparacion.h"
@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QtEndian>
 #include <cerrno>
 
 using namespace nuvra;
@@ -361,6 +362,80 @@ private Q_SLOTS:
             QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 20);
             QVERIFY(!QFile::exists(apartado));
             QCOMPARE(mensajeDelAviso(), QString());
+        }
+    }
+
+    // Un volcado del WAL cortado a medias deja la base con su página 1 ya nueva (la que dice
+    // cuántas páginas tiene) y las siguientes aún sin copiar: en Windows el archivo no se alarga
+    // antes. Con el -wal que trae lo que falta, la base está entera y abre con todo lo vendido;
+    // sin él sí está cortada, y queda aparte.
+    void volcadoCortadoConSuDiarioNoEsDano_data() {
+        QTest::addColumn<bool>("conDiario");
+        QTest::newRow("con su diario") << true;
+        QTest::newRow("sin diario") << false;
+    }
+    void volcadoCortadoConSuDiarioNoEsDano() {
+        QFETCH(bool, conDiario);
+        instalarRelojFalso();
+        QMainWindow ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const QString ruta = rutaBaseOffline();
+        {
+            OfflineDb db(ruta);
+            pruebas::esperar(db.init());
+        }
+        const QString cortada = rutaBaseOffline(QStringLiteral("cortada.db"));
+        const QString nombre = QStringLiteral("volcado_cortado");
+        {
+            // Lo vendido queda en el -wal, sin volcar, mientras la conexión sigue abierta: se copia
+            // como lo deja el corte.
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            d.setDatabaseName(ruta);
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            for (int i = 0; i < 60; ++i) {
+                QVERIFY(q.prepare(QStringLiteral(
+                    "INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, createdAt, "
+                    "updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, 'c', 'u')")));
+                q.addBindValue(QStringLiteral("v%1").arg(i));
+                q.addBindValue(QStringLiteral("OFF-%1").arg(i));
+                q.addBindValue(QString(3000, u'p'));
+                QVERIFY(q.exec());
+            }
+            QVERIFY(QFile::copy(ruta, cortada));
+            if (conDiario) QVERIFY(QFile::copy(ruta + QStringLiteral("-wal"), cortada + QStringLiteral("-wal")));
+            // El volcado alcanzó a copiar la página 1 del diario y nada más.
+            const QByteArray diario = bytesDe(ruta + QStringLiteral("-wal"));
+            const auto* w = reinterpret_cast<const uchar*>(diario.constData());
+            const qint64 pagina = qFromBigEndian<quint32>(w + 8);
+            QByteArray paginaUno;
+            for (qint64 marco = 32; marco + 24 + pagina <= diario.size(); marco += 24 + pagina)
+                if (qFromBigEndian<quint32>(w + marco) == 1) paginaUno = diario.mid(marco + 24, pagina);
+            QCOMPARE(paginaUno.size(), pagina);
+            QFile f(cortada);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(paginaUno);
+            QVERIFY(qint64(qFromBigEndian<quint32>(paginaUno.constData() + 28)) * pagina > f.size());
+            q.finish();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+
+        auto& db = abrirBaseOffline(cortada);
+        QVERIFY(db.abierta());
+        const QString apartado = QFileInfo(cortada).absolutePath() + QStringLiteral("/cortada-danada-20261215-100000.db");
+        QCOMPARE(QFile::exists(apartado), !conDiario);
+        QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (conDiario) {
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 60);
+            QCOMPARE(mensajeDelAviso(), QString());
+        } else {
+            QTRY_VERIFY2(mensajeDelAviso().startsWith(QStringLiteral(
+                             u"La base de datos sin conexión estaba dañada (el archivo está cortado)")),
+                         qPrintable(mensajeDelAviso()));
         }
     }
 

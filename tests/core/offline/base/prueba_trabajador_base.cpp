@@ -1,5 +1,5 @@
 #include "apoyo/prueba.h"
-#include "apoyo_offline.h"
+#include "core/offline/apoyo_offline.h"
 #include "core/offline/en_paralelo.h"
 #include "core/offline/errores_offline.h"
 

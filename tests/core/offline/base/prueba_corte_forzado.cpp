@@ -5,7 +5,7 @@
 // padre lo mata y mira cómo quedó la base al abrirla otra vez.
 #include "apoyo/backend_falso.h"
 #include "apoyo/prueba.h"
-#include "apoyo_offline.h"
+#include "core/offline/apoyo_offline.h"
 #include "config/api_config.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/diario_escrituras.h"
