@@ -5,6 +5,10 @@
 # cuáles pasaron y cuáles no.
 #
 #   probar.sh [CARPETA_DE_COMPILACIÓN] [ARGUMENTOS DE CTEST...]   (por omisión build-windows-pruebas)
+#
+# Con OBJETIVOS="prueba_a prueba_b" compila solo esos programas (con lo que piden y el módulo de
+# salida que va junto a ellos), para correrlos con `-R`:
+#   OBJETIVOS=prueba_capturas probar.sh build-windows-pruebas -R prueba_capturas
 set -euo pipefail
 
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -19,7 +23,8 @@ if [ ! -f "$prefijo/bin/zbarimg.exe" ]; then
 fi
 configurar_windows "$obra" Pruebas -DNUVRA_PRUEBAS=ON -DNUVRA_CAPTURAS=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$raiz/scripts/windows/wine-prueba.sh"
-cmake --build "$obra" --parallel "$hilos"
+# shellcheck disable=SC2086 # los objetivos van separados por espacios
+cmake --build "$obra" --parallel "$hilos" ${OBJETIVOS:+--target $OBJETIVOS nuvra_salida}
 
 # Junto a los programas de prueba, lo que pide el programa (juntar_programa).
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)

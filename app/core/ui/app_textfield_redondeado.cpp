@@ -24,6 +24,26 @@ namespace nuvra {
 
 namespace {
 
+// El rótulo sobre el campo: en una línea mientras cabe y, en una columna más angosta que él,
+// partido en renglones; su largo no fija el ancho mínimo del campo (con una letra algo más
+// ancha, como la de Windows, un rótulo largo empujaba fuera de su área la columna entera).
+class RotuloCampo : public QLabel {
+public:
+    explicit RotuloCampo(QWidget* padre)
+        : QLabel(padre) {
+        setWordWrap(true);
+    }
+    // Con renglones partidos QLabel propone un ancho a ojo (una fracción del texto): el
+    // rótulo pide el de su texto en una sola línea.
+    QSize sizeHint() const override {
+        ensurePolished();
+        if (text().isEmpty()) return QLabel::sizeHint();
+        const int bordes = width() - contentsRect().width() + 2 * margin();
+        const int ancho = fontMetrics().horizontalAdvance(text()) + 1 + bordes;
+        return {ancho, heightForWidth(ancho)};
+    }
+};
+
 // Captura con mayúsculas al inicio de palabra u oración, como pide el campo.
 class FiltroMayusculasIniciales : public QValidator {
 public:
@@ -150,7 +170,7 @@ AppTextfieldRedondeado::AppTextfieldRedondeado(const Opciones& opciones, QWidget
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(4);
 
-    etiqueta_ = new QLabel(this);
+    etiqueta_ = new RotuloCampo(this);
     etiqueta_->setObjectName(nombre + QStringLiteral("Etiqueta"));
     etiqueta_->setTextFormat(Qt::PlainText);
     columna->addWidget(etiqueta_);

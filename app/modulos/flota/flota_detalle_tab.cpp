@@ -479,9 +479,10 @@ private:
 // Un chip de color fijo del resumen o del expediente.
 QLabel* chipDetalleFlota(const QString& texto, const QString& nombre, const QColor& fondo,
                          const QColor& frente) {
+    // Una píldora de un renglón: su texto es corto y, partido, quedaba más alto que su caja
+    // (QLabel mide a ojo el ancho de un texto que se parte).
     auto* l = new QLabel(texto);
     l->setObjectName(nombre);
-    l->setWordWrap(true);
     l->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 4px 10px; "
                        "font-weight: 600; }")

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -360,6 +361,38 @@ private Q_SLOTS:
         sistema->cambiarA(true);
         QCOMPARE(m.ventana.palette().window().color(), argb(0xFFEDF2F7));
         QVERIFY(!aplicador->oscuro());
+    }
+
+    // La letra que el sistema da a ciertas clases (en Windows, la de los menús, avisos, listas
+    // y descripciones emergentes) no gana a la del kit, tampoco al cambiar de tema.
+    void cadaClaseLlevaLaLetraDelKit_data() {
+        QTest::addColumn<QByteArray>("clase");
+        QTest::addColumn<bool>("oscuro");
+        for (const char* clase : {"QMenu", "QMenuBar", "QMessageBox", "QLabel", "QTipLabel", "QAbstractItemView",
+                                  "QListView", "QHeaderView", "QPushButton", "QCheckBox", "QRadioButton",
+                                  "QToolButton", "QComboMenuItem", "QComboLineEdit"})
+            for (const bool oscuro : {false, true})
+                QTest::addRow("%s %s", clase, oscuro ? "oscuro" : "claro")
+                    << QByteArray(clase) << oscuro;
+    }
+    void cadaClaseLlevaLaLetraDelKit() {
+        QFETCH(QByteArray, clase);
+        QFETCH(bool, oscuro);
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        aplicador->aplicar(oscuro ? ModoTema::light : ModoTema::dark);
+        QFont delSistema(QStringLiteral("DejaVu Serif"));
+        delSistema.setPointSize(9);
+        QApplication::setFont(delSistema, clase.constData());
+        QApplication::setFont(delSistema, "QMenu");
+        aplicador->aplicar(oscuro ? ModoTema::dark : ModoTema::light);
+        const QFont kit = AppTheme::actual().fuente(RolTexto::cuerpoMediano);
+        QCOMPARE(QApplication::font(clase.constData()), kit);
+        // Un menú ⋮ recién abierto se dibuja con ella.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Imprimir venta…"));
+        menu.ensurePolished();
+        QCOMPARE(QFontInfo(menu.font()).family(), kit.family());
+        QCOMPARE(menu.font().pixelSize(), kit.pixelSize());
     }
 
     void appColorsSigueAlTemaEnVigor() {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace nuvra;
 
@@ -136,6 +137,42 @@ private Q_SLOTS:
         CampoTelefonoConPais campo(PaisTelefonoCliente::mexico, {}, QStringLiteral("Tel"),
                                    QStringLiteral(" Tel (+52) "));
         QCOMPARE(campo.campoNumero()->placeholderText(), QString());
+    }
+
+    // El rótulo del número no fija el ancho del campo: en una columna más angosta que él se
+    // parte en renglones, entero y sin encimarse con el número; con lugar, va en una línea.
+    void elRotuloSeParteEnUnaColumnaAngosta_data() {
+        QTest::addColumn<int>("sobra");
+        QTest::addColumn<bool>("partido");
+        QTest::newRow("con lugar") << 40 << false;
+        QTest::newRow("angosta") << -60 << true;
+    }
+    void elRotuloSeParteEnUnaColumnaAngosta() {
+        QFETCH(int, sobra);
+        QFETCH(bool, partido);
+        QWidget columna;
+        auto* acomodo = new QVBoxLayout(&columna);
+        acomodo->setContentsMargins(0, 0, 0, 0);
+        auto* campo = new CampoTelefonoConPais(PaisTelefonoCliente::mexico, {},
+                                               QStringLiteral("Teléfono del contacto principal"),
+                                               QStringLiteral("10 dígitos"));
+        acomodo->addWidget(campo);
+        auto* rotulo = campo->findChild<QLabel*>(QStringLiteral("etiquetaNumero"));
+        rotulo->ensurePolished();
+        const int largo = rotulo->fontMetrics().horizontalAdvance(rotulo->text());
+        const int alLado = campo->selectorPais()->width() + 8;
+        QVERIFY(campo->minimumSizeHint().width() < alLado + largo);
+
+        columna.resize(alLado + largo + sobra, 400);
+        columna.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&columna));
+        QTRY_COMPARE(campo->width(), columna.width());
+        QVERIFY(rotulo->width() <= columna.width() - alLado);
+        QVERIFY2(rotulo->height() >= rotulo->heightForWidth(rotulo->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(rotulo->height()).arg(rotulo->heightForWidth(rotulo->width()))));
+        QCOMPARE(rotulo->heightForWidth(rotulo->width()) > rotulo->fontMetrics().height() * 3 / 2, partido);
+        const int pieRotulo = rotulo->mapTo(campo, QPoint(0, rotulo->height())).y();
+        QVERIFY(campo->campoNumero()->mapTo(campo, QPoint(0, 0)).y() >= pieRotulo);
     }
 
     void observableSigueAlPaisSinPerderElNumero() {

@@ -132,15 +132,19 @@ public:
         todas_->setProperty("tipo", QStringLiteral("texto"));
         acciones->addWidget(todas_);
         acciones->addStretch();
+        // Cancelar y Compartir, a la derecha; en una tarjeta angosta, uno sobre otro antes que
+        // más angostos que su texto.
+        auto* finales = new FilaAjustable(nullptr, 8, Qt::AlignRight);
         auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), tarjeta());
         cancelar->setObjectName(QStringLiteral("cancelarCompartir"));
         cancelar->setProperty("tipo", QStringLiteral("texto"));
-        acciones->addWidget(cancelar);
+        finales->addWidget(cancelar);
         compartir_ = new QPushButton(iconoMaterial(QStringLiteral("share"), AppTheme::actual().colores.onPrimary, 18),
                                      QString(), tarjeta());
         compartir_->setObjectName(QStringLiteral("confirmarCompartir"));
         compartir_->setProperty("tipo", QStringLiteral("lleno"));
-        acciones->addWidget(compartir_);
+        finales->addWidget(compartir_);
+        acciones->addLayout(finales);
         columna()->addLayout(acciones);
         for (QPushButton* b : {todas_, cancelar, compartir_})
             b->setAutoDefault(false);

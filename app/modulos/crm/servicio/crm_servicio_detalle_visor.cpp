@@ -6,6 +6,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_text_field_expandible.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/visor_imagen_acciones.h"
 #include "marco/lanzar.h"
@@ -101,8 +102,8 @@ VisorEvidenciaConObservacion::VisorEvidenciaConObservacion(const CrmEvidencia& e
     linea->setProperty("divisor", true);
     col->addWidget(linea);
 
-    auto* filaAcciones = new QHBoxLayout;
-    filaAcciones->addStretch(1);
+    // A la derecha y, si no caben en un renglón, en dos: ninguno queda más angosto que su texto.
+    auto* filaAcciones = new FilaAjustable(nullptr, 8, Qt::AlignRight);
     const auto accion = [&](const QString& texto, const char* nombre, const char* tipo, const char* icono,
                             std::function<void()> AccionesVisorEvidencia::*cual) {
         auto* b = botonVisorEvidencia(texto, nombre, tipo, icono);

@@ -651,8 +651,10 @@ QWidget* CrearVentaPantalla::construirAcciones_(CrearVentaController& c) {
                                                 lanzar(x.generarCotizacionYAbrirPdf(), kOrigenPantallaVenta);
                                             }),
                                             QStringLiteral("cotizacionYPdf"));
-    fila1->addWidget(cotizacion_, 1);
-    fila1->addWidget(cotizacionPdf_, 1);
+    // Sin factor de estiramiento: los dos se reparten el ancho por igual, pero ninguno queda
+    // más angosto que su texto (con factor, Qt solo respeta el mínimo de 64 de la hoja).
+    fila1->addWidget(cotizacion_);
+    fila1->addWidget(cotizacionPdf_);
     docs->addLayout(fila1);
     auto* fila2 = new QHBoxLayout;
     fila2->setSpacing(8);
@@ -666,8 +668,8 @@ QWidget* CrearVentaPantalla::construirAcciones_(CrearVentaController& c) {
                                                  lanzar(x.cobrarYFacturar(), kOrigenPantallaVenta);
                                              }),
                                              QStringLiteral("cobrarYFacturar"));
-    fila2->addWidget(previo_, 1);
-    fila2->addWidget(cobrarFacturar_, 1);
+    fila2->addWidget(previo_);
+    fila2->addWidget(cobrarFacturar_);
     docs->addLayout(fila2);
     col->addWidget(documentoBotones_);
     for (QPushButton* b :

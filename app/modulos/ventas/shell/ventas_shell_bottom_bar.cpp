@@ -160,7 +160,9 @@ void VentasShellBottomBar::acomodar_() {
             b->setMaximumWidth(QWIDGETSIZE_MAX);
             filaDestinos_->setStretchFactor(b, 1);
         } else {
-            b->setFixedWidth(anchoDestino);
+            // El ancho de la barra, o el de su texto si es mayor (con la letra de Windows,
+            // algo más ancha, «Productos» no cabía en él).
+            b->setFixedWidth(qMax(anchoDestino, b->sizeHint().width()));
             filaDestinos_->setStretchFactor(b, 0);
         }
     }
