@@ -1,9 +1,11 @@
 #include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "apoyo/raiz_prueba.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/rueda_solo_con_foco.h"
+#include "marco/alcance.h"
 #include "marco/aplicacion.h"
 #include "services/tipos_sync_app.h"
 
@@ -297,9 +299,14 @@ int main(int argc, char** argv) {
         }
         reiniciarEntorno();
     }
-    // Lo que la última prueba dejó esperando una vuelta del ciclo (un temporizador de 0 ms, un
-    // evento en cola) corre antes de salir: la corrutina que esperaba ahí termina, con su dueño
-    // ya borrado, en lugar de quedar suspendida para siempre (memoria que nadie suelta).
+    // Lo que la última prueba dejó esperando corre antes de salir: una vuelta del ciclo (un
+    // temporizador de 0 ms, un evento en cola) o lo que espera una corrutina de un servicio ya
+    // cerrado (la sonda de red sigue hasta su respuesta, y en una máquina ocupada tarda más de
+    // una vuelta). La corrutina termina, con su dueño ya borrado, en lugar de quedar suspendida
+    // para siempre (memoria que nadie suelta).
+    if (!nuvra::pruebas::hastaQue(
+            [] { return nuvra::corrutinasConAlcanceVivas() == 0 && nuvra::trampolinesDeEsperaVivos() == 0; }))
+        std::fprintf(stderr, "Al salir siguen esperando %d corrutinas ligadas\n", nuvra::corrutinasConAlcanceVivas());
     QTest::qWait(20);
     if (!avisosDeEstilo().isEmpty()) {
         std::printf("Hojas de estilo que Qt no pudo leer (%d avisos), la primera:\n%s\n",

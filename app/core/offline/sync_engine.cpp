@@ -378,6 +378,7 @@ QCoro::Task<bool> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSi
             auto tarea = procesar_(fila, zona);
             repetida.emplace(co_await std::move(tarea));
         } catch (...) {
+            relanzarSiCierre();
             fallo = std::current_exception();
         }
         if (!fallo) {
@@ -462,8 +463,9 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     int porSubirAntes = 0;
     // La descarga del catálogo espera a la red; si el motor se desmonta mientras tanto
     // (salida del programa, fin de una prueba), la corrida no vuelve a tocarlo.
-    // a mano: los catch (...) de la corrida también reciben el cierre del motor (cada paso que
-    // falla no detiene los demás); tras ellos se mira si el motor sigue.
+    // Cada catch (...) de la corrida deja pasar el cierre del motor (relanzarSiCierre): un paso
+    // que falla no detiene los demás, pero tras el cierre nada sigue con el motor ya borrado.
+    // a mano: quien atiende corridaTerminada puede borrar el motor sin esperar nada.
     const QPointer<SyncEngine> yo(this);
     if (conectividad) conectividad->marcarSincronizando();
 
@@ -479,6 +481,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             auto reponer = DiarioEscrituras::reponerEnDuda();
             co_await std::move(reponer);
         } catch (...) {
+            relanzarSiCierre();
         }
         auto tarea2 = buscar<OutboxRepository>().contarPendientes();
         porSubirAntes = co_await std::move(tarea2);
@@ -515,6 +518,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             try {
                 co_await ops->purgarSincronizadas();
             } catch (...) {
+                relanzarSiCierre();
             }
         }
         // Al servidor que pidió esperar tampoco se le pide el catálogo.
@@ -526,6 +530,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             }
         }
     } catch (...) {
+        relanzarSiCierre();
         escapado = std::current_exception();
         // Un fallo de la base local se cuenta con su causa, no como "Error al sincronizar".
         if (esErrorOffline(escapado))
@@ -541,6 +546,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         auto tarea = buscar<OutboxRepository>().refrescarPendientes();
         co_await std::move(tarea);
     } catch (...) {
+        relanzarSiCierre();
         falloCierre = std::current_exception();
     }
     if (auto aviso = cerrarEsperaServidor_()) {
@@ -566,6 +572,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
             if (!yo) co_return;
             co_await programarReintento_();
         } catch (...) {
+            relanzarSiCierre();
             // Sin base no hay nada que reintentar; el periodo y la conexión siguen.
         }
     }
@@ -626,6 +633,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         try {
             guardada = fila.payload();
         } catch (...) {
+            relanzarSiCierre();
             falloLectura = std::current_exception();
         }
         if (falloLectura) {
@@ -664,6 +672,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
                 const QString base64 = co_await std::move(tarea);
                 conPdf["pdfBase64"] = base64;
             } catch (...) {
+                relanzarSiCierre();
                 falloPdf = std::current_exception();
             }
             if (falloPdf) {
@@ -711,6 +720,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             auto tarea = dioReplay_().enviar(std::move(peticion));
             respuesta.emplace(co_await std::move(tarea));
         } catch (...) {
+            relanzarSiCierre();
             fallo = std::current_exception();
         }
         if (!fallo) {
