@@ -303,9 +303,10 @@ int main(int argc, char** argv) {
     // temporizador de 0 ms, un evento en cola) o lo que espera una corrutina de un servicio ya
     // cerrado (la sonda de red sigue hasta su respuesta, y en una máquina ocupada tarda más de
     // una vuelta). La corrutina termina, con su dueño ya borrado, en lugar de quedar suspendida
-    // para siempre (memoria que nadie suelta).
+    // para siempre (memoria que nadie suelta). El plazo es corto: lo que al salir espera algo
+    // que ya nadie va a terminar no detiene la salida (solo se dice cuántas quedaron).
     if (!nuvra::pruebas::hastaQue(
-            [] { return nuvra::corrutinasConAlcanceVivas() == 0 && nuvra::trampolinesDeEsperaVivos() == 0; }))
+            [] { return nuvra::corrutinasConAlcanceVivas() == 0 && nuvra::trampolinesDeEsperaVivos() == 0; }, 3000))
         std::fprintf(stderr, "Al salir siguen esperando %d corrutinas ligadas\n", nuvra::corrutinasConAlcanceVivas());
     QTest::qWait(20);
     if (!avisosDeEstilo().isEmpty()) {
