@@ -180,6 +180,16 @@ template <class T> [[nodiscard]] QCoro::Task<Resultado<T>> intentar(QCoro::Task<
     co_return co_await intentar(propia);
 }
 
+// Lo contrario de intentar(), para las piezas del kit que solo ven el desenlace de una tarea que
+// lanza (lo comprometido con la sesión, las claves en duda): el valor, o la falla lanzada otra
+// vez, o lo guardado en el equipo lanzado como OperacionGuardadaOffline.
+template <class T> [[nodiscard]] QCoro::Task<T> lanzandoSuFalla(QCoro::Task<Resultado<T>> tarea) {
+    auto hecho = co_await std::move(tarea);
+    if (hecho) co_return std::move(hecho).valor();
+    if (const auto* guardado = hecho.guardado()) throw *guardado;
+    std::rethrow_exception(hecho.fallo());
+}
+
 // Un desenlace que aquí a propósito no cambia nada; `porque` lo dice a quien lee (el almacén
 // ya le avisó al usuario, es solo una mejora, lo reintenta el siguiente cambio…).
 template <class T> void ignorarFallo(const Resultado<T>&, const char* porque) { (void)porque; }

@@ -279,7 +279,7 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacion_(qint64 idVe
         d.nombreCliente = nombre;
     }
     const QString clave = d.idempotencyKey;
-    auto confirmacion = clavesVenta_.esperar(clave, VentaDocumentoOperacionesService::lanzandoLaFalla(
+    auto confirmacion = clavesVenta_.esperar(clave, lanzandoSuFalla(
                                                         operaciones->confirmarCotizacion(std::move(d))));
     co_await confirmacion;
     AppSnackbar::banner(QStringLiteral("Venta"), aCredito

@@ -231,16 +231,6 @@ VentaDocumentoOperacionesService::clienteLocalIdSiAplica_(std::optional<qint64> 
     co_return co_await cache->localIdClientePorServerOTemp(id);
 }
 
-QCoro::Task<VentaDocumento>
-VentaDocumentoOperacionesService::lanzandoLaFalla(QCoro::Task<Resultado<VentaDocumento>> escritura) {
-    auto hecha = co_await std::move(escritura);
-    if (hecha) co_return std::move(hecha).valor();
-    // a mano: lo comprometido con la sesión y las claves en duda solo ven así su desenlace; lo
-    // avisa quien lo mira o el shell.
-    if (hecha.fallo()) std::rethrow_exception(hecha.fallo());
-    throw *hecha.guardado();
-}
-
 QCoro::Task<Resultado<VentaDocumento>>
 VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualizarCotizacion d) {
     // El mismo UUID viaja en el alta y, si cae a la base local, es el del documento offline:

@@ -93,10 +93,6 @@ public:
     crearOActualizarCotizacion(DatosCrearOActualizarCotizacion datos);
     [[nodiscard]] QCoro::Task<Resultado<VentaDocumento>> confirmarCotizacion(DatosConfirmarCotizacion datos);
     [[nodiscard]] QCoro::Task<Resultado<VentaDocumento>> crearVentaConfirmada(DatosVentaConfirmada datos);
-    // Lo comprometido con la sesión (TrabajoComprometido) y las claves en duda (ClavesEnDuda)
-    // solo ven una escritura fallida, o guardada para después, si lanza: la de un documento, en
-    // esa forma.
-    static QCoro::Task<VentaDocumento> lanzandoLaFalla(QCoro::Task<Resultado<VentaDocumento>> escritura);
     // Un id negativo (documento hecho sin red) siempre termina en OperacionGuardadaOffline.
     QCoro::Task<VentaDocumento> cancelarDocumento(qint64 idVenta);
     QCoro::Task<VentaTicket> obtenerTicketHidratado(qint64 idVenta);

@@ -217,7 +217,7 @@ void hijoVenta() {
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
     DatosVentaConfirmada d = ventaDeUnFoco();
-    esperar(VentaDocumentoOperacionesService::lanzandoLaFalla(operaciones.crearVentaConfirmada(std::move(d))),
+    esperar(lanzandoSuFalla(operaciones.crearVentaConfirmada(std::move(d))),
             60000);
 }
 
@@ -244,7 +244,7 @@ void hijoVentaTrasElAlta() {
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
     DatosVentaConfirmada d = ventaDeUnFoco();
     d.claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1-1").arg(id); };
-    esperar(VentaDocumentoOperacionesService::lanzandoLaFalla(operaciones.crearVentaConfirmada(std::move(d))),
+    esperar(lanzandoSuFalla(operaciones.crearVentaConfirmada(std::move(d))),
             60000);
 }
 

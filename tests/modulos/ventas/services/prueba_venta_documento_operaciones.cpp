@@ -128,13 +128,13 @@ struct ServidorVentasIdempotente {
 class OperacionesQueLanzan : public VentaDocumentoOperacionesService {
 public:
     QCoro::Task<VentaDocumento> crearOActualizarCotizacion(DatosCrearOActualizarCotizacion d) {
-        return lanzandoLaFalla(VentaDocumentoOperacionesService::crearOActualizarCotizacion(std::move(d)));
+        return lanzandoSuFalla(VentaDocumentoOperacionesService::crearOActualizarCotizacion(std::move(d)));
     }
     QCoro::Task<VentaDocumento> confirmarCotizacion(DatosConfirmarCotizacion d) {
-        return lanzandoLaFalla(VentaDocumentoOperacionesService::confirmarCotizacion(std::move(d)));
+        return lanzandoSuFalla(VentaDocumentoOperacionesService::confirmarCotizacion(std::move(d)));
     }
     QCoro::Task<VentaDocumento> crearVentaConfirmada(DatosVentaConfirmada d) {
-        return lanzandoLaFalla(VentaDocumentoOperacionesService::crearVentaConfirmada(std::move(d)));
+        return lanzandoSuFalla(VentaDocumentoOperacionesService::crearVentaConfirmada(std::move(d)));
     }
 };
 
