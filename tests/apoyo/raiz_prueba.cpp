@@ -19,8 +19,9 @@ constexpr auto kPrefijoRaiz = QLatin1String("nuvra-");
 // El de las raíces sin candado de antes, en la carpeta temporal del sistema.
 constexpr auto kPrefijoSinCandado = QLatin1String("nuvra-prueba-");
 
-// Una carpeta sin candado es de un programa que acaba de crearla y aún no lo toma, o de una
-// versión sin candados; solo esta última llega a una hora sin cambios.
+// Una carpeta sin candado es de un programa que acaba de crearla y aún no lo toma, de una
+// versión sin candados, o de uno que no pudo escribir su candado (el disco lleno) o murió antes;
+// solo las últimas llegan a una hora sin cambios.
 constexpr qint64 kSinCandadoHuerfanaS = 3600;
 
 bool esDeEsteUsuario(const QFileInfo& carpeta) {
@@ -63,8 +64,7 @@ int borrarRaicesHuerfanas(const QString& base) {
             // Suelto, el candado se va; otro programa que la vea entre tanto la da por recién
             // creada y la deja.
             ajeno.unlock();
-        } else if (!carpeta.fileName().startsWith(kPrefijoSinCandado) ||
-                   carpeta.lastModified().secsTo(QDateTime::currentDateTime()) <= kSinCandadoHuerfanaS) {
+        } else if (carpeta.lastModified().secsTo(QDateTime::currentDateTime()) <= kSinCandadoHuerfanaS) {
             continue;
         }
         if (QDir(carpeta.filePath()).removeRecursively()) ++borradas;

@@ -98,7 +98,7 @@ private Q_SLOTS:
     void init() { reiniciarEntorno(); }
 
     // Solo se borra lo de un programa que ya no corre: la carpeta cuyo candado tenía un hijo
-    // muerto con kill, y la de antes de los candados pasada una hora. La de un programa vivo, una
+    // muerto con kill, y la que no tiene candado pasada una hora. La de un programa vivo, una
     // recién creada sin candado aún, la de antes todavía reciente y un enlace a una carpeta se
     // quedan.
     void soloSeBorraLoDeUnProgramaQueYaNoCorre() {
@@ -120,15 +120,19 @@ private Q_SLOTS:
         const QString recien = carpetaCon(base, QStringLiteral("nuvra-recien"));
         const QString antigua = carpetaCon(base, QStringLiteral("nuvra-prueba-vieja1"));
         const QString antiguaReciente = carpetaCon(base, QStringLiteral("nuvra-prueba-nueva1"));
+        // La de un programa que no pudo escribir su candado (el disco lleno) o murió antes.
+        const QString sinCandado = carpetaCon(base, QStringLiteral("nuvra-sinca1"));
         // Dos horas sin cambios.
         QVERIFY(atrasarDosHoras(antigua));
+        QVERIFY(atrasarDosHoras(sinCandado));
         // Un enlace con el nombre de una raíz, hacia una carpeta que no es de las pruebas.
         const QString ajena = carpetaCon(carpetaArchivos(), QStringLiteral("ajena"));
         const bool conEnlace = crearEnlaceSimbolico(ajena, base + QStringLiteral("/nuvra-prueba-enlace"));
 
-        QCOMPARE(borrarRaicesHuerfanas(base), 2);
+        QCOMPARE(borrarRaicesHuerfanas(base), 3);
         QVERIFY(!QFileInfo::exists(muerta));
         QVERIFY(!QFileInfo::exists(antigua));
+        QVERIFY(!QFileInfo::exists(sinCandado));
         for (const QString& queda : {viva, recien, antiguaReciente})
             QVERIFY2(QFileInfo::exists(queda + QStringLiteral("/tmp/algo.txt")), qPrintable(queda));
         if (conEnlace) QVERIFY(QFileInfo(base + QStringLiteral("/nuvra-prueba-enlace")).isSymLink());
