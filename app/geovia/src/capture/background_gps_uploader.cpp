@@ -362,17 +362,7 @@ QCoro::Task<bool> despertar(QString baseUrl, GpsBackgroundCredentials creds) {
     const QString ia = idArchivo.value_or(QString());
     auto envio = BackgroundGpsUploader::enviarPunto(cliente, punto);
     const auto r = co_await std::move(envio);
-    if (!r) {
-        auto enCola = GpsColaStore::encolar(punto, [](QString texto) {
-            GpsCaptureLogService::registrar(texto, QStringLiteral("error"));
-        });
-        co_await std::move(enCola);
-        auto marca = GpsDiaArchivoService::marcarEstatico(ia, QStringLiteral("encolado"));
-        co_await std::move(marca);
-        auto l = logFondo(QStringLiteral("despertador sin red/error"), QStringLiteral("encolado"),
-                          fix->lat, fix->lng, std::nullopt, std::nullopt, fix->tMs);
-        co_await std::move(l);
-    } else if (r->ackCola()) {
+    if (r && r->ackCola()) {
         const QString estado = estadoTrasAck(r->omitido);
         auto marca = GpsDiaArchivoService::marcarEstatico(ia, estado, r->reportadoEn);
         co_await std::move(marca);
@@ -383,12 +373,18 @@ QCoro::Task<bool> despertar(QString baseUrl, GpsBackgroundCredentials creds) {
                           fix->lat, fix->lng, std::nullopt, std::nullopt, fix->tMs, r->reportadoEn);
         co_await std::move(l);
     } else {
-        auto enCola = GpsColaStore::encolar(punto);
+        // Sin acuse del historial el punto queda en la cola y el día lo marca encolado; sin red,
+        // la cola llena se anota en la bitácora de captura.
+        std::function<void(QString)> alSaturarse;
+        if (!r) alSaturarse = [](QString texto) { GpsCaptureLogService::registrar(texto, QStringLiteral("error")); };
+        auto enCola = GpsColaStore::encolar(punto, std::move(alSaturarse));
         co_await std::move(enCola);
         auto marca = GpsDiaArchivoService::marcarEstatico(ia, QStringLiteral("encolado"));
         co_await std::move(marca);
-        auto l = logFondo(QStringLiteral("despertador sin ACK historial"), QStringLiteral("encolado"),
-                          fix->lat, fix->lng, std::nullopt, std::nullopt, fix->tMs);
+        const QString detalle =
+            r ? QStringLiteral("despertador sin ACK historial") : QStringLiteral("despertador sin red/error");
+        auto l = logFondo(detalle, QStringLiteral("encolado"), fix->lat, fix->lng, std::nullopt, std::nullopt,
+                          fix->tMs);
         co_await std::move(l);
     }
     auto subida = BackgroundGpsUploader::vaciarCola(cliente);
