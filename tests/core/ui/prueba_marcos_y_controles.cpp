@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_bar_accion_principal.h"
 #include "core/ui/app_barra_paginacion.h"
@@ -13,6 +14,7 @@
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_fila.h"
+#include "core/ui/boton_texto_cortado.h"
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "core/ui/saludo_segun_hora.h"
 #include "core/ui/selector_hora_am_pm.h"
@@ -361,6 +363,37 @@ private Q_SLOTS:
             QVERIFY2(subtitulo->geometry().bottom() < fila->height(), qPrintable(QString::number(ancho)));
             QVERIFY(subtitulo->height() >= subtitulo->heightForWidth(subtitulo->width()));
             QVERIFY(titulo->height() >= titulo->sizeHint().height());
+        }
+        qApp->setStyleSheet({});
+    }
+
+    // Entero si cabe; si no, cortado con "…" dentro de su ancho; entero otra vez al volver a
+    // caber. El tooltip lleva siempre el texto entero y un "&" del dato no se vuelve atajo.
+    void botonQueCortaSuTexto() {
+        qApp->setStyleSheet(AppTheme::light().hojaEstilo());
+        const QString texto = QStringLiteral(u"Crear proveedor \"Hernández & Hijos, Distribuidora del Bajío\"");
+        QWidget tarjeta;
+        auto* columna = new QVBoxLayout(&tarjeta);
+        auto* b = new BotonTextoCortado(texto);
+        b->setProperty("tipo", QStringLiteral("texto"));
+        b->setIcon(iconoMaterial(QStringLiteral("person_add"), Qt::black, 18));
+        columna->addWidget(b, 0, Qt::AlignLeft);
+        columna->addStretch(1);
+        tarjeta.show();
+        const int entero = b->sizeHint().width();
+        const int alrededor = entero - b->fontMetrics().horizontalAdvance(texto);
+        for (int ancho : {entero + 60, entero / 2, 120, entero + 60}) {
+            tarjeta.resize(ancho, 200);
+            QCoreApplication::processEvents();
+            const QString sale = QStringLiteral("ancho %1, texto %2").arg(ancho).arg(b->text());
+            QString visto = b->text();
+            visto.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            QVERIFY2(b->width() <= ancho, qPrintable(sale));
+            QVERIFY2(b->fontMetrics().horizontalAdvance(visto) + alrededor <= b->width() + 1, qPrintable(sale));
+            QCOMPARE(visto == texto, ancho > entero);
+            if (visto != texto) QVERIFY2(visto.endsWith(u'…') && visto.size() > 4, qPrintable(sale));
+            QCOMPARE(b->sizeHint().width(), entero);
+            QCOMPARE(b->toolTip(), texto);
         }
         qApp->setStyleSheet({});
     }

@@ -4,6 +4,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/boton_texto_cortado.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "geovia/src/maps/polyline_flechas.h"
@@ -190,7 +191,7 @@ MapaEquipoFullscreen::MapaEquipoFullscreen(MonitoreoController& c, QWidget* pare
     cb->setSpacing(6);
     auto* fila1 = new QHBoxLayout;
     fila1->setSpacing(6);
-    fecha_ = new monitoreo::BotonTextoCortado;
+    fecha_ = new BotonTextoCortado;
     fecha_->setObjectName(QStringLiteral("fechaFullscreen"));
     fecha_->setProperty("tipo", QStringLiteral("contorno"));
     fecha_->setIcon(iconoMaterial(QStringLiteral("calendar_today"), AppTheme::actual().colores.primary, 16));

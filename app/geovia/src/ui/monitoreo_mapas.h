@@ -14,14 +14,13 @@ class QStackedWidget;
 namespace nuvra {
 
 class BotonIcono;
+class BotonTextoCortado;
 class IndicadorCircular;
 class MonitoreoController;
 class PaginaModal;
 struct OpcionesCargaRecorrido;
 
 namespace monitoreo {
-
-class BotonTextoCortado;
 
 // Lo que dibujan los dos mapas del equipo encima de los tiles: los rastros, el recorrido del
 // día con sus flechas y una marca por empleado. `alTocar` recibe el id de la marca tocada.
@@ -90,7 +89,7 @@ private:
     MapaVista* mapa_ = nullptr;
     QWidget* filaFoco_ = nullptr;
     QComboBox* foco_ = nullptr;
-    monitoreo::BotonTextoCortado* fecha_ = nullptr;
+    BotonTextoCortado* fecha_ = nullptr;
     QPushButton* ver_ = nullptr;
     IndicadorCircular* giroVer_ = nullptr;
     QPushButton* generar_ = nullptr;

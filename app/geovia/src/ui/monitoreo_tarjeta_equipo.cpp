@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/boton_texto_cortado.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 
@@ -241,33 +242,6 @@ void IntervaloMinutoBoton::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QAbstractButton::keyPressEvent(e);
-}
-
-// --- BotonTextoCortado ----------------------------------------------------------------
-
-void BotonTextoCortado::ponerTextoCompleto(const QString& texto) {
-    completo_ = texto;
-    setToolTip(texto);
-    cortar_();
-}
-
-QSize BotonTextoCortado::minimumSizeHint() const {
-    QSize s = QPushButton::minimumSizeHint();
-    s.setWidth(std::min(s.width(), iconSize().width() + fontMetrics().horizontalAdvance(QStringLiteral("…")) + 32));
-    return s;
-}
-
-void BotonTextoCortado::resizeEvent(QResizeEvent* e) {
-    QPushButton::resizeEvent(e);
-    cortar_();
-}
-
-void BotonTextoCortado::cortar_() {
-    const int libre = width() - iconSize().width() - 36;
-    const QString t = fontMetrics().horizontalAdvance(completo_) <= libre
-                          ? completo_
-                          : fontMetrics().elidedText(completo_, Qt::ElideRight, std::max(libre, 0));
-    if (t != text()) setText(t);
 }
 
 // --- SeccionFocoEquipo ----------------------------------------------------------------

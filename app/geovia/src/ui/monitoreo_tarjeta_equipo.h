@@ -19,6 +19,7 @@ class QVariantAnimation;
 
 namespace nuvra {
 
+class BotonTextoCortado;
 class IndicadorCircular;
 
 namespace monitoreo {
@@ -133,23 +134,6 @@ private:
     int minutos_;
     bool seleccionado_ = false;
     bool habilitado_ = true;
-};
-
-// Un botón que corta su texto con "…" al ancho que tenga.
-class BotonTextoCortado : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-    void ponerTextoCompleto(const QString& texto);
-    QString textoCompleto() const { return completo_; }
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* evento) override;
-
-private:
-    void cortar_();
-    QString completo_;
 };
 
 // Lo de la tarjeta enfocada que se edita: el bloque del intervalo, el de la bitácora y

@@ -34,7 +34,10 @@ QLabel* etiqueta(const QString& texto, const QString& nombre, const char* rol, b
 }
 
 QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo, const QString& icono) {
-    auto* b = new QPushButton(texto);
+    return prepararBoton(new QPushButton(texto), nombre, tipo, icono);
+}
+
+QPushButton* prepararBoton(QPushButton* b, const QString& nombre, const QString& tipo, const QString& icono) {
     b->setObjectName(nombre);
     b->setProperty("tipo", tipo);
     b->setAutoDefault(false);

@@ -7,6 +7,7 @@
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/boton_texto_cortado.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -814,9 +815,10 @@ QWidget* PrecargaRevisionPantalla::encabezado_() {
         v->addWidget(combo);
         if (c_->ofrecerCrearProveedor()) {
             const auto& doc = c_->args.resultado.documento;
-            auto* crear = piezas_almacen::boton(QStringLiteral("Crear proveedor \"") + doc.proveedorTexto + QLatin1Char('"'),
-                                QStringLiteral("btnCrearProveedorDocumento"), QStringLiteral("texto"),
-                                QStringLiteral("person_add"));
+            // El nombre viene del documento y puede ser largo: el botón lo corta al ancho que tenga.
+            auto* crear = piezas_almacen::prepararBoton(
+                new BotonTextoCortado(QStringLiteral("Crear proveedor \"") + doc.proveedorTexto + QLatin1Char('"')),
+                QStringLiteral("btnCrearProveedorDocumento"), QStringLiteral("texto"), QStringLiteral("person_add"));
             crear->setEnabled(!c_->creandoProveedor.value());
             const QString nombre = doc.proveedorTexto, rfc = doc.rfcEmisor.value_or(QString());
             connect(crear, &QPushButton::clicked, this, [c, nombre, rfc] {

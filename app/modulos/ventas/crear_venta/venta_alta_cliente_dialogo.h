@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace nuvra {
 
+template <class T> class Resultado;
 class AppButtonPrimary;
 class AppTextfieldRedondeado;
 class CampoTelefonoConPais;

@@ -755,6 +755,32 @@ private Q_SLOTS:
         QCOMPARE(sistema->conProgreso, QList<bool>{false});
     }
 
+    // La carta y luego la impresión, sobre la misma fila del menú: la segunda salida toma el
+    // documento de nuevo y no comparte nada con la primera, que ya terminó.
+    void cartaYLuegoImpresionDeLaMismaFila() {
+        auto sistema = std::make_shared<ImpresionSistemaHistorial>();
+        ImpresionSistemaPlataforma::reemplazar(sistema);
+        buscar<AppSettingsService>().impresoraTipo = QStringLiteral("SISTEMA");
+        Registro::instancia().crear<PdfTicketService>();
+        backend_->responder("GET", "/ventas/5/ticket", 200,
+                            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        auto& h = abrir();
+        const VentaDocumentoResumen fila = filaAcciones(renglonAcciones(5, "A/15:2", "VENTA", "CERRADA"));
+        HistorialVentasContenido::onMenuSeleccionado(h, "pdf_carta", fila);
+        QVERIFY(hastaQue([&] { return !archivos_->abiertos.isEmpty(); }, 15000));
+        QVERIFY(QFile(archivos_->abiertos.first()).size() > 0);
+        HistorialVentasContenido::onMenuSeleccionado(h, "imprimir_venta", fila);
+        FormatoImpresionDialogo* formato = nullptr;
+        QVERIFY(hastaQue([&] { return (formato = visibleAcciones<FormatoImpresionDialogo>()) != nullptr; }));
+        QTest::mouseClick(formato->findChild<QPushButton*>(QStringLiteral("opcionHoja")), Qt::LeftButton);
+        const bool impreso = hastaQue([&] { return !sistema->llamadas.isEmpty(); }, 15000);
+        ImpresionSistemaPlataforma::reemplazar(nullptr);
+        QVERIFY(impreso);
+        QCOMPARE(sistema->llamadas.first().trabajo, QStringLiteral("venta_A_15_2"));
+        QCOMPARE(backend_->peticiones("GET", "/ventas/5/ticket").size(), 2);
+        QCOMPARE(archivos_->abiertos.size(), 1);
+    }
+
     void xmlVacioNoHaceArchivo() {
         backend_->responderTexto("GET", "/ventas/5/factura/xml", 200, QStringLiteral("  "));
         auto& h = abrir();
