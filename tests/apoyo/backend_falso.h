@@ -145,6 +145,10 @@ public:
     // respuesta, o 409 con el código "idempotency_in_progress" mientras la primera no ha
     // terminado (su retraso sigue corriendo).
     void responderIdempotente(const QString& metodo, const QString& ruta, Manejador manejador);
+    // Da por terminadas las primeras peticiones idempotentes que siguen en curso: desde ahora
+    // la repetida recibe su respuesta, sin esperar a que pase el retraso de la primera. Así una
+    // prueba decide cuándo termina el trabajo del servidor en lugar de medirlo con el reloj.
+    void terminarEnCurso() { ++*vueltaIdempotente_; }
 
     QList<PeticionRecibida> peticiones() const { return recibidas_; }
     QList<PeticionRecibida> peticiones(const QString& metodo, const QString& ruta) const;
@@ -189,6 +193,8 @@ private:
     QList<PeticionRecibida> recibidas_;
     qint64 rellenoEnviado_ = 0;
     int cortadasPorElCliente_ = 0;
+    // Cuántas veces se dieron por terminadas las peticiones en curso (terminarEnCurso).
+    std::shared_ptr<int> vueltaIdempotente_ = std::make_shared<int>(0);
 };
 
 } // namespace nuvra::pruebas

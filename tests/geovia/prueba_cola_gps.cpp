@@ -179,12 +179,14 @@ private Q_SLOTS:
         QFile ajeno(GpsColaStore::archivoCandado());
         QVERIFY(ajeno.open(QIODevice::WriteOnly | QIODevice::Append));
         QVERIFY(candado(ajeno, true));
-        QTimer::singleShot(4000, &ajeno, [&ajeno] { candado(ajeno, false); });
+        // El otro proceso no suelta el candado mientras se espera: la cola se rinde sola.
         int vueltas = 0;
         QTimer latido;
         connect(&latido, &QTimer::timeout, this, [&vueltas] { ++vueltas; });
         latido.start(100);
-        QVERIFY(!esperar(GpsColaStore::encolar(puntoCola(20, -99, 5000000))));
+        const auto encolado = esperar(GpsColaStore::encolar(puntoCola(20, -99, 5000000)));
+        candado(ajeno, false);
+        QVERIFY(!encolado);
         QVERIFY2(vueltas >= 20, qPrintable(QString::number(vueltas)));
         QCOMPARE(colaEnDisco().size(), size_t(1));
     }

@@ -857,12 +857,19 @@ private Q_SLOTS:
         QFETCH(bool, conJsonEscrito);
         QFETCH(bool, debeFallar);
         QFETCH(int, plazoEsperado);
+        // Los plazos crecen con la lentitud de la máquina: el silencio de 60 ms entre bytes queda
+        // siempre muy por debajo del de recepción, y el goteo, más largo que el plazo total.
+        const int lento = lentitudPruebas();
+        plazoPeticion *= lento;
+        plazoCliente *= lento;
+        plazoEsperado *= lento;
         BackendFalso backend;
-        // Un byte cada 60 ms: 1,8 s en total, nunca más de 60 ms callado.
+        // Un byte cada 60 ms: 1,8 s en total por cada vez de lentitud, nunca más de 60 ms callado.
         for (const char* metodo : {"GET", "POST"})
             backend.responder(QString::fromLatin1(metodo), QStringLiteral("/goteo"),
-                              RespuestaFalsa::texto(200, QString(30, QLatin1Char('x'))).enTrozos(30, 60));
-        OpcionesClienteHttp o = opciones(backend.url(), 200ms, 250ms);
+                              RespuestaFalsa::texto(200, QString(30 * lento, QLatin1Char('x')))
+                                  .enTrozos(30 * lento, 60));
+        OpcionesClienteHttp o = opciones(backend.url(), 200ms * lento, 250ms * lento);
         o.limiteTotal = std::chrono::milliseconds(plazoCliente);
         ClienteHttp cliente(o);
         PeticionHttp p = conJsonEscrito

@@ -16,6 +16,9 @@ using namespace nuvra::pruebas;
 
 using Fase = CobroTerminalDialogo::Fase;
 
+// Un cobro que el servidor falso no termina por sí mismo mientras dura la prueba.
+constexpr int kCobroSinFin = 10 * 60 * 1000;
+
 class PruebaCobroTerminal : public QObject, protected MontajeTerminal {
     Q_OBJECT
 
@@ -316,13 +319,15 @@ private Q_SLOTS:
 
     // El servidor con la ruta idempotente: el primer envío tarda más que la espera de la
     // respuesta, el reintento llega mientras sigue en curso (409) y el siguiente, ya
-    // terminado, recibe el mismo cobro. Una sola orden, una sola clave.
+    // terminado, recibe el mismo cobro. Una sola orden, una sola clave. El primer envío no
+    // termina solo: la prueba lo da por terminado (con el reloj, en una máquina ocupada el
+    // reintento llegaba ya terminado el primero).
     void enCursoYReintentoSinDobleCobro() {
         int ordenes = 0;
         backend_->responderIdempotente("POST", "/mercadopago/cobros", [&](const PeticionRecibida&) {
             ++ordenes;
             return RespuestaFalsa::json(201, cobroMp(8, "APROBADO", {{"last4", "4242"}}))
-                .conRetraso(recepcionCortaMs + 600);
+                .conRetraso(kCobroSinFin);
         });
         auto tarea = abrir();
         auto* d = dialogo();
@@ -334,7 +339,7 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral(u"Mercado Pago aún procesa este cobro.")));
         QVERIFY(botonVisible(d, "btnReintentar"));
         QVERIFY(d->findChild<QLabel*>(QStringLiteral("avisoEnProceso")));
-        hastaQue([] { return false; }, 700);
+        backend_->terminarEnCurso();
         tocar(d, "btnReintentar");
         QCOMPARE(esperar(std::move(tarea))->idPagoTerminal, 8);
         QCOMPARE(ordenes, 1);
@@ -352,7 +357,7 @@ private Q_SLOTS:
         backend_->responderIdempotente("POST", "/mercadopago/cobros", [&](const PeticionRecibida&) {
             ++ordenes;
             return RespuestaFalsa::json(201, cobroMp(8, "APROBADO", {{"last4", "4242"}}))
-                .conRetraso(recepcionCortaMs + 600);
+                .conRetraso(kCobroSinFin);
         });
         auto primera = abrir();
         auto* d = dialogo();
@@ -366,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(!esperar(std::move(primera)));
         // Guardada con la venta, no en el diálogo: un reinicio la encuentra igual.
         QVERIFY(IntentosTerminalMp::leer(IntentosTerminalMp::asuntoCobro(QStringLiteral("ABONO"), 9)));
-        hastaQue([] { return false; }, 700);
+        backend_->terminarEnCurso();
 
         auto segunda = abrir();
         QCOMPARE(esperar(std::move(segunda))->idPagoTerminal, 8);

@@ -514,7 +514,9 @@ private Q_SLOTS:
         auto primera = gancho();
         QVERIFY(OsmTileCache::asegurandoRegion());
         esperar(gancho());
-        esperar(std::move(primera), 30000);
+        // Unos 650 tiles, cada uno escrito entero en el disco: bajo wine, con la máquina ocupada,
+        // más de un minuto. El plazo solo corta una espera colgada.
+        esperar(std::move(primera), 120000);
         QVERIFY(!OsmTileCache::asegurandoRegion());
         const int tiles = static_cast<int>(OsmTileCache::tilesRegion({19.4326, -99.1332}, 14, 11, 25).size());
         QCOMPARE(servidor_->cuantas(), tiles);
