@@ -99,11 +99,16 @@ protected:
         backend_->responder("GET", "/auth/me", 200,
                             Json{{"usuario", {{"usuario", "ana"}, {"rol", rol.toStdString()}}}});
     }
-    // El controlador hecho por su enlace, con la lista y los derechos ya cargados.
+    // El controlador hecho por su enlace, con la lista y los derechos ya cargados; a quien no
+    // puede ver el módulo, ya con el aviso de que se cerró (no carga nada).
     DatosEmpresaController& abrir() {
         DatosEmpresaBinding().dependencies();
         auto& c = buscar<DatosEmpresaController>();
-        hastaQue([&] { return !c.cargando.value() && backend_->cuantas("GET", "/auth/me") >= 1; });
+        const bool listo = hastaQue([&] {
+            return !c.cargando.value() &&
+                   (backend_->cuantas("GET", "/auth/me") >= 1 || avisoDatosEmpresa().first == u"Sin permiso");
+        });
+        if (!listo) qWarning("La pantalla de datos de empresa no terminó de abrir");
         QTest::qWait(20);
         return c;
     }

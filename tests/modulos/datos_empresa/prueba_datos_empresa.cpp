@@ -64,7 +64,9 @@ private Q_SLOTS:
         c.elegirAmbiente(antes == DatosEmpresaController::ambienteProduccion ? DatosEmpresaController::ambienteSandbox
                                                                             : DatosEmpresaController::ambienteProduccion);
         QCOMPARE(c.ambienteFacturacion.value(), antes);
-        QCOMPARE(avisoDatosEmpresa().first, QStringLiteral("Sin permiso"));
+        QCOMPARE(avisoDatosEmpresa(),
+                 std::pair(QStringLiteral("Sin permiso"),
+                           QStringLiteral("Solo administradores pueden cambiar el ambiente de facturación")));
     }
 
     // Sin empresas en la lista, el formulario se queda con lo guardado y el guardado va a la
