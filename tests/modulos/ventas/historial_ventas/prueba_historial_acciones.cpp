@@ -200,6 +200,17 @@ class PruebaHistorialAcciones : public QObject, protected MontajeCliente {
         QTest::mouseClick(pagina->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
     }
 
+    // La impresora del sistema anotada y el ticket de la venta A/15:2 en el servidor.
+    std::shared_ptr<ImpresionSistemaHistorial> conImpresoraDelSistema() {
+        auto sistema = std::make_shared<ImpresionSistemaHistorial>();
+        ImpresionSistemaPlataforma::reemplazar(sistema);
+        buscar<AppSettingsService>().impresoraTipo = QStringLiteral("SISTEMA");
+        Registro::instancia().crear<PdfTicketService>();
+        backend_->responder("GET", "/ventas/5/ticket", 200,
+                            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        return sistema;
+    }
+
 private Q_SLOTS:
     void init() {
         montarBackend();
@@ -735,12 +746,7 @@ private Q_SLOTS:
     void imprimirVentaEnElSistema() {
         QFETCH(QString, opcion);
         QFETCH(QString, trabajo);
-        auto sistema = std::make_shared<ImpresionSistemaHistorial>();
-        ImpresionSistemaPlataforma::reemplazar(sistema);
-        buscar<AppSettingsService>().impresoraTipo = QStringLiteral("SISTEMA");
-        Registro::instancia().crear<PdfTicketService>();
-        backend_->responder("GET", "/ventas/5/ticket", 200,
-                            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        const auto sistema = conImpresoraDelSistema();
         auto& h = abrir();
         HistorialVentasContenido::onMenuSeleccionado(h, "imprimir_venta",
                                                      filaAcciones(renglonAcciones(5, "A/15:2", "VENTA", "CERRADA")));
@@ -758,12 +764,7 @@ private Q_SLOTS:
     // La carta y luego la impresión, sobre la misma fila del menú: la segunda salida toma el
     // documento de nuevo y no comparte nada con la primera, que ya terminó.
     void cartaYLuegoImpresionDeLaMismaFila() {
-        auto sistema = std::make_shared<ImpresionSistemaHistorial>();
-        ImpresionSistemaPlataforma::reemplazar(sistema);
-        buscar<AppSettingsService>().impresoraTipo = QStringLiteral("SISTEMA");
-        Registro::instancia().crear<PdfTicketService>();
-        backend_->responder("GET", "/ventas/5/ticket", 200,
-                            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        const auto sistema = conImpresoraDelSistema();
         auto& h = abrir();
         const VentaDocumentoResumen fila = filaAcciones(renglonAcciones(5, "A/15:2", "VENTA", "CERRADA"));
         HistorialVentasContenido::onMenuSeleccionado(h, "pdf_carta", fila);
