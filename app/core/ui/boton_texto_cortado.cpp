@@ -85,9 +85,9 @@ void BotonTextoCortado::changeEvent(QEvent* evento) {
 
 void BotonTextoCortado::cortar_() {
     QString mostrado = completo_;
-    if (medidaCon_(completo_).width() > width()) {
+    if (const int entero = medidaCon_(completo_).width(); entero > width()) {
         // Lo que el botón pone alrededor del texto (icono, relleno, borde) no cambia al cortarlo.
-        const int alrededor = medidaCon_(completo_).width() - fontMetrics().horizontalAdvance(completo_);
+        const int alrededor = entero - fontMetrics().horizontalAdvance(completo_);
         mostrado = fontMetrics().elidedText(completo_, Qt::ElideRight, std::max(width() - alrededor, 0));
     }
     mostrado = sinAtajos(mostrado);
