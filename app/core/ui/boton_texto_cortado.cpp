@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -33,7 +34,8 @@ BotonTextoCortado::BotonTextoCortado(const QString& texto, QWidget* padre)
 
 void BotonTextoCortado::ponerTextoCompleto(const QString& texto) {
     completo_ = texto;
-    setToolTip(texto);
+    // El texto llega de fuera: en el tooltip también es texto y no marcado.
+    setToolTip(Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal));
     updateGeometry();
     cortar_();
 }

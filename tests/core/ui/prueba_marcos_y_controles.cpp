@@ -368,10 +368,11 @@ private Q_SLOTS:
     }
 
     // Entero si cabe; si no, cortado con "…" dentro de su ancho; entero otra vez al volver a
-    // caber. El tooltip lleva siempre el texto entero y un "&" del dato no se vuelve atajo.
+    // caber. El tooltip lleva siempre el texto entero como texto (no marcado) y un "&" del dato no
+    // se vuelve atajo.
     void botonQueCortaSuTexto() {
         qApp->setStyleSheet(AppTheme::light().hojaEstilo());
-        const QString texto = QStringLiteral(u"Crear proveedor \"Hernández & Hijos, Distribuidora del Bajío\"");
+        const QString texto = QStringLiteral(u"Crear proveedor \"Hernández & Hijos <b>Distribuidora</b> del Bajío\"");
         QWidget tarjeta;
         auto* columna = new QVBoxLayout(&tarjeta);
         auto* b = new BotonTextoCortado(texto);
@@ -393,7 +394,7 @@ private Q_SLOTS:
             QCOMPARE(visto == texto, ancho > entero);
             if (visto != texto) QVERIFY2(visto.endsWith(u'…') && visto.size() > 4, qPrintable(sale));
             QCOMPARE(b->sizeHint().width(), entero);
-            QCOMPARE(b->toolTip(), texto);
+            QCOMPARE(b->toolTip(), Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal));
         }
         qApp->setStyleSheet({});
     }
