@@ -48,6 +48,11 @@ template <class T, class Llamada>
 QCoro::Task<std::optional<T>> detalle::crearYAvisar(Llamada llamada, QString exito, QString fallo) {
     auto tarea = llamada();
     auto r = co_await intentar(tarea);
+    // Quedó en el equipo y se crea al volver la conexión: aún no hay nada que elegir.
+    if (const auto* g = r.guardado()) {
+        avisarCreacion(QStringLiteral("Offline"), g->mensaje());
+        co_return std::nullopt;
+    }
     std::optional<T> creado = std::move(r).comoOpcional();
     const std::exception_ptr error = r.fallo();
     if (!creado) {

@@ -88,6 +88,11 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
         idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' + lugar(nueva.idSubGrupo));
     auto alta = clavesEtiquetaRapida().esperar(clave, api.crearEtiqueta(nueva, clave));
     auto creada = co_await intentar(alta);
+    // Quedó en el equipo y se crea al volver la conexión: aún no hay etiqueta que poner.
+    if (const auto* g = creada.guardado()) {
+        avisar(QStringLiteral("Offline"), g->mensaje());
+        co_return std::nullopt;
+    }
     if (!creada) {
         avisar(QStringLiteral("Error"),
                detalle::mensajeFalloCreacion(creada.fallo(), QStringLiteral("No se pudo crear la etiqueta")));

@@ -143,7 +143,7 @@ QCoro::Task<> AjusteStockController::guardar() {
         cantidad = QStringLiteral("1");
         AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), pendiente->mensaje());
     } else {
-        avisarFallaAlmacen(resultado.fallo(), QStringLiteral("No se pudo ajustar: "));
+        avisarFallaAlmacen(resultado, QStringLiteral("No se pudo ajustar: "));
     }
     guardando = false;
 }

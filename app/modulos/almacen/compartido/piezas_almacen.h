@@ -74,5 +74,10 @@ QString textoFallaAlmacen(std::exception_ptr falla);
 void avisarFallaAlmacen(std::exception_ptr falla, const QString& prefijo);
 // El aviso de error de `prefijo` y el texto de la falla, también de una petición fallida.
 ComoAvisarFallo avisoFallaAlmacen(const QString& prefijo);
+// Lo mismo desde el resultado sin valor: lo que quedó guardado en el equipo se dice con su
+// mensaje, no como falla.
+template <class T> void avisarFallaAlmacen(const Resultado<T>& desenlace, const QString& prefijo) {
+    avisarFallo(desenlace, avisoFallaAlmacen(desenlace.template falloDe<ErrorHttp>() ? QString() : prefijo));
+}
 
 } // namespace nuvra

@@ -342,7 +342,7 @@ QCoro::Task<> ConteoDetalleController::cargar() {
         lineas = std::move(leido->lineas);
         reaplicarCapturasEquipo_();
     } else {
-        avisarFallaAlmacen(leido.fallo(), QStringLiteral("No se pudo cargar el conteo: "));
+        avisarFallaAlmacen(leido, QStringLiteral("No se pudo cargar el conteo: "));
     }
     if (numero == carga_) cargando = false;
 }
@@ -562,7 +562,7 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     } else if (cierre) {
         AppSnackbar::banner(QStringLiteral("Conteo pendiente"), cierre->pendiente.value_or(QString()));
     } else {
-        avisarFallaAlmacen(cierre.fallo(), QStringLiteral("No se pudo cerrar: "));
+        avisarFallaAlmacen(cierre, QStringLiteral("No se pudo cerrar: "));
     }
     cerrando = false;
 }

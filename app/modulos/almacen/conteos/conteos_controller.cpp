@@ -160,7 +160,7 @@ QCoro::Task<> ConteosController::cargar() {
     if (leidos)
         conteos = std::move(*leidos);
     else
-        avisarFallaAlmacen(leidos.fallo(), QStringLiteral("No se pudieron cargar los conteos: "));
+        avisarFallaAlmacen(leidos, QStringLiteral("No se pudieron cargar los conteos: "));
     if (numero == carga_) cargando = false;
 }
 
@@ -190,7 +190,7 @@ QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
         auto apertura = abrir(*idNuevo);
         co_await std::move(apertura);
     } else {
-        avisarFallaAlmacen(idNuevo.fallo(), QStringLiteral("No se pudo crear el conteo: "));
+        avisarFallaAlmacen(idNuevo, QStringLiteral("No se pudo crear el conteo: "));
     }
     creando = false;
 }

@@ -106,7 +106,7 @@ QCoro::Task<> DevolucionesController::cargar() {
     if (leidas)
         devoluciones = std::move(*leidas);
     else
-        avisarFallaAlmacen(leidas.fallo(), QStringLiteral("No se pudieron cargar las devoluciones: "));
+        avisarFallaAlmacen(leidas, QStringLiteral("No se pudieron cargar las devoluciones: "));
     cargando = false;
 }
 
@@ -126,7 +126,7 @@ QCoro::Task<> DevolucionesController::nueva() {
 QCoro::Task<> DevolucionesController::verPdf(qint64 idDevolucion) {
     auto apertura = leerYAbrirPdf_(idDevolucion);
     const auto abierto = co_await intentar(apertura);
-    if (!abierto) avisarFallaAlmacen(abierto.fallo(), QStringLiteral("No se pudo generar el PDF: "));
+    if (!abierto) avisarFallaAlmacen(abierto, QStringLiteral("No se pudo generar el PDF: "));
 }
 
 QCoro::Task<> DevolucionesController::leerYAbrirPdf_(qint64 idDevolucion) {
@@ -209,7 +209,7 @@ QCoro::Task<> DevolucionNuevaController::cargarProveedores_() {
     if (leidos)
         proveedores = std::move(*leidos);
     else
-        avisarFallaAlmacen(leidos.fallo(), QStringLiteral("No se pudieron cargar los proveedores: "));
+        avisarFallaAlmacen(leidos, QStringLiteral("No se pudieron cargar los proveedores: "));
 }
 
 double DevolucionNuevaController::totalPiezas() const {
@@ -337,7 +337,7 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
         auto apertura = abrirPdf(reporteDevolucionProveedor(*guardada));
         // La devolución ya quedó; un comprobante que no abre no la deshace, pero se dice.
         const auto abierto = co_await intentar(apertura);
-        if (!abierto) avisarFallaAlmacen(abierto.fallo(), QStringLiteral("No se pudo generar el PDF: "));
+        if (!abierto) avisarFallaAlmacen(abierto, QStringLiteral("No se pudo generar el PDF: "));
         guardando = false;
         salir(QVariant::fromValue(guardada->idDevolucion));
         co_return;
@@ -348,7 +348,7 @@ QCoro::Task<> DevolucionNuevaController::guardar() {
         salir(QVariant());
         co_return;
     }
-    avisarFallaAlmacen(guardada.fallo(), QStringLiteral("No se pudo guardar: "));
+    avisarFallaAlmacen(guardada, QStringLiteral("No se pudo guardar: "));
     guardando = false;
 }
 

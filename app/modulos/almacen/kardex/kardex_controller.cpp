@@ -141,7 +141,7 @@ QCoro::Task<> KardexController::cargar() {
     if (leidos)
         movimientos = ordenarMovimientosKardex(std::move(*leidos));
     else
-        avisarFallaAlmacen(leidos.fallo(), QStringLiteral("No se pudo cargar el kardex: "));
+        avisarFallaAlmacen(leidos, QStringLiteral("No se pudo cargar el kardex: "));
     cargando = false;
 }
 

@@ -100,7 +100,7 @@ QCoro::Task<> ReportesAlmacenController::generar(SalidaReporte salida) {
     generando = true;
     auto generacion = generar_(tipo.value(), parametros(), salida);
     const auto generado = co_await intentar(generacion);
-    if (!generado) avisarFallaAlmacen(generado.fallo(), QStringLiteral("No se pudo generar el reporte: "));
+    if (!generado) avisarFallaAlmacen(generado, QStringLiteral("No se pudo generar el reporte: "));
     generando = false;
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<> SeriesController::buscar() {
         resultados = std::move(*halladas);
         buscado = true;
     } else {
-        avisarFallaAlmacen(halladas.fallo(), QStringLiteral("No se pudo buscar: "));
+        avisarFallaAlmacen(halladas, QStringLiteral("No se pudo buscar: "));
     }
     cargando = false;
 }
@@ -106,7 +106,7 @@ QCoro::Task<> SeriesController::cambiarEstado(SerieArticulo serie, QString estad
     auto peticion = api_.actualizarSerie(serie.idSerie, estado);
     const auto nueva = co_await intentar(peticion);
     if (!nueva) {
-        avisarFallaAlmacen(nueva.fallo(), QStringLiteral("No se pudo actualizar: "));
+        avisarFallaAlmacen(nueva, QStringLiteral("No se pudo actualizar: "));
         co_return;
     }
     QList<SerieArticulo> lista = resultados.value();
@@ -165,7 +165,7 @@ QCoro::Task<> SeriesController::registrar() {
         series = QString();
         AppSnackbar::exito(m, QStringLiteral("Series"));
     } else {
-        avisarFallaAlmacen(hecho.fallo(), QStringLiteral("No se pudieron registrar: "));
+        avisarFallaAlmacen(hecho, QStringLiteral("No se pudieron registrar: "));
     }
     cargando = false;
 }
@@ -192,7 +192,7 @@ QCoro::Task<> SeriesController::vender() {
         series = QString();
         AppSnackbar::exito(m, QStringLiteral("Series"));
     } else {
-        avisarFallaAlmacen(hecho.fallo(), QStringLiteral("No se pudieron ligar: "));
+        avisarFallaAlmacen(hecho, QStringLiteral("No se pudieron ligar: "));
     }
     cargando = false;
 }

@@ -26,15 +26,12 @@ namespace {
 
 const QString kOrigenCompatibilidad = QStringLiteral("CompatibilidadArticulosController");
 
-// Una petición fallida con su texto técnico; otra falla, su propio texto.
-void avisarError(const std::exception_ptr& fallo) {
-    avisarFallo(fallo, {.texto = TextoDeFallo::tecnico, .textoPropio = true});
-}
-
 // El aviso de una escritura sobre los grupos; verdadero si salió (la lista se vuelve a leer).
 template <class T> bool avisarEscritura(const Resultado<T>& escrito, const QString& hecho) {
     if (!escrito) {
-        avisarError(escrito.fallo());
+        // Lo guardado en el equipo se dice con su mensaje; una petición fallida, con su texto
+        // técnico; otra falla, con el suyo.
+        avisarFallo(escrito, {.texto = TextoDeFallo::tecnico, .textoPropio = true});
         return false;
     }
     AppSnackbar::banner(QStringLiteral("Listo"), hecho);

@@ -263,20 +263,23 @@ QCoro::Task<> KitFormularioController::guardar() {
         co_return;
     }
     guardando = true;
-    std::exception_ptr fallo;
+    // Lo guardado en el equipo se dice con su mensaje; la falla, con su texto.
+    const ComoAvisarFallo aviso{.siNo = QStringLiteral("No se pudo guardar el kit"), .texto = TextoDeFallo::usuario};
     if (!kit.idKit) {
         auto alta = apiKits_.crear(kit, QUuid::createUuid().toString(QUuid::WithoutBraces));
         const auto r = co_await intentar(alta);
-        if (r) AppNav::cerrarTope(QStringLiteral("creado"));
-        fallo = r.fallo();
+        if (r)
+            AppNav::cerrarTope(QStringLiteral("creado"));
+        else
+            avisarFallo(r, aviso);
     } else {
         auto cambio = apiKits_.actualizar(*kit.idKit, kit);
         const auto r = co_await intentar(cambio);
-        if (r) AppNav::cerrarTope(QStringLiteral("actualizado"));
-        fallo = r.fallo();
+        if (r)
+            AppNav::cerrarTope(QStringLiteral("actualizado"));
+        else
+            avisarFallo(r, aviso);
     }
-    if (fallo)
-        avisarFallo(fallo, {.siNo = QStringLiteral("No se pudo guardar el kit"), .texto = TextoDeFallo::usuario});
 }
 
 void KitFormularioController::aplicarPrecarga_(const PrecargaVenta& p) {

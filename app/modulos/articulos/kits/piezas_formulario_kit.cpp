@@ -93,7 +93,7 @@ QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(
     if (editado && *editado && refrescar) {
         auto recarga = refrescar();
         const auto refrescado = co_await intentar(recarga);
-        if (!refrescado) editado = decltype(editado)::conFallo(refrescado.fallo());
+        if (!refrescado) editado = decltype(editado)::sinValorDe(refrescado);
     }
     if (editado) co_return *editado;
     ComoAvisarFallo como{.titulo = QStringLiteral("Artículo"),

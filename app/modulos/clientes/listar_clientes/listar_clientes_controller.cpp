@@ -254,18 +254,18 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
         const auto archivo = co_await intentar(claves.esperar(clave, api->archivarSaldadosCintaCxc(id, clave)));
         if (!archivo && !archivo.guardado()) {
             const auto* e = archivo.falloDe<ErrorHttp>();
-            if (!e || e->estadoHttp() != 400) co_return Resultado<void>::conFallo(archivo.fallo());
+            if (!e || e->estadoHttp() != 400) co_return Resultado<void>::sinValorDe(archivo);
         }
         const auto archivados = co_await intentar(api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso()));
-        if (!archivados) co_return Resultado<void>::conFallo(archivados.fallo());
+        if (!archivados) co_return Resultado<void>::sinValorDe(archivados);
         auto lectura = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
             .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
         const auto abonos = co_await intentar(lectura);
-        if (!abonos) co_return Resultado<void>::conFallo(abonos.fallo());
+        if (!abonos) co_return Resultado<void>::sinValorDe(abonos);
         // Los pagos que siguen en la cinta, página tras página: una sola página de 300
         // dejaría incompleto un periodo largo.
         const auto pagos = co_await intentar(pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso()));
-        if (!pagos) co_return Resultado<void>::conFallo(pagos.fallo());
+        if (!pagos) co_return Resultado<void>::sinValorDe(pagos);
         const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(*archivados, *pagos);
         if (lineas.isEmpty() && abonos->isEmpty()) {
             AppSnackbar::banner(QStringLiteral("Historial pagos"),

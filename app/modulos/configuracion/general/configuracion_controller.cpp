@@ -585,13 +585,13 @@ QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
     if (!si || generandoSinonimosIa.value()) co_return;
 
     std::optional<ResultadoGenerarSinonimosIa> resultado;
-    std::exception_ptr fallo;
+    Resultado<void> sinValor{};
     {
         BanderaOcupado ocupado(generandoSinonimosIa);
         auto generacion = buscar<ApiArticuloService>().generarSinonimosBusquedaConIa(
             [](const QString& progreso) { qDebug().noquote() << QStringLiteral("sinonimosIa: ") + progreso; });
         auto generado = co_await intentar(generacion);
-        fallo = generado.fallo();
+        if (!generado) sinValor = Resultado<void>::sinValorDe(generado);
         if (generado) {
             resultado = std::move(*generado);
             auto refresco = refrescarResumenAprendizajeBusqueda();
@@ -599,8 +599,9 @@ QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
         }
     }
     if (!resultado) {
-        // La descripción técnica de una petición fallida, o el texto del fallo.
-        avisarFallo(fallo,
+        // Lo guardado en el equipo con su mensaje; la descripción técnica de una petición
+        // fallida, o el texto del fallo.
+        avisarFallo(sinValor,
                     {.titulo = kTituloSinonimosIa, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }

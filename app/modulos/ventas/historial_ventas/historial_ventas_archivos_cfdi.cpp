@@ -65,25 +65,20 @@ QString HistorialVentasController::slugArchivoCfdi(const VentaDocumentoResumen& 
 
 QCoro::Task<ArchivosCfdi> HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen fila) {
     // La capa de progreso llama a la corrutina miembro, ligada al controlador.
-    auto tarea = [this, fila] { return descargarXmlYGenerarPdfCfdi_(fila, false); };
+    auto tarea = [this, fila] { return descargarXmlYGenerarPdfCfdi_(fila); };
     auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando factura PDF…"));
     ArchivosCfdi r = co_await std::move(conAviso);
     if (r && !*r) avisarXmlVacioCfdi();
     co_return r;
 }
 
-QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila) {
-    return descargarXmlYGenerarPdfCfdi_(std::move(fila), true);
-}
-
-QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila,
-                                                                                 bool avisarXmlVacio) {
+QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila) {
     QElapsedTimer reloj;
     reloj.start();
     logFacturaPdf(QStringLiteral("GET /ventas/%1/factura/xml (para PDF)").arg(fila.idVenta));
     auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
     auto descargado = co_await intentar(descarga);
-    if (!descargado) co_return ArchivosCfdi::conFallo(descargado.fallo());
+    if (!descargado) co_return ArchivosCfdi::sinValorDe(descargado);
     const QString xml = std::move(descargado).valor();
     logFacturaPdf(QStringLiteral("XML recibido %1 caracteres en %2 ms preview=%3")
                       .arg(xml.size())
@@ -91,7 +86,6 @@ QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi
                       .arg(vistaXmlParaLog(xml)));
     if (xml.trimmed().isEmpty()) {
         logFacturaPdf(QStringLiteral(u"XML vacío; no se puede generar PDF"), OpcionesLogFacturaPdf::aviso());
-        if (avisarXmlVacio) avisarXmlVacioCfdi();
         co_return ArchivosCfdi(std::nullopt);
     }
     logFacturaPdf(QStringLiteral("Inicio generarPdfBytesDesdeXml timeout=45s"));
@@ -110,7 +104,7 @@ QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi
         }
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
                       OpcionesLogFacturaPdf::conError(generado.fallo()));
-        co_return ArchivosCfdi::conFallo(generado.fallo());
+        co_return ArchivosCfdi::sinValorDe(generado);
     }
     const QByteArray pdf = std::move(generado).valor();
     const QString slug = slugArchivoCfdi(fila);

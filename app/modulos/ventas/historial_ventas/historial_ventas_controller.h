@@ -148,9 +148,8 @@ public:
     QCoro::Task<> consultarEstadoFactura(VentaDocumentoResumen fila);
     QCoro::Task<> previaFactura(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor = {});
     // El PDF y el XML tras el aviso de progreso; nada cuando el XML llegó vacío (ya avisado), o
-    // la falla de la descarga o del PDF (ya en la bitácora de facturas).
+    // la falla de la descarga o la del PDF (esta, ya en la bitácora de facturas).
     QCoro::Task<ArchivosCfdi> prepararPdfYXmlCfdi(VentaDocumentoResumen fila);
-    QCoro::Task<ArchivosCfdi> descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila);
     static QString slugArchivoCfdi(const VentaDocumentoResumen& fila);
     // Abre un PDF en el visor o comparte los bytes como archivo.
     QCoro::Task<> entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime, QString nombreArchivo,
@@ -219,9 +218,9 @@ public:
 
 private:
     bool sigueVivo_() const { return !cerrando; }
-    // `avisarXmlVacio` falso: quien llama avisa (el aviso no puede vivir en la ventana de
+    // Sin avisar el XML vacío: avisa quien llama (el aviso no puede vivir en la ventana de
     // progreso, que se cierra enseguida).
-    QCoro::Task<ArchivosCfdi> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila, bool avisarXmlVacio);
+    QCoro::Task<ArchivosCfdi> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila);
 
     // Rol de administrador o superadministrador según las capacidades; sin ellas, el rol
     // guardado con la sesión o el del perfil.

@@ -172,7 +172,7 @@ QCoro::Task<Resultado<void>> HistorialVentasController::imprimirFacturaEn_(const
     if (enHoja) {
         auto preparacion = prepararPdfYXmlCfdi(fila);
         const ArchivosCfdi archivos = co_await std::move(preparacion);
-        if (!archivos) co_return Resultado<void>::conFallo(archivos.fallo());
+        if (!archivos) co_return Resultado<void>::sinValorDe(archivos);
         if (!*archivos) co_return {};
         const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, (*archivos)->slug);
         auto trabajo = impresion.imprimirPdfHoja((*archivos)->pdfBytes, nombres.facturaHoja);
@@ -182,7 +182,7 @@ QCoro::Task<Resultado<void>> HistorialVentasController::imprimirFacturaEn_(const
     auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
     auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
     const auto pdf = co_await intentar(generacion);
-    if (!pdf) co_return Resultado<void>::conFallo(pdf.fallo());
+    if (!pdf) co_return Resultado<void>::sinValorDe(pdf);
     if (!*pdf) co_return {};
     const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
     auto envio = enviarTicketImpresion_(impresion, **pdf, nombres.facturaTicket);
@@ -373,7 +373,7 @@ QCoro::Task<Resultado<void>> HistorialVentasController::entregarArchivoFacturaCf
     auto preparacion = prepararPdfYXmlCfdi(fila);
     const ArchivosCfdi preparados = co_await std::move(preparacion);
     cargando = false;
-    if (!preparados) co_return Resultado<void>::conFallo(preparados.fallo());
+    if (!preparados) co_return Resultado<void>::sinValorDe(preparados);
     if (!*preparados) co_return {};
     const ArchivosCfdiPreparados* archivos = &**preparados;
     const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);

@@ -164,7 +164,7 @@ QCoro::Task<Resultado<void>> VentaDocumentoSalidaService::generarYAbrirPdf_(Cont
     }),
                                               control);
     const auto archivo = co_await std::move(generacion);
-    if (!archivo) co_return Resultado<void>::conFallo(archivo.fallo());
+    if (!archivo) co_return Resultado<void>::sinValorDe(archivo);
     archivoPdf = *archivo;
     auto cierre = control.cerrar();
     co_await std::move(cierre);
@@ -250,7 +250,7 @@ QCoro::Task<> VentaDocumentoSalidaService::enviarDocumentoPorWhatsApp(VentaTicke
         auto generacion = esperarGeneracionSalida(
             control.cancelable([&] { return buscar<PdfTicketService>().generarPdfTicket(ticket); }), control);
         const auto archivo = co_await std::move(generacion);
-        if (!archivo) co_return Resultado<void>::conFallo(archivo.fallo());
+        if (!archivo) co_return Resultado<void>::sinValorDe(archivo);
         auto cierre = control.cerrar();
         co_await std::move(cierre);
         // La hoja de compartir se abre cuando el diálogo ya se fue.
