@@ -8,6 +8,7 @@
 #include "core/offline/sync_engine.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/avisar_fallo.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
@@ -61,16 +62,12 @@ ClavesEnDuda& clavesCaja() {
     return claves;
 }
 
-// El aviso de una escritura de caja que falló: guardada para cuando vuelva la red, o el porqué.
-// El desenlace sin pantalla de una escritura de caja: lo guardado en el equipo o su falla.
+// El desenlace sin pantalla de una escritura de caja: el de lo comprometido, con la falla dicha
+// como la de caja (su título y su prefijo).
 template <class T>
 TrabajoComprometido::SinPantalla<T> sinPantallaCaja(std::function<void(const T&)> hecho, QString tituloPendiente,
                                                     QString titulo, QString prefijo) {
-    TrabajoComprometido::SinPantalla<T> sinPantalla;
-    sinPantalla.hecho = std::move(hecho);
-    sinPantalla.guardado = [tituloPendiente](const OperacionGuardadaOffline& g) {
-        AppSnackbar::banner(tituloPendiente, g.mensaje());
-    };
+    auto sinPantalla = avisoComprometido<T>(std::move(hecho), std::move(tituloPendiente));
     sinPantalla.fallo = [titulo, prefijo](std::exception_ptr e) {
         if (!esCancelacionPorCierre(e)) avisarFallo(e, avisoFalloCaja(titulo, prefijo));
     };

@@ -198,11 +198,9 @@ QCoro::Task<> CrmServicioDetalleController::actualizarYRecargar_(qint64 idServic
 
 void CrmServicioDetalleController::terminarOcupado_(const Resultado<void>& hecho, const QString& titulo) {
     cargando = false;
-    // Lo que quedó en el equipo sube al volver la conexión: la hoja se queda como está.
-    if (const auto* g = hecho.guardado())
-        AppSnackbar::banner(titulo, g->mensaje());
-    else if (!hecho)
-        avisarFallo(hecho, comoAvisarFalloCrm(titulo));
+    // Lo que quedó en el equipo sube al volver la conexión (se dice con su mensaje): la hoja se
+    // queda como está.
+    if (!hecho) avisarFallo(hecho, comoAvisarFalloCrm(titulo));
 }
 
 } // namespace nuvra

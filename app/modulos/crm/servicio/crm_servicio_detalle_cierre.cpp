@@ -171,13 +171,11 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
     auto tarea = confirmarCotizacion_(idVenta);
     const auto confirmada = co_await intentar(tarea);
     if (confirmada) co_return *confirmada;
-    // Guardada para después, la venta aún no existe: la hoja no se cierra sobre ella.
-    if (const auto* g = confirmada.guardado())
-        AppSnackbar::banner(QStringLiteral("Venta"), g->mensaje());
-    else
-        avisarFallo(confirmada, {.titulo = QStringLiteral("Venta"),
-                                         .siNo = QStringLiteral("No se pudo confirmar la venta"),
-                                         .texto = TextoDeFallo::tecnico});
+    // Guardada para después (se dice con su mensaje), la venta aún no existe: la hoja no se
+    // cierra sobre ella.
+    avisarFallo(confirmada, {.titulo = QStringLiteral("Venta"),
+                             .siNo = QStringLiteral("No se pudo confirmar la venta"),
+                             .texto = TextoDeFallo::tecnico});
     co_return false;
 }
 

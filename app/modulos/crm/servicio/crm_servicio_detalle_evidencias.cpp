@@ -58,10 +58,7 @@ QString conExtensionJpg(const QString& nombre) {
 // con su mensaje (la hoja se recarga cuando sube), la falla con su texto.
 template <class T> bool cambioEvidenciaHecho(const Resultado<T>& envio) {
     if (envio) return true;
-    if (const auto* g = envio.guardado())
-        AppSnackbar::banner(QStringLiteral("Evidencia"), g->mensaje());
-    else
-        avisarFallo(envio, comoAvisarFalloCrm(QStringLiteral("Evidencia")));
+    avisarFallo(envio, comoAvisarFalloCrm(QStringLiteral("Evidencia")));
     return false;
 }
 

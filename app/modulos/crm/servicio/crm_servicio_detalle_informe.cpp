@@ -60,10 +60,9 @@ QCoro::Task<> CrmServicioDetalleController::guardarInforme(bool silencioso, bool
 
     auto envio = crm_.actualizarServicio(id, std::move(cuerpo), false);
     const auto respuesta = co_await intentar(envio);
-    if (const auto* g = respuesta.guardado()) {
-        // Sube al volver la conexión; la hoja se queda como está hasta que el servidor conteste.
-        AppSnackbar::banner(QStringLiteral("Hoja"), g->mensaje());
-    } else if (!respuesta) {
+    if (!respuesta) {
+        // Lo guardado en el equipo sube al volver la conexión (se dice con su mensaje); la hoja
+        // se queda como está hasta que el servidor conteste.
         avisarFallo(respuesta, comoAvisarFalloCrm(QStringLiteral("Hoja")));
     } else {
         CrmServicio s = servicio.value().value_or(actual);

@@ -27,10 +27,6 @@ namespace {
 // Si el cambio de la hoja se hizo en el servidor. Lo que quedó en el equipo sube al volver la
 // conexión y se dice con su aviso; una falla, con su texto técnico o el suyo.
 template <class T> bool seHizoEnHoja(const Resultado<T>& r, const QString& titulo) {
-    if (const auto* g = r.guardado()) {
-        AppSnackbar::banner(titulo, g->mensaje());
-        return false;
-    }
     if (!r) avisarFallo(r, comoAvisarFalloCrm(titulo));
     return r.ok();
 }

@@ -286,12 +286,11 @@ QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento vent
 
 TrabajoComprometido::SinPantalla<VentaDocumento>
 CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64> idCobroTerminal) {
-    TrabajoComprometido::SinPantalla<VentaDocumento> aviso;
     // Lo que usa cuando el editor ya no está va copiado: nada del editor.
     const QString claveBorrador =
         opciones_.instanciaTag.isEmpty() ? borradorService().clave().value_or(QString()) : QString();
     auto abrirCajon = credito ? std::function<void()>{} : pasosCobro.abrirCajon;
-    aviso.hecho = [claveBorrador, abrirCajon, intento = intento_, idCobroTerminal](const VentaDocumento& venta) {
+    auto hecho = [claveBorrador, abrirCajon, intento = intento_, idCobroTerminal](const VentaDocumento& venta) {
         const bool offline = folioVentaOffline(venta.folio);
         if (offline) {
             AppSnackbar::banner(QStringLiteral("Ventas"),
@@ -319,7 +318,7 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
                                     nullptr, QStringLiteral("Mercado Pago"));
         }
     };
-    aviso.guardado = [](const OperacionGuardadaOffline& g) { avisarGuardadoComprometido(g, QStringLiteral("Ventas")); };
+    auto aviso = avisoComprometido<VentaDocumento>(std::move(hecho), QStringLiteral("Ventas"));
     aviso.fallo = [](std::exception_ptr fallo) {
         // Se cerró también la sesión o el programa: lo que quedó en duda lo termina el siguiente arranque.
         if (esCancelacionPorCierre(fallo)) return;

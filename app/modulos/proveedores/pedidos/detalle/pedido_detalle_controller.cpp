@@ -36,10 +36,6 @@ const QString kTituloPedido = QStringLiteral("Pedido");
 // Lo que el servidor no tomó, o lo que quedó en el equipo para después: la pantalla lo dice
 // y deja las líneas como el servidor las tiene.
 template <class T> void avisarFalla(const Resultado<T>& r, const QString& titulo = kTituloPedido) {
-    if (const auto* g = r.guardado()) {
-        AppSnackbar::banner(titulo, g->mensaje());
-        return;
-    }
     avisarFallo(r, {.titulo = titulo, .texto = TextoDeFallo::usuario, .textoPropio = true});
 }
 

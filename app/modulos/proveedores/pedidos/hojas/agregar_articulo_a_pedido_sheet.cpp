@@ -233,12 +233,8 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedor
         cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(r->idPedido, r->titulo), cantidad}));
         co_return;
     }
-    if (const auto* g = r.guardado()) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), g->mensaje());
-    } else {
-        avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
-    }
-    // La hoja sigue abierta para intentar de nuevo.
+    // Lo guardado en el equipo se dice con su mensaje; la hoja sigue abierta para intentar de nuevo.
+    avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
     ponerGuardando_(false);
 }
 
