@@ -2,15 +2,8 @@
 
 #include "core/network/claves_en_duda.h"
 #include "marco/alcance.h"
-#include "marco/resultado.h"
 
 namespace nuvra {
-
-ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo) {
-    // La cancelación por cierre no la toma el resultado: se mira antes.
-    if (esCancelacionPorCierre(fallo)) return ResultadoIntentoDocumento::incierto;
-    return clasificarIntentoDocumento(Resultado<void>::conFallo(std::move(fallo)));
-}
 
 ResultadoIntentoDocumento clasificarFalloIntentoDocumento(const std::exception_ptr& fallo) {
     // Cortada por el cierre de la sesión o del programa: el servidor pudo haberla escrito.

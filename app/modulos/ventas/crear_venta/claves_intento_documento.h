@@ -24,8 +24,6 @@ enum class ResultadoIntentoDocumento {
 
 // Hecho es guardado; lo que quedó guardado en el equipo para subir después, también.
 template <class T> ResultadoIntentoDocumento clasificarIntentoDocumento(const Resultado<T>& desenlace);
-// El de una escritura que terminó lanzando `fallo` (nulo si terminó bien).
-ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo);
 // Lo que no se guardó: en duda, o contestado.
 ResultadoIntentoDocumento clasificarFalloIntentoDocumento(const std::exception_ptr& fallo);
 
