@@ -17,10 +17,15 @@ shift || true
 source "$raiz/scripts/windows/comun.sh"
 
 preparar_windows wine64
-if [ ! -f "$prefijo/bin/zbarimg.exe" ]; then
-  echo "Falta el lector de códigos para Windows en $prefijo: primero, bash scripts/qt-windows.sh" >&2
-  exit 1
-fi
+# Los programas de Poppler con que las pruebas leen los PDF, y el lector de códigos de barras y QR
+# (los de Linux no sirven: wine los arrancaría sin tubos ni manera de esperarlos).
+herramientas=(pdftotext pdffonts pdfinfo pdftoppm zbarimg)
+for herramienta in "${herramientas[@]}"; do
+  if [ ! -f "$prefijo/bin/$herramienta.exe" ]; then
+    echo "Falta $herramienta.exe para Windows en $prefijo: primero, bash scripts/qt-windows.sh" >&2
+    exit 1
+  fi
+done
 configurar_windows "$obra" Pruebas -DNUVRA_PRUEBAS=ON -DNUVRA_CAPTURAS=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$raiz/scripts/windows/wine-prueba.sh"
 # shellcheck disable=SC2086 # los objetivos van separados por espacios
@@ -30,9 +35,7 @@ cmake --build "$obra" --parallel "$hilos" ${OBJETIVOS:+--target $OBJETIVOS nuvra
 # (Leer lo que importa cada programa toma su tiempo: se repite solo si alguno cambió.)
 sello="$obra/tests/.dll-juntadas"
 if [ ! -f "$sello" ] || [ -n "$(find "$obra/tests" "$obra/app" "$prefijo/bin" -maxdepth 1 \( -iname '*.exe' -o -iname '*.dll' \) -newer "$sello" | head -1)" ]; then
-  # Los programas de Poppler con que las pruebas leen los PDF, y el lector de códigos de barras y
-  # QR (los de Linux no sirven: wine los arrancaría sin tubos ni manera de esperarlos).
-  for herramienta in pdftotext pdffonts pdfinfo pdftoppm zbarimg; do
+  for herramienta in "${herramientas[@]}"; do
     cp "$prefijo/bin/$herramienta.exe" "$obra/tests/"
   done
   # (y lo mismo junto al programa, que corren las pruebas del lanzador)

@@ -307,7 +307,8 @@ int main(int argc, char** argv) {
     // que ya nadie va a terminar no detiene la salida (solo se dice cuántas quedaron).
     if (!nuvra::pruebas::hastaQue(
             [] { return nuvra::corrutinasConAlcanceVivas() == 0 && nuvra::trampolinesDeEsperaVivos() == 0; }, 3000))
-        std::fprintf(stderr, "Al salir siguen esperando %d corrutinas ligadas\n", nuvra::corrutinasConAlcanceVivas());
+        std::fprintf(stderr, "Al salir siguen esperando %d corrutinas ligadas y %d trampolines de espera\n",
+                     nuvra::corrutinasConAlcanceVivas(), nuvra::trampolinesDeEsperaVivos());
     QTest::qWait(20);
     if (!avisosDeEstilo().isEmpty()) {
         std::printf("Hojas de estilo que Qt no pudo leer (%d avisos), la primera:\n%s\n",

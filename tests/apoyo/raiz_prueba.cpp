@@ -16,8 +16,6 @@ namespace {
 // Tan corto como el nombre que daba QTemporaryDir (el del programa y seis letras): en una
 // compilación honda, cada letra de la raíz cuenta para la ruta de los sockets de las pruebas.
 constexpr auto kPrefijoRaiz = QLatin1String("nuvra-");
-// El de las raíces sin candado de antes, en la carpeta temporal del sistema.
-constexpr auto kPrefijoSinCandado = QLatin1String("nuvra-prueba-");
 
 // Una carpeta sin candado es de un programa que acaba de crearla y aún no lo toma, de una
 // versión sin candados, o de uno que no pudo escribir su candado (el disco lleno) o murió antes;

@@ -29,9 +29,9 @@ private:
 QString candadoDeRaiz(const QString& raiz);
 
 // Borra de `base` las carpetas de programas de prueba que ya no corren: las de este usuario
-// cuyo candado quedó sin dueño y las "nuvra-prueba-XXXXXX" sin candado que llevan más de una
-// hora sin cambios (las de una versión anterior). Las de un programa vivo, las de otro usuario y los
-// enlaces no se tocan. Da cuántas borró.
+// cuyo candado quedó sin dueño y las sin candado que llevan más de una hora sin cambios (de una
+// versión anterior, o de un programa que no pudo escribir su candado). Las de un programa vivo,
+// las de otro usuario y los enlaces no se tocan. Da cuántas borró.
 int borrarRaicesHuerfanas(const QString& base);
 
 } // namespace nuvra::pruebas

@@ -231,6 +231,7 @@ private Q_SLOTS:
         ventana_.reset();
         desmontarBackend();
         PlataformaArchivos::reemplazar(nullptr);
+        ImpresionSistemaPlataforma::reemplazar(nullptr);
         if (offline_) bajarCapaOffline();
         offline_ = false;
     }
@@ -753,9 +754,7 @@ private Q_SLOTS:
         FormatoImpresionDialogo* formato = nullptr;
         QVERIFY(hastaQue([&] { return (formato = visibleAcciones<FormatoImpresionDialogo>()) != nullptr; }));
         QTest::mouseClick(formato->findChild<QPushButton*>(opcion), Qt::LeftButton);
-        const bool impreso = hastaQue([&] { return !sistema->llamadas.isEmpty(); }, 15000);
-        ImpresionSistemaPlataforma::reemplazar(nullptr);
-        QVERIFY(impreso);
+        QVERIFY(hastaQue([&] { return !sistema->llamadas.isEmpty(); }, 15000));
         QCOMPARE(sistema->llamadas.first().trabajo, trabajo);
         // Con la impresora del sistema su diálogo sigue enseguida: sin progreso encima.
         QCOMPARE(sistema->conProgreso, QList<bool>{false});
@@ -774,9 +773,7 @@ private Q_SLOTS:
         FormatoImpresionDialogo* formato = nullptr;
         QVERIFY(hastaQue([&] { return (formato = visibleAcciones<FormatoImpresionDialogo>()) != nullptr; }));
         QTest::mouseClick(formato->findChild<QPushButton*>(QStringLiteral("opcionHoja")), Qt::LeftButton);
-        const bool impreso = hastaQue([&] { return !sistema->llamadas.isEmpty(); }, 15000);
-        ImpresionSistemaPlataforma::reemplazar(nullptr);
-        QVERIFY(impreso);
+        QVERIFY(hastaQue([&] { return !sistema->llamadas.isEmpty(); }, 15000));
         QCOMPARE(sistema->llamadas.first().trabajo, QStringLiteral("venta_A_15_2"));
         QCOMPARE(backend_->peticiones("GET", "/ventas/5/ticket").size(), 2);
         QCOMPARE(archivos_->abiertos.size(), 1);
