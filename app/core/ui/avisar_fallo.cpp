@@ -68,7 +68,10 @@ void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
 
 void avisarGuardado(const OperacionGuardadaOffline& guardado, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
-    mostrar(como.tapar ? como.tapar(guardado.mensaje()) : guardado.mensaje(), como, false);
+    // Un aviso sin título propio lleva el de la falla, "Error": lo guardado en el equipo no lo es.
+    ComoAvisarFallo aviso = como;
+    if (aviso.titulo == ComoAvisarFallo{}.titulo) aviso.titulo = QStringLiteral("Offline");
+    mostrar(como.tapar ? como.tapar(guardado.mensaje()) : guardado.mensaje(), aviso, false);
 }
 
 } // namespace nuvra

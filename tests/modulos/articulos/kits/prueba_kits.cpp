@@ -10,7 +10,9 @@
 #include "core/ui/boton_modulo_menu.h"
 #include "core/ui/dialogo_kit.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/http/interceptor_http.h"
 #include "marco/lanzar.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "modulos/articulos/kits/kit_formulario_controller.h"
@@ -324,6 +326,26 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(backend_->cuantas("POST", "/kits"), 1);
         QCOMPARE(backend_->cuantas("GET", "/kits/validar-sku"), 1);
+    }
+
+    // Un alta que la cola sin conexión tomó para subir después se dice con su mensaje, no como
+    // falla ni en silencio; el formulario sigue abierto y no queda ocupado.
+    void unKitGuardadoEnElEquipoLoDice() {
+        auto& c = controladorListoParaGuardar();
+        backend_->responder("GET", "/kits/validar-sku", 200, Json{{"existe", false}});
+        auto cola = std::make_shared<InterceptorFunciones>();
+        cola->pedir = [](PeticionHttp& p) -> QCoro::Task<DecisionHttp> {
+            if (p.metodo != u"POST" || !p.ruta.endsWith(QStringLiteral("/kits"))) co_return DecisionHttp::seguir();
+            co_return DecisionHttp::rechazar(ErrorHttp(
+                TipoErrorHttp::desconocido, p, QStringLiteral("sin red"), std::nullopt,
+                std::make_exception_ptr(OperacionGuardadaOffline(QStringLiteral("Kit guardado para subir")))));
+        };
+        buscar<ApiKitService>().dio().agregarInterceptor(cola);
+        esperar(c.guardar());
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Offline"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Kit guardado para subir"));
+        QCOMPARE(backend_->cuantas("POST", "/kits"), 0);
+        QVERIFY(!c.guardando.value());
     }
 
     // La respuesta para "AB" que llega después de la de "ABC" no cambia lo que dijo "ABC".
