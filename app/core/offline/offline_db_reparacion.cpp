@@ -91,8 +91,9 @@ DiarioWal leerDiario(const QString& ruta) {
 }
 
 // Por qué el archivo no es una base de SQLite entera; nullopt si lo parece. Lee la cabecera (los
-// primeros 100 bytes), y el -wal solo si el archivo es más corto de lo que ella dice.
-std::optional<QString> danoEnCabecera(const QString& ruta) {
+// primeros 100 bytes); `diario` es su -wal, que cuenta solo si el archivo es más corto de lo que
+// ella dice.
+std::optional<QString> danoEnCabecera(const QString& ruta, const DiarioWal& diario) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt; // lo dirá SQLite al abrir
     const qint64 tamano = archivo.size();
@@ -114,9 +115,12 @@ std::optional<QString> danoEnCabecera(const QString& ruta) {
         // la base: su página 1 ya con el tamaño nuevo y las siguientes aún sin copiar. En Windows
         // SQLite no alarga el archivo antes de copiarlas, como en Linux. Si el -wal trae
         // confirmada cada página que falta, SQLite la lee de ahí y termina el volcado: la base
-        // está entera.
-        const DiarioWal diario = leerDiario(ruta);
+        // está entera. Un -wal de otra base (con otro identificador en su página 1) no la
+        // completa: se apartará sin aplicarse.
+        const quint32 idBase = qFromBigEndian<quint32>(b + 68);
         bool completa = diario.pagina == pagina;
+        for (const quint32 id : diario.idsPaginaUno)
+            if (id != 0 && idBase != 0 && id != idBase) completa = false;
         for (quint32 p = quint32(tamano / pagina) + 1; completa && p <= paginas; ++p)
             completa = diario.paginas.contains(p);
         if (!completa) return QStringLiteral("el archivo está cortado");
@@ -161,7 +165,7 @@ LecturaEsquema leerEsquema(const QString& ruta, int esperaOcupadaMs) {
 // Un diario que no es de esta base (copiado de otra, o el de la base anterior a una
 // restauración) se aplicaría sin más sobre sus páginas: si su tamaño de página no es el de la
 // base, o una de sus páginas 1 confirmadas dice otra base, no es suyo.
-std::optional<QString> diarioAjeno(const QString& ruta) {
+std::optional<QString> diarioAjeno(const QString& ruta, const DiarioWal& diario) {
     QFile base(ruta);
     if (!base.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray cabeceraBase = base.read(100);
@@ -172,7 +176,6 @@ std::optional<QString> diarioAjeno(const QString& ruta) {
     if (paginaBase == 1) paginaBase = 65536;
     const quint32 idBase = qFromBigEndian<quint32>(b + 68);
 
-    const DiarioWal diario = leerDiario(ruta);
     if (diario.pagina == 0) return std::nullopt;
     if (diario.pagina != paginaBase)
         return QStringLiteral(u"sus páginas son de %1 bytes y las de la base de %2")
@@ -343,9 +346,11 @@ std::optional<QString> revisarArchivoBaseOffline(const QString& ruta, int espera
     probarUnidadDeDatos(carpeta);
     if (!QFileInfo(ruta).isFile()) return std::nullopt;
     QStringList avisos;
-    std::optional<QString> dano = danoEnCabecera(ruta);
+    // El -wal se lee una vez: lo miran la cabecera de una base cortada y la revisión de su dueño.
+    const DiarioWal diario = leerDiario(ruta);
+    std::optional<QString> dano = danoEnCabecera(ruta, diario);
     if (!dano) {
-        if (const auto ajeno = diarioAjeno(ruta)) {
+        if (const auto ajeno = diarioAjeno(ruta, diario)) {
             const QString destino = apartarDiario(ruta, *ajeno);
             avisos << QStringLiteral(
                           u"El diario de la base de datos sin conexión no era suyo (%1): quedó aparte "

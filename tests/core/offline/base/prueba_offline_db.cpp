@@ -368,14 +368,18 @@ private Q_SLOTS:
     // Un volcado del WAL cortado a medias deja la base con su página 1 ya nueva (la que dice
     // cuántas páginas tiene) y las siguientes aún sin copiar: en Windows el archivo no se alarga
     // antes. Con el -wal que trae lo que falta, la base está entera y abre con todo lo vendido;
-    // sin él sí está cortada, y queda aparte.
+    // sin él, o con el de otra base (otro identificador), sí está cortada, y queda aparte.
     void volcadoCortadoConSuDiarioNoEsDano_data() {
         QTest::addColumn<bool>("conDiario");
-        QTest::newRow("con su diario") << true;
-        QTest::newRow("sin diario") << false;
+        QTest::addColumn<bool>("deOtraBase");
+        QTest::newRow("con su diario") << true << false;
+        QTest::newRow("sin diario") << false << false;
+        QTest::newRow("con el diario de otra base") << true << true;
     }
     void volcadoCortadoConSuDiarioNoEsDano() {
         QFETCH(bool, conDiario);
+        QFETCH(bool, deOtraBase);
+        const bool entera = conDiario && !deOtraBase;
         instalarRelojFalso();
         QMainWindow ventana;
         ventana.resize(800, 600);
@@ -419,6 +423,12 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadWrite));
             f.write(paginaUno);
             QVERIFY(qint64(qFromBigEndian<quint32>(paginaUno.constData() + 28)) * pagina > f.size());
+            QVERIFY(qFromBigEndian<quint32>(paginaUno.constData() + 68) != 0);
+            if (deOtraBase) {
+                // La base dice otro identificador que el de las páginas 1 de su -wal.
+                QVERIFY(f.seek(68));
+                f.write(QByteArray::fromHex("0badcafe"));
+            }
             q.finish();
             d.close();
         }
@@ -427,9 +437,9 @@ private Q_SLOTS:
         auto& db = abrirBaseOffline(cortada);
         QVERIFY(db.abierta());
         const QString apartado = QFileInfo(cortada).absolutePath() + QStringLiteral("/cortada-danada-20261215-100000.db");
-        QCOMPARE(QFile::exists(apartado), !conDiario);
+        QCOMPARE(QFile::exists(apartado), !entera);
         QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        if (conDiario) {
+        if (entera) {
             QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local")).toInt(), 60);
             QCOMPARE(mensajeDelAviso(), QString());
         } else {
