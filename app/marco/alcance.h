@@ -35,8 +35,7 @@ bool esCancelacionPorCierre(const std::exception_ptr& e);
 // Para quien espera desde fuera el trabajo de otro dueño: si ese dueño se cierra a media espera,
 // el trabajo vale `siSeCierra` en lugar de la cancelación, que es solo del dueño que se cerró (la
 // corrutina de quien espera sigue). Cualquier otra falla pasa igual.
-template <class T>
-[[nodiscard]] QCoro::Task<T> valorSiSeCierra(QCoro::Task<T> tarea, T siSeCierra) {
+template <class T> [[nodiscard]] QCoro::Task<T> valorSiSeCierra(QCoro::Task<T> tarea, T siSeCierra) {
     try {
         co_return co_await std::move(tarea);
     } catch (const TrabajoCanceladoPorCierre&) {

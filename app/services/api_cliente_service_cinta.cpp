@@ -162,8 +162,8 @@ ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempot
     };
     auto aviso = avisoComprometido<ResultadoFacturarCinta>(
         [](const ResultadoFacturarCinta& r) {
-            avisarHechoComprometido(QStringLiteral("Facturar"),
-                                    QStringLiteral("Documento ") + r.folio + QStringLiteral(" creado sin timbrar"));
+            avisarHechoComprometido(QStringLiteral("Facturar"), QStringLiteral("Documento ") + r.folio +
+                                                                    QStringLiteral(" creado sin timbrar"));
         },
         QStringLiteral("Facturar"));
     auto tarea = SesionUsuario::actual()->comprometer<ResultadoFacturarCinta>(

@@ -132,8 +132,9 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
         [](const Json& r) {
             QString uuid = json::leerTexto(r, "uuid").trimmed();
             if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
-            avisarHechoComprometido(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
-                                                                             : QStringLiteral("UUID: ") + uuid);
+            avisarHechoComprometido(QStringLiteral("CFDI P"), uuid.isEmpty()
+                                                                  ? QStringLiteral("Complemento timbrado")
+                                                                  : QStringLiteral("UUID: ") + uuid);
         },
         QStringLiteral("CFDI P"));
     // Lo anotado en las claves va dentro del trabajo: vale aunque la pantalla ya no esté.

@@ -739,23 +739,24 @@ void BackendFalso::responderIdempotente(const QString& metodo, const QString& ru
         int vuelta = 0;
     };
     auto atendidas = std::make_shared<QHash<QString, Atendida>>();
-    responderCon(metodo, ruta, [atendidas, manejador, vuelta = vueltaIdempotente_](const PeticionRecibida& p) {
-        const QString clave = p.cabecera(QStringLiteral("Idempotency-Key"));
-        const qint64 ahoraMs = QDateTime::currentMSecsSinceEpoch();
-        if (!clave.isEmpty()) {
-            if (auto it = atendidas->constFind(clave); it != atendidas->constEnd()) {
-                if (ahoraMs < it->terminaMs && it->vuelta == *vuelta)
-                    return RespuestaFalsa::json(
-                        409, Json{{"ok", false}, {"error", {{"codigo", "idempotency_in_progress"}}}});
-                RespuestaFalsa repetida = it->respuesta;
-                repetida.retrasoMs = 0;
-                return repetida;
+    responderCon(
+        metodo, ruta, [atendidas, manejador, vuelta = vueltaIdempotente_](const PeticionRecibida& p) {
+            const QString clave = p.cabecera(QStringLiteral("Idempotency-Key"));
+            const qint64 ahoraMs = QDateTime::currentMSecsSinceEpoch();
+            if (!clave.isEmpty()) {
+                if (auto it = atendidas->constFind(clave); it != atendidas->constEnd()) {
+                    if (ahoraMs < it->terminaMs && it->vuelta == *vuelta)
+                        return RespuestaFalsa::json(
+                            409, Json{{"ok", false}, {"error", {{"codigo", "idempotency_in_progress"}}}});
+                    RespuestaFalsa repetida = it->respuesta;
+                    repetida.retrasoMs = 0;
+                    return repetida;
+                }
             }
-        }
-        RespuestaFalsa r = manejador(p);
-        if (!clave.isEmpty()) atendidas->insert(clave, Atendida{r, ahoraMs + r.retrasoMs, *vuelta});
-        return r;
-    });
+            RespuestaFalsa r = manejador(p);
+            if (!clave.isEmpty()) atendidas->insert(clave, Atendida{r, ahoraMs + r.retrasoMs, *vuelta});
+            return r;
+        });
 }
 
 } // namespace nuvra::pruebas

@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
     // para siempre (memoria que nadie suelta). El plazo es corto: lo que al salir espera algo
     // que ya nadie va a terminar no detiene la salida (solo se dice cuántas quedaron).
     if (!nuvra::pruebas::hastaQue(
-            [] { return nuvra::corrutinasConAlcanceVivas() == 0 && nuvra::trampolinesDeEsperaVivos() == 0; }, 3000))
+            [] { return nuvra::corrutinasConAlcanceVivas() == 0 && nuvra::trampolinesDeEsperaVivos() == 0; },
+            3000))
         std::fprintf(stderr, "Al salir siguen esperando %d corrutinas ligadas y %d trampolines de espera\n",
                      nuvra::corrutinasConAlcanceVivas(), nuvra::trampolinesDeEsperaVivos());
     QTest::qWait(20);

@@ -246,7 +246,9 @@ private Q_SLOTS:
         auto fallida = valorSiSeCierra(c.falla(), QStringLiteral("cerrado"));
         QCOMPARE(pruebas::esperar(std::move(fallida)), QStringLiteral("sin conexión"));
         std::optional<int> recibido;
-        auto afuera = [](QCoro::Task<int> t, std::optional<int>& r) -> QCoro::Task<> { r = co_await std::move(t); };
+        auto afuera = [](QCoro::Task<int> t, std::optional<int>& r) -> QCoro::Task<> {
+            r = co_await std::move(t);
+        };
         auto corriendo = afuera(valorSiSeCierra(c.dormirConValor(), -1), recibido);
         lanzar(std::move(corriendo));
         QVERIFY(corrutinasConAlcanceVivas() > 0);

@@ -151,10 +151,12 @@ private Q_SLOTS:
         const auto guardado = std::make_exception_ptr(OperacionGuardadaOffline(mensaje));
         PeticionHttp p;
         p.ruta = QStringLiteral("/abonos");
-        const std::exception_ptr e =
-            enLaPeticion ? std::make_exception_ptr(ErrorHttp(TipoErrorHttp::desconocido, p, mensaje, std::nullopt, guardado))
-                         : guardado;
-        const auto r = esperado ? esperarTerminado(e) : intentarAhora([&]() -> int { std::rethrow_exception(e); });
+        const std::exception_ptr e = enLaPeticion
+                                         ? std::make_exception_ptr(ErrorHttp(TipoErrorHttp::desconocido, p,
+                                                                             mensaje, std::nullopt, guardado))
+                                         : guardado;
+        const auto r =
+            esperado ? esperarTerminado(e) : intentarAhora([&]() -> int { std::rethrow_exception(e); });
         QVERIFY(!r.ok());
         QVERIFY(r.guardado());
         QCOMPARE(r.guardado()->mensaje(), mensaje);
@@ -171,7 +173,8 @@ private Q_SLOTS:
         const auto pasado = Resultado<QString>::sinValorDe(r);
         QVERIFY(pasado.guardado() && !pasado.fallo());
         QCOMPARE(pasado.guardado()->mensaje(), mensaje);
-        const auto falla = Resultado<void>::sinValorDe(intentarAhora([]() -> int { throw std::logic_error("roto"); }));
+        const auto falla =
+            Resultado<void>::sinValorDe(intentarAhora([]() -> int { throw std::logic_error("roto"); }));
         QVERIFY(!falla.guardado());
         QVERIFY(falla.falloDe<std::logic_error>());
     }
@@ -183,11 +186,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("comoError");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("tipo");
-        const QString enCola = OperacionGuardadaOffline::mensajePeticion(QStringLiteral("Departamentos · Alta"));
+        const QString enCola =
+            OperacionGuardadaOffline::mensajePeticion(QStringLiteral("Departamentos · Alta"));
         QTest::newRow("guardado") << true << false << enCola << QStringLiteral("info");
         QTest::newRow("guardado, avisado como error") << true << true << enCola << QStringLiteral("info");
         QTest::newRow("falla") << false << false << QStringLiteral("No se pudo") << QStringLiteral("info");
-        QTest::newRow("falla como error") << false << true << QStringLiteral("No se pudo") << QStringLiteral("error");
+        QTest::newRow("falla como error")
+            << false << true << QStringLiteral("No se pudo") << QStringLiteral("error");
     }
 
     void avisarFalloDeUnResultado() {
@@ -199,8 +204,10 @@ private Q_SLOTS:
             if (guardado) throw OperacionGuardadaOffline(mensaje);
             throw std::runtime_error("disco lleno");
         });
-        avisarFallo(r, {.titulo = QStringLiteral("Departamentos"), .siNo = QStringLiteral("No se pudo"),
-                        .comoError = comoError, .contexto = ventana_.get()});
+        avisarFallo(r, {.titulo = QStringLiteral("Departamentos"),
+                        .siNo = QStringLiteral("No se pudo"),
+                        .comoError = comoError,
+                        .contexto = ventana_.get()});
         QVERIFY(AppBanner::actual());
         QCOMPARE(pruebas::tituloDelAviso(), QStringLiteral("Departamentos"));
         QCOMPARE(pruebas::mensajeDelAviso(), mensaje);

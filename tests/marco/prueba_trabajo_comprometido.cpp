@@ -71,7 +71,8 @@ public:
     }
 
     // Como la espera una pantalla del programa: con intentar, decidido con un if.
-    QCoro::Task<> cobrarYDecidir(std::shared_ptr<EscrituraPendiente> e, TrabajoComprometido::SinPantalla<int> aviso) {
+    QCoro::Task<> cobrarYDecidir(std::shared_ptr<EscrituraPendiente> e,
+                                 TrabajoComprometido::SinPantalla<int> aviso) {
         auto tarea = SesionUsuario::actual()->comprometer<int>(
             QStringLiteral("prueba"), [e] { return escribir(e); }, std::move(aviso));
         const auto r = co_await intentar(tarea);
@@ -153,16 +154,18 @@ private Q_SLOTS:
         const QString mensaje = OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Abono"));
         const auto guardado = std::make_exception_ptr(OperacionGuardadaOffline(mensaje));
         auto escritura = std::make_shared<EscrituraPendiente>();
-        escritura->termina = enLaPeticion ? std::make_exception_ptr(ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp{},
-                                                                              mensaje, std::nullopt, guardado))
-                                          : guardado;
+        escritura->termina =
+            enLaPeticion ? std::make_exception_ptr(ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp{},
+                                                             mensaje, std::nullopt, guardado))
+                         : guardado;
         VistoPorLaPantalla visto;
         int avisos = 0;
         std::optional<QString> guardadoSinPantalla;
         TrabajoComprometido::SinPantalla<int> aviso;
         aviso.hecho = [&](const int&) { ++avisos; };
         aviso.fallo = [&](std::exception_ptr) { ++avisos; };
-        if (conAviso) aviso.guardado = [&](const OperacionGuardadaOffline& g) { guardadoSinPantalla = g.mensaje(); };
+        if (conAviso)
+            aviso.guardado = [&](const OperacionGuardadaOffline& g) { guardadoSinPantalla = g.mensaje(); };
 
         auto pantalla = std::make_unique<PantallaQueEscribe>();
         pantalla->visto = &visto;

@@ -61,7 +61,8 @@ void mostrar(const QString& texto, const ComoAvisarFallo& como, bool comoError) 
 void avisarFallo(const std::exception_ptr& fallo, const ComoAvisarFallo& como) {
     if (alcanceEnCursoCerrando()) return;
     QString texto = como.prefijo +
-                    textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) + como.sufijo;
+                    textoDeFallo(fallo, como.siNo, como.texto, como.textoPropio, como.siNoEsPeticion) +
+                    como.sufijo;
     if (como.tapar) texto = como.tapar(texto);
     mostrar(texto, como, como.comoError);
 }

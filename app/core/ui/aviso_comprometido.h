@@ -19,7 +19,8 @@ void avisarHechoComprometido(const QString& titulo, const QString& mensaje);
 // Los tres avisos, con el de hecho que da quien compromete. Quien tiene algo suyo que limpiar al
 // quedar la escritura en la cola envuelve `guardado`: lo guardado en el equipo no llega a `fallo`.
 template <class T>
-TrabajoComprometido::SinPantalla<T> avisoComprometido(std::function<void(const T&)> hecho, QString tituloPendiente) {
+TrabajoComprometido::SinPantalla<T> avisoComprometido(std::function<void(const T&)> hecho,
+                                                      QString tituloPendiente) {
     TrabajoComprometido::SinPantalla<T> aviso;
     aviso.hecho = std::move(hecho);
     aviso.guardado = [tituloPendiente](const OperacionGuardadaOffline& g) {
@@ -30,7 +31,8 @@ TrabajoComprometido::SinPantalla<T> avisoComprometido(std::function<void(const T
 }
 
 template <class T>
-TrabajoComprometido::SinPantalla<T> avisoComprometido(QString titulo, QString hecho, QString tituloPendiente) {
+TrabajoComprometido::SinPantalla<T> avisoComprometido(QString titulo, QString hecho,
+                                                      QString tituloPendiente) {
     return avisoComprometido<T>([titulo, hecho](const T&) { avisarHechoComprometido(titulo, hecho); },
                                 std::move(tituloPendiente));
 }

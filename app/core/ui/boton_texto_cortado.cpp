@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
-
 #include <algorithm>
 
 namespace nuvra {

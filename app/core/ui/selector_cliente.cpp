@@ -285,9 +285,9 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* con
     if (conVista && (!vista || !contextoMontado(vista))) co_return std::nullopt;
     if (!catalogo) {
         avisarFallo(catalogo, {.titulo = QStringLiteral("Cliente"),
-                                       .siNo = QStringLiteral("No se pudo cargar la lista de clientes"),
-                                       .texto = TextoDeFallo::fijo,
-                                       .contexto = vista});
+                               .siNo = QStringLiteral("No se pudo cargar la lista de clientes"),
+                               .texto = TextoDeFallo::fijo,
+                               .contexto = vista});
         co_return std::nullopt;
     }
     const QList<Cliente>& clientes = *catalogo;

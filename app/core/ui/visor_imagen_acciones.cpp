@@ -369,8 +369,8 @@ void VisorImagenDialogo::guardar() {
         qDebug().noquote() << QStringLiteral(u"VisorImagen: no se guardó ") + imagen->nombreArchivo + u' ' +
                                   textoError(ruta.fallo());
         avisarFallo(ruta, {.titulo = tituloAviso,
-                                   .siNo = QStringLiteral("No se pudo guardar la imagen."),
-                                   .texto = TextoDeFallo::fijo});
+                           .siNo = QStringLiteral("No se pudo guardar la imagen."),
+                           .texto = TextoDeFallo::fijo});
     });
 }
 

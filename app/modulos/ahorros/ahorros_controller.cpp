@@ -142,8 +142,8 @@ QCoro::Task<bool> AhorrosController::guardarCuentaNueva_(std::shared_ptr<std::op
     // El alta es de la sesión: si la pantalla se cierra mientras espera, sigue y el shell avisa.
     auto aviso = avisoComprometido<CintaAhorro>(
         [](const CintaAhorro& c) {
-            avisarHechoComprometido(kTituloListaAhorros,
-                                    QStringLiteral(u"Ahorro «") + c.cuenta.nombre + QStringLiteral(u"» creado"));
+            avisarHechoComprometido(kTituloListaAhorros, QStringLiteral(u"Ahorro «") + c.cuenta.nombre +
+                                                             QStringLiteral(u"» creado"));
         },
         kTituloListaAhorros);
     auto envio = SesionUsuario::actual()->comprometer<CintaAhorro>(

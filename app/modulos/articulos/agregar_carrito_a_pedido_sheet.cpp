@@ -207,8 +207,8 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::agregarAPedido(PedidoProveedorResumen 
         co_return;
     }
     avisarFallo(agregado, {.titulo = tituloAvisos,
-                                   .siNo = QStringLiteral("No se pudieron agregar los artículos"),
-                                   .texto = TextoDeFallo::usuario});
+                           .siNo = QStringLiteral("No se pudieron agregar los artículos"),
+                           .texto = TextoDeFallo::usuario});
     guardandoTermino_();
 }
 
@@ -227,8 +227,8 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::crearYAgregar() {
         co_return;
     }
     avisarFallo(creado, {.titulo = tituloAvisos,
-                                 .siNo = QStringLiteral("No se pudo crear el pedido"),
-                                 .texto = TextoDeFallo::usuario});
+                         .siNo = QStringLiteral("No se pudo crear el pedido"),
+                         .texto = TextoDeFallo::usuario});
     guardandoTermino_();
 }
 

@@ -486,8 +486,9 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
     auto tarea = enviarDatosFacturacion_(datos);
     const auto enviado = co_await intentar(tarea);
     if (!enviado)
-        avisarFallo(enviado,
-                    {.titulo = titulo, .siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::propio});
+        avisarFallo(
+            enviado,
+            {.titulo = titulo, .siNo = QStringLiteral("Error desconocido"), .texto = TextoDeFallo::propio});
     enviandoDatos = false;
 }
 

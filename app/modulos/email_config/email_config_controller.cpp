@@ -122,8 +122,8 @@ QCoro::Task<> EmailConfigController::guardar() {
     } else {
         estado = QStringLiteral("Error al guardar");
         avisarFallo(vuelta, {.titulo = kTituloCorreo,
-                                     .siNo = QStringLiteral("No se pudo guardar"),
-                                     .texto = TextoDeFallo::fijo});
+                             .siNo = QStringLiteral("No se pudo guardar"),
+                             .texto = TextoDeFallo::fijo});
     }
     guardando = false;
 }
@@ -148,8 +148,8 @@ QCoro::Task<> EmailConfigController::probar() {
     } else {
         estado = QStringLiteral("No se pudo encolar la prueba");
         avisarFallo(r, {.titulo = kTituloCorreo,
-                                .siNo = QStringLiteral("Falló el envío de prueba"),
-                                .texto = TextoDeFallo::fijo});
+                        .siNo = QStringLiteral("Falló el envío de prueba"),
+                        .texto = TextoDeFallo::fijo});
     }
     probando = false;
 }

@@ -155,8 +155,8 @@ QCoro::Task<> TarjetaImprimirEtiquetas::imprimir_() {
     const auto impreso = co_await intentar(impresion);
     if (!impreso)
         avisarFallo(impreso, {.titulo = tituloBanner,
-                                      .texto = TextoDeFallo::propio,
-                                      .prefijo = QStringLiteral("No se pudieron imprimir: ")});
+                              .texto = TextoDeFallo::propio,
+                              .prefijo = QStringLiteral("No se pudieron imprimir: ")});
     *imprimiendo_ = false;
     pintarImprimiendo_();
 }

@@ -316,8 +316,8 @@ QCoro::Task<> EtiquetasCableController::imprimirDiseno() {
     auto registro = registrarImpresion_(dto, edicion, n, impresora);
     const auto registrada = co_await intentar(registro);
     if (!registrada) {
-        avisarFallo(registrada, comoErrorEtiquetasCable(QStringLiteral(
-                                            "Se imprimió, pero no se guardó en el historial: ")));
+        avisarFallo(registrada, comoErrorEtiquetasCable(
+                                    QStringLiteral("Se imprimió, pero no se guardó en el historial: ")));
         co_return;
     }
     if (!*registrada)

@@ -59,11 +59,10 @@ QCoro::Task<> FlotaController::conDialogoReporte_(QString prefijoFallo, CuerpoRe
     auto cierre = control->cerrar();
     co_await std::move(cierre);
     if (!hecho && !hecho.falloDe<OperacionCanceladaPorUsuario>())
-        avisarFallo(hecho,
-                    {.titulo = kFlotaPdf,
-                     .siNo = textoDeExcepcion(hecho.fallo(), QStringLiteral("Error desconocido")),
-                     .texto = TextoDeFallo::fijo,
-                     .prefijo = prefijoFallo});
+        avisarFallo(hecho, {.titulo = kFlotaPdf,
+                            .siNo = textoDeExcepcion(hecho.fallo(), QStringLiteral("Error desconocido")),
+                            .texto = TextoDeFallo::fijo,
+                            .prefijo = prefijoFallo});
 }
 
 QCoro::Task<> FlotaController::generarPdfHojaUnidad() {

@@ -369,10 +369,10 @@ QCoro::Task<> mostrarDialogRealizarCorte(HomeController& controller, QWidget* co
     const auto abierto = co_await intentar(generacion);
     if (!abierto)
         avisarFallo(abierto, {.titulo = QStringLiteral("Corte"),
-                                      .siNo = QStringLiteral("Error desconocido"),
-                                      .texto = TextoDeFallo::tecnicoDePeticion,
-                                      .textoPropio = true,
-                                      .prefijo = QStringLiteral("Corte guardado, pero no se abrió el PDF: ")});
+                              .siNo = QStringLiteral("Error desconocido"),
+                              .texto = TextoDeFallo::tecnicoDePeticion,
+                              .textoPropio = true,
+                              .prefijo = QStringLiteral("Corte guardado, pero no se abrió el PDF: ")});
 }
 
 } // namespace nuvra

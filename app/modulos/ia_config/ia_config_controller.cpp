@@ -197,9 +197,9 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
         refrescar();
     } else if (silenciarErrorEnMensaje) {
         avisarFallo(cuotas, {.titulo = QStringLiteral("Cuotas free"),
-                                     .siNo = QStringLiteral("No se pudieron leer las cuotas"),
-                                     .texto = TextoDeFallo::usuario,
-                                     .tapar = [this](const QString& t) { return sinLlaves_(t); }});
+                             .siNo = QStringLiteral("No se pudieron leer las cuotas"),
+                             .texto = TextoDeFallo::usuario,
+                             .tapar = [this](const QString& t) { return sinLlaves_(t); }});
     } else {
         mensaje = sinLlaves_(
             textoDeFallo(cuotas.fallo(), QStringLiteral("No se pudieron leer las cuotas free"), TextoDeFallo::usuario));

@@ -120,9 +120,9 @@ QCoro::Task<> ListaReinversionCompraController::confirmarDetalle(Json fila) {
         co_await cargar();
     } else {
         avisarFallo(confirmado, {.siNo = QStringLiteral("Error desconocido"),
-                                         .texto = TextoDeFallo::tecnico,
-                                         .textoPropio = true,
-                                         .comoError = true});
+                                 .texto = TextoDeFallo::tecnico,
+                                 .textoPropio = true,
+                                 .comoError = true});
     }
     confirmando = std::nullopt;
 }

@@ -287,9 +287,9 @@ QCoro::Task<> SincronizacionController::exportarCola() {
     // El texto es el de la pantalla para las fallas de la base del equipo.
     if (!hecho)
         avisarFallo(hecho, {.titulo = QStringLiteral("Respaldo"),
-                                    .siNo = textoDeError(hecho.fallo()),
-                                    .texto = TextoDeFallo::fijo,
-                                    .prefijo = QStringLiteral("No se pudo exportar: ")});
+                            .siNo = textoDeError(hecho.fallo()),
+                            .texto = TextoDeFallo::fijo,
+                            .prefijo = QStringLiteral("No se pudo exportar: ")});
 }
 
 QCoro::Task<> SincronizacionController::exportarCola_() {
@@ -353,8 +353,8 @@ QCoro::Task<> SincronizacionController::marcarVentaRevisada(Json venta) {
     const auto revisada = co_await intentar(api->marcarVentaRevisada(idVenta));
     if (!revisada) {
         avisarFallo(revisada, {.titulo = QStringLiteral("Revisión"),
-                                       .siNo = QStringLiteral("Error desconocido"),
-                                       .texto = TextoDeFallo::tecnico});
+                               .siNo = QStringLiteral("Error desconocido"),
+                               .texto = TextoDeFallo::tecnico});
         co_return;
     }
     QList<Json> quedan;

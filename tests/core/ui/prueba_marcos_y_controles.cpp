@@ -372,7 +372,8 @@ private Q_SLOTS:
     // se vuelve atajo.
     void botonQueCortaSuTexto() {
         qApp->setStyleSheet(AppTheme::light().hojaEstilo());
-        const QString texto = QStringLiteral(u"Crear proveedor \"Hernández & Hijos <b>Distribuidora</b> del Bajío\"");
+        const QString texto =
+            QStringLiteral(u"Crear proveedor \"Hernández & Hijos <b>Distribuidora</b> del Bajío\"");
         QWidget tarjeta;
         auto* columna = new QVBoxLayout(&tarjeta);
         auto* b = new BotonTextoCortado(texto);
@@ -390,7 +391,8 @@ private Q_SLOTS:
             QString visto = b->text();
             visto.replace(QStringLiteral("&&"), QStringLiteral("&"));
             QVERIFY2(b->width() <= ancho, qPrintable(sale));
-            QVERIFY2(b->fontMetrics().horizontalAdvance(visto) + alrededor <= b->width() + 1, qPrintable(sale));
+            QVERIFY2(b->fontMetrics().horizontalAdvance(visto) + alrededor <= b->width() + 1,
+                     qPrintable(sale));
             QCOMPARE(visto == texto, ancho > entero);
             if (visto != texto) QVERIFY2(visto.endsWith(u'…') && visto.size() > 4, qPrintable(sale));
             QCOMPARE(b->sizeHint().width(), entero);

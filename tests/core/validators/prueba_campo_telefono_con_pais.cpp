@@ -169,7 +169,9 @@ private Q_SLOTS:
         QTRY_COMPARE(campo->width(), columna.width());
         QVERIFY(rotulo->width() <= columna.width() - alLado);
         QVERIFY2(rotulo->height() >= rotulo->heightForWidth(rotulo->width()),
-                 qPrintable(QStringLiteral("%1 < %2").arg(rotulo->height()).arg(rotulo->heightForWidth(rotulo->width()))));
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(rotulo->height())
+                                .arg(rotulo->heightForWidth(rotulo->width()))));
         QCOMPARE(rotulo->heightForWidth(rotulo->width()) > rotulo->fontMetrics().height() * 3 / 2, partido);
         const int pieRotulo = rotulo->mapTo(campo, QPoint(0, rotulo->height())).y();
         QVERIFY(campo->campoNumero()->mapTo(campo, QPoint(0, 0)).y() >= pieRotulo);

@@ -866,9 +866,9 @@ private Q_SLOTS:
         BackendFalso backend;
         // Un byte cada 60 ms: 1,8 s en total por cada vez de lentitud, nunca más de 60 ms callado.
         for (const char* metodo : {"GET", "POST"})
-            backend.responder(QString::fromLatin1(metodo), QStringLiteral("/goteo"),
-                              RespuestaFalsa::texto(200, QString(30 * lento, QLatin1Char('x')))
-                                  .enTrozos(30 * lento, 60));
+            backend.responder(
+                QString::fromLatin1(metodo), QStringLiteral("/goteo"),
+                RespuestaFalsa::texto(200, QString(30 * lento, QLatin1Char('x'))).enTrozos(30 * lento, 60));
         OpcionesClienteHttp o = opciones(backend.url(), 200ms * lento, 250ms * lento);
         o.limiteTotal = std::chrono::milliseconds(plazoCliente);
         ClienteHttp cliente(o);

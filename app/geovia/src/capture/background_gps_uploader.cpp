@@ -376,7 +376,10 @@ QCoro::Task<bool> despertar(QString baseUrl, GpsBackgroundCredentials creds) {
         // Sin acuse del historial el punto queda en la cola y el día lo marca encolado; sin red,
         // la cola llena se anota en la bitácora de captura.
         std::function<void(QString)> alSaturarse;
-        if (!r) alSaturarse = [](QString texto) { GpsCaptureLogService::registrar(texto, QStringLiteral("error")); };
+        if (!r)
+            alSaturarse = [](QString texto) {
+                GpsCaptureLogService::registrar(texto, QStringLiteral("error"));
+            };
         auto enCola = GpsColaStore::encolar(punto, std::move(alSaturarse));
         co_await std::move(enCola);
         auto marca = GpsDiaArchivoService::marcarEstatico(ia, QStringLiteral("encolado"));

@@ -7,14 +7,14 @@
 #include "core/ui/boton_texto_cortado.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
-#include "geovia/src/maps/polyline_flechas.h"
 #include "geovia/src/maps/mapas_instalacion.h"
 #include "geovia/src/maps/osm_cached_tile_provider.h"
+#include "geovia/src/maps/polyline_flechas.h"
 #include "geovia/src/ui/gps_fullscreen_modal.h"
-#include "marco/lanzar.h"
-#include "marco/reactivo.h"
 #include "geovia/src/ui/monitoreo_controller.h"
 #include "geovia/src/ui/monitoreo_tarjeta_equipo.h"
+#include "marco/lanzar.h"
+#include "marco/reactivo.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

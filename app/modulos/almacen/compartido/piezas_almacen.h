@@ -33,7 +33,8 @@ QLabel* etiqueta(const QString& texto, const QString& nombre, const char* rol = 
 QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo,
                    const QString& icono = {});
 // Lo mismo sobre un botón ya hecho (uno del kit que corta su texto, por ejemplo); lo devuelve.
-QPushButton* prepararBoton(QPushButton* b, const QString& nombre, const QString& tipo, const QString& icono = {});
+QPushButton* prepararBoton(QPushButton* b, const QString& nombre, const QString& tipo,
+                           const QString& icono = {});
 QFrame* tarjeta(const QString& nombre);
 // La tarjeta del artículo elegido de las pantallas de una sola pieza: título y segundo
 // renglón, con una lupa al final; entera es un botón.

@@ -9,8 +9,8 @@
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/ui/app_snackbar.h"
-#include "core/ui/aviso_comprometido.h"
 #include "core/ui/avisar_fallo.h"
+#include "core/ui/aviso_comprometido.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
@@ -409,8 +409,8 @@ QCoro::Task<> ConteoDetalleController::guardarLinea(ConteoLinea linea, double ca
         const auto guardado = equipo_->guardar(idConteo_, linea.idArticulo, cantidad);
         if (!guardado) {
             avisarFallo(guardado, {.texto = TextoDeFallo::propio,
-                                           .prefijo = QStringLiteral("No se pudo guardar: "),
-                                           .comoError = true});
+                                   .prefijo = QStringLiteral("No se pudo guardar: "),
+                                   .comoError = true});
             co_return;
         }
         QSet<qint64> p = pendientesOffline.value();
@@ -586,8 +586,7 @@ QCoro::Task<ReporteTabular> ConteoDetalleController::armarDocumento_(bool difere
 QCoro::Task<> ConteoDetalleController::abrirPdf_(bool diferencias) {
     auto apertura = armarYAbrirPdf_(diferencias);
     const auto abierto = co_await intentar(apertura);
-    if (!abierto)
-        avisarFallo(abierto, avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
+    if (!abierto) avisarFallo(abierto, avisoFallaAlmacen(QStringLiteral("No se pudo generar el PDF: ")));
 }
 
 QCoro::Task<> ConteoDetalleController::armarYAbrirPdf_(bool diferencias) {

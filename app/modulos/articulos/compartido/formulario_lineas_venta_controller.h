@@ -203,7 +203,7 @@ inline QCoro::Task<> FormularioLineasVentaBase::iniciar() {
     auto leido = co_await intentar(lectura);
     if (!leido)
         avisarFallo(leido, {.siNo = QStringLiteral("No se pudo abrir el formulario"),
-                                    .texto = TextoDeFallo::usuario});
+                            .texto = TextoDeFallo::usuario});
     cargando = false;
 }
 
@@ -260,9 +260,9 @@ inline QCoro::Task<> FormularioLineasVentaBase::abrirSelectorPrecargaOrigen() {
     const auto elegida = co_await intentar(eleccion);
     if (!elegida) {
         avisarFallo(elegida, {.titulo = titulo,
-                                      .siNo = QStringLiteral("No se pudieron cargar las precargas"),
-                                      .texto = TextoDeFallo::usuario,
-                                      .opciones = piezas_kit::avisoAbajo()});
+                              .siNo = QStringLiteral("No se pudieron cargar las precargas"),
+                              .texto = TextoDeFallo::usuario,
+                              .opciones = piezas_kit::avisoAbajo()});
         co_return;
     }
     if (!*elegida) co_return;
@@ -295,9 +295,9 @@ inline QCoro::Task<> FormularioLineasVentaBase::importarDesdePrecarga(qint64 idP
     const auto importada = co_await intentar(importacion);
     if (!importada)
         avisarFallo(importada, {.titulo = titulo,
-                                        .siNo = QStringLiteral("No se pudo importar la precarga"),
-                                        .texto = TextoDeFallo::usuario,
-                                        .opciones = piezas_kit::avisoAbajo()});
+                                .siNo = QStringLiteral("No se pudo importar la precarga"),
+                                .texto = TextoDeFallo::usuario,
+                                .opciones = piezas_kit::avisoAbajo()});
 }
 
 inline QCoro::Task<> FormularioLineasVentaBase::leerYAplicarPrecarga_(qint64 idPrecarga) {

@@ -251,9 +251,9 @@ inline QCoro::Task<> ListaRegistrosVentaBase::terminarQuitar_(QCoro::Task<> peti
     if (!quitado) {
         // La frase corta de una petición fallida; otra falla, su propio texto.
         avisarFallo(quitado, {.texto = TextoDeFallo::usuario,
-                                      .textoPropio = true,
-                                      .opciones = datos_.falloQuitarAbajo ? piezas_kit::avisoAbajo()
-                                                                          : AppSnackbar::OpcionesBanner{}});
+                              .textoPropio = true,
+                              .opciones = datos_.falloQuitarAbajo ? piezas_kit::avisoAbajo()
+                                                                  : AppSnackbar::OpcionesBanner{}});
         co_return;
     }
     AppSnackbar::banner(datos_.titulo, datos_.avisoQuitado, piezas_kit::avisoAbajo());

@@ -102,7 +102,7 @@ QCoro::Task<> CompatibilidadArticulosController::cargarGrupos() {
     auto lista = co_await intentar(lectura);
     if (!lista) {
         avisarFallo(lista, {.siNo = QStringLiteral("No se pudieron cargar los grupos"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .texto = TextoDeFallo::tecnico});
     } else {
         grupos = std::move(*lista);
     }

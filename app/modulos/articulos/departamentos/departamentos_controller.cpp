@@ -119,7 +119,7 @@ QCoro::Task<> DepartamentosController::cargarDepartamentos() {
     auto lista = co_await intentar(lectura);
     if (!lista) {
         avisarFallo(lista, {.siNo = QStringLiteral("No se pudo cargar departamentos"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .texto = TextoDeFallo::tecnico});
     } else {
         departamentos = std::move(*lista);
     }

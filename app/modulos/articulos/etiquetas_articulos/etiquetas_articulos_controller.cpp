@@ -122,7 +122,7 @@ QCoro::Task<> EtiquetasArticulosController::cargarGrupos() {
     // Sin árbol nuevo no se tocan las demás listas: una red caída las vaciaría.
     if (!lista) {
         avisarFallo(lista, {.siNo = QStringLiteral("No se pudieron cargar las etiquetas"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .texto = TextoDeFallo::tecnico});
         co_return;
     }
     grupos = std::move(*lista);

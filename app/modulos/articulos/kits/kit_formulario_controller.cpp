@@ -264,7 +264,8 @@ QCoro::Task<> KitFormularioController::guardar() {
     }
     guardando = true;
     // Lo guardado en el equipo se dice con su mensaje; la falla, con su texto.
-    const ComoAvisarFallo aviso{.siNo = QStringLiteral("No se pudo guardar el kit"), .texto = TextoDeFallo::usuario};
+    const ComoAvisarFallo aviso{.siNo = QStringLiteral("No se pudo guardar el kit"),
+                                .texto = TextoDeFallo::usuario};
     if (!kit.idKit) {
         auto alta = apiKits_.crear(kit, QUuid::createUuid().toString(QUuid::WithoutBraces));
         const auto r = co_await intentar(alta);

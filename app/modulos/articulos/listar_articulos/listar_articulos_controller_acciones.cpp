@@ -132,8 +132,8 @@ QCoro::Task<QString> ListarArticulosController::cargarDescripcionArticulo(Articu
     // Sin artículo no hay descripción que avisar.
     if (e && e->estadoHttp() == 404) co_return QString();
     avisarFallo(leido, {.titulo = QStringLiteral(u"Artículos"),
-                                .siNo = QStringLiteral(u"No se pudo cargar la descripción"),
-                                .texto = TextoDeFallo::descripcion});
+                        .siNo = QStringLiteral(u"No se pudo cargar la descripción"),
+                        .texto = TextoDeFallo::descripcion});
     co_return QString();
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
     const auto oculto = co_await intentar(peticion);
     if (!oculto) {
         avisarFallo(oculto, {.siNo = QStringLiteral(u"No se pudo eliminar el artículo"),
-                                     .texto = TextoDeFallo::tecnico});
+                             .texto = TextoDeFallo::tecnico});
         co_return false;
     }
     AppSnackbar::banner(QStringLiteral(u"Artículos"), QStringLiteral(u"Artículo eliminado"));

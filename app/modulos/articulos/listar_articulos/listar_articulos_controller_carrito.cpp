@@ -128,8 +128,8 @@ QCoro::Task<> ListarArticulosController::mostrarIngresoStockRapido(ArticuloLista
     auto confirmacion = co_await intentar(dialogo);
     if (!confirmacion)
         avisarFallo(confirmacion, {.titulo = ArticuloIngresoRapidoService::tituloAviso,
-                                           .siNo = QStringLiteral("No se pudo registrar el ingreso"),
-                                           .texto = TextoDeFallo::usuario});
+                                   .siNo = QStringLiteral("No se pudo registrar el ingreso"),
+                                   .texto = TextoDeFallo::usuario});
     else if (*confirmacion) {
         auto registro = registrarIngresoStockRapido(std::move(**confirmacion));
         co_await std::move(registro);

@@ -159,8 +159,8 @@ ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, 
     auto hallado = co_await intentar(tarea);
     if (!hallado)
         avisarFallo(hallado, {.titulo = titulo,
-                                      .siNo = QStringLiteral("No se pudo buscar por imagen"),
-                                      .texto = TextoDeFallo::tecnico});
+                              .siNo = QStringLiteral("No se pudo buscar por imagen"),
+                              .texto = TextoDeFallo::tecnico});
     buscandoPorImagen = false;
     co_return std::move(hallado).comoOpcional();
 }

@@ -373,7 +373,7 @@ QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
         qWarning().noquote() << QStringLiteral("Inventario en PDF: ") +
                                     textoDeFallo(generado.fallo(), QString(), TextoDeFallo::propio);
         avisarFallo(generado, {.siNo = QStringLiteral("No se pudo generar el PDF del inventario"),
-                                       .texto = TextoDeFallo::fijo});
+                               .texto = TextoDeFallo::fijo});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("PDF generado correctamente"));

@@ -153,9 +153,9 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
     if (!hecho) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
         avisarFallo(hecho, {.titulo = QStringLiteral("Error al guardar"),
-                                    .siNo = QStringLiteral("No se pudo guardar la precarga"),
-                                    .texto = TextoDeFallo::usuario,
-                                    .opciones = error});
+                            .siNo = QStringLiteral("No se pudo guardar la precarga"),
+                            .texto = TextoDeFallo::usuario,
+                            .opciones = error});
         co_return;
     }
     AppNav::cerrarTope(alta ? QStringLiteral("creada") : QStringLiteral("actualizada"));

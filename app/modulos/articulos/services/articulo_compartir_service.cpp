@@ -130,8 +130,8 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
     const auto hecho = co_await intentar(envio);
     if (!hecho)
         avisarFallo(hecho, {.titulo = QStringLiteral("Compartir"),
-                                    .siNo = QStringLiteral(u"No se pudo completar el envío"),
-                                    .texto = TextoDeFallo::fijo});
+                            .siNo = QStringLiteral(u"No se pudo completar el envío"),
+                            .texto = TextoDeFallo::fijo});
     compartiendo = false;
 }
 

@@ -416,8 +416,8 @@ QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
         // Solo una petición fallida se avisa, con su frase para el usuario.
         if (chequeo.falloDe<ErrorHttp>())
             avisarFallo(chequeo, {.titulo = QStringLiteral(u"Validación SAT"),
-                                          .texto = TextoDeFallo::usuario,
-                                          .opciones = abajoAgregarCliente()});
+                                  .texto = TextoDeFallo::usuario,
+                                  .opciones = abajoAgregarCliente()});
     }
     verificandoSat = false;
 }
@@ -452,13 +452,14 @@ QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
     if (!datos) {
         // Una petición fallida con su frase para el usuario; cualquier otra falla, la de siempre.
         if (datos.falloDe<ErrorHttp>())
-            avisarFallo(datos,
-                        {.titulo = titulo, .texto = TextoDeFallo::usuario, .opciones = abajoAgregarCliente(4)});
+            avisarFallo(
+                datos,
+                {.titulo = titulo, .texto = TextoDeFallo::usuario, .opciones = abajoAgregarCliente(4)});
         else
             avisarFallo(datos, {.titulo = titulo,
-                                        .siNo = QStringLiteral("No se pudo procesar el PDF"),
-                                        .texto = TextoDeFallo::fijo,
-                                        .opciones = abajoAgregarCliente()});
+                                .siNo = QStringLiteral("No se pudo procesar el PDF"),
+                                .texto = TextoDeFallo::fijo,
+                                .opciones = abajoAgregarCliente()});
         importandoConstancia = false;
         co_return;
     }

@@ -107,8 +107,8 @@ QCoro::Task<> ListarClientesController::listarClientes() {
     if (!leido) {
         // Una petición fallida con lo que contestó el servidor.
         avisarFallo(leido, {.titulo = kTituloErrorListarClientes,
-                                    .siNo = QStringLiteral("Error de Red"),
-                                    .siNoEsPeticion = QStringLiteral("No se pudo cargar la lista de clientes")});
+                            .siNo = QStringLiteral("Error de Red"),
+                            .siNoEsPeticion = QStringLiteral("No se pudo cargar la lista de clientes")});
         co_return;
     }
     clientes = std::move(leido->items);
@@ -175,8 +175,9 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
     const auto fresco = co_await intentar(api_.obtenerClientePorId(*cliente.idCliente));
     if (!fresco) {
         // Una petición fallida con lo que contestó el servidor; cualquier otra, con su texto.
-        avisarFallo(fresco,
-                    {.titulo = kTituloErrorListarClientes, .siNo = QStringLiteral("Error de RED"), .textoPropio = true});
+        avisarFallo(fresco, {.titulo = kTituloErrorListarClientes,
+                             .siNo = QStringLiteral("Error de RED"),
+                             .textoPropio = true});
         co_return;
     }
     auto apertura = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
@@ -233,8 +234,9 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     const auto hecho = co_await intentar(generacion);
     // Una petición fallida con su texto técnico.
     if (!hecho)
-        avisarFallo(hecho,
-                    {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el PDF"), .texto = TextoDeFallo::tecnico});
+        avisarFallo(hecho, {.titulo = titulo,
+                            .siNo = QStringLiteral("No se pudo generar el PDF"),
+                            .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -284,8 +286,9 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     const auto hecho = co_await std::move(generacion2);
     // Una petición fallida con su texto técnico.
     if (!hecho)
-        avisarFallo(hecho,
-                    {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el PDF"), .texto = TextoDeFallo::tecnico});
+        avisarFallo(hecho, {.titulo = titulo,
+                            .siNo = QStringLiteral("No se pudo generar el PDF"),
+                            .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -301,8 +304,9 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
     const auto hecho = co_await intentar(historialHojasPdf_(cliente, contexto, id));
     // Una petición fallida con su texto técnico.
     if (!hecho)
-        avisarFallo(hecho,
-                    {.titulo = titulo, .siNo = QStringLiteral("No se pudo generar el resumen"), .texto = TextoDeFallo::tecnico});
+        avisarFallo(hecho, {.titulo = titulo,
+                            .siNo = QStringLiteral("No se pudo generar el resumen"),
+                            .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 

@@ -107,8 +107,8 @@ QCoro::Task<> ConsolaSistemaController::descargarConsolaTxt() {
     }
     if (!enviado) {
         avisarFallo(enviado, {.titulo = kTituloConsola,
-                                      .siNo = QStringLiteral("No se pudo preparar el archivo"),
-                                      .texto = TextoDeFallo::propio});
+                              .siNo = QStringLiteral("No se pudo preparar el archivo"),
+                              .texto = TextoDeFallo::propio});
         co_return;
     }
     AppSnackbar::banner(kTituloConsola, QStringLiteral("Archivo listo: ") + nombre);

@@ -290,8 +290,7 @@ QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
     const auto respuesta = co_await intentar(envio);
     if (!respuesta) {
         // Una petición fallida con su texto técnico.
-        avisarFallo(respuesta,
-                    {.titulo = titulo, .siNo = noSeImporto, .texto = TextoDeFallo::tecnico});
+        avisarFallo(respuesta, {.titulo = titulo, .siNo = noSeImporto, .texto = TextoDeFallo::tecnico});
         co_return;
     }
     const Json* m = json::campo(*respuesta, "mensaje");
@@ -368,8 +367,8 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
         const auto p = co_await intentar(h.posicionActual());
         if (!p) {
             avisarFallo(p, {.titulo = kTituloMapasConfig,
-                                    .texto = TextoDeFallo::propio,
-                                    .prefijo = QStringLiteral("No se pudo obtener GPS: ")});
+                            .texto = TextoDeFallo::propio,
+                            .prefijo = QStringLiteral("No se pudo obtener GPS: ")});
             co_return;
         }
         lat = p->latitud;
@@ -391,8 +390,8 @@ QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada
     if (!r) {
         textoProgresoZonaMapa = QString();
         avisarFallo(r, {.titulo = kTituloMapasConfig,
-                                .texto = TextoDeFallo::propio,
-                                .prefijo = QStringLiteral("Error al descargar: ")});
+                        .texto = TextoDeFallo::propio,
+                        .prefijo = QStringLiteral("Error al descargar: ")});
         co_return;
     }
     auto refresco = refrescarInfoMapas();
@@ -425,8 +424,8 @@ QCoro::Task<> ConfiguracionController::cambiarGpsObligatorio(bool valor) {
     const auto cambiado = co_await intentar(cambio);
     if (!cambiado) {
         avisarFallo(cambiado, {.titulo = QStringLiteral("GPS"),
-                                       .texto = TextoDeFallo::propio,
-                                       .prefijo = QStringLiteral("No se pudo cambiar: ")});
+                               .texto = TextoDeFallo::propio,
+                               .prefijo = QStringLiteral("No se pudo cambiar: ")});
         co_return;
     }
     gpsDesactivadoAdmin = !valor;

@@ -116,8 +116,8 @@ QCoro::Task<> ModuloImpresorasBluetoothController::buscarImpresorasSistema(bool 
         qDebug().noquote() << QStringLiteral("[impresoras windows] listPrinters: ") + textoDe(todas.fallo());
         if (!silencioso)
             avisarFallo(todas, {.titulo = QStringLiteral("Impresoras"),
-                                        .texto = TextoDeFallo::propio,
-                                        .prefijo = QStringLiteral("No se pudo leer la lista: ")});
+                                .texto = TextoDeFallo::propio,
+                                .prefijo = QStringLiteral("No se pudo leer la lista: ")});
         co_return;
     }
     QList<ImpresoraSistema> disponibles;
@@ -163,11 +163,10 @@ QCoro::Task<> ModuloImpresorasBluetoothController::probarConexion_(RedImpresoraG
     if (!enviado) {
         qDebug().noquote() << depuracion + destino + u' ' + textoDe(enviado.fallo());
         // Lo que dijo el sistema va a la depuración; al usuario, qué revisar.
-        avisarFallo(enviado,
-                    {.titulo = titulo,
-                     .siNo = QStringLiteral("No responde ") + destino +
-                             QStringLiteral(". Revisa que esté encendida y en la misma red."),
-                     .texto = TextoDeFallo::fijo});
+        avisarFallo(enviado, {.titulo = titulo,
+                              .siNo = QStringLiteral("No responde ") + destino +
+                                      QStringLiteral(". Revisa que esté encendida y en la misma red."),
+                              .texto = TextoDeFallo::fijo});
         co_return;
     }
     AppSnackbar::banner(titulo, QStringLiteral("Conexión correcta con ") + destino);
@@ -254,8 +253,8 @@ QCoro::Task<> ModuloImpresorasBluetoothController::probarCajon() {
     if (!abierto) {
         qDebug().noquote() << QStringLiteral("[cajon prueba] ") + textoDe(abierto.fallo());
         avisarFallo(abierto, {.titulo = QStringLiteral("Cajón"),
-                                      .texto = TextoDeFallo::propio,
-                                      .prefijo = QStringLiteral("No se pudo abrir: ")});
+                              .texto = TextoDeFallo::propio,
+                              .prefijo = QStringLiteral("No se pudo abrir: ")});
         co_return;
     }
     AppSnackbar::banner(QStringLiteral("Cajón"), QStringLiteral("Pulso enviado al cajón."));

@@ -342,9 +342,9 @@ QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
     auto enCola = co_await intentar(espera);
     if (!enCola) {
         avisarFallo(enCola, {.titulo = kTituloAgendaCtl,
-                                     .siNo = QStringLiteral("error desconocido"),
-                                     .textoPropio = true,
-                                     .prefijo = QStringLiteral("No se pudo guardar offline: ")});
+                             .siNo = QStringLiteral("error desconocido"),
+                             .textoPropio = true,
+                             .prefijo = QStringLiteral("No se pudo guardar offline: ")});
         co_return false;
     }
     const CrmAgendaItem local = std::move(enCola).valor();

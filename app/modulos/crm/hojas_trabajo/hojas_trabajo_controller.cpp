@@ -563,8 +563,8 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
         avisarFallo(generado, {.titulo = QStringLiteral("PDF"),
-                                       .siNo = QStringLiteral("No se pudo generar el reporte"),
-                                       .texto = TextoDeFallo::tecnico});
+                               .siNo = QStringLiteral("No se pudo generar el reporte"),
+                               .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -616,8 +616,8 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!generado)
         avisarFallo(generado, {.titulo = titulo,
-                                       .siNo = QStringLiteral("No se pudo generar el resumen"),
-                                       .texto = TextoDeFallo::tecnico});
+                               .siNo = QStringLiteral("No se pudo generar el resumen"),
+                               .texto = TextoDeFallo::tecnico});
     generandoHistorial = false;
 }
 

@@ -794,8 +794,8 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
     cancelar_->setEnabled(true);
     crear_->setText(QStringLiteral("Crear"));
     avisarFallo(creada, {.titulo = QStringLiteral("Hoja"),
-                                 .siNo = QStringLiteral("No se pudo crear la hoja"),
-                                 .texto = TextoDeFallo::tecnico});
+                         .siNo = QStringLiteral("No se pudo crear la hoja"),
+                         .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<CrmServicio> FormularioNuevaHojaTrabajo::crearHoja_(qint64 idCliente, QString titulo) {

@@ -277,8 +277,8 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacion_(qint64 idVe
         d.nombreCliente = nombre;
     }
     const QString clave = d.idempotencyKey;
-    auto confirmacion = clavesVenta_.esperar(clave, lanzandoSuFalla(
-                                                        operaciones->confirmarCotizacion(std::move(d))));
+    auto confirmacion =
+        clavesVenta_.esperar(clave, lanzandoSuFalla(operaciones->confirmarCotizacion(std::move(d))));
     co_await confirmacion;
     AppSnackbar::banner(QStringLiteral("Venta"), aCredito
                                                      ? QStringLiteral(u"Cotización convertida a venta a crédito")

@@ -241,8 +241,8 @@ QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVe
     // Una petición fallida con su texto técnico; cualquier otra falla, la frase de siempre.
     if (!abierto)
         avisarFallo(abierto, {.titulo = QStringLiteral("PDF"),
-                                      .siNo = QStringLiteral("No se pudo generar el PDF"),
-                                      .texto = TextoDeFallo::tecnico});
+                              .siNo = QStringLiteral("No se pudo generar el PDF"),
+                              .texto = TextoDeFallo::tecnico});
     cargando = false;
 }
 

@@ -1,7 +1,5 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_visor.h"
 
-#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
-
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -11,6 +9,7 @@
 #include "core/ui/visor_imagen_acciones.h"
 #include "marco/lanzar.h"
 #include "marco/segundo_plano.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 
 #include <QDebug>
 #include <QFrame>

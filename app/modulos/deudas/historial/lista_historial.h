@@ -106,8 +106,9 @@ QCoro::Task<> siguientePaginaHistorial(Controlador& /*dueno*/, EstadoHistorial<E
     const auto pagina = co_await intentar(pedir(s->cursor));
     if (!pagina) {
         // Una petición fallida con su frase para el usuario; cualquier otra, con su texto.
-        avisarFallo(pagina,
-                    {.titulo = QStringLiteral("Historial"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(
+            pagina,
+            {.titulo = QStringLiteral("Historial"), .texto = TextoDeFallo::usuario, .textoPropio = true});
     } else if (s->numeroPeticion == mio) {
         QList<E> todos = s->eventos.value();
         todos.append(pagina->eventos);

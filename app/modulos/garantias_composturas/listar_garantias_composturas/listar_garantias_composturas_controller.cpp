@@ -78,8 +78,8 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
     else
         // Una petición fallida con lo que contestó el servidor.
         avisarFallo(leidos, {.siNo = leidos.falloDe<ErrorHttp>()
-                                                 ? kSinTextoFallaListaGarantias
-                                                 : QStringLiteral(u"No se pudo cargar garantías/composturas")});
+                                         ? kSinTextoFallaListaGarantias
+                                         : QStringLiteral(u"No se pudo cargar garantías/composturas")});
 }
 
 QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura registro) {

@@ -148,8 +148,9 @@ QCoro::Task<> AgregarLicenciaController::cargarExistente_(qint64 id) {
         asignaciones = asientos;
     } else {
         // Una petición fallida con lo que contestó el servidor.
-        avisarFallo(leida, {.siNo = leida.falloDe<ErrorHttp>() ? QStringLiteral("Error")
-                                                                       : QStringLiteral("No se pudo cargar la licencia")});
+        avisarFallo(leida,
+                    {.siNo = leida.falloDe<ErrorHttp>() ? QStringLiteral("Error")
+                                                        : QStringLiteral("No se pudo cargar la licencia")});
     }
     cargando = false;
 }

@@ -156,8 +156,8 @@ QCoro::Task<> ListarLicenciasController::cargar() {
     else
         // Una petición fallida con lo que contestó el servidor.
         avisarFallo(leidas, {.siNo = leidas.falloDe<ErrorHttp>()
-                                                 ? QStringLiteral("Error de red")
-                                                 : QStringLiteral("No se pudo cargar la lista de licencias")});
+                                         ? QStringLiteral("Error de red")
+                                         : QStringLiteral("No se pudo cargar la lista de licencias")});
 }
 
 QCoro::Task<> ListarLicenciasController::cargarContadores() {

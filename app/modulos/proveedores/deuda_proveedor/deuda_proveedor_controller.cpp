@@ -76,8 +76,8 @@ QCoro::Task<> DeudaProveedorController::cargarProveedores() {
         if (!seleccionado.value() && !lista->isEmpty()) seleccionarProveedor(lista->first());
     } else {
         avisarFallo(lista, {.siNo = QStringLiteral("No se pudo cargar proveedores"),
-                                    .texto = TextoDeFallo::tecnico,
-                                    .comoError = true});
+                            .texto = TextoDeFallo::tecnico,
+                            .comoError = true});
     }
     ocupado = false;
 }

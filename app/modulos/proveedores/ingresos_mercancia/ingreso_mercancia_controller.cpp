@@ -603,8 +603,8 @@ QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo)
             qDebug().noquote() << QStringLiteral("ingreso: no se pudieron guardar datos SAT: ") +
                                       textoDeFallo(guardado.fallo(), QString(), TextoDeFallo::propio);
         avisarFallo(guardado, {.titulo = QStringLiteral("Datos SAT"),
-                                       .siNo = QStringLiteral("No se pudieron guardar los datos SAT"),
-                                       .texto = TextoDeFallo::usuario});
+                               .siNo = QStringLiteral("No se pudieron guardar los datos SAT"),
+                               .texto = TextoDeFallo::usuario});
     }
     g = articulosGuardandoSat.value();
     g.remove(idArticulo);
@@ -723,8 +723,8 @@ QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosE
     const auto impresas = co_await intentar(trabajo);
     if (!impresas)
         avisarFallo(impresas, {.titulo = QStringLiteral("Etiquetas"),
-                                       .texto = TextoDeFallo::propio,
-                                       .prefijo = QStringLiteral("No se pudieron imprimir: ")});
+                               .texto = TextoDeFallo::propio,
+                               .prefijo = QStringLiteral("No se pudieron imprimir: ")});
 }
 
 QCoro::Task<> IngresoMercanciaController::descartarPendiente_() {
@@ -829,8 +829,8 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
         qDebug().noquote() << QStringLiteral("precarga: no se pudo elegir el archivo: ") +
                                   textoDeFallo(elegidos.fallo(), QString(), TextoDeFallo::propio);
         avisarFallo(elegidos, {.titulo = QStringLiteral("Precarga"),
-                                       .siNo = QStringLiteral(u"No se pudo abrir la cámara o el archivo"),
-                                       .texto = TextoDeFallo::fijo});
+                               .siNo = QStringLiteral(u"No se pudo abrir la cámara o el archivo"),
+                               .texto = TextoDeFallo::fijo});
         co_return;
     }
     const QList<ArchivoPrecarga> archivos = std::move(*elegidos);
@@ -864,12 +864,12 @@ QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga o
         AppSnackbar::OpcionesBanner o;
         o.duration = std::chrono::milliseconds(6000);
         avisarFallo(lectura, {.titulo = QStringLiteral("No se pudo leer el documento"),
-                                      .texto = TextoDeFallo::usuario,
-                                      .opciones = o});
+                              .texto = TextoDeFallo::usuario,
+                              .opciones = o});
     } else {
         avisarFallo(lectura, {.titulo = QStringLiteral("Precarga"),
-                                      .siNo = QStringLiteral("No se pudo leer el documento"),
-                                      .texto = TextoDeFallo::fijo});
+                              .siNo = QStringLiteral("No se pudo leer el documento"),
+                              .texto = TextoDeFallo::fijo});
     }
 }
 

@@ -324,8 +324,8 @@ QCoro::Task<> PrecargaRevisionController::crearProveedorDesdeDocumento(QString n
     creandoProveedor = false;
     if (!creado) {
         avisarFallo(creado, {.titulo = QStringLiteral("Proveedor"),
-                                     .siNo = QStringLiteral("No se pudo crear el proveedor"),
-                                     .texto = TextoDeFallo::usuario});
+                             .siNo = QStringLiteral("No se pudo crear el proveedor"),
+                             .texto = TextoDeFallo::usuario});
         co_return;
     }
     QList<Proveedor> ps = proveedores.value();

@@ -34,9 +34,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <any>
 
@@ -816,9 +816,11 @@ QWidget* PrecargaRevisionPantalla::encabezado_() {
         if (c_->ofrecerCrearProveedor()) {
             const auto& doc = c_->args.resultado.documento;
             // El nombre viene del documento y puede ser largo: el botón lo corta al ancho que tenga.
-            auto* crear = piezas_almacen::prepararBoton(
-                new BotonTextoCortado(QStringLiteral("Crear proveedor \"") + doc.proveedorTexto + QLatin1Char('"')),
-                QStringLiteral("btnCrearProveedorDocumento"), QStringLiteral("texto"), QStringLiteral("person_add"));
+            auto* crear =
+                piezas_almacen::prepararBoton(new BotonTextoCortado(QStringLiteral("Crear proveedor \"") +
+                                                                    doc.proveedorTexto + QLatin1Char('"')),
+                                              QStringLiteral("btnCrearProveedorDocumento"),
+                                              QStringLiteral("texto"), QStringLiteral("person_add"));
             crear->setEnabled(!c_->creandoProveedor.value());
             const QString nombre = doc.proveedorTexto, rfc = doc.rfcEmisor.value_or(QString());
             connect(crear, &QPushButton::clicked, this, [c, nombre, rfc] {

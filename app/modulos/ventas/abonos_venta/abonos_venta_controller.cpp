@@ -91,7 +91,7 @@ QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
         abonos = leidos->abonos;
     } else {
         avisarFallo(leidos, {.siNo = QStringLiteral("No se pudo cargar abonos de la venta"),
-                                     .texto = TextoDeFallo::usuario});
+                             .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -211,10 +211,9 @@ QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compart
     if (entregado.falloDe<ErrorHttp>()) {
         avisarFalloAbonos(entregado.fallo());
     } else if (!entregado) {
-        avisarFallo(entregado,
-                    {.textoPropio = true,
-                     .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
-                                          : QStringLiteral("No se pudo abrir el comprobante: ")});
+        avisarFallo(entregado, {.textoPropio = true,
+                                .prefijo = compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
+                                                     : QStringLiteral("No se pudo abrir el comprobante: ")});
     }
     cargando = false;
 }

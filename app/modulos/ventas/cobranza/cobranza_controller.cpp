@@ -224,9 +224,8 @@ QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
     cargando = true;
     const auto leido = co_await intentar(leerResumenCxc_(seleccionarInicial));
     if (!leido)
-        avisarFallo(
-            leido,
-            avisoLecturaCobranza(leido.fallo(), QStringLiteral("No se pudo cargar el resumen de deudores")));
+        avisarFallo(leido, avisoLecturaCobranza(leido.fallo(),
+                                                QStringLiteral("No se pudo cargar el resumen de deudores")));
     cargando = false;
 }
 
@@ -378,9 +377,8 @@ QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
     if (filas)
         historialAbonos = std::move(filas).valor();
     else
-        avisarFallo(
-            filas,
-            avisoLecturaCobranza(filas.fallo(), QStringLiteral("No se pudo cargar el historial de abonos")));
+        avisarFallo(filas, avisoLecturaCobranza(filas.fallo(),
+                                                QStringLiteral("No se pudo cargar el historial de abonos")));
     cargando = false;
 }
 
@@ -921,7 +919,7 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
                             o->mensaje());
     } else {
         avisarFallo(subido, {.siNo = QStringLiteral("No se pudo registrar el abono del subgrupo"),
-                                     .texto = TextoDeFallo::usuario});
+                             .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -976,7 +974,7 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
         AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
     } else {
         avisarFallo(subido, {.siNo = QStringLiteral("No se pudo aplicar el descuento global"),
-                                     .texto = TextoDeFallo::usuario});
+                             .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -1175,8 +1173,7 @@ QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
     if (!autorizado) co_return;
     cargando = true;
     const auto hecho = co_await intentar(anularYRefrescar_(abono.idVentaAbono, nota->idVenta));
-    if (!hecho)
-        avisarFallo(hecho, avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
+    if (!hecho) avisarFallo(hecho, avisoLecturaCobranza(hecho.fallo(), QString(), QStringLiteral("Error")));
     cargando = false;
 }
 

@@ -31,10 +31,11 @@ QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) 
     auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
-                                       ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
-                                       : ComoAvisarFallo{.titulo = QStringLiteral("PDF"),
-                                                         .siNo = QStringLiteral("No se pudo generar el PDF de la venta")});
+        avisarFallo(hecho,
+                    hecho.falloDe<ErrorHttp>()
+                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
+                        : ComoAvisarFallo{.titulo = QStringLiteral("PDF"),
+                                          .siNo = QStringLiteral("No se pudo generar el PDF de la venta")});
     cargando = false;
 }
 
@@ -130,8 +131,8 @@ QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
         *servicio, clienteDesdeResumenCxc(*cliente), fechaInicioIso(), desde, hasta, fechaFinIso()));
     if (!hecho)
         avisarFallo(hecho, {.titulo = QStringLiteral("Estado de cuenta"),
-                                    .siNo = QStringLiteral("No se pudo generar el PDF"),
-                                    .texto = TextoDeFallo::usuario});
+                            .siNo = QStringLiteral("No se pudo generar el PDF"),
+                            .texto = TextoDeFallo::usuario});
     cargando = false;
 }
 

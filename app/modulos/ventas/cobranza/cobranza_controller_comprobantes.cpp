@@ -62,11 +62,11 @@ QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString
     auto tareaEncontrado = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
     const auto encontrado = co_await intentar(tareaEncontrado);
     if (!encontrado) {
-        avisarFallo(encontrado,
-                    encontrado.falloDe<ErrorHttp>()
-                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
-                        : ComoAvisarFallo{.textoPropio = true,
-                                          .prefijo = QStringLiteral("No se pudo generar el comprobante PDF: ")});
+        avisarFallo(encontrado, encontrado.falloDe<ErrorHttp>()
+                                    ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
+                                    : ComoAvisarFallo{.textoPropio = true,
+                                                      .prefijo = QStringLiteral(
+                                                          "No se pudo generar el comprobante PDF: ")});
         co_return;
     }
     if (!*encontrado) {

@@ -75,8 +75,8 @@ QCoro::Task<> CobranzaController::unirNotasSeleccionadas() {
         co_return;
     }
     if (!unida) {
-        avisarFallo(unida,
-                    {.siNo = QStringLiteral("No se pudieron unir las notas"), .texto = TextoDeFallo::usuario});
+        avisarFallo(
+            unida, {.siNo = QStringLiteral("No se pudieron unir las notas"), .texto = TextoDeFallo::usuario});
         cargando = false;
         co_return;
     }
@@ -174,11 +174,11 @@ QCoro::Task<> CobranzaController::reimprimirComprobanteAbono(VentaAbono abono,
     auto tareaHecho = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho,
-                    hecho.falloDe<ErrorHttp>()
-                        ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
-                        : ComoAvisarFallo{.textoPropio = true,
-                                          .prefijo = QStringLiteral("No se pudo reimprimir el comprobante: ")});
+        avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
+                               ? ComoAvisarFallo{.texto = TextoDeFallo::usuario}
+                               : ComoAvisarFallo{
+                                     .textoPropio = true,
+                                     .prefijo = QStringLiteral("No se pudo reimprimir el comprobante: ")});
     cargando = false;
 }
 
@@ -210,8 +210,8 @@ QCoro::Task<> CobranzaController::facturasCintaDeAbono(VentaAbonoHistorial histo
     cargando = false;
     if (!docs) {
         // De otra falla que una petición (una respuesta que no se pudo leer), su propio texto.
-        avisarFallo(docs,
-                    {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(
+            docs, {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::usuario, .textoPropio = true});
         co_return;
     }
     QList<VentaDocumentoResumen> facturadas;

@@ -117,8 +117,8 @@ QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
         aplicarFiltro();
     } else {
         avisarFallo(leidos, {.titulo = kTituloCobranzaLista,
-                                     .siNo = QStringLiteral("No se pudo cargar la cartera"),
-                                     .texto = TextoDeFallo::tecnico});
+                             .siNo = QStringLiteral("No se pudo cargar la cartera"),
+                             .texto = TextoDeFallo::tecnico});
     }
 }
 
@@ -267,8 +267,8 @@ QCoro::Task<> CobranzaListaController::generarEstadoCuentaPdf(ClienteCxcResumen 
         *servicio, cliente, rango->desdeIso(), rango->desde(), rango->hasta(), rango->hastaIso()));
     if (!hecho)
         avisarFallo(hecho, {.titulo = kTituloEstadoCuentaLista,
-                                    .siNo = QStringLiteral("No se pudo generar el PDF"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudo generar el PDF"),
+                            .texto = TextoDeFallo::tecnico});
     generandoPdf = false;
 }
 
@@ -284,8 +284,8 @@ QCoro::Task<> CobranzaListaController::generarRelacionDeudasPdf() {
     const auto hecho = co_await intentar(PdfRelacionDeudasService::asegurar().generarYAbrir(filas));
     if (!hecho)
         avisarFallo(hecho, {.titulo = kTituloRelacionDeudas,
-                                    .siNo = QStringLiteral("No se pudo generar el PDF"),
-                                    .texto = TextoDeFallo::fijo});
+                            .siNo = QStringLiteral("No se pudo generar el PDF"),
+                            .texto = TextoDeFallo::fijo});
     generandoPdf = false;
 }
 

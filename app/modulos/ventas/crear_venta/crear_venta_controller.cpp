@@ -501,8 +501,7 @@ QCoro::Task<Resultado<VentaDocumento>> concluirIntentoGuardado(std::shared_ptr<I
 // La escritura del documento como la esperan lo comprometido con la sesión y el editor.
 QCoro::Task<VentaDocumento> escrituraConClaves(std::shared_ptr<IntentoVentaGuardado> intento,
                                                QCoro::Task<Resultado<VentaDocumento>> tarea) {
-    return lanzandoSuFalla(
-        concluirIntentoGuardado(std::move(intento), std::move(tarea)));
+    return lanzandoSuFalla(concluirIntentoGuardado(std::move(intento), std::move(tarea)));
 }
 
 } // namespace
@@ -545,8 +544,7 @@ QCoro::Task<VentaDocumento>
 CrearVentaController::crearCotizacionConClaves(DatosCrearOActualizarCotizacion d) {
     // Un cambio de una cotización guardada no lleva clave: es la misma escritura cada vez.
     if (d.esEdicion && d.idCotizacion) {
-        auto cambio = lanzandoSuFalla(
-            operacionesService_.crearOActualizarCotizacion(std::move(d)));
+        auto cambio = lanzandoSuFalla(operacionesService_.crearOActualizarCotizacion(std::move(d)));
         co_return co_await std::move(cambio);
     }
     auto& claves = intento_->claves;

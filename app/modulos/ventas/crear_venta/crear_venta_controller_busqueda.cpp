@@ -83,8 +83,8 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         kits = std::move(leidos).valorO(QList<KitVenta>{});
     }
     if (!leido && !respondioCache)
-        avisarFallo(leido,
-                    {.siNo = QStringLiteral("No se pudieron cargar articulos"), .texto = TextoDeFallo::usuario});
+        avisarFallo(leido, {.siNo = QStringLiteral("No se pudieron cargar articulos"),
+                            .texto = TextoDeFallo::usuario});
     cargando = false;
     anunciar_(GrupoRedibujo::buscador);
 }

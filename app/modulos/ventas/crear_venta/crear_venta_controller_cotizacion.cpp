@@ -57,8 +57,8 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
     auto resultado = co_await intentar(guardarCotizacion_());
     cargando = false;
     if (!resultado)
-        avisarFallo(resultado,
-                    {.siNo = QStringLiteral("No se pudo generar cotizacion"), .texto = TextoDeFallo::descripcion});
+        avisarFallo(resultado, {.siNo = QStringLiteral("No se pudo generar cotizacion"),
+                                .texto = TextoDeFallo::descripcion});
     co_return std::move(resultado).valorO(std::nullopt);
 }
 
@@ -173,7 +173,8 @@ QCoro::Task<> CrearVentaController::generarPrevioFactura() {
     if (!abierta)
         avisarFallo(abierta,
                     {.titulo = titulo,
-                     .siNo = QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."),
+                     .siNo = QStringLiteral(
+                         u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."),
                      .texto = TextoDeFallo::tecnico});
     cargando = false;
 }
@@ -213,7 +214,7 @@ QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
     const auto hecho = co_await intentar(guardarDetalleCredito_(actual->idVenta));
     if (!hecho)
         avisarFallo(hecho, {.siNo = QStringLiteral(u"No se pudo actualizar la nota a crédito"),
-                                    .texto = TextoDeFallo::usuario});
+                            .texto = TextoDeFallo::usuario});
     cargando = false;
 }
 

@@ -284,8 +284,8 @@ QCoro::Task<bool> CrearVentaController::finalizarDocumentoDesdeHojaCrm_(qint64 i
         ignorarFallo(co_await intentar(pasarClienteAHoja_(*crm, idHoja)), "la hoja se queda con su cliente");
         if (!ligada) {
             avisarFallo(ligada, {.titulo = QStringLiteral("Hoja de trabajo"),
-                                         .siNo = QStringLiteral("No se pudo vincular el documento"),
-                                         .texto = TextoDeFallo::tecnico});
+                                 .siNo = QStringLiteral("No se pudo vincular el documento"),
+                                 .texto = TextoDeFallo::tecnico});
             co_return false;
         }
     }

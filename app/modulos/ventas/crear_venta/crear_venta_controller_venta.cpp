@@ -6,8 +6,8 @@
 #include "core/impresion/impresion_ticket_service.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
-#include "core/ui/aviso_comprometido.h"
 #include "core/ui/avisar_fallo.h"
+#include "core/ui/aviso_comprometido.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
@@ -160,7 +160,8 @@ QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
         terminarDocumentoYVolverAlHistorial_();
         co_return;
     }
-    avisarFallo(cobrado, {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
+    avisarFallo(cobrado,
+                {.siNo = QStringLiteral("No se pudo generar venta"), .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<> CrearVentaController::cobrarYRegistrarVenta_(bool facturarDespues, bool& escrita) {
@@ -290,7 +291,8 @@ CrearVentaController::avisoVentaSinPantalla_(bool credito, std::optional<qint64>
     const QString claveBorrador =
         opciones_.instanciaTag.isEmpty() ? borradorService().clave().value_or(QString()) : QString();
     auto abrirCajon = credito ? std::function<void()>{} : pasosCobro.abrirCajon;
-    auto hecho = [claveBorrador, abrirCajon, intento = intento_, idCobroTerminal](const VentaDocumento& venta) {
+    auto hecho = [claveBorrador, abrirCajon, intento = intento_,
+                  idCobroTerminal](const VentaDocumento& venta) {
         const bool offline = folioVentaOffline(venta.folio);
         if (offline) {
             AppSnackbar::banner(QStringLiteral("Ventas"),

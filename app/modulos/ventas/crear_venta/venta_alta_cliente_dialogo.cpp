@@ -274,7 +274,9 @@ QCoro::Task<Resultado<Cliente>> AltaClienteCuerpo::crearCliente_(Cliente nuevo) 
     auto tarea = busqueda.crearCliente(nuevo);
     auto respuesta = co_await std::move(tarea);
     if (!respuesta) co_return respuesta;
-    if (!b) co_return Resultado<Cliente>::conFallo(std::make_exception_ptr(std::runtime_error("sin servicio de clientes")));
+    if (!b)
+        co_return Resultado<Cliente>::conFallo(
+            std::make_exception_ptr(std::runtime_error("sin servicio de clientes")));
     auto tarea2 = b->resolverClienteConId(std::move(respuesta).valor());
     co_return co_await intentar(tarea2);
 }

@@ -956,7 +956,9 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_() {
         AppSnackbar::banner(QStringLiteral("Concepto"), g->mensaje());
     } else if (!creado) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(creado, {.titulo = QStringLiteral("Concepto"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(
+            creado,
+            {.titulo = QStringLiteral("Concepto"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     } else if (abierto_) {
         if (creado->idConcepto < 1) {
             AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral("No se pudo guardar el concepto"));

@@ -76,10 +76,9 @@ QCoro::Task<> HistorialCortesController::cargar() {
         if (pagina.value() > totalPaginas()) pagina = totalPaginas();
     } else {
         // De una petición, lo que contestó el servidor; de otra falla, el texto fijo.
-        avisarFallo(lista,
-                    {.siNo = lista.falloDe<ErrorHttp>()
-                                 ? QStringLiteral("Error de red")
-                                 : QStringLiteral("No se pudo cargar el historial de cortes")});
+        avisarFallo(lista, {.siNo = lista.falloDe<ErrorHttp>()
+                                        ? QStringLiteral("Error de red")
+                                        : QStringLiteral("No se pudo cargar el historial de cortes")});
     }
     cargando = false;
 }
@@ -119,8 +118,8 @@ QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
         avisarFallo(hecho, {.titulo = QStringLiteral("PDF"),
-                                    .texto = TextoDeFallo::propio,
-                                    .prefijo = QStringLiteral("No se pudo abrir el PDF: ")});
+                            .texto = TextoDeFallo::propio,
+                            .prefijo = QStringLiteral("No se pudo abrir el PDF: ")});
     cargando = false;
 }
 

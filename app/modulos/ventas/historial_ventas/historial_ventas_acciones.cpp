@@ -120,7 +120,7 @@ QCoro::Task<> HistorialVentasController::cambiarFormaPagoVenta(VentaDocumentoRes
         AppSnackbar::banner(QStringLiteral("Offline"), g->mensaje());
     } else if (!hecho) {
         avisarFallo(hecho, {.siNo = QStringLiteral("No se pudo actualizar la forma de pago"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .texto = TextoDeFallo::tecnico});
         co_return;
     } else {
         AppSnackbar::banner(kTituloVentasAcciones, QStringLiteral("Forma de pago actualizada"));

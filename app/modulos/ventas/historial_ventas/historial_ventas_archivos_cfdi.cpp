@@ -72,7 +72,8 @@ QCoro::Task<ArchivosCfdi> HistorialVentasController::prepararPdfYXmlCfdi(VentaDo
     co_return r;
 }
 
-QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila) {
+QCoro::Task<ArchivosCfdi>
+HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila) {
     QElapsedTimer reloj;
     reloj.start();
     logFacturaPdf(QStringLiteral("GET /ventas/%1/factura/xml (para PDF)").arg(fila.idVenta));
@@ -99,8 +100,8 @@ QCoro::Task<ArchivosCfdi> HistorialVentasController::descargarXmlYGenerarPdfCfdi
         if (generado.falloDe<ErrorTiempoAgotado>()) {
             logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"),
                           OpcionesLogFacturaPdf::conError(generado.fallo()));
-            co_return ArchivosCfdi::conFallo(
-                std::make_exception_ptr(std::runtime_error("La generación del PDF tardó más de 45 segundos")));
+            co_return ArchivosCfdi::conFallo(std::make_exception_ptr(
+                std::runtime_error("La generación del PDF tardó más de 45 segundos")));
         }
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
                       OpcionesLogFacturaPdf::conError(generado.fallo()));
@@ -249,8 +250,9 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
     const auto consulta = co_await intentar(tareaConsulta);
     if (!consulta) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(consulta,
-                    {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(
+            consulta,
+            {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         cargando = false;
         co_return;
     }

@@ -105,11 +105,11 @@ QCoro::Task<> HistorialVentasController::cancelarVentaHistorial(VentaDocumentoRe
         AppSnackbar::banner(QStringLiteral(u"Cancelación pendiente"), g->mensaje(), bannerCancelacionSeisSegundos());
     } else if (!hecho) {
         avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
-                                       ? ComoAvisarFallo{.titulo = QStringLiteral("No se pudo cancelar"),
-                                                         .texto = TextoDeFallo::usuario,
-                                                         .opciones = bannerCancelacionSeisSegundos()}
-                                       : ComoAvisarFallo{.titulo = kTituloCancelacionVentas,
-                                                         .siNo = QStringLiteral("No se pudo cancelar la venta")});
+                               ? ComoAvisarFallo{.titulo = QStringLiteral("No se pudo cancelar"),
+                                                 .texto = TextoDeFallo::usuario,
+                                                 .opciones = bannerCancelacionSeisSegundos()}
+                               : ComoAvisarFallo{.titulo = kTituloCancelacionVentas,
+                                                 .siNo = QStringLiteral("No se pudo cancelar la venta")});
         co_return;
     } else {
         AppSnackbar::banner(kTituloCancelacionVentas,
@@ -160,8 +160,9 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
     auto resultado = co_await intentar(tareaResultado);
     if (!resultado) {
         cargando = false;
-        avisarFallo(resultado,
-                    {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(
+            resultado,
+            {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     const QString uuid = resultado->uuid.trimmed();

@@ -6,8 +6,8 @@
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
-#include "modulos/ventas/models/tipo_documento_venta.h"
 #include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
+#include "modulos/ventas/models/tipo_documento_venta.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -247,12 +247,13 @@ private:
                                                 QString nombreTrabajo);
     // La venta o su factura ya leídas, generadas e impresas en hoja o en ticket.
     QCoro::Task<> imprimirVentaEn_(const ImpresionTicketService& impresion, VentaTicket ticket, bool enHoja);
-    QCoro::Task<Resultado<void>> imprimirFacturaEn_(const ImpresionTicketService& impresion, VentaDocumentoResumen fila,
-                                                    bool enHoja);
+    QCoro::Task<Resultado<void>> imprimirFacturaEn_(const ImpresionTicketService& impresion,
+                                                    VentaDocumentoResumen fila, bool enHoja);
     QCoro::Task<> generarTxtProveedor_(VentaDocumentoResumen fila);
     QCoro::Task<> compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip);
     // Del PDF y el XML preparados a la hoja de compartir; suelta `cargando` al tenerlos.
-    QCoro::Task<Resultado<void>> entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip, QString titulo);
+    QCoro::Task<Resultado<void>> entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip,
+                                                             QString titulo);
     // El XML del servidor a la hoja de compartir; vacío, solo lo avisa.
     QCoro::Task<> entregarXmlFactura_(VentaDocumentoResumen fila);
     // El documento como PDF, enviado por correo al cliente de la venta o la cotización.

@@ -95,9 +95,9 @@ QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fil
     if (!leido) co_return;
     const auto impreso = co_await intentar(imprimirVentaEn_(impresion, *leido, *formato == FormatoImpresion::hoja));
     if (!impreso)
-        avisarFallo(impreso,
-                    avisoImpresionSalida(impreso.fallo(), {.siNo = QStringLiteral("No se pudo obtener ticket"),
-                                                           .texto = TextoDeFallo::descripcion}));
+        avisarFallo(impreso, avisoImpresionSalida(impreso.fallo(),
+                                                  {.siNo = QStringLiteral("No se pudo obtener ticket"),
+                                                   .texto = TextoDeFallo::descripcion}));
 }
 
 QCoro::Task<> HistorialVentasController::imprimirVentaEn_(const ImpresionTicketService& impresion, VentaTicket ticket,
@@ -160,15 +160,15 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
     const Resultado<void> impreso = co_await std::move(impresionFactura);
     if (!impreso) {
         logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(impreso.fallo()));
-        avisarFallo(impreso,
-                    avisoImpresionSalida(impreso.fallo(), {.titulo = QStringLiteral("Imprimir"),
-                                                           .texto = TextoDeFallo::facturaPdf,
-                                                           .comoError = true}));
+        avisarFallo(impreso, avisoImpresionSalida(impreso.fallo(), {.titulo = QStringLiteral("Imprimir"),
+                                                                    .texto = TextoDeFallo::facturaPdf,
+                                                                    .comoError = true}));
     }
 }
 
-QCoro::Task<Resultado<void>> HistorialVentasController::imprimirFacturaEn_(const ImpresionTicketService& impresion,
-                                                                          VentaDocumentoResumen fila, bool enHoja) {
+QCoro::Task<Resultado<void>>
+HistorialVentasController::imprimirFacturaEn_(const ImpresionTicketService& impresion,
+                                              VentaDocumentoResumen fila, bool enHoja) {
     if (enHoja) {
         auto preparacion = prepararPdfYXmlCfdi(fila);
         const ArchivosCfdi archivos = co_await std::move(preparacion);
@@ -180,7 +180,8 @@ QCoro::Task<Resultado<void>> HistorialVentasController::imprimirFacturaEn_(const
     }
     const int ancho = impresion.anchoMm();
     auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
-    auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
+    auto generacion =
+        conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
     const auto pdf = co_await intentar(generacion);
     if (!pdf) co_return Resultado<void>::sinValorDe(pdf);
     if (!*pdf) co_return {};
@@ -266,8 +267,8 @@ QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumento
             AppSnackbar::banner(QStringLiteral("Correo"), encolado->mensaje());
         else
             avisarFallo(encolado, {.titulo = QStringLiteral("Correo"),
-                                           .siNo = QStringLiteral("El documento debe estar guardado en el servidor"),
-                                           .texto = TextoDeFallo::fijo});
+                                   .siNo = QStringLiteral("El documento debe estar guardado en el servidor"),
+                                   .texto = TextoDeFallo::fijo});
         co_return;
     }
     if (sinServidor) {
@@ -312,11 +313,12 @@ QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResum
     auto tareaHecho = generarTxtProveedor_(std::move(fila));
     const auto hecho = co_await intentar(tareaHecho);
     if (!hecho)
-        avisarFallo(hecho, hecho.falloDe<ErrorHttp>()
-                                       ? ComoAvisarFallo{.siNo = QStringLiteral("No se pudo generar TXT proveedor"),
-                                                         .texto = TextoDeFallo::descripcion}
-                                       : ComoAvisarFallo{.titulo = QStringLiteral("Proveedor"),
-                                                         .siNo = QStringLiteral("No se pudo generar el TXT para proveedor")});
+        avisarFallo(
+            hecho, hecho.falloDe<ErrorHttp>()
+                       ? ComoAvisarFallo{.siNo = QStringLiteral("No se pudo generar TXT proveedor"),
+                                         .texto = TextoDeFallo::descripcion}
+                       : ComoAvisarFallo{.titulo = QStringLiteral("Proveedor"),
+                                         .siNo = QStringLiteral("No se pudo generar el TXT para proveedor")});
 }
 
 QCoro::Task<> HistorialVentasController::generarTxtProveedor_(VentaDocumentoResumen fila) {
@@ -368,8 +370,9 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     cargando = false;
 }
 
-QCoro::Task<Resultado<void>> HistorialVentasController::entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila,
-                                                                                   bool comoZip, QString titulo) {
+QCoro::Task<Resultado<void>>
+HistorialVentasController::entregarArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip,
+                                                       QString titulo) {
     auto preparacion = prepararPdfYXmlCfdi(fila);
     const ArchivosCfdi preparados = co_await std::move(preparacion);
     cargando = false;

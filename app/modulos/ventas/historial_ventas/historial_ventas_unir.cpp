@@ -165,7 +165,7 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     }
     if (!unido) {
         avisarFallo(unido, {.siNo = QStringLiteral("No se pudieron unir los documentos"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .texto = TextoDeFallo::tecnico});
         cargando = false;
         co_return;
     }

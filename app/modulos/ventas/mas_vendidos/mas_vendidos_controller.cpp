@@ -35,8 +35,8 @@ QCoro::Task<> MasVendidosController::cargarMasVendidos() {
     auto lista = co_await intentar(tareaLista);
     if (!lista)
         avisarFallo(lista, {.siNo = QStringLiteral("No se pudo cargar el reporte de más vendidos"),
-                                    .texto = TextoDeFallo::tecnico,
-                                    .comoError = true});
+                            .texto = TextoDeFallo::tecnico,
+                            .comoError = true});
     else if (vuelta == vuelta_)
         items = std::move(lista).valor();
     if (vuelta == vuelta_) cargando = false;

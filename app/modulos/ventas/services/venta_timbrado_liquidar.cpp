@@ -30,7 +30,9 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     if (!vivo()) co_return;
     if (!leido) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(leido, {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(
+            leido,
+            {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     const VentaTicket& ticket = *leido;
@@ -60,7 +62,9 @@ QCoro::Task<> VentaTimbradoService::ofrecerLiquidarTrasFactura_(QString formaPag
     const auto cobrado = co_await intentar(cobro);
     if (!vivo()) co_return;
     if (!cobrado) {
-        avisarFallo(cobrado, {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(
+            cobrado,
+            {.titulo = QStringLiteral("Liquidar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return;
     }

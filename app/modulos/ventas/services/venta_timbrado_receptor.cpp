@@ -92,8 +92,9 @@ VentaTimbradoService::elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
         if (!publico || *publico < 1) {
             // De una petición, su texto técnico; de otra falla, su propio texto.
             if (!publico)
-                avisarFallo(publico,
-                            {.titulo = QStringLiteral("Facturar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+                avisarFallo(publico, {.titulo = QStringLiteral("Facturar"),
+                                      .texto = TextoDeFallo::tecnico,
+                                      .textoPropio = true});
             else
                 AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("No se pudo obtener el cliente"));
             ocupado_(false);
@@ -126,7 +127,9 @@ QCoro::Task<bool> VentaTimbradoService::revisarListaSat_(VentaDocumentoResumen f
     const bool pasaSinRed = e && esErrorDeRedOffline(*e) && colaOfflineDisponible();
     if (!consulta && !pasaSinRed) {
         // Como toda falla de la preparación: de una petición, su texto técnico; de otra, el suyo.
-        avisarFallo(consulta, {.titulo = QStringLiteral("Facturar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(
+            consulta,
+            {.titulo = QStringLiteral("Facturar"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return false;
     }
     const Json respuesta = consulta ? *consulta : Json::object();

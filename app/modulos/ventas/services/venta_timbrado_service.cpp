@@ -107,7 +107,8 @@ VentaTimbradoService::facturarDocumentoPorId(qint64 idVenta, std::optional<Selec
 QCoro::Task<bool> VentaTimbradoService::iniciarFacturacion(VentaDocumentoResumen documento,
                                                            std::optional<qint64> idClienteReceptor,
                                                            std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
-    return valorSiSeCierra(iniciar_(std::move(documento), idClienteReceptor, std::move(seleccionInicial)), false);
+    return valorSiSeCierra(iniciar_(std::move(documento), idClienteReceptor, std::move(seleccionInicial)),
+                           false);
 }
 
 DatosTimbrarVenta VentaTimbradoService::datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
@@ -138,8 +139,7 @@ VentaTimbradoService::facturarPorId_(qint64 idVenta,
     if (!sigueVivo_()) co_return false;
     if (!fila) {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(fila,
-                    {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(fila, {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         ocupado_(false);
         co_return false;
     }
@@ -186,8 +186,7 @@ VentaTimbradoService::iniciar_(VentaDocumentoResumen fila, std::optional<qint64>
     if (timbrado) co_return *timbrado;
     if (!vivo()) co_return false;
     // De una petición, su texto técnico; de otra falla, su propio texto.
-    avisarFallo(timbrado,
-                {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+    avisarFallo(timbrado, {.titulo = kTituloFacturar, .texto = TextoDeFallo::tecnico, .textoPropio = true});
     ocupado_(false);
     co_return false;
 }

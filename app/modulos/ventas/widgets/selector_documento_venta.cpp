@@ -89,8 +89,8 @@ QCoro::Task<std::optional<QList<VentaDocumentoResumen>>> SelectorDocumentoVenta:
     if (!lista) {
         if (contextoSelectorDocumento())
             avisarFallo(lista, {.titulo = QStringLiteral("Documento"),
-                                        .siNo = QStringLiteral("No se pudo cargar el historial"),
-                                        .texto = TextoDeFallo::fijo});
+                                .siNo = QStringLiteral("No se pudo cargar el historial"),
+                                .texto = TextoDeFallo::fijo});
         co_return std::nullopt;
     }
     co_return *lista;

@@ -5,9 +5,9 @@
 // padre lo mata y mira cómo quedó la base al abrirla otra vez.
 #include "apoyo/backend_falso.h"
 #include "apoyo/prueba.h"
-#include "core/offline/apoyo_offline.h"
 #include "config/api_config.h"
 #include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/apoyo_offline.h"
 #include "core/offline/diario_escrituras.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_pull_service.h"
@@ -57,7 +57,9 @@ const char* const kBase = "NUVRA_PRUEBA_BASE_HIJO";
 const char* const kEnviadas = "NUVRA_PRUEBA_ENVIADAS_HIJO";
 const char* const kCorte = "NUVRA_PRUEBA_CORTE_HIJO";
 
-QString papelHijo() { return qEnvironmentVariable(kPapel); }
+QString papelHijo() {
+    return qEnvironmentVariable(kPapel);
+}
 
 Json articulo(int i) {
     return Json{{"idArticulo", i},
@@ -157,7 +159,8 @@ void hijoDescarga() {
             r.cuerpo = R"({"items":[],"hayMas":false})";
             return r;
         }
-        r.cuerpo = paginaPull(static_cast<int>(p.parametro(QStringLiteral("desdeId")).toLongLong() / kPorPagina));
+        r.cuerpo =
+            paginaPull(static_cast<int>(p.parametro(QStringLiteral("desdeId")).toLongLong() / kPorPagina));
         return r;
     });
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
@@ -191,7 +194,8 @@ void hijoSubida() {
         if (deTrabajo) sqlite3_commit_hook(deTrabajo, &matarAlConfirmar, &contestado);
         return deTrabajo != nullptr;
     };
-    if (!esperar(buscar<OfflineDb>().enTrabajador(enganchar))) QFAIL("sin la conexión de SQLite del hilo de la base");
+    if (!esperar(buscar<OfflineDb>().enTrabajador(enganchar)))
+        QFAIL("sin la conexión de SQLite del hilo de la base");
     Registro::instancia().crear<SyncEngine>();
     esperar(buscar<SyncEngine>().subirPendientesAhora(false), 600000);
 }
@@ -217,8 +221,7 @@ void hijoVenta() {
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
     DatosVentaConfirmada d = ventaDeUnFoco();
-    esperar(lanzandoSuFalla(operaciones.crearVentaConfirmada(std::move(d))),
-            60000);
+    esperar(lanzandoSuFalla(operaciones.crearVentaConfirmada(std::move(d))), 60000);
 }
 
 // Muere (kill -9) al ver pasar la respuesta del alta de una venta por la cadena del cliente: la
@@ -236,16 +239,19 @@ public:
 void hijoVentaTrasElAlta() {
     BackendFalso backend;
     backend.responder("POST", "/ventas/cotizar", 200,
-                      Json{{"idVenta", 31}, {"folio", "V-31"}, {"tipoDocumento", "COTIZACION"},
-                           {"estadoDocumento", "ABIERTA"}, {"formaPago", "CONTADO"}, {"total", 100}});
+                      Json{{"idVenta", 31},
+                           {"folio", "V-31"},
+                           {"tipoDocumento", "COTIZACION"},
+                           {"estadoDocumento", "ABIERTA"},
+                           {"formaPago", "CONTADO"},
+                           {"total", 100}});
     ponerFabricaInterceptorOffline([] { return std::make_shared<MorirTrasElAlta>(); });
     registrarCapa(qEnvironmentVariable(kBase), backend.url());
     Registro::instancia().crear<ApiVentasService>();
     auto& operaciones = Registro::instancia().crear<VentaDocumentoOperacionesService>();
     DatosVentaConfirmada d = ventaDeUnFoco();
     d.claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1-1").arg(id); };
-    esperar(lanzandoSuFalla(operaciones.crearVentaConfirmada(std::move(d))),
-            60000);
+    esperar(lanzandoSuFalla(operaciones.crearVentaConfirmada(std::move(d))), 60000);
 }
 
 // El hijo: otro programa sobre la misma base. Espera la señal y repone lo que haya en duda,
@@ -301,10 +307,11 @@ const QByteArray kRecibo("\x89PNG recibo", 11);
 // La copia del equipo quedó ligada al id del servidor.
 std::function<void(const PeticionRecibida&)> ligadaAlServidor(const QString& tabla, int idServidor) {
     return [tabla, idServidor](const PeticionRecibida&) {
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE serverId = ?"),
-                           {idServidor})
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE serverId = ?"),
+                      {idServidor})
+                .toInt(),
+            1);
     };
 }
 
@@ -354,8 +361,9 @@ void hijoAlta() {
         esperar(r.crear<ApiClienteService>().crearCliente(c, alta.clave), 60000);
     } else if (papelHijo() == u"alta-abono") {
         esperar(r.crear<ApiCuentasCxpService>().abonar(
-                    TipoTitularCxp::acreedor, 7, 50, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), QString(),
-                    std::nullopt, ComprobanteArchivo{kRecibo, QStringLiteral("recibo.png"), QStringLiteral("image/png")},
+                    TipoTitularCxp::acreedor, 7, 50, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"),
+                    QString(), std::nullopt,
+                    ComprobanteArchivo{kRecibo, QStringLiteral("recibo.png"), QStringLiteral("image/png")},
                     alta.clave),
                 60000);
     } else if (papelHijo() == u"alta-timbrado") {
@@ -631,7 +639,8 @@ private Q_SLOTS:
         QVERIFY(hijo->waitForStarted());
         // Se mira la base con una conexión aparte hasta que lleve unas páginas, y se corta.
         {
-            QSqlDatabase mirar = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mirar_corte"));
+            QSqlDatabase mirar =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mirar_corte"));
             mirar.setDatabaseName(ruta);
             mirar.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
             QVERIFY(mirar.open());
@@ -639,7 +648,8 @@ private Q_SLOTS:
             int guardados = 0;
             while (guardados < 3 * kPorPagina && !plazo.hasExpired() && hijo->state() == QProcess::Running) {
                 QSqlQuery q(mirar);
-                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")) && q.next()) guardados = q.value(0).toInt();
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")) && q.next())
+                    guardados = q.value(0).toInt();
                 QTest::qWait(5);
             }
             mirar.close();
@@ -657,12 +667,15 @@ private Q_SLOTS:
         // Páginas enteras: cada artículo con su id y sus códigos, ninguno a medias.
         QCOMPARE(guardados % kPorPagina, 0);
         QCOMPARE(consultar(QStringLiteral("SELECT MAX(serverId) FROM articulo_cache")).toInt(), guardados);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = 'articulo'")).toInt(),
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT COUNT(*) FROM id_map WHERE entityType = 'articulo'")).toInt(),
+            guardados);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 1")).toInt(),
                  guardados);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 1")).toInt(), guardados);
         // El cursor va una página detrás a lo más: la siguiente descarga la trae otra vez.
         const QString cursor =
-            consultar(QStringLiteral("SELECT valor FROM sync_estado WHERE clave LIKE 'cursor.articulos.%'")).toString();
+            consultar(QStringLiteral("SELECT valor FROM sync_estado WHERE clave LIKE 'cursor.articulos.%'"))
+                .toString();
         const int desdeId = cursor.section(QLatin1Char('|'), -1).toInt();
         QVERIFY2(desdeId == guardados || desdeId == guardados - kPorPagina, qPrintable(cursor));
     }
@@ -790,9 +803,10 @@ private Q_SLOTS:
             for (int i = 0; i < kOperaciones; ++i) {
                 OpcionesOperacionOffline o;
                 o.deltasStock = {{1 + i % 50, -1}};
-                esperar(ops.encolar(QStringLiteral("Ajuste %1").arg(i),
-                                    Json{{"body", {{"idArticulo", 1 + i % 50}, {"delta", -1}, {"motivo", "merma"}}}},
-                                    QStringLiteral("inventario.ajuste"), o));
+                esperar(ops.encolar(
+                    QStringLiteral("Ajuste %1").arg(i),
+                    Json{{"body", {{"idArticulo", 1 + i % 50}, {"delta", -1}, {"motivo", "merma"}}}},
+                    QStringLiteral("inventario.ajuste"), o));
             }
             Registro::instancia().limpiar();
         }
@@ -801,7 +815,8 @@ private Q_SLOTS:
         QCOMPARE(hijo->exitStatus(), QProcess::CrashExit);
         QFile f(archivoEnviadas);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList primeras = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList primeras =
+            QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(!primeras.isEmpty());
 
         // Nada de lo que el servidor contestó quedó a medias: el lote sigue por subir entero,
@@ -817,7 +832,8 @@ private Q_SLOTS:
 
         Registro::instancia().crear<SyncEngine>();
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(), kOperaciones);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(),
+                 kOperaciones);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM stock_delta_local")).toInt(), 0);
         // Lo que el hijo ya había mandado vuelve con las mismas claves.
         const QSet<QString> segunda(enviadas.cbegin(), enviadas.cend());
@@ -853,9 +869,11 @@ private Q_SLOTS:
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(DiarioEscrituras::anotadas(), 0);
         QCOMPARE(enviadas.size(), 1);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(),
+                 1);
         const Json fila =
-            json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.crear'")).toString())
+            json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.crear'"))
+                              .toString())
                 .value_or(Json::object());
         QCOMPARE(json::leerTexto(fila, "idempotencyKey"), clave);
         // Otra sincronización no la repite.
@@ -895,13 +913,18 @@ private Q_SLOTS:
         Registro::instancia().crear<SyncEngine>();
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(DiarioEscrituras::anotadas(), 0);
-        QVERIFY2(tipos == QStringList{QStringLiteral("venta.confirmar")},
-                 qPrintable(consultar(QStringLiteral("SELECT op || ' ' || estado || ' ' || IFNULL(error, '') FROM outbox"))
-                                .toString()));
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(), 0);
-        const Json fila = json::parsear(
-                              consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.confirmar'")).toString())
-                              .value_or(Json::object());
+        QVERIFY2(
+            tipos == QStringList{QStringLiteral("venta.confirmar")},
+            qPrintable(consultar(QStringLiteral(
+                                     "SELECT op || ' ' || estado || ' ' || IFNULL(error, '') FROM outbox"))
+                           .toString()));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'venta.crear'")).toInt(),
+                 0);
+        const Json fila =
+            json::parsear(
+                consultar(QStringLiteral("SELECT payloadJson FROM outbox WHERE op = 'venta.confirmar'"))
+                    .toString())
+                .value_or(Json::object());
         QCOMPARE(json::leerTexto(fila, "idempotencyKey"), QStringLiteral("venta-confirmar-31-1"));
         QCOMPARE(json::leerEntero(fila.value("payload", Json::object()), "idVenta"), qint64(31));
         // Otra sincronización no la repite.
@@ -928,15 +951,16 @@ private Q_SLOTS:
                               {"payload", Json{{"idVenta", 31}, {"body", Json{{"montoAbono", 10}}}}},
                               {"deltasStock", Json::array()},
                               {"deltasSaldo", Json::array()}};
-            db.ejecutar(QStringLiteral("INSERT INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, "
-                                       "idUsuario) VALUES (?, 'operacion', ?, 'muerta', ?, 1, 7)"),
+            db.ejecutar(QStringLiteral(
+                            "INSERT INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, "
+                            "idUsuario) VALUES (?, 'operacion', ?, 'muerta', ?, 1, 7)"),
                         {DiarioEscrituras::claveOperacion(opUuid), json::aTexto(cuerpo),
                          QStringLiteral("2026-03-05T09:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
         }
         // La de este proceso, que aún espera su respuesta.
         DiarioEscrituras::anotar(DiarioEscrituras::tipoFila, QStringLiteral("abono-vivo"),
-                                 DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"),
-                                                            Json{{"monto", 50}}));
+                                 DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"),
+                                                            QStringLiteral("abonar"), Json{{"monto", 50}}));
 
         std::unique_ptr<QProcess> uno(lanzarHijo(QStringLiteral("reponer"), ruta, marcas));
         std::unique_ptr<QProcess> otro(lanzarHijo(QStringLiteral("reponer"), ruta, marcas));
@@ -990,13 +1014,15 @@ private Q_SLOTS:
         QCOMPARE(DiarioEscrituras::anotadas(), 1);
         // Vuelve a la cola con la existencia que dejó el ingreso, hasta que suba.
         QCOMPARE(esperar(DiarioEscrituras::reponerEnDuda()), 1);
-        QCOMPARE(consultar(QStringLiteral("SELECT SUM(delta) FROM stock_delta_local WHERE idArticulo = 10")).toDouble(),
+        QCOMPARE(consultar(QStringLiteral("SELECT SUM(delta) FROM stock_delta_local WHERE idArticulo = 10"))
+                     .toDouble(),
                  2.0);
         Registro::instancia().crear<SyncEngine>();
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(DiarioEscrituras::anotadas(), 0);
         QCOMPARE(enviadas, QStringList{uuid});
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'ingreso.crear'")).toInt(), 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE op = 'ingreso.crear'")).toInt(),
+                 1);
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);
         QCOMPARE(enviadas, QStringList{uuid});
     }
@@ -1017,7 +1043,8 @@ private Q_SLOTS:
         QFETCH(QString, papel);
         const AltaCortada alta = altaCortada(papel);
         const QString ruta = rutaBaseOffline(QStringLiteral("corte_") + papel + QStringLiteral(".db"));
-        const QString archivoClave = rutaBaseOffline(QStringLiteral("clave_") + papel + QStringLiteral(".txt"));
+        const QString archivoClave =
+            rutaBaseOffline(QStringLiteral("clave_") + papel + QStringLiteral(".txt"));
         {
             OfflineDb db(ruta);
             esperar(db.init());
@@ -1036,7 +1063,8 @@ private Q_SLOTS:
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<OfflineArticuloRepository>();
         Registro::instancia().crear<ApiCuentasCxpService>();
-        if (!Registro::instancia().registrado<ApiVentasService>()) Registro::instancia().crear<ApiVentasService>();
+        if (!Registro::instancia().registrado<ApiVentasService>())
+            Registro::instancia().crear<ApiVentasService>();
         QCOMPARE(DiarioEscrituras::anotadas(), 1);
         Registro::instancia().crear<SyncEngine>();
         esperar(buscar<SyncEngine>().subirPendientesAhora(false), 60000);

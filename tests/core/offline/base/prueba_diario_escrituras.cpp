@@ -47,11 +47,13 @@ int filasDeAbono() {
 }
 
 QString cuerpoAnotado(const QString& clave) {
-    return consultar(QStringLiteral("SELECT cuerpo FROM escritura_en_duda WHERE clave = ?"), {clave}).toString();
+    return consultar(QStringLiteral("SELECT cuerpo FROM escritura_en_duda WHERE clave = ?"), {clave})
+        .toString();
 }
 
 Json abono() {
-    return DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"), Json{{"monto", 50}});
+    return DiarioEscrituras::notaFila(QStringLiteral("abono_cinta"), QStringLiteral("abonar"),
+                                      Json{{"monto", 50}});
 }
 
 // El candado de una corrida que sigue viva en otro programa.
@@ -59,7 +61,8 @@ std::unique_ptr<CandadoArchivo> corridaVivaAjena(const QString& corrida) {
     const QFileInfo base(buscar<OfflineDb>().ruta());
     QDir().mkpath(base.absoluteFilePath() + QStringLiteral(".corridas"));
     auto candado = std::make_unique<CandadoArchivo>();
-    if (!candado->abrir(base.absoluteFilePath() + QStringLiteral(".corridas/") + corrida + QStringLiteral(".lock")) ||
+    if (!candado->abrir(base.absoluteFilePath() + QStringLiteral(".corridas/") + corrida +
+                        QStringLiteral(".lock")) ||
         !candado->intentar())
         return nullptr;
     return candado;
@@ -157,7 +160,8 @@ private Q_SLOTS:
         entrar(usuarioAlAnotar, empresaAlAnotar);
         QCOMPARE(esperar(DiarioEscrituras::reponerEnDuda()), 1);
         QCOMPARE(filasDeAbono(), 1);
-        QCOMPARE(consultar(QStringLiteral("SELECT idEmpresa FROM outbox")).toLongLong(), empresaAlAnotar.value_or(0));
+        QCOMPARE(consultar(QStringLiteral("SELECT idEmpresa FROM outbox")).toLongLong(),
+                 empresaAlAnotar.value_or(0));
         QCOMPARE(consultar(QStringLiteral("SELECT idUsuario FROM outbox")).toLongLong(), usuarioAlAnotar);
         QCOMPARE(DiarioEscrituras::anotadas(), 0);
     }
@@ -200,9 +204,11 @@ private Q_SLOTS:
             QTest::addRow("%s, no es JSON", qPrintable(tipo)) << tipo << QStringLiteral("{\"items\": [");
             QTest::addRow("%s, vacía", qPrintable(tipo)) << tipo << QStringLiteral("{}");
         }
-        QTest::newRow("cliente sin registro") << DiarioEscrituras::tipoClienteAlta << QStringLiteral("{\"cliente\": {}}");
+        QTest::newRow("cliente sin registro")
+            << DiarioEscrituras::tipoClienteAlta << QStringLiteral("{\"cliente\": {}}");
         QTest::newRow("venta sin renglones")
-            << DiarioEscrituras::tipoVentaAlta << QStringLiteral("{\"uuid\": \"0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b\"}");
+            << DiarioEscrituras::tipoVentaAlta
+            << QStringLiteral("{\"uuid\": \"0190a0b0-c0d0-7e0f-8a1b-2c3d4e5f6a7b\"}");
         QTest::newRow("tipo desconocido") << QStringLiteral("otra.cosa") << QStringLiteral("{\"a\": 1}");
     }
     void notaIlegibleNoSeMandaYSeDiceUnaVez() {
@@ -210,8 +216,9 @@ private Q_SLOTS:
         QFETCH(QString, cuerpo);
         entrar(7, 1);
         buscar<OfflineDb>().ejecutar(
-            QStringLiteral("INSERT INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, idUsuario) "
-                           "VALUES ('dañada-1', ?, ?, 'muerta', '2026-03-05T09:00:00', 1, 7)"),
+            QStringLiteral(
+                "INSERT INTO escritura_en_duda (clave, tipo, cuerpo, corrida, creada, idEmpresa, idUsuario) "
+                "VALUES ('dañada-1', ?, ?, 'muerta', '2026-03-05T09:00:00', 1, 7)"),
             {tipo, cuerpo});
         QCOMPARE(esperar(DiarioEscrituras::reponerEnDuda()), 0);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
@@ -220,7 +227,8 @@ private Q_SLOTS:
         QCOMPARE(DiarioEscrituras::anotadas(), 0);
         QCOMPARE(DiarioEscrituras::apartadas(), 1);
         QVERIFY(hastaQue([] { return tituloDelAviso() == QStringLiteral("Error"); }));
-        QVERIFY2(mensajeDelAviso().contains(QStringLiteral("no se pudo terminar")), qPrintable(mensajeDelAviso()));
+        QVERIFY2(mensajeDelAviso().contains(QStringLiteral("no se pudo terminar")),
+                 qPrintable(mensajeDelAviso()));
         AppBanner::cerrarActual();
 
         // Ni la siguiente sincronización ni otro arranque la vuelven a mandar o a decir.
@@ -236,16 +244,18 @@ private Q_SLOTS:
     // palabras de quien cobra, no con el texto de SQLite.
     void laNotaQueNoCabeLoDiceEnEspanol() {
         auto& db = buscar<OfflineDb>();
-        db.valor(QStringLiteral("PRAGMA max_page_count = %1").arg(db.valor(QStringLiteral("PRAGMA page_count")).toInt()));
+        db.valor(QStringLiteral("PRAGMA max_page_count = %1")
+                     .arg(db.valor(QStringLiteral("PRAGMA page_count")).toInt()));
         const Json grande{{"payload", QString(200000, QLatin1Char('x'))}};
         bool salio = false;
         std::exception_ptr fallo;
         try {
-            esperar(DiarioEscrituras::enviarAnotada<int>(DiarioEscrituras::tipoFila, QStringLiteral("abono-5"), grande, {},
-                                                          [&salio]() -> QCoro::Task<int> {
-                                                              salio = true;
-                                                              co_return 1;
-                                                          }));
+            esperar(DiarioEscrituras::enviarAnotada<int>(DiarioEscrituras::tipoFila,
+                                                         QStringLiteral("abono-5"), grande, {},
+                                                         [&salio]() -> QCoro::Task<int> {
+                                                             salio = true;
+                                                             co_return 1;
+                                                         }));
         } catch (...) {
             fallo = std::current_exception();
         }

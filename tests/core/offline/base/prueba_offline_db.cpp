@@ -1,8 +1,8 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
-#include "core/offline/apoyo_offline.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/apoyo_offline.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_db_reparacion.h"
 #include "marco/plataforma/carpetas_app.h"
@@ -48,30 +48,35 @@ void sobreArchivo(const QString& ruta, const QStringList& sentencias) {
     QSqlDatabase::removeDatabase(QStringLiteral("prueba_cruda"));
 }
 
-const QStringList kTablas = {QStringLiteral("abono_local"),       QStringLiteral("ajuste_local"),
-                             QStringLiteral("articulo_cache"),    QStringLiteral("articulo_codigo"),
+const QStringList kTablas = {QStringLiteral("abono_local"),
+                             QStringLiteral("ajuste_local"),
+                             QStringLiteral("articulo_cache"),
+                             QStringLiteral("articulo_codigo"),
                              QStringLiteral("articulo_imagen_local"),
-                             QStringLiteral("caja_mov_local"),    QStringLiteral("clave_en_duda"),
+                             QStringLiteral("caja_mov_local"),
+                             QStringLiteral("clave_en_duda"),
                              QStringLiteral("cliente_cache"),
-                             QStringLiteral("conteo_local"),      QStringLiteral("corte_local"),
-                             QStringLiteral("devolucion_local"),  QStringLiteral("entrega_local"),
+                             QStringLiteral("conteo_local"),
+                             QStringLiteral("corte_local"),
+                             QStringLiteral("devolucion_local"),
+                             QStringLiteral("entrega_local"),
                              QStringLiteral("escritura_en_duda"),
-                             QStringLiteral("http_cache"),        QStringLiteral("id_map"),
-                             QStringLiteral("ingreso_local"),     QStringLiteral("outbox"),
-                             QStringLiteral("saldo_delta_local"), QStringLiteral("stock_delta_local"),
-                             QStringLiteral("sync_estado"),       QStringLiteral("venta_local")};
+                             QStringLiteral("http_cache"),
+                             QStringLiteral("id_map"),
+                             QStringLiteral("ingreso_local"),
+                             QStringLiteral("outbox"),
+                             QStringLiteral("saldo_delta_local"),
+                             QStringLiteral("stock_delta_local"),
+                             QStringLiteral("sync_estado"),
+                             QStringLiteral("venta_local")};
 
-const QStringList kIndices = {QStringLiteral("idx_articulo_cache_empresa"),
-                              QStringLiteral("idx_articulo_cache_servidor"),
-                              QStringLiteral("idx_articulo_codigo_local"),
-                              QStringLiteral("idx_clave_en_duda_clave"),
-                              QStringLiteral("idx_cliente_cache_empresa"),
-                              QStringLiteral("idx_http_cache_fecha"),
-                              QStringLiteral("idx_id_map_servidor"),
-                              QStringLiteral("idx_outbox_entidad"),
-                              QStringLiteral("idx_outbox_estado"),
-                              QStringLiteral("idx_outbox_operacion"),
-                              QStringLiteral("idx_stock_delta_articulo")};
+const QStringList kIndices = {
+    QStringLiteral("idx_articulo_cache_empresa"), QStringLiteral("idx_articulo_cache_servidor"),
+    QStringLiteral("idx_articulo_codigo_local"),  QStringLiteral("idx_clave_en_duda_clave"),
+    QStringLiteral("idx_cliente_cache_empresa"),  QStringLiteral("idx_http_cache_fecha"),
+    QStringLiteral("idx_id_map_servidor"),        QStringLiteral("idx_outbox_entidad"),
+    QStringLiteral("idx_outbox_estado"),          QStringLiteral("idx_outbox_operacion"),
+    QStringLiteral("idx_stock_delta_articulo")};
 
 QByteArray bytesDe(const QString& ruta) {
     QFile f(ruta);
@@ -215,38 +220,46 @@ private Q_SLOTS:
             OfflineDb db(rutaBaseOffline());
             pruebas::esperar(db.init());
         }
-        const QString fila = QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, estado, "
-                                            "createdAt, updatedAt, opUuid) VALUES ('sync_op', 'op-%1', 'venta.abono', "
-                                            "'{}', '%2', 'c', 'u', 'op-%1')");
-        sobreArchivo(rutaBaseOffline(),
-                     {QStringLiteral("DROP INDEX idx_outbox_operacion"), QStringLiteral("DROP TABLE clave_en_duda"),
-                      QStringLiteral("DROP TABLE escritura_en_duda"),
-                      QStringLiteral("CREATE TABLE escritura_en_duda (clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT "
-                                     "NULL, cuerpo TEXT NOT NULL, corrida TEXT NOT NULL, creada TEXT NOT NULL, "
-                                     "idEmpresa INTEGER)"),
-                      QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k1', 'fila', '{}', 'abandonada', 'c', 1)"),
-                      QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k2', 'fila', '{}', 'otra', 'c', 1)"),
-                      fila.arg(QStringLiteral("1"), QStringLiteral("pendiente")),
-                      fila.arg(QStringLiteral("1"), QStringLiteral("hecho")),
-                      fila.arg(QStringLiteral("1"), QStringLiteral("error")),
-                      fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
-                      fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
-                      QStringLiteral("PRAGMA user_version = 5")});
+        const QString fila =
+            QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, estado, "
+                           "createdAt, updatedAt, opUuid) VALUES ('sync_op', 'op-%1', 'venta.abono', "
+                           "'{}', '%2', 'c', 'u', 'op-%1')");
+        sobreArchivo(
+            rutaBaseOffline(),
+            {QStringLiteral("DROP INDEX idx_outbox_operacion"), QStringLiteral("DROP TABLE clave_en_duda"),
+             QStringLiteral("DROP TABLE escritura_en_duda"),
+             QStringLiteral("CREATE TABLE escritura_en_duda (clave TEXT PRIMARY KEY NOT NULL, tipo TEXT NOT "
+                            "NULL, cuerpo TEXT NOT NULL, corrida TEXT NOT NULL, creada TEXT NOT NULL, "
+                            "idEmpresa INTEGER)"),
+             QStringLiteral(
+                 "INSERT INTO escritura_en_duda VALUES ('k1', 'fila', '{}', 'abandonada', 'c', 1)"),
+             QStringLiteral("INSERT INTO escritura_en_duda VALUES ('k2', 'fila', '{}', 'otra', 'c', 1)"),
+             fila.arg(QStringLiteral("1"), QStringLiteral("pendiente")),
+             fila.arg(QStringLiteral("1"), QStringLiteral("hecho")),
+             fila.arg(QStringLiteral("1"), QStringLiteral("error")),
+             fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
+             fila.arg(QStringLiteral("2"), QStringLiteral("pendiente")),
+             QStringLiteral("PRAGMA user_version = 5")});
         auto& db = abrirBaseOffline();
         QVERIFY(db.abierta());
         QCOMPARE(consultar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(nombres(QStringLiteral("table")), kTablas);
         QCOMPARE(nombres(QStringLiteral("index")), kIndices);
         QCOMPARE(db.columnas(QStringLiteral("escritura_en_duda")),
-                 QStringList({"clave", "tipo", "cuerpo", "corrida", "creada", "idEmpresa", "idUsuario", "idSesion",
-                              "abandonada", "apartada"}));
-        QCOMPARE(consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k1'")).toInt(), 1);
-        QCOMPARE(consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k2'")).toInt(), 0);
+                 QStringList({"clave", "tipo", "cuerpo", "corrida", "creada", "idEmpresa", "idUsuario",
+                              "idSesion", "abandonada", "apartada"}));
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k1'")).toInt(),
+            1);
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT abandonada FROM escritura_en_duda WHERE clave = 'k2'")).toInt(),
+            0);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-1'")).toInt(), 1);
         QCOMPARE(consultar(QStringLiteral("SELECT estado FROM outbox WHERE opUuid = 'op-1'")).toString(),
                  QStringLiteral("hecho"));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE opUuid = 'op-2'")).toInt(), 1);
-        const qint64 existente = consultar(QStringLiteral("SELECT id FROM outbox WHERE opUuid = 'op-2'")).toLongLong();
+        const qint64 existente =
+            consultar(QStringLiteral("SELECT id FROM outbox WHERE opUuid = 'op-2'")).toLongLong();
         OpcionesEncolar otra;
         otra.opUuid = QStringLiteral("op-2");
         QCOMPARE(OutboxRepository::insertarFila(db, QStringLiteral("sync_op"), QStringLiteral("op-2"),
@@ -401,16 +414,18 @@ private Q_SLOTS:
             QSqlQuery q(d);
             QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
             for (int i = 0; i < 60; ++i) {
-                QVERIFY(q.prepare(QStringLiteral(
-                    "INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, createdAt, "
-                    "updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, 'c', 'u')")));
+                QVERIFY(
+                    q.prepare(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, "
+                                             "estadoSync, payloadJson, createdAt, "
+                                             "updatedAt) VALUES (?, ?, 'VENTA', 'pendiente', ?, 'c', 'u')")));
                 q.addBindValue(QStringLiteral("v%1").arg(i));
                 q.addBindValue(QStringLiteral("OFF-%1").arg(i));
                 q.addBindValue(QString(3000, u'p'));
                 QVERIFY(q.exec());
             }
             QVERIFY(QFile::copy(ruta, cortada));
-            if (conDiario) QVERIFY(QFile::copy(ruta + QStringLiteral("-wal"), cortada + QStringLiteral("-wal")));
+            if (conDiario)
+                QVERIFY(QFile::copy(ruta + QStringLiteral("-wal"), cortada + QStringLiteral("-wal")));
             // El volcado alcanzó a copiar la página 1 del diario y nada más.
             const QByteArray diario = bytesDe(ruta + QStringLiteral("-wal"));
             const auto* w = reinterpret_cast<const uchar*>(diario.constData());
@@ -436,7 +451,8 @@ private Q_SLOTS:
 
         auto& db = abrirBaseOffline(cortada);
         QVERIFY(db.abierta());
-        const QString apartado = QFileInfo(cortada).absolutePath() + QStringLiteral("/cortada-danada-20261215-100000.db");
+        const QString apartado =
+            QFileInfo(cortada).absolutePath() + QStringLiteral("/cortada-danada-20261215-100000.db");
         QCOMPARE(QFile::exists(apartado), !entera);
         QCOMPARE(consultar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         if (entera) {
@@ -461,8 +477,10 @@ private Q_SLOTS:
         }
         const QString copia = rutaBaseOffline(QStringLiteral("copia.db"));
         {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_escribe"));
-            QSqlDatabase l = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_lee"));
+            QSqlDatabase d =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_escribe"));
+            QSqlDatabase l =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("diario_lee"));
             d.setDatabaseName(ruta);
             l.setDatabaseName(ruta);
             QVERIFY(d.open() && l.open());
@@ -472,10 +490,11 @@ private Q_SLOTS:
             q.finish();
             QVERIFY(id != 0);
             auto vender = [&q](const char* localId) {
-                return q.exec(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
-                                             "payloadJson, createdAt, updatedAt) VALUES ('%1', 'OFF', 'VENTA', "
-                                             "'pendiente', '{}', 'c', 'u')")
-                                  .arg(QLatin1String(localId)));
+                return q.exec(
+                    QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                                   "payloadJson, createdAt, updatedAt) VALUES ('%1', 'OFF', 'VENTA', "
+                                   "'pendiente', '{}', 'c', 'u')")
+                        .arg(QLatin1String(localId)));
             };
             QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
             QVERIFY(q.exec(QStringLiteral("PRAGMA application_id=0")));
@@ -500,8 +519,11 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("diario_lee"));
         auto& db = abrirBaseOffline(copia);
         QVERIFY(db.abierta());
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId = 'ultima'")).toInt(), 1);
-        QCOMPARE(QDir(QFileInfo(copia).absolutePath()).entryList({QStringLiteral("copia-danada-*")}), QStringList());
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT COUNT(*) FROM venta_local WHERE localId = 'ultima'")).toInt(),
+            1);
+        QCOMPARE(QDir(QFileInfo(copia).absolutePath()).entryList({QStringLiteral("copia-danada-*")}),
+                 QStringList());
     }
 
     // Vendiendo, el WAL no crece sin tope: lo confirmado vuelve a la base cada pocas páginas y
@@ -710,9 +732,11 @@ private Q_SLOTS:
         QTest::newRow("columna borrada") << "columna" << true << false << QString();
         QTest::newRow("carpeta que no se puede escribir")
             << "carpeta" << false << false
-            << QStringLiteral(u"El modo sin conexión queda apagado: no se puede escribir en la carpeta de datos");
+            << QStringLiteral(
+                   u"El modo sin conexión queda apagado: no se puede escribir en la carpeta de datos");
         QTest::newRow("disco lleno") << "lleno" << false << false
-                                     << QStringLiteral(u"El modo sin conexión queda apagado: el disco está lleno.");
+                                     << QStringLiteral(
+                                            u"El modo sin conexión queda apagado: el disco está lleno.");
         QTest::newRow("enlace a otro archivo")
             << "enlace" << false << false
             << QStringLiteral(u"El modo sin conexión queda apagado: el archivo nuvra_offline.db es un enlace "
@@ -748,7 +772,8 @@ private Q_SLOTS:
             QVERIFY(QFile(ruta).resize(60));
         } else if (caso == u"tabla") {
             baseConFilas(ruta);
-            sobreArchivo(ruta, {QStringLiteral("DROP TABLE venta_local"), QStringLiteral("DROP TABLE http_cache")});
+            sobreArchivo(ruta,
+                         {QStringLiteral("DROP TABLE venta_local"), QStringLiteral("DROP TABLE http_cache")});
         } else if (caso == u"columna") {
             baseConFilas(ruta);
             sobreArchivo(ruta, {QStringLiteral("ALTER TABLE outbox DROP COLUMN respuestaJson"),
@@ -770,7 +795,8 @@ private Q_SLOTS:
         auto& db = abrirBaseOffline(ruta);
         disco.reset();
         QCOMPARE(db.abierta(), abre);
-        const QString apartado = QFileInfo(ruta).absolutePath() + QStringLiteral("/nuvra_offline-danada-20261215-100000.db");
+        const QString apartado =
+            QFileInfo(ruta).absolutePath() + QStringLiteral("/nuvra_offline-danada-20261215-100000.db");
         QCOMPARE(QFile::exists(apartado), apartada);
         if (apartada) QCOMPARE(bytesDe(apartado), original);
         if (aviso.isEmpty()) {
@@ -796,9 +822,10 @@ private Q_SLOTS:
         ContextoOffline::ponerConsultaEmpresa([] { return 3; });
         QVERIFY(esperar(buscar<OutboxRepository>().encolar("http", "x", "POST", Json::object())) > 0);
         QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM outbox")).toInt(), 0);
-        db.ejecutar(QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
-                                   "payloadJson, createdAt, updatedAt) VALUES ('v', 'OFF-1', 'VENTA', 'p', '{}', "
-                                   "'c', 'u')"));
+        db.ejecutar(
+            QStringLiteral("INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, "
+                           "payloadJson, createdAt, updatedAt) VALUES ('v', 'OFF-1', 'VENTA', 'p', '{}', "
+                           "'c', 'u')"));
         if (caso == u"tabla" || caso == u"columna")
             QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM sync_estado")).toInt(), 200);
     }

@@ -31,11 +31,12 @@ QList<Json> pagina(int desde, int cuantos) {
 // Lo que hacía localIdArticuloPorServerOTemp antes del índice: recorrer la caché entera.
 std::optional<QString> temporalRecorriendo(qint64 id) {
     std::optional<QString> hallado;
-    buscar<OfflineDb>().recorrer(QStringLiteral("SELECT localId FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
-        if (OfflineCacheRepository::idTemporalDesdeLocalId(q.value(0).toString()) != id) return true;
-        hallado = q.value(0).toString();
-        return false;
-    });
+    buscar<OfflineDb>().recorrer(
+        QStringLiteral("SELECT localId FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
+            if (OfflineCacheRepository::idTemporalDesdeLocalId(q.value(0).toString()) != id) return true;
+            hallado = q.value(0).toString();
+            return false;
+        });
     return hallado;
 }
 
@@ -53,7 +54,8 @@ int filasEnElArchivo(const QString& ruta) {
         d.setDatabaseName(copia);
         if (d.open()) {
             QSqlQuery q(d);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")) && q.next()) filas = q.value(0).toInt();
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")) && q.next())
+                filas = q.value(0).toInt();
         }
         d.close();
     }
@@ -89,7 +91,9 @@ private Q_SLOTS:
 
     void laFallaDelTrabajoLlegaAQuienEspera() {
         auto& db = buscar<OfflineDb>();
-        auto trabajo = [](OfflineDb& w) { w.ejecutar(QStringLiteral("INSERT INTO tabla_que_no_existe VALUES (1)")); };
+        auto trabajo = [](OfflineDb& w) {
+            w.ejecutar(QStringLiteral("INSERT INTO tabla_que_no_existe VALUES (1)"));
+        };
         bool fallo = false;
         try {
             esperar(db.enTrabajador(std::move(trabajo)));
@@ -118,8 +122,8 @@ private Q_SLOTS:
         auto descarga = descargar();
         int vistasAMedias = 0;
         for (int i = 0; i < encoladas; ++i) {
-            esperar(outbox.encolar(QStringLiteral("sync_op"), QStringLiteral("u%1").arg(i), QStringLiteral("x"),
-                                   Json::object()));
+            esperar(outbox.encolar(QStringLiteral("sync_op"), QStringLiteral("u%1").arg(i),
+                                   QStringLiteral("x"), Json::object()));
             // Lo que la ventana lee es siempre un número entero de páginas.
             if (consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")).toInt() % porPagina != 0)
                 ++vistasAMedias;
@@ -128,7 +132,8 @@ private Q_SLOTS:
         esperar(std::move(descarga), 60000);
         QVERIFY(termino);
         QCOMPARE(vistasAMedias, 0);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")).toInt(), paginas * porPagina);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_cache")).toInt(),
+                 paginas * porPagina);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM articulo_codigo WHERE campo = 1")).toInt(),
                  paginas * porPagina);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), encoladas);
@@ -146,7 +151,8 @@ private Q_SLOTS:
         const QString wal = ruta + QStringLiteral("-wal");
         const qint64 tope = consultar(QStringLiteral("PRAGMA journal_size_limit")).toLongLong();
         esperar(db.enTrabajador([](OfflineDb& w) {
-            w.ejecutar(QStringLiteral("CREATE TABLE prueba_volcado (id INTEGER PRIMARY KEY, texto TEXT NOT NULL)"));
+            w.ejecutar(
+                QStringLiteral("CREATE TABLE prueba_volcado (id INTEGER PRIMARY KEY, texto TEXT NOT NULL)"));
         }));
         auto escribirRonda = [&](int r) {
             esperar(db.enTrabajador([r](OfflineDb& w) {
@@ -166,14 +172,16 @@ private Q_SLOTS:
             // Las tres primeras rondas no llegan al límite: nadie más las vuelca.
             if (r < 3) {
                 const int escritas = (r + 1) * filasPorRonda;
-                QVERIFY2(hastaQue([&] { return filasEnElArchivo(ruta) == escritas; }), qPrintable(QString::number(r)));
+                QVERIFY2(hastaQue([&] { return filasEnElArchivo(ruta) == escritas; }),
+                         qPrintable(QString::number(r)));
             }
         }
         // Cuánto crece el WAL mientras el volcado va atrás depende de cuánto tiempo le toca a su
         // hilo; lo que no depende de eso: todo llega al archivo, y la siguiente escritura
         // empieza el WAL de nuevo y lo recorta a su tope, no a las dieciséis rondas escritas.
         QVERIFY(hastaQue([&] { return filasEnElArchivo(ruta) == rondas * filasPorRonda; }));
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")).toInt(), rondas * filasPorRonda);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM prueba_volcado")).toInt(),
+                 rondas * filasPorRonda);
         QVERIFY(walRonda >= bytesPorRonda);
         escribirRonda(rondas);
         QVERIFY2(QFileInfo(wal).size() <= std::max(tope, 2 * walRonda),
@@ -197,7 +205,8 @@ private Q_SLOTS:
         QFETCH(QString, localId);
         auto& cache = buscar<OfflineCacheRepository>();
         esperar(cache.upsertArticulosServidor(pagina(1, 20), 1));
-        for (const char* otro : {"0190f5a2-3c4d-7e8f-9a0b-1c2d00000001", "b0000000-3c4d-4e8f-9a0b-1c2d00000000"})
+        for (const char* otro :
+             {"0190f5a2-3c4d-7e8f-9a0b-1c2d00000001", "b0000000-3c4d-4e8f-9a0b-1c2d00000000"})
             esperar(cache.actualizarArticuloCache(Json{{"nombre", "otro"}}, QString::fromLatin1(otro)));
         esperar(cache.actualizarArticuloCache(Json{{"nombre", "buscado"}}, localId));
         const qint64 id = OfflineCacheRepository::idTemporalDesdeLocalId(localId);

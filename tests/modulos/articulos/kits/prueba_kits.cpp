@@ -12,8 +12,8 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/http/interceptor_http.h"
 #include "marco/lanzar.h"
-#include "marco/operacion_guardada_offline.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/operacion_guardada_offline.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "modulos/articulos/kits/kit_formulario_controller.h"
 #include "modulos/articulos/kits/kit_formulario_pantalla.h"
@@ -335,10 +335,12 @@ private Q_SLOTS:
         backend_->responder("GET", "/kits/validar-sku", 200, Json{{"existe", false}});
         auto cola = std::make_shared<InterceptorFunciones>();
         cola->pedir = [](PeticionHttp& p) -> QCoro::Task<DecisionHttp> {
-            if (p.metodo != u"POST" || !p.ruta.endsWith(QStringLiteral("/kits"))) co_return DecisionHttp::seguir();
-            co_return DecisionHttp::rechazar(ErrorHttp(
-                TipoErrorHttp::desconocido, p, QStringLiteral("sin red"), std::nullopt,
-                std::make_exception_ptr(OperacionGuardadaOffline(QStringLiteral("Kit guardado para subir")))));
+            if (p.metodo != u"POST" || !p.ruta.endsWith(QStringLiteral("/kits")))
+                co_return DecisionHttp::seguir();
+            co_return DecisionHttp::rechazar(
+                ErrorHttp(TipoErrorHttp::desconocido, p, QStringLiteral("sin red"), std::nullopt,
+                          std::make_exception_ptr(
+                              OperacionGuardadaOffline(QStringLiteral("Kit guardado para subir")))));
         };
         buscar<ApiKitService>().dio().agregarInterceptor(cola);
         esperar(c.guardar());

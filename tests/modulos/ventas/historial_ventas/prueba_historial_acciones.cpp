@@ -206,8 +206,9 @@ class PruebaHistorialAcciones : public QObject, protected MontajeCliente {
         ImpresionSistemaPlataforma::reemplazar(sistema);
         buscar<AppSettingsService>().impresoraTipo = QStringLiteral("SISTEMA");
         Registro::instancia().crear<PdfTicketService>();
-        backend_->responder("GET", "/ventas/5/ticket", 200,
-                            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        backend_->responder(
+            "GET", "/ventas/5/ticket", 200,
+            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
         return sistema;
     }
 

@@ -196,8 +196,8 @@ QCoro::Task<> PedidoDetalleController::cargar() {
         aplicarPedido(std::move(*r));
     } else {
         avisarFallo(r, {.titulo = kTituloPedido,
-                                .siNo = QStringLiteral("No se pudo cargar el pedido"),
-                                .texto = TextoDeFallo::usuario});
+                        .siNo = QStringLiteral("No se pudo cargar el pedido"),
+                        .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -533,8 +533,8 @@ QCoro::Task<> PedidoDetalleController::compartirTxtArchivo(std::optional<PedidoP
     qDebug().noquote() << QStringLiteral("pedido: compartir TXT falló: ") +
                               textoDeFallo(r.fallo(), QString(), TextoDeFallo::propio);
     avisarFallo(r, {.titulo = QStringLiteral("Compartir"),
-                            .siNo = QStringLiteral("No se pudo compartir el archivo"),
-                            .texto = TextoDeFallo::fijo});
+                    .siNo = QStringLiteral("No se pudo compartir el archivo"),
+                    .texto = TextoDeFallo::fijo});
 }
 
 QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoProveedorGrupo> grupo) {

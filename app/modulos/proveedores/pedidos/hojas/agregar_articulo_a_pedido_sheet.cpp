@@ -234,7 +234,8 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedor
         co_return;
     }
     // Lo guardado en el equipo se dice con su mensaje; la hoja sigue abierta para intentar de nuevo.
-    avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
+    avisarFallo(r,
+                {.titulo = QStringLiteral("Pedido"), .siNo = sinRespuesta, .texto = TextoDeFallo::usuario});
     ponerGuardando_(false);
 }
 

@@ -67,8 +67,8 @@ QCoro::Task<> PedidosListaController::cargar() {
         pedidos = std::move(*r);
     } else {
         avisarFallo(r, {.titulo = QStringLiteral("Pedidos"),
-                                .siNo = QStringLiteral("No se pudieron cargar los pedidos"),
-                                .texto = TextoDeFallo::usuario});
+                        .siNo = QStringLiteral("No se pudieron cargar los pedidos"),
+                        .texto = TextoDeFallo::usuario});
     }
     cargando = false;
 }
@@ -107,7 +107,8 @@ QCoro::Task<bool> PedidosListaController::crearPedido_(std::shared_ptr<std::opti
     } else if (r) {
         *creado = r->idPedido;
     } else {
-        avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(
+            r, {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
     }
     creando = false;
     co_return creado->has_value();
@@ -129,7 +130,8 @@ QCoro::Task<> PedidosListaController::ocultar(PedidoProveedorResumen resumen) {
         co_return;
     }
     if (!r) {
-        avisarFallo(r, {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
+        avisarFallo(
+            r, {.titulo = QStringLiteral("Pedido"), .texto = TextoDeFallo::usuario, .textoPropio = true});
         co_return;
     }
     auto lista = pedidos.value();

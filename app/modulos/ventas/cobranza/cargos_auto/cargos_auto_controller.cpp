@@ -92,8 +92,8 @@ QCoro::Task<> CargosAutoController::cargar() {
         panel = std::move(leido).valor();
     else
         avisarFallo(leido, {.titulo = kTituloCargosAuto,
-                                    .siNo = QStringLiteral("No se pudieron cargar los cargos"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudieron cargar los cargos"),
+                            .texto = TextoDeFallo::tecnico});
 }
 
 void CargosAutoController::cambiarFiltro(const QString& clave) {

@@ -121,8 +121,8 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
     auto archivados = co_await intentar(archivo);
     if (!archivados) {
         avisarFallo(archivados, {.titulo = kTituloHistorialCinta,
-                                         .siNo = QStringLiteral("No se pudo archivar lo saldado"),
-                                         .texto = TextoDeFallo::tecnico});
+                                 .siNo = QStringLiteral("No se pudo archivar lo saldado"),
+                                 .texto = TextoDeFallo::tecnico});
     } else if (!archivados->isEmpty()) {
         // Ya archivado, lo único que puede fallar es el PDF.
         const QString nombre = nombreParaPdfHistorialCinta(nombreCliente.value());
@@ -130,8 +130,8 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
         const auto abierto = co_await intentar(pdf);
         if (!abierto)
             avisarFallo(abierto, {.titulo = kTituloHistorialCinta,
-                                          .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
-                                          .texto = TextoDeFallo::tecnico});
+                                  .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
+                                  .texto = TextoDeFallo::tecnico});
     }
     guardando = false;
 }
@@ -166,8 +166,8 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
     const auto abierto = co_await intentar(pdf);
     if (!abierto)
         avisarFallo(abierto, {.titulo = kTituloHistorialCinta,
-                                      .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
-                                      .texto = TextoDeFallo::tecnico});
+                              .siNo = QStringLiteral("No se pudo abrir el historial PDF"),
+                              .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<> CobranzaCintaController::abrirPdfHistorialPeriodo_(qint64 id, QDate inicio, QDate fin) {

@@ -129,8 +129,8 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
         sinRed = o->mensaje();
     } else {
         avisarFallo(nueva, {.titulo = kTituloCapturaCinta,
-                                    .siNo = QStringLiteral("No se pudo guardar el renglón"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudo guardar el renglón"),
+                            .texto = TextoDeFallo::tecnico});
     }
     if (sinRed) {
         // Quedó en la cola: cuenta como guardado. Dejar el texto en la línea haría que un

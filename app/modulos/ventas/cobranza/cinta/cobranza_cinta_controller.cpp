@@ -289,8 +289,8 @@ QCoro::Task<> CobranzaCintaController::cargar() {
     cargando = false;
     if (!leida)
         avisarFallo(leida, {.titulo = kTituloCinta,
-                                    .siNo = QStringLiteral("No se pudo cargar la cinta"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudo cargar la cinta"),
+                            .texto = TextoDeFallo::tecnico});
 }
 
 QCoro::Task<> CobranzaCintaController::cargarCinta_(quint64 carga) {
@@ -438,8 +438,8 @@ QCoro::Task<> CobranzaCintaController::cargarTicketSiVentaActiva_() {
         terminarDetalle_();
         ticketVentaActiva = std::nullopt;
         avisarFallo(leido, {.titulo = kTituloCinta,
-                                    .siNo = QStringLiteral("No se pudo cargar el detalle de la venta"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudo cargar el detalle de la venta"),
+                            .texto = TextoDeFallo::tecnico});
         co_return;
     }
     const VentaTicket& ticket = *leido;

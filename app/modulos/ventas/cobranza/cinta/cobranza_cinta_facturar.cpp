@@ -169,8 +169,8 @@ QCoro::Task<> CobranzaCintaController::previaFacturar(std::optional<SeleccionTim
     const auto abierta = co_await intentar(conAviso);
     if (!abierta)
         avisarFallo(abierta, {.titulo = titulo,
-                                      .siNo = QStringLiteral("No se pudo generar la previa"),
-                                      .texto = TextoDeFallo::tecnico});
+                              .siNo = QStringLiteral("No se pudo generar la previa"),
+                              .texto = TextoDeFallo::tecnico});
     generandoPrevia = false;
 }
 
@@ -222,8 +222,8 @@ QCoro::Task<> CobranzaCintaController::crearYTimbrarSeleccion_(SeleccionTimbrado
     auto hecho = co_await intentar(envio);
     if (!hecho) {
         avisarFallo(hecho, {.titulo = kTituloFacturarCinta,
-                                    .siNo = QStringLiteral("No se pudo preparar la factura"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudo preparar la factura"),
+                            .texto = TextoDeFallo::tecnico});
         guardando = false;
         co_return;
     }
@@ -262,7 +262,8 @@ QCoro::Task<> CobranzaCintaController::liberarDocumentoCinta(qint64 idVenta) {
         AppSnackbar::banner(QStringLiteral("Cinta"), QStringLiteral("Renglones liberados"));
     } else {
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(nueva, {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(nueva,
+                    {.titulo = QStringLiteral("Cinta"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
     }
     guardando = false;
 }

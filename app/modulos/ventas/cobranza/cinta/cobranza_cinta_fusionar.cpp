@@ -143,7 +143,8 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
     if (!unida) {
         guardando = false;
         // De una petición, su texto técnico; de otra falla, su propio texto.
-        avisarFallo(unida, {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
+        avisarFallo(unida,
+                    {.titulo = kTituloFusionarCinta, .texto = TextoDeFallo::tecnico, .textoPropio = true});
         co_return;
     }
     cancelarModoFusionar();

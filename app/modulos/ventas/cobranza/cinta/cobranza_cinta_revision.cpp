@@ -71,8 +71,8 @@ QCoro::Task<std::optional<SeleccionTimbradoCfdi>> CobranzaCintaController::revis
     auto datos = co_await intentar(lectura);
     if (!datos) {
         avisarFallo(datos, {.titulo = kTituloRevisarCinta,
-                                    .siNo = QStringLiteral("No se pudieron revisar los datos fiscales"),
-                                    .texto = TextoDeFallo::tecnico});
+                            .siNo = QStringLiteral("No se pudieron revisar los datos fiscales"),
+                            .texto = TextoDeFallo::tecnico});
         revisandoFactura = false;
         co_return std::nullopt;
     }

@@ -53,8 +53,9 @@ QCoro::Task<> CobranzaCintaController::menuRenglonFacturado(QWidget* contexto, C
         const auto fila = co_await intentar(apiVentas_.obtenerResumenVentaPorId(idVenta));
         if (!fila) {
             // De una petición, su texto técnico; de otra falla, su propio texto.
-            avisarFallo(fila,
-                        {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
+            avisarFallo(
+                fila,
+                {.titulo = QStringLiteral("Factura"), .texto = TextoDeFallo::tecnico, .textoPropio = true});
             co_return;
         }
         HistorialVentasController& historial = controladorFactura_();
